@@ -126,8 +126,10 @@ double elapsed_ms(const std::function<void()>& work) {
 std::vector<std::wstring> visible_texts(UiLib::CListUI& list, const std::vector<const wchar_t*>& labels) {
     std::vector<std::wstring> texts;
     const UiLib::RECT view = list.GetPos();
+    // Rows out of view have no control.
     for (int i = 0; i < list.GetCount(); ++i) {
         UiLib::CControlUI* row = list.GetItemAt(i);
+        if (!row) continue;
         const UiLib::RECT at = row->GetPos();
         if (at.bottom <= view.top || at.top >= view.bottom) continue;
         for (const wchar_t* name : labels)
@@ -217,13 +219,14 @@ int main(int argc, char** argv) {
         }));
 
         // The user information page of the number with 500 calls.
-        callpad::recent_call_list_item* busy = nullptr;
-        for (callpad::recent_call_list_item* row : panel.entries())
-            if (row->numbers_text() == kBusy) busy = row;
-        if (!busy) return 1;
+        int busy = -1;
+        const std::vector<callpad::recent_call_list_item*> entries = panel.entries();
+        for (int i = 0; i < int(entries.size()); ++i)
+            if (entries[size_t(i)]->numbers_text() == kBusy) busy = i;
+        if (busy < 0) return 1;
         callpad::phone_user_info_panel* info = nullptr;
         history_open.push_back(elapsed_ms([&] {
-            list.SelectItem(list.GetItemIndex(busy));
+            list.SelectItem(busy);
             info = static_cast<callpad::phone_user_info_panel*>(phone->right_panel()->find_page(3));
             uitest::grab(*phone);
         }));

@@ -164,9 +164,7 @@ int main() {
                                                          kFirstUser + kManagers + 1);
             uitest::grab(*card);
         }));
-        auto* last_manager =
-            dynamic_cast<qel::popkit::listitem_group_member*>(list->GetItemAt(kManagers + 1));
-        if (!last_manager || last_manager->GetRole() != 1) {
+        if (page->rows().size() <= kManagers + 1 || page->rows()[kManagers + 1].role != 1) {
             std::fprintf(stderr, "the role change did not re-sort the list\n");
             return 1;
         }
@@ -175,8 +173,7 @@ int main() {
         std::vector<row_key> sorted = keys;
         sorted[kManagers + 1].role = 0;
         std::stable_sort(sorted.begin(), sorted.end(), by_list_order);
-        const auto* first = dynamic_cast<qel::popkit::listitem_group_member*>(list->GetItemAt(0));
-        if (!first || first->GetUserId() != sorted.front().user) {
+        if (page->rows().front().user_id != sorted.front().user) {
             std::fprintf(stderr, "the baseline shows other rows\n");
             return 1;
         }

@@ -1,6 +1,7 @@
 // The video side of the library: a test-pattern camera of the camera layer through the encoder,
-// two RTP sessions in the AVS stream on the loopback, the decoder and the renders of one
-// toolkit window (offscreen), checked by the colours of a grab.
+// two RTP sessions on the loopback (the AVS stream, or plain RTP of H.264 on payload 96 with a
+// peer that knows no AVS stream), the far side's decoder and the renders of one toolkit window
+// (offscreen), checked by the colours of a grab.
 #include <arpa/inet.h>
 #include <cstdlib>
 #include <fstream>
@@ -137,20 +138,51 @@ protected:
     sipua::rtp_session_impl callee{codecs};
 };
 
-// The caller's camera is shown in its preview (right half) and, through the AVS stream, in the
-// callee's render (left half) of the same window.
-TEST_F(VideoCall, TheCamerasBarsReachThePreviewAndThePeersRenderThroughTheAvsStream) {
+// A description as a peer that knows no AVS stream would give it: the same video formats and
+// addresses without "QEL-AVS".
+sipua::sip_sdp_stream without_avs(const sipua::sip_sdp_stream& stream) {
+    sipua::sip_sdp_stream plain;
+    for (size_t i = 0; i < stream.address_count(); ++i) {
+        const sipua::sdp_address& a = stream.address(i);
+        plain.add_address(a.family, a.text.c_str(), a.rtp_port, false);
+        if (a.rtcp_port) plain.add_address(a.family, a.text.c_str(), a.rtcp_port, true);
+    }
+    for (size_t i = 0; i < stream.format_count(); ++i) {
+        const sipua::sdp_format& f = stream.format_at(i);
+        if (f.name.compare("QEL-AVS") != 0)
+            plain.set_format(f.payload_type, f.name.c_str(), f.clock_rate, f.parameters.c_str());
+    }
+    return plain;
+}
+
+// The caller's camera is shown in its preview (right half) and, decoded on the far side, in the
+// callee's render (left half) of the same window; either through the AVS stream or as plain RTP.
+class VideoCallStreams : public VideoCall, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(VideoCallStreams, TheCamerasBarsReachThePreviewAndThePeersRender) {
+    const bool avs = GetParam();
     caller.set_media(true, true);
     callee.set_media(true, true);
     ASSERT_EQ(caller.gather(), 1);
-    ASSERT_TRUE(callee.set_remote_description(caller.build_local_description()));
+    sipua::sip_sdp_stream offer_video;
+    sipua::sip_media_pair offer = caller.build_local_description();
+    if (!avs) offer.video = &(offer_video = without_avs(*offer.video));
+    ASSERT_TRUE(callee.set_remote_description(offer));
     ASSERT_EQ(callee.gather(), 1);
-    ASSERT_TRUE(caller.set_remote_description(callee.build_local_description()));
+    sipua::sip_sdp_stream answer_video;
+    sipua::sip_media_pair answer = callee.build_local_description();
+    if (!avs) {
+        answer.video = &(answer_video = without_avs(*answer.video));
+        ASSERT_NE(answer_video.format(96), nullptr) << "H.264 on payload 96 answered";
+        EXPECT_STREQ(answer_video.format(96)->name.c_str(), "H264");
+    }
+    ASSERT_TRUE(caller.set_remote_description(answer));
     ASSERT_TRUE(
         caller.start(sipua::rtp_start_receive | sipua::rtp_start_checks | sipua::rtp_start_controlling));
     ASSERT_TRUE(callee.start(sipua::rtp_start_receive | sipua::rtp_start_checks));
     ASSERT_TRUE(uitest::pump_until([&] { return caller.media_started() && callee.media_started(); }));
-    EXPECT_TRUE(caller.avs_mode());
+    EXPECT_EQ(caller.avs_mode(), avs);
+    EXPECT_EQ(callee.avs_mode(), avs);
 
     test_window window;
     ASSERT_NE(window.Create(nullptr, L"video", UiLib::WS_POPUP, 0, 0, 0, 640, 240), nullptr);
@@ -167,7 +199,10 @@ TEST_F(VideoCall, TheCamerasBarsReachThePreviewAndThePeersRenderThroughTheAvsStr
     peer->place({{0, 0, 320, 240}, 0, 0, 1, 0xff636363});
 
     sipua::if_stream_sender* sender = factory.new_stream_sender();
-    sipua::if_stream_player* player = factory.new_stream_player();
+    // The far side is a library instance of its own.
+    play_factory_impl far_factory(null_sound());
+    ASSERT_EQ(far_factory.init(257), 0);
+    sipua::if_stream_player* player = far_factory.new_stream_player();
     ASSERT_TRUE(sender->set_camera(0, preview));
     ASSERT_TRUE(sender->run(&caller));
     player->set_render(peer);
@@ -182,11 +217,17 @@ TEST_F(VideoCall, TheCamerasBarsReachThePreviewAndThePeersRenderThroughTheAvsStr
         10000))
         << "peer " << bars_in(image, 0, 0, 320, 240) << ", preview " << bars_in(image, 323, 3, 314, 234);
     EXPECT_EQ(image.pixelColor(320, 120).rgb() & 0xffffff, 0x636363u) << "the preview's frame";
-    image.save(QEL_BINARY_DIR "/playlib_video_call.png");
+    image.save(QString(QEL_BINARY_DIR "/playlib_video_call_%1.png").arg(avs ? "avs" : "rtp"));
 
     auto* received = static_cast<sipua::stream_stats_player*>(player->query(sipua::player_statistics_id));
     ASSERT_NE(received, nullptr);
-    EXPECT_EQ(received->resolution, 640u << 16 | 480u) << "the AVS stream's first size";
+    EXPECT_EQ(received->resolution, 640u << 16 | 480u) << "the first size asked of the camera";
+    if (!avs) {
+        sipua::rtp_stat_info counted{};
+        EXPECT_TRUE(uitest::pump_until([&] {
+            return callee.get_stat_info(&counted) && counted.rates[sipua::rtp_video_bytes_received] > 0;
+        })) << "RTP video bytes received per second";
+    }
 
     sender->stop();
     player->stop();
@@ -196,6 +237,11 @@ TEST_F(VideoCall, TheCamerasBarsReachThePreviewAndThePeersRenderThroughTheAvsStr
     sender->release();
     player->release();
 }
+
+INSTANTIATE_TEST_SUITE_P(AvsAndPlainRtp, VideoCallStreams, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "AvsStream" : "PlainRtpPayload96";
+                         });
 
 }  // namespace
 }  // namespace playlib

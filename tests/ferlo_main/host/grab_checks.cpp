@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <cstdlib>
 
 namespace grab_checks {
 namespace {
@@ -74,6 +75,28 @@ int odd_steps(const QImage& image, const UiLib::RECT& rc, int scale) {
         for (int x = rc.left * scale; x + 1 < rc.right * scale; x += 2)
             count += image.pixel(x, y) != image.pixel(x + 1, y);
     return count;
+}
+
+double mismatch(const QImage& image, const UiLib::RECT& at, const QString& path, int scale) {
+    QString file = path;
+    if (scale == 2) file.replace(QStringLiteral(".png"), QStringLiteral("@2x.png"));
+    const QImage picture(file);
+    const QRect device(at.left * scale, at.top * scale, (at.right - at.left) * scale, (at.bottom - at.top) * scale);
+    if (picture.isNull() || picture.size() != device.size()) return 1.0;
+    QImage reference(device.size(), QImage::Format_ARGB32);
+    reference.fill(image.pixel(device.x() - 1, device.y() - 1));
+    QImage pixels_of_file = picture;
+    pixels_of_file.setDevicePixelRatio(1);  // Qt reads "@2x" files as double density
+    QPainter(&reference).drawImage(0, 0, pixels_of_file);
+    int off = 0;
+    for (int y = 0; y < device.height(); ++y)
+        for (int x = 0; x < device.width(); ++x) {
+            const QColor seen(image.pixel(device.x() + x, device.y() + y));
+            const QColor wanted(reference.pixel(x, y));
+            off += std::abs(seen.red() - wanted.red()) > 40 || std::abs(seen.green() - wanted.green()) > 40 ||
+                   std::abs(seen.blue() - wanted.blue()) > 40;
+        }
+    return static_cast<double>(off) / (device.width() * device.height());
 }
 
 }  // namespace grab_checks

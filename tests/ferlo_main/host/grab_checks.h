@@ -28,4 +28,9 @@ double saturation(const QImage& image, const UiLib::RECT& rc, int scale);
 // doubling every pixel of a 1x picture.
 int odd_steps(const QImage& image, const UiLib::RECT& rc, int scale);
 
+// The share of the device pixels of `at` (logical) that differ by more than a little from the
+// reference: the picture file `path` (its "@2x" twin at scale 2) drawn over the background found
+// just outside the rectangle's corner. 1 when the file is missing or not the rectangle's size.
+double mismatch(const QImage& image, const UiLib::RECT& at, const QString& path, int scale);
+
 }  // namespace grab_checks

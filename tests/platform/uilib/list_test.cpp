@@ -1,7 +1,9 @@
 #include <QImage>
+#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 #include <uitest/ui_driver.h>
 
 #include "skin_window.h"
@@ -131,12 +133,13 @@ TEST_F(ListTest, SortingKeepsTheSelectedRowAndEnsureVisibleBringsARowIntoPaintAn
 
 namespace {
 
-// 200 rows of 20 px, each a container holding a label named "l<i>", in a 200 x 200 list.
+// 200 rows of 20 px, each a container holding a label named "l<i>" (which lets the mouse reach
+// its row), in a 200 x 200 list.
 std::wstring container_rows_skin() {
     std::wstring skin = L"<Window size=\"200,200\"><List name=\"list\">";
     for (int i = 0; i < 200; ++i)
         skin += L"<ListContainerElement name=\"r" + std::to_wstring(i) + L"\" height=\"20\"><Label name=\"l" +
-                std::to_wstring(i) + L"\" text=\"" + std::to_wstring(i) + L"\"/></ListContainerElement>";
+                std::to_wstring(i) + L"\" mouse=\"false\" text=\"" + std::to_wstring(i) + L"\"/></ListContainerElement>";
     return skin + L"</List></Window>";
 }
 
@@ -222,4 +225,113 @@ TEST_F(ListTest, SelectingNoRowClearsTheSelection) {
     ASSERT_TRUE(list->SelectItem(3));
     EXPECT_TRUE(list->SelectItem(-1));
     EXPECT_EQ(list->GetCurSel(), -1);
+}
+
+namespace {
+
+// The rows of container_rows_skin() as data: row i shows the text of `numbers[i]`.
+class NumberRows : public IListRowSource {
+public:
+    NumberRows() {
+        for (int i = 0; i < 200; ++i) numbers.push_back(i);
+        heights.assign(200, 20);
+    }
+    int GetRowCount() override { return static_cast<int>(numbers.size()); }
+    int GetRowHeight(int index) override { return heights[static_cast<size_t>(index)]; }
+    CControlUI* CreateRow(int) override {
+        ++made;
+        auto* row = new CListContainerElementUI;
+        auto* label = new CLabelUI;
+        // Presses reach the row.
+        label->SetMouseEnabled(false);
+        row->Add(label);
+        return row;
+    }
+    void BindRow(CControlUI* row, int index) override {
+        static_cast<CContainerUI*>(row)->GetItemAt(0)->SetText(std::to_wstring(numbers[static_cast<size_t>(index)]).c_str());
+    }
+
+    std::vector<int> numbers;
+    std::vector<int> heights;
+    int made = 0;
+};
+
+}  // namespace
+
+// A list of rows as data shows at every step what the same rows added as controls show, with
+// controls made only for a viewport's rows and handed on as it scrolls.
+TEST_F(ListTest, AListOfDataRowsShowsWhatTheSameRowsAsControlsShow) {
+    SkinWindow plain(container_rows_skin());
+    SkinWindow data(L"<Window size=\"200,200\"><List name=\"list\"/></Window>");
+    NumberRows rows;
+    for (SkinWindow* window : {&plain, &data}) {
+        window->open();
+        window->ShowWindow();
+        window->find<CListUI>(L"list")->GetListInfo()->dwHotBkColor = kHotBk;
+        window->find<CListUI>(L"list")->GetListInfo()->dwSelectedBkColor = kSelectedBk;
+    }
+    CListUI& list = *data.find<CListUI>(L"list");
+    list.SetRowSource(&rows);
+    for (SkinWindow* window : {&plain, &data}) {
+        (void)uitest::grab(*window);
+        uitest::mouse_at(*window, QEvent::MouseMove, POINT{100, 50});
+    }
+    const auto reverse = [](CControlUI* a, CControlUI* b) {
+        return std::stoi(b->GetName().GetData() + 1) - std::stoi(a->GetName().GetData() + 1);
+    };
+    const std::function<void(SkinWindow&)> steps[] = {
+        [](SkinWindow&) {},
+        // The row under the mouse leaves the view: the control that showed it is not hot.
+        [](SkinWindow& w) { w.find<CListUI>(L"list")->GetList()->SetScrollPos({0, 330}); },
+        [&](SkinWindow& w) {
+            // Onto the scroll bar: a row of the plain list would keep its hot look wherever it moves.
+            uitest::mouse_at(w, QEvent::MouseMove, POINT{197, 50});
+            if (&w == &plain) {
+                w.find<CControlUI>(L"r90")->SetFixedHeight(45);
+            } else {
+                rows.heights[90] = 45;
+                list.RowsChanged(list.GetCurSel());
+            }
+            w.find<CListUI>(L"list")->GetList()->SetScrollPos({0, 1790});
+        },
+        [](SkinWindow& w) { w.find<CListUI>(L"list")->SelectItem(150); },
+        [&](SkinWindow& w) {
+            if (&w == &plain) {
+                w.find<CListUI>(L"list")->SortItems(reverse);
+            } else {
+                std::reverse(rows.numbers.begin(), rows.numbers.end());
+                std::reverse(rows.heights.begin(), rows.heights.end());
+                list.RowsChanged(199 - list.GetCurSel());
+            }
+        },
+        [](SkinWindow& w) { w.find<CListUI>(L"list")->SelectItem(199); },
+        [](SkinWindow& w) { w.find<CListUI>(L"list")->GetList()->SetScrollPos({0, 0}); },
+    };
+    for (size_t step = 0; step < std::size(steps); ++step) {
+        steps[step](plain);
+        steps[step](data);
+        EXPECT_TRUE(uitest::grab(data) == uitest::grab(plain)) << "step " << step;
+        EXPECT_EQ(list.GetCurSel(), plain.find<CListUI>(L"list")->GetCurSel()) << "step " << step;
+        EXPECT_EQ(list.GetList()->GetScrollPos(), plain.find<CListUI>(L"list")->GetList()->GetScrollPos())
+            << "step " << step;
+    }
+    EXPECT_EQ(list.GetCount(), 200);
+    EXPECT_LE(rows.made, 13) << "a viewport of 10 rows, one partly shown, one above and below";
+
+    // Clicks and keys reach the rows by index; a row changed is shown again at once.
+    list.GetList()->SetScrollPos({0, 400});
+    (void)uitest::grab(data);
+    uitest::click_at(data, POINT{100, 50});
+    EXPECT_EQ(list.GetCurSel(), 22);
+    EXPECT_EQ(data.last(L"itemselect")->wParam, 22u);
+    EXPECT_EQ(list.GetItemIndex(data.last(L"itemclick")->pSender), 22);
+    uitest::press_key(data, Qt::Key_Down);
+    EXPECT_EQ(list.GetCurSel(), 23);
+    rows.numbers[23] = 7000;
+    list.RowChanged(23);
+    EXPECT_EQ(static_cast<CContainerUI*>(list.GetItemAt(23))->GetItemAt(0)->GetText().str(), L"7000");
+    EXPECT_EQ(list.GetItemAt(100), nullptr) << "out of view";
+    auto* added = new CListContainerElementUI;
+    EXPECT_FALSE(list.Add(added)) << "the rows are the source's";
+    delete added;
 }

@@ -124,6 +124,31 @@ TEST_F(TabTileCheckTest, ATileLayoutPlacesItsChildrenAgainWhenTheyAreReordered) 
     EXPECT_EQ(window.find<CControlUI>(L"b")->GetPos(), (RECT{0, 50, 100, 100}));
 }
 
+TEST_F(TabTileCheckTest, AWholeNewOrderIsTakenOnlyWhenItHoldsEachChildOnce) {
+    SkinWindow window(
+        L"<Window size=\"200,100\"><TileLayout name=\"tiles\" columns=\"2\">"
+        L"<Control name=\"a\" height=\"50\"/><Control name=\"b\" height=\"50\"/><Control name=\"c\" height=\"50\"/>"
+        L"</TileLayout><Control name=\"other\"/></Window>");
+    window.open();
+    auto* tiles = window.find<CTileLayoutUI>(L"tiles");
+    CControlUI* a = window.find<CControlUI>(L"a");
+    CControlUI* b = window.find<CControlUI>(L"b");
+    CControlUI* c = window.find<CControlUI>(L"c");
+    const std::vector<CControlUI*> held{a, b, c};
+    for (const std::vector<CControlUI*>& refused : {std::vector<CControlUI*>{a, b},
+                                                    {a, b, b},
+                                                    {a, b, c, c},
+                                                    {a, b, window.find<CControlUI>(L"other")},
+                                                    {a, b, nullptr}}) {
+        EXPECT_FALSE(tiles->SetItemOrder(refused)) << refused.size();
+        EXPECT_EQ(tiles->GetChildren(), held);
+    }
+    EXPECT_TRUE(tiles->SetItemOrder({c, a, b}));
+    window.GetPaintManager().UpdateLayout();
+    EXPECT_EQ(c->GetPos(), (RECT{0, 0, 100, 50}));
+    EXPECT_EQ(b->GetPos(), (RECT{0, 50, 100, 100}));
+}
+
 TEST_F(TabTileCheckTest, ACheckBoxTogglesStandsAloneAndShowsItsThreeStatesWithTheirImages) {
     // One colour per state and hover.
     SolidImages images;

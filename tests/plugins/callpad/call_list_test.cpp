@@ -4,6 +4,7 @@
 // call to several users through a recording stand-in of the member picker.
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -139,7 +140,17 @@ protected:
         uitest::grab(*plugin_->phone_window());
         return *plugin_->phone_window()->left_panel();
     }
-    std::wstring shown(recent_call_list_item* row, const wchar_t* name) { return row->FindControl(name)->GetText().str(); }
+    // A control of the row showing `entry` (null while the entry is out of view).
+    UiLib::CControlUI* part(recent_call_list_item* entry, const wchar_t* name) {
+        UiLib::CControlUI* row = list().shown_row(entry);
+        return row ? row->FindControl(name) : nullptr;
+    }
+    std::wstring shown(recent_call_list_item* row, const wchar_t* name) { return part(row, name)->GetText().str(); }
+
+    static int index_of(dlg_left_panel& panel, recent_call_list_item* entry) {
+        const std::vector<recent_call_list_item*> entries = panel.entries();
+        return int(std::find(entries.begin(), entries.end(), entry) - entries.begin());
+    }
 
     call_history history_;
     recording_picker picker_;
@@ -165,10 +176,10 @@ TEST_F(CallpadCallList, CallsInProgressOnTopThenOneRowPerNumberNewestFirst) {
     recent_call_list_item* several = panel.entries()[1];
     EXPECT_EQ(several->parties().size(), 2u);
     EXPECT_EQ(shown(several, L"lbl_username"), L"丙\uFF0C丁");
-    EXPECT_EQ(several->FindControl(L"btn_face")->GetBkImage().str(), L"callpad/ico/multi_30X30.png");
-    EXPECT_EQ(panel.entries()[2]->FindControl(L"lbl_state")->GetBkImage().str(), L"callpad/ico/call_answer.png")
+    EXPECT_EQ(part(several, L"btn_face")->GetBkImage().str(), L"callpad/ico/multi_30X30.png");
+    EXPECT_EQ(part(panel.entries()[2], L"lbl_state")->GetBkImage().str(), L"callpad/ico/call_answer.png")
         << "the newest call of 2001";
-    EXPECT_EQ(panel.entries()[3]->FindControl(L"lbl_state")->GetBkImage().str(), L"callpad/ico/call_unanswer.png");
+    EXPECT_EQ(part(panel.entries()[3], L"lbl_state")->GetBkImage().str(), L"callpad/ico/call_unanswer.png");
     EXPECT_EQ(shown(panel.entries()[3], L"lbl_datetime"), format_call_time(now - 200, 0, [this](const wchar_t* g, const wchar_t* k) {
                   return plugin_->language(g, k);
               }));
@@ -178,7 +189,9 @@ TEST_F(CallpadCallList, CallsInProgressOnTopThenOneRowPerNumberNewestFirst) {
     progress->add_party(call_party{L"", L"某人", L"5001"});
     progress->set_call_status(2);
     EXPECT_EQ(panel.entries().front()->kind(), 1);
-    EXPECT_EQ(panel.list()->GetItemAt(0), panel.entries().front());
+    ASSERT_NE(panel.list()->GetItemAt(0), nullptr);
+    EXPECT_EQ(panel.list()->GetItemAt(0), panel.shown_row(panel.entries().front()));
+    EXPECT_EQ(shown(panel.entries().front(), L"lbl_call_status"), plugin_->language(L"callpad", L"call_talking"));
     std::vector<std::pair<uintptr_t, intptr_t>> shown_entries;
     UiLib::EventHandler on_entry = [&](UiLib::EventArgs& args) { shown_entries.emplace_back(args.wParam, args.lParam); };
     plugin_->events().RegisterEvent(EVT_PHONE_SHOW_ENTRY, &on_entry);
@@ -186,7 +199,7 @@ TEST_F(CallpadCallList, CallsInProgressOnTopThenOneRowPerNumberNewestFirst) {
     plugin_->events().RemoveEvent(EVT_PHONE_SHOW_ENTRY, &on_entry);
     ASSERT_EQ(shown_entries.size(), 1u);
     EXPECT_EQ(shown_entries[0].first, 0u);
-    EXPECT_EQ(shown_entries[0].second, intptr_t(panel.list()->GetItemAt(3)));
+    EXPECT_EQ(shown_entries[0].second, intptr_t(panel.entries()[3]));
 
     // A new face for the user of a call in progress reaches its entry, not the stored ones.
     call_entry_view* known = panel.find_or_add_call_entry(2);
@@ -194,7 +207,7 @@ TEST_F(CallpadCallList, CallsInProgressOnTopThenOneRowPerNumberNewestFirst) {
     auto* face = new kx::str_impl(L"/faces/8001.png");
     plugin_->events().SendEvent(kx::events::EVT_USER_FACE_CHANGED, 8001, UiLib::LPARAM(face));
     face->release();
-    EXPECT_EQ(panel.entries().front()->FindControl(L"btn_face")->GetBkImage().str(),
+    EXPECT_EQ(part(panel.entries().front(), L"btn_face")->GetBkImage().str(),
               L"file='/faces/8001.png' zoomalg='bilinear'");
     panel.remove_call_entry(2);
 
@@ -289,14 +302,13 @@ TEST_F(CallpadCallList, TheUserInformationPageShowsTheHistoryByDayAndCallsEveryP
     };
     recent_call_list_item* single = row_of(L"2001");
     ASSERT_NE(single, nullptr);
-    panel.list()->SelectItem(panel.list()->GetItemIndex(single));
+    panel.list()->SelectItem(index_of(panel, single));
     dlg_wrapper& phone = *plugin_->phone_window();
     auto* page = static_cast<phone_user_info_panel*>(phone.right_panel()->find_page(3));
     ASSERT_NE(page, nullptr);
     ASSERT_NE(page->history(), nullptr);
     int separators = 0;
-    for (int i = 0; i < page->history()->GetCount(); ++i)
-        separators += dynamic_cast<user_recent_item_line*>(page->history()->GetItemAt(i)) != nullptr;
+    for (const history_line& line : page->history_lines()) separators += line.day;
     const bool same_day = is_same_day(now - 7200, now - 3600);
     EXPECT_EQ(separators, same_day ? 2 : 3);
     EXPECT_EQ(page->history()->GetCount(), 4 + separators);
@@ -311,7 +323,7 @@ TEST_F(CallpadCallList, TheUserInformationPageShowsTheHistoryByDayAndCallsEveryP
     // Two parties while two calls are active: only one more may be called.
     recent_call_list_item* several = row_of(L"3001\uFF0C3002");
     ASSERT_NE(several, nullptr);
-    panel.list()->SelectItem(panel.list()->GetItemIndex(several));
+    panel.list()->SelectItem(index_of(panel, several));
     EXPECT_EQ(phone.manager().FindControl(L"btn_info_face")->GetBkImage().str(), L"callpad/ico/multi_128X128.png");
     for (const wchar_t* number : {L"5001", L"5002"}) {
         auto session = plugin_->sessions()->make_session();
@@ -360,7 +372,7 @@ TEST_F(CallpadCallList, TheChatButtonOpensTheKnownPartysChatAndNamesAnUnknownNum
         for (recent_call_list_item* entry : panel.entries())
             if (entry->numbers_text() == c.number) row = entry;
         ASSERT_NE(row, nullptr);
-        panel.list()->SelectItem(panel.list()->GetItemIndex(row));
+        panel.list()->SelectItem(index_of(panel, row));
         uitest::grab(phone);
         EXPECT_EQ(phone.manager().FindControl(L"lbl_info_username")->GetText().str(), c.name);
         chat_.messages.clear();
@@ -464,15 +476,15 @@ TEST_F(CallpadCallList, ARowScrolledIntoViewShowsWhatItWasGivenBeforeItWasInView
     dlg_left_panel& panel = list();
     ASSERT_EQ(panel.entries().size(), 40u);
     recent_call_list_item* last = panel.entries().back();
-    EXPECT_EQ(last->FindControl(L"lbl_phone"), nullptr) << "out of view: no controls made yet";
+    EXPECT_EQ(part(last, L"lbl_phone"), nullptr) << "out of view: no row control";
     panel.list()->GetList()->SetScrollPos(UiLib::SIZE{0, 40 * recent_call_list_item::row_height});
     uitest::grab(*plugin_->phone_window());
-    ASSERT_NE(last->FindControl(L"lbl_phone"), nullptr);
+    ASSERT_NE(part(last, L"lbl_phone"), nullptr);
     EXPECT_EQ(shown(last, L"lbl_phone"), L"2010");
     EXPECT_EQ(shown(last, L"lbl_datetime"), format_call_time(now - 1000, 0, [this](const wchar_t* g, const wchar_t* k) {
                   return plugin_->language(g, k);
               }));
-    EXPECT_EQ(last->FindControl(L"lbl_state")->GetBkImage().str(), L"callpad/ico/call_answer.png");
+    EXPECT_EQ(part(last, L"lbl_state")->GetBkImage().str(), L"callpad/ico/call_answer.png");
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // Grabs of the phone window's dial page with a typed number and of a calling dock, at the scale
 // this binary runs at (GRAB_SCALE: 1 or 2, through QT_SCALE_FACTOR before the application object
 // exists): their sizes, and ink and glyphs of their own in the regions of the number, the keys,
-// the Chinese button texts, the name and the call's state.
+// the Chinese button texts, the name and the call's state; and a video call's pictures by region.
+// (First: the user agent's headers meet Qt's keyword macros otherwise.)
+#include "phone_window_fixture.h"
+
 #include <QDir>
 #include <QImage>
 #include <cstdlib>
@@ -102,8 +105,40 @@ TEST_F(CallpadGrab, TheCallListWithCallsInProgress) {
     list.clear_selection();
     const QImage image = grab_of(phone, "call_list.png");
     for (const wchar_t* name : {L"lbl_username", L"lbl_phone", L"lbl_call_status", L"btn_face", L"lbl_state"})
-        expect_drawn(image, row->FindControl(name), 4);
+        expect_drawn(image, list.shown_row(row)->FindControl(name), 4);
     expect_drawn(image, phone.manager().FindControl(L"btn_multi"), 8);
+}
+
+video_rect scaled_rect(const video_rect& r) {
+    return {r.left * kScale, r.top * kScale, r.right * kScale, r.bottom * kScale};
+}
+
+// The peer's bars over the whole video area and the own red camera small at its bottom right,
+// in device pixels of this scale.
+TEST_F(CallpadVideoWindow, AVideoCallsPicturesFillTheirRegionsAtThisScale) {
+    ASSERT_TRUE(scaled);
+    register_callees();
+    callpad_->video_call(L"1000");
+    ASSERT_TRUE(uitest::pump_until([&] { return plugin_->phone_window() && window().current_page() == 4; }));
+    ASSERT_NE(answer_with_camera(), 0u);
+    ASSERT_TRUE(uitest::pump_until([&] { return plugin_->sessions()->talking_video_session() != nullptr; }, 5000));
+    const video_rect area = window().video_area();
+    const video_rect peer = scaled_rect(area);
+    const video_rect own = scaled_rect(VideoManager::small_of(area));
+    const UiLib::SIZE client = window().manager().GetClientSize();
+    QImage image;
+    const auto own_red = [&] {
+        const QColor c = image.pixelColor((own.left + own.right) / 2, (own.top + own.bottom) / 2);
+        return c.red() > 150 && c.green() < 100 && c.blue() < 100;
+    };
+    EXPECT_TRUE(uitest::pump_until([&] {
+        image = uitest::grab(window()).convertToFormat(QImage::Format_ARGB32);
+        return bars_in(image, peer) && own_red();
+    }, 10000)) << "peer " << bars_in(image, peer) << ", own " << std::hex
+               << image.pixel((own.left + own.right) / 2, (own.top + own.bottom) / 2);
+    EXPECT_EQ(image.width(), client.cx * kScale);
+    EXPECT_EQ(image.height(), client.cy * kScale);
+    EXPECT_TRUE(image.save(QString::fromStdString(folder_ / "video_call.png"), "PNG"));
 }
 
 }  // namespace

@@ -2,174 +2,18 @@
 // and dials, the dial pad's keys and tips, the call limits and their message boxes, hanging up
 // and closing with calls, the docks on deactivation, and registration lost ending every call.
 
-#include <gtest/gtest.h>
-#include <algorithm>
-#include <cstdio>
-#include <fstream>
-#include <mutex>
-#include <string>
-#include <tuple>
-#include <vector>
+#include "phone_window_fixture.h"
 
-#include "callpad_events.h"
-#include "dlg_dial_panel.h"
-#include "dlg_dock.h"
-#include "dlg_wrapper.h"
-#include "interface/istr.h"
-#include "page_control.h"
-#include "playlib/play_factory_impl.h"
-#include "playlib/video_render_impl.h"
-#include "plugin_fixture.h"
-#include "recent_call_list_item.h"
-#include "tilelayout_item.h"
-#include "uilib/tab_layout.h"
-#include "voice_session_panel.h"
-#include "sipua/codec_registry.h"
-#include "sipua/rtp_session.h"
-#include "sipua/rtp_session_impl.h"
-#include "uilib/combo.h"
-#include "uilib/label.h"
-#include "uilib/slider.h"
-#include "interface/sound_card_interface.h"
-#include "uilib/log.h"
-#include "uilib/message_box.h"
-#include "uilib/process_windows.h"
-#include "uilib/rich_edit.h"
-#include "uilib/screen.h"
-#include "uitest/ui_driver.h"
-#include "video_line_info.h"
-#include "video_manager.h"
-#include "winport/sound.h"
-#include "fast_clock.h"
+#include <atomic>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include "peers/pulse_peer.h"
+#include "sndio/wav_io.h"
 
 namespace qel::callpad {
 namespace {
-
-class CallpadPhoneWindow : public plugin_fixture {
-protected:
-    void SetUp() override {
-        plugin_fixture::SetUp();
-        sound_sink_ = std::make_shared<winport::RecordingSoundSink>();
-        previous_sink_ = winport::set_sound_sink(sound_sink_);
-        UiLib::SetLogSink([this](const std::wstring& line) {
-            std::lock_guard guard(lock_);
-            toolkit_lines_.push_back(line);
-        });
-        UiLib::SetScreenGeometry(UiLib::RECT{0, 0, 1920, 1080}, UiLib::RECT{0, 0, 1920, 1040});
-        // The main thread is the UI thread before the SIP event thread hands anything over, as in
-        // the host.
-        UiLib::EventCenter first;
-        first.PostEvent(0);
-        uitest::pump_for(1);
-        start_plugin();
-        void* found = nullptr;
-        ASSERT_TRUE(plugin_->query_interface(&found, L"icallpad"));
-        callpad_ = static_cast<icallpad*>(found);
-        docks_handler_ = [this](UiLib::EventArgs& args) { docks_shown_.push_back(int(args.lParam)); };
-        plugin_->events().RegisterEvent(EVT_PHONE_SHOW_DOCKS, &docks_handler_);
-    }
-    void TearDown() override {
-        plugin_->events().RemoveEvent(EVT_PHONE_SHOW_DOCKS, &docks_handler_);
-        UiLib::MessageBoxW::SetUnattendedAnswer(-1);
-        plugin_fixture::TearDown();
-        callees_.stop();
-        UiLib::ClearScreenGeometry();
-        UiLib::SetLogSink({});
-        winport::set_sound_sink(previous_sink_);
-    }
-    dlg_wrapper& window() {
-        if (!plugin_->phone_window()) plugin_->show_phone_window();
-        return *plugin_->phone_window();
-    }
-    UiLib::CRichEditUI& edit() {
-        return *dynamic_cast<UiLib::CRichEditUI*>(window().manager().FindControl(L"edit_dial"));
-    }
-    // A session as the dial flows make one.
-    session_info& add(const wchar_t* number, int32_t media, int32_t direction, int32_t state, uint32_t line = 0) {
-        auto session = plugin_->sessions()->make_session();
-        session->number = session->dialled_number = number;
-        session->media = media;
-        session->direction = direction;
-        session->state = state;
-        session->line = line;
-        session_info& added = *session;
-        EXPECT_TRUE(plugin_->sessions()->add_session(std::move(session)));
-        return added;
-    }
-    // The message boxes shown since the last call, by their text.
-    std::vector<std::wstring> boxes() {
-        std::lock_guard guard(lock_);
-        std::vector<std::wstring> found;
-        for (const std::wstring& line : toolkit_lines_)
-            if (line.find(L"message box [") != std::wstring::npos) found.push_back(line);
-        toolkit_lines_.clear();
-        return found;
-    }
-    bool box_shows(const wchar_t* key) {
-        const std::wstring text = plugin_->language(L"callpad", key);
-        for (const std::wstring& line : boxes())
-            if (line.find(text) != std::wstring::npos) return true;
-        return false;
-    }
-    // The status text of the call list's entry of a call in progress ("-" without one).
-    std::wstring entry_status(int kind) {
-        auto* entry = dynamic_cast<recent_call_list_item*>(window().left_panel()->find_call_entry(kind));
-        return entry ? entry->FindControl(L"lbl_call_status")->GetText().str() : L"-";
-    }
-    int button_page() {
-        auto* tab = dynamic_cast<UiLib::CTabLayoutUI*>(window().manager().FindControl(L"tab_session_btn"));
-        return tab ? tab->GetCurSel() : -1;
-    }
-    int dials() { return data_.log->count(L"session_manager::dial(): ok"); }
-    // Users 1000 and 1001 registered at the same kamailio by a second user agent, which lets the
-    // calls ring without answering them.
-    void register_callees() {
-        // The play library's codecs, for the offers both agents make and take.
-        sipua::codec_registry::process().fill(playlib::codec_enumerator());
-        const sipua::sip_start_config config{0, ""};
-        ASSERT_TRUE(callees_.start(&config));
-        for (const char* user : {"1000", "1001"}) {
-            ASSERT_TRUE(registrar_.set_password(user, "pw"));
-            const sipua::sip_account account{user, "pw", 0, 0, "127.0.0.1", uint16_t(registrar_.port()), 100};
-            const uint32_t line = callees_.register_account(&account);
-            ASSERT_NE(line, 0u);
-            callee_lines_.push_back(line);
-            sipua::sip_event event{};
-            bool registered = false;
-            for (int i = 0; i < 50 && !registered; ++i)
-                registered = callees_.get_event(&event, 100) && event.kind == 0 && uint32_t(event.handle) == line;
-            ASSERT_TRUE(registered) << user;
-        }
-    }
-    void request(int32_t event, const wchar_t* number) {
-        plugin_->post_number(event, number);
-        uitest::pump_for(5);
-    }
-
-    // The second agent's next event of `kind` (its registrations' and calls' events), while the
-    // UI thread goes on.
-    bool callee_event(int32_t kind) {
-        sipua::sip_event event{};
-        bool seen = false;
-        return uitest::pump_until([&] { return seen = seen || (callees_.get_event(&event, 10) && event.kind == kind); });
-    }
-    void set_answer_mode(int32_t mode) {
-        auto* settings = data_.globals.cfg_mgr.get();
-        settings->lock();
-        settings->audio_answer_mode = mode;
-        settings->unlock();
-    }
-
-    sipua::sip_api_impl callees_;
-    std::vector<uint32_t> callee_lines_;
-    std::shared_ptr<winport::RecordingSoundSink> sound_sink_;
-    std::shared_ptr<winport::SoundSink> previous_sink_;
-    std::mutex lock_;
-    std::vector<std::wstring> toolkit_lines_;
-    icallpad* callpad_ = nullptr;
-    UiLib::EventHandler docks_handler_;
-    std::vector<int> docks_shown_;
-};
 
 TEST_F(CallpadPhoneWindow, VoiceCallOpensTheWindowAndDialsThroughTheRegistrar) {
     register_callees();
@@ -409,61 +253,6 @@ TEST_F(CallpadPhoneWindow, LosingTheRegistrationEndsEveryCall) {
     EXPECT_EQ(plugin_->docks().dock_count(), 0u);
 }
 
-// The phone window with the play library in the process on null sound devices, and the camera
-// layer's test cameras: the own camera (red) and the second agent's (colour bars).
-class CallpadVideoWindow : public CallpadPhoneWindow {
-protected:
-    void SetUp() override {
-        // The camera layer takes its device file once per process: one file for every test.
-        static const TempFolder camera_folder;
-        const std::string cameras = (camera_folder.path() / "cameras.txt").string();
-        std::ofstream(cameras) << "Own Camera|red|I420 640x480@30\nPeer Camera|smpte|I420 640x480@30\n";
-        setenv("QEL_CAMERA_BACKEND", "gstreamer", 1);
-        setenv("QEL_CAMERA_DEVICES", cameras.c_str(), 1);
-        play_entry_ = [this] { return &phone_play_; };
-        CallpadPhoneWindow::SetUp();
-        ASSERT_EQ(callee_play_.init(257), 0);
-    }
-    void TearDown() override {
-        if (callee_sender_) callee_sender_->release();
-        CallpadPhoneWindow::TearDown();
-    }
-    // The second agent's next call offered, answered, with its camera sending; its handle.
-    uint32_t answer_with_camera() {
-        sipua::sip_event event{};
-        uint32_t call = 0;
-        EXPECT_TRUE(uitest::pump_until([&] {
-            if (call == 0 && callees_.get_event(&event, 10) && event.kind == 2) call = uint32_t(event.handle);
-            return call != 0;
-        }));
-        EXPECT_TRUE(callees_.answer(call));
-        sipua::if_rtp_session* media = nullptr;
-        EXPECT_TRUE(uitest::pump_until([&] { return (media = callees_.get_stream_stats(call)) != nullptr; }));
-        callee_sender_ = callee_play_.new_stream_sender();
-        EXPECT_NE(callee_sender_, nullptr);
-        if (!callee_sender_ || !media) return 0;
-        EXPECT_TRUE(callee_sender_->set_camera(1, nullptr)) << "the peer's camera";
-        EXPECT_TRUE(callee_sender_->run(media));
-        return call;
-    }
-
-    playlib::play_factory_impl phone_play_;
-    playlib::play_factory_impl callee_play_;
-    sipua::if_stream_sender* callee_sender_ = nullptr;
-};
-
-// Bars of GStreamer's smpte pattern across a rectangle at a third of its height.
-bool bars_in(const QImage& image, const video_rect& r) {
-    constexpr bool bars[7][3] = {{1, 1, 1}, {1, 1, 0}, {0, 1, 1}, {0, 1, 0}, {1, 0, 1}, {1, 0, 0}, {0, 0, 1}};
-    const int width = r.right - r.left;
-    for (int column = 0; column < 7; ++column) {
-        const QColor colour = image.pixelColor(r.left + width * (2 * column + 1) / 14, r.top + (r.bottom - r.top) / 3);
-        if ((colour.red() > 150) != bars[column][0] || (colour.green() > 150) != bars[column][1] ||
-            (colour.blue() > 150) != bars[column][2])
-            return false;
-    }
-    return true;
-}
 
 TEST_F(CallpadVideoWindow, AVideoCallShowsThePeersBarsAndTheOwnCameraAndTheToolbarOrThePeerEndsIt) {
     register_callees();
@@ -523,6 +312,35 @@ TEST_F(CallpadVideoWindow, AVideoCallShowsThePeersBarsAndTheOwnCameraAndTheToolb
     ASSERT_NE(tab, nullptr);
     EXPECT_EQ(tab->GetCurSel(), 2) << "talking";
 
+    // The speaker button's volume pop-up: the slider's values (0 too) reach the speaker, its
+    // button mutes it and swaps the toolbar's buttons.
+    UiLib::CControlUI* speaker = page_control(*window().video_toolbar(), L"btn_video_speaker");
+    ASSERT_NE(speaker, nullptr);
+    const auto open_volume = [&] {
+        UiLib::TEventUI enter;
+        enter.Type = UiLib::UIEVENT_MOUSEENTER;
+        enter.pSender = speaker;
+        speaker->Event(enter);
+        EXPECT_TRUE(uitest::pump_until([] { return UiLib::FindWindow(L"SliderWindow") != nullptr; }));
+        return static_cast<UiLib::WindowImplBase*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"SliderWindow")));
+    };
+    UiLib::WindowImplBase* slider = open_volume();
+    ASSERT_NE(slider, nullptr);
+    UiLib::CPaintManagerUI& pop_up = slider->GetPaintManager();
+    for (const auto& [kind, value] : {std::pair{L"movevaluechanged", 35}, std::pair{L"valuechanged", 0}}) {
+        pop_up.SendNotify(pop_up.FindControl(L"VolumeSlider"), kind, value, 0);
+        EXPECT_EQ(plugin_->sound()->get_volume_b(1), value) << kind;
+    }
+    pop_up.SendNotify(pop_up.FindControl(L"btn_sld_speaker"), L"click");
+    EXPECT_NE(plugin_->sound()->get_mute_b(1), 0);
+    EXPECT_TRUE(page_control(*window().video_toolbar(), L"btn_video_speaker_mute")->IsVisible());
+    EXPECT_FALSE(speaker->IsVisible());
+    const UiLib::HWND pop_up_window = slider->GetHWND();
+    slider->SendMessage(UiLib::WM_MOUSELEAVE, 0, 0);
+    EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(pop_up_window); }));
+    plugin_->sound()->set_mute_b(false);
+    plugin_->sound()->set_volume_b(80);
+
     // The resolution menu: the current item in blue; a choice sets the button's text and the size
     // the peer's camera is asked for, which the AVS stream applies 3 s after the last change (a
     // fast clock here).
@@ -554,11 +372,28 @@ TEST_F(CallpadVideoWindow, AVideoCallShowsThePeersBarsAndTheOwnCameraAndTheToolb
     toolbar.OnMenuItemClick(L"menu_screen_16X9");
     EXPECT_EQ(toolbar.screen_item(), L"menu_screen_16X9");
 
-    // The split toggle shows the call list (23946) and the pictures move with the area; then
-    // hides it again.
+    // The split toggle shows while the cursor is in its hot zone, 16 pixels at the video's left
+    // edge (23947 from moves over the video area); a click shows the call list (23946), the
+    // pictures move with the area and the toggle hides; then it hides the list again.
+    split_video& split = *window().video_split();
+    EXPECT_FALSE(split.shown()) << "hidden until the cursor comes";
+    const auto hover = [&](int x, int y) {
+        UiLib::POINT at{x, y};
+        UiLib::ClientToScreen(window().GetHWND(), &at);
+        UiLib::SetCursorPos(at.x, at.y);
+        uitest::mouse_at(window(), QEvent::MouseMove, UiLib::POINT{x, y});
+        return split.shown();
+    };
+    for (const auto& [x, shown] : {std::pair{8, true}, {16, false}, {1, true}, {0, false}, {15, true}, {300, false}})
+        EXPECT_EQ(hover(x, 300), shown) << x;
+    EXPECT_TRUE(hover(8, 260));
     ASSERT_TRUE(uitest::click(window(), window().manager(), L"btn_split_right"));
     EXPECT_TRUE(window().manager().FindControl(L"left_panel")->IsVisible());
     EXPECT_EQ(window().video_area().left, 259);
+    EXPECT_FALSE(split.shown()) << "hidden after the click";
+    for (const auto& [x, shown] : {std::pair{266, true}, {300, false}, {259, true}, {274, false}})
+        EXPECT_EQ(hover(x, 300), shown) << x;
+    EXPECT_TRUE(hover(266, 260));
     ASSERT_TRUE(uitest::click(window(), window().manager(), L"btn_split_left"));
     EXPECT_FALSE(window().manager().FindControl(L"left_panel")->IsVisible());
     EXPECT_EQ(window().video_area().left, 0);
@@ -575,7 +410,11 @@ TEST_F(CallpadVideoWindow, AVideoCallShowsThePeersBarsAndTheOwnCameraAndTheToolb
     EXPECT_FALSE(UiLib::IsWindowVisible(full)) << "Escape leaves full screen";
     EXPECT_EQ(playlib::video_render_impl::live_count(), 4) << "the full-screen pair is kept for the next entry";
 
-    // The toolbar's hang-up asks the window (23943); the call, its renders and the view go.
+    // The toolbar's hang-up asks the window (23943); the call, its renders and the view go. A
+    // volume pop-up left open mutes nothing once the toolbar went.
+    ASSERT_TRUE(uitest::click(window(), window().manager(), L"btn_video_speaker_mute"));
+    UiLib::WindowImplBase* open_slider = open_volume();
+    ASSERT_NE(open_slider, nullptr);
     ASSERT_TRUE(uitest::click(window(), window().manager(), L"btn_video_hangup"));
     ASSERT_TRUE(uitest::pump_until([&] { return plugin_->sessions()->session_count() == 0; }));
     EXPECT_TRUE(logged(L"click hangup video, do hangup [4]"));
@@ -583,6 +422,9 @@ TEST_F(CallpadVideoWindow, AVideoCallShowsThePeersBarsAndTheOwnCameraAndTheToolb
     EXPECT_EQ(window().video_toolbar(), nullptr);
     EXPECT_EQ(window().video_status(), nullptr);
     EXPECT_EQ(UiLib::FindWindow(L"QELVideo"), nullptr) << "the full-screen window went with the call";
+    open_slider->GetPaintManager().SendNotify(open_slider->GetPaintManager().FindControl(L"btn_sld_speaker"), L"click");
+    EXPECT_EQ(plugin_->sound()->get_mute_b(1), 0);
+    open_slider->SendMessage(UiLib::WM_MOUSELEAVE, 0, 0);
 
     // A second video call ended by the peer: 23942 takes the view and the renders down.
     callee_sender_->release();
@@ -712,6 +554,103 @@ TEST_F(CallpadSettings, AnswerModesDevicesVolumesAndTheMicrophoneTest) {
     ASSERT_TRUE(uitest::click(window(), window().manager(), L"btn_back"));
     EXPECT_TRUE(uitest::pump_until([&] { return window().settings() == nullptr; }));
     EXPECT_TRUE(control(L"phone_body")->IsVisible());
+}
+
+// The microphone test on the file devices: the sound-card plug-in records a WAV tone, plays it
+// and dispatches each played block's level (23034), which the host's event thread hands to the
+// plug-in's event centre (here: posted, as the bus does).
+class CallpadMicrophoneTest : public CallpadSettings {
+protected:
+    void SetUp() override {
+        const std::string tone = folder_ / "tone.wav";
+        sndio::wav_writer writer;
+        ASSERT_TRUE(writer.open(tone, 8000));
+        // 800 Hz at half of full scale: a block level of (16384^2 / 2 >> 16) / 100 = 20.
+        std::vector<int16_t> samples(8000 * 3);
+        for (size_t i = 0; i < samples.size(); ++i) samples[i] = int16_t(16384 * std::sin(2 * M_PI * 800 * double(i) / 8000));
+        ASSERT_TRUE(writer.write(samples.data(), samples.size()));
+        writer.close();
+        setenv("QEL_SOUND_IN", tone.c_str(), 1);
+        setenv("QEL_SOUND_OUT", (folder_ / "speaker.wav").c_str(), 1);
+        sound_backend_ = "file";
+        data_.host.set_event_sink([this](int32_t, int32_t id, intptr_t wparam, intptr_t lparam, kx::event_param*) {
+            if (id != kx::events::EVT_SND_OUT_LEVEL) return;
+            ++levels_;
+            plugin_->events().PostEvent(UiLib::UINT(id), UiLib::WPARAM(wparam), UiLib::LPARAM(lparam));
+        });
+        CallpadSettings::SetUp();
+    }
+    void TearDown() override {
+        CallpadSettings::TearDown();
+        data_.host.set_event_sink({});
+        unsetenv("QEL_SOUND_IN");
+        unsetenv("QEL_SOUND_OUT");
+    }
+    std::atomic<int> levels_{0};
+};
+
+TEST_F(CallpadMicrophoneTest, AToneOnTheMicrophoneMovesTheLevelBarUntilTheSettingsClose) {
+    ASSERT_TRUE(uitest::click(window(), window().manager(), L"opt_callpad_set"));
+    sound().set_volume_a(100);
+    sound().set_volume_b(100);
+    ASSERT_TRUE(uitest::click(window(), window().manager(), L"btn_test_mic"));
+    auto* level = dynamic_cast<UiLib::CProgressUI*>(control(L"prg_test_mic"));
+    ASSERT_NE(level, nullptr);
+    EXPECT_TRUE(uitest::pump_until([&] { return level->GetValue() >= 18 && level->GetValue() <= 22; }, 2000))
+        << level->GetValue();
+
+    // Closing the settings stops the test: no more levels come.
+    ASSERT_TRUE(uitest::click(window(), window().manager(), L"btn_back"));
+    ASSERT_TRUE(uitest::pump_until([&] { return window().settings() == nullptr; }));
+    const int after_close = levels_;
+    uitest::pump_for(100);
+    EXPECT_EQ(levels_, after_close);
+    EXPECT_GT(after_close, 0);
+}
+
+// The sliders against the real sound service: a private PulseAudio with a null sink and source,
+// whose volumes are read back with its own client (pactl).
+class CallpadPulseVolumes : public CallpadPhoneWindow {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.started()) << server_.output();
+        sound_backend_ = "pulse";
+        CallpadPhoneWindow::SetUp();
+    }
+    // The percentage pactl reports for the device ("get-sink-volume test_sink"); -1 when none.
+    static int server_volume(const std::string& what) {
+        FILE* out = popen(("pactl " + what + " 2>/dev/null").c_str(), "r");
+        if (!out) return -1;
+        char line[512] = {};
+        const size_t got = std::fread(line, 1, sizeof line - 1, out);
+        pclose(out);
+        const std::string text(line, got);
+        const size_t percent = text.find('%');
+        if (percent == std::string::npos) return -1;
+        size_t start = percent;
+        while (start > 0 && std::isdigit(static_cast<unsigned char>(text[start - 1]))) --start;
+        return start < percent ? std::stoi(text.substr(start, percent - start)) : -1;
+    }
+    peers::pulse_peer server_;
+};
+
+TEST_F(CallpadPulseVolumes, TheSlidersSetTheSoundServersVolumes) {
+    ASSERT_TRUE(uitest::click(window(), window().manager(), L"opt_callpad_set"));
+    struct slider_case {
+        const wchar_t* slider;
+        const char* read_back;
+        int value;
+    };
+    for (const slider_case& c : {slider_case{L"sld_speaker", "get-sink-volume test_sink", 35},
+                                 slider_case{L"sld_speaker", "get-sink-volume test_sink", 0},
+                                 slider_case{L"sld_mic", "get-source-volume test_source", 62}}) {
+        auto* slider = dynamic_cast<UiLib::CSliderUI*>(window().manager().FindControl(c.slider));
+        ASSERT_NE(slider, nullptr);
+        slider->SetValue(c.value);
+        window().manager().SendNotify(slider, L"valuechanged");
+        EXPECT_TRUE(uitest::pump_until([&] { return server_volume(c.read_back) == c.value; }, 2000))
+            << c.read_back << ": " << server_volume(c.read_back) << " for " << c.value;
+    }
 }
 
 // The statistics window over fixed figures of a recording source: each label as formatted; it

@@ -24,7 +24,7 @@ namespace qel::callpad {
 class plugin_fixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("QEL_SOUND", "null", 1);
+        setenv("QEL_SOUND", sound_backend_, 1);
         ASSERT_TRUE(data_.loaded());
         UiLib::CPaintManagerUI::SetResourcePath(L"" QEL_DIST_DIR "/data/skins/");
         UiLib::CLanguageUI::SetLanguagePath(L"" QEL_DIST_DIR "/language/", L"2052");
@@ -70,6 +70,8 @@ protected:
     }
     bool logged(const std::wstring& part) { return data_.logged(part); }
 
+    // The sound layer's backend of the sound-card plug-in and the play library.
+    const char* sound_backend_ = "null";
     TempFolder folder_;
     devservice::VoipRegistrar registrar_;
     void* sound_library_ = nullptr;

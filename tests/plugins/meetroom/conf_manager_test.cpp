@@ -174,10 +174,10 @@ TEST_F(ConfManagerTest, RoomsAreFiledOnceWithTheUsersOwnRecord) {
                                                 "enter_room 31"}));
     EXPECT_EQ(manager_.RoomCount(), 1);
     ASSERT_TRUE(current_room());
-    ASSERT_EQ(current_room()->members.size(), 1u);
-    EXPECT_EQ(current_room()->members[0]->user_id, L"1001");
-    EXPECT_EQ(current_room()->members[0]->name, L"张三");
-    EXPECT_EQ(current_room()->members[0]->state, MEMBER_IN_MEETING);
+    ASSERT_EQ(current_room()->members().size(), 1u);
+    EXPECT_EQ(current_room()->members()[0]->user_id, L"1001");
+    EXPECT_EQ(current_room()->members()[0]->name, L"张三");
+    EXPECT_EQ(current_room()->members()[0]->state, MEMBER_IN_MEETING);
 
     session_->create_result = false;
     EXPECT_FALSE(manager_.CreateRoom(L"Room002", L"", room, false));
@@ -216,27 +216,40 @@ TEST_F(ConfManagerTest, MembersAreAddedAgainOnlyOverOfflineOrUnansweredRecords) 
         int32_t existing;
         size_t records_after;
     };
+    // Each row in a fresh room holding only the user's own record.
+    const auto fresh_room = [this] {
+        manager_.LeaveRoom();
+        EXPECT_TRUE(manager_.EnterRoom(8));
+        return manager_.CurrentRoom();
+    };
     for (const row& r : {row{MEMBER_OFFLINE, 3}, row{MEMBER_UNANSWERED, 3}, row{MEMBER_DIALING, 2},
                          row{MEMBER_IN_MEETING, 2}}) {
         SCOPED_TRACE(r.existing);
-        ConfRoom* room = manager_.CurrentRoom();
-        room->members.resize(1);  // the user's own record stays
+        ConfRoom* room = fresh_room();
         manager_.AddMember(L"1002", L"李四", r.existing);
         manager_.AddMember(L"1002", L"李四", MEMBER_DIALING);
-        EXPECT_EQ(room->members.size(), r.records_after);
+        EXPECT_EQ(room->members().size(), r.records_after);
     }
+    // A record whose state changes in place blocks or frees the user as its new state says.
+    ConfRoom* changed = fresh_room();
+    manager_.AddMember(L"1002", L"李四", MEMBER_DIALING);
+    manager_.SetMemberState(L"1002", MEMBER_OFFLINE);
+    manager_.AddMember(L"1002", L"李四", MEMBER_IN_MEETING);  // over the offline record
+    manager_.AddMember(L"1002", L"李四", MEMBER_DIALING);     // the second record is in the meeting
+    ASSERT_EQ(changed->members().size(), 3u);
+    EXPECT_EQ(changed->members()[2]->state, MEMBER_IN_MEETING);
+    EXPECT_EQ(changed->FindMember(L"1002"), changed->members()[1].get());
 
-    ConfRoom* room = manager_.CurrentRoom();
-    room->members.resize(1);
+    ConfRoom* room = fresh_room();
     manager_.AddMember(L"1003", L"王五", MEMBER_OFFLINE);
     clock.advance(std::chrono::seconds(40));
     manager_.SetMemberState(L"1003", MEMBER_DIALING);
-    EXPECT_EQ(room->members[1]->state, MEMBER_DIALING);
-    EXPECT_EQ(room->members[1]->state_time, 1'700'000'040);
+    EXPECT_EQ(room->members()[1]->state, MEMBER_DIALING);
+    EXPECT_EQ(room->members()[1]->state_time, 1'700'000'040);
     manager_.SetMemberState(L"1003", MEMBER_IN_MEETING);
-    EXPECT_EQ(room->members[1]->state_time, 1'700'000'040);
+    EXPECT_EQ(room->members()[1]->state_time, 1'700'000'040);
     manager_.SetMemberState(L"9999", MEMBER_OFFLINE);  // not a member: nothing changes
-    EXPECT_EQ(room->members.size(), 2u);
+    EXPECT_EQ(room->members().size(), 2u);
 
     struct list_recorder : member_list_control {
         void add_item(const std::wstring& user, const std::wstring& name, int flag) override {
@@ -319,7 +332,7 @@ TEST_F(ConfManagerTest, AnswersBringTheirConferenceWindowForward) {
     command(MEETING_OP_REJECT);
     EXPECT_EQ(windows_.calls, (std::vector<std::wstring>{L"5/9 front", L"5/9 tab members", L"5/9 front",
                                                          L"5/9 tab members", L"5/9 state 1002 1"}));
-    EXPECT_EQ(manager_.CurrentRoom()->members[1]->state, MEMBER_UNANSWERED);
+    EXPECT_EQ(manager_.CurrentRoom()->members()[1]->state, MEMBER_UNANSWERED);
 }
 
 TEST_F(ConfManagerTest, WindowsAndPlayersAreFiledOncePerKey) {

@@ -21,6 +21,7 @@
 #include "conference_windows.h"
 #include "dlg_wrapper.h"
 #include "fake_host.h"
+#include "interface/local_search_interface.h"
 #include "interface/log_interface.h"
 #include "interface/module_ids.h"
 #include "line_log.h"
@@ -75,6 +76,13 @@ protected:
     }
     DlgWrapper* window() { return dynamic_cast<DlgWrapper*>(manager_.FindConfWindow(5, 7)); }
     MemberListItem* row(const std::wstring& user) { return window() ? window()->FindMemberItem(user) : nullptr; }
+    // The user's row on the member page, laid out: a row makes its controls when first in view.
+    MemberListItem* shown_row(const std::wstring& user) {
+        if (!window()) return nullptr;
+        window()->SelectListTab(false);
+        window()->GetPaintManager().UpdateLayout();
+        return row(user);
+    }
     bool shows(const wchar_t* control) {
         UiLib::CControlUI* found = window()->GetPaintManager().FindControl(control);
         return found && found->IsVisible();
@@ -97,10 +105,12 @@ protected:
     choosing_picker picker_;
     recording_chat chat_;
     recording_browser browser_;
+    qel::glb::ilocal_search* search_ = nullptr;  // none: names of one state sort as they came
     fake_host host_{[this](void** out, const std::wstring& module, const std::wstring& name) {
         if (module == qel::kx::module_ids::popkit && name == choosing_picker::interface_name) *out = &picker_;
         else if (module == qel::kx::module_ids::talkpane && name == recording_chat::interface_name) *out = &chat_;
         else if (module == qel::kx::module_ids::browser && name == recording_browser::interface_name) *out = &browser_;
+        else if (module == qel::kx::module_ids::statebank && name == L"ilocal_search" && search_) *out = search_;
         else if (module == qel::kx::module_ids::httpwrap && name == qel::kx::interface_names::http_client_interface)
             *out = static_cast<qel::curl::http_client_interface*>(new qel::curl::http_client_impl);
         else return false;

@@ -6,6 +6,10 @@
 
 #include "conf_window_fixture.h"
 #include "grab_checks.h"
+#include "packet_subject.h"
+#include "published_stream.h"
+#include "render_window.h"
+#include "rtmp_video_player.h"
 
 namespace {
 
@@ -14,6 +18,7 @@ const bool scaled = [] { return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" 
 using namespace conf_window_fixture;
 using grab_checks::has_glyphs;
 using grab_checks::ink;
+using grab_checks::mismatch;
 
 using ConfWindowGrabTest = ConfWindowTest;
 
@@ -48,6 +53,81 @@ TEST_F(ConfWindowGrabTest, TitleTabsMembersToolbarAndBackgroundAreDrawn) {
     }
     EXPECT_GT(ink(image, row(L"1002")->FindControl(L"lbl_state")->GetPos(), GRAB_SCALE), 20) << "the dial icon";
     EXPECT_GT(ink(image, row(L"1003")->FindControl(L"btn_recall")->GetPos(), GRAB_SCALE), 20) << "recall";
+    // The pictures as their files have them: the state icons at their place in the label, the
+    // recall button and the panel background.
+    const auto skin = [](const char* file) { return QStringLiteral(QEL_DIST_DIR "/data/skins/meetroom/") + file; };
+    const auto icon_of = [&](const wchar_t* user) {
+        const UiLib::RECT label = row(user)->FindControl(L"lbl_state")->GetPos();
+        return UiLib::RECT{label.left, label.top + 10, label.left + 42, label.top + 30};
+    };
+    EXPECT_LT(mismatch(image, icon_of(L"1002"), skin("icon/dial.png"), GRAB_SCALE), 0.05);
+    EXPECT_LT(mismatch(image, icon_of(L"1003"), skin("icon/offline.png"), GRAB_SCALE), 0.05);
+    EXPECT_LT(mismatch(image, row(L"1003")->FindControl(L"btn_recall")->GetPos(), skin("icon/recall.png"), GRAB_SCALE),
+              0.05);
+    EXPECT_LT(mismatch(image, pos(L"panel_background"), skin("panel_background.png"), GRAB_SCALE), 0.05);
+}
+
+// A camera's preview beside the room's shared video: each takes half the panel's width less its
+// 2-pixel margins, drawn so in device pixels at this scale (the preview blue, the share green).
+TEST_F(ConfWindowGrabTest, APreviewAndTheSharedVideoSplitThePanelInHalvesWithinTheirMargins) {
+    ASSERT_TRUE(scaled);
+    published_stream share_stream("green"), preview_stream("blue");
+    ASSERT_TRUE(share_stream.running() && preview_stream.running()) << share_stream.nginx.error();
+    conference_.open_conference(5, 7);
+    ASSERT_TRUE(uitest::pump_until([&] { return manager_.IsLoggedIn(); }));
+    const int32_t room = enter_room();
+    PacketSubject share, preview;
+    share.rtmpUrl = share_stream.wide_url();
+    share.userId = L"1002";
+    preview.rtmpUrl = preview_stream.wide_url();
+    preview.serial = L"cam-preview";
+    std::wstring json;
+    ASSERT_TRUE(share.Pack(json));
+    // A stream exists once ffmpeg published: each is asked for again until its picture came.
+    const auto playing = [&](int32_t kind, const std::function<void()>& start) {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            start();
+            rtmp_video_player* video = nullptr;
+            if (!uitest::pump_until([&] {
+                    video = dynamic_cast<rtmp_video_player*>(manager_.FindRtmpVideo(kind));
+                    return video != nullptr;
+                }))
+                continue;
+            if (uitest::pump_until([&] { return video->HasPicture(); }, 2000)) return video;
+        }
+        return static_cast<rtmp_video_player*>(nullptr);
+    };
+    rtmp_video_player* shared = playing(1, [&] { manager_.SetConfSubject(room, json); });
+    ASSERT_NE(shared, nullptr);
+    rtmp_video_player* previewed = playing(0, [&] {
+        window()->ClosePanelVideoPreview();
+        window()->SetPanelVideoPreview(preview);
+    });
+    ASSERT_NE(previewed, nullptr);
+    ASSERT_TRUE(uitest::pump_until([&] { return !shared->HasLoadingBox() && !previewed->HasLoadingBox(); }, 3000));
+
+    const UiLib::RECT area = window()->GetPaintManager().FindControl(L"layout_panel")->GetPos();
+    const int half = (area.left + area.right) / 2;
+    const UiLib::RECT left{area.left + 2, area.top + 2, half - 2, area.bottom - 2};
+    const UiLib::RECT right{half + 2, area.top + 2, area.right - 2, area.bottom - 2};
+    EXPECT_EQ(std::make_tuple(previewed->rect().left, previewed->rect().top, previewed->rect().right,
+                              previewed->rect().bottom),
+              std::make_tuple(left.left, left.top, left.right, left.bottom));
+    EXPECT_EQ(std::make_tuple(shared->rect().left, shared->rect().top, shared->rect().right, shared->rect().bottom),
+              std::make_tuple(right.left, right.top, right.right, right.bottom));
+    // A band across the middle of each half (the pictures keep their shape), in device pixels.
+    const int middle = (area.top + area.bottom) / 2;
+    const auto band = [](const UiLib::RECT& r, int y) {
+        return UiLib::RECT{(r.left + 10) * GRAB_SCALE, (y - 20) * GRAB_SCALE, (r.right - 10) * GRAB_SCALE,
+                           (y + 20) * GRAB_SCALE};
+    };
+    EXPECT_TRUE(qelconf::test::grab_shows(*window(), band(left, middle), QColor(0, 0, 255), 40));
+    EXPECT_TRUE(qelconf::test::grab_shows(*window(), band(right, middle), QColor(0, 128, 0), 40));
+    // Between the halves the margins: neither picture.
+    const QImage image = uitest::grab(*window());
+    const UiLib::RECT gap{half * GRAB_SCALE, middle * GRAB_SCALE, half * GRAB_SCALE + 1, middle * GRAB_SCALE + 1};
+    EXPECT_FALSE(qelconf::test::region_is(image, gap, QColor(0, 0, 255), 40));
+    EXPECT_FALSE(qelconf::test::region_is(image, gap, QColor(0, 128, 0), 40));
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "published_stream.h"
 #include "render_window.h"
 #include "rtmp_video_player.h"
+#include "statebank/local_search_impl.h"
+#include "statebank/pinyin_syllables.h"
 
 namespace {
 
@@ -54,8 +56,8 @@ TEST_F(ConfWindowTest, MembersAndSpeakersThatTheServerPushesBecomeRowsInStateOrd
     EXPECT_EQ(row(L"1002")->GetName(), L"李四");
     ASSERT_TRUE(uitest::pump_until([&] { return row(L"1001")->GetState() == MEMBER_SPEAKING; }));
     for (const wchar_t* user : {L"1001", L"1002"}) {
-        EXPECT_TRUE(row(user)->FindControl(L"btn_talking")->IsVisible()) << user;
-        EXPECT_FALSE(row(user)->FindControl(L"btn_recall")->IsVisible()) << user;
+        EXPECT_TRUE(shown_row(user)->FindControl(L"btn_talking")->IsVisible()) << user;
+        EXPECT_FALSE(shown_row(user)->FindControl(L"btn_recall")->IsVisible()) << user;
     }
 
     // An invited member who has not joined sorts below the ones in the meeting.
@@ -64,8 +66,98 @@ TEST_F(ConfWindowTest, MembersAndSpeakersThatTheServerPushesBecomeRowsInStateOrd
     auto* list = dynamic_cast<UiLib::CListUI*>(window()->GetPaintManager().FindControl(L"list_member"));
     ASSERT_EQ(list->GetCount(), 3);
     EXPECT_EQ(dynamic_cast<MemberListItem*>(list->GetItemAt(2))->GetUserId(), L"1003");
-    EXPECT_TRUE(row(L"1003")->FindControl(L"btn_recall")->IsVisible());
-    EXPECT_FALSE(row(L"1003")->FindControl(L"btn_talking")->IsVisible());
+    EXPECT_TRUE(shown_row(L"1003")->FindControl(L"btn_recall")->IsVisible());
+    EXPECT_FALSE(shown_row(L"1003")->FindControl(L"btn_talking")->IsVisible());
+}
+
+// The server's pushes sorted with statebank's pinyin: in each state Latin names first, then the
+// Chinese ones by their spelling (pushed in the reverse order; the first four seated speak).
+TEST_F(ConfWindowTest, PushedMembersSortByStateThenByThePinyinOfTheirNames) {
+    statebank::local_search_impl search(statebank::module_syllable_rows());
+    const auto spelled = [&](const wchar_t* name) {
+        wchar_t full[201] = {}, initials[201] = {};
+        search.to_pinyin(name, full, initials);
+        return std::wstring(full);
+    };
+    ASSERT_TRUE(uitest::pump_until([&] { return spelled(L"张赵") == L"ZHANGZHAO"; }, 20000)) << "the pinyin table";
+    search_ = &search;
+    const std::vector<std::pair<int32_t, std::wstring>> seated{
+        {2001, L"张三"}, {2002, L"王五"}, {2003, L"李四"}, {2004, L"阿明"},
+        {2005, L"赵六"}, {2006, L"陈晨"}, {2007, L"Bob"}};
+    std::vector<int32_t> ids;
+    for (const auto& [id, name] : seated) {
+        ids.push_back(id);
+        faces_[std::to_wstring(id)] = {name, L""};
+    }
+    conference_.open_conference(5, 7);
+    ASSERT_TRUE(uitest::pump_until([&] { return manager_.IsLoggedIn(); }));
+    ASSERT_TRUE(manager_.EnterRoom(server_.add_room("Sorted", "", ids)));
+    auto* list = dynamic_cast<UiLib::CListUI*>(window()->GetPaintManager().FindControl(L"list_member"));
+    const auto shown = [&] {
+        std::vector<std::wstring> rows;
+        for (int i = 0; i < list->GetCount(); ++i) {
+            const auto* row = dynamic_cast<MemberListItem*>(list->GetItemAt(i));
+            rows.push_back(std::to_wstring(row->GetState()) + L" " + row->GetName());
+        }
+        return rows;
+    };
+    const std::vector<std::wstring> sorted{L"4 阿明", L"4 李四", L"4 王五", L"4 张三",
+                                           L"3 Bob",  L"3 陈晨", L"3 我",   L"3 赵六"};
+    EXPECT_TRUE(uitest::pump_until([&] { return shown() == sorted; }, 5000));
+    EXPECT_EQ(shown(), sorted);
+    // A member leaving moves down alone; the others keep their order.
+    window()->SetMemberState(L"2002", MEMBER_OFFLINE);
+    EXPECT_EQ(shown(), (std::vector<std::wstring>{L"4 阿明", L"4 李四", L"4 张三", L"3 Bob", L"3 陈晨", L"3 我",
+                                                  L"3 赵六", L"0 王五"}));
+    search_ = nullptr;
+}
+
+// A row out of the list's view makes its controls only when it comes into view, and then shows
+// what it was told before as a row told the same in view does.
+TEST_F(ConfWindowTest, ARowComingIntoViewShowsWhatItWasToldBefore) {
+    conference_.open_conference(5, 7);
+    ASSERT_TRUE(uitest::pump_until([&] { return manager_.IsLoggedIn(); }));
+    using step = std::function<void(MemberListItem&)>;
+    const auto state = [](int32_t s) { return step([s](MemberListItem& r) { r.SetState(s); }); };
+    const step talking = [](MemberListItem& r) { r.ShowTalking(true); };
+    const step no_recall = [](MemberListItem& r) { r.ShowRecall(false); };
+    const std::vector<std::vector<step>> told = {
+        {},                                                   // the skin's look: no state icon
+        {state(MEMBER_OFFLINE), state(MEMBER_SPEAKING), talking},  // speaking keeps the last icon
+        {talking, state(MEMBER_UNANSWERED)},                  // recall hides the talking mark
+        {state(MEMBER_DIALING), state(MEMBER_IN_MEETING)},    // the icon cleared again
+        {state(MEMBER_OFFLINE), no_recall},
+    };
+    DlgWrapper& open = *window();
+    const auto add = [&](const std::wstring& id) { return open.AddMemberItem(id, L"成员" + id, L""); };
+    std::vector<MemberListItem*> in_view, below;
+    for (size_t i = 0; i < told.size(); ++i) in_view.push_back(add(L"2" + std::to_wstring(i)));
+    shown_row(L"20");
+    for (size_t i = 0; i < told.size(); ++i)
+        for (const step& s : told[i]) s(*in_view[i]);
+    for (int i = 0; i < 40; ++i) add(L"3" + std::to_wstring(i));
+    for (size_t i = 0; i < told.size(); ++i) below.push_back(add(L"4" + std::to_wstring(i)));
+    for (size_t i = 0; i < told.size(); ++i)
+        for (const step& s : told[i]) s(*below[i]);
+    open.GetPaintManager().UpdateLayout();
+    EXPECT_EQ(below[0]->FindControl(L"lbl_state"), nullptr) << "out of view: no controls yet";
+
+    auto* list = dynamic_cast<UiLib::CListUI*>(open.GetPaintManager().FindControl(L"list_member"));
+    list->EnsureVisible(list->GetCount() - 1);
+    open.GetPaintManager().UpdateLayout();
+    const auto look = [](MemberListItem& r) {
+        return std::make_tuple(r.GetState(), std::wstring(r.FindControl(L"lbl_state")->GetBkImage().GetData()),
+                               r.FindControl(L"btn_recall")->IsVisible(), r.FindControl(L"btn_talking")->IsVisible());
+    };
+    for (size_t i = 0; i < told.size(); ++i) {
+        SCOPED_TRACE(i);
+        for (const wchar_t* control : {L"lbl_state", L"btn_recall", L"btn_talking", L"lbl_name"})
+            ASSERT_NE(below[i]->FindControl(control), nullptr) << control;
+        EXPECT_EQ(look(*below[i]), look(*in_view[i]));
+        EXPECT_EQ(std::wstring(below[i]->FindControl(L"lbl_name")->GetText().GetData()), L"成员4" + std::to_wstring(i));
+    }
+    EXPECT_NE(std::get<1>(look(*below[1])).find(L"offline.png"), std::wstring::npos);
+    EXPECT_TRUE(std::get<2>(look(*below[2])));
 }
 
 TEST_F(ConfWindowTest, InvitingWithoutAVideoMakesRoom001AndCallsOnlyMembersNotAlreadyReached) {
@@ -88,7 +180,7 @@ TEST_F(ConfWindowTest, InvitingWithoutAVideoMakesRoom001AndCallsOnlyMembersNotAl
     for (const wchar_t* user : {L"1002", L"1003"}) {
         ASSERT_NE(row(user), nullptr) << user;
         EXPECT_EQ(row(user)->GetState(), MEMBER_DIALING);
-        EXPECT_NE(std::wstring(row(user)->FindControl(L"lbl_state")->GetBkImage().GetData()).find(L"dial.png"),
+        EXPECT_NE(std::wstring(shown_row(user)->FindControl(L"lbl_state")->GetBkImage().GetData()).find(L"dial.png"),
                   std::wstring::npos);
     }
     EXPECT_EQ(row(L"1002")->GetName(), L"李四");

@@ -174,7 +174,9 @@ protected:
     static UiLib::CControlUI* edit(dlg_info_group& card, const wchar_t* name) {
         return in(card, L"layout_info_modify", name);
     }
+    // Shown: its list makes row controls for the members in view.
     static panel_group_member* members_page(dlg_info_group& card) {
+        card.select_page(1);
         return dynamic_cast<panel_group_member*>(card.page_in(L"layout_menber"));
     }
     static void click(dlg_info_group& card, UiLib::CControlUI* control) {
@@ -188,15 +190,23 @@ protected:
                                                      0);
         settle();
     }
+    // The row controls of the members in view, in the list's order (laid out first: the list
+    // makes them for the rows in view).
     static std::vector<listitem_group_member*> rows(panel_group_member& page) {
+        if (UiLib::CPaintManagerUI* manager = page.list()->GetManager()) manager->UpdateLayout();
         std::vector<listitem_group_member*> found;
         for (int i = 0; i < page.list()->GetCount(); ++i)
-            found.push_back(dynamic_cast<listitem_group_member*>(page.list()->GetItemAt(i)));
+            if (auto* row = dynamic_cast<listitem_group_member*>(page.list()->GetItemAt(i))) found.push_back(row);
         return found;
     }
+    // The row control of `user`'s member, scrolled into view.
     static listitem_group_member* row_of(panel_group_member& page, uint32_t user) {
-        for (listitem_group_member* row : rows(page))
-            if (row->GetUserId() == user) return row;
+        for (size_t i = 0; i < page.rows().size(); ++i) {
+            if (page.rows()[i].user_id != user) continue;
+            page.list()->EnsureVisible(static_cast<int>(i));
+            if (UiLib::CPaintManagerUI* manager = page.list()->GetManager()) manager->UpdateLayout();
+            return dynamic_cast<listitem_group_member*>(page.list()->GetItemAt(static_cast<int>(i)));
+        }
         return nullptr;
     }
     bool logged(const std::wstring& part) const {

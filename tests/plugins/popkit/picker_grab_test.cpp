@@ -222,6 +222,7 @@ TEST_F(PickerGrab, TheGroupPagesShowTheirDataBadgesAndMenu) {
     ASSERT_NE(page, nullptr);
     qel::popkit::module_event_center().SendEvent(qel::kx::events::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS, group_id, 0);
     ASSERT_EQ(page->list()->GetCount(), 4);
+    card->UiLib::WindowImplBase::GetPaintManager().UpdateLayout();
     auto* plain = dynamic_cast<qel::popkit::listitem_group_member*>(page->list()->GetItemAt(2));
     UiLib::TEventUI enter{};
     enter.Type = UiLib::UIEVENT_MOUSEENTER;

@@ -119,6 +119,20 @@ bool CContainerUI::SetItemIndex(CControlUI* control, int index) {
     return true;
 }
 
+bool CContainerUI::SetItemOrder(const std::vector<CControlUI*>& order) {
+    std::vector<CControlUI*> given = order;
+    std::vector<CControlUI*> held = m_items;
+    std::sort(given.begin(), given.end());
+    std::sort(held.begin(), held.end());
+    if (given != held) {
+        return false;
+    }
+    m_items = order;
+    NeedUpdate();
+    Invalidate();
+    return true;
+}
+
 void CContainerUI::RemoveAll() {
     std::vector<CControlUI*> items;
     items.swap(m_items);

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "attributes.h"
+#include "geometry.h"
+#include "list_body.h"
 #include "uilib/paint_manager.h"
 
 namespace UiLib {
@@ -40,7 +42,8 @@ SIZE CListHeaderUI::EstimateSize(SIZE available) {
     return size;
 }
 
-CListUI::CListUI() : m_pHeader(new CListHeaderUI), m_pList(new CVerticalLayoutUI) {
+CListUI::CListUI() : m_pHeader(new CListHeaderUI), m_pList(new detail::ListBody(*this)) {
+    m_pBody = static_cast<detail::ListBody*>(m_pList);
     m_pList->EnableScrollBar(true, false);
     CContainerUI::AddAt(m_pHeader, 0);
     CContainerUI::AddAt(m_pList, 1);
@@ -51,15 +54,34 @@ LPCTSTR CListUI::GetClass() const {
 }
 
 int CListUI::GetCount() const {
-    return m_pList->GetCount();
+    return m_pBody->source() ? m_pBody->count() : m_pList->GetCount();
 }
 
 CControlUI* CListUI::GetItemAt(int index) const {
-    return m_pList->GetItemAt(index);
+    return m_pBody->source() ? m_pBody->shown(index) : m_pList->GetItemAt(index);
 }
 
 int CListUI::GetItemIndex(CControlUI* control) const {
-    return m_pList->GetItemIndex(control);
+    return m_pBody->source() ? m_pBody->index_of(control) : m_pList->GetItemIndex(control);
+}
+
+void CListUI::SetRowSource(IListRowSource* source) {
+    m_iCurSel = -1;
+    m_pBody->set_source(source);
+}
+
+IListRowSource* CListUI::GetRowSource() const {
+    return m_pBody->source();
+}
+
+void CListUI::RowsChanged(int selected) {
+    if (!m_pBody->source()) return;
+    m_pBody->rows_changed();
+    m_iCurSel = selected >= 0 && selected < GetCount() ? selected : -1;
+}
+
+void CListUI::RowChanged(int index) {
+    if (m_pBody->source()) m_pBody->row_changed(index);
 }
 
 namespace {
@@ -78,7 +100,7 @@ bool CListUI::AddAt(CControlUI* control, int index) {
         m_pHeader = header;
         return true;
     }
-    if (!m_pList->AddAt(control, index)) {
+    if (m_pBody->source() || !m_pList->AddAt(control, index)) {
         return false;
     }
     if (IListItemUI* item = as_item(control)) {
@@ -92,7 +114,7 @@ bool CListUI::AddAt(CControlUI* control, int index) {
 }
 
 bool CListUI::Remove(CControlUI* control) {
-    const int index = GetItemIndex(control);
+    const int index = m_pBody->source() ? -1 : GetItemIndex(control);
     if (index < 0) {
         return false;
     }
@@ -107,6 +129,7 @@ bool CListUI::Remove(CControlUI* control) {
 }
 
 void CListUI::RemoveAll() {
+    if (m_pBody->source()) return;
     m_iCurSel = -1;
     m_pList->RemoveAll();
 }
@@ -126,9 +149,11 @@ bool CListUI::SelectItem(int index, bool takeFocus) {
         m_iCurSel = -1;
         return true;
     }
+    // A source's row out of view has no control yet: it is shown selected once in view.
     CControlUI* control = GetItemAt(index);
     IListItemUI* item = as_item(control);
-    if (!item || !control->IsEnabled() || !control->IsVisible()) {
+    const bool exists = m_pBody->source() ? index >= 0 && index < GetCount() : item != nullptr;
+    if (!exists || (control && (!control->IsEnabled() || !control->IsVisible()))) {
         return false;
     }
     if (takeFocus) {
@@ -142,7 +167,9 @@ bool CListUI::SelectItem(int index, bool takeFocus) {
         old->Select(false);
     }
     m_iCurSel = index;
-    item->Select(true);
+    if (item) {
+        item->Select(true);
+    }
     EnsureVisible(index);
     if (m_pManager) {
         m_pManager->SendNotify(this, L"itemselect", static_cast<WPARAM>(index),
@@ -152,7 +179,7 @@ bool CListUI::SelectItem(int index, bool takeFocus) {
 }
 
 bool CListUI::SortItems(const std::function<int(CControlUI* a, CControlUI* b)>& compare) {
-    if (!compare) {
+    if (!compare || m_pBody->source()) {
         return false;
     }
     CControlUI* selected = GetItemAt(m_iCurSel);
@@ -162,18 +189,14 @@ bool CListUI::SortItems(const std::function<int(CControlUI* a, CControlUI* b)>& 
     }
     std::stable_sort(rows.begin(), rows.end(),
                      [&](CControlUI* a, CControlUI* b) { return compare(a, b) < 0; });
-    // Only rows whose place changed move: a list kept in order moves one row per change.
-    int first_moved = -1;
-    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-        if (GetItemAt(i) == rows[static_cast<size_t>(i)]) {
-            continue;
-        }
-        if (first_moved < 0) {
-            first_moved = i;
-        }
-        m_pList->SetItemIndex(rows[static_cast<size_t>(i)], i);
+    // The rows take their new order in one step; only those from the first moved one are renumbered.
+    int first_moved = 0;
+    while (first_moved < static_cast<int>(rows.size()) &&
+           GetItemAt(first_moved) == rows[static_cast<size_t>(first_moved)]) {
+        ++first_moved;
     }
-    if (first_moved >= 0) {
+    if (first_moved < static_cast<int>(rows.size())) {
+        m_pList->SetItemOrder(rows);
         Reindex(first_moved);
     }
     // Sorted rows are laid out and drawn again, moved or not, as callers have always seen.
@@ -184,8 +207,7 @@ bool CListUI::SortItems(const std::function<int(CControlUI* a, CControlUI* b)>& 
 }
 
 void CListUI::EnsureVisible(int index) {
-    CControlUI* row = GetItemAt(index);
-    if (!row) {
+    if (index < 0 || index >= GetCount() || (!m_pBody->source() && !GetItemAt(index))) {
         return;
     }
     if (m_pManager) {
@@ -193,14 +215,22 @@ void CListUI::EnsureVisible(int index) {
     }
     // Row and view positions are of the current scroll position.
     const RECT view = m_pList->GetPos();
-    const RECT& rc = row->GetPos();
     SIZE pos = m_pList->GetScrollPos();
     const int viewHeight = view.bottom - view.top - m_pList->GetInset().top - m_pList->GetInset().bottom;
-    const int top = rc.top - (view.top + m_pList->GetInset().top);
+    int64_t top = 0;
+    int64_t height = 0;
+    if (m_pBody->source()) {
+        top = m_pBody->top_of(index) - pos.cy;
+        height = m_pBody->height_of(index);
+    } else {
+        const RECT& rc = GetItemAt(index)->GetPos();
+        top = rc.top - (view.top + m_pList->GetInset().top);
+        height = rc.bottom - rc.top;
+    }
     if (top < 0) {
-        pos.cy += top;
-    } else if (top + (rc.bottom - rc.top) > viewHeight) {
-        pos.cy += top + (rc.bottom - rc.top) - viewHeight;
+        pos.cy = detail::to_coord(pos.cy + top);
+    } else if (top + height > viewHeight) {
+        pos.cy = detail::to_coord(pos.cy + top + height - viewHeight);
     } else {
         return;
     }

@@ -42,12 +42,56 @@ std::vector<std::wstring> pieces(const std::wstring& text) {
 }  // namespace
 
 void call_list_ui::clear_selection() {
-    if (auto* row = dynamic_cast<UiLib::IListItemUI*>(GetItemAt(m_iCurSel))) row->Select(false);
+    if (UiLib::CControlUI* row = GetItemAt(m_iCurSel); row && row->GetListItem()) row->GetListItem()->Select(false);
     m_iCurSel = -1;
 }
 
 dlg_left_panel::~dlg_left_panel() {
     plugin_.events().RemoveEvent(kx::events::EVT_USER_FACE_CHANGED, &face_handler_);
+    if (!list_alive_.expired()) list_->SetRowSource(nullptr);
+}
+
+std::vector<recent_call_list_item*> dlg_left_panel::entries() const {
+    std::vector<recent_call_list_item*> out;
+    for (const auto& entry : entries_) out.push_back(entry.get());
+    return out;
+}
+
+int dlg_left_panel::GetRowHeight(int) {
+    return recent_call_list_item::row_height;
+}
+
+UiLib::CControlUI* dlg_left_panel::CreateRow(int) {
+    return new recent_call_row;
+}
+
+void dlg_left_panel::BindRow(UiLib::CControlUI* row, int index) {
+    static_cast<recent_call_row*>(row)->show(*entries_[size_t(index)]);
+}
+
+int dlg_left_panel::index_of(const recent_call_list_item* entry) const {
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].get() == entry) return int(i);
+    return -1;
+}
+
+UiLib::CControlUI* dlg_left_panel::shown_row(const recent_call_list_item* entry) const {
+    return list_ ? list_->GetItemAt(index_of(entry)) : nullptr;
+}
+
+std::unique_ptr<recent_call_list_item> dlg_left_panel::new_entry(int kind) {
+    // Only an entry in view has a row to show the change in: the rows shown are looked at, not
+    // the thousands of entries.
+    auto entry = std::make_unique<recent_call_list_item>(plugin_, [this](const recent_call_list_item& changed) {
+        if (!list_) return;
+        for (UiLib::CControlUI* row : list_->GetList()->GetChildren()) {
+            const int index = row->GetListItem() ? row->GetListItem()->GetIndex() : -1;
+            if (index >= 0 && size_t(index) < entries_.size() && entries_[size_t(index)].get() == &changed)
+                return list_->RowChanged(index);
+        }
+    });
+    entry->set_kind(kind);
+    return entry;
 }
 
 const UiLib::CNotifyPump::MessageMap* dlg_left_panel::GetMessageMap() const {
@@ -72,8 +116,8 @@ void dlg_left_panel::DoInitVirtualWnd() {
     if (list_) {
         list_->GetListInfo()->dwHotBkColor = 0xFFE3ECF2;
         list_->GetListInfo()->dwSelectedBkColor = 0xFFCBE3F2;
-        // Thousands of rows: a scroll step only moves them and lays out those coming into view.
-        list_->GetList()->SetShiftKeptChildren(true);
+        list_alive_ = list_->GetLifeToken();
+        list_->SetRowSource(this);
     }
     // The record page is not offered.
     if (record_) record_->SetVisible(false);
@@ -82,32 +126,20 @@ void dlg_left_panel::DoInitVirtualWnd() {
 }
 
 recent_call_list_item* dlg_left_panel::entry_of(int kind) const {
-    for (recent_call_list_item* entry : entries_)
-        if (entry->kind() == kind) return entry;
+    for (const auto& entry : entries_)
+        if (entry->kind() == kind) return entry.get();
     return nullptr;
-}
-
-recent_call_list_item* dlg_left_panel::add_row(int index) {
-    auto* row = new recent_call_list_item(plugin_);
-    if (!list_->AddAt(row, index < 0 ? list_->GetCount() : index)) {
-        delete row;
-        return nullptr;
-    }
-    return row;
 }
 
 call_entry_view* dlg_left_panel::find_or_add_call_entry(int kind) {
     if (recent_call_list_item* found = entry_of(kind)) return found;
     if (!list_) return nullptr;
-    recent_call_list_item* row = add_row(0);
-    if (!row) return nullptr;
-    row->set_kind(kind);
-    // A call in progress is looked at and changed at once: its controls are made now.
-    row->make_content();
+    entries_.insert(entries_.begin(), new_entry(kind));
+    const int selected = list_->GetCurSel();
+    list_->RowsChanged(selected < 0 ? -1 : selected + 1);
     list_->SelectItem(0);
     if (pages_) pages_->SelectItem(1);
-    entries_.insert(entries_.begin(), row);
-    return row;
+    return entries_.front().get();
 }
 
 call_entry_view* dlg_left_panel::find_call_entry(int kind) {
@@ -115,10 +147,12 @@ call_entry_view* dlg_left_panel::find_call_entry(int kind) {
 }
 
 void dlg_left_panel::remove_call_entry(int kind) {
-    recent_call_list_item* entry = entry_of(kind);
-    if (!entry) return;
-    entries_.erase(std::find(entries_.begin(), entries_.end(), entry));
-    if (list_) list_->Remove(entry);
+    const int index = index_of(entry_of(kind));
+    if (index < 0) return;
+    entries_.erase(entries_.begin() + index);
+    if (!list_) return;
+    const int selected = list_->GetCurSel();
+    list_->RowsChanged(selected == index ? -1 : selected > index ? selected - 1 : selected);
 }
 
 void dlg_left_panel::select_first_entry() {
@@ -140,14 +174,7 @@ void dlg_left_panel::load_recent_calls() {
     kx::ivec_dll* records = nullptr;
     if (store->get(&records) && records && !records->empty() && list_) {
         if (pages_) pages_->SelectItem(1);
-        for (auto it = entries_.begin(); it != entries_.end();) {
-            if ((*it)->kind() != 0) {
-                ++it;
-                continue;
-            }
-            list_->Remove(*it);
-            it = entries_.erase(it);
-        }
+        std::erase_if(entries_, [](const auto& entry) { return entry->kind() == 0; });
         const kx::statebank_wrapper& globals = plugin_.globals();
         const auto party_of = [&](const std::wstring& number, const std::wstring& fallback) {
             call_party party{L"", fallback, number};
@@ -159,9 +186,7 @@ void dlg_left_panel::load_recent_calls() {
         for (records->move_first(); !records->is_end(); records->move_next()) {
             auto* record = static_cast<data::icall_record_info*>(records->get());
             if (!record) continue;
-            recent_call_list_item* row = add_row(-1);
-            if (!row) continue;
-            row->set_kind(0);
+            std::unique_ptr<recent_call_list_item> row = new_entry(0);
             row->set_call_time(record->call_datetime);
             const std::wstring phone = text_of(record->phone);
             const std::wstring nickname = text_of(record->nickname);
@@ -178,8 +203,13 @@ void dlg_left_panel::load_recent_calls() {
                                     : record->call_state == 2 ? icon_answered
                                                               : icon_unanswered);
             }
-            entries_.push_back(row);
+            entries_.push_back(std::move(row));
         }
+        // A selected entry still listed is a call in progress: they stay on top, in their order.
+        const int selected = list_->GetCurSel();
+        list_->RowsChanged(selected >= 0 && size_t(selected) < entries_.size() && entries_[size_t(selected)]->kind() != 0
+                               ? selected
+                               : -1);
         if (!first_load_) list_->SelectItem(0);
     }
     first_load_ = false;
@@ -209,8 +239,9 @@ void dlg_left_panel::on_select_changed(UiLib::TNotifyUI& msg) {
 
 void dlg_left_panel::on_item_select(UiLib::TNotifyUI&) {
     if (!list_) return;
-    auto* row = dynamic_cast<recent_call_list_item*>(list_->GetItemAt(list_->GetCurSel()));
-    if (!row) return;
+    const int selected = list_->GetCurSel();
+    if (selected < 0 || size_t(selected) >= entries_.size()) return;
+    const recent_call_list_item* row = entries_[size_t(selected)].get();
     const int kind = row->kind();
     if (kind == 0 || kind == 1)
         plugin_.events().SendEvent(EVT_PHONE_SHOW_ENTRY, UiLib::WPARAM(kind), UiLib::LPARAM(row));
@@ -242,7 +273,7 @@ void dlg_left_panel::choose_and_call() {
 void dlg_left_panel::on_user_face_changed(UiLib::EventArgs& args) {
     auto* path = reinterpret_cast<kx::istr*>(args.lParam);
     if (!path || !path->c_str()) return;
-    for (recent_call_list_item* entry : entries_) {
+    for (const auto& entry : entries_) {
         if (entry->kind() == 0) continue;
         if (std::wcstol(entry->user_ids_text().c_str(), nullptr, 10) == long(args.wParam)) {
             entry->set_face_image(path->c_str());

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "phone_panels.h"
+#include "recent_call_list_item.h"
 #include "uilib/dialog_builder.h"
 #include "uilib/event_center.h"
 #include "uilib/list.h"
@@ -17,21 +19,24 @@ class CTabLayoutUI;
 namespace qel::callpad {
 
 class callpad_plugin;
-class recent_call_list_item;
 
 // The call list's control: a list whose selection can also be cleared.
 class call_list_ui : public UiLib::CListUI {
 public:
     void clear_selection();
     // Every row repeats the same control names, so a lookup by name stops at the list itself
-    // instead of walking the thousands of rows (rows are reached through the list's entries).
+    // instead of walking its rows (rows are reached through the list's entries).
     UiLib::CControlUI* FindControl(UiLib::LPCTSTR name) override { return UiLib::CControlUI::FindControl(name); }
 };
 
 // The left column of the phone window: the dial and record options, the call to several chosen
 // users, and the call list (calls in progress on top, then the newest stored call of every
-// number). A page of the window in its container "left_panel".
-class dlg_left_panel : public UiLib::IVirtualWindow, public UiLib::IDialogBuilderCallback, public left_panel_view {
+// number). A page of the window in its container "left_panel". The entries are the list's rows
+// as data: only those in view have a row control.
+class dlg_left_panel : public UiLib::IVirtualWindow,
+                       public UiLib::IDialogBuilderCallback,
+                       public UiLib::IListRowSource,
+                       public left_panel_view {
 public:
     explicit dlg_left_panel(callpad_plugin& plugin) : plugin_(plugin) {}
     ~dlg_left_panel() override;
@@ -53,8 +58,15 @@ public:
     // The multi-call button.
     void choose_and_call();
 
-    const std::vector<recent_call_list_item*>& entries() const { return entries_; }
+    std::vector<recent_call_list_item*> entries() const;
     call_list_ui* list() const { return list_; }
+    // The row control showing `entry`; null while it is out of view.
+    UiLib::CControlUI* shown_row(const recent_call_list_item* entry) const;
+
+    int GetRowCount() override { return int(entries_.size()); }
+    int GetRowHeight(int) override;
+    UiLib::CControlUI* CreateRow(int kind) override;
+    void BindRow(UiLib::CControlUI* row, int index) override;
 
 private:
     void on_click(UiLib::TNotifyUI& msg);
@@ -62,15 +74,17 @@ private:
     void on_select_changed(UiLib::TNotifyUI& msg);
     void on_user_face_changed(UiLib::EventArgs& args);
     recent_call_list_item* entry_of(int kind) const;
-    recent_call_list_item* add_row(int index);
+    int index_of(const recent_call_list_item* entry) const;
+    std::unique_ptr<recent_call_list_item> new_entry(int kind);
     UiLib::HWND owner() const;
 
     callpad_plugin& plugin_;
     UiLib::COptionUI* dial_ = nullptr;
     UiLib::COptionUI* record_ = nullptr;
     call_list_ui* list_ = nullptr;
+    std::weak_ptr<void> list_alive_;  // the list may go before the page, or after it
     UiLib::CTabLayoutUI* pages_ = nullptr;
-    std::vector<recent_call_list_item*> entries_;
+    std::vector<std::unique_ptr<recent_call_list_item>> entries_;
     UiLib::EventHandler face_handler_;
     bool first_load_ = true;
     std::wstring changed_option_;  // the option whose state changed just before its click

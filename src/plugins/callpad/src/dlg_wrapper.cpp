@@ -116,6 +116,7 @@ void dlg_wrapper::register_events() {
     bind(EVT_PHONE_SHOW_LEFT_PANEL, [this](UiLib::EventArgs& args) {
         if (args.wParam == 0 || args.wParam == 1) show_left_panel(args.wParam == 1);
     });
+    bind(EVT_PHONE_VIDEO_MOUSE_MOVE, [this](UiLib::EventArgs&) { on_video_mouse_move(); });
     bind(EVT_PHONE_BRING_TO_FRONT, [this](UiLib::EventArgs&) {
         ShowWindow(true, true);
         if (left_) left_->select_first_entry();
@@ -168,6 +169,21 @@ video_rect dlg_wrapper::video_area() {
     return {left, 36 + 30, client.cx, std::max<int32_t>(36 + 30, client.cy - 45)};
 }
 
+void dlg_wrapper::on_video_mouse_move() {
+    if (page_ != 4) return;
+    UiLib::RECT frame{};
+    UiLib::POINT cursor{};
+    if (!UiLib::GetWindowRect(GetHWND(), &frame) || !UiLib::GetCursorPos(&cursor)) return;
+    // The zone starts one pixel inside the call list's border when the list shows.
+    const int32_t left = frame.left + (video_full_width_ ? 0 : 258);
+    const int32_t top = frame.top + 36;
+    show_split_button(cursor.x > left && cursor.x < left + 16 && cursor.y > top);
+}
+
+void dlg_wrapper::show_split_button(bool show) {
+    if (video_split_) video_split_->show(show);
+}
+
 void dlg_wrapper::open_video_view(const session_info& session, int button_page) {
     if (!video_status_) {
         video_status_ = std::make_unique<dlg_video_status>(plugin_);
@@ -189,6 +205,7 @@ void dlg_wrapper::open_video_view(const session_info& session, int button_page) 
     if (!video_split_) {
         video_split_ = std::make_unique<split_video>(plugin_);
         if (!AddVirtualWindow(L"video_split", video_split_.get())) video_split_.reset();
+        show_split_button(false);
     }
     // The peer's card shows until the call connects (button page 2).
     if (!video_peer_ && button_page != 2) {
@@ -373,6 +390,16 @@ UiLib::LRESULT dlg_wrapper::HandleMessage(UiLib::UINT uMsg, UiLib::WPARAM wParam
             if (wParam == UiLib::SC_CLOSE) {
                 if (close_with_calls()) Close(int(close_destroys));
                 return 0;
+            }
+            break;
+        case UiLib::WM_MOUSEMOVE:
+            // The video area is a region of this window: moves over it are the video window's.
+            if (page_ == 4) {
+                const video_rect area = video_area();
+                const int32_t x = UiLib::GET_X_LPARAM(lParam);
+                const int32_t y = UiLib::GET_Y_LPARAM(lParam);
+                if (x >= area.left && x < area.right && y >= area.top && y < area.bottom)
+                    plugin_.events().SendEvent(UiLib::UINT(EVT_PHONE_VIDEO_MOUSE_MOVE), 0, 0);
             }
             break;
         case UiLib::WM_KEYDOWN:

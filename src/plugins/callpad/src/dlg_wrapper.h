@@ -73,6 +73,7 @@ public:
     dlg_audio_setting* audio_settings() { return audio_settings_.get(); }
     dlg_camera_setting* camera_settings() { return camera_settings_.get(); }
     dlg_video_toolbar* video_toolbar() { return video_toolbar_.get(); }
+    split_video* video_split() { return video_split_.get(); }
     dlg_right_panel* right_panel() { return right_.get(); }
     dlg_left_panel* left_panel() { return left_.get(); }
     UiLib::CPaintManagerUI& manager() { return m_PaintManager; }
@@ -102,6 +103,9 @@ private:
     // The video view's status bar and toolbar for a video call, and their removal.
     void open_video_view(const session_info& session, int button_page);
     void close_video_view();
+    // The split toggle shows while the cursor is in its hot zone at the video's left edge.
+    void on_video_mouse_move();
+    void show_split_button(bool show);
     // An outgoing call without its dial answered, or an incoming one never taken.
     static void mark_ended(session_info& session);
     static session_info* first_active(const session_manager& manager);

@@ -21,26 +21,84 @@ namespace qel::callpad {
 namespace {
 
 // Makes a history row's controls from its markup, parsed once per file.
-bool make_row_controls(UiLib::CListContainerElementUI& row, UiLib::CDialogBuilder& builder, bool& built,
+void make_row_controls(UiLib::CListContainerElementUI& row, UiLib::CDialogBuilder& builder, bool& built,
                        const wchar_t* skin) {
     UiLib::CControlUI* content =
         built ? builder.Create(nullptr, row.GetManager(), &row) : builder.Create(skin, nullptr, row.GetManager(), &row);
     built = built || content;
-    return content != nullptr;
+}
+
+constexpr UiLib::DWORD text_colour = 0xFF1F2D3D, missed_colour = 0xFFFF0000;
+
+language_lookup language_of(callpad_plugin& plugin) {
+    return [&plugin](const wchar_t* group, const wchar_t* key) { return plugin.language(group, key); };
 }
 
 }  // namespace
 
-bool user_recent_item_line::make_controls() {
+void user_recent_item_line::DoInit() {
+    SetFixedHeight(height);
     static UiLib::CDialogBuilder builder;
     static bool built = false;
-    return make_row_controls(*this, builder, built, L"callpad/user_recent_item_line.xml");
+    make_row_controls(*this, builder, built, L"callpad/user_recent_item_line.xml");
 }
 
-bool user_recent_item::make_controls() {
+void user_recent_item_line::show(const history_line& line, callpad_plugin& plugin) {
+    if (UiLib::CControlUI* day = FindControl(L"lbl_datetime"))
+        day->SetText(format_call_time(line.time, 1, language_of(plugin)).c_str());
+}
+
+void user_recent_item::DoInit() {
+    SetFixedHeight(height);
     static UiLib::CDialogBuilder builder;
     static bool built = false;
-    return make_row_controls(*this, builder, built, L"callpad/user_recent_item.xml");
+    make_row_controls(*this, builder, built, L"callpad/user_recent_item.xml");
+}
+
+void user_recent_item::show(const history_line& line, callpad_plugin& plugin) {
+    UiLib::CControlUI* state = FindControl(L"lbl_call_state");
+    UiLib::CControlUI* media = FindControl(L"lbl_call_media");
+    UiLib::CControlUI* duration = FindControl(L"lbl_call_duration");
+    UiLib::CControlUI* time = FindControl(L"lbl_call_datetime");
+    if (!state || !media || !duration || !time) return;
+    state->SetBkImage(line.state == 1   ? L"callpad/ico/call_out.png"
+                      : line.state == 2 ? L"callpad/ico/call_answer.png"
+                                        : L"callpad/ico/call_unanswer.png");
+    media->SetText(plugin.language(L"callpad", line.voice_flag == 1 ? L"voice_call" : L"video_call").c_str());
+    std::wstring result;
+    if (line.state == 3) {
+        result = plugin.language(L"callpad", L"call_result_no_answer");
+    } else if (line.end_res == 0) {
+        UiLib::CDuiString text;
+        text.Format(plugin.language(L"callpad", L"call_duration").c_str(), format_duration(line.duration, false).c_str());
+        result = text.GetData();
+    } else if (line.state == 1) {
+        result = plugin.language(L"callpad", L"call_result_cancel");
+    }
+    duration->SetText(result.c_str());
+    time->SetText(format_call_time(line.time, 2, language_of(plugin)).c_str());
+    for (UiLib::CControlUI* label : {media, duration}) label->SetTextColor(line.state == 3 ? missed_colour : text_colour);
+}
+
+phone_user_info_panel::~phone_user_info_panel() {
+    if (!history_alive_.expired()) history_->SetRowSource(nullptr);
+}
+
+int phone_user_info_panel::GetRowHeight(int index) {
+    return lines_[size_t(index)].day ? user_recent_item_line::height : user_recent_item::height;
+}
+
+UiLib::CControlUI* phone_user_info_panel::CreateRow(int kind) {
+    if (kind == 0) return new user_recent_item_line;
+    return new user_recent_item;
+}
+
+void phone_user_info_panel::BindRow(UiLib::CControlUI* row, int index) {
+    const history_line& line = lines_[size_t(index)];
+    if (line.day)
+        static_cast<user_recent_item_line*>(row)->show(line, plugin_);
+    else
+        static_cast<user_recent_item*>(row)->show(line, plugin_);
 }
 
 const UiLib::CNotifyPump::MessageMap* phone_user_info_panel::GetMessageMap() const {
@@ -57,7 +115,8 @@ void phone_user_info_panel::DoInitVirtualWnd() {
     if (!history_) return;
     history_->GetListInfo()->dwHotBkColor = 0xFFFFFFFF;
     history_->GetListInfo()->dwSelectedBkColor = 0xFFFFFFFF;
-    history_->GetList()->SetShiftKeptChildren(true);
+    history_alive_ = history_->GetLifeToken();
+    history_->SetRowSource(this);
 }
 
 bool phone_user_info_panel::shown_as_conference() const {
@@ -96,56 +155,38 @@ void phone_user_info_panel::set_parties(const std::vector<call_party>& parties) 
 
 void phone_user_info_panel::load_user_history() {
     if (!history_) return;
-    history_->RemoveAll();
+    lines_.clear();
     data::icall_record_op* store = plugin_.call_record_store();
-    if (!store) return;
-    std::wstring phones;
-    for (const call_party& party : parties_) phones += (phones.empty() ? L"" : L",") + party.number;
-    kx::ivec_dll* records = nullptr;
-    const auto language = [this](const wchar_t* group, const wchar_t* key) { return plugin_.language(group, key); };
-    if (store->get_by_phone(phones.c_str(), &records) && records) {
-        bool first = true;
-        int64_t day = 0;
-        for (records->move_first(); !records->is_end(); records->move_next()) {
-            auto* record = static_cast<data::icall_record_info*>(records->get());
-            if (!record) continue;
-            if (first || !is_same_day(record->call_datetime, day)) {
-                auto* line = new user_recent_item_line;
-                if (history_->Add(line))
-                    line->set_text(L"lbl_datetime", format_call_time(record->call_datetime, 1, language));
-                else
-                    delete line;
-                day = record->call_datetime;
-                first = false;
-            }
-            auto* row = new user_recent_item;
-            if (!history_->Add(row)) {
-                delete row;
-                continue;
-            }
-            row->set_bk_image(L"lbl_call_state", record->call_state == 1   ? L"callpad/ico/call_out.png"
-                                                 : record->call_state == 2 ? L"callpad/ico/call_answer.png"
-                                                                           : L"callpad/ico/call_unanswer.png");
-            row->set_text(L"lbl_call_media",
-                          plugin_.language(L"callpad", record->voice_flag == 1 ? L"voice_call" : L"video_call"));
-            if (record->end_res == 0) {
-                UiLib::CDuiString text;
-                text.Format(plugin_.language(L"callpad", L"call_duration").c_str(),
-                            format_duration(record->call_duration, false).c_str());
-                row->set_text(L"lbl_call_duration", text.GetData());
-            } else if (record->call_state == 1) {
-                row->set_text(L"lbl_call_duration", plugin_.language(L"callpad", L"call_result_cancel"));
-            }
-            if (record->call_state == 3) {
-                row->set_text(L"lbl_call_duration", plugin_.language(L"callpad", L"call_result_no_answer"));
-                row->set_text_color(L"lbl_call_duration", 0xFFFF0000);
-                row->set_text_color(L"lbl_call_media", 0xFFFF0000);
-            }
-            row->set_text(L"lbl_call_datetime", format_call_time(record->call_datetime, 2, language));
+    if (store) {
+        std::wstring phones;
+        for (const call_party& party : parties_) phones += (phones.empty() ? L"" : L",") + party.number;
+        kx::ivec_dll* records = nullptr;
+        if (store->get_by_phone(phones.c_str(), &records) && records) {
+            fill_history(records);
+            records->release();
         }
-        records->release();
+        store->release();
     }
-    store->release();
+    history_->RowsChanged(-1);
+}
+
+void phone_user_info_panel::fill_history(kx::ivec_dll* records) {
+    bool first = true;
+    int64_t day = 0;
+    for (records->move_first(); !records->is_end(); records->move_next()) {
+        auto* record = static_cast<data::icall_record_info*>(records->get());
+        if (!record) continue;
+        if (first || !is_same_day(record->call_datetime, day)) {
+            history_line separator;
+            separator.day = true;
+            separator.time = record->call_datetime;
+            lines_.push_back(separator);
+            day = record->call_datetime;
+            first = false;
+        }
+        lines_.push_back(history_line{false, record->call_datetime, record->call_state, record->voice_flag,
+                                      record->end_res, record->call_duration});
+    }
 }
 
 UiLib::HWND phone_user_info_panel::owner() const {

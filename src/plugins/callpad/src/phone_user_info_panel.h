@@ -1,39 +1,49 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "interface/containers.h"
 #include "phone_panels.h"
 #include "uilib/list.h"
 #include "uilib/virtual_window.h"
-#include "lazy_markup_row.h"
 
 namespace qel::callpad {
 
 class callpad_plugin;
 
-// Rows of the user information page's history, made from their markup parsed once for the
-// process when they come into view: a day separator (36 high) and one call (28 high).
-class user_recent_item_line : public lazy_markup_row {
-public:
-    void DoInit() override { SetFixedHeight(36); }
-
-private:
-    bool make_controls() override;
+// One line of the user information page's history: a day's separator or one call (as stored;
+// its texts are made when it is shown).
+struct history_line {
+    bool day = false;
+    int64_t time = 0;
+    int32_t state = 0, voice_flag = 0, end_res = 0;
+    int64_t duration = 0;
 };
-class user_recent_item : public lazy_markup_row {
-public:
-    void DoInit() override { SetFixedHeight(28); }
 
-private:
-    bool make_controls() override;
+// Row controls of the history, made from their markup parsed once for the process: a day
+// separator (36 high) and one call (28 high).
+class user_recent_item_line : public UiLib::CListContainerElementUI {
+public:
+    static constexpr int height = 36;
+    void DoInit() override;
+    void show(const history_line& line, callpad_plugin& plugin);
+};
+class user_recent_item : public UiLib::CListContainerElementUI {
+public:
+    static constexpr int height = 28;
+    void DoInit() override;
+    void show(const history_line& line, callpad_plugin& plugin);
 };
 
 // Page 3 of the page panel: the parties of a call list entry (face, names, numbers), calling and
-// chatting with them, and the history of those numbers grouped by day.
-class phone_user_info_panel : public UiLib::IVirtualWindow {
+// chatting with them, and the history of those numbers grouped by day (the history list's rows
+// as data: only those in view have a row control).
+class phone_user_info_panel : public UiLib::IVirtualWindow, public UiLib::IListRowSource {
 public:
     explicit phone_user_info_panel(callpad_plugin& plugin) : plugin_(plugin) {}
+    ~phone_user_info_panel() override;
 
     const MessageMap* GetMessageMap() const override;
     UiLib::CDuiString GetSkinFile() override { return L"callpad/phone_user_info_panel.xml"; }
@@ -49,15 +59,25 @@ public:
     void do_single_chat();
 
     UiLib::CListUI* history() const { return history_; }
+    const std::vector<history_line>& history_lines() const { return lines_; }
+
+    int GetRowCount() override { return int(lines_.size()); }
+    int GetRowHeight(int index) override;
+    int GetRowKind(int index) override { return lines_[size_t(index)].day ? 0 : 1; }
+    UiLib::CControlUI* CreateRow(int kind) override;
+    void BindRow(UiLib::CControlUI* row, int index) override;
 
 private:
     void on_click(UiLib::TNotifyUI& msg);
+    void fill_history(kx::ivec_dll* records);
     UiLib::HWND owner() const;
     bool shown_as_conference() const;
     UiLib::CControlUI* control(const wchar_t* name) const;
 
     callpad_plugin& plugin_;
     UiLib::CListUI* history_ = nullptr;
+    std::weak_ptr<void> history_alive_;  // the list may go before the page, or after it
+    std::vector<history_line> lines_;
     std::wstring numbers_;
     std::wstring normalised_numbers_;
     bool conference_ = false;

@@ -9,6 +9,7 @@ namespace qel::callpad {
 namespace {
 
 constexpr const wchar_t* party_separator = L"\uFF0C";
+constexpr const wchar_t* default_face = L"file='callpad/ico/face_30X30.png' zoomalg='bilinear'";
 
 std::wstring joined(const std::vector<call_party>& parties, const std::wstring& separator,
                     const std::function<std::wstring(const call_party&)>& field) {
@@ -22,26 +23,8 @@ std::wstring joined(const std::vector<call_party>& parties, const std::wstring& 
 
 }  // namespace
 
-void recent_call_list_item::DoInit() {
-    SetFixedHeight(row_height);
-}
-
-void recent_call_list_item::make_content() {
-    if (made_) return;
-    static UiLib::CDialogBuilder builder;
-    static bool built = false;
-    UiLib::CControlUI* content = built ? builder.Create(nullptr, GetManager(), this)
-                                       : builder.Create(L"callpad/recent_call_list_item.xml", nullptr, GetManager(), this);
-    built = built || content;
-    made_ = content != nullptr;
-    if (!made_) return;
-    // The face of a single party is read only for a row that is shown.
-    if (face_from_avatar_)
-        set_face_image(get_avatar_path(plugin_.globals(), parties_[0].user_id));
-    else
-        show_name_and_face();
-    show_status_or_time();
-    show_state_icon();
+void recent_call_list_item::changed() const {
+    if (changed_) changed_(*this);
 }
 
 void recent_call_list_item::set_call_status(int status) {
@@ -49,45 +32,28 @@ void recent_call_list_item::set_call_status(int status) {
     status_text_ = status >= 0 && status < 3 ? plugin_.language(L"callpad", keys[status]) : L"";
     status_color_ = status == 1 ? 0xFFE64E43 : 0xFF2ECC71;
     showing_status_ = true;
-    show_status_or_time();
+    changed();
 }
 
 void recent_call_list_item::set_call_time(int64_t time) {
     time_ = time;
+    time_text_.reset();
     showing_status_ = false;
-    show_status_or_time();
+    changed();
 }
 
-void recent_call_list_item::show_status_or_time() {
-    auto* status = part(L"lbl_call_status");
-    auto* time = part(L"lbl_datetime");
-    if (!status || !time) return;
-    if (showing_status_) {
-        status->SetText(status_text_.c_str());
-        status->SetTextColor(status_color_);
-    } else if (time_) {
-        // Formatted only for a row that is shown.
-        time->SetText(format_call_time(*time_, 0, [this](const wchar_t* group, const wchar_t* key) {
-                          return plugin_.language(group, key);
-                      }).c_str());
-    } else {
-        return;
-    }
-    status->SetVisible(showing_status_);
-    time->SetVisible(!showing_status_);
+const std::wstring& recent_call_list_item::time_text() const {
+    if (!time_text_)
+        time_text_ = time_ ? format_call_time(*time_, 0, [this](const wchar_t* group, const wchar_t* key) {
+            return plugin_.language(group, key);
+        })
+                           : L"";
+    return *time_text_;
 }
 
 void recent_call_list_item::set_state_icon(const std::wstring& image) {
     state_icon_ = image;
-    show_state_icon();
-}
-
-void recent_call_list_item::show_state_icon() {
-    if (state_icon_.empty()) return;
-    if (auto* icon = part(L"lbl_state")) {
-        icon->SetBkImage(state_icon_.c_str());
-        icon->SetVisible(true);
-    }
+    changed();
 }
 
 void recent_call_list_item::add_party(const call_party& party) {
@@ -119,29 +85,72 @@ void recent_call_list_item::set_face_image(const std::wstring& path) {
     face_from_avatar_ = false;
     face_ = shown_as_conference() ? L"file='callpad/ico/conference_30x30.png' zoomalg='bilinear'"
                                   : face_image_text(path, L"callpad/ico/face_30X30.png");
-    show_name_and_face();
+    changed();
+}
+
+const std::wstring& recent_call_list_item::face() const {
+    if (face_from_avatar_) {
+        face_from_avatar_ = false;
+        face_ = shown_as_conference() ? L"file='callpad/ico/conference_30x30.png' zoomalg='bilinear'"
+                                      : face_image_text(get_avatar_path(plugin_.globals(), parties_[0].user_id),
+                                                        L"callpad/ico/face_30X30.png");
+    }
+    return face_;
+}
+
+const std::wstring& recent_call_list_item::name() const {
+    numbers();
+    return name_;
+}
+
+const std::wstring& recent_call_list_item::numbers() const {
+    if (!names_made_) {
+        names_made_ = true;
+        name_ = parties_.empty() ? plugin_.language(L"callpad", L"stranger") : names_text();
+        if (shown_as_conference()) name_ = plugin_.language(L"callpad", L"conference");
+        numbers_ = numbers_text();
+    }
+    return numbers_;
 }
 
 void recent_call_list_item::refresh() {
-    name_ = parties_.empty() ? plugin_.language(L"callpad", L"stranger") : names_text();
-    if (shown_as_conference()) name_ = plugin_.language(L"callpad", L"conference");
-    numbers_ = numbers_text();
-    face_from_avatar_ = false;
-    if (parties_.size() > 1) {
-        face_ = L"callpad/ico/multi_30X30.png";
-    } else if (parties_.size() == 1) {
-        if (made_) return set_face_image(get_avatar_path(plugin_.globals(), parties_[0].user_id));
-        face_from_avatar_ = true;
-    }
-    show_name_and_face();
+    names_made_ = false;
+    face_from_avatar_ = parties_.size() == 1;
+    if (parties_.size() > 1) face_ = L"callpad/ico/multi_30X30.png";
+    changed();
 }
 
-void recent_call_list_item::show_name_and_face() {
-    if (!name_.empty()) {
-        if (auto* label = part(L"lbl_username")) label->SetText(name_.c_str());
-        if (auto* label = part(L"lbl_phone")) label->SetText(numbers_.c_str());
+void recent_call_row::DoInit() {
+    SetFixedHeight(recent_call_list_item::row_height);
+    static UiLib::CDialogBuilder builder;
+    static bool built = false;
+    UiLib::CControlUI* content = built ? builder.Create(nullptr, GetManager(), this)
+                                       : builder.Create(L"callpad/recent_call_list_item.xml", nullptr, GetManager(), this);
+    built = built || content;
+    status_ = FindControl(L"lbl_call_status");
+    time_ = FindControl(L"lbl_datetime");
+    state_ = FindControl(L"lbl_state");
+    face_ = FindControl(L"btn_face");
+    name_ = FindControl(L"lbl_username");
+    phone_ = FindControl(L"lbl_phone");
+}
+
+void recent_call_row::show(const recent_call_list_item& entry) {
+    if (!status_ || !time_ || !state_ || !face_ || !name_ || !phone_) return;
+    UiLib::CControlUI *status = status_, *time = time_, *state = state_, *face = face_, *name = name_, *phone = phone_;
+    name->SetText(entry.name().c_str());
+    phone->SetText(entry.numbers().c_str());
+    face->SetBkImage(entry.face().empty() ? default_face : entry.face().c_str());
+    if (entry.showing_status()) {
+        status->SetText(entry.status_text().c_str());
+        status->SetTextColor(entry.status_color());
+    } else {
+        time->SetText(entry.time_text().c_str());
     }
-    if (auto* face = part(L"btn_face"); face && !face_.empty()) face->SetBkImage(face_.c_str());
+    status->SetVisible(entry.showing_status());
+    time->SetVisible(!entry.showing_status() && !entry.time_text().empty());
+    state->SetBkImage(entry.state_icon().c_str());
+    state->SetVisible(!entry.state_icon().empty());
 }
 
 }  // namespace qel::callpad

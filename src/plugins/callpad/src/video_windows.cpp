@@ -14,6 +14,7 @@
 #include "uilib/window_geometry.h"
 #include "uilib/window_impl_base.h"
 #include "video_line_info.h"
+#include "volume_controls.h"
 
 namespace qel::callpad {
 
@@ -78,8 +79,26 @@ void open_line_info(callpad_plugin& plugin, UiLib::HWND phone_window) {
 }
 
 const UiLib::CNotifyPump::MessageMap* dlg_video_toolbar::GetMessageMap() const {
-    static const MessageMap map{nullptr, {On(L"click", nullptr, &dlg_video_toolbar::on_click)}};
+    static const MessageMap map{nullptr,
+                                {On(L"click", nullptr, &dlg_video_toolbar::on_click),
+                                 On(L"buttonhot", L"btn_video_speaker", &dlg_video_toolbar::on_speaker_hot)}};
     return &map;
+}
+
+UiLib::CControlUI* dlg_video_toolbar::CreateControl(UiLib::LPCTSTR pstrClass) {
+    return std::wstring(pstrClass) == L"VolumeButton" ? new volume_button : nullptr;
+}
+
+void dlg_video_toolbar::on_speaker_hot(UiLib::TNotifyUI& msg) {
+    UiLib::WindowImplBase* window = GetWindowBase();
+    if (!msg.pSender || !window) return;
+    volume_slider::open_at(plugin_, window->GetHWND(), *msg.pSender, L"callpad/video_volume_slider.xml", alive_,
+                           [this] { mute_speaker(true); });
+}
+
+void dlg_video_toolbar::mute_speaker(bool mute) {
+    swap(mute ? L"btn_video_speaker" : L"btn_video_speaker_mute", mute ? L"btn_video_speaker_mute" : L"btn_video_speaker");
+    if (sound::isound_card_svc* sound = plugin_.sound()) sound->set_mute_b(mute);
 }
 
 void dlg_video_toolbar::DoInitVirtualWnd() {
@@ -131,9 +150,7 @@ void dlg_video_toolbar::on_click(UiLib::TNotifyUI& msg) {
         swap(name.c_str(), mute ? L"btn_video_mic_mute" : L"btn_video_mic");
         if (sound) sound->set_mute_a(mute);
     } else if (name == L"btn_video_speaker" || name == L"btn_video_speaker_mute") {
-        const bool mute = name == L"btn_video_speaker";
-        swap(name.c_str(), mute ? L"btn_video_speaker_mute" : L"btn_video_speaker");
-        if (sound) sound->set_mute_b(mute);
+        mute_speaker(name == L"btn_video_speaker");
     } else if (name == L"btn_video_full_screen") {
         if (manager) manager->set_full_screen(0);
     } else if (name == L"btn_video_switch_screen") {
@@ -200,16 +217,22 @@ const UiLib::CNotifyPump::MessageMap* split_video::GetMessageMap() const {
     return &map;
 }
 
+void split_video::show(bool shown) {
+    if (UiLib::CControlUI* root = GetRoot()) root->SetVisible(shown);
+}
+
 void split_video::on_click(UiLib::TNotifyUI& msg) {
     if (!msg.pSender) return;
     const std::wstring name = msg.pSender->GetName().str();
-    const bool show = name == L"btn_split_right";
-    if (!show && name != L"btn_split_left") return;
+    const bool list_shown = name == L"btn_split_right";
+    if (!list_shown && name != L"btn_split_left") return;
     UiLib::CControlUI* left = page_control(*this, L"btn_split_left");
     UiLib::CControlUI* right = page_control(*this, L"btn_split_right");
-    if (left) left->SetVisible(show);
-    if (right) right->SetVisible(!show);
-    plugin_.events().SendEvent(UiLib::UINT(EVT_PHONE_SHOW_LEFT_PANEL), show ? 1 : 0, 0);
+    if (left) left->SetVisible(list_shown);
+    if (right) right->SetVisible(!list_shown);
+    // Out of sight until the cursor comes back into its hot zone.
+    show(false);
+    plugin_.events().SendEvent(UiLib::UINT(EVT_PHONE_SHOW_LEFT_PANEL), list_shown ? 1 : 0, 0);
 }
 
 }  // namespace qel::callpad

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "uilib/dialog_builder.h"
 #include "uilib/menu.h"
 #include "uilib/virtual_window.h"
 
@@ -38,9 +40,11 @@ private:
 };
 
 // The video call's buttons, a page of the phone window under the video: one button page per
-// call state (0 calling out, 1 ringing in, 2 talking), muting, layout, full screen, the
-// resolution menu and hanging up, for the call of its number.
-class dlg_video_toolbar : public UiLib::IVirtualWindow, public UiLib::IMenuEventCallback {
+// call state (0 calling out, 1 ringing in, 2 talking), muting, the speaker's volume pop-up,
+// layout, full screen, the resolution menu and hanging up, for the call of its number.
+class dlg_video_toolbar : public UiLib::IVirtualWindow,
+                          public UiLib::IDialogBuilderCallback,
+                          public UiLib::IMenuEventCallback {
 public:
     static constexpr UiLib::DWORD current_item_colour = 0xff3195de;
 
@@ -49,6 +53,7 @@ public:
     const MessageMap* GetMessageMap() const override;
     UiLib::CDuiString GetSkinFile() override { return L"callpad/dlg_video_toolbar.xml"; }
     void DoInitVirtualWnd() override;
+    UiLib::CControlUI* CreateControl(UiLib::LPCTSTR pstrClass) override;
 
     void set_number(const std::wstring& number) { number_ = number; }
     void select_button_page(int page);
@@ -65,6 +70,8 @@ public:
 
 private:
     void on_click(UiLib::TNotifyUI& msg);
+    void on_speaker_hot(UiLib::TNotifyUI& msg);
+    void mute_speaker(bool mute);
     void swap(const wchar_t* hide, const wchar_t* show);
     void popup_resolution_menu();
 
@@ -73,6 +80,8 @@ private:
     std::wstring resolution_item_ = L"menu_resolution_hd";
     std::wstring screen_item_;
     UiLib::CMenuWnd* menu_ = nullptr;
+    // Expires with the toolbar (the call's end): a volume pop-up still open then mutes nothing here.
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
 // The peer's card over the video area while the call is not connected: face and name.
@@ -85,12 +94,15 @@ public:
     void set_name(const std::wstring& name);
 };
 
-// The toggle at the video's left edge that hides or shows the call list (23946).
+// The toggle at the video's left edge that hides or shows the call list (23946). It hides itself
+// after each click; the phone window shows it while the cursor is in its hot zone.
 class split_video : public UiLib::IVirtualWindow {
 public:
     explicit split_video(callpad_plugin& plugin) : plugin_(plugin) {}
     const MessageMap* GetMessageMap() const override;
     UiLib::CDuiString GetSkinFile() override { return L"callpad/split_video.xml"; }
+    void show(bool shown);
+    bool shown() const { return GetRoot() && GetRoot()->IsVisible(); }
 
 private:
     void on_click(UiLib::TNotifyUI& msg);

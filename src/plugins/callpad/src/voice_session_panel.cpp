@@ -42,12 +42,8 @@ void voice_session_panel::show_volume_slider() {
     UiLib::CControlUI* speaker = control(L"btn_voice_speaker");
     UiLib::WindowImplBase* window = GetWindowBase();
     if (!speaker || !window) return;
-    const UiLib::RECT button = speaker->GetPos();
-    UiLib::POINT at{button.left - 6, button.bottom};
-    UiLib::ClientToScreen(window->GetHWND(), &at);
-    auto* slider = new volume_slider(plugin_, *this);
-    // A failed creation's final message took the object.
-    slider->open(window->GetHWND(), at);
+    volume_slider::open_at(plugin_, window->GetHWND(), *speaker, L"callpad/voice_volume_slider.xml", alive_,
+                           [this] { mute_speaker(); });
 }
 
 void voice_session_panel::DoInitVirtualWnd() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,8 @@ private:
     std::vector<tilelayout_item*> tiles_;
     tilelayout_item* menu_tile_ = nullptr;
     UiLib::CMenuWnd* menu_ = nullptr;
+    // Expires with the page: a volume pop-up still open then mutes nothing here.
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
 }  // namespace qel::callpad

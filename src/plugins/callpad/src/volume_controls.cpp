@@ -4,7 +4,6 @@
 #include "interface/sound_card_interface.h"
 #include "uilib/slider.h"
 #include "uilib/window_geometry.h"
-#include "voice_session_panel.h"
 
 namespace qel::callpad {
 
@@ -27,6 +26,16 @@ bool volume_slider::open(UiLib::HWND parent, UiLib::POINT bottom_left) {
     return true;
 }
 
+void volume_slider::open_at(callpad_plugin& plugin, UiLib::HWND window, const UiLib::CControlUI& button,
+                            std::wstring skin, std::weak_ptr<void> owner, std::function<void()> mute) {
+    const UiLib::RECT box = button.GetPos();
+    UiLib::POINT at{box.left - 6, box.bottom};
+    UiLib::ClientToScreen(window, &at);
+    auto* slider = new volume_slider(plugin, std::move(skin), std::move(owner), std::move(mute));
+    // A failed creation's final message took the object.
+    slider->open(window, at);
+}
+
 void volume_slider::InitWindow() {
     auto* slider = dynamic_cast<UiLib::CSliderUI*>(m_PaintManager.FindControl(L"VolumeSlider"));
     if (!slider) return;
@@ -43,7 +52,7 @@ void volume_slider::Notify(UiLib::TNotifyUI& msg) {
     if ((msg.sType == L"valuechanged" || msg.sType == L"movevaluechanged") && name == L"VolumeSlider") {
         if (sound::isound_card_svc* sound = plugin_.sound()) sound->set_volume_b(int32_t(msg.wParam));
     } else if (msg.sType == L"click" && name == L"btn_sld_speaker") {
-        page_.mute_speaker();
+        if (mute_ && !owner_.expired()) mute_();
     }
 }
 

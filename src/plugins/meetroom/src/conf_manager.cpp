@@ -205,26 +205,20 @@ ConfRoom* ConfManager::CurrentRoom() {
 
 ConfMember* ConfManager::FindMember(const std::wstring& user_id) {
     ConfRoom* room = CurrentRoom();
-    if (!room) return nullptr;
-    for (const auto& member : room->members)
-        if (member->user_id == user_id) return member.get();
-    return nullptr;
+    return room ? room->FindMember(user_id) : nullptr;
 }
 
 void ConfManager::AddMember(const std::wstring& user_id, const std::wstring& name, int32_t state) {
     ConfRoom* room = CurrentRoom();
     if (!room) return;
     // An offline or unanswered record does not keep the user from being added again.
-    for (const auto& member : room->members)
-        if (member->user_id == user_id && member->state != MEMBER_OFFLINE &&
-            member->state != MEMBER_UNANSWERED)
-            return;
+    if (room->HasActiveRecord(user_id)) return;
     auto member = std::make_unique<ConfMember>();
     member->user_id = user_id;
     member->name = name;
     member->state = state;
     if (state == MEMBER_DIALING) member->state_time = now_seconds();
-    room->members.push_back(std::move(member));
+    room->AddMember(std::move(member));
 }
 
 void ConfManager::SetMemberState(const std::wstring& user_id, int32_t state) {
@@ -237,7 +231,7 @@ void ConfManager::SetMemberState(const std::wstring& user_id, int32_t state) {
 void ConfManager::ListActiveMembers(member_list_control& list) {
     ConfRoom* room = CurrentRoom();
     if (!room) return;
-    for (const auto& member : room->members)
+    for (const auto& member : room->members())
         if (member->state == MEMBER_DIALING || member->state == MEMBER_IN_MEETING)
             list.add_item(member->user_id, member->name, 1);
 }

@@ -6,16 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "conf_room.h"
 #include "conf_windows.h"
 #include "meeting_engine/qelconf.h"
 #include "uilib/event_center.h"
 
 namespace qel::meetroom {
-
-inline constexpr int32_t MEMBER_OFFLINE = 0;
-inline constexpr int32_t MEMBER_UNANSWERED = 1;
-inline constexpr int32_t MEMBER_DIALING = 2;
-inline constexpr int32_t MEMBER_IN_MEETING = 3;
 
 inline constexpr int32_t CONF_FAIL_NONE = 0;
 inline constexpr int32_t CONF_FAIL_CONNECT = 1;
@@ -25,19 +21,6 @@ inline constexpr int32_t CONF_FAIL_LOGIN = 2;
 inline constexpr int32_t MEETING_OP_INVITE = 0;
 inline constexpr int32_t MEETING_OP_AGREE = 1;
 inline constexpr int32_t MEETING_OP_REJECT = 2;
-
-struct ConfMember {
-    std::wstring user_id;  // the numeric id in decimal
-    std::wstring name;
-    int32_t state = MEMBER_OFFLINE;
-    int64_t state_time = 0;  // seconds since 1970, stamped when the state becomes MEMBER_DIALING
-};
-
-struct ConfRoom {
-    int32_t id = 0;
-    std::wstring name;
-    std::vector<std::unique_ptr<ConfMember>> members;
-};
 
 // What the manager reads and makes outside the plug-in.
 struct conf_context {

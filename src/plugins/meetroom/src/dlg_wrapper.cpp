@@ -38,6 +38,14 @@ namespace qel::meetroom {
 namespace {
 
 constexpr std::size_t pinyin_capacity = 200;
+
+std::wstring full_pinyin(glb::ilocal_search& search, const std::wstring& name) {
+    std::vector<wchar_t> full(pinyin_capacity + 1, L'\0');
+    std::vector<wchar_t> initials(pinyin_capacity + 1, L'\0');
+    search.to_pinyin(name.c_str(), full.data(), initials.data());
+    full.back() = L'\0';
+    return full.data();
+}
 constexpr int full_volume = 100;
 constexpr int caption_height = 36;  // the skin's caption
 
@@ -119,6 +127,8 @@ void DlgWrapper::InitWindow() {
     if (!manager.IsLoggedIn()) manager.Login(OwnId().c_str());
     manager.AddConfWindow(this);
     members_ = dynamic_cast<UiLib::CListUI*>(m_PaintManager.FindControl(L"list_member"));
+    // Rows out of view are parked, not laid out: they make their controls when they come into view.
+    if (members_) members_->GetList()->SetShiftKeptChildren(true);
     SetCameraOn(true);
     SelectListTab(from_page_);
     const std::wstring own = OwnId();
@@ -285,26 +295,23 @@ void DlgWrapper::SortMembers() {
     auto* search = services_.host && services_.host->query_interface_ex(&found, kx::module_ids::statebank, L"ilocal_search")
                        ? static_cast<glb::ilocal_search*>(found)
                        : nullptr;
-    pinyin_of pinyin;
-    // Each name is spelled out once per sort, not once per comparison.
-    std::unordered_map<std::wstring, std::wstring> spelled;
-    if (search)
-        pinyin = [search, &spelled](const std::wstring& name) {
-            const auto known = spelled.find(name);
-            if (known != spelled.end()) return known->second;
-            std::vector<wchar_t> full(pinyin_capacity + 1, L'\0');
-            std::vector<wchar_t> initials(pinyin_capacity + 1, L'\0');
-            search->to_pinyin(name.c_str(), full.data(), initials.data());
-            full.back() = L'\0';
-            return spelled.emplace(name, full.data()).first->second;
-        };
-    members_->SortItems([&](UiLib::CControlUI* a, UiLib::CControlUI* b) {
-        const auto* row_a = dynamic_cast<MemberListItem*>(a);
-        const auto* row_b = dynamic_cast<MemberListItem*>(b);
-        if (!row_a || !row_b) return 0;
-        return CompareMembers({row_a->GetState(), row_a->GetName()}, {row_b->GetState(), row_b->GetName()}, pinyin);
-    });
+    // One key per row and sort, its pinyin spelled once per row: the comparisons only read keys.
+    std::unordered_map<const UiLib::CControlUI*, member_sort_key> keys;
+    keys.reserve(static_cast<size_t>(members_->GetCount()));
+    for (int i = 0; i < members_->GetCount(); ++i) {
+        auto* row = dynamic_cast<MemberListItem*>(members_->GetItemAt(i));
+        if (!row) continue;
+        if (search && !row->GetPinyin()) row->SetPinyin(full_pinyin(*search, row->GetName()));
+        const std::optional<std::wstring>& pinyin = row->GetPinyin();
+        keys.emplace(row, member_sort_key{row->GetState(), row->GetName(), pinyin ? *pinyin : std::wstring_view()});
+    }
     if (search) search->release();
+    members_->SortItems([&keys](UiLib::CControlUI* a, UiLib::CControlUI* b) {
+        const auto key_a = keys.find(a);
+        const auto key_b = keys.find(b);
+        if (key_a == keys.end() || key_b == keys.end()) return 0;
+        return CompareMembers(key_a->second, key_b->second);
+    });
 }
 
 void DlgWrapper::RefreshMembers() {
@@ -312,8 +319,10 @@ void DlgWrapper::RefreshMembers() {
     std::vector<std::wstring> ids;
     manager.GetConfUserList(ids);
     if (ids.empty()) return;
-    // A room holds thousands: the rows are found through one index, not one walk per member.
-    std::unordered_map<std::wstring, MemberListItem*> rows;
+    // A room holds thousands: the rows are found through one index (of the rows' own ids), not
+    // one walk per member.
+    std::unordered_map<std::wstring_view, MemberListItem*> rows;
+    rows.reserve(ids.size() + static_cast<size_t>(members_ ? members_->GetCount() : 0));
     for (int i = 0; members_ && i < members_->GetCount(); ++i)
         if (auto* row = dynamic_cast<MemberListItem*>(members_->GetItemAt(i))) rows.emplace(row->GetUserId(), row);
     for (const std::wstring& id : ids) {
@@ -325,15 +334,15 @@ void DlgWrapper::RefreshMembers() {
         const member_face face = Lookup(id);
         if (MemberListItem* row = AddMemberItem(id, face.name, face.avatar)) {
             row->SetState(MEMBER_IN_MEETING);
-            rows.emplace(id, row);
+            rows.emplace(row->GetUserId(), row);
         }
         manager.AddMember(id, face.name, MEMBER_IN_MEETING);
     }
-    const std::unordered_set<std::wstring> present(ids.begin(), ids.end());
+    const std::unordered_set<std::wstring_view> present(ids.begin(), ids.end());
     for (const auto& [id, row] : rows) {
         if (present.count(id) || row->GetState() != MEMBER_IN_MEETING) continue;
         row->SetState(MEMBER_OFFLINE);
-        manager.SetMemberState(id, MEMBER_OFFLINE);
+        manager.SetMemberState(row->GetUserId(), MEMBER_OFFLINE);
     }
     SortMembers();
 }

@@ -35,41 +35,62 @@ const wchar_t* state_image(int32_t state) {
 }  // namespace
 
 MemberListItem::MemberListItem(std::wstring user_id, std::wstring name, std::wstring avatar)
-    : user_id_(std::move(user_id)), name_(std::move(name)), avatar_(std::move(avatar)), state_(MEMBER_DIALING) {}
+    : user_id_(std::move(user_id)), name_(std::move(name)), avatar_(std::move(avatar)), state_(MEMBER_DIALING) {
+    SetFixedHeight(row_height);
+}
 
-void MemberListItem::DoInit() {
-    if (GetCount() > 0) return;
+void MemberListItem::SetPos(UiLib::RECT rc) {
+    // Once: a skin that gave nothing gives nothing the next time either.
+    if (!made_ && m_pManager) {
+        made_ = true;
+        MakeControls();
+    }
+    UiLib::CListContainerElementUI::SetPos(rc);
+}
+
+void MemberListItem::MakeControls() {
     static bool parsed = false;
     UiLib::CControlUI* content = parsed ? row_builder().Create(nullptr, m_pManager, this)
                                         : row_builder().Create(L"meetroom/MemberListItem.xml", nullptr, m_pManager, this);
     parsed = parsed || content;
     if (!content) return;
-    SetFixedHeight(row_height);
-    face_ = FindControl(L"btn_face");
-    label_name_ = FindControl(L"lbl_name");
     talking_ = FindControl(L"btn_talking");
     recall_ = FindControl(L"btn_recall");
     label_state_ = FindControl(L"lbl_state");
-    if (label_name_) label_name_->SetText(name_.c_str());
-    if (face_ && !avatar_.empty()) face_->SetBkImage((L"file='" + avatar_ + L"'").c_str());
+    if (UiLib::CControlUI* label_name = FindControl(L"lbl_name")) label_name->SetText(name_.c_str());
+    UiLib::CControlUI* face = FindControl(L"btn_face");
+    if (face && !avatar_.empty()) face->SetBkImage((L"file='" + avatar_ + L"'").c_str());
+    if (state_icon_ && label_state_) label_state_->SetBkImage(state_icon_);
+    ShowMarks();
+}
+
+void MemberListItem::ShowMarks() {
+    if (recall_) recall_->SetVisible(recall_shown_);
+    if (talking_) talking_->SetVisible(talking_shown_);
 }
 
 void MemberListItem::SetState(int32_t state) {
-    if (recall_) recall_->SetVisible(false);
+    recall_shown_ = false;
+    ShowMarks();
     state_ = state;
     const bool recall = state == MEMBER_OFFLINE || state == MEMBER_UNANSWERED;
-    if (const wchar_t* image = state_image(state); image && label_state_) label_state_->SetBkImage(image);
+    if (const wchar_t* image = state_image(state)) {
+        state_icon_ = image;
+        if (label_state_) label_state_->SetBkImage(image);
+    }
     if (recall) ShowRecall(true);
 }
 
 void MemberListItem::ShowRecall(bool show) {
-    if (recall_) recall_->SetVisible(show);
-    if (show && talking_) talking_->SetVisible(false);
+    recall_shown_ = show;
+    if (show) talking_shown_ = false;
+    ShowMarks();
 }
 
 void MemberListItem::ShowTalking(bool show) {
-    if (talking_) talking_->SetVisible(show);
-    if (show && recall_) recall_->SetVisible(false);
+    talking_shown_ = show;
+    if (show) recall_shown_ = false;
+    ShowMarks();
 }
 
 }  // namespace qel::meetroom

@@ -2,7 +2,7 @@
 
 namespace qel::meetroom {
 
-int CompareMembers(const member_sort_key& a, const member_sort_key& b, const pinyin_of& pinyin) {
+int CompareMembers(const member_sort_key& a, const member_sort_key& b) {
     if (a.state != b.state) return a.state > b.state ? -1 : 1;
     // Two empty names are equal, so a sort sees a consistent order.
     if (a.name.empty()) return b.name.empty() ? 0 : -1;
@@ -11,8 +11,7 @@ int CompareMembers(const member_sort_key& a, const member_sort_key& b, const pin
     const wchar_t first_b = b.name.front();
     if (first_a < 128 && first_b > 128) return -1;
     if (first_a >= 129 && first_b <= 127) return 1;
-    if (!pinyin) return 0;
-    const int order = pinyin(a.name).compare(pinyin(b.name));
+    const int order = a.pinyin.compare(b.pinyin);
     return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 

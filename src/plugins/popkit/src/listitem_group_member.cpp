@@ -26,7 +26,7 @@ namespace qel::popkit {
 namespace {
 
 constexpr int32_t kOwner = 2, kManager = 1, kMember = 0;
-constexpr int kRowHeight = 34, kBadgeIcon = 18, kBadgeMargin = 4, kManagerLimit = 10;
+constexpr int kBadgeIcon = 18, kBadgeMargin = 4, kManagerLimit = 10;
 constexpr UiLib::DWORD kCommandColor = 0xFF3A95DE, kLineColor = 0xFFEEEEEE;
 constexpr int kLineStart = 20;
 // Row events live far above the host's event ids on the module centre; each row takes the next
@@ -117,14 +117,7 @@ void show_user_card_of(uint32_t user) {
         [user](dlg_info_card_interface& cards) { cards.show_user_card(std::to_wstring(user).c_str(), 0); });
 }
 
-listitem_group_member::listitem_group_member(uint32_t group_id, glb::itribe_member_info* member,
-                                             int32_t viewer_role, std::wstring name)
-    : group_id_(group_id), viewer_role_(viewer_role), name_(std::move(name)), event_id_(next_row_event()) {
-    if (member) {
-        user_id_ = member->user_id;
-        role_ = member->member_identity;
-    }
-}
+listitem_group_member::listitem_group_member() : event_id_(next_row_event()) {}
 
 listitem_group_member::~listitem_group_member() {
     if (on_action_) module_event_center().RemoveEvent(event_id_, &on_action_);
@@ -136,15 +129,10 @@ std::wstring listitem_group_member::badge_tip(const wchar_t* key) const {
 
 void listitem_group_member::DoInit() {
     if (!owning_list(this) || on_action_) return;
-    SetFixedHeight(kRowHeight);
+    SetFixedHeight(row_height);
     on_action_ = [this](UiLib::EventArgs& args) { OnItemAction(args); };
     module_event_center().RegisterEvent(event_id_, &on_action_);
-}
-
-void listitem_group_member::SetPos(UiLib::RECT rc) {
-    UiLib::CListContainerElementUI::SetPos(rc);
-    if (role_button_) return;
-    if (in_list_view(owning_list(this), rc) && make_cells()) UiLib::CListContainerElementUI::SetPos(rc);
+    make_cells();
 }
 
 UiLib::CButtonUI* listitem_group_member::role_button() {
@@ -168,20 +156,8 @@ bool listitem_group_member::make_cells() {
     badge_cell->SetFixedWidth(column_width(*list, 0));
     role_button_ = new UiLib::CButtonUI;
     role_button_->SetPadding({2, 2, 2, 2});
-    if (role_ == kOwner) {
-        role_button_->SetForeImage(badges_.owner.c_str());
-        role_button_->SetToolTip(badge_tip(L"group_master").c_str());
-    } else if (role_ == kManager) {
-        role_button_->SetForeImage(badges_.manager.c_str());
-        role_button_->SetToolTip(badge_tip(L"group_manager").c_str());
-    } else {
-        role_button_->SetForeImage(badges_.make_manager.c_str());
-        role_button_->SetToolTip(badge_tip(L"group_advance_manager").c_str());
-    }
-    if (role_ != kOwner && viewer_role_ == kOwner) role_button_->SetBorderSize(1);
     badge_cell->Add(role_button_);
     Add(badge_cell);
-    ShowRoleHover(false);
 
     auto* person = new UiLib::CHorizontalLayoutUI;
     person->SetFixedWidth(column_width(*list, 1));
@@ -189,24 +165,18 @@ bool listitem_group_member::make_cells() {
     face_->SetFixedWidth(24);
     face_->SetFixedHeight(24);
     face_->SetPadding({0, 5, 0, 0});
-    bool known = false;
-    const std::wstring face = user_face_path(user_id_, &known);
-    if (known) face_->SetBkImage(face_attribute(face).c_str());
     person->Add(face_);
-    auto* name = new UiLib::CLabelUI;
-    name->SetText(name_.c_str());
-    name->SetToolTip(name_.c_str());
-    name->SetTextPadding({8, 0, 0, 0});
-    name->SetTextStyle(name->GetTextStyle() | UiLib::DT_END_ELLIPSIS);
-    person->Add(name);
+    name_label_ = new UiLib::CLabelUI;
+    name_label_->SetTextPadding({8, 0, 0, 0});
+    name_label_->SetTextStyle(name_label_->GetTextStyle() | UiLib::DT_END_ELLIPSIS);
+    person->Add(name_label_);
     Add(person);
 
-    auto* id = new UiLib::CLabelUI;
-    id->SetFixedWidth(column_width(*list, 2));
-    id->SetText(std::to_wstring(user_id_).c_str());
+    id_label_ = new UiLib::CLabelUI;
+    id_label_->SetFixedWidth(column_width(*list, 2));
     UiLib::CControlUI* id_title = header ? header->GetItemAt(1) : nullptr;
-    if (auto* title = dynamic_cast<UiLib::CLabelUI*>(id_title)) id->SetTextPadding(title->GetTextPadding());
-    Add(id);
+    if (auto* title = dynamic_cast<UiLib::CLabelUI*>(id_title)) id_label_->SetTextPadding(title->GetTextPadding());
+    Add(id_label_);
 
     auto* commands_tab = new UiLib::CTabLayoutUI;
     auto* commands = new UiLib::CHorizontalLayoutUI;
@@ -218,12 +188,39 @@ bool listitem_group_member::make_cells() {
     commands->Add(remove_);
     commands_tab->Add(commands);
     Add(commands_tab);
-    if (role_ == kOwner || viewer_role_ == kMember || (viewer_role_ == kManager && role_ == kManager))
-        remove_->SetVisible(false);
 
     for (UiLib::CButtonUI* button : {role_button_, open_card_, remove_})
         hooks_.bind(button, L"click", [this](UiLib::TNotifyUI& msg) { OnItemClick(msg); });
     return true;
+}
+
+void listitem_group_member::show(uint32_t group_id, const member_row& member, int32_t viewer_role) {
+    group_id_ = group_id;
+    user_id_ = member.user_id;
+    role_ = member.role;
+    viewer_role_ = viewer_role;
+    name_ = member.name;
+    if (!make_cells()) return;
+    role_button_->SetVisible(true);
+    if (role_ == kOwner) {
+        role_button_->SetForeImage(badges_.owner.c_str());
+        role_button_->SetToolTip(badge_tip(L"group_master").c_str());
+    } else if (role_ == kManager) {
+        role_button_->SetForeImage(badges_.manager.c_str());
+        role_button_->SetToolTip(badge_tip(L"group_manager").c_str());
+    } else {
+        role_button_->SetForeImage(badges_.make_manager.c_str());
+        role_button_->SetToolTip(badge_tip(L"group_advance_manager").c_str());
+    }
+    role_button_->SetBorderSize(role_ != kOwner && viewer_role_ == kOwner ? 1 : 0);
+    ShowRoleHover(false);
+    bool known = !member.face.empty();
+    const std::wstring face = known ? member.face : user_face_path(user_id_, &known);
+    face_->SetBkImage(known ? face_attribute(face).c_str() : L"");
+    name_label_->SetText(name_.c_str());
+    name_label_->SetToolTip(name_.c_str());
+    id_label_->SetText(std::to_wstring(user_id_).c_str());
+    remove_->SetVisible(!(role_ == kOwner || viewer_role_ == kMember || (viewer_role_ == kManager && role_ == kManager)));
 }
 
 void listitem_group_member::DoEvent(UiLib::TEventUI& event) {
@@ -254,10 +251,6 @@ void listitem_group_member::ShowRoleHover(bool on) {
     role_button_->SetVisible(on);
 }
 
-void listitem_group_member::SetHeadImage(const std::wstring& path) {
-    if (face_) face_->SetBkImage(face_attribute(path).c_str());
-}
-
 void listitem_group_member::DrawItemBk(QPainter& painter) {
     UiLib::CListContainerElementUI::DrawItemBk(painter);
     const UiLib::RECT& rc = GetPos();
@@ -280,10 +273,14 @@ void listitem_group_member::OnItemClick(UiLib::TNotifyUI& msg) {
         if (viewer_role_ != kManager && viewer_role_ != kOwner) return;
         chosen = remove_member;
     }
-    if (chosen) module_event_center().PostEvent(event_id_, static_cast<UiLib::WPARAM>(chosen), 0);
+    // The member goes with the action: by its arrival the row may show another one.
+    if (chosen)
+        module_event_center().PostEvent(event_id_, static_cast<UiLib::WPARAM>(chosen),
+                                        static_cast<UiLib::LPARAM>(user_id_));
 }
 
 void listitem_group_member::OnItemAction(UiLib::EventArgs& args) {
+    if (static_cast<uint32_t>(args.lParam) != user_id_) return;
     UiLib::CPaintManagerUI* manager = GetManager();
     const UiLib::HWND parent = manager ? manager->GetPaintWindow() : nullptr;
     kx::statebank_wrapper* data = services().global_data;

@@ -1,8 +1,7 @@
 #include "popkit/panel_group_member.h"
 
 #include <algorithm>
-#include <unordered_map>
-#include <unordered_set>
+#include <numeric>
 #include <utility>
 #include <vector>
 #include <uilib/label.h>
@@ -53,6 +52,18 @@ uint32_t decimal(const wchar_t* text) {
 
 panel_group_member::panel_group_member(dlg_info_group& card) : group_page_base(card) {}
 
+panel_group_member::~panel_group_member() {
+    if (!list_alive_.expired()) list_->SetRowSource(nullptr);
+}
+
+int panel_group_member::GetRowHeight(int) {
+    return listitem_group_member::row_height;
+}
+
+void panel_group_member::BindRow(UiLib::CControlUI* row, int index) {
+    static_cast<listitem_group_member*>(row)->show(group_id_, rows_[static_cast<size_t>(index)], viewer_role_);
+}
+
 const UiLib::CNotifyPump::MessageMap* panel_group_member::GetMessageMap() const {
     static const MessageMap map{nullptr,
                                 {On(L"click", nullptr, &panel_group_member::OnClick),
@@ -62,8 +73,10 @@ const UiLib::CNotifyPump::MessageMap* panel_group_member::GetMessageMap() const 
 
 void panel_group_member::init_controls() {
     list_ = dynamic_cast<UiLib::CListUI*>(find(L"list_member"));
-    // Thousands of members: a scroll step only moves the rows and lays out those coming into view.
-    if (list_) list_->GetList()->SetShiftKeptChildren(true);
+    if (list_) {
+        list_alive_ = list_->GetLifeToken();
+        list_->SetRowSource(this);
+    }
     on_module_event(ev::EVT_USER_FACE_CHANGED, &panel_group_member::on_face_changed);
     for (int32_t id : {ev::EVT_GROUP_MEMBER_ADDED, ev::EVT_GROUP_MEMBER_REMOVED,
                        ev::EVT_GROUP_MEMBER_IDENTITY_CHANGED, ev::EVT_GROUP_MANAGER_CANCELED})
@@ -96,64 +109,44 @@ void panel_group_member::UpdateMemberList() {
     if (!record->get_member_role(static_cast<uint32_t>(card_.get_my_user_id()), &viewer)) viewer = 0;
     if (UiLib::CControlUI* add = find(L"btn_add_member"))
         add->SetVisible(viewer == kOwner || viewer == kManager || record->open_invitation == 1);
-    // The member map's order, and the rows kept: a row whose member keeps role and name (for the
-    // same viewer role) stays, so a role change re-sorts the list instead of making its thousands
-    // of rows again. Past a few changed rows the list is made anew (each removal renumbers it).
-    constexpr size_t kMostRowsReplaced = 16;
-    std::unordered_map<uint32_t, size_t> order;
-    std::unordered_set<uint32_t> kept;
+    // The selected member stays selected where the new order puts it.
+    const member_row* selected = current_row();
+    const uint32_t selected_user = selected ? selected->user_id : 0;
+    group_id_ = record->tribe_id;
+    viewer_role_ = viewer;
+    std::vector<member_row> read;
     if (glb::itribe_member_info_list* members = record->members) {
         members->lock();
         kx::interface_lock hold(members);
-        std::unordered_map<uint32_t, std::pair<int32_t, std::wstring>> shown;
         for (members->move_first(); !members->is_end(); members->move_next())
             if (glb::itribe_member_info* member = members->value())
-                shown.emplace(member->user_id,
-                              std::pair{member->member_identity, record->GetTribeMemberName(member->user_id, false)});
-        std::vector<UiLib::CControlUI*> stale;
-        for (int i = 0; i < list_->GetCount(); ++i) {
-            auto* row = static_cast<listitem_group_member*>(list_->GetItemAt(i));
-            auto it = shown.find(row->GetUserId());
-            if (it != shown.end() && row->viewer_role() == viewer && it->second.first == row->GetRole() &&
-                it->second.second == row->name() && kept.insert(row->GetUserId()).second)
-                continue;
-            stale.push_back(row);
-        }
-        if (stale.size() > kMostRowsReplaced) {
-            list_->RemoveAll();
-            kept.clear();
-        } else {
-            for (UiLib::CControlUI* row : stale) list_->Remove(row);
-        }
-        for (members->move_first(); !members->is_end(); members->move_next()) {
-            glb::itribe_member_info* member = members->value();
-            if (!member) continue;
-            order.emplace(member->user_id, order.size());
-            if (kept.count(member->user_id)) continue;
-            list_->Add(new listitem_group_member(record->tribe_id, member, viewer,
-                                                 record->GetTribeMemberName(member->user_id, false)));
-        }
-    } else {
-        list_->RemoveAll();
+                read.push_back(member_row{member->user_id, member->member_identity,
+                                          record->GetTribeMemberName(member->user_id, false), L""});
     }
-    // Rows equal in role and name keep the member map's order.
-    list_->SortItems([&order](UiLib::CControlUI* a, UiLib::CControlUI* b) {
-        auto* first = static_cast<listitem_group_member*>(a);
-        auto* second = static_cast<listitem_group_member*>(b);
-        if (int c = compare_member_rows(first->GetRole(), first->name(), second->GetRole(), second->name())) return c;
-        const size_t at_a = order[first->GetUserId()], at_b = order[second->GetUserId()];
-        return at_a < at_b ? -1 : at_a > at_b ? 1 : 0;
+    // Rows equal in role and name keep the member map's order. Their places are sorted, not the
+    // rows with their texts.
+    std::vector<size_t> order(read.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&read](size_t a, size_t b) {
+        return compare_member_rows(read[a].role, read[a].name, read[b].role, read[b].name) < 0;
     });
+    rows_.clear();
+    rows_.reserve(read.size());
+    for (size_t at : order) rows_.push_back(std::move(read[at]));
+    int now_selected = -1;
+    for (size_t i = 0; selected_user && i < rows_.size(); ++i)
+        if (rows_[i].user_id == selected_user) now_selected = static_cast<int>(i);
+    list_->RowsChanged(now_selected);
 }
 
 void panel_group_member::on_face_changed(UiLib::EventArgs& args) {
     auto* path = reinterpret_cast<kx::istr*>(args.lParam);
     if (!path || !path->c_str() || !list_) return;
     const uint32_t user = static_cast<uint32_t>(args.wParam);
-    for (int i = 0; i < list_->GetCount(); ++i) {
-        auto* row = static_cast<listitem_group_member*>(list_->GetItemAt(i));
-        if (row->GetUserId() == user) {
-            row->SetHeadImage(path->c_str());
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (rows_[i].user_id == user) {
+            rows_[i].face = path->c_str();
+            list_->RowChanged(static_cast<int>(i));
             return;
         }
     }
@@ -286,39 +279,39 @@ void panel_group_member::OnMenu(UiLib::TNotifyUI&) {
     menu->PopupMenu(L"popkit\\info_card\\menu_group_member.xml", at, 1, this);
 }
 
-listitem_group_member* panel_group_member::current_row() const {
-    if (!list_ || list_->GetCurSel() < 0) return nullptr;
-    return dynamic_cast<listitem_group_member*>(list_->GetItemAt(list_->GetCurSel()));
+const member_row* panel_group_member::current_row() const {
+    const int selected = list_ ? list_->GetCurSel() : -1;
+    return selected >= 0 && static_cast<size_t>(selected) < rows_.size() ? &rows_[static_cast<size_t>(selected)] : nullptr;
 }
 
 void panel_group_member::OnMenuItemInit(UiLib::CMenuElementUI* element) {
-    listitem_group_member* row = current_row();
+    const member_row* row = current_row();
     if (!element || !row) return;
     const std::wstring name = element->GetName().GetData();
     const uint32_t me = static_cast<uint32_t>(card_.get_my_user_id());
-    const bool mine = row->GetUserId() == me;
+    const bool mine = row->user_id == me;
     kx::statebank_wrapper* data = services().global_data;
     if (mine && (name == L"menu_send_msg" || name == L"menu_add_friend")) element->SetVisible(false);
     if (name == L"menu_add_friend" && data && data->buddy_mgr &&
-        data->buddy_mgr->FindFriend(row->GetUserId()))
+        data->buddy_mgr->FindFriend(row->user_id))
         element->SetVisible(false);
     if (name != L"menu_forbid_talk" && name != L"menu_unforbid_talk") return;
     const int32_t role = group_.get_my_role();
-    if (role == 0 || (role == kManager && row->GetRole() != 0) || mine) {
+    if (role == 0 || (role == kManager && row->role != 0) || mine) {
         element->SetVisible(false);
         return;
     }
     const bool muted =
-        data && data->tribe_mgr && data->tribe_mgr->is_in_tribe_list_a(group_.group_id(), row->GetUserId());
+        data && data->tribe_mgr && data->tribe_mgr->is_in_tribe_list_a(group_.group_id(), row->user_id);
     if (name == L"menu_forbid_talk" && muted) element->SetVisible(false);
     if (name == L"menu_unforbid_talk" && !muted) element->SetVisible(false);
 }
 
 void panel_group_member::OnMenuItemClick(UiLib::LPCTSTR entry) {
-    listitem_group_member* row = current_row();
+    const member_row* row = current_row();
     if (!entry || !row) return;
     const std::wstring name = entry;
-    const uint32_t user = row->GetUserId();
+    const uint32_t user = row->user_id;
     const uint32_t group = group_.group_id();
     kx::statebank_wrapper* data = services().global_data;
     if (name == L"menu_send_msg") {

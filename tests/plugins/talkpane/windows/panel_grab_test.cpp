@@ -49,30 +49,9 @@ bool red(const QColor& c) {
     return c.red() > 200 && c.green() < 110 && c.blue() < 110;
 }
 
-// The share of the pixels of `at` (logical) that differ by more than a little from the reference:
-// the skin picture `file` of the install tree (its "@2x" twin at 200 %) drawn over the background
-// found just outside the rectangle's corner.
+// How far `at` (logical) is from the skin picture `file` of the install tree.
 double mismatch(const QImage& image, const UiLib::RECT& at, const QString& file) {
-    QString path = QStringLiteral(QEL_DIST_DIR "/data/skins/") + file;
-    if (kScale == 2) path.replace(QStringLiteral(".png"), QStringLiteral("@2x.png"));
-    const QImage picture(path);
-    const QRect device(at.left * kScale, at.top * kScale, (at.right - at.left) * kScale,
-                       (at.bottom - at.top) * kScale);
-    if (picture.isNull() || picture.size() != device.size()) return 1.0;
-    QImage reference(device.size(), QImage::Format_ARGB32);
-    reference.fill(image.pixel(device.x() - 1, device.y() - 1));
-    QImage pixels_of_file = picture;
-    pixels_of_file.setDevicePixelRatio(1);  // Qt reads "@2x" files as double density
-    QPainter(&reference).drawImage(0, 0, pixels_of_file);
-    int off = 0;
-    for (int y = 0; y < device.height(); ++y)
-        for (int x = 0; x < device.width(); ++x) {
-            const QColor seen(image.pixel(device.x() + x, device.y() + y));
-            const QColor wanted(reference.pixel(x, y));
-            off += std::abs(seen.red() - wanted.red()) > 40 || std::abs(seen.green() - wanted.green()) > 40 ||
-                   std::abs(seen.blue() - wanted.blue()) > 40;
-        }
-    return static_cast<double>(off) / (device.width() * device.height());
+    return grab_checks::mismatch(image, at, QStringLiteral(QEL_DIST_DIR "/data/skins/") + file, kScale);
 }
 
 // A logical rectangle moved by (dx, dy) and given a size.

@@ -44,6 +44,9 @@ public:
     bool IsAutoDestroy() const { return m_bAutoDestroy; }
     // Moves a child to `index` (its place among the children) and lays out again.
     bool SetItemIndex(CControlUI* control, int index);
+    // Puts the children in `order` (each child once) and lays out again; false, nothing changed,
+    // when `order` holds other controls. One step for a whole new order (a sort of thousands).
+    bool SetItemOrder(const std::vector<CControlUI*>& order);
 
     const RECT& GetInset() const { return m_rcInset; }
     void SetInset(RECT rc);

@@ -8,6 +8,9 @@
 namespace UiLib {
 
 class CListUI;
+namespace detail {
+class ListBody;
+}  // namespace detail
 
 // Height of a row or header that asks none.
 inline constexpr int kListRowHeight = 24;
@@ -37,6 +40,26 @@ public:
     virtual bool Select(bool select = true) = 0;
 };
 
+// The rows of a list that holds them as data (CListUI::SetRowSource): their count and heights,
+// and row controls to show them in. The list makes controls only for the rows in its view (and
+// one above and below) and hands the controls of rows leaving the view to rows of the same kind
+// coming into it.
+class UILIB_API IListRowSource {
+public:
+    virtual ~IListRowSource() = default;
+    virtual int GetRowCount() = 0;
+    virtual int GetRowHeight(int index) = 0;
+    // Rows of one kind share their controls.
+    virtual int GetRowKind(int index) {
+        (void)index;
+        return 0;
+    }
+    // A new control for rows of `kind`: a list row (GetListItem() answers), the list's from then on.
+    virtual CControlUI* CreateRow(int kind) = 0;
+    // Shows row `index` in `row`, a control made for its kind that may have shown another row.
+    virtual void BindRow(CControlUI* row, int index) = 0;
+};
+
 // A column title of a list's header: a button of fixed width (`width`; columns are not
 // dragged wider) that sends "headerclick" when clicked.
 class UILIB_API CListHeaderItemUI : public CButtonUI {
@@ -57,6 +80,9 @@ public:
 // A list: an optional header above a scrolled column of rows. Items added (in a skin or with
 // Add/AddAt) are rows, except a CListHeaderUI, which becomes the header; GetCount, GetItemAt
 // and GetItemIndex count rows only. One row at a time is selected.
+// With a row source the rows are the source's data: GetCount is the source's count, GetItemAt
+// the control showing a row (null for a row out of view), GetItemIndex the row a control shows;
+// rows are not added, removed or sorted through the list (the source changes and says so).
 class UILIB_API CListUI : public CVerticalLayoutUI {
 public:
     CListUI();
@@ -84,6 +110,16 @@ public:
     // Scrolls the rows so that row `index` is wholly in view.
     void EnsureVisible(int index);
 
+    // Shows the rows of `source` (null: the rows added again, none yet); the source outlives the
+    // list or is unset first. The selection is cleared.
+    void SetRowSource(IListRowSource* source);
+    IListRowSource* GetRowSource() const;
+    // The source's rows changed (count, order or heights); `selected` is the selected row's index
+    // now (-1: none), taken without a notification.
+    void RowsChanged(int selected);
+    // Row `index` shows something else at the same height: shown again while in view.
+    void RowChanged(int index);
+
     bool CanFocus() const override { return true; }
     void DoEvent(TEventUI& event) override;
     void SetAttribute(LPCTSTR name, LPCTSTR value) override;
@@ -94,6 +130,7 @@ protected:
 
     CListHeaderUI* m_pHeader = nullptr;
     CVerticalLayoutUI* m_pList = nullptr;
+    detail::ListBody* m_pBody = nullptr;  // m_pList, which lays out a source's rows
     TListInfoUI m_ListInfo;
     int m_iCurSel = -1;
 };

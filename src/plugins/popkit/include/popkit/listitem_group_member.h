@@ -36,32 +36,39 @@ void open_single_chat(uint32_t user);
 // The user card of `user` through popkit's "dlg_info_card_interface".
 void show_user_card_of(uint32_t user);
 
-// One member of the group card's member list: role badge, face, name, id, and the open-card and
-// remove commands. It keeps copies of the member's id and role (never the card's record) and
-// the viewer's role when the list was built.
+// One member of the group card's member list as data: the list shows it while in view.
+struct member_row {
+    uint32_t user_id = 0;
+    int32_t role = 0;
+    std::wstring name;
+    std::wstring face;  // a face path reported since the list was built; empty: the cached one
+};
+
+// The row control of the member list: role badge, face, name, id, and the open-card and remove
+// commands of the member it shows (copies of the member's id and role, never the card's record,
+// and the viewer's role when the list was built). The list hands it from member to member as
+// it scrolls.
 class listitem_group_member : public UiLib::CListContainerElementUI {
 public:
     // Actions a row delivers to itself through its own event.
     enum action : int { make_manager = 1, withdraw_manager = 2, remove_member = 3 };
+    static constexpr int row_height = 34;
 
-    listitem_group_member(uint32_t group_id, glb::itribe_member_info* member, int32_t viewer_role,
-                          std::wstring name);
+    listitem_group_member();
     ~listitem_group_member() override;
 
     void DoInit() override;
     void DoEvent(UiLib::TEventUI& event) override;
-    // A row makes its cells when it first comes into the list's view (or is used): a list of
-    // thousands lays out and walks only the cells of the rows that were seen.
-    void SetPos(UiLib::RECT rc) override;
+    // Shows `member` of group `group_id` to a viewer of `viewer_role`.
+    void show(uint32_t group_id, const member_row& member, int32_t viewer_role);
 
     int32_t GetRole() const { return role_; }
     int32_t viewer_role() const { return viewer_role_; }
     uint32_t GetUserId() const { return user_id_; }
     const std::wstring& name() const { return name_; }
     UiLib::UINT event_id() const { return event_id_; }
-    void SetHeadImage(const std::wstring& path);
     void ShowRoleHover(bool on);
-    // The role button and the remove button, the cells made first (null outside a list).
+    // The role button and the remove button (null outside a list).
     UiLib::CButtonUI* role_button();
     UiLib::CButtonUI* remove_button();
 
@@ -79,15 +86,17 @@ private:
     void OnItemAction(UiLib::EventArgs& args);
     std::wstring badge_tip(const wchar_t* key) const;
 
-    uint32_t group_id_;
+    uint32_t group_id_ = 0;
     uint32_t user_id_ = 0;
     int32_t role_ = 0;
-    int32_t viewer_role_;
+    int32_t viewer_role_ = 0;
     std::wstring name_;
     UiLib::UINT event_id_;
     role_badges badges_;
     UiLib::CButtonUI* role_button_ = nullptr;
     UiLib::CLabelUI* face_ = nullptr;
+    UiLib::CLabelUI* name_label_ = nullptr;
+    UiLib::CLabelUI* id_label_ = nullptr;
     UiLib::CButtonUI* open_card_ = nullptr;
     UiLib::CButtonUI* remove_ = nullptr;
     UiLib::EventHandler on_action_;

@@ -4,22 +4,22 @@
 #include <uilib/menu.h>
 #include <vector>
 
-#include "popkit/group_info_pages.h"
+#include <memory>
+#include <uilib/list.h>
 
-namespace UiLib {
-class CListUI;
-}  // namespace UiLib
+#include "popkit/group_info_pages.h"
+#include "popkit/listitem_group_member.h"
 
 namespace qel::popkit {
 
-class listitem_group_member;
-
 // The group card's members body (ordinary and internal groups): the member count, the member
 // list by role, adding members through the picker and a context menu per member. The list is
-// built from the bridge's member events, not at creation.
-class panel_group_member : public group_page_base, public UiLib::IMenuEventCallback {
+// built from the bridge's member events, not at creation; its members are the list's rows as
+// data, only those in view have a row control.
+class panel_group_member : public group_page_base, public UiLib::IMenuEventCallback, public UiLib::IListRowSource {
 public:
     explicit panel_group_member(dlg_info_group& card);
+    ~panel_group_member() override;
     UiLib::CDuiString GetSkinFile() override { return L"popkit\\info_card\\panel_group_member.xml"; }
     const MessageMap* GetMessageMap() const override;
 
@@ -31,6 +31,13 @@ public:
     void OnMenuItemClick(UiLib::LPCTSTR name) override;
 
     UiLib::CListUI* list() const { return list_; }
+    // The members in the list's order.
+    const std::vector<member_row>& rows() const { return rows_; }
+
+    int GetRowCount() override { return static_cast<int>(rows_.size()); }
+    int GetRowHeight(int) override;
+    UiLib::CControlUI* CreateRow(int) override { return new listitem_group_member; }
+    void BindRow(UiLib::CControlUI* row, int index) override;
     const std::vector<uint32_t>& invitations() const { return invitations_; }
 
 private:
@@ -44,10 +51,14 @@ private:
     void on_groups_loaded(UiLib::EventArgs& args);
     void on_invited(UiLib::EventArgs& args);
     void on_manager_refused(UiLib::EventArgs& args);
-    listitem_group_member* current_row() const;
+    const member_row* current_row() const;
     void toast(const std::wstring& text, UiLib::UINT duration) const;
 
     UiLib::CListUI* list_ = nullptr;
+    std::weak_ptr<void> list_alive_;  // the list may go before the page, or after it
+    std::vector<member_row> rows_;
+    uint32_t group_id_ = 0;
+    int32_t viewer_role_ = 0;
     bool add_waits_for_members_ = false;
     std::vector<uint32_t> invitations_;
 };

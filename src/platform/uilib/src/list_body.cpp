@@ -1,0 +1,158 @@
+#include "list_body.h"
+
+#include <algorithm>
+
+#include "geometry.h"
+#include "uilib/paint_manager.h"
+
+namespace UiLib::detail {
+
+ListBody::~ListBody() {
+    delete_controls();
+}
+
+void ListBody::delete_controls() {
+    for (auto& [kind, controls] : spare_)
+        for (CControlUI* control : controls) delete control;
+    spare_.clear();
+    shown_.clear();
+    RemoveAll();
+}
+
+void ListBody::set_source(IListRowSource* source) {
+    delete_controls();
+    source_ = source;
+    rows_changed();
+}
+
+void ListBody::rows_changed() {
+    tops_.assign(1, 0);
+    const int rows = source_ ? std::max(0, source_->GetRowCount()) : 0;
+    tops_.reserve(static_cast<size_t>(rows) + 1);
+    for (int i = 0; i < rows; ++i) tops_.push_back(tops_.back() + std::max(0, source_->GetRowHeight(i)));
+    rebind_all_ = true;
+    NeedUpdate();
+}
+
+void ListBody::row_changed(int index) {
+    for (const shown_row& row : shown_)
+        if (row.index == index && !rebind_all_) {
+            bind(row);
+            row.control->NeedUpdate();
+        }
+}
+
+CControlUI* ListBody::shown(int index) const {
+    for (const shown_row& row : shown_)
+        if (row.index == index) return row.control;
+    return nullptr;
+}
+
+int ListBody::index_of(CControlUI* control) const {
+    for (const shown_row& row : shown_)
+        if (row.control == control) return row.index;
+    return -1;
+}
+
+void ListBody::SetManager(CPaintManagerUI* manager, CControlUI* parent) {
+    for (auto& [kind, controls] : spare_)
+        for (CControlUI* control : controls) control->SetManager(manager, this);
+    CVerticalLayoutUI::SetManager(manager, parent);
+}
+
+void ListBody::SetPos(RECT rc) {
+    if (!source_) {
+        CVerticalLayoutUI::SetPos(rc);
+        return;
+    }
+    CControlUI::SetPos(rc);
+    LayOutScrolled([this](RECT view, SIZE, bool) { return ContentSize{view.right - view.left, tops_.back()}; });
+    place_rows(ViewRect());
+    rebind_all_ = false;
+    // The rows' heights are the source's: what the rows asked while being bound is served.
+    m_bUpdateNeeded = false;
+}
+
+void ListBody::place_rows(const RECT& view) {
+    const int rows = count();
+    const int64_t scrolled = GetScrollPos().cy;
+    int first = 0;
+    int last = -1;
+    if (rows > 0 && view.bottom > view.top) {
+        const auto row_at = [this, rows](int64_t y, bool end) {
+            const auto it = end ? std::lower_bound(tops_.begin(), tops_.end(), y)
+                                : std::upper_bound(tops_.begin(), tops_.end(), y);
+            return std::clamp(static_cast<int>(it - tops_.begin()) - 1, 0, rows - 1);
+        };
+        first = std::max(0, row_at(scrolled, false) - 1);
+        last = std::min(rows - 1, row_at(scrolled + (view.bottom - view.top), true) + 1);
+    }
+    // Controls of rows leaving the view are free before any row coming into it needs one.
+    std::vector<shown_row> kept;
+    for (const shown_row& row : shown_) {
+        if (row.index >= first && row.index <= last && source_->GetRowKind(row.index) == row.kind)
+            kept.push_back(row);
+        else
+            release(row);
+    }
+    shown_.clear();
+    m_items.clear();
+    size_t next = 0;
+    for (int i = first; i <= last; ++i) {
+        const int kind = source_->GetRowKind(i);
+        shown_row row{i, kind, nullptr};
+        bool bound = false;
+        if (next < kept.size() && kept[next].index == i) {
+            row = kept[next++];
+            bound = !rebind_all_;
+        }
+        if (!row.control) row.control = take_control(kind);
+        if (!row.control) continue;
+        if (!bound) bind(row);
+        shown_.push_back(row);
+        m_items.push_back(row.control);
+        const RECT rc = placed(view.left, int64_t{view.top} + top_of(i) - scrolled, view.right - view.left, height_of(i));
+        const RECT& now = row.control->GetPos();
+        if (bound && !row.control->IsUpdateNeeded() && now.right - now.left == rc.right - rc.left &&
+            now.bottom - now.top == rc.bottom - rc.top) {
+            if (now.left != rc.left || now.top != rc.top) row.control->Shift(rc.left - now.left, rc.top - now.top);
+        } else {
+            row.control->SetPos(rc);
+        }
+    }
+}
+
+void ListBody::bind(const shown_row& row) {
+    IListItemUI* item = row.control->GetListItem();
+    if (item) {
+        item->SetOwner(&list_);
+        item->SetIndex(row.index);
+    }
+    source_->BindRow(row.control, row.index);
+    if (item) item->Select(row.index == list_.GetCurSel());
+}
+
+CControlUI* ListBody::take_control(int kind) {
+    std::vector<CControlUI*>& spare = spare_[kind];
+    if (!spare.empty()) {
+        CControlUI* control = spare.back();
+        spare.pop_back();
+        return control;
+    }
+    CControlUI* control = source_->CreateRow(kind);
+    if (control) control->SetManager(m_pManager, this);
+    return control;
+}
+
+void ListBody::release(const shown_row& row) {
+    // A row leaving the view under the mouse is no longer hot when it shows another row.
+    TEventUI leave;
+    leave.Type = UIEVENT_MOUSELEAVE;
+    leave.pSender = row.control;
+    leave.ptMouse = POINT{-1, -1};
+    row.control->DoEvent(leave);
+    if (m_pManager) m_pManager->ReapObjects(row.control);
+    spare_[row.kind].push_back(row.control);
+}
+
+}  // namespace UiLib::detail

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "uilib/list.h"
+
+namespace UiLib::detail {
+
+// The scrolled body of a list. Without a row source it lays out the rows added to it; with one
+// it holds only the controls of the rows in view (and one above and below), placed at the
+// heights the source gives, and keeps the controls of rows that left the view for others.
+class ListBody : public CVerticalLayoutUI {
+public:
+    explicit ListBody(CListUI& list) : list_(list) {}
+    ~ListBody() override;
+
+    IListRowSource* source() const { return source_; }
+    // Deletes the row controls of the former source (or the rows added) and shows `source`'s.
+    void set_source(IListRowSource* source);
+    // Counts and heights read again; the rows in view are bound again at the next layout.
+    void rows_changed();
+    // Binds row `index` again now when it is in view.
+    void row_changed(int index);
+    int count() const { return static_cast<int>(tops_.size()) - 1; }
+    // The control showing row `index`; null when it is not in view.
+    CControlUI* shown(int index) const;
+    int index_of(CControlUI* control) const;
+    // Row `index`'s top from the content's top, and its height.
+    int64_t top_of(int index) const { return tops_[static_cast<size_t>(index)]; }
+    int height_of(int index) const {
+        return static_cast<int>(tops_[static_cast<size_t>(index) + 1] - tops_[static_cast<size_t>(index)]);
+    }
+
+    void SetPos(RECT rc) override;
+    void SetManager(CPaintManagerUI* manager, CControlUI* parent) override;
+
+private:
+    struct shown_row {
+        int index;
+        int kind;
+        CControlUI* control;
+    };
+    void place_rows(const RECT& view);
+    void bind(const shown_row& row);
+    CControlUI* take_control(int kind);
+    void release(const shown_row& row);
+    void delete_controls();
+
+    CListUI& list_;
+    IListRowSource* source_ = nullptr;
+    std::vector<int64_t> tops_{0};  // one more than the rows: the last is the content's height
+    std::vector<shown_row> shown_;  // in row order, as the children
+    std::map<int, std::vector<CControlUI*>> spare_;
+    bool rebind_all_ = false;
+};
+
+}  // namespace UiLib::detail
