@@ -1,10 +1,10 @@
 // The member picker over one enterprise of 50,000 members in 400 departments (20 top-level
 // departments of 19 sub-departments each; the first top-level one holds 2,000 members itself):
-// opening the picker on the enterprise tab, expanding the department of 2,000 and ticking 500 of
-// its rows, each up to the next painted frame. The baseline does the same work with QTextLayout
-// alone: a layout for every row the step makes, the rows in the picker's viewport painted. Both
-// sides are checked to make the same rows before their times count. Medians of five rounds; the
-// last lines are the ratios.
+// opening the picker on the enterprise tab, expanding the department of 2,000, ticking 500 of its
+// rows and typing "张" into the search box until the search panel shows its rows, each up to the
+// next painted frame. The baseline does the same work with QTextLayout alone: a layout for every
+// row the step makes, the rows in the picker's viewport painted. Both sides are checked to make the
+// same rows before their times count. Medians of five rounds; the last lines are the ratios.
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -19,14 +19,19 @@
 #include <uitest/ui_driver.h>
 #include <vector>
 
+#include "interface/container_impl.h"
 #include "interface/directory_interface.h"
+#include "interface/local_search_interface.h"
+#include "interface/module_ids.h"
 #include "memory_global_data.h"
+#include "offscreen_toolkit.h"
 #include "popkit/choose_rows.h"
 #include "popkit/choose_tree_controls.h"
 #include "popkit/dlg_choose_user.h"
 #include "popkit/picker_host.h"
 #include "popkit/plugin_services.h"
-#include "offscreen_toolkit.h"
+#include "popkit/search/panel_search_result_select_impl.h"
+#include "popkit/search/search_results.h"
 
 namespace {
 
@@ -34,6 +39,7 @@ constexpr uint32_t kEnt = 7001;
 constexpr int kTopDeparts = 20, kSubDeparts = 19, kMembers = 50000, kBigDepart = 2000, kTicked = 500;
 constexpr int kRounds = 5;
 constexpr int kWidth = 640, kHeight = 460, kRowHeight = 40, kDepartRowHeight = 30;
+const wchar_t* const kSearchKey = L"张";
 const wchar_t* const kSurnames[] = {L"张", L"王", L"李", L"赵", L"刘", L"陈", L"杨", L"黄", L"周", L"吴"};
 const wchar_t* const kGiven[] = {L"伟", L"芳", L"娜", L"敏", L"静", L"磊", L"洋", L"艳", L"勇", L"军", L"杰"};
 
@@ -75,7 +81,9 @@ void fill_directory(qel::glb::ienterprise_mgr& directory) {
 }
 
 // The window carrying the picker, as popkit's picker window does.
-class bench_window : public UiLib::WindowImplBase, public UiLib::VirtualWindowBase, public qel::popkit::picker_host {
+class bench_window : public UiLib::WindowImplBase,
+                     public UiLib::VirtualWindowBase,
+                     public qel::popkit::picker_host {
 public:
     bench_window() : VirtualWindowBase(&m_PaintManager, this) {}
     UiLib::LPCTSTR GetWindowClassName() const override { return L"picker_bench_window"; }
@@ -99,6 +107,38 @@ std::vector<qel::popkit::CTreeNodeExUI*> rows_under(UiLib::CControlUI* root) {
             for (int i = container->GetCount() - 1; i >= 0; --i) pending.push_back(container->GetItemAt(i));
     }
     return rows;
+}
+
+// What the search for `key` over the enterprise finds, as the picker's search panel asks it:
+// each hit's id, and its two lines (the name, then where it was found).
+struct search_hits {
+    std::vector<std::wstring> ids, texts;
+};
+search_hits hits_of(qel::kx::imain& host, const wchar_t* key) {
+    search_hits hits;
+    qel::glb::ilocal_search* local = nullptr;
+    if (!host.query_interface_ex(reinterpret_cast<void**>(&local), qel::kx::module_ids::statebank,
+                                 L"ilocal_search") ||
+        !local)
+        return hits;
+    qel::kx::ivec_uint32_impl ents;
+    ents.push_back(kEnt);
+    qel::kx::istr2dll_map* found = nullptr;
+    local->search_persons_ex(key, &ents, &found, true);
+    local->release();
+    if (!found) return hits;
+    qel::popkit::search_result_list list;
+    for (found->move_first(); !found->is_end(); found->move_next())
+        if (auto* hit = dynamic_cast<qel::glb::isearch_info*>(found->value()))
+            list.push_back(qel::popkit::hit_of(*hit));
+    found->release();
+    qel::popkit::sort_hits(list);
+    for (const auto& hit : list) {
+        hits.ids.push_back(hit->id);
+        hits.texts.push_back(hit->full);
+        hits.texts.push_back(hit->extra);
+    }
+    return hits;
 }
 
 // The baseline: a text layout per text a step makes; a frame paints the rows of one viewport of
@@ -163,50 +203,83 @@ int main() {
         big_texts.push_back(std::to_wstring(100000 + member));
     }
 
-    std::vector<double> ours_open, ours_expand, ours_tick, base_open, base_expand, base_tick;
+    const search_hits hits = hits_of(global.host(), kSearchKey);
+    if (hits.ids.empty()) {
+        std::fprintf(stderr, "the search finds nobody\n");
+        return 1;
+    }
+
+    const std::vector<uint32_t> listed{kEnt};
+    std::vector<double> ours_open, ours_expand, ours_tick, ours_search, base_open, base_expand, base_tick,
+        base_search;
     for (int round = 0; round < kRounds; ++round) {
-        std::vector<qel::popkit::CTreeNodeExUI*> opened, expanded;
         {
-        bench_window window;
-        qel::popkit::dlg_choose_user picker;
-        picker.set_options(2, 1, 0, nullptr, nullptr, nullptr, nullptr, true, false);
-        ours_open.push_back(bench::timed_ms([&] {
-            window.Create(nullptr, L"picker", 0, 0);
-            window.ResizeClient(kWidth, kHeight);
-            window.AddVirtualWindow(L"picker", &picker);
-            uitest::grab(window);
-        }));
-        opened = rows_under(window.manager().GetRoot());
-        qel::popkit::choose_dep_item* big = nullptr;
-        for (auto* row : opened)
-            if (auto* depart = dynamic_cast<qel::popkit::choose_dep_item*>(row); depart && depart->depart_id() == L"d0")
-                big = depart;
-        if (!big || opened.size() != top_texts.size()) {
-            std::fprintf(stderr, "the picker opened with %zu rows, not %zu\n", opened.size(), top_texts.size());
-            return 1;
-        }
-        ours_expand.push_back(bench::timed_ms([&] {
-            big->GetTreeView()->SetItemExpand(true, big);
-            uitest::grab(window);
-        }));
-        expanded = rows_under(window.manager().GetRoot());
-        const size_t made_rows = kSubDeparts + kBigDepart;
-        if (expanded.size() != opened.size() + made_rows) {
-            std::fprintf(stderr, "the expansion made %zu rows, not %zu\n", expanded.size() - opened.size(), made_rows);
-            return 1;
-        }
-        std::vector<qel::popkit::CTreeNodeExUI*> members;
-        for (auto* row : expanded)
-            if (row->get_item_data() && row->get_item_data()->kind == qel::popkit::choose_kind::user) members.push_back(row);
-        ours_tick.push_back(bench::timed_ms([&] {
-            for (int i = 0; i < kTicked; ++i) members[static_cast<size_t>(i)]->set_check_state(1);
-            uitest::grab(window);
-        }));
-        if (picker.get_chosen_count() != kTicked) {
-            std::fprintf(stderr, "%d chosen, not %d\n", picker.get_chosen_count(), kTicked);
-            return 1;
-        }
-        window.SendMessage(UiLib::WM_CLOSE);
+            bench_window window;
+            qel::popkit::dlg_choose_user picker;
+            // The enterprise listed, as a page names it: the search panel searches the listed ones.
+            picker.set_options(2, 1, 0, nullptr, nullptr, nullptr, &listed, false, false);
+            ours_open.push_back(bench::timed_ms([&] {
+                window.Create(nullptr, L"picker", 0, 0);
+                window.ResizeClient(kWidth, kHeight);
+                window.AddVirtualWindow(L"picker", &picker);
+                uitest::grab(window);
+            }));
+            const std::vector<qel::popkit::CTreeNodeExUI*> opened = rows_under(window.manager().GetRoot());
+            qel::popkit::choose_dep_item* big = nullptr;
+            for (auto* row : opened)
+                if (auto* depart = dynamic_cast<qel::popkit::choose_dep_item*>(row);
+                    depart && depart->depart_id() == L"d0")
+                    big = depart;
+            if (!big || opened.size() != top_texts.size()) {
+                std::fprintf(stderr, "the picker opened with %zu rows, not %zu\n", opened.size(),
+                             top_texts.size());
+                return 1;
+            }
+            ours_expand.push_back(bench::timed_ms([&] {
+                big->GetTreeView()->SetItemExpand(true, big);
+                uitest::grab(window);
+            }));
+            const std::vector<qel::popkit::CTreeNodeExUI*> expanded = rows_under(window.manager().GetRoot());
+            const size_t made_rows = kSubDeparts + kBigDepart;
+            if (expanded.size() != opened.size() + made_rows) {
+                std::fprintf(stderr, "the expansion made %zu rows, not %zu\n",
+                             expanded.size() - opened.size(), made_rows);
+                return 1;
+            }
+            std::vector<qel::popkit::CTreeNodeExUI*> members;
+            for (auto* row : expanded)
+                if (row->get_item_data() && row->get_item_data()->kind == qel::popkit::choose_kind::user)
+                    members.push_back(row);
+            ours_tick.push_back(bench::timed_ms([&] {
+                for (int i = 0; i < kTicked; ++i) members[static_cast<size_t>(i)]->set_check_state(1);
+                uitest::grab(window);
+            }));
+            if (picker.get_chosen_count() != kTicked) {
+                std::fprintf(stderr, "%d chosen, not %d\n", picker.get_chosen_count(), kTicked);
+                return 1;
+            }
+            // Typed into the search box, as a user types; the panel's short debounce is not waited for.
+            auto* panel =
+                dynamic_cast<qel::popkit::panel_search_result_select_impl*>(window.GetVirtualWnd(L"search"));
+            UiLib::CControlUI* box = window.manager().FindControl(L"edit_search");
+            if (!panel || !box) {
+                std::fprintf(stderr, "the picker has no search panel\n");
+                return 1;
+            }
+            window.manager().SetFocus(box);
+            ours_search.push_back(bench::timed_ms([&] {
+                uitest::type_text(window, kSearchKey);
+                panel->fire_search_timer();
+                uitest::grab(window);
+            }));
+            std::vector<std::wstring> found;
+            for (auto* row : panel->result_rows()) found.push_back(row->id());
+            if (found != hits.ids) {
+                std::fprintf(stderr, "the search panel shows %zu rows, not the %zu hits\n", found.size(),
+                             hits.ids.size());
+                return 1;
+            }
+            window.SendMessage(UiLib::WM_CLOSE);
         }
         // The allocator tidies the freed rows now (a large request merges the small free chunks),
         // so no timed step pays for the last round's teardown.
@@ -228,7 +301,13 @@ int main() {
             chosen.make(chosen_texts);
             chosen.show_from(0, kRowHeight, 2);
         }));
-        if (baseline->size() != top_texts.size() + big_texts.size() || chosen.size() != 2u * kTicked) {
+        text_rows searched;
+        base_search.push_back(bench::timed_ms([&] {
+            searched.make(hits.texts);
+            searched.show_from(0, kRowHeight, 2);
+        }));
+        if (baseline->size() != top_texts.size() + big_texts.size() || chosen.size() != 2u * kTicked ||
+            searched.size() != 2 * hits.ids.size()) {
             std::fprintf(stderr, "the baseline made other rows\n");
             return 1;
         }
@@ -238,7 +317,9 @@ int main() {
         double ours, base;
     } steps[] = {{"picker_open", bench::median(ours_open), bench::median(base_open)},
                  {"picker_expand", bench::median(ours_expand), bench::median(base_expand)},
-                 {"picker_check", bench::median(ours_tick), bench::median(base_tick)}};
+                 {"picker_check", bench::median(ours_tick), bench::median(base_tick)},
+                 {"picker_search", bench::median(ours_search), bench::median(base_search)}};
+    std::printf("search hits: %zu\n", hits.ids.size());
     for (const auto& step : steps)
         std::printf("%s: picker %.2f ms, text layout %.2f ms\n", step.name, step.ours, step.base);
     for (const auto& step : steps) std::printf("ratio %s: %.2f\n", step.name, step.ours / step.base);

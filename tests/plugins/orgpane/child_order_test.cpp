@@ -48,4 +48,32 @@ TEST(ChildOrder, DepartmentsAndMembersEachInOrderAndEitherFirst) {
     }
 }
 
+// A run placed in ascending order searches from the last place on: each place equals the whole
+// search's, whatever the children around, equal values and other rows included.
+TEST(ChildOrder, ARunInAscendingOrderFindsEachPlaceFromTheLastOne) {
+    const std::vector<std::vector<child_entry>> starts{
+        {},
+        {{dep, 1}, {dep, 3}, {mem, 4}, {mem, 6}},
+        {{mem, 4}, {mem, 6}, {dep, 1}, {dep, 3}},
+        {{other, 0}, {dep, 2}, {other, 9}, {mem, 5}, {other, 1}},
+    };
+    const std::vector<int32_t> run{-2, 0, 3, 3, 4, 5, 5, 6, 9};
+    for (const bool members_first : {false, true})
+        for (const child_kind kind : {dep, mem})
+            for (size_t start = 0; start < starts.size(); ++start) {
+                std::vector<child_entry> children = starts[start];
+                const auto child = [&children](int i) { return children[static_cast<size_t>(i)]; };
+                int from = 0;
+                for (const int32_t value : run) {
+                    const int count = static_cast<int>(children.size());
+                    const int whole =
+                        qel::orgpane::child_insert_index(count, child, kind, value, members_first);
+                    from = qel::orgpane::child_insert_index(count, child, kind, value, members_first, from);
+                    ASSERT_EQ(from, whole) << "start " << start << ", value " << value << ", members first "
+                                           << members_first << ", kind " << static_cast<int>(kind);
+                    children.insert(children.begin() + from, child_entry{kind, value});
+                }
+            }
+}
+
 }  // namespace

@@ -198,6 +198,39 @@ TEST_F(Picker, WithoutMaximumTheCountStandsAlone) {
     EXPECT_EQ(control<UiLib::CControlUI>(L"lbl_count")->GetText(), L"已选择 3 人");
 }
 
+// A chosen row makes its parts only once it lies in the list's view, then with its entry's texts
+// and the binding answer it got meanwhile.
+TEST_F(Picker, ChosenRowsOutOfViewMakeTheirPartsWhenScrolledIn) {
+    std::vector<std::pair<std::wstring, std::wstring>> many;
+    for (int i = 1; i <= 20; ++i) many.emplace_back(std::to_wstring(20000 + i), L"成员" + std::to_wstring(i));
+    held_map prechosen{new_map(many)};
+    all_sources_picker picker;
+    picker.set_options(kAllSources, 1 | 2, 0, prechosen.map, nullptr, nullptr, nullptr, true, false);
+    open(picker);
+    tick(rows_of(L"10002", 2).front(), true);
+    binding_answer(L"10002", L"13900000002");
+    window->manager().UpdateLayout();
+    auto* list = control<UiLib::CListUI>(L"choose_list_user");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetCount(), 21);
+    const auto text = [list](int row, const wchar_t* part) -> std::wstring {
+        UiLib::CControlUI* found = list->GetItemAt(row)->FindControl(part);
+        return found ? found->GetText().str() : L"(none)";
+    };
+    EXPECT_EQ(text(0, L"lbl_username"), L"成员1");
+    EXPECT_EQ(text(0, L"lbl_userid"), L"20001");
+    EXPECT_EQ(text(20, L"lbl_username"), L"(none)") << "the last row lies below the view";
+
+    list->GetList()->SetScrollPos(UiLib::SIZE{0, list->GetList()->GetScrollRange().cy});
+    window->manager().UpdateLayout();
+    EXPECT_EQ(text(19, L"lbl_username"), L"成员20");
+    EXPECT_EQ(text(19, L"lbl_userid"), L"20020");
+    EXPECT_EQ(text(20, L"lbl_username"), L"王芳");
+    EXPECT_EQ(text(20, L"lbl_userid"), L"(13900000002)");
+    EXPECT_TRUE(list->GetItemAt(20)->FindControl(L"btn_delete_item")->IsVisible());
+    EXPECT_FALSE(list->GetItemAt(20)->FindControl(L"btn_error")->IsVisible());
+}
+
 TEST_F(Picker, PhoneModeFetchesTheBoundMobile) {
     all_sources_picker picker;
     picker.set_options(kAllSources, 1 | 2, 0, nullptr, nullptr, nullptr, nullptr, true, false);

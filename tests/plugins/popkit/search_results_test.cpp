@@ -1,6 +1,9 @@
 #include "popkit/search/search_results.h"
 
 #include <gtest/gtest.h>
+#include <uilib/dialog_builder.h>
+
+#include "popkit/search/tree_search_item.h"
 
 namespace {
 
@@ -49,6 +52,32 @@ TEST(SearchResults, HitsGoBestMatchFirstThenShorterName) {
     std::vector<std::wstring> order;
     for (const auto& hit : hits) order.push_back(hit->name);
     EXPECT_EQ(order, (std::vector<std::wstring>{L"ab", L"long name", L"x", L"a", L""}));
+}
+
+// A result row builds its template once: when first placed, or when a part is asked for first.
+TEST(SearchResults, ARowBuildsItsTemplateOnceOnFirstPlacementOrFirstLookUp) {
+    int builds = 0;
+    const auto build = [&builds](tree_search_item& row) {
+        static UiLib::CDialogBuilder builder;
+        ++builds;
+        ASSERT_TRUE(row.build_row(builder, L"<Label name=\"name\" text=\"张三\"/>", nullptr));
+    };
+    tree_search_item placed(nullptr);
+    placed.set_template(build);
+    EXPECT_FALSE(placed.template_built());
+    EXPECT_EQ(builds, 0);
+    placed.SetPos(UiLib::RECT{0, 0, 200, 60});
+    placed.SetPos(UiLib::RECT{0, 60, 200, 120});
+    EXPECT_EQ(builds, 1);
+    EXPECT_TRUE(placed.template_built());
+
+    tree_search_item asked(nullptr);
+    asked.set_template(build);
+    UiLib::CControlUI* name = asked.find_control(L"name");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->GetText().str(), L"张三");
+    EXPECT_EQ(asked.find_control(L"name"), name);
+    EXPECT_EQ(builds, 2);
 }
 
 }  // namespace

@@ -12,20 +12,18 @@ child_entry entry_of(UiLib::CTreeNodeUI* row) {
     return kind == child_kind::other ? child_entry{} : child_entry{kind, static_cast<int32_t>(row->GetTag())};
 }
 
-int insert_index(const UiLib::CTreeNodeUI& parent, child_kind kind, int32_t value) {
-    return child_insert_index(
-        parent.GetCountChild(), [&parent](int i) { return entry_of(parent.GetChildNode(i)); }, kind, value,
-        is_member_front());
-}
-
 }  // namespace
 
-int GetDepartInsertIndex(const UiLib::CTreeNodeUI& parent, int32_t order) {
-    return insert_index(parent, child_kind::department, order);
-}
+child_places::child_places(UiLib::CTreeNodeUI& parent) : parent_(parent), members_first_(is_member_front()) {}
 
-int GetMemberInsertIndex(const UiLib::CTreeNodeUI& parent, int32_t sort_no) {
-    return insert_index(parent, child_kind::member, sort_no);
+int child_places::place_of(child_kind kind, int32_t value) {
+    if (kind != kind_ || value < value_) from_ = 0;
+    kind_ = kind;
+    value_ = value;
+    from_ = child_insert_index(
+        parent_.GetCountChild(), [this](int i) { return entry_of(parent_.GetChildNode(i)); }, kind, value,
+        members_first_, from_);
+    return from_;
 }
 
 }  // namespace qel::orgpane

@@ -17,22 +17,22 @@ bool place(UiLib::CTreeNodeUI& parent, UiLib::CTreeNodeUI* row, int index) {
 
 }  // namespace
 
-CNodeDepartmentUI* place_department(UiLib::CTreeNodeUI& parent, CNodeEnterpriseUI* enterprise,
-                                    uint32_t ent_id, const std::wstring& depart_id, const std::wstring& name,
-                                    int32_t order, int32_t member_count, int& add_index) {
+CNodeDepartmentUI* place_department(child_places& places, CNodeEnterpriseUI* enterprise, uint32_t ent_id,
+                                    const std::wstring& depart_id, const std::wstring& name, int32_t order,
+                                    int32_t member_count, int& add_index) {
     auto* row = new CNodeDepartmentUI(enterprise, ent_id, depart_id, name, member_count);
     row->SetTag(static_cast<UiLib::UINT_PTR>(static_cast<uint32_t>(order)));
-    add_index = GetDepartInsertIndex(parent, order);
-    return place(parent, row, add_index) ? row : nullptr;
+    add_index = places.place_of(child_kind::department, order);
+    return place(places.parent(), row, add_index) ? row : nullptr;
 }
 
-CNodeUserItemUI* place_member(UiLib::CTreeNodeUI& parent, uint32_t ent_id, const std::wstring& depart_id,
+CNodeUserItemUI* place_member(child_places& places, uint32_t ent_id, const std::wstring& depart_id,
                               uint32_t user_id, const std::wstring& name, int32_t sort_no,
                               const std::wstring& position, int& add_index) {
     auto* row = new CNodeUserItemUI(ent_id, depart_id, user_id, name, position);
     row->SetTag(static_cast<UiLib::UINT_PTR>(static_cast<uint32_t>(sort_no)));
-    add_index = GetMemberInsertIndex(parent, sort_no);
-    if (!place(parent, row, add_index)) return nullptr;
+    add_index = places.place_of(child_kind::member, sort_no);
+    if (!place(places.parent(), row, add_index)) return nullptr;
     if (auto* tree = dynamic_cast<CTreeEnterpriseUI*>(row->GetTreeView())) tree->members().add(row);
     return row;
 }

@@ -70,11 +70,12 @@ void CNodeDepartmentUI::InitDepartments() {
         }
         record->release();
     }
-    // In ascending order each row goes in near the end: the same order as any other, found cheaply.
+    // In ascending order each place is searched for from the last one on.
     std::stable_sort(children.begin(), children.end(),
                      [](const child& a, const child& b) { return a.order < b.order; });
+    child_places places(*this);
     for (const child& each : children)
-        AddDepartment(each.id, each.name, each.order,
+        AddDepartment(places, each.id, each.name, each.order,
                       enterprise_ ? enterprise_->GetMemberCount(each.id.c_str()) : 0);
     departments_loaded_ = true;
 }
@@ -96,20 +97,23 @@ void CNodeDepartmentUI::InitMembers() {
         if (!enterprise->get_dep_info_2(depart_id_.c_str(), &record, false) || !record) return;
         if (kx::ivec_uint32* ids = record->member_ids) {
             listed = ids->size();
+            // The cached records are read in place under the lock, as the root's members are: a copy
+            // of each of 2,000 records was a tenth of opening a large department.
             for (ids->move_first(); !ids->is_end(); ids->move_next()) {
-                glb::iemployee_info* employee = nullptr;
-                if (!enterprise->get_member_info(ids->get(), &employee, false) || !employee) continue;
+                glb::iemployee_info* employee = enterprise->get_employee(ids->get(), false);
+                if (!employee) continue;
                 members.push_back({ids->get(), kx::istr_text(employee->get_real_name()),
                                    employee->GetPosition(depart_id_.c_str()),
                                    employee->GetSortNo(depart_id_.c_str())});
-                employee->release();
             }
         }
         record->release();
     }
     std::stable_sort(members.begin(), members.end(),
                      [](const member& a, const member& b) { return a.sort_no < b.sort_no; });
-    for (const member& each : members) AddMember(each.user_id, each.name, each.sort_no, each.position);
+    child_places places(*this);
+    for (const member& each : members)
+        AddMember(places, each.user_id, each.name, each.sort_no, each.position);
     members_loaded_ = true;
     QEL_LOG_INFO(L"CNodeDepartmentUI::InitMembers(): ent[%u], dep[%ls], name[%ls], member count[%d]", ent_id_,
                  depart_id_.c_str(), name_.c_str(), static_cast<int32_t>(listed));
@@ -122,8 +126,9 @@ void CNodeDepartmentUI::Reload() {
     LoadChildren();
 }
 
-CNodeDepartmentUI* CNodeDepartmentUI::AddDepartment(const std::wstring& depart_id, const std::wstring& name,
-                                                    int32_t order, int32_t member_count) {
+CNodeDepartmentUI* CNodeDepartmentUI::AddDepartment(child_places& places, const std::wstring& depart_id,
+                                                    const std::wstring& name, int32_t order,
+                                                    int32_t member_count) {
     if (CNodeDepartmentUI* shown = FindChildDepartment(depart_id)) {
         QEL_LOG_INFO(L"CNodeDepartmentUI::AddDepartment(): ent[%u], curDep[%ls], dep[%ls] is exist", ent_id_,
                      depart_id_.c_str(), depart_id.c_str());
@@ -131,7 +136,7 @@ CNodeDepartmentUI* CNodeDepartmentUI::AddDepartment(const std::wstring& depart_i
     }
     int index = 0;
     CNodeDepartmentUI* row =
-        place_department(*this, enterprise_, ent_id_, depart_id, name, order, member_count, index);
+        place_department(places, enterprise_, ent_id_, depart_id, name, order, member_count, index);
     if (row)
         QEL_LOG_INFO(
             L"CNodeDepartmentUI::AddDepartment(): ent[%u], dep[%ls], name[%ls], members[%d] add index[%d], "
@@ -144,7 +149,8 @@ CNodeDepartmentUI* CNodeDepartmentUI::AddDepartment(const parlo::types::Departme
                                                     int32_t member_count) {
     int index = 0;
     const auto order = static_cast<int32_t>(record.sortNo);
-    CNodeDepartmentUI* row = place_department(*this, enterprise_, ent_id_, record.deptId, record.deptName,
+    child_places places(*this);
+    CNodeDepartmentUI* row = place_department(places, enterprise_, ent_id_, record.deptId, record.deptName,
                                               order, member_count, index);
     if (row)
         QEL_LOG_INFO(
@@ -154,11 +160,12 @@ CNodeDepartmentUI* CNodeDepartmentUI::AddDepartment(const parlo::types::Departme
     return row;
 }
 
-CNodeUserItemUI* CNodeDepartmentUI::AddMember(uint32_t user_id, const std::wstring& name, int32_t sort_no,
+CNodeUserItemUI* CNodeDepartmentUI::AddMember(child_places& places, uint32_t user_id,
+                                              const std::wstring& name, int32_t sort_no,
                                               const std::wstring& position) {
     if (CNodeUserItemUI* shown = FindMember(user_id)) return shown;
     int index = 0;
-    CNodeUserItemUI* row = place_member(*this, ent_id_, depart_id_, user_id, name, sort_no, position, index);
+    CNodeUserItemUI* row = place_member(places, ent_id_, depart_id_, user_id, name, sort_no, position, index);
     if (row)
         QEL_LOG_INFO(
             L"CNodeDepartmentUI::AddMember(): ent[%u], dep[%ls], member[%d], name[%ls], add index[%d], "
@@ -210,13 +217,15 @@ void CNodeDepartmentUI::UpdateDepartMemberCount() {
 }
 
 void CNodeDepartmentUI::JoinDepart(const parlo::types::DeptMemberInfo& member) {
-    if (members_loaded_)
-        AddMember(member.userNumber, std::to_wstring(static_cast<int32_t>(member.userNumber)),
+    if (members_loaded_) {
+        child_places places(*this);
+        AddMember(places, member.userNumber, std::to_wstring(static_cast<int32_t>(member.userNumber)),
                   static_cast<int32_t>(member.sortNo), member.position);
-    else
+    } else {
         QEL_LOG_INFO(
             L"CNodeDepartmentUI::JoinDepart(): depart node is not expand, ent[%u], dep[%ls], member[%d]",
             ent_id_, depart_id_.c_str(), static_cast<int32_t>(member.userNumber));
+    }
     UpdateDepartMemberCount();
 }
 

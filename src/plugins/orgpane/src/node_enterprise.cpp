@@ -273,10 +273,11 @@ void CNodeEnterpriseUI::InitRootDepartment() {
 }
 
 void CNodeEnterpriseUI::AddRootDepartments(const root_children& read) {
+    child_places places(*this);
     for (const auto& each : read.departments) {
         int index = 0;
         CNodeDepartmentUI* row =
-            place_department(*this, this, ent_id_, each.id, each.name, each.order, each.members, index);
+            place_department(places, this, ent_id_, each.id, each.name, each.order, each.members, index);
         if (!row) continue;
         QEL_LOG_INFO(
             L"CNodeEnterpriseUI::AddDepartment(): ent[%u], dep[%ls], name[%ls], members[%d], add index[%d], "
@@ -287,14 +288,16 @@ void CNodeEnterpriseUI::AddRootDepartments(const root_children& read) {
 }
 
 void CNodeEnterpriseUI::AddRootMembers(const root_children& read) {
-    for (const auto& each : read.members) AddRootMember(each.user_id, each.name, each.sort_no, each.position);
+    child_places places(*this);
+    for (const auto& each : read.members)
+        AddRootMember(places, each.user_id, each.name, each.sort_no, each.position);
 }
 
-void CNodeEnterpriseUI::AddRootMember(uint32_t user_id, const std::wstring& name, int32_t sort_no,
-                                      const std::wstring& position) {
+void CNodeEnterpriseUI::AddRootMember(child_places& places, uint32_t user_id, const std::wstring& name,
+                                      int32_t sort_no, const std::wstring& position) {
     if (child_member(*this, user_id)) return;
     int index = 0;
-    CNodeUserItemUI* row = place_member(*this, ent_id_, kRoot, user_id, name, sort_no, position, index);
+    CNodeUserItemUI* row = place_member(places, ent_id_, kRoot, user_id, name, sort_no, position, index);
     if (!row) return;
     row->SetDottedLineWidth(11);
     row->GetFolderButton()->SetVisible(false);
@@ -304,7 +307,8 @@ CNodeDepartmentUI* CNodeEnterpriseUI::AddDepartment(const parlo::types::Departme
                                                     UiLib::CTreeNodeUI* parent, int32_t member_count) {
     if (!parent) return nullptr;
     int index = 0;
-    CNodeDepartmentUI* row = place_department(*parent, this, ent_id_, record.deptId, record.deptName,
+    child_places places(*parent);
+    CNodeDepartmentUI* row = place_department(places, this, ent_id_, record.deptId, record.deptName,
                                               static_cast<int32_t>(record.sortNo), member_count, index);
     if (!row) return nullptr;
     QEL_LOG_INFO(
@@ -358,7 +362,9 @@ void CNodeEnterpriseUI::JoinDepart(const parlo::types::DeptMemberInfo* member) {
     }
     const std::wstring shown_id = std::to_wstring(static_cast<int32_t>(member->userNumber));
     if (member->deptId == kRoot) {
-        AddRootMember(member->userNumber, shown_id, static_cast<int32_t>(member->sortNo), member->position);
+        child_places places(*this);
+        AddRootMember(places, member->userNumber, shown_id, static_cast<int32_t>(member->sortNo),
+                      member->position);
         return;
     }
     if (CNodeDepartmentUI* row = FindDepartment(member->deptId))

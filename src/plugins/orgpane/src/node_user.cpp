@@ -36,13 +36,29 @@ const wchar_t* presence_mark(int32_t presence, int32_t device) {
     }
 }
 
-// The record of a user: a copy of the user list's (the caller releases it), or null.
-glb::iuser_info* user_record(uint32_t user_id, bool ask_service) {
+// What a row shows of a user's record.
+struct shown_user {
+    std::wstring signature, face_url;
+    int32_t sex = 0;
+};
+
+// The user's fields, read in place under the user list's lock (a copy of the whole record for every
+// row of a large department cost a seventh of opening it); false when the list lacks the user,
+// who is then asked of the service when `ask_service`, after the lock is left.
+bool read_user(uint32_t user_id, bool ask_service, shown_user& shown) {
     kx::statebank_wrapper* data = services().global_data;
-    glb::iuser_info* record = nullptr;
-    if (!data || !data->user_lst_mgr || !data->user_lst_mgr->get_user_copy(user_id, &record, ask_service))
-        return nullptr;
-    return record;
+    if (!data || !data->user_lst_mgr) return false;
+    glb::iuser_lst_mgr* users = data->user_lst_mgr.get();
+    {
+        users->lock();
+        kx::interface_lock hold(users);
+        if (glb::iuser_info* record = users->find_user(user_id, false, false)) {
+            shown = {kx::istr_text(record->signature), kx::istr_text(record->face_url), record->sex};
+            return true;
+        }
+    }
+    if (ask_service) users->find_user(user_id, false, true);
+    return false;
 }
 
 }  // namespace
@@ -119,16 +135,13 @@ void CNodeUserItemUI::InitInfo() {
 }
 
 void CNodeUserItemUI::show_user_record(uint32_t user_id, bool ask_service) {
-    glb::iuser_info* record = user_record(user_id, ask_service);
-    if (!record) return;
+    shown_user record;
+    if (!read_user(user_id, ask_service, record)) return;
     if (!show_headship()) {
-        const std::wstring signature = kx::istr_text(record->signature);
-        second_label_->SetText(signature.c_str());
-        second_label_->SetToolTip(signature.c_str());
+        second_label_->SetText(record.signature.c_str());
+        second_label_->SetToolTip(record.signature.c_str());
     }
-    const std::wstring face = user_face_file(user_id, kx::istr_text(record->face_url).c_str(), record->sex);
-    record->release();
-    SetHeadImage(face.c_str());
+    SetHeadImage(user_face_file(user_id, record.face_url.c_str(), record.sex).c_str());
 }
 
 void CNodeUserItemUI::SetName(const wchar_t* name) {

@@ -9,6 +9,7 @@
 #include "interface/istr.h"
 #include "popkit/check_boxes.h"
 #include "popkit/choose_user_base.h"
+#include "popkit/list_columns.h"
 #include "popkit/plugin_services.h"
 
 namespace qel::popkit {
@@ -254,31 +255,58 @@ choose_list_item::~choose_list_item() {
 }
 
 void choose_list_item::DoInit() {
+    SetFixedHeight(40);
+    if (listen_) {
+        module_event_center().RegisterEvent(kx::events::EVT_GET_USER_BINDING_INFO_SUCCESS, &on_success_);
+        module_event_center().RegisterEvent(kx::events::EVT_GET_USER_BINDING_INFO_FAILED, &on_failure_);
+    }
+}
+
+void choose_list_item::SetPos(UiLib::RECT rc) {
+    UiLib::CListContainerElementUI::SetPos(rc);
+    if (face_button_ || !in_list_view(owning_list(this), rc)) return;
+    if (make_parts()) UiLib::CListContainerElementUI::SetPos(rc);
+}
+
+bool choose_list_item::make_parts() {
+    if (face_button_) return true;
+    if (!GetManager()) return false;
     static UiLib::CDialogBuilder builder;
     static bool parsed = false;
     UiLib::CControlUI* built =
         parsed ? builder.Create(nullptr, GetManager(), this)
                : builder.Create(L"popkit\\choose_list_item.xml", nullptr, GetManager(), this);
     parsed = parsed || built;
-    SetFixedHeight(40);
-    face_button_ = dynamic_cast<UiLib::CButtonUI*>(FindControl(L"btn_face"));
+    auto* face = dynamic_cast<UiLib::CButtonUI*>(FindControl(L"btn_face"));
     delete_button_ = dynamic_cast<UiLib::CButtonUI*>(FindControl(L"btn_delete_item"));
     name_label_ = dynamic_cast<UiLib::CLabelUI*>(FindControl(L"lbl_username"));
     id_label_ = dynamic_cast<UiLib::CLabelUI*>(FindControl(L"lbl_userid"));
     error_button_ = dynamic_cast<UiLib::CButtonUI*>(FindControl(L"btn_error"));
-    if (!face_button_ || !delete_button_ || !name_label_ || !id_label_ || !error_button_) return;
+    if (!face || !delete_button_ || !name_label_ || !id_label_ || !error_button_) return false;
+    face_button_ = face;
+    show_values();
+    return true;
+}
+
+void choose_list_item::show_values() {
     name_label_->SetText(name_.c_str());
-    if (type_ == kEntryMobile) {
-        set_state(binding_fetching);
-    } else {
-        id_label_->SetText((listen_ ? L"(" + id_ + L")" : id_).c_str());
-    }
     face_button_->SetBkImage(face_.c_str());
     delete_button_->SetVisible(show_delete_);
-    if (listen_) {
-        module_event_center().RegisterEvent(kx::events::EVT_GET_USER_BINDING_INFO_SUCCESS, &on_success_);
-        module_event_center().RegisterEvent(kx::events::EVT_GET_USER_BINDING_INFO_FAILED, &on_failure_);
+    if (type_ != kEntryMobile) {
+        id_label_->SetText((listen_ ? L"(" + id_ + L")" : id_).c_str());
+        return;
     }
+    if (state_ == binding_fetching) {
+        id_label_->SetText(UiLib::CLanguageUI::GetString(L"choose_user", L"get_bindmobile").GetData());
+    } else if (state_ == binding_fetched && !mobile_.empty()) {
+        id_label_->SetText((L"(" + mobile_ + L")").c_str());
+    } else if (state_ == binding_fetched) {
+        const std::wstring none = UiLib::CLanguageUI::GetString(L"choose_user", L"no_bindmobile").GetData();
+        id_label_->SetText((L"(" + none + L")").c_str());
+        name_label_->SetTextColor(kIdColor);
+    }
+    id_label_->SetVisible(state_ != binding_failed);
+    error_button_->SetVisible(state_ == binding_failed);
 }
 
 void choose_list_item::show_delete(bool show) {
@@ -288,16 +316,7 @@ void choose_list_item::show_delete(bool show) {
 
 void choose_list_item::set_state(int32_t state) {
     state_ = state;
-    if (!id_label_ || !error_button_) return;
-    if (state == binding_fetching)
-        id_label_->SetText(UiLib::CLanguageUI::GetString(L"choose_user", L"get_bindmobile").GetData());
-    if (state == binding_fetching || state == binding_fetched) {
-        id_label_->SetVisible(true);
-        error_button_->SetVisible(false);
-    } else if (state == binding_failed) {
-        id_label_->SetVisible(false);
-        error_button_->SetVisible(true);
-    }
+    if (face_button_) show_values();
 }
 
 void choose_list_item::on_binding(UiLib::EventArgs& args, bool succeeded) {
@@ -309,16 +328,6 @@ void choose_list_item::on_binding(UiLib::EventArgs& args, bool succeeded) {
     }
     auto* mobile = reinterpret_cast<kx::istr*>(args.lParam);
     mobile_ = mobile && mobile->c_str() ? mobile->c_str() : L"";
-    if (id_label_ && name_label_) {
-        if (!mobile_.empty()) {
-            id_label_->SetText((L"(" + mobile_ + L")").c_str());
-        } else {
-            const std::wstring none =
-                UiLib::CLanguageUI::GetString(L"choose_user", L"no_bindmobile").GetData();
-            id_label_->SetText((L"(" + none + L")").c_str());
-            name_label_->SetTextColor(kIdColor);
-        }
-    }
     set_state(binding_fetched);
 }
 

@@ -88,14 +88,27 @@ const UiLib::CNotifyPump::MessageMap* ChooseUserDlgBase::GetMessageMap() const {
     return &map;
 }
 
+namespace {
+
+// Every named control under `control`, the first of each name in the order FindControl meets them.
+void index_names(UiLib::CControlUI* control, std::unordered_map<std::wstring, UiLib::CControlUI*>& named) {
+    if (!control->GetName().IsEmpty()) named.emplace(control->GetName().GetData(), control);
+    if (auto* container = dynamic_cast<UiLib::CContainerUI*>(control))
+        for (UiLib::CControlUI* child : container->GetChildren()) index_names(child, named);
+}
+
+}  // namespace
+
 UiLib::CControlUI* ChooseUserDlgBase::find(const wchar_t* name) const {
     UiLib::CControlUI* root = GetRoot();
     if (!root || !name) return nullptr;
     // The skin's named controls live as long as the page; a walk of thousands of rows per look-up
-    // made every tick slow.
+    // made every tick slow. The first look-up comes before the sources fill the trees, so one walk
+    // of the skin alone finds them all, also those first asked for once thousands of rows exist.
     if (root != named_root_) {
         named_.clear();
         named_root_ = root;
+        index_names(root, named_);
     }
     const auto known = named_.find(name);
     if (known != named_.end()) return known->second;
@@ -148,6 +161,9 @@ void ChooseUserDlgBase::DoInitVirtualWnd() {
             info->dwDisabledBkColor = 0;
         }
     }
+    // Hundreds may be chosen: a layout moves the rows kept in place and lays out those in view.
+    if (auto* chosen = find_as<UiLib::CListUI>(L"choose_list_user"))
+        chosen->GetList()->SetShiftKeptChildren(true);
     add_map_users(fixed_users_, true);
     add_map_users(prechosen_users_, false);
     create_search_panel();
@@ -215,10 +231,7 @@ bool ChooseUserDlgBase::is_excluded(const std::wstring& id, int32_t type) const 
 }
 
 bool ChooseUserDlgBase::is_chosen(const std::wstring& id, int32_t type) const {
-    for (const choose_list_item* row : chosen_) {
-        if (row->get_key() == id && row->get_type() == type) return true;
-    }
-    return false;
+    return chosen_keys_.count({id, type}) > 0;
 }
 
 bool ChooseUserDlgBase::over_limit(int adding) const {
@@ -240,6 +253,7 @@ void ChooseUserDlgBase::add_chosen(const choose_user_info& record, bool interact
     row->show_delete(interactive);
     list->Add(row);
     chosen_.push_back(row);
+    chosen_keys_.emplace(record.value, record.type);
     update_count();
     if (interactive && record.type == kEntryMobile) request_binding_info(record.value);
 }
@@ -258,6 +272,7 @@ void ChooseUserDlgBase::remove_chosen(const std::wstring& id, int32_t type) {
             if ((*it)->get_key() != id || (*it)->get_type() != type) continue;
             choose_list_item* row = *it;
             chosen_.erase(it);
+            chosen_keys_.erase({id, type});
             if (list) list->Remove(row);
             break;
         }
@@ -385,7 +400,8 @@ void ChooseUserDlgBase::OnClick(UiLib::TNotifyUI& msg) {
                 remove_chosen(key, type);
                 sync_rows(key, type, false);
                 UiLib::CControlUI* search = find(L"search");
-                if (search_panel_ && search && search->IsVisible()) search_panel_->select_item(key.c_str(), type, false);
+                if (search_panel_ && search && search->IsVisible())
+                    search_panel_->select_item(key.c_str(), type, false);
                 return;
             }
         }
@@ -404,8 +420,9 @@ void ChooseUserDlgBase::clear_chosen() {
     for (choose_list_item* row : chosen_) {
         if (is_fixed(row->get_key(), row->get_type())) {
             kept.push_back(row);
-        } else if (list) {
-            list->Remove(row);
+        } else {
+            chosen_keys_.erase({row->get_key(), row->get_type()});
+            if (list) list->Remove(row);
         }
     }
     chosen_ = std::move(kept);

@@ -11,6 +11,12 @@ UiLib::CListUI* owning_list(UiLib::CControlUI* control) {
     return nullptr;
 }
 
+bool in_list_view(const UiLib::CListUI* list, const UiLib::RECT& rc) {
+    if (!list) return false;
+    const UiLib::RECT view = list->GetList()->GetPos();
+    return rc.bottom > view.top && rc.top < view.bottom && rc.right > view.left && rc.left < view.right;
+}
+
 int column_width(const UiLib::CListUI& list, int index) {
     UiLib::CListHeaderUI* header = list.GetHeader();
     UiLib::CControlUI* item = header ? header->GetItemAt(index) : nullptr;

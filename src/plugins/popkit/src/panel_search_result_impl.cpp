@@ -154,6 +154,8 @@ void panel_search_result_impl::DoInitVirtualWnd() {
         UiLib::TListInfoUI* info = tree_->GetListInfo();
         info->dwHotBkColor = 0xFFE3ECF2;
         info->dwSelectedBkColor = 0xFFCBE3F2;
+        // A layout moves the rows kept in place and lays out only those in view.
+        tree_->GetList()->SetShiftKeptChildren(true);
     }
 }
 
@@ -213,6 +215,9 @@ std::vector<tree_search_item*> panel_search_result_impl::rows() const {
 }
 
 void panel_search_result_impl::update_visibility(bool answered) {
+    if (first_row_ && !first_row_life_.expired() && tree_)
+        tree_->SelectItem(tree_->GetItemIndex(first_row_), false);
+    first_row_ = nullptr;
     const bool has_rows = tree_ && tree_->GetCount() > 0;
     if (has_rows) {
         if (tree_) tree_->SetVisible(true);
@@ -455,12 +460,7 @@ std::wstring panel_search_result_impl::icon_path(const std::wstring& url) const 
 }
 
 tree_search_item* panel_search_result_impl::build_item(const search_item_data& data) {
-    static UiLib::CDialogBuilder builder;
     auto* row = new tree_search_item(this);
-    if (!row->build_row(builder, L"popkit/search/tree_search_item.xml", GetPaintManager(), this)) {
-        delete row;
-        return nullptr;
-    }
     fill_item(*row, data);
     row->GetFolderButton()->SetVisible(false);
     row->GetItemButton()->SetVisible(false);
@@ -469,13 +469,18 @@ tree_search_item* panel_search_result_impl::build_item(const search_item_data& d
         style_row_check_box(*box);
         box->SetVisible(!data.main);
     }
-    if (data.main && !(data.type == search_item_person && data.ent_member)) {
-        if (UiLib::CControlUI* card = row->find_control(L"treebtn_open_infocard")) {
-            card->SetBkImage(L"popkit/search/per_info.png");
-            card->SetToolTip(L"<langid::open_per_infocard>");
+    row->set_template([this, data](tree_search_item& built) {
+        static UiLib::CDialogBuilder builder;
+        if (!built.build_row(builder, L"popkit/search/tree_search_item.xml", GetPaintManager(), this)) return;
+        fill_template(built, data);
+        if (data.main && !(data.type == search_item_person && data.ent_member)) {
+            if (UiLib::CControlUI* card = built.find_control(L"treebtn_open_infocard")) {
+                card->SetBkImage(L"popkit/search/per_info.png");
+                card->SetToolTip(L"<langid::open_per_infocard>");
+            }
         }
-    }
-    if (data.type == search_item_tribe) show_group_tag(*row, data.id);
+        if (data.type == search_item_tribe) show_group_tag(built, data.id);
+    });
     return row;
 }
 
@@ -489,6 +494,16 @@ void panel_search_result_impl::fill_item(tree_search_item& row, const search_ite
     row.main = data.main;
     row.ent_member = data.ent_member;
     row.SetName(data.first_tip.c_str());
+    auto tag = std::make_unique<search_item_tag>();
+    tag->id = data.id;
+    tag->value = data.value;
+    tag->second_id = data.second_id;
+    tag->type = data.type;
+    tag->key = data.key;
+    row.set_tag_record(std::move(tag));
+}
+
+void panel_search_result_impl::fill_template(tree_search_item& row, const search_item_data& data) {
     if (auto* name = dynamic_cast<UiLib::CLabelUI*>(row.find_control(L"name"))) {
         name->SetShowHtml(true);
         name->SetText(data.first_line.c_str());
@@ -505,15 +520,9 @@ void panel_search_result_impl::fill_item(tree_search_item& row, const search_ite
         second->SetToolTip(data.second_tip.c_str());
         second->SetVisible(true);
     }
+    // The row's face: the data's, or a newer one announced before the template was built.
     if (UiLib::CControlUI* face = row.find_control(L"btnUserPic"))
-        face->SetAttribute(L"foreimage", face_image(data.face).c_str());
-    auto tag = std::make_unique<search_item_tag>();
-    tag->id = data.id;
-    tag->value = data.value;
-    tag->second_id = data.second_id;
-    tag->type = data.type;
-    tag->key = data.key;
-    row.set_tag_record(std::move(tag));
+        face->SetAttribute(L"foreimage", face_image(row.face).c_str());
 }
 
 void panel_search_result_impl::show_group_tag(tree_search_item& row, const std::wstring& id) {
@@ -550,7 +559,8 @@ void panel_search_result_impl::insert_row(tree_search_item* row, UiLib::CTreeNod
     }
     if (!first_selected_) {
         first_selected_ = true;
-        tree_->SelectItem(tree_->GetItemIndex(row), false);
+        first_row_ = row;
+        first_row_life_ = row->GetLifeToken();
     }
 }
 
@@ -575,6 +585,7 @@ void panel_search_result_impl::set_faces(UiLib::EventArgs& args, search_item_typ
     for (tree_search_item* row : rows()) {
         if (row->type() != type || row->id() != id) continue;
         row->face = path;
+        if (!row->template_built()) continue;
         if (UiLib::CControlUI* face = row->find_control(L"btnUserPic"))
             face->SetAttribute(L"foreimage", face_image(path).c_str());
     }

@@ -141,13 +141,7 @@ void panel_search_result_select_impl::add_mobile_rows(const search_result_info& 
 
 tree_search_item* panel_search_result_select_impl::build_mobile_row(const search_item_data& data,
                                                                     bool mobile) {
-    static UiLib::CDialogBuilder builder;
     auto* row = new tree_search_item(this);
-    if (!row->build_row(builder, L"popkit/search/tree_search_bind_mobile_item.xml", GetPaintManager(),
-                        this)) {
-        delete row;
-        return nullptr;
-    }
     fill_item(*row, data);
     row->SetFixedHeight(kRowHeight);
     row->SetDottedLineWidth(kDottedLine);
@@ -156,14 +150,21 @@ tree_search_item* panel_search_result_select_impl::build_mobile_row(const search
     if (UiLib::CCheckBoxUI* box = row->GetCheckBox()) style_row_check_box(*box);
     row->mobile_row = mobile;
     row->kind = mobile ? kEntryMobile : kEntryOrdinary;
-    if (auto* tag = dynamic_cast<UiLib::CLabelUI*>(row->find_control(L"lab_phone_tag"))) {
-        const UiLib::DWORD colour = mobile ? 0xFFFF974A : 0xFF5EA9F6;
-        tag->SetText(
-            UiLib::CLanguageUI::GetString(L"choose_user", mobile ? L"phone_tag_mobile" : L"phone_tag_userid")
-                .GetData());
-        tag->SetBorderColor(colour);
-        tag->SetTextColor(colour);
-    }
+    row->set_template([this, data, mobile](tree_search_item& built) {
+        static UiLib::CDialogBuilder builder;
+        if (!built.build_row(builder, L"popkit/search/tree_search_bind_mobile_item.xml", GetPaintManager(),
+                             this))
+            return;
+        fill_template(built, data);
+        if (auto* tag = dynamic_cast<UiLib::CLabelUI*>(built.find_control(L"lab_phone_tag"))) {
+            const UiLib::DWORD colour = mobile ? 0xFFFF974A : 0xFF5EA9F6;
+            tag->SetText(UiLib::CLanguageUI::GetString(L"choose_user",
+                                                       mobile ? L"phone_tag_mobile" : L"phone_tag_userid")
+                             .GetData());
+            tag->SetBorderColor(colour);
+            tag->SetTextColor(colour);
+        }
+    });
     return row;
 }
 

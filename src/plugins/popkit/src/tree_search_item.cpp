@@ -24,6 +24,24 @@ const std::wstring& tree_search_item::id() const {
     return tag() ? tag()->id : none;
 }
 
+void tree_search_item::build_template() const {
+    if (!build_) return;
+    const std::function<void(tree_search_item&)> build = std::move(build_);
+    build_ = nullptr;
+    // Only the row's own parts are made: what callers read of the row (tag, kind, face) stays.
+    build(const_cast<tree_search_item&>(*this));
+}
+
+UiLib::CControlUI* tree_search_item::find_control(UiLib::LPCTSTR name) const {
+    build_template();
+    return duilib_tree_item_base::find_control(name);
+}
+
+void tree_search_item::SetPos(UiLib::RECT rc) {
+    build_template();
+    duilib_tree_item_base::SetPos(rc);
+}
+
 void tree_search_item::show_toolbutton(bool shown) {
     if (UiLib::CControlUI* tools = find_control(L"layout_toolbutton")) tools->SetVisible(shown);
 }

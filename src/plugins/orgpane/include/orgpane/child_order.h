@@ -20,11 +20,16 @@ struct child_entry {
 };
 
 // The index for a new row of `kind` with `value` among `count` children described by `child`
-// (child_entry child(int index)).
+// (child_entry child(int index)). The search starts at `from`: 0, or the index this gave for a
+// value of the same kind not greater than `value`, the children unchanged since but for a row
+// placed at that index. No child before it can be the new row's place then (a child that stops
+// the search for a value stops it for every smaller one), so a run of rows placed in ascending
+// order finds each place in the steps since the last one.
 template <class Children>
-int child_insert_index(int count, const Children& child, child_kind kind, int32_t value, bool members_first) {
-    int result = 0;
-    for (int i = 0; i < count; ++i) {
+int child_insert_index(int count, const Children& child, child_kind kind, int32_t value, bool members_first,
+                       int from = 0) {
+    int result = from;
+    for (int i = from; i < count; ++i) {
         const child_entry entry = child(i);
         if (entry.kind == child_kind::other) continue;
         if (entry.kind == kind) {
@@ -40,8 +45,22 @@ int child_insert_index(int count, const Children& child, child_kind kind, int32_
     return result;
 }
 
-// The same over a row's direct children, by the directory's row classes.
-int GetDepartInsertIndex(const UiLib::CTreeNodeUI& parent, int32_t order);
-int GetMemberInsertIndex(const UiLib::CTreeNodeUI& parent, int32_t sort_no);
+// The places of rows added one after another among a row's direct children (by the directory's
+// row classes), nothing else changing the children meanwhile: a row that follows the last one in
+// kind and not-smaller value is searched for from the last one's place, any other from the start.
+class child_places {
+public:
+    explicit child_places(UiLib::CTreeNodeUI& parent);
+
+    UiLib::CTreeNodeUI& parent() const { return parent_; }
+    int place_of(child_kind kind, int32_t value);
+
+private:
+    UiLib::CTreeNodeUI& parent_;
+    bool members_first_;
+    child_kind kind_ = child_kind::other;
+    int32_t value_ = 0;
+    int from_ = 0;
+};
 
 }  // namespace qel::orgpane

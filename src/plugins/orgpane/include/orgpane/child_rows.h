@@ -10,19 +10,20 @@ class CTreeNodeUI;
 namespace qel::orgpane {
 
 class CNodeDepartmentUI;
+class child_places;
 class CNodeEnterpriseUI;
 class CNodeUserItemUI;
 
 // What enterprise and department rows do alike with their direct children.
 
-// A new department row tagged with its sort order, at its place among `parent`'s children;
-// `add_index` receives that place. Null when the row could not be added.
-CNodeDepartmentUI* place_department(UiLib::CTreeNodeUI& parent, CNodeEnterpriseUI* enterprise,
-                                    uint32_t ent_id, const std::wstring& depart_id, const std::wstring& name,
-                                    int32_t order, int32_t member_count, int& add_index);
-// A new member row tagged with its sort number, at its place among `parent`'s children and in the
-// tree's index of member rows.
-CNodeUserItemUI* place_member(UiLib::CTreeNodeUI& parent, uint32_t ent_id, const std::wstring& depart_id,
+// A new department row tagged with its sort order, at its place among the children of
+// `places.parent()`; `add_index` receives that place. Null when the row could not be added.
+CNodeDepartmentUI* place_department(child_places& places, CNodeEnterpriseUI* enterprise, uint32_t ent_id,
+                                    const std::wstring& depart_id, const std::wstring& name, int32_t order,
+                                    int32_t member_count, int& add_index);
+// A new member row tagged with its sort number, at its place among the children of
+// `places.parent()` and in the tree's index of member rows.
+CNodeUserItemUI* place_member(child_places& places, uint32_t ent_id, const std::wstring& depart_id,
                               uint32_t user_id, const std::wstring& name, int32_t sort_no,
                               const std::wstring& position, int& add_index);
 

@@ -38,12 +38,13 @@ public:
     // Builds the children again (the department was reordered).
     void Reload();
 
-    CNodeDepartmentUI* AddDepartment(const std::wstring& depart_id, const std::wstring& name, int32_t order,
-                                     int32_t member_count);
+    // Rows of a build, their places found by `places` (of this row).
+    CNodeDepartmentUI* AddDepartment(child_places& places, const std::wstring& depart_id,
+                                     const std::wstring& name, int32_t order, int32_t member_count);
     // A department the service reported below this one.
     CNodeDepartmentUI* AddDepartment(const parlo::types::DepartmentInfo& record, int32_t member_count);
-    CNodeUserItemUI* AddMember(uint32_t user_id, const std::wstring& name, int32_t sort_no,
-                               const std::wstring& position);
+    CNodeUserItemUI* AddMember(child_places& places, uint32_t user_id, const std::wstring& name,
+                               int32_t sort_no, const std::wstring& position);
 
     // The item button's text: "name (count)".
     void SetNameAndCount(const std::wstring& name, int32_t count);

@@ -55,7 +55,8 @@ public:
     // A department the service reported, below `parent` (this row or a department row).
     CNodeDepartmentUI* AddDepartment(const parlo::types::DepartmentInfo& record, UiLib::CTreeNodeUI* parent,
                                      int32_t member_count);
-    void AddRootMember(uint32_t user_id, const std::wstring& name, int32_t sort_no,
+    // A member row at the root, its place found by `places` (of this row).
+    void AddRootMember(child_places& places, uint32_t user_id, const std::wstring& name, int32_t sort_no,
                        const std::wstring& position);
 
     // The directory's changes, as the tree hands them on.

@@ -74,7 +74,8 @@ private:
 // Binding states of a mobile entry.
 enum binding_state : int32_t { binding_fetching = 0, binding_fetched = 1, binding_failed = 2 };
 
-// A row of the chosen list (skin "popkit\choose_list_item.xml"). A mobile entry that listens for
+// A row of the chosen list (skin "popkit\choose_list_item.xml"), its parts made when it first lies
+// in the list's view: hundreds of chosen rows make only the parts of those seen. A mobile entry that listens for
 // the user's binding shows "fetching", then the bound mobile, none, or a retry button.
 class choose_list_item : public UiLib::CListContainerElementUI {
 public:
@@ -82,6 +83,7 @@ public:
     ~choose_list_item() override;
 
     void DoInit() override;
+    void SetPos(UiLib::RECT rc) override;
     void set_listen(bool listen) { listen_ = listen; }
     void show_delete(bool show);
     void set_state(int32_t state);
@@ -98,6 +100,10 @@ public:
 
 private:
     void on_binding(UiLib::EventArgs& args, bool succeeded);
+    // Builds the parts from the skin once; false when the skin lacks one.
+    bool make_parts();
+    // The parts show the entry and its binding state.
+    void show_values();
 
     std::wstring name_;
     std::wstring id_;

@@ -30,6 +30,7 @@ private:
 class CTreeViewExUI : public UiLib::CTreeViewUI {
 public:
     UiLib::LPCTSTR GetClass() const override;
+    void DoInit() override;
 
     ChooseUserDlgBase* get_owner() const { return owner_; }
     void set_owner(ChooseUserDlgBase* owner) { owner_ = owner; }

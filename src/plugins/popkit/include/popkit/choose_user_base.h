@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <uilib/dialog_builder.h>
 #include <uilib/event_center.h>
@@ -182,6 +183,8 @@ protected:
     std::multimap<std::wstring, UiLib::CTreeNodeUI*> user_rows_;
     std::unordered_map<std::wstring, choose_dep_item*> dep_rows_;
     std::vector<choose_list_item*> chosen_;
+    // The keys and types of `chosen_`, for the look-ups of every tick.
+    std::set<std::pair<std::wstring, int32_t>> chosen_keys_;
     CTreeViewExUI* first_ent_tree_ = nullptr;
 
 private:

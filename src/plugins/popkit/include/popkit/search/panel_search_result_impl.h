@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <uilib/dialog_builder.h>
 #include <uilib/event_center.h>
@@ -77,14 +78,17 @@ protected:
     // Builds the row of `data`; null when its skin gives nothing.
     virtual tree_search_item* build_item(const search_item_data& data);
     // The row's texts, face and tag.
+    // What every row keeps of its data (tag, face, names), and what its built template shows.
     void fill_item(tree_search_item& row, const search_item_data& data);
+    void fill_template(tree_search_item& row, const search_item_data& data);
     // Inserts `row` after `after` (appended when null); the first row after a reset is selected.
     void insert_row(tree_search_item* row, UiLib::CTreeNodeUI* after);
     // The found members of a group-member answer as person hits (at most kGroupListFull).
     void add_member_hits(const parlo::types::SearchGroupMemberInfo& found, bool* persons_full);
     // The rows of the tree as search rows (headers are skipped).
     std::vector<tree_search_item*> rows() const;
-    // Shows the tree when it has rows, else the empty label once `answered`.
+    // Selects the first row of the search, then shows the tree when it has rows, else the empty
+    // label once `answered`.
     void update_visibility(bool answered);
     glb::ilocal_search* local_search() const { return local_search_; }
 
@@ -92,6 +96,10 @@ protected:
     std::array<UiLib::CTreeNodeUI*, search_group_count> last_rows_{};
     std::wstring key_;
     bool first_selected_ = false;
+    // The search's first row, selected once the fill is done: a selection scrolls the row into view,
+    // which lays out the window, once per fill rather than once more after its first row.
+    tree_search_item* first_row_ = nullptr;
+    std::weak_ptr<void> first_row_life_;
     // The person row whose card button shows (main panel).
     tree_search_item* toolbutton_row_ = nullptr;
     UiLib::CTreeViewUI* tree_ = nullptr;

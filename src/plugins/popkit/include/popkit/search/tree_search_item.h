@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <framework_ui/duilib_tree_item_base.h>
+#include <functional>
 #include <string>
 
 #include "popkit/search/search_results.h"
@@ -37,12 +38,21 @@ struct search_item_data {
     std::wstring second_tip;
 };
 
-// A result row of a search panel's tree.
+// A result row of a search panel's tree. Its template (texts, face, tags) is built when the row
+// is first placed, which a shifting tree does only in view, or when a part of it is asked for: a
+// search of 50 hits builds the rows seen.
 class tree_search_item : public duilib_tree_item_base {
 public:
     explicit tree_search_item(panel_search_result_impl* owner) : owner_(owner) {}
 
     void DoEvent(UiLib::TEventUI& event) override;
+    void SetPos(UiLib::RECT rc) override;
+
+    // How the template is built and filled, once.
+    void set_template(std::function<void(tree_search_item&)> build) { build_ = std::move(build); }
+    bool template_built() const { return !build_; }
+    // A part of the template by name, the template built first.
+    UiLib::CControlUI* find_control(UiLib::LPCTSTR name) const;
 
     search_item_tag* tag() const { return tag_record<search_item_tag>(); }
     search_item_type type() const { return tag() ? tag()->type : search_item_person; }
@@ -61,8 +71,10 @@ public:
 private:
     // Shows or hides the person row's card button.
     void show_toolbutton(bool shown);
+    void build_template() const;
 
     panel_search_result_impl* owner_;
+    mutable std::function<void(tree_search_item&)> build_;
 };
 
 // A group's header row in the main panel: it takes no clicks of its own.
