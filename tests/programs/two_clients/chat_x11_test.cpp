@@ -61,12 +61,16 @@ TEST_F(ChatX11, APicturePastedAndSentByAShowsInBsConversation) {
     waitpid(holder, nullptr, 0);
 }
 
-TEST_F(ChatX11, BsConversationWithAShowsTheAvatarTheServiceDrew) {
-    std::unique_ptr<client> b = sign_in(accounts[1]);
-    ASSERT_TRUE(b->open_chat(accounts[0].user));
+// At 100 % and at 200 %: the side panel's 64-pixel head is mostly the disc (the letter on it is white).
+TEST_F(ChatX11, BsConversationWithAShowsTheAvatarTheServiceDrewAtBothScales) {
     const std::uint32_t disc = peers::loopback::avatar_painter::disc_colour(accounts[0].user);
-    EXPECT_GE(shows_colour(*b, "headBg", QColor::fromRgb(disc), 64 * 64 * 3 / 10), 64 * 64 * 3 / 10)
-        << b->copy().output();
+    for (const int scale : {1, 2}) {
+        std::unique_ptr<client> b = sign_in(accounts[1], scale);
+        ASSERT_TRUE(b->open_chat(accounts[0].user));
+        const long least = 64 * 64 * scale * scale * 3 / 10;
+        EXPECT_GE(shows_colour(*b, "headBg", QColor::fromRgb(disc), least), least)
+            << "scale " << scale << "\n" << b->copy().output();
+    }
 }
 
 }  // namespace

@@ -40,12 +40,13 @@ bool xdotool(const std::vector<std::string>& arguments) {
     return peers::run_tool(command, "/dev/null");
 }
 
-client::client(const fs::path& program, const fs::path& home) {
+client::client(const fs::path& program, const fs::path& home, int scale) {
     running_copy::options how;
     how.on_display = true;
     how.environment = {{"HOME", home.string()},
                        {"XDG_CONFIG_HOME", (home / ".config").string()},
                        {"XDG_DATA_HOME", (home / ".local/share").string()},
+                       {"QT_SCALE_FACTOR", std::to_string(scale)},
                        {"UILIB_CONTROL_PLACES", "1"}};
     copy_ = std::make_unique<running_copy>(program, how);
 }
@@ -119,7 +120,7 @@ void TwoClients::TearDown() {
     if (service_) service_->stop();
 }
 
-std::unique_ptr<client> TwoClients::sign_in(const demo_account& account) {
+std::unique_ptr<client> TwoClients::sign_in(const demo_account& account, int scale) {
     const fs::path home = folder_.path() / ("home-" + std::to_string(account.user));
     fs::create_directories(home);
     // The login window offers the account, as `make run` has it offered.
@@ -128,7 +129,7 @@ std::unique_ptr<client> TwoClients::sign_in(const demo_account& account) {
                                  "XDG_DATA_HOME=" + (home / ".local/share").string(), DEMO_LOGIN_PROGRAM,
                                  dist_.string(), account.login, std::to_string(account.user)},
                                 (folder_.path() / "demo-login.log").string()));
-    auto signed_in = std::make_unique<client>(dist_ / "bin/Mirvo", home);
+    auto signed_in = std::make_unique<client>(dist_ / "bin/Mirvo", home, scale);
     EXPECT_TRUE(signed_in->click("ferlo_login", "edit_password")) << signed_in->copy().output();
     EXPECT_TRUE(signed_in->type(account.password));
     EXPECT_TRUE(signed_in->click("ferlo_login", "btn_login"));

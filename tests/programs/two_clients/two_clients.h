@@ -38,7 +38,8 @@ bool xdotool(const std::vector<std::string>& arguments);
 // One signed-in copy.
 class client {
 public:
-    client(const std::filesystem::path& program, const std::filesystem::path& home);
+    // `scale`: Qt's scale factor of the copy's windows (1 or 2).
+    client(const std::filesystem::path& program, const std::filesystem::path& home, int scale);
     running_copy& copy() { return *copy_; }
     // The last place the copy wrote for `name` in windows of class `window_class`, once written.
     std::optional<place> place_of(const std::string& window_class, const std::string& name,
@@ -63,7 +64,7 @@ protected:
     void TearDown() override;
 
     // Starts a copy in a home of its own and signs it in as `account` through its login window.
-    std::unique_ptr<client> sign_in(const demo_account& account);
+    std::unique_ptr<client> sign_in(const demo_account& account, int scale = 1);
 
     // The seeded accounts in the listing's order (10001, 10002, ...).
     std::vector<demo_account> accounts;

@@ -26,14 +26,21 @@ bool wanted() {
 
 using place = std::tuple<int, int, int, int>;
 
-void walk(const QWidget& window, CControlUI* control, const std::string& prefix, std::map<std::string, place>& last) {
+// Keyed by the control too: two controls of one name (a tab's button and its page) each keep theirs.
+using written = std::map<std::pair<const CControlUI*, std::string>, place>;
+
+void walk(const QWidget& window, CControlUI* control, const std::string& prefix, written& last) {
     if (!control || !control->IsVisible()) return;
     if (!control->GetName().IsEmpty()) {
         const RECT& at = control->GetPos();
+        // The X server's pixels: Qt's places are scaled by the window's pixel ratio.
+        const double ratio = window.devicePixelRatioF();
         const QPoint from = window.mapToGlobal(QPoint(at.left, at.top));
-        const place now{from.x(), from.y(), from.x() + (at.right - at.left), from.y() + (at.bottom - at.top)};
+        const auto pixels = [ratio](int value) { return static_cast<int>(value * ratio + 0.5); };
+        const place now{pixels(from.x()), pixels(from.y()), pixels(from.x() + (at.right - at.left)),
+                        pixels(from.y() + (at.bottom - at.top))};
         const std::string name = QString::fromWCharArray(control->GetName().GetData()).toStdString();
-        auto [entry, added] = last.try_emplace(prefix + name, now);
+        auto [entry, added] = last.try_emplace({control, prefix + name}, now);
         if (added || entry->second != now) {
             entry->second = now;
             std::printf("uilib place: %s%s %d %d %d %d\n", prefix.c_str(), name.c_str(), std::get<0>(now),
@@ -48,8 +55,8 @@ void walk(const QWidget& window, CControlUI* control, const std::string& prefix,
 
 void write_control_places(const QWidget& window, CPaintManagerUI& manager, const wchar_t* window_class) {
     if (!wanted()) return;
-    // Per window and name: what was written last (the UI thread's alone).
-    static std::map<std::string, place> last;
+    // Per control: what was written last (the UI thread's alone).
+    static written last;
     const std::string prefix = QString::fromWCharArray(window_class ? window_class : L"").toStdString() + " ";
     walk(window, manager.GetRoot(), prefix, last);
     std::fflush(stdout);
