@@ -26,7 +26,7 @@ std::vector<demo_account> read_accounts(const fs::path& listing) {
     for (std::string line; std::getline(lines, line);) {
         if (line.empty() || line[0] == '#') continue;
         demo_account account;
-        std::istringstream(line) >> account.login >> account.password >> account.user;
+        std::istringstream(line) >> account.login >> account.password >> account.user >> account.name;
         if (account.user != 0) found.push_back(account);
     }
     return found;
@@ -76,9 +76,11 @@ void client::raise() {
 
 bool client::click(const std::string& window_class, const std::string& name) {
     const std::optional<place> at = place_of(window_class, name);
-    if (!at) return false;
-    return xdotool({"mousemove", "--sync", std::to_string(at->centre_x()), std::to_string(at->centre_y()), "click",
-                    "1"});
+    return at && click_at(at->centre_x(), at->centre_y());
+}
+
+bool client::click_at(int x, int y) {
+    return xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
 }
 
 bool client::type(const std::string& text) {

@@ -18,11 +18,12 @@
 
 namespace two_clients {
 
-// A demo account of the seeded service: its login name, password and user number.
+// A demo account of the seeded service: its login name, password, user number and real name.
 struct demo_account {
     std::string login;
     std::string password;
     std::uint32_t user = 0;
+    std::string name;
 };
 
 // A screen rectangle in pixels.
@@ -48,6 +49,8 @@ public:
     void raise();
     // A real click (pointer moved there, button 1) at the centre of the control.
     bool click(const std::string& window_class, const std::string& name);
+    // A real click at that point of the screen.
+    bool click_at(int x, int y);
     // Types the text into the control that has the keyboard (the pointer's window).
     bool type(const std::string& text);
     bool key(const std::string& keys);
