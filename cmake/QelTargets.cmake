@@ -94,7 +94,8 @@ function(qel_add_x11_gtest name)
            COMMAND ${CMAKE_SOURCE_DIR}/tests/support/x11/private_x_server.sh ${ARG_SCREEN}
                    env QT_QPA_PLATFORM=xcb $<TARGET_FILE:${name}>
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  # private_x_server.sh ends with 77 when Xvfb or xauth is missing.
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} SKIP_RETURN_CODE 77)
   if(QEL_TEST_ENVIRONMENT)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${QEL_TEST_ENVIRONMENT}")
   endif()

@@ -241,5 +241,21 @@ TEST_F(ScreenShare, ReportsWhatKeepsItFromSharing) {
     if (display) setenv("DISPLAY", saved.c_str(), 1);
 }
 
+TEST_F(ScreenShare, AServerThatGoesAwayMidShareIsReported) {
+    peers::nginx_peer nginx{peers::nginx_peer::with_rtmp{}};
+    ASSERT_TRUE(nginx.running()) << nginx.error();
+    audio_manager audio;
+    screen_capture share(&audio);
+    ErrorRecorder errors;
+    const std::string base = "rtmp://127.0.0.1:" + std::to_string(nginx.rtmp_port()) + "/hls";
+    const screen_capture_params params{base.c_str(), "gone", 1, &errors};
+    ASSERT_EQ(share.start(&params), 1);
+    EXPECT_NE(probe(nginx, "gone", "2000000").find("codec_name=h264"), std::string::npos) << "published first";
+    EXPECT_EQ(errors.last, 0);
+    nginx.stop_nginx();
+    EXPECT_TRUE(test::wait_until([&] { return errors.last == SCERR_RTMP_CONNECT; }, 20s));
+    share.stop();
+}
+
 }  // namespace
 }  // namespace qelconf

@@ -74,6 +74,7 @@ void screen_capture::run() {
     params.annexb = 0;
     params.idr_period = 60;
     const std::uint32_t size = static_cast<std::uint32_t>(width) << 16 | static_cast<std::uint32_t>(height);
+    int sent = 0;
     if (encoder && encoder->open(&params)) {
         std::vector<std::uint8_t> picture(static_cast<std::size_t>(width) * (height + height / 2));
         // Nothing is published before the microphone's first samples made the sound encoder.
@@ -88,7 +89,6 @@ void screen_capture::run() {
         if (running_) publisher_->send_metadata(&metadata);
         const std::int64_t start = engine_now_ms();
         std::int64_t last_picture = start - kPictureEvery;
-        int sent = 0;
         while (running_ && sent >= 0) {
             aac_frame frame;
             while (recorder && sent >= 0 && recorder->pop(&frame)) {
@@ -119,6 +119,9 @@ void screen_capture::run() {
     }
     if (recorder) audio_->remove_capture_job(&recorder->recorder());
     if (encoder) encoder->release();
+    // The server ended the publish (not `stop`, which clears running_ before closing the socket):
+    // the sharer is told, or its window would show a share that no longer reaches anyone.
+    if (sent < 0 && running_) callback_->on_error(SCERR_RTMP_CONNECT);
 }
 
 }  // namespace qelconf

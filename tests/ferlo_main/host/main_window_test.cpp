@@ -207,6 +207,28 @@ TEST_F(main_window, TabsGetButtonsInOrderAndSelectTheirPagesWhenClicked) {
     EXPECT_EQ(manager_of_window().FindControl(L"main_tab")->GetFixedHeight(), 66 * 4 + 50);
 }
 
+// A plug-in's window goes into the page of its tab's name, not into the tab's button of that name
+// (found first in the tree): otherwise every plug-in page of the installed program stays blank.
+TEST_F(main_window, APluginsWindowFillsThePageOfItsTab) {
+    struct page : UiLib::IVirtualWindow {
+        UiLib::CDuiString GetSkinFile() override {
+            return UiLib::CDuiString(L"<VerticalLayout><Button name=\"page_content\"/></VerticalLayout>");
+        }
+    } plugin_window;
+    main_tab_info made = tab(1, 5, L"tab_with_window", L"idll.plugin_a.dll");
+    made.window = static_cast<UiLib::IVirtualWindow*>(&plugin_window);
+    window->add_main_tab(made);
+    UiLib::CControlUI* content = manager_of_window().FindControl(L"page_content");
+    ASSERT_NE(content, nullptr) << "the window's skin joined the main window";
+    ASSERT_NE(content->GetParent(), nullptr);
+    const UiLib::CControlUI* holder = content->GetParent()->GetParent();
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->GetName().str(), L"tab_with_window");
+    EXPECT_EQ(holder->GetParent(), manager_of_window().FindControl(L"tab_layout")) << "the tab's page";
+    EXPECT_EQ(manager_of_window().FindControl(L"tab_with_window")->GetTag(), static_cast<UiLib::UINT_PTR>(3))
+        << "the name still finds the tab's button";
+}
+
 TEST_F(main_window, SearchBoxSelectsTheSearchPageAndEmptyingItReturnsToTheLastTab) {
     window->select_tab(L"tab_plugin_b.dll");
     const int tab_page = selected_page(L"tab_layout");

@@ -1,40 +1,12 @@
 // The share-desktop dialog offscreen on the engine's real screen capture: the defaults from the
 // settings, the texts' checks, the audio box and its slider, and a share whose capture fails
 // (no screen here, or nothing listening) coming back to the idle state with its message.
-#include "conf_window_fixture.h"
-#include "dlg_share_desktop.h"
+#include "share_desktop_fixture.h"
 
 namespace {
 
 using namespace conf_window_fixture;
 using namespace qel::meetroom;
-
-class ShareDesktopTest : public ConfWindowTest {
-protected:
-    void TearDown() override {
-        if (DlgShareDesktop* open = DlgShareDesktop::Current()) open->Close(0);
-        uitest::pump_until([] { return DlgShareDesktop::Current() == nullptr; }, 2000);
-        ConfWindowTest::TearDown();
-    }
-    DlgShareDesktop& open_dialog(std::wstring server, std::wstring key) {
-        conf_window_services services;
-        services.manager = &manager_;
-        services.events = &events_;
-        services.share_server = [server] { return server; };
-        services.share_stream_key = [key] { return key; };
-        DlgShareDesktop* dialog = DlgShareDesktop::Show(services);
-        EXPECT_NE(dialog, nullptr);
-        return *dialog;
-    }
-    UiLib::CControlUI* control(DlgShareDesktop& dialog, const wchar_t* name) {
-        return dialog.GetPaintManager().FindControl(name);
-    }
-    std::wstring tips(DlgShareDesktop& dialog) { return control(dialog, L"lbl_err_tips")->GetText().str(); }
-    bool shows_in(DlgShareDesktop& dialog, const wchar_t* name) {
-        UiLib::CControlUI* found = control(dialog, name);
-        return found && found->IsVisible();
-    }
-};
 
 TEST(SharePublishUrl, TheServerSettingGivesTheHlsApplicationOnItsPortOr10085) {
     EXPECT_EQ(share_publish_url(L"media.example"), L"rtmp://media.example:10085/hls");

@@ -7,6 +7,13 @@
 set -u
 screen=$1
 shift
+# Without the X server the test cannot run at all: it is skipped (ctest's SKIP_RETURN_CODE 77).
+for tool in Xvfb xauth; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "private_x_server: skipped: $tool is not installed (scripts/install-deps.sh installs it)" >&2
+        exit 77
+    fi
+done
 folder=$(mktemp -d "${TMPDIR:-/tmp}/qel-xvfb-XXXXXX") || exit 1
 server=0
 finish() {

@@ -70,12 +70,12 @@ void dlg_ferlo_main::add_main_tab(const main_tab_info& tab) {
     }
     auto* column = dynamic_cast<UiLib::CContainerUI*>(control(L"main_tab"));
     int order = 0;
+    UiLib::COptionUI* button = nullptr;
     if (tab.show_kind == 1 && column) {
-        UiLib::COptionUI* button = make_tab_button(tab);
+        button = make_tab_button(tab);
         m_PaintManager.AddOptionGroup(L"main_left", button);
         order = tabs_.empty() ? 1 : tabs_.rbegin()->first + 1;
         button->SetTag(static_cast<UiLib::UINT_PTR>(order));
-        column->Add(button);
     }
     if (pages) {
         // The greeting page of the skin makes way for the first plug-in page, so the pages'
@@ -86,7 +86,11 @@ void dlg_ferlo_main::add_main_tab(const main_tab_info& tab) {
         page->SetName(tab.name.c_str());
         pages->Add(page);
     }
+    // The plug-in's window goes into the page of the tab's name; the button of the same name joins
+    // the column only afterwards, or the window would find the button (first in the tree) instead
+    // of the page and the page would stay blank.
     if (tab.window) AddVirtualWindow(tab.name.c_str(), static_cast<UiLib::IVirtualWindow*>(tab.window), -1);
+    if (button) column->Add(button);
     if (order > 0)
         tabs_.emplace(order, main_tab_entry{tab.page_kind, tab.name, tab.module_id,
                                             pages ? pages->GetCount() - 1 : -1});

@@ -12,6 +12,7 @@
 #include <QWindow>
 #include <QMoveEvent>
 
+#include "control_places.h"
 #include "key_map.h"
 #include "render.h"
 #include "screen_fit.h"
@@ -55,6 +56,7 @@ void WindowWidget::paintEvent(QPaintEvent* event) {
         detail::paint_video_layer(owner_->GetHWND(), painter);
         if (manager_) {
             manager_->Paint(painter, detail::to_rect(event->rect()));
+            detail::write_control_places(*this, *manager_, owner_->GetWindowClassName());
         }
     }
     // The caret may have moved.

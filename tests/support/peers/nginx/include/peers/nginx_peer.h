@@ -41,12 +41,14 @@ public:
     // Writes `bytes` as the served file `name`.
     bool put_file(const std::string& name, const std::string& bytes) const;
 
+    // Ends nginx now, for tests of a server that goes away; the destructor does it otherwise.
+    void stop_nginx();
+
 private:
     void start();
     bool make_certificates();
     bool write_configuration() const;
     bool start_nginx();
-    void stop_nginx();
 
     std::string folder_;
     std::string error_;

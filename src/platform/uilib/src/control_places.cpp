@@ -1,0 +1,65 @@
+#include "control_places.h"
+
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "uilib/container.h"
+#include "uilib/control.h"
+#include "uilib/paint_manager.h"
+
+namespace UiLib::detail {
+
+namespace {
+
+bool wanted() {
+    static const bool on = [] {
+        const char* value = std::getenv("UILIB_CONTROL_PLACES");
+        return value && *value && std::strcmp(value, "0") != 0;
+    }();
+    return on;
+}
+
+using place = std::tuple<int, int, int, int>;
+
+// Keyed by the control too: two controls of one name (a tab's button and its page) each keep theirs.
+using written = std::map<std::pair<const CControlUI*, std::string>, place>;
+
+void walk(const QWidget& window, CControlUI* control, const std::string& prefix, written& last) {
+    if (!control || !control->IsVisible()) return;
+    if (!control->GetName().IsEmpty()) {
+        const RECT& at = control->GetPos();
+        // The X server's pixels: Qt's places are scaled by the window's pixel ratio.
+        const double ratio = window.devicePixelRatioF();
+        const QPoint from = window.mapToGlobal(QPoint(at.left, at.top));
+        const auto pixels = [ratio](int value) { return static_cast<int>(value * ratio + 0.5); };
+        const place now{pixels(from.x()), pixels(from.y()), pixels(from.x() + (at.right - at.left)),
+                        pixels(from.y() + (at.bottom - at.top))};
+        const std::string name = QString::fromWCharArray(control->GetName().GetData()).toStdString();
+        auto [entry, added] = last.try_emplace({control, prefix + name}, now);
+        if (added || entry->second != now) {
+            entry->second = now;
+            std::printf("uilib place: %s%s %d %d %d %d\n", prefix.c_str(), name.c_str(), std::get<0>(now),
+                        std::get<1>(now), std::get<2>(now), std::get<3>(now));
+        }
+    }
+    if (auto* container = dynamic_cast<CContainerUI*>(control))
+        for (int i = 0; i < container->GetCount(); ++i) walk(window, container->GetItemAt(i), prefix, last);
+}
+
+}  // namespace
+
+void write_control_places(const QWidget& window, CPaintManagerUI& manager, const wchar_t* window_class) {
+    if (!wanted()) return;
+    // Per control: what was written last (the UI thread's alone).
+    static written last;
+    const std::string prefix = QString::fromWCharArray(window_class ? window_class : L"").toStdString() + " ";
+    walk(window, manager.GetRoot(), prefix, last);
+    std::fflush(stdout);
+}
+
+}  // namespace UiLib::detail

@@ -1,0 +1,19 @@
+#pragma once
+
+class QWidget;
+
+namespace UiLib {
+
+class CPaintManagerUI;
+
+namespace detail {
+
+// With UILIB_CONTROL_PLACES set (to anything but "0"), a painted window writes to standard output
+// "uilib place: <window class> <control name> <left> <top> <right> <bottom>" in the screen's
+// pixels (Qt's places times the window's pixel ratio) for each shown, named control whose place
+// changed since it was last written: the hook through which tests of the installed program find
+// what to click with real X input. Nothing otherwise.
+void write_control_places(const QWidget& window, CPaintManagerUI& manager, const wchar_t* window_class);
+
+}  // namespace detail
+}  // namespace UiLib

@@ -1,0 +1,79 @@
+// Two installed clients on one X server, driven through their windows: a 20 MiB file pasted
+// into A's input box and sent offline reaches B, who takes it from its file list into its
+// reception folder with the same MD5.
+#include <fstream>
+#include <peers/loopback/file_store.h>
+
+#include "peers/run_tool.h"
+#include "two_clients.h"
+
+namespace {
+
+using namespace two_clients;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr const char* kChatWindow = "window_chat_main";
+
+std::string read_all(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The file of that name and size somewhere under `folder` (the client's reception folder lies in
+// its home), once it is there whole.
+std::optional<fs::path> find_file(const fs::path& folder, const std::string& name, std::uintmax_t size) {
+    std::error_code ignored;
+    for (auto it = fs::recursive_directory_iterator(folder, ignored); it != fs::recursive_directory_iterator();
+         it.increment(ignored))
+        if (it->path().filename() == name && it->is_regular_file(ignored) && it->file_size(ignored) == size)
+            return it->path();
+    return std::nullopt;
+}
+
+class FileX11 : public TwoClients {};
+
+TEST_F(FileX11, ATwentyMebibyteFileSentOfflineByAIsReceivedWholeByB) {
+    std::unique_ptr<client> a = sign_in(accounts[0]);
+    std::unique_ptr<client> b = sign_in(accounts[1]);
+    ASSERT_TRUE(b->open_chat(accounts[0].user));
+    ASSERT_TRUE(b->place_of(kChatWindow, "richEditInput")) << b->copy().output();
+
+    const fs::path outbox = folder_.path() / "outbox";
+    fs::create_directories(outbox);
+    std::string bytes(20u << 20, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xff);
+    std::ofstream(outbox / "report.bin", std::ios::binary) << bytes;
+    const std::string md5 = peers::loopback::md5_hex(bytes);
+    // The file as a file manager puts it on the clipboard; xclip holds it until it is ended.
+    std::ofstream(folder_.path() / "uri-list") << "file://" << (outbox / "report.bin").string() << "\r\n";
+    const pid_t holder =
+        peers::start_tool({"xclip", "-quiet", "-selection", "clipboard", "-t", "text/uri-list", "-i",
+                           (folder_.path() / "uri-list").string()},
+                          (folder_.path() / "xclip.log").string());
+    ASSERT_GT(holder, 0) << "xclip is installed by scripts/install-deps.sh";
+
+    ASSERT_TRUE(a->open_chat(accounts[1].user));
+    a->raise();
+    ASSERT_TRUE(a->click(kChatWindow, "richEditInput")) << a->copy().output();
+    ASSERT_TRUE(a->key("ctrl+v"));
+    // Without a direct transfer between the two, A's window asks whether to send it offline (the
+    // box is answered yes unattended) and lists the upload.
+    ASSERT_TRUE(a->place_of(kChatWindow, "labFileName")) << a->copy().output();
+    kill(holder, SIGTERM);
+    waitpid(holder, nullptr, 0);
+
+    b->raise();
+    ASSERT_TRUE(b->click(kChatWindow, "btnOfflineReciv")) << b->copy().output();
+    std::optional<fs::path> received;
+    b->copy().wait_until([&] { return (received = find_file(folder_.path() / ("home-" + std::to_string(accounts[1].user)),
+                                                            "report.bin", bytes.size()))
+                                   .has_value(); },
+                         60s);
+    ASSERT_TRUE(received) << b->copy().output();
+    // The download may still be writing: the MD5 is read once the file list let it go.
+    EXPECT_TRUE(b->copy().wait_until([&] { return peers::loopback::md5_hex(read_all(*received)) == md5; }, 30s))
+        << received->string();
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include "two_clients.h"
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "ferlo_host/process_work.h"
+#include "peers/run_tool.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace two_clients {
+
+namespace {
+
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// demo-accounts.txt: "<login> <password> <user> <name>" per member, "#" comments.
+std::vector<demo_account> read_accounts(const fs::path& listing) {
+    std::vector<demo_account> found;
+    std::istringstream lines(read_text(listing));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        demo_account account;
+        std::istringstream(line) >> account.login >> account.password >> account.user >> account.name;
+        if (account.user != 0) found.push_back(account);
+    }
+    return found;
+}
+
+}  // namespace
+
+bool xdotool(const std::vector<std::string>& arguments) {
+    std::vector<std::string> command{"xdotool"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return peers::run_tool(command, "/dev/null");
+}
+
+client::client(const fs::path& program, const fs::path& home, int scale) {
+    running_copy::options how;
+    how.on_display = true;
+    how.environment = {{"HOME", home.string()},
+                       {"XDG_CONFIG_HOME", (home / ".config").string()},
+                       {"XDG_DATA_HOME", (home / ".local/share").string()},
+                       {"QT_SCALE_FACTOR", std::to_string(scale)},
+                       {"UILIB_CONTROL_PLACES", "1"}};
+    copy_ = std::make_unique<running_copy>(program, how);
+}
+
+std::optional<place> client::place_of(const std::string& window_class, const std::string& name,
+                                      std::chrono::milliseconds limit) {
+    const std::string key = "uilib place: " + window_class + " " + name + " ";
+    const auto last = [&]() -> std::optional<place> {
+        const std::string& out = copy_->output();
+        const size_t at = out.rfind(key);
+        if (at == std::string::npos) return std::nullopt;
+        place found;
+        std::istringstream(out.substr(at + key.size(), 64)) >> found.left >> found.top >> found.right >>
+            found.bottom;
+        if (found.right <= found.left || found.bottom <= found.top) return std::nullopt;
+        return found;
+    };
+    copy_->wait_until([&] { return last().has_value(); }, limit);
+    return last();
+}
+
+void client::raise() {
+    xdotool({"search", "--onlyvisible", "--pid", std::to_string(copy_->pid()), "windowraise", "%@"});
+    // The raised windows are painted again (the places are written then); read what came.
+    copy_->wait_until([] { return false; }, 300ms);
+}
+
+bool client::click(const std::string& window_class, const std::string& name) {
+    const std::optional<place> at = place_of(window_class, name);
+    return at && click_at(at->centre_x(), at->centre_y());
+}
+
+bool client::click_at(int x, int y) {
+    return xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
+}
+
+bool client::type(const std::string& text) {
+    return xdotool({"type", "--delay", "20", text});
+}
+
+bool client::key(const std::string& keys) {
+    return xdotool({"key", keys});
+}
+
+bool client::open_chat(std::uint32_t user) {
+    const auto main_window = published_window(L"ferlo_main", copy_->pid(), 20s);
+    if (!main_window) return false;
+    const std::wstring text = L"chat?user_id=" + std::to_wstring(user) + L"&inner_id=1";
+    return send_record(*main_window, ferlo::make_process_work(ferlo::command_chat, 0, text)).has_value();
+}
+
+void TwoClients::SetUp() {
+    dist_ = folder_.path() / "dist";
+    fs::copy(QEL_DIST_DIR, dist_, fs::copy_options::recursive);
+    loopback_test::ServiceProcess::Options options;
+    options.arguments = {"--seed",      "--data",      (folder_.path() / "service/data").string(),
+                         "--lc-port",   "0",           "--rpc-port",
+                         "0",           "--http-port", "0",
+                         "--keys",      (dist_ / "data/service_keys.ini").string()};
+    options.log = folder_.path() / "service.log";
+    service_ = std::make_unique<loopback_test::ServiceProcess>(options);
+    ASSERT_TRUE(service_->ready()) << service_->output() << service_->log();
+    http_port_ = service_->port("http-port");
+    std::ofstream(dist_ / "data/web_srv.ini") << "[client_data_config]\nlgs_addr=127.0.0.1\nlgs_port="
+                                              << service_->port("rpc-port")
+                                              << "\nim_addr=127.0.0.1\nim_port=" << service_->port("lc-port")
+                                              << "\n";
+    accounts = read_accounts(folder_.path() / "service/demo-accounts.txt");
+    ASSERT_GE(accounts.size(), 2u) << "the seeded demo accounts";
+}
+
+void TwoClients::TearDown() {
+    if (service_) service_->stop();
+}
+
+std::unique_ptr<client> TwoClients::sign_in(const demo_account& account, int scale) {
+    const fs::path home = folder_.path() / ("home-" + std::to_string(account.user));
+    fs::create_directories(home);
+    // The login window offers the account, as `make run` has it offered.
+    const std::string env = "HOME=" + home.string();
+    EXPECT_TRUE(peers::run_tool({"env", env, "XDG_CONFIG_HOME=" + (home / ".config").string(),
+                                 "XDG_DATA_HOME=" + (home / ".local/share").string(), DEMO_LOGIN_PROGRAM,
+                                 dist_.string(), account.login, std::to_string(account.user)},
+                                (folder_.path() / "demo-login.log").string()));
+    auto signed_in = std::make_unique<client>(dist_ / "bin/Mirvo", home, scale);
+    EXPECT_TRUE(signed_in->click("ferlo_login", "edit_password")) << signed_in->copy().output();
+    EXPECT_TRUE(signed_in->type(account.password));
+    EXPECT_TRUE(signed_in->click("ferlo_login", "btn_login"));
+    EXPECT_TRUE(signed_in->copy().wait_for("dlg_login::show_main_wnd() close", 60s)) << signed_in->copy().output();
+    return signed_in;
+}
+
+}  // namespace two_clients

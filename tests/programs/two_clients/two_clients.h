@@ -1,0 +1,80 @@
+#pragma once
+
+// Two copies of the installed program (one install tree, a home each) signed in through their
+// login windows as demo accounts of a mirvo-devservice process, on the private X server of the
+// test, driven with real X input (xdotool) at the places the toolkit writes with
+// UILIB_CONTROL_PLACES.
+#include <chrono>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dist_copy.h"
+#include "service_process.h"
+#include "temp_folder.h"
+
+namespace two_clients {
+
+// A demo account of the seeded service: its login name, password, user number and real name.
+struct demo_account {
+    std::string login;
+    std::string password;
+    std::uint32_t user = 0;
+    std::string name;
+};
+
+// A screen rectangle in pixels.
+struct place {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int centre_x() const { return (left + right) / 2; }
+    int centre_y() const { return (top + bottom) / 2; }
+};
+
+// Runs xdotool with `arguments`; true when it ended with 0.
+bool xdotool(const std::vector<std::string>& arguments);
+
+// One signed-in copy.
+class client {
+public:
+    // `scale`: Qt's scale factor of the copy's windows (1 or 2).
+    client(const std::filesystem::path& program, const std::filesystem::path& home, int scale);
+    running_copy& copy() { return *copy_; }
+    // The last place the copy wrote for `name` in windows of class `window_class`, once written.
+    std::optional<place> place_of(const std::string& window_class, const std::string& name,
+                                  std::chrono::milliseconds limit = std::chrono::seconds(20));
+    // Raises the copy's windows over the other copy's and waits for them to be painted again.
+    void raise();
+    // A real click (pointer moved there, button 1) at the centre of the control.
+    bool click(const std::string& window_class, const std::string& name);
+    // A real click at that point of the screen.
+    bool click_at(int x, int y);
+    // Types the text into the control that has the keyboard (the pointer's window).
+    bool type(const std::string& text);
+    bool key(const std::string& keys);
+    // Opens the conversation with `user` through the main window's open-chat command.
+    bool open_chat(std::uint32_t user);
+
+private:
+    std::unique_ptr<running_copy> copy_;
+};
+
+class TwoClients : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts a copy in a home of its own and signs it in as `account` through its login window.
+    std::unique_ptr<client> sign_in(const demo_account& account, int scale = 1);
+
+    // The seeded accounts in the listing's order (10001, 10002, ...).
+    std::vector<demo_account> accounts;
+    TempFolder folder_;
+    std::filesystem::path dist_;
+    std::unique_ptr<loopback_test::ServiceProcess> service_;
+    std::uint16_t http_port_ = 0;
+};
+
+}  // namespace two_clients
