@@ -40,4 +40,15 @@ bool read_whole_file(const std::filesystem::path& path, std::string& content) {
     return true;
 }
 
+bool stamp_of(const std::wstring& path, file_stamp& stamp) {
+    std::error_code ec;
+    const std::filesystem::path file = to_path(path);
+    stamp.mtime = std::filesystem::last_write_time(file, ec);
+    if (ec) {
+        return false;
+    }
+    stamp.size = std::filesystem::file_size(file, ec);
+    return !ec;
+}
+
 }  // namespace UiLib::detail
