@@ -118,6 +118,7 @@ void panel_group_member::UpdateMemberList() {
     if (glb::itribe_member_info_list* members = record->members) {
         members->lock();
         kx::interface_lock hold(members);
+        read.reserve(static_cast<size_t>(std::max(0, members->size())));
         for (members->move_first(); !members->is_end(); members->move_next())
             if (glb::itribe_member_info* member = members->value())
                 read.push_back(member_row{member->user_id, member->member_identity,
