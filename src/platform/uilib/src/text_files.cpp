@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace UiLib::detail {
 
@@ -41,14 +42,13 @@ bool read_whole_file(const std::filesystem::path& path, std::string& content) {
 }
 
 bool stamp_of(const std::wstring& path, file_stamp& stamp) {
-    std::error_code ec;
-    const std::filesystem::path file = to_path(path);
-    stamp.mtime = std::filesystem::last_write_time(file, ec);
-    if (ec) {
+    struct stat info {};
+    if (::stat(to_utf8(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return false;
     }
-    stamp.size = std::filesystem::file_size(file, ec);
-    return !ec;
+    stamp.mtime_ns = int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+    stamp.size = uintmax_t(info.st_size);
+    return true;
 }
 
 }  // namespace UiLib::detail

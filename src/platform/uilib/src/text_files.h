@@ -22,11 +22,11 @@ bool read_whole_file(const std::filesystem::path& path, std::string& content);
 
 // What tells a file changed on disk since it was read: its time and size.
 struct file_stamp {
-    std::filesystem::file_time_type mtime;
+    int64_t mtime_ns = 0;
     uintmax_t size = 0;
     bool operator==(const file_stamp&) const = default;
 };
-// False when the file is not there.
+// One look at the file; false when it is not there.
 bool stamp_of(const std::wstring& path, file_stamp& stamp);
 
 }  // namespace UiLib::detail
