@@ -5,6 +5,7 @@
 #include <atomic>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <uitest/ui_driver.h>
@@ -162,6 +163,36 @@ TEST_F(WindowTest, SkinFilesComeFromTheResourceFolderWithEitherSeparator) {
     EXPECT_NE(window.find<CLabelUI>(L"hello"), nullptr);
     EXPECT_EQ(window.GetPaintManager().GetClientSize(), (SIZE{120, 60}));
     CPaintManagerUI::SetResourcePath(L"");
+}
+
+TEST_F(WindowTest, ASkinFileIsBuiltAgainFromWhatTheFileHoldsNow) {
+    QTemporaryDir folder;
+    ResourcePathScope scope(folder.path().toStdWString());
+    const auto write = [&](const char* markup) {
+        QFile skin(folder.path() + "/row.xml");
+        ASSERT_TRUE(skin.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        skin.write(markup);
+    };
+    const auto text_built = [](CDialogBuilder& builder) {
+        std::unique_ptr<CControlUI> root(builder.Create(L"row.xml"));
+        return root ? root->GetText().str() : std::wstring(L"(none)");
+    };
+    write("<Label text=\"first\"/>");
+    CDialogBuilder one, two;
+    EXPECT_EQ(text_built(one), L"first");
+    EXPECT_EQ(text_built(two), L"first");
+    // Each builder builds its own controls again from the markup it read.
+    std::unique_ptr<CControlUI> again(one.Create());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetText().str(), L"first");
+
+    write("<Label text=\"changed\"/>");
+    EXPECT_EQ(text_built(two), L"changed");
+    write("<Label text=\"broken\">");
+    EXPECT_EQ(text_built(two), L"(none)");
+    EXPECT_EQ(two.Create(), nullptr);
+    ASSERT_TRUE(QFile::remove(folder.path() + "/row.xml"));
+    EXPECT_EQ(text_built(one), L"(none)");
 }
 
 TEST_F(WindowTest, EditTakesFocusAndTextAndSendsReturn) {

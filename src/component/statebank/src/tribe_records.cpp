@@ -22,7 +22,7 @@ std::wstring text_of(qel::kx::istr* text) {
 }
 
 void copy_text(qel::kx::istr* to, qel::kx::istr* from) {
-    to->assign(text_of(from).c_str());
+    to->assign(from && from->c_str() ? from->c_str() : L"");
 }
 
 qel::glb::iuser_lst_mgr* user_list() {
@@ -207,24 +207,27 @@ int32_t tribe_info::get_member_count() {
 }
 
 std::wstring tribe_info::GetTribeMemberName(uint32_t member_id, bool fetch) {
-    itribe_member_info* copy = nullptr;
+    // The member's texts are read under the lock: no copy of the member is made for them.
+    bool found = false;
+    std::wstring name;
     {
         lock();
         qel::kx::interface_lock guard(this);
-        if (itribe_member_info* member = find_member(member_id)) member->clone(&copy);
+        if (itribe_member_info* member = find_member(member_id)) {
+            found = true;
+            name = text_of(member->member_alias);
+            if (name.empty()) name = text_of(member->nick_name);
+        }
     }
-    if (!copy)
+    if (!found)
         log_interface::instance()->write(
             QEL_BUG | QEL_LM_INFO, kSource, kMemberNameLine,
             L"tribe_info::GetTribeMemberName(uint32_t nMemberId) find_member failed, memberId=%d!",
             member_id);
-    std::wstring name;
-    if (copy)
-        name = text_of(copy->member_alias).empty() ? text_of(copy->nick_name) : text_of(copy->member_alias);
     // A nameless member of another kind of group is asked of the bridge; its answer updates the
     // member later, so the id stands in meanwhile.
-    if (name.empty() && tribe_type != 0 && copy && fetch) ask_group_member(tribe_id, member_id);
-    if (name.empty() && (tribe_type == 0 || !copy)) {
+    if (name.empty() && tribe_type != 0 && found && fetch) ask_group_member(tribe_id, member_id);
+    if (name.empty() && (tribe_type == 0 || !found)) {
         qel::glb::iuser_info* user = nullptr;
         qel::glb::iuser_lst_mgr* users = user_list();
         if (users && users->get_user_copy(member_id, &user, fetch) && user) {
@@ -232,7 +235,6 @@ std::wstring tribe_info::GetTribeMemberName(uint32_t member_id, bool fetch) {
             user->release();
         }
     }
-    if (copy) copy->release();
     return name.empty() ? std::to_wstring(member_id) : name;
 }
 

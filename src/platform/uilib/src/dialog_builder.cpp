@@ -9,6 +9,7 @@
 
 #include "attributes.h"
 #include "log_line.h"
+#include "skin_cache.h"
 #include "text_files.h"
 #include "window_widget.h"
 #include "uilib/button.h"
@@ -185,8 +186,7 @@ void read_font(const TiXmlElement& element, CPaintManagerUI& manager) {
 }  // namespace
 
 struct CDialogBuilder::Impl {
-    TiXmlDocument document;
-    bool loaded = false;
+    std::shared_ptr<const TiXmlDocument> document;  // null until a skin was read
 };
 
 CDialogBuilder::CDialogBuilder() : impl_(std::make_unique<Impl>()) {}
@@ -196,36 +196,45 @@ CDialogBuilder::~CDialogBuilder() = default;
 CControlUI* CDialogBuilder::Create(LPCTSTR xml, IDialogBuilderCallback* callback, CPaintManagerUI* manager,
                                    CControlUI* parent) {
     std::wstring source = xml ? xml : L"";
+    impl_->document.reset();
     std::string markup;
-    if (!source.empty() && source.front() == L'<') {
+    const bool is_file = source.empty() || source.front() != L'<';
+    std::wstring path;
+    detail::file_stamp stamp;
+    bool stamped = false;
+    if (!is_file) {
         markup = detail::to_utf8(source);
     } else {
-        CDuiString path = CPaintManagerUI::FindResourceFile(source.c_str());
-        if (path.IsEmpty() || !detail::read_whole_file(detail::to_path(path.str()), markup)) {
+        path = CPaintManagerUI::FindResourceFile(source.c_str()).str();
+        stamped = !path.empty() && detail::stamp_of(path, stamp);
+        if (stamped) {
+            impl_->document = detail::kept_skin(path, stamp);
+            if (impl_->document) return Create(callback, manager, parent);
+        }
+        if (path.empty() || !detail::read_whole_file(detail::to_path(path), markup)) {
             detail::log_line(L"skin not found: " + source);
             return nullptr;
         }
     }
-    impl_->document.Clear();
-    impl_->loaded = false;
     if (nests_deeper_than(markup, kMaxNesting)) {
         detail::log_line(L"skin unreadable: " + skin_name(source) + L": nested deeper than " +
                          std::to_wstring(kMaxNesting) + L" levels");
         return nullptr;
     }
-    impl_->document.Parse(markup.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    impl_->loaded = !impl_->document.Error();
-    if (!impl_->loaded) {
-        detail::log_line(L"skin unreadable: " + skin_name(source) + L": " +
-                         from_utf8(impl_->document.ErrorDesc()));
+    auto document = std::make_shared<TiXmlDocument>();
+    document->Parse(markup.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    if (document->Error()) {
+        detail::log_line(L"skin unreadable: " + skin_name(source) + L": " + from_utf8(document->ErrorDesc()));
         return nullptr;
     }
+    if (stamped) detail::keep_skin(path, stamp, document);
+    impl_->document = std::move(document);
     return Create(callback, manager, parent);
 }
 
 CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* callback, CPaintManagerUI* manager,
                                    CControlUI* parent) {
-    const TiXmlElement* root = impl_->loaded ? impl_->document.RootElement() : nullptr;
+    const TiXmlElement* root = impl_->document ? impl_->document->RootElement() : nullptr;
     if (!root) {
         return nullptr;
     }

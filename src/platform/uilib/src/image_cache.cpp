@@ -22,15 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Stamp {
-    fs::file_time_type mtime;
-    uintmax_t size = 0;
-    bool operator==(const Stamp&) const = default;
-};
-
 struct Entry {
     QImage image;
-    Stamp stamp;
+    file_stamp stamp;
     std::list<std::wstring>::iterator use;  // place in the recency list
 };
 
@@ -69,17 +63,6 @@ Cache& cache() {
     return instance;
 }
 
-bool stamp_of(const std::wstring& path, Stamp& stamp) {
-    std::error_code ec;
-    const fs::path file = to_path(path);
-    stamp.mtime = fs::last_write_time(file, ec);
-    if (ec) {
-        return false;
-    }
-    stamp.size = fs::file_size(file, ec);
-    return !ec;
-}
-
 // Read as the format the name says first: asked without a format, the toolkit loads every image
 // format plug-in to ask each whether it reads the file, which the first image of a run pays for. A
 // file whose content is not what its name says still goes through the full detection.
@@ -111,7 +94,7 @@ QImage load_image(const std::wstring& name) {
     const std::wstring path = CPaintManagerUI::FindResourceFile(name.c_str()).str();
     std::lock_guard lock(c.mutex);
     auto it = c.entries.find(path);
-    Stamp stamp;
+    file_stamp stamp;
     if (path.empty() || !stamp_of(path, stamp)) {
         if (it != c.entries.end()) {
             c.erase(it);

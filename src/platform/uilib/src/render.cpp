@@ -2,20 +2,32 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <map>
+#include <string>
+#include <tuple>
 
 #include "image_cache.h"
 
 namespace UiLib::detail {
 
 QFont to_qfont(const TFontInfo& font) {
+    // Kept per thread by description: a font made anew for every text painted looks its glyph
+    // engine up again each time, a kept one has it at hand.
+    using key = std::tuple<std::wstring, int, bool, bool, bool>;
+    thread_local std::map<key, QFont> made;
+    const int size = font.iSize > 0 ? font.iSize : 12;
+    key wanted{font.sFontName.str(), size, font.bBold, font.bUnderline, font.bItalic};
+    if (const auto found = made.find(wanted); found != made.end()) return found->second;
     QFont result;
     if (!font.sFontName.IsEmpty()) {
         result.setFamily(to_qstring(font.sFontName.str()));
     }
-    result.setPixelSize(font.iSize > 0 ? font.iSize : 12);
+    result.setPixelSize(size);
     result.setBold(font.bBold);
     result.setUnderline(font.bUnderline);
     result.setItalic(font.bItalic);
+    if (made.size() >= 256) made.clear();
+    made.emplace(std::move(wanted), result);
     return result;
 }
 

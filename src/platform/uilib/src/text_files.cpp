@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace UiLib::detail {
 
@@ -37,6 +38,16 @@ bool read_whole_file(const std::filesystem::path& path, std::string& content) {
     std::ostringstream buffer;
     buffer << file.rdbuf();
     content = buffer.str();
+    return true;
+}
+
+bool stamp_of(const std::wstring& path, file_stamp& stamp) {
+    struct stat info {};
+    if (::stat(to_utf8(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return false;
+    }
+    stamp.mtime_ns = int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+    stamp.size = uintmax_t(info.st_size);
     return true;
 }
 

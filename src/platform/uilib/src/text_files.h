@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -18,5 +19,14 @@ std::wstring from_path(const std::filesystem::path& path);
 std::wstring with_slashes(LPCTSTR path);
 // The whole file; false when it cannot be read.
 bool read_whole_file(const std::filesystem::path& path, std::string& content);
+
+// What tells a file changed on disk since it was read: its time and size.
+struct file_stamp {
+    int64_t mtime_ns = 0;
+    uintmax_t size = 0;
+    bool operator==(const file_stamp&) const = default;
+};
+// One look at the file; false when it is not there.
+bool stamp_of(const std::wstring& path, file_stamp& stamp);
 
 }  // namespace UiLib::detail

@@ -1,6 +1,7 @@
 #include "dlg_left_panel.h"
 
 #include <cwchar>
+#include <utility>
 
 #include "callpad_events.h"
 #include "call_actions.h"
@@ -176,20 +177,20 @@ void dlg_left_panel::load_recent_calls() {
         if (pages_) pages_->SelectItem(1);
         std::erase_if(entries_, [](const auto& entry) { return entry->kind() == 0; });
         const kx::statebank_wrapper& globals = plugin_.globals();
-        const auto party_of = [&](const std::wstring& number, const std::wstring& fallback) {
-            call_party party{L"", fallback, number};
+        const auto party_of = [&](std::wstring number, std::wstring fallback) {
             std::wstring user_id;
             std::wstring name;
-            if (find_user_by_phone(globals, number, user_id, name)) party = call_party{user_id, name, number};
-            return party;
+            if (find_user_by_phone(globals, number, user_id, name))
+                return call_party{std::move(user_id), std::move(name), std::move(number)};
+            return call_party{L"", std::move(fallback), std::move(number)};
         };
         for (records->move_first(); !records->is_end(); records->move_next()) {
             auto* record = static_cast<data::icall_record_info*>(records->get());
             if (!record) continue;
             std::unique_ptr<recent_call_list_item> row = new_entry(0);
             row->set_call_time(record->call_datetime);
-            const std::wstring phone = text_of(record->phone);
-            const std::wstring nickname = text_of(record->nickname);
+            std::wstring phone = text_of(record->phone);
+            std::wstring nickname = text_of(record->nickname);
             if (record->multi_flag == 2) {
                 const std::vector<std::wstring> numbers = pieces(phone);
                 const std::vector<std::wstring> names = pieces(nickname);
@@ -198,7 +199,7 @@ void dlg_left_panel::load_recent_calls() {
                 row->set_state_icon(icon_out);
             } else {
                 row->set_conference(record->multi_flag == 1);
-                row->add_party(party_of(phone, nickname));
+                row->add_party(party_of(std::move(phone), std::move(nickname)));
                 row->set_state_icon(record->call_state == 1   ? icon_out
                                     : record->call_state == 2 ? icon_answered
                                                               : icon_unanswered);

@@ -18,7 +18,7 @@ public:
     virtual ~call_entry_view() = default;
     // 0 calling out, 1 ringing in, 2 talking.
     virtual void set_call_status(int status) = 0;
-    virtual void add_party(const call_party& party) = 0;
+    virtual void add_party(call_party party) = 0;
 };
 
 class left_panel_view {

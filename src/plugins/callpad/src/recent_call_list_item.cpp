@@ -1,5 +1,7 @@
 #include "recent_call_list_item.h"
 
+#include <utility>
+
 #include "callpad_plugin.h"
 #include "face_image.h"
 #include "number_helpers.h"
@@ -51,15 +53,15 @@ const std::wstring& recent_call_list_item::time_text() const {
     return *time_text_;
 }
 
-void recent_call_list_item::set_state_icon(const std::wstring& image) {
-    state_icon_ = image;
+void recent_call_list_item::set_state_icon(std::wstring image) {
+    state_icon_ = std::move(image);
     changed();
 }
 
-void recent_call_list_item::add_party(const call_party& party) {
+void recent_call_list_item::add_party(call_party party) {
     for (const call_party& known : parties_)
         if (known.number == party.number) return;
-    parties_.push_back(party);
+    parties_.push_back(std::move(party));
     refresh();
 }
 

@@ -28,8 +28,8 @@ public:
     bool is_conference() const { return conference_; }
     void set_call_status(int status) override;
     void set_call_time(int64_t time);
-    void set_state_icon(const std::wstring& image);
-    void add_party(const call_party& party) override;
+    void set_state_icon(std::wstring image);
+    void add_party(call_party party) override;
     void set_face_image(const std::wstring& path);
     const std::vector<call_party>& parties() const { return parties_; }
     std::wstring numbers_text() const;

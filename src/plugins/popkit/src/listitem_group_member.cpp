@@ -82,7 +82,8 @@ UiLib::CButtonUI* command_button(const wchar_t* key, UiLib::CPaintManagerUI* man
 int compare_member_rows(int32_t role_a, const std::wstring& name_a, int32_t role_b,
                         const std::wstring& name_b) {
     if (role_a != role_b) return role_a > role_b ? -1 : 1;
-    return name_a.compare(name_b) < 0 ? -1 : (name_b.compare(name_a) < 0 ? 1 : 0);
+    const int order = name_a.compare(name_b);
+    return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 
 role_badges role_badges_for(int cell_width, int header_height) {

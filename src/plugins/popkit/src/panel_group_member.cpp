@@ -37,6 +37,14 @@ std::wstring card_text(const wchar_t* key) {
     return UiLib::CLanguageUI::GetString(L"info_card", key).GetData();
 }
 
+// The name a member row shows, read from the member at hand: its alias, else its nickname. Only
+// a member with neither is asked of the group, which knows where else a name is found.
+std::wstring member_display_name(glb::itribe_info& group, glb::itribe_member_info& member) {
+    for (kx::istr* text : {member.member_alias, member.nick_name})
+        if (text && text->c_str() && *text->c_str()) return text->c_str();
+    return group.GetTribeMemberName(member.user_id, false);
+}
+
 // The message text an event carries as its second object; null when it carries none.
 kx::istr* carried_text(UiLib::EventArgs& args) {
     auto* param = static_cast<kx::event_param*>(args.lpParam);
@@ -118,10 +126,11 @@ void panel_group_member::UpdateMemberList() {
     if (glb::itribe_member_info_list* members = record->members) {
         members->lock();
         kx::interface_lock hold(members);
+        read.reserve(static_cast<size_t>(std::max(0, members->size())));
         for (members->move_first(); !members->is_end(); members->move_next())
             if (glb::itribe_member_info* member = members->value())
                 read.push_back(member_row{member->user_id, member->member_identity,
-                                          record->GetTribeMemberName(member->user_id, false), L""});
+                                          member_display_name(*record, *member), L""});
     }
     // Rows equal in role and name keep the member map's order. Their places are sorted, not the
     // rows with their texts.

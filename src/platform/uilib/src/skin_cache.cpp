@@ -1,0 +1,45 @@
+#include "skin_cache.h"
+
+#include <map>
+#include <mutex>
+#include <tinyxml.h>
+
+namespace UiLib::detail {
+
+namespace {
+
+// Far more skin files than a client has: past it the kept documents are dropped and kept anew.
+constexpr size_t kMaxKeptSkins = 512;
+
+struct kept_document {
+    file_stamp stamp;
+    std::shared_ptr<const TiXmlDocument> document;
+};
+
+struct skin_store {
+    std::mutex mutex;
+    std::map<std::wstring, kept_document> by_path;
+};
+
+skin_store& store() {
+    static skin_store instance;
+    return instance;
+}
+
+}  // namespace
+
+std::shared_ptr<const TiXmlDocument> kept_skin(const std::wstring& path, const file_stamp& stamp) {
+    skin_store& s = store();
+    std::lock_guard lock(s.mutex);
+    const auto found = s.by_path.find(path);
+    return found != s.by_path.end() && found->second.stamp == stamp ? found->second.document : nullptr;
+}
+
+void keep_skin(const std::wstring& path, const file_stamp& stamp, std::shared_ptr<const TiXmlDocument> document) {
+    skin_store& s = store();
+    std::lock_guard lock(s.mutex);
+    if (s.by_path.size() >= kMaxKeptSkins && !s.by_path.count(path)) s.by_path.clear();
+    s.by_path[path] = kept_document{stamp, std::move(document)};
+}
+
+}  // namespace UiLib::detail

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "text_files.h"
+
+class TiXmlDocument;
+
+// Skin files parsed once a process: every window, page and row built from the same file shares
+// its document. A file changed on disk since it was parsed (time or size) is parsed again.
+namespace UiLib::detail {
+
+// The document kept for the skin file at `path` when it was parsed from the file as `stamp`
+// finds it now; null otherwise.
+std::shared_ptr<const TiXmlDocument> kept_skin(const std::wstring& path, const file_stamp& stamp);
+void keep_skin(const std::wstring& path, const file_stamp& stamp, std::shared_ptr<const TiXmlDocument> document);
+
+}  // namespace UiLib::detail
