@@ -412,18 +412,18 @@ int32_t enterprise_info_impl::count_members(const wchar_t* dep_id, bool online_o
                                             std::unordered_set<std::wstring>& visited) {
     idepart_info* department = cached_dep(dep_id);
     if (!department || !visited.insert(dep_id).second) return 0;
-    int32_t count = 0;
-    for (uint32_t user_id : *department->member_ids->data()) {
-        if (!online_only) {
-            ++count;
-            continue;
+    const std::vector<uint32_t>& members = *department->member_ids->data();
+    int32_t count = online_only ? 0 : static_cast<int32_t>(members.size());
+    if (online_only) {
+        for (uint32_t user_id : members) {
+            // A member id without an employee (copies can carry one) counts as offline.
+            iemployee_info* employee = cached_emp(user_id);
+            if (employee && is_online(static_cast<uint32_t>(employee->get_user_id()))) ++count;
         }
-        // A member id without an employee (copies can carry one) counts as offline.
-        iemployee_info* employee = cached_emp(user_id);
-        if (employee && is_online(static_cast<uint32_t>(employee->get_user_id()))) ++count;
     }
-    const std::vector<std::wstring> children = *department->child_ids->data();
-    for (const std::wstring& child : children) count += count_members(child.c_str(), online_only, visited);
+    // Read in place: the lock is held and counting changes no department.
+    for (const std::wstring& child : *department->child_ids->data())
+        count += count_members(child.c_str(), online_only, visited);
     return count;
 }
 
