@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -35,6 +36,7 @@
 #include "peers/loopback/group_service.h"
 #include "peers/loopback/http_peer.h"
 #include "peers/loopback/lc_service.h"
+#include "peers/loopback/meeting_page_server.h"
 #include "peers/loopback/meeting_server.h"
 #include "peers/loopback/message_service.h"
 #include "peers/loopback/notification_service.h"
@@ -292,6 +294,35 @@ void offer_upload_addresses(loopback::ServiceStore& store, const peers::loopback
     }
 }
 
+// The page a meeting token of the service's page opens the conference with: that one function, for
+// five minutes, the service's authority check answering it.
+void grant_meeting_page(loopback::ServiceStore& store, const std::string& token) {
+    loopback::authority_rpc::OpenJssdkResult grant;
+    grant.resultcode = 200;
+    grant.resultmsg = "granted";
+    grant.jssdkToken = token;
+    grant.createTime = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+    grant.expirationTime = 5;
+    grant.__set_nameList({"tolvs_commandMeeting"});
+    loopback::store_page_token(store, grant);
+}
+
+// The service's pages in the client's configuration: the conference's page and the browser's start
+// page (whose host the client's page bridge then serves).
+void offer_meeting_pages(loopback::ServiceStore& store, const peers::loopback::meeting_page_server& pages) {
+    const std::pair<const char*, std::string> addresses[] = {
+        {"pc_video_conference_immediate_url", pages.page_url()}, {"pc_browser_defaultpage_url", pages.start_url()}};
+    for (const auto& [type, url] : addresses) {
+        loopback::config_rpc::ConfigInfo config;
+        config.sid = "DEFAULT";
+        config.urlType = type;
+        config.__set_url(url);
+        loopback::store_config(store, config);
+    }
+}
+
 // The SIP registrar beside the service: each stored user registers with its user id and the token
 // its sign-in grants; the client finds the registrar by "qel_voip_addr" in its web_srv.ini.
 bool start_voip(devservice::VoipRegistrar& voip, std::uint16_t port, const Options& options,
@@ -369,6 +400,11 @@ int main(int argc, char** argv) {
     if (options.http_port && http.start(*options.http_port) == 0) return fail("the HTTP side cannot listen");
     if (options.seed && !seed(*store, options.data, options.http_port ? &files : nullptr)) return 1;
     if (options.http_port) offer_upload_addresses(*store, files);
+    std::optional<peers::loopback::meeting_page_server> meeting_pages;
+    if (options.http_port) {
+        meeting_pages.emplace(http, [store](const std::string& token) { grant_meeting_page(*store, token); });
+        offer_meeting_pages(*store, *meeting_pages);
+    }
 
     if (!options.keys_file.empty())
         winport::set_service_keys_file(std::wstring(options.keys_file.begin(), options.keys_file.end()));
