@@ -281,17 +281,18 @@ bool seed(loopback::ServiceStore& store, const fs::path& data, peers::loopback::
 
 // The upload addresses the client reads from its configuration (getConfigs), naming this run's
 // HTTP side.
+// One address of the configuration the client reads at sign-in (getConfigs, sid "DEFAULT").
+void offer_address(loopback::ServiceStore& store, const char* type, const std::string& url) {
+    loopback::config_rpc::ConfigInfo config;
+    config.sid = "DEFAULT";
+    config.urlType = type;
+    config.__set_url(url);
+    loopback::store_config(store, config);
+}
+
 void offer_upload_addresses(loopback::ServiceStore& store, const peers::loopback::file_server& files) {
-    const std::pair<const char*, std::string> addresses[] = {
-        {"pc_upload_pic_etc_url", files.picture_upload_url()},
-        {"upload_offline_files_url", files.upload_url()}};
-    for (const auto& [type, url] : addresses) {
-        loopback::config_rpc::ConfigInfo config;
-        config.sid = "DEFAULT";
-        config.urlType = type;
-        config.__set_url(url);
-        loopback::store_config(store, config);
-    }
+    offer_address(store, "pc_upload_pic_etc_url", files.picture_upload_url());
+    offer_address(store, "upload_offline_files_url", files.upload_url());
 }
 
 // The page a meeting token of the service's page opens the conference with: that one function, for
@@ -312,15 +313,8 @@ void grant_meeting_page(loopback::ServiceStore& store, const std::string& token)
 // The service's pages in the client's configuration: the conference's page and the browser's start
 // page (whose host the client's page bridge then serves).
 void offer_meeting_pages(loopback::ServiceStore& store, const peers::loopback::meeting_page_server& pages) {
-    const std::pair<const char*, std::string> addresses[] = {
-        {"pc_video_conference_immediate_url", pages.page_url()}, {"pc_browser_defaultpage_url", pages.start_url()}};
-    for (const auto& [type, url] : addresses) {
-        loopback::config_rpc::ConfigInfo config;
-        config.sid = "DEFAULT";
-        config.urlType = type;
-        config.__set_url(url);
-        loopback::store_config(store, config);
-    }
+    offer_address(store, "pc_video_conference_immediate_url", pages.page_url());
+    offer_address(store, "pc_browser_defaultpage_url", pages.start_url());
 }
 
 // The SIP registrar beside the service: each stored user registers with its user id and the token
@@ -439,6 +433,9 @@ int main(int argc, char** argv) {
     if (!options.web_srv.empty() &&
         !name_in_client_settings(options.web_srv, L"qel_client_metting_server_url", meeting.port()))
         return fail("the meeting server could not be named in " + options.web_srv);
+    // The conference plug-in reads its server from the configuration, not from web_srv.ini's
+    // client section.
+    offer_address(*store, "qel_client_metting_server_url", "127.0.0.1:" + std::to_string(meeting.port()));
     // The conference plug-in's camera directory on the HTTP side, answering the users' login tokens.
     std::optional<peers::loopback::camera_directory_server> cameras;
     if (options.http_port) {
