@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -35,6 +36,7 @@
 #include "peers/loopback/group_service.h"
 #include "peers/loopback/http_peer.h"
 #include "peers/loopback/lc_service.h"
+#include "peers/loopback/meeting_page_server.h"
 #include "peers/loopback/meeting_server.h"
 #include "peers/loopback/message_service.h"
 #include "peers/loopback/notification_service.h"
@@ -279,17 +281,40 @@ bool seed(loopback::ServiceStore& store, const fs::path& data, peers::loopback::
 
 // The upload addresses the client reads from its configuration (getConfigs), naming this run's
 // HTTP side.
+// One address of the configuration the client reads at sign-in (getConfigs, sid "DEFAULT").
+void offer_address(loopback::ServiceStore& store, const char* type, const std::string& url) {
+    loopback::config_rpc::ConfigInfo config;
+    config.sid = "DEFAULT";
+    config.urlType = type;
+    config.__set_url(url);
+    loopback::store_config(store, config);
+}
+
 void offer_upload_addresses(loopback::ServiceStore& store, const peers::loopback::file_server& files) {
-    const std::pair<const char*, std::string> addresses[] = {
-        {"pc_upload_pic_etc_url", files.picture_upload_url()},
-        {"upload_offline_files_url", files.upload_url()}};
-    for (const auto& [type, url] : addresses) {
-        loopback::config_rpc::ConfigInfo config;
-        config.sid = "DEFAULT";
-        config.urlType = type;
-        config.__set_url(url);
-        loopback::store_config(store, config);
-    }
+    offer_address(store, "pc_upload_pic_etc_url", files.picture_upload_url());
+    offer_address(store, "upload_offline_files_url", files.upload_url());
+}
+
+// The page a meeting token of the service's page opens the conference with: that one function, for
+// five minutes, the service's authority check answering it.
+void grant_meeting_page(loopback::ServiceStore& store, const std::string& token) {
+    loopback::authority_rpc::OpenJssdkResult grant;
+    grant.resultcode = 200;
+    grant.resultmsg = "granted";
+    grant.jssdkToken = token;
+    grant.createTime = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+    grant.expirationTime = 5;
+    grant.__set_nameList({"tolvs_commandMeeting"});
+    loopback::store_page_token(store, grant);
+}
+
+// The service's pages in the client's configuration: the conference's page and the browser's start
+// page (whose host the client's page bridge then serves).
+void offer_meeting_pages(loopback::ServiceStore& store, const peers::loopback::meeting_page_server& pages) {
+    offer_address(store, "pc_video_conference_immediate_url", pages.page_url());
+    offer_address(store, "pc_browser_defaultpage_url", pages.start_url());
 }
 
 // The SIP registrar beside the service: each stored user registers with its user id and the token
@@ -369,6 +394,11 @@ int main(int argc, char** argv) {
     if (options.http_port && http.start(*options.http_port) == 0) return fail("the HTTP side cannot listen");
     if (options.seed && !seed(*store, options.data, options.http_port ? &files : nullptr)) return 1;
     if (options.http_port) offer_upload_addresses(*store, files);
+    std::optional<peers::loopback::meeting_page_server> meeting_pages;
+    if (options.http_port) {
+        meeting_pages.emplace(http, [store](const std::string& token) { grant_meeting_page(*store, token); });
+        offer_meeting_pages(*store, *meeting_pages);
+    }
 
     if (!options.keys_file.empty())
         winport::set_service_keys_file(std::wstring(options.keys_file.begin(), options.keys_file.end()));
@@ -410,6 +440,9 @@ int main(int argc, char** argv) {
     if (!options.web_srv.empty() &&
         !name_in_client_settings(options.web_srv, L"qel_client_metting_server_url", meeting.port()))
         return fail("the meeting server could not be named in " + options.web_srv);
+    // The conference plug-in reads its server from the configuration, not from web_srv.ini's
+    // client section.
+    offer_address(*store, "qel_client_metting_server_url", "127.0.0.1:" + std::to_string(meeting.port()));
     // The conference plug-in's camera directory on the HTTP side, answering the users' login tokens.
     std::optional<peers::loopback::camera_directory_server> cameras;
     if (options.http_port) {

@@ -195,7 +195,8 @@ TEST_F(ProgramTest, SeedingTwiceStoresTheDemoEnterpriseOnce) {
 
 // With its HTTP side the first run draws each seeded member's avatar into its file store and names
 // it in the member's records (the directory file's profiles, the user records); the client's
-// configuration names the picture and file upload addresses of this run.
+// configuration names the picture and file upload addresses of this run, its conference page and
+// its meeting server.
 TEST_F(ProgramTest, SeedingWithTheHTTPSideGivesEachMemberADrawnAvatarAndOffersTheUploadAddresses) {
     ServiceProcess service(run({"--seed", "--http-port", "0"}));
     ASSERT_TRUE(service.ready()) << service.output() << service.log();
@@ -231,6 +232,25 @@ TEST_F(ProgramTest, SeedingWithTheHTTPSideGivesEachMemberADrawnAvatarAndOffersTh
         addresses[config.urlType] = config.url;
     EXPECT_EQ(addresses["pc_upload_pic_etc_url"], base + "/fileop/picture");
     EXPECT_EQ(addresses["upload_offline_files_url"], base + "/fileop/upload");
+    // Its own conference page, which the client's bridge serves (the start page's host), and the
+    // meeting server the conference plug-in reads from the configuration.
+    EXPECT_EQ(addresses["pc_video_conference_immediate_url"], base + "/meeting/immediate.html?entId=#ENTERID");
+    EXPECT_EQ(addresses["pc_browser_defaultpage_url"], base + "/meeting/start.html");
+    EXPECT_EQ(addresses["qel_client_metting_server_url"],
+              "127.0.0.1:" + std::to_string(service.port("meeting-port")));
+    EXPECT_EQ(http_exchange(http, "GET", "/meeting/start.html").status, 200);
+    // Each load of the page carries a token granted for the conference command alone.
+    const HttpAnswer page = http_exchange(http, "GET", "/meeting/immediate.html?entId=1001&depId=x");
+    ASSERT_EQ(page.status, 200);
+    const size_t at = page.body.find("signature: '");
+    ASSERT_NE(at, std::string::npos) << page.body;
+    const std::string token = page.body.substr(at + 12, page.body.find('\'', at + 12) - at - 12);
+    EXPECT_NE(page.body.find("entId: 1001})"), std::string::npos) << page.body;
+    const auto grant = store->find<loopback::authority_rpc::OpenJssdkResult>("page_token", token);
+    ASSERT_TRUE(grant) << token;
+    EXPECT_EQ(grant->resultcode, 200);
+    EXPECT_EQ(grant->nameList, std::vector<std::string>{"tolvs_commandMeeting"});
+    EXPECT_NE(http_exchange(http, "GET", "/meeting/immediate.html").body.find("signature: 'meeting-"), std::string::npos);
     EXPECT_EQ(service.stop(), 0);
 }
 

@@ -2,6 +2,8 @@
 // conferences, web meetings), from real pages: each row is a page's call, the call the stand-in
 // recorded and the page's answer.
 #include <QString>
+#include <peers/loopback/http_peer.h>
+#include <peers/loopback/meeting_page_server.h>
 
 #include "page_bridge_fixture.h"
 #include "plugin_recorders.h"
@@ -165,6 +167,41 @@ TEST_F(PageForwarding, WebMeetingsAnswerThePlugInsCodes) {
         {"joinwebmeet", "['{}']", LR"({"code":201,"descript":"joinwebmeet接口调用异常"})", {}},
         {"tolvs_joinVideoConf", join, LR"({"code":-201,"msg":"joinwebmeet接口调用异常"})", {}},
     });
+}
+
+// The local service's conference page, loaded as the department panel opens it: it opens the
+// conference with the enterprise and department of its address through the grant its server filed;
+// numbers that are not whole numbers stay out, and outside the service hosts the page has no bridge.
+TEST_F(PageForwarding, TheServicesMeetingPageOpensTheConferenceOfItsAddress) {
+    peers::loopback::http_peer service;
+    ASSERT_NE(service.start(), 0);
+    peers::loopback::meeting_page_server pages(
+        service, [](const std::string& token) { grant(token, 200, {"tolvs_commandMeeting"}); });
+    const std::wstring answered = L"meeting: " + kDone;
+    struct page_case {
+        std::string query;
+        std::wstring title;
+        std::vector<std::wstring> recorded;
+    } const cases[] = {
+        {"?entId=1001", answered, {L"open_conference 1001 -1"}},
+        {"?entId=1001&depId=7", answered, {L"open_conference 1001 7"}},
+        {"?entId=10x1&depId=7%27%29%3Balert(1", answered, {L"open_conference -1 -1"}},
+    };
+    for (const page_case& row : cases) {
+        SCOPED_TRACE(row.query);
+        recorders_->clear();
+        const std::string url = service.url("/meeting/immediate.html") + row.query;
+        auto window = open(QString::fromStdString(url).toStdWString());
+        ASSERT_TRUE(wait_title(*window, row.title));
+        pump_until([&] { return recorders_->calls().size() >= row.recorded.size(); }, 5000);
+        EXPECT_EQ(recorders_->calls(), row.recorded);
+    }
+    recorders_->clear();
+    auto outside = open(foreign(QString::fromStdString(service.url("/meeting/immediate.html?entId=1001")).toStdWString()));
+    ASSERT_TRUE(wait_title(*outside, L"meeting: no bridge"));
+    pump_until([] { return false; }, 100);
+    EXPECT_TRUE(recorders_->calls().empty());
+    EXPECT_EQ(pages.page_url(), service.url("/meeting/immediate.html") + "?entId=#ENTERID");
 }
 
 }  // namespace

@@ -47,7 +47,9 @@ client::client(const fs::path& program, const fs::path& home, int scale) {
                        {"XDG_CONFIG_HOME", (home / ".config").string()},
                        {"XDG_DATA_HOME", (home / ".local/share").string()},
                        {"QT_SCALE_FACTOR", std::to_string(scale)},
-                       {"UILIB_CONTROL_PLACES", "1"}};
+                       {"UILIB_CONTROL_PLACES", "1"},
+                       // The engine's sandbox cannot run as root (the tests' user here).
+                       {"QTWEBENGINE_DISABLE_SANDBOX", "1"}};
     copy_ = std::make_unique<running_copy>(program, how);
 }
 
@@ -101,19 +103,23 @@ bool client::open_chat(std::uint32_t user) {
 void TwoClients::SetUp() {
     dist_ = folder_.path() / "dist";
     fs::copy(QEL_DIST_DIR, dist_, fs::copy_options::recursive);
+    // The copy's settings name this service alone: the service adds its meeting server's line.
+    const fs::path settings = dist_ / "data/web_srv.ini";
+    std::ofstream(settings) << "[client_data_config]\n";
     loopback_test::ServiceProcess::Options options;
     options.arguments = {"--seed",      "--data",      (folder_.path() / "service/data").string(),
                          "--lc-port",   "0",           "--rpc-port",
                          "0",           "--http-port", "0",
-                         "--keys",      (dist_ / "data/service_keys.ini").string()};
+                         "--keys",      (dist_ / "data/service_keys.ini").string(),
+                         "--web-srv",   settings.string()};
     options.log = folder_.path() / "service.log";
     service_ = std::make_unique<loopback_test::ServiceProcess>(options);
     ASSERT_TRUE(service_->ready()) << service_->output() << service_->log();
     http_port_ = service_->port("http-port");
-    std::ofstream(dist_ / "data/web_srv.ini") << "[client_data_config]\nlgs_addr=127.0.0.1\nlgs_port="
-                                              << service_->port("rpc-port")
-                                              << "\nim_addr=127.0.0.1\nim_port=" << service_->port("lc-port")
-                                              << "\n";
+    std::ofstream(settings, std::ios::app) << "lgs_addr=127.0.0.1\nlgs_port=" << service_->port("rpc-port")
+                                           << "\nim_addr=127.0.0.1\nim_port=" << service_->port("lc-port") << "\n";
+    ASSERT_NE(read_text(settings).find("qel_client_metting_server_url=127.0.0.1:"), std::string::npos)
+        << read_text(settings);
     accounts = read_accounts(folder_.path() / "service/demo-accounts.txt");
     ASSERT_GE(accounts.size(), 2u) << "the seeded demo accounts";
 }

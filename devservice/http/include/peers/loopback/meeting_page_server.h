@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "peers/loopback/http_peer.h"
+
+namespace peers::loopback {
+
+// The service's own page behind "pc_video_conference_immediate_url" on an http_peer. GET
+// <path>?entId=E[&depId=D] answers a page that asks the client's page bridge to open the conference
+// (`window.external.tolvs_commandMeeting` with the JSON text {"signature","entId","depId"}); the
+// signature is a page token granted for that function alone at this request (`grant`, which files
+// it where the service's authority check finds it). The page shows the bridge's answer in its title
+// ("meeting: <answer>"), "meeting: no bridge" where the page has no `window.external`. A number
+// that is no whole decimal number is left out of the JSON (the bridge reads -1). Beside it, a start
+// page (the browser's default page, which also makes this host one the client's bridge serves).
+// The peer's threads call into this object: it stops the peer when it goes.
+class meeting_page_server {
+public:
+    using granter = std::function<void(const std::string& token)>;
+
+    meeting_page_server(http_peer& peer, granter grant, std::string path = "/meeting/immediate.html",
+                        std::string start_path = "/meeting/start.html");
+    ~meeting_page_server() { peer_.stop(); }
+    meeting_page_server(const meeting_page_server&) = delete;
+    meeting_page_server& operator=(const meeting_page_server&) = delete;
+
+    // The configured address: the client puts the enterprise's id in place of "#ENTERID".
+    std::string page_url() const { return peer_.url(path_) + "?entId=#ENTERID"; }
+    std::string start_url() const { return peer_.url(start_path_); }
+
+private:
+    scripted_answer answer(const recorded_request& request) const;
+
+    http_peer& peer_;
+    granter grant_;
+    std::string path_;
+    std::string start_path_;
+};
+
+}  // namespace peers::loopback

@@ -1,0 +1,72 @@
+#include "peers/loopback/meeting_page_server.h"
+
+#include <charconv>
+#include <cstdint>
+#include <openssl/rand.h>
+
+#include "peers/loopback/camera_directory_server.h"
+
+namespace peers::loopback {
+
+namespace {
+
+// A whole decimal number of the query as JSON text, or nothing: page input never becomes script.
+std::string json_number(const std::string& text) {
+    int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return {};
+    return std::to_string(value);
+}
+
+std::string fresh_token() {
+    unsigned char bytes[16];
+    if (RAND_bytes(bytes, sizeof bytes) != 1) return {};
+    static const char digits[] = "0123456789abcdef";
+    std::string token = "meeting-";
+    for (const unsigned char byte : bytes) {
+        token += digits[byte >> 4];
+        token += digits[byte & 15];
+    }
+    return token;
+}
+
+}  // namespace
+
+meeting_page_server::meeting_page_server(http_peer& peer, granter grant, std::string path, std::string start_path)
+    : peer_(peer), grant_(std::move(grant)), path_(std::move(path)), start_path_(std::move(start_path)) {
+    peer_.respond(path_, [this](const recorded_request& request) { return answer(request); });
+    scripted_answer start;
+    start.headers = {{"Content-Type", "text/html; charset=UTF-8"}};
+    start.body = "<!DOCTYPE html><html><head><meta charset=\"UTF-8\"><title>mirvo-devservice</title></head>"
+                 "<body></body></html>";
+    peer_.script(start_path_, std::move(start));
+}
+
+scripted_answer meeting_page_server::answer(const recorded_request& request) const {
+    scripted_answer page;
+    const std::string token = fresh_token();
+    if (token.empty()) {
+        page.status = 500;
+        return page;
+    }
+    grant_(token);
+    std::string fields = "signature: '" + token + "'";
+    for (const char* name : {"entId", "depId"}) {
+        const std::string number = json_number(query_value(request.target, name));
+        if (!number.empty()) fields += std::string(", ") + name + ": " + number;
+    }
+    page.headers = {{"Content-Type", "text/html; charset=UTF-8"}, {"Cache-Control", "no-store"}};
+    page.body =
+        "<!DOCTYPE html><html><head><meta charset=\"UTF-8\"><title>meeting: asking</title></head>"
+        "<body><script>\n"
+        "function shown(v) { document.title = 'meeting: ' + (typeof v === 'string' ? v : JSON.stringify(v)); }\n"
+        "if (window.external && window.external.tolvs_commandMeeting)\n"
+        "  window.external.tolvs_commandMeeting(JSON.stringify({" +
+        fields +
+        "}), shown);\n"
+        "else shown('no bridge');\n"
+        "</script></body></html>";
+    return page;
+}
+
+}  // namespace peers::loopback
