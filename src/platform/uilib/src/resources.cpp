@@ -110,6 +110,10 @@ bool CPaintManagerUI::AddImage(LPCTSTR name, TImageInfo* info) {
     return true;
 }
 
+QImage CPaintManagerUI::GetImage(LPCTSTR name) {
+    return detail::load_image(name ? name : L"");
+}
+
 bool CPaintManagerUI::RemoveImage(LPCTSTR name) {
     return detail::forget_image(name ? name : L"");
 }

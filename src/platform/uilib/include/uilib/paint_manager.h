@@ -9,6 +9,7 @@
 #include "uilib/notify.h"
 #include "uilib/types.h"
 
+class QImage;
 class QPainter;
 
 namespace UiLib {
@@ -59,6 +60,9 @@ public:
     // (again when its file changed since) and reports its size; false when it cannot be read,
     // and then nothing is cached. Painting goes through the same cache.
     static bool AddImage(LPCTSTR name, TImageInfo* info = nullptr);
+    // The cached image itself, for controls drawing pictures of their own; null when it cannot
+    // be read. Checked against its file as painting does (once a window paint).
+    static QImage GetImage(LPCTSTR name);
     static bool RemoveImage(LPCTSTR name);
     static void RemoveAllImages();
     // Runs the UI loop until PostQuitMessage; returns its exit code.

@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QString>
-#include <QTextLayout>
 #include <algorithm>
 #include <uilib/button.h>
 #include <uilib/language.h>
@@ -36,9 +35,10 @@ int device(int logical) {
     return CDpiAware::LogicalToDevice(logical);
 }
 
-// A skin file (or an absolute path) drawn scaled into the rectangle.
+// A skin file (or an absolute path) drawn scaled into the rectangle; decoded once and kept by the
+// toolkit's image cache (read again when the file changes).
 void draw_file(QPainter& painter, const std::wstring& file, const RECT& dest) {
-    const QImage image(QString::fromStdWString(CPaintManagerUI::FindResourceFile(file.c_str()).str()));
+    const QImage image = CPaintManagerUI::GetImage(file.c_str());
     if (image.isNull()) return;
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -90,14 +90,9 @@ void CTextOLEImpl::draw(QPainter& painter, const RECT& item, CPaintManagerUI*, C
         font.setPixelSize(14);
         font.setUnderline(true);
     }
-    QTextLayout layout(QString::fromStdWString(text_), font);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (line.isValid()) line.setLineWidth(1e6);
-    layout.endLayout();
     painter.save();
     painter.setPen(QColor::fromRgba(link ? link_color_ : text_color_));
-    layout.draw(&painter, QPointF(box.left, box.top));
+    shaped_.draw(painter, text_, font, QPointF(box.left, box.top));
     painter.restore();
     drawn_ = box;
 }

@@ -89,8 +89,14 @@ void CTimeItem::DoPaint(QPainter& painter, const RECT& rcPaint) {
     const int left = item.left + (width_of(item) - m_szText.cx - spread) / 2;
     m_rcTime = RECT{left, item.top, left + m_szText.cx, item.top + m_szText.cy};
     // The list paints its rows outside the paint area too; their text is not drawn there.
-    if (intersects(item, rcPaint))
-        draw_text(painter, Font(), kGreyText, m_rcTime, QString::fromStdWString(m_sTime), text_centre | text_vcentre);
+    // Shaped once: a long view paints many separators at each scroll step.
+    if (intersects(item, rcPaint) && !m_sTime.empty() && m_rcTime.right > m_rcTime.left) {
+        painter.save();
+        painter.setPen(QColor::fromRgba(kGreyText));
+        painter.setClipRect(to_qrect(m_rcTime), Qt::IntersectClip);
+        m_shapedTime.draw_centred(painter, m_sTime, Font(), to_qrect(m_rcTime));
+        painter.restore();
+    }
     if (m_bLinksEnabled) {
         int x = m_rcTime.right + 10;
         for (const auto& record : m_aLinks) {

@@ -110,10 +110,9 @@ void CHeadItem::PaintHead(QPainter& painter, const RECT& paint, CPaintManagerUI*
         painter.drawText(nick, Qt::AlignVCenter | (m_nSide == side_other ? Qt::AlignLeft : Qt::AlignRight),
                          elided);
     }
-    // No picture set: no file to read and no clip to make at every paint.
-    const QImage image = m_sHeadImage.empty() ? QImage()
-                                              : QImage(QString::fromStdWString(
-                                                    CPaintManagerUI::FindResourceFile(m_sHeadImage.c_str()).str()));
+    // No picture set: no clip to make at every paint. A picture is decoded once and kept by the
+    // toolkit's image cache (read again when its file changes).
+    const QImage image = m_sHeadImage.empty() ? QImage() : CPaintManagerUI::GetImage(m_sHeadImage.c_str());
     const RECT avatar = AvatarRect(item);
     if (!image.isNull() && m_szCorner.cx > 0 && m_szCorner.cy > 0) {
         QPainterPath rounded;

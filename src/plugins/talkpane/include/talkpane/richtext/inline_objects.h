@@ -8,6 +8,8 @@
 #include <uilib/notify.h>
 #include <vector>
 
+#include "talkpane/richtext/shaped_text.h"
+
 class QPainter;
 
 namespace UiLib {
@@ -115,6 +117,9 @@ protected:
     unsigned style_ = 0;
     uint32_t link_color_ = 0xff008eff;
     uint32_t text_color_ = 0xff333333;
+
+private:
+    ShapedText shaped_;
 };
 
 class CUrlOleImpl : public CTextOLEImpl {

@@ -8,6 +8,7 @@
 #include "talkpane/richtext/gif_frames.h"
 #include "talkpane/richtext/rich_button.h"
 #include "talkpane/richtext/rich_item.h"
+#include "talkpane/richtext/shaped_text.h"
 
 // Rows and floating tips of the view that are not messages: time separators, the rows that load
 // more history or say there is none, the send-failure hint, the new-message bar and a text tip.
@@ -59,6 +60,7 @@ public:
 
 private:
     std::wstring m_sTime;
+    ShapedText m_shapedTime;
     SIZE m_szText{};
     RECT m_rcTime{};
     std::vector<std::unique_ptr<RichButtonRecord>> m_aLinks;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QFont>
+#include <QPointF>
+#include <QRect>
+#include <QTextLayout>
+#include <memory>
+#include <string>
+
+class QPainter;
+
+namespace UiLib::RichUI {
+
+// A text run shaped once on one unbounded line and drawn from that shape at every paint; shaped
+// again only when the text, the font or the paint device's pixel ratio changes (a long view paints
+// the same pieces at every scroll step, and shaping is most of a text piece's paint).
+class ShapedText {
+public:
+    void draw(QPainter& painter, const std::wstring& text, const QFont& font, QPointF at);
+    // Centred in `box` on one line, where the painter's single-line centred text would stand.
+    void draw_centred(QPainter& painter, const std::wstring& text, const QFont& font, const QRect& box);
+
+private:
+    // The layout of the text as it is now.
+    const QTextLayout& shape(QPainter& painter, const std::wstring& text, const QFont& font);
+
+    std::unique_ptr<QTextLayout> layout_;
+    std::wstring text_;
+    QFont font_;
+    qreal ratio_ = 0;
+};
+
+}  // namespace UiLib::RichUI

@@ -1,0 +1,163 @@
+// What bubbles keep between paints (shaped text runs, decoded pictures and avatars) never shows
+// an old state: a piece given a new text or font draws that, a file changed on disk draws anew.
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTextLayout>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "skin_window.h"
+#include "talkpane/richtext/inline_objects.h"
+#include "talkpane/richtext/item_paint.h"
+#include "talkpane/richtext/rich_item.h"
+#include "talkpane/richtext/shaped_text.h"
+
+namespace {
+
+using namespace UiLib;
+using namespace UiLib::RichUI;
+
+QImage blank(int width, int height, qreal ratio = 1.0) {
+    QImage canvas(QSize(width, height) * ratio, QImage::Format_ARGB32);
+    canvas.setDevicePixelRatio(ratio);
+    canvas.fill(Qt::white);
+    return canvas;
+}
+
+// One unbounded line of `text` in `font` at (2, 2), as a text piece lays it out.
+QImage reference(const std::wstring& text, const QFont& font, qreal ratio) {
+    QImage canvas = blank(300, 40, ratio);
+    QPainter painter(&canvas);
+    QTextLayout layout(QString::fromStdWString(text), font);
+    layout.beginLayout();
+    layout.createLine().setLineWidth(1e6);
+    layout.endLayout();
+    painter.setPen(QColor::fromRgba(0xff333333));
+    layout.draw(&painter, QPointF(2, 2));
+    return canvas;
+}
+
+class KeptPaint : public UiTest {};
+
+TEST_F(KeptPaint, ATextPieceDrawsItsCurrentTextFontAndScale) {
+    QFont small(QStringLiteral("WenQuanYi Micro Hei"));
+    small.setPixelSize(13);
+    QFont large = small;
+    large.setPixelSize(20);
+    const struct {
+        const char* name;
+        std::wstring text;
+        const QFont* font;
+        qreal ratio;
+    } steps[] = {
+        {"first text", L"明天开会 hello", &small, 1.0},
+        {"the same again", L"明天开会 hello", &small, 1.0},
+        {"replaced text (a recall)", L"对方撤回了一条消息", &small, 1.0},
+        {"a larger font", L"对方撤回了一条消息", &large, 1.0},
+        {"a denser screen", L"对方撤回了一条消息", &large, 2.0},
+        {"back to the first", L"明天开会 hello", &small, 1.0},
+    };
+    CTextOLEImpl piece;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        piece.set_text(step.text);
+        piece.set_font(*step.font);
+        const QImage expected = reference(step.text, *step.font, step.ratio);
+        piece.set_size(0, expected.height() / static_cast<int>(step.ratio) - 2);
+        QImage canvas = blank(300, 40, step.ratio);
+        {
+            QPainter painter(&canvas);
+            piece.draw(painter, RECT{2, 0, 302, 40}, nullptr, nullptr);
+        }
+        EXPECT_TRUE(canvas == expected);
+    }
+}
+
+// A separator's kept line stands where the painter's centred single line stood (grabs unchanged).
+TEST_F(KeptPaint, ACentredLineDrawsLikeThePaintersCentredText) {
+    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
+    font.setPixelSize(12);
+    const struct {
+        const char* name;
+        std::wstring text;
+        QRect box;
+    } cases[] = {
+        {"exact box", L"12月19日 20:38", QRect(40, 5, 90, 17)},
+        {"wider and taller box", L"昨天 09:05", QRect(10, 3, 201, 30)},
+        {"Latin", L"Monday 7:15 PM", QRect(0, 0, 150, 18)},
+    };
+    ShapedText shaped;
+    for (const qreal ratio : {1.0, 2.0}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (ratio > 1 ? " at 2x" : " at 1x"));
+            QImage expected = blank(240, 40, ratio);
+            {
+                QPainter painter(&expected);
+                const RECT rc{c.box.left(), c.box.top(), c.box.right() + 1, c.box.bottom() + 1};
+                draw_text(painter, font, 0xff999999, rc, QString::fromStdWString(c.text), text_centre | text_vcentre);
+            }
+            QImage canvas = blank(240, 40, ratio);
+            {
+                QPainter painter(&canvas);
+                painter.setPen(QColor::fromRgba(0xff999999));
+                painter.setClipRect(c.box);
+                shaped.draw_centred(painter, c.text, font, c.box);
+            }
+            EXPECT_TRUE(canvas == expected);
+        }
+    }
+}
+
+// Sets the file's content and moves its modification time on (a rewrite within the same tick of
+// the file system's clock would otherwise look unchanged).
+void write_picture(const QString& path, QColor color, int step) {
+    QImage image(20, 10, QImage::Format_ARGB32);
+    image.fill(color);
+    ASSERT_TRUE(image.save(path));
+    const std::filesystem::path file = path.toStdString();
+    std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(step));
+}
+
+TEST_F(KeptPaint, PicturesAndAvatarsShowTheirFileAsItIsNow) {
+    const struct {
+        const char* name;
+        std::function<void(QPainter&, const std::wstring&)> draw;
+        QPoint inside;
+    } drawers[] = {
+        {"picture piece",
+         [](QPainter& painter, const std::wstring& path) {
+             CImageOLEImpl picture;
+             picture.set_text(path);
+             picture.set_natural_size(SIZE{20, 10});
+             picture.draw(painter, RECT{5, 5, 27, 17}, nullptr, nullptr);
+         },
+         QPoint(15, 11)},
+        {"avatar",
+         [](QPainter& painter, const std::wstring& path) {
+             CHeadItem head;
+             head.m_sHeadImage = path;
+             head.PaintHead(painter, RECT{0, 0, 60, 60}, nullptr, RECT{0, 0, 60, 60});
+         },
+         QPoint(15, 15)},
+    };
+    for (const auto& drawer : drawers) {
+        SCOPED_TRACE(drawer.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.png");
+        int step = 0;
+        for (const QColor color : {QColor(Qt::red), QColor(Qt::red), QColor(Qt::blue), QColor(Qt::green)}) {
+            if (step == 0 || color != QColor(Qt::red)) write_picture(path, color, ++step);
+            QImage canvas = blank(60, 60);
+            {
+                QPainter painter(&canvas);
+                drawer.draw(painter, path.toStdWString());
+            }
+            EXPECT_EQ(canvas.pixel(drawer.inside), color.rgb()) << "step " << step;
+        }
+    }
+}
+
+}  // namespace
