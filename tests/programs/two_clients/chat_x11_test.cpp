@@ -13,8 +13,6 @@ namespace {
 using namespace two_clients;
 using namespace std::chrono_literals;
 
-constexpr const char* kChatWindow = "window_chat_main";
-
 class ChatX11 : public TwoClients {
 protected:
     // Waits (about 20 s at most) until the control `name` of the client's chat window shows at
@@ -50,10 +48,7 @@ TEST_F(ChatX11, APicturePastedAndSentByAShowsInBsConversation) {
                                            (folder_.path() / "xclip.log").string());
     ASSERT_GT(holder, 0) << "xclip is installed by scripts/install-deps.sh";
 
-    ASSERT_TRUE(a->open_chat(accounts[1].user));
-    a->raise();
-    ASSERT_TRUE(a->click(kChatWindow, "richEditInput")) << a->copy().output();
-    ASSERT_TRUE(a->key("ctrl+v"));
+    ASSERT_TRUE(a->paste_in_chat(accounts[1].user)) << a->copy().output();
     a->copy().wait_until([] { return false; }, 500ms);
     ASSERT_TRUE(a->click(kChatWindow, "btnSend"));
     EXPECT_GE(shows_colour(*b, "chatBubble", colour, 48 * 32 * 9 / 10), 48 * 32 * 9 / 10) << b->copy().output();

@@ -13,7 +13,6 @@ using namespace two_clients;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-constexpr const char* kChatWindow = "window_chat_main";
 
 std::string read_all(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -53,10 +52,7 @@ TEST_F(FileX11, ATwentyMebibyteFileSentOfflineByAIsReceivedWholeByB) {
                           (folder_.path() / "xclip.log").string());
     ASSERT_GT(holder, 0) << "xclip is installed by scripts/install-deps.sh";
 
-    ASSERT_TRUE(a->open_chat(accounts[1].user));
-    a->raise();
-    ASSERT_TRUE(a->click(kChatWindow, "richEditInput")) << a->copy().output();
-    ASSERT_TRUE(a->key("ctrl+v"));
+    ASSERT_TRUE(a->paste_in_chat(accounts[1].user)) << a->copy().output();
     // Without a direct transfer between the two, A's window asks whether to send it offline (the
     // box is answered yes unattended) and lists the upload.
     ASSERT_TRUE(a->place_of(kChatWindow, "labFileName")) << a->copy().output();

@@ -100,6 +100,12 @@ bool client::open_chat(std::uint32_t user) {
     return send_record(*main_window, ferlo::make_process_work(ferlo::command_chat, 0, text)).has_value();
 }
 
+bool client::paste_in_chat(std::uint32_t user) {
+    if (!open_chat(user)) return false;
+    raise();
+    return click(kChatWindow, "richEditInput") && key("ctrl+v");
+}
+
 void TwoClients::SetUp() {
     dist_ = folder_.path() / "dist";
     fs::copy(QEL_DIST_DIR, dist_, fs::copy_options::recursive);

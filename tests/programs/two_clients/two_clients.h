@@ -33,6 +33,9 @@ struct place {
     int centre_y() const { return (top + bottom) / 2; }
 };
 
+// The chat window's class, as the copies write it in their places.
+inline constexpr const char* kChatWindow = "window_chat_main";
+
 // Runs xdotool with `arguments`; true when it ended with 0.
 bool xdotool(const std::vector<std::string>& arguments);
 
@@ -56,6 +59,9 @@ public:
     bool key(const std::string& keys);
     // Opens the conversation with `user` through the main window's open-chat command.
     bool open_chat(std::uint32_t user);
+    // Opens the conversation with `user` over the other copy and pastes the clipboard into its
+    // input box with Ctrl+V.
+    bool paste_in_chat(std::uint32_t user);
 
 private:
     std::unique_ptr<running_copy> copy_;
