@@ -44,6 +44,8 @@ elseif(QEL_SANITIZE AND NOT QEL_SANITIZE MATCHES "^(OFF|off|0|NO|no|FALSE|false)
                       -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined -fno-sanitize=vptr)
   set(QEL_ASAN ON)
+  # Only the system libraries' own blocks are suppressed; each line gives its reason.
+  set(QEL_TEST_ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/sanitizers/lsan.supp")
 endif()
 
 # Build-time programs (the image generators) are not product code and run inside the build: no

@@ -243,7 +243,10 @@ void LongConnectionService::write_loop(const LinkPtr& link) {
             link->queue.begin(), link->queue.end(),
             [](const auto& a, const auto& b) { return std::tie(a.due, a.order) < std::tie(b.due, b.order); });
         if (first->due > Clock::now()) {
-            link->wake.wait_until(lock, first->due);
+            // A copy: wait_until reads its time again after waking, when a chunk queued meanwhile
+            // may have moved the queue's elements.
+            const Clock::time_point due = first->due;
+            link->wake.wait_until(lock, due);
             continue;
         }
         Link::Chunk chunk = std::move(*first);

@@ -65,10 +65,12 @@ void writeFile(const fs::path& file, const std::string& text) {
 
 TEST(BridgeShutdownProbe, DestroyingTheModuleEndsTheSleepingRetryThreadBeforeTheSdkShutsDown) {
     testThread = std::this_thread::get_id();
-    // The host, its log and the tree stay for the process: the SDK's threads may still log.
-    auto* tree = new TempFolder;
-    auto* accounts = new std::shared_ptr<loopback::AccountBook>(std::make_shared<loopback::AccountBook>());
-    auto* rpc = new loopback::RpcService(*accounts);
+    // The host, its log and the tree stay for the process: the SDK's threads may still log. Held
+    // by statics, so they stay reachable (no leak) to the end.
+    static auto* const tree = new TempFolder;
+    static auto* const accounts =
+        new std::shared_ptr<loopback::AccountBook>(std::make_shared<loopback::AccountBook>());
+    static auto* const rpc = new loopback::RpcService(*accounts);
     loopback::install_account_services(*rpc, std::make_shared<loopback::ServiceStore>(),
                                        std::make_shared<loopback::SignInDesk>(), *accounts);
     ASSERT_TRUE(rpc->start()) << rpc->last_error();
@@ -77,7 +79,7 @@ TEST(BridgeShutdownProbe, DestroyingTheModuleEndsTheSleepingRetryThreadBeforeThe
     writeFile(tree->path() / "data/web_srv.ini",
               "[client_data_config]\nlgs_addr=127.0.0.1\nlgs_port=" + std::to_string(rpc->port()) + "\n");
     sdkLogFolder = tree->path() / "userdata/parlo_logs";
-    auto* host = new bridge_test::RecordingHost;
+    static auto* const host = new bridge_test::RecordingHost;
     host->set_path(qel::kx::path_exe, tree->wide("bin") + L"/");
     host->set_path(qel::kx::path_data, tree->wide("data") + L"/");
     host->set_path(qel::kx::path_data_root, tree->wide("userdata") + L"/");

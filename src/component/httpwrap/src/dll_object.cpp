@@ -1,8 +1,11 @@
 // The module object of httpwrap.dll: each query makes a new request object owned by the caller.
 #include <atomic>
+#include <cstddef>
 #include <dlfcn.h>
 #include <mutex>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 #include "framework/text.h"
 #include "interface/dll_object_base.h"
@@ -25,10 +28,10 @@ public:
                                      const qel::curl::transfer_settings& settings) {
         std::call_once(loaded_, [&] {
             std::string error;
-            const std::wstring path = beside_this_library(qel::curl::transfer_library_file);
+            // Beside this library first; a tree holding a copy of this library alone finds it
+            // through the run path.
+            const std::wstring path = on_this_librarys_path(qel::curl::transfer_library_file);
             module_ = winport::load_module(path, &error);
-            // A tree holding a copy of this library alone: by name, through its run path.
-            if (!module_) module_ = winport::load_module(qel::curl::transfer_library_file, &error);
             auto entry = reinterpret_cast<qel::curl::transfer_library_entry>(
                 winport::find_symbol(module_, qel::curl::transfer_library_entry_name, &error));
             qel::curl::transfer_library* found = entry ? entry() : nullptr;
@@ -50,13 +53,34 @@ public:
     }
 
 private:
-    // The file `name` in this library's folder (the program may intercept dlopen, as the
-    // sanitizers do, and then a name alone is not looked up from here).
-    static std::wstring beside_this_library(const wchar_t* name) {
+    // The file `name` in the first folder of this library's own search path that holds it
+    // (its run path, "$ORIGIN" first, then the system's), else `name`: the lookup the loader
+    // makes for a name dlopened from here, made by hand because the program may intercept
+    // dlopen, as the sanitizers do, and the loader then searches from the interceptor's library.
+    static std::wstring on_this_librarys_path(const wchar_t* name) {
         Dl_info self{};
-        if (!dladdr(reinterpret_cast<const void*>(&beside_this_library), &self) || !self.dli_fname) return name;
-        const std::string own = self.dli_fname;
-        return qel::kx::utility::utf8_to_wide(own.substr(0, own.rfind('/') + 1)) + name;
+        if (!dladdr(reinterpret_cast<const void*>(&on_this_librarys_path), &self) || !self.dli_fname)
+            return name;
+        void* handle = dlopen(self.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+        if (!handle) return name;
+        std::wstring found = name;
+        Dl_serinfo size{};
+        if (dlinfo(handle, RTLD_DI_SERINFOSIZE, &size) == 0) {
+            std::vector<std::max_align_t> buffer(size.dls_size / sizeof(std::max_align_t) + 1);
+            auto* folders = reinterpret_cast<Dl_serinfo*>(buffer.data());
+            *folders = size;
+            const std::string file = qel::kx::utility::wide_to_utf8(name);
+            if (dlinfo(handle, RTLD_DI_SERINFO, folders) == 0) {
+                for (unsigned int i = 0; i < folders->dls_cnt; ++i) {
+                    const std::string candidate = std::string(folders->dls_serpath[i].dls_name) + "/" + file;
+                    if (::access(candidate.c_str(), F_OK) != 0) continue;
+                    found = qel::kx::utility::utf8_to_wide(candidate);
+                    break;
+                }
+            }
+        }
+        dlclose(handle);
+        return found;
     }
 
     std::once_flag loaded_;

@@ -22,6 +22,7 @@ int64_t steady_now() {
 
 class input_watch : public QObject {
 public:
+    using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
             case QEvent::KeyPress:
@@ -47,7 +48,8 @@ void watch_toolkit_input() {
     if (!application) return;
     std::call_once(once, [application] {
         last_input = steady_now();
-        application->installEventFilter(new input_watch);
+        // Owned by the application, so it goes with it.
+        application->installEventFilter(new input_watch(application));
     });
 }
 

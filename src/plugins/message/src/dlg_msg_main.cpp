@@ -631,8 +631,10 @@ void dlg_msg_main::cancel_top(int32_t kind, int32_t sub_kind, const std::wstring
     if (!from_service) maintain(role, maintain_unpin);
 }
 
-void dlg_msg_main::del_recent_item(const std::wstring& id, int32_t kind, int32_t sub_kind, bool from_service,
+void dlg_msg_main::del_recent_item(const std::wstring& row_id, int32_t kind, int32_t sub_kind, bool from_service,
                                    int64_t time) {
+    // A copy: the caller may pass the row's own id, which goes with the row below.
+    const std::wstring id = row_id;
     tree_msg_item* row = row_of(kind, sub_kind, id);
     if (!row || (time != 0 && row->time() >= time)) return;
     if (row == selected_) selected_ = nullptr;

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "interface/event_param.h"
 #include "interface/imain.h"
 
 // The host container as modules see it. query_interface_ex goes to `find_interface`; the other
@@ -33,7 +34,11 @@ public:
     bool query_interface_by_iid_ex(void**, const wchar_t*, int32_t) override { return false; }
     int32_t dispatch_sys_event(int32_t event_type, int32_t event_id, intptr_t wparam, intptr_t lparam,
                                qel::kx::event_param* param) override {
-        if (event_sink_) event_sink_(event_type, event_id, wparam, lparam, param);
+        // Without a sink nothing subscribes: the references go back, as the host does.
+        if (event_sink_)
+            event_sink_(event_type, event_id, wparam, lparam, param);
+        else
+            qel::kx::release_payload(param);
         return 0;
     }
     // The folders of get_path: none until set.
