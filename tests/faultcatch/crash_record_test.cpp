@@ -166,7 +166,17 @@ void expect_complete_report(const crash_case& c, const crash_run& run) {
     EXPECT_TRUE(placed) << "no frame in " << c.function;
 }
 
+// AddressSanitizer takes the crash signals itself, and its undefined-behaviour checks stop the
+// null write before it happens, so our handler never runs in such a build: the handler's checks
+// belong to the plain build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizerTakesTheSignals = true;
+#else
+constexpr bool kSanitizerTakesTheSignals = false;
+#endif
+
 TEST(CrashHandlerTest, EachCrashLeavesARecordAMapCopyAndStartsTheUploader) {
+    if (kSanitizerTakesTheSignals) GTEST_SKIP() << "AddressSanitizer handles the crash signals";
     for (const crash_case& c : crash_cases) {
         TempFolder runtime;
         const crash_run run = run_crasher(runtime, c.how, false);
@@ -181,6 +191,7 @@ TEST(CrashHandlerTest, EachCrashLeavesARecordAMapCopyAndStartsTheUploader) {
 }
 
 TEST(CrashHandlerTest, RecordIsCompleteWithoutHeapOrStdioAfterTheSignal) {
+    if (kSanitizerTakesTheSignals) GTEST_SKIP() << "AddressSanitizer handles the crash signals";
     for (const crash_case& c : crash_cases) {
         TempFolder runtime;
         const crash_run run = run_crasher(runtime, c.how, true);

@@ -31,6 +31,16 @@ TEST_F(DirectoryX11, TheFirstDepartmentsRowsShowTheirMembersAvatarsAtBothScales)
         const long least = 300L * scale * scale;
         const QColor own = QColor::fromRgb(peers::loopback::avatar_painter::disc_colour(accounts[1].user));
         EXPECT_LT(pixels_of_colour(grab_screen(rows, folder_.path().string()), own), least) << "folded first";
+        // The directory fills its tree after sign-in: the department's row is drawn before its fold
+        // button is clicked.
+        const place department{tree->left, tree->top + 34 * scale, tree->right, tree->top + (34 + 32) * scale};
+        const long row_area = long(department.right - department.left) * (department.bottom - department.top);
+        bool drawn = false;
+        for (int attempt = 0; attempt < 50 && !drawn; ++attempt) {
+            drawn = pixels_of_colour(grab_screen(department, folder_.path().string()), Qt::white) < row_area;
+            if (!drawn) b->copy().wait_until([] { return false; }, 200ms);
+        }
+        ASSERT_TRUE(drawn) << "the department's row is drawn";
         // The department's fold button: 17 pixels from the tree's left, in the middle of its row.
         ASSERT_TRUE(b->click_at(tree->left + 17 * scale, tree->top + (34 + 16) * scale));
         for (int i = 0; i < kMembers; ++i) {
