@@ -118,6 +118,22 @@ TEST_F(MenuTest, ACheckItemReportsItsChangeAndASubmenuOpensOnHover) {
     EXPECT_TRUE(no_menu_left()) << "a choice in a submenu closes the whole menu";
 }
 
+TEST_F(MenuTest, AClearedCallbackHearsNothingMoreFromTheMenuOrItsOpenSubmenu) {
+    Recorder recorder;
+    auto* menu = new CMenuWnd(&recorder);
+    ASSERT_TRUE(menu->PopupMenu(kMenuSkin, POINT{50, 60}, 1));
+    uitest::mouse_at(*menu, QEvent::MouseMove, POINT{30, 71});
+    CMenuWnd* sub = menu->GetSubMenu();
+    ASSERT_NE(sub, nullptr);
+    recorder.calls.clear();
+    menu->ClearCallback();
+    EXPECT_EQ(menu->GetCallback(), nullptr);
+    EXPECT_EQ(sub->GetCallback(), nullptr);
+    uitest::click_at(*sub, POINT{30, 11});
+    EXPECT_TRUE(no_menu_left());
+    EXPECT_TRUE(recorder.calls.empty()) << "neither the choice nor the close is told";
+}
+
 TEST_F(MenuTest, AMenuStaysInsideTheWorkAreaTestsSet) {
     SetScreenGeometry(RECT{0, 0, 1920, 1080}, RECT{0, 0, 800, 600});
     auto* menu = new CMenuWnd;

@@ -125,6 +125,26 @@ TEST_F(FileRecordPanel, DeletingARowRemovesOnlyItsOwnFileAndNeverAFolder) {
     EXPECT_TRUE(fs::exists(kept / "inside" / "a.txt")) << "a folder is never deleted";
 }
 
+TEST_F(FileRecordPanel, APanelThatGoesWhileItsRowMenuIsOpenIsNoLongerTheMenusCallback) {
+    store_local(L"m-one", L"one.txt", L"/tmp/", 30);
+    open(0);
+    listitem_file_record* row = row_named(L"one.txt");
+    ASSERT_NE(row, nullptr);
+    panel_->list()->SelectItem(panel_->list()->GetItemIndex(row));
+    window_.WindowImplBase::GetPaintManager().SendNotify(panel_->list(), L"menu");
+    const std::vector<UiLib::HWND> menus = UiLib::FindWindows(L"MenuWnd");
+    ASSERT_EQ(menus.size(), 1u);
+    auto* menu = dynamic_cast<UiLib::CMenuWnd*>(UiLib::CWindowWnd::FromHandle(menus.front()));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->GetCallback(), static_cast<UiLib::IMenuEventCallback*>(panel_));
+    panel_->remove_panel(&window_);
+    panel_->release();
+    panel_ = nullptr;
+    EXPECT_EQ(menu->GetCallback(), nullptr) << "the menu would call the freed panel as it closes";
+    if (menu->GetCallback()) menu->ClearCallback();
+    EXPECT_TRUE(uitest::pump_until([] { return UiLib::FindWindows(L"MenuWnd").empty(); }, 2000));
+}
+
 }  // namespace
 
 }  // namespace file_record_test

@@ -189,6 +189,20 @@ TEST_F(Picker, TheHostIsToldTheCount) {
     EXPECT_EQ(control<UiLib::CControlUI>(L"lbl_count")->GetText(), L"已选择 3/2 人");
 }
 
+// The window may go first (a caller holding the picker): the search panel must not leave it
+// through the freed window afterwards.
+TEST_F(Picker, APickerThatOutlivesItsWindowTakesItsSearchPanelOutAsTheWindowGoes) {
+    auto picker = std::make_unique<all_sources_picker>();
+    picker->set_options(kAllSources, 1, 0, nullptr, nullptr, nullptr, nullptr, true, false);
+    open(*picker);
+    ASSERT_NE(window->GetVirtualWnd(L"search"), nullptr);
+    window->SendMessage(UiLib::WM_CLOSE);
+    ASSERT_EQ(window->GetHWND(), nullptr);
+    EXPECT_EQ(window->GetVirtualWnd(L"search"), nullptr);
+    window.reset();
+    picker.reset();
+}
+
 TEST_F(Picker, WithoutMaximumTheCountStandsAlone) {
     all_sources_picker picker;
     picker.set_options(kAllSources, 1, 0, nullptr, nullptr, nullptr, nullptr, true, false);

@@ -215,6 +215,12 @@ LPCTSTR CMenuWnd::GetWindowClassName() const {
     return L"MenuWnd";
 }
 
+void CMenuWnd::ClearCallback() {
+    for (CMenuWnd* menu = this; menu; menu = menu->m_pSubMenu) {
+        menu->m_pCallback = nullptr;
+    }
+}
+
 CMenuUI* CMenuWnd::GetMenuUI() const {
     return dynamic_cast<CMenuUI*>(m_PaintManager.GetRoot());
 }

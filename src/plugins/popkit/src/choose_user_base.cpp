@@ -72,7 +72,7 @@ ChooseUserDlgBase::ChooseUserDlgBase() {
 
 ChooseUserDlgBase::~ChooseUserDlgBase() {
     module_event_center().RemoveEvent(kx::events::EVT_USER_FACE_CHANGED, &on_face_change_);
-    if (search_panel_) search_panel_->release();
+    drop_search_panel();
 }
 
 UiLib::CDuiString ChooseUserDlgBase::GetSkinFile() {
@@ -194,6 +194,19 @@ void ChooseUserDlgBase::create_search_panel() {
             return false;
         };
     }
+}
+
+void ChooseUserDlgBase::drop_search_panel() {
+    if (search_panel_) search_panel_->release();
+    search_panel_ = nullptr;
+    search_host_.reset();
+}
+
+UiLib::LRESULT ChooseUserDlgBase::MessageHandler(UiLib::UINT message, UiLib::WPARAM, UiLib::LPARAM,
+                                                 bool& handled) {
+    handled = false;
+    if (message == UiLib::WM_DESTROY) drop_search_panel();
+    return 0;
 }
 
 void ChooseUserDlgBase::add_map_users(const user_list& users, bool fixed) {

@@ -92,6 +92,7 @@ panel_file_record_impl::panel_file_record_impl() {
 }
 
 panel_file_record_impl::~panel_file_record_impl() {
+    close_menu();
     if (registered_)
         for (auto& [id, handler] : handlers_) module_event_center().RemoveEvent(id, &handler);
     if (UiLib::VirtualWindowBase* host = GetVirtualParent()) host->RemoveVirtualWindow(this);
@@ -464,13 +465,26 @@ void panel_file_record_impl::on_item_dbclick(UiLib::TNotifyUI& msg) {
 }
 
 void panel_file_record_impl::on_menu(UiLib::TNotifyUI& msg) {
+    close_menu();
     menu_row_ = selected_row();
     if (!menu_row_ || !GetPaintManager()) return;
     UiLib::POINT at{};
     UiLib::GetCursorPos(&at);
     auto* menu = new UiLib::CMenuWnd(this);
-    menu->PopupMenu(L"popkit/menu_list_file_record.xml", at, 1, nullptr, GetPaintManager()->GetPaintWindow());
+    if (menu->PopupMenu(L"popkit/menu_list_file_record.xml", at, 1, nullptr, GetPaintManager()->GetPaintWindow()))
+        menu_ = menu;
     (void)msg;
+}
+
+void panel_file_record_impl::close_menu() {
+    if (!menu_) return;
+    menu_->ClearCallback();
+    menu_->Close();
+    menu_ = nullptr;
+}
+
+void panel_file_record_impl::OnMenuClose(UiLib::CMenuWnd* menu) {
+    if (menu == menu_) menu_ = nullptr;
 }
 
 void panel_file_record_impl::OnMenuItemInit(UiLib::CMenuElementUI* element) {

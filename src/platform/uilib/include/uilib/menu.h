@@ -96,6 +96,9 @@ public:
                    HWND owner = nullptr);
 
     IMenuEventCallback* GetCallback() const { return m_pCallback; }
+    // For a callback that goes while the menu is open: neither this menu nor its open submenus
+    // call it again.
+    void ClearCallback();
     CMenuUI* GetMenuUI() const;
     // The menu this one is a submenu of (null for the top menu), and its open submenu.
     CMenuWnd* GetParentMenu() const { return m_pParentMenu; }

@@ -7,6 +7,7 @@
 #include <string>
 #include <uilib/dialog_builder.h>
 #include <uilib/event_center.h>
+#include <uilib/notify.h>
 #include <uilib/virtual_window.h>
 #include <unordered_map>
 #include <unordered_set>
@@ -62,8 +63,11 @@ private:
 // ticked entries go into a chosen list; on confirmation the host asks get_chosen_users for the
 // result map. Hosted as a virtual window of a picker_host window; options are set before the
 // page is added to its host. An entry is identified by its full key and its type (the row's
-// cut id is only shown).
-class ChooseUserDlgBase : public UiLib::IVirtualWindow, public UiLib::IDialogBuilderCallback {
+// cut id is only shown). The page may outlive its window: its search panel leaves the window as
+// the window is destroyed, while the window's pump is still there.
+class ChooseUserDlgBase : public UiLib::IVirtualWindow,
+                          public UiLib::IDialogBuilderCallback,
+                          public UiLib::IMessageFilterUI {
 public:
     // Source-mask bits.
     static constexpr int32_t kSourceRecent = 1, kSourceEnt = 2, kSourceTribe = 4, kSourceBuddy = 8;
@@ -77,6 +81,9 @@ public:
     void DoInitVirtualWnd() override;
     const MessageMap* GetMessageMap() const override;
     UiLib::CControlUI* CreateControl(UiLib::LPCTSTR class_name) override;
+    // Takes no message; drops the search panel on the window's WM_DESTROY.
+    UiLib::LRESULT MessageHandler(UiLib::UINT message, UiLib::WPARAM wparam, UiLib::LPARAM lparam,
+                                  bool& handled) override;
 
     virtual void set_user(const wchar_t* user_id);
     virtual void set_department(const wchar_t* depart_id);
@@ -198,6 +205,8 @@ private:
     void clear_chosen();
     // The search-result panel in "search", with the search box's keys passed to it.
     void create_search_panel();
+    // The search panel leaves its host and goes, and the host with it.
+    void drop_search_panel();
 
     UiLib::EventHandler on_face_change_;
     std::unique_ptr<UiLib::VirtualWindowBase> search_host_;
