@@ -80,7 +80,10 @@ TEST_F(RealUpdater, TheHostsPatchIsInstalledTheClientStillUpLeavesAndTheUpdatedC
     ASSERT_EQ(ferlo::dlg_download_patch::instance().run_state(), ferlo::dlg_download_patch::done);
     EXPECT_EQ(exit_status_while_pumping(client, 60000), 0) << "the client left on the close notice";
     std::string notice = file_text(record);
-    ASSERT_EQ(notice.size(), 2060u);
+    // The updater tells the client again at each of its checks until it has left: a slow machine
+    // records the same notice more than once.
+    ASSERT_GE(notice.size(), 2060u);
+    EXPECT_EQ(notice.size() % 2060u, 0u);
     EXPECT_EQ(notice[0], 10) << "command 10";
 
     ASSERT_TRUE(uitest::pump_until([&] { return fs::exists(started()); }, 60000)) << "bin/Mirvo started";
