@@ -9,11 +9,10 @@
 #include <uilib/window.h>
 #include <uitest/ui_driver.h>
 
-#include "conf_manager.h"
 #include "interface/log_interface.h"
 #include "line_log.h"
 #include "meetroom_events.h"
-#include "recording_session.h"
+#include "recorded_conference.h"
 
 namespace {
 
@@ -24,25 +23,14 @@ TEST(FullScreenVideoTest, ASpeakerChangeWhileOpenPlacesTheThumbnailsOnTheFullScr
     UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
     auto* log = new line_log;
     log_interface::instance()->attach(log);
-    UiLib::EventCenter events, process_events;
-    ConfManager manager(events, process_events);
-    std::unique_ptr<recording_session> session;
-    std::vector<std::string> calls;
-    bool released = false;
-    conf_context context;
-    context.create_session = [&](qelconf::if_video_conf::event_dispatch* sink) {
-        session = std::make_unique<recording_session>(sink);
-        session->calls = &calls;
-        session->released = &released;
-        return session.get();
-    };
-    manager.Start(std::move(context));
-    manager.CreateSession();
+    recorded_conference conference;
+    ConfManager& manager = conference.manager;
+    std::unique_ptr<recording_session>& session = conference.session;
 
     // No shared video: the window opens and shows nothing of a video, as its failure rules say.
     char panel_marker = 0;
     auto* panel_renderer = reinterpret_cast<qelconf::if_video_renderer*>(&panel_marker);
-    FullScreenVideo::Show(manager, events, panel_renderer, nullptr, UiLib::RECT{0, 0, 800, 600});
+    FullScreenVideo::Show(manager, conference.events, panel_renderer, nullptr, UiLib::RECT{0, 0, 800, 600});
     FullScreenVideo* full = FullScreenVideo::Current();
     ASSERT_NE(full, nullptr);
     EXPECT_EQ(log->count(L"FullScreenVideo::InitVideoRenderer(): rtmp video null"), 1);
@@ -50,7 +38,7 @@ TEST(FullScreenVideoTest, ASpeakerChangeWhileOpenPlacesTheThumbnailsOnTheFullScr
 
     session->speakers = {7, 0, 0, 0};
     session->position_users[0] = 7;
-    events.SendEvent(EVT_MR_CONF_EVENT, qelconf::CONF_EVT_SPEAKERS_CHANGED, 0, std::shared_ptr<void>());
+    conference.events.SendEvent(EVT_MR_CONF_EVENT, qelconf::CONF_EVT_SPEAKERS_CHANGED, 0, std::shared_ptr<void>());
     const UiLib::SIZE screen = full->GetPaintManager().GetClientSize();
     const recording_render_config& placed = session->positions[0];
     EXPECT_NE(placed.renderer, nullptr);

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "conf_manager.h"
-#include "recording_session.h"
+#include "recorded_conference.h"
 
 namespace {
 
@@ -16,21 +15,11 @@ using namespace qel::meetroom;
 // Speakers in slots 0, 2 and 3 are drawn at positions 0, 1 and 2, centred as a group of three
 // along the bottom of the area, above the videos; the empty slot is left alone.
 TEST(SpeakerPlace, SpeakerThumbnailsPackTheOccupiedSlotsCentredAlongTheBottom) {
-    UiLib::EventCenter events, process_events;
-    ConfManager manager(events, process_events);
-    std::unique_ptr<recording_session> session;
-    std::vector<std::string> calls;
-    bool released = false;
     conf_context context;
     context.server_url = [] { return std::wstring(L"127.0.0.1:1003"); };
-    context.create_session = [&](qelconf::if_video_conf::event_dispatch* sink) {
-        session = std::make_unique<recording_session>(sink);
-        session->calls = &calls;
-        session->released = &released;
-        return session.get();
-    };
-    manager.Start(std::move(context));
-    manager.CreateSession();
+    recorded_conference conference(std::move(context));
+    ConfManager& manager = conference.manager;
+    std::unique_ptr<recording_session>& session = conference.session;
     char marker = 0;  // the renderer is only handed on and compared
     auto* renderer = reinterpret_cast<qelconf::if_video_renderer*>(&marker);
     const UiLib::RECT area{10, 20, 810, 620};
