@@ -76,6 +76,14 @@ bool read_image(const QString& path, QImage& image) {
     return image.load(path);
 }
 
+// The file of an image name, looked up like skins. An absolute name (a face) is its own file:
+// the look at its stamp tells whether it is there, no second look at the disk.
+std::wstring image_file(const std::wstring& name) {
+    std::wstring wanted = with_slashes(name.c_str());
+    if (!wanted.empty() && to_path(wanted).is_absolute()) return wanted;
+    return CPaintManagerUI::FindResourceFile(name.c_str()).str();
+}
+
 }  // namespace
 
 QImage load_image(const std::wstring& name) {
@@ -91,7 +99,7 @@ QImage load_image(const std::wstring& name) {
             }
         }
     }
-    const std::wstring path = CPaintManagerUI::FindResourceFile(name.c_str()).str();
+    const std::wstring path = image_file(name);
     std::lock_guard lock(c.mutex);
     auto it = c.entries.find(path);
     file_stamp stamp;
