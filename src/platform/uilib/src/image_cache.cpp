@@ -13,6 +13,7 @@
 
 #include "log_line.h"
 #include "render.h"
+#include "resource_files.h"
 #include "text_files.h"
 #include "uilib/paint_manager.h"
 
@@ -76,14 +77,6 @@ bool read_image(const QString& path, QImage& image) {
     return image.load(path);
 }
 
-// The file of an image name, looked up like skins. An absolute name (a face) is its own file:
-// the look at its stamp tells whether it is there, no second look at the disk.
-std::wstring image_file(const std::wstring& name) {
-    std::wstring wanted = with_slashes(name.c_str());
-    if (!wanted.empty() && to_path(wanted).is_absolute()) return wanted;
-    return CPaintManagerUI::FindResourceFile(name.c_str()).str();
-}
-
 }  // namespace
 
 QImage load_image(const std::wstring& name) {
@@ -99,11 +92,11 @@ QImage load_image(const std::wstring& name) {
             }
         }
     }
-    const std::wstring path = image_file(name);
+    file_stamp stamp;
+    const std::wstring path = find_resource_file(name, stamp);
     std::lock_guard lock(c.mutex);
     auto it = c.entries.find(path);
-    file_stamp stamp;
-    if (path.empty() || !stamp_of(path, stamp)) {
+    if (path.empty()) {
         if (it != c.entries.end()) {
             c.erase(it);
         }
