@@ -5,6 +5,7 @@
 // or user-list lock holds the friends lock from before those.
 #include <cwchar>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -102,14 +103,19 @@ bool is_full(qel::kx::istr2dll_map* hits) {
     return hits->size() >= kHitLimit;
 }
 
-// Parent-first department path of a colleague's first membership; a parent-id cycle ends it.
-std::wstring department_path(qel::glb::ienterprise_info* enterprise, uint32_t user_id) {
+// The department of a colleague's first membership; empty when none.
+std::wstring first_department_id(qel::glb::ienterprise_info* enterprise, uint32_t user_id) {
     qel::kx::ivec_dll* memberships = enterprise->get_dep_lst_by_user_id2_2(user_id);
     if (!memberships || memberships->empty()) return {};
     memberships->move_first();
     auto* first = static_cast<qel::glb::idepart_member*>(memberships->get());
+    return first ? text_of(first->depart_id) : std::wstring();
+}
+
+// Parent-first path of a department; a parent-id cycle ends it.
+std::wstring department_path(qel::glb::ienterprise_info* enterprise, const std::wstring& depart_id) {
     qel::glb::idepart_info* department =
-        first ? enterprise->get_dep_info(text_of(first->depart_id).c_str(), false) : nullptr;
+        depart_id.empty() ? nullptr : enterprise->get_dep_info(depart_id.c_str(), false);
     if (!department) return {};
     std::wstring path = text_of(department->get_name());
     std::unordered_set<qel::glb::idepart_info*> seen{department};
@@ -125,7 +131,9 @@ std::wstring department_path(qel::glb::ienterprise_info* enterprise, uint32_t us
 void label_by_enterprise(qel::glb::ienterprise_info* enterprise, qel::kx::istr2dll_map* hits) {
     if (!enterprise) return;
     const std::wstring full_name = text_of(enterprise->get_full_name());
-    for_each_person(hits, [enterprise, &full_name](const std::wstring& key, isearch_info* hit) {
+    // Colleagues found together are often of one department: each department's label is made once.
+    std::unordered_map<std::wstring, std::wstring> labels;
+    for_each_person(hits, [&](const std::wstring& key, isearch_info* hit) {
         if (hit->match_kind == kind_number) {
             hit->relation = 5;
             return;
@@ -133,8 +141,12 @@ void label_by_enterprise(qel::glb::ienterprise_info* enterprise, qel::kx::istr2d
         const auto user_id = static_cast<uint32_t>(std::wcstoul(key.c_str(), nullptr, 10));
         if (hit->relation != 0 || !enterprise->get_employee(user_id, false)) return;
         hit->relation = 1;
-        const std::wstring path = department_path(enterprise, user_id);
-        hit->label->assign((path.empty() ? full_name : full_name + kPathColon + path).c_str());
+        const auto [label, added] = labels.try_emplace(first_department_id(enterprise, user_id));
+        if (added) {
+            const std::wstring path = department_path(enterprise, label->first);
+            label->second = path.empty() ? full_name : full_name + kPathColon + path;
+        }
+        hit->label->assign(label->second.c_str());
     });
 }
 
