@@ -1,5 +1,6 @@
 // One enterprise's department tree, its members and their memberships.
 #include <cwchar>
+#include <functional>
 
 #include "directory_fixture.h"
 
@@ -150,6 +151,61 @@ TEST_F(EnterpriseTree, MemberCountsFollowChildListsAndPresence) {
     ASSERT_TRUE(listing->copy_from(stranger));
     EXPECT_EQ(ent_->get_member_count_in_depart(L"4", false), 1);
     EXPECT_EQ(ent_->get_member_count_in_depart(L"4", true), 0);
+}
+
+// Counts are kept between asks; every way the tree's lists change shows in the next count, also
+// a tree cleared and built again (its departments may come back at the same addresses).
+TEST_F(EnterpriseTree, KeptMemberCountsFollowEveryChangeOfTheLists) {
+    struct change_case {
+        const char* how;
+        std::function<void(ienterprise_info&)> change;
+        int32_t top, sub;
+    };
+    const change_case cases[] = {
+        {"a new member", [](ienterprise_info& e) { e.add_emp(9, e.get_dep_info(L"2", false), 0, 0, nullptr, nullptr); },
+         3, 2},
+        {"a second membership",
+         [](ienterprise_info& e) { e.add_emp(7, e.get_dep_info(L"2", false), 0, 0, nullptr, nullptr); }, 3, 2},
+        {"remove_emp", [](ienterprise_info& e) { e.remove_emp(8); }, 1, 0},
+        {"RemoveEmp", [](ienterprise_info& e) { e.RemoveEmp(L"2", 8); }, 1, 0},
+        {"a department moved in",
+         [](ienterprise_info& e) {
+             idepart_info* other = e.add_dep(L"4", nullptr, nullptr);
+             e.add_emp(10, other, 0, 0, nullptr, nullptr);
+             e.add_dep(L"4", e.get_dep_info(L"2", false), nullptr);
+         },
+         3, 2},
+        {"remove_dep", [](ienterprise_info& e) { e.remove_dep(L"2"); }, 1, 0},
+        {"copy_from",
+         [](ienterprise_info& e) {
+             idepart_info* copy = nullptr;
+             ASSERT_TRUE(e.get_dep_info_2(L"2", &copy, false));
+             qel::kx::iface_holder<idepart_info> held(copy);
+             ASSERT_TRUE(e.get_dep_info(L"2", false)->copy_from(copy));
+         },
+         3, 2},
+        {"cleared and built again",
+         [](ienterprise_info& e) {
+             e.clear();
+             idepart_info* top = e.add_dep(L"1", nullptr, nullptr);
+             e.add_dep(L"2", top, nullptr);
+             e.add_emp(7, top, 0, 0, nullptr, nullptr);
+         },
+         1, 0},
+    };
+    for (const change_case& c : cases) {
+        SCOPED_TRACE(c.how);
+        ent_->clear();
+        idepart_info* top = ent_->add_dep(L"1", nullptr, nullptr);
+        idepart_info* sub = ent_->add_dep(L"2", top, nullptr);
+        ent_->add_emp(7, top, 0, 0, nullptr, nullptr);
+        ent_->add_emp(8, sub, 0, 0, nullptr, nullptr);
+        ASSERT_EQ(ent_->get_member_count_in_depart(L"1", false), 2);
+        ASSERT_EQ(ent_->get_member_count_in_depart(L"2", false), 1);
+        c.change(*ent_);
+        EXPECT_EQ(ent_->get_member_count_in_depart(L"1", false), c.top);
+        EXPECT_EQ(ent_->get_member_count_in_depart(L"2", false), c.sub);
+    }
 }
 
 // Both ways a loop reaches the cache: the parent ids the server sends, and add_dep(A, B)

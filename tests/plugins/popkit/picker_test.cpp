@@ -11,6 +11,7 @@
 #include "picker_fixture.h"
 #include "popkit/choose_rows.h"
 #include "popkit/depart_choose_user_dlg.h"
+#include "popkit/dlg_choose_user.h"
 #include "popkit/plugin_services.h"
 
 namespace {
@@ -377,6 +378,40 @@ TEST_F(Picker, DepartmentsAreOrderedAndLoadOnce) {
     tree->SetItemExpand(false, a);
     expand(L"A");
     EXPECT_EQ(a->GetCountChild(), children);
+}
+
+// A tree styles a row's check box when it first places the row: the members below the view of a
+// large department get theirs when scrolled in.
+TEST_F(Picker, MemberRowsBelowTheViewStyleTheirBoxesWhenScrolledIn) {
+    qel::glb::ienterprise_info* own = global_data().enterprise_mgr->get_ent(kOwnEnt, false);
+    ASSERT_NE(own, nullptr);
+    struct added_members {
+        qel::glb::ienterprise_info* ent;
+        ~added_members() {
+            for (uint32_t user = 30001; user <= 30040; ++user) ent->remove_emp(user);
+        }
+    } added{own};
+    for (uint32_t user = 30001; user <= 30040; ++user)
+        own->add_emp(user, own->get_dep_info(L"A", false), 0, 0, nullptr, nullptr)->set_real_name(L"成员");
+    qel::popkit::dlg_choose_user picker;
+    const std::vector<uint32_t> ents{kOwnEnt};
+    picker.set_options(2, 1, 0, nullptr, nullptr, nullptr, &ents, false, false);
+    open(picker);
+    expand(L"A");
+    window->manager().UpdateLayout();
+    const auto styled = [this](const wchar_t* user) {
+        const std::vector<CTreeNodeExUI*> rows = rows_of(user);
+        if (rows.size() != 1) return false;
+        const UiLib::CCheckBoxUI* box = rows.front()->GetCheckBox();
+        const UiLib::RECT padding = box->GetPadding();
+        return box->GetFixedWidth() == 14 && padding.left == 8 && padding.top == 14;
+    };
+    EXPECT_TRUE(styled(L"10002")) << "a member in view";
+    EXPECT_FALSE(styled(L"30040")) << "below the view";
+    UiLib::CTreeViewUI* tree = department(L"A")->GetTreeView();
+    tree->GetList()->SetScrollPos(UiLib::SIZE{0, tree->GetList()->GetScrollRange().cy});
+    window->manager().UpdateLayout();
+    EXPECT_TRUE(styled(L"30040"));
 }
 
 TEST_F(Picker, DepartmentsShowTheirFixedMembers) {

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <cwchar>
 
+#include "statebank/directory_changes.h"
 #include "statebank/directory_log.h"
 #include "statebank/dll_object.h"
 
@@ -117,6 +118,7 @@ bool depart_info_impl::copy_from(qel::glb::idepart_info* other) {
     if (record && other->record) record->copy_from(other->record);
     for (const std::wstring& id : *other->child_ids->data()) children_.push_back(id.c_str());
     for (uint32_t id : *other->member_ids->data()) members_.push_back(id);
+    note_directory_change();
     return true;
 }
 

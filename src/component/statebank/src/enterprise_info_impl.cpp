@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "statebank/directory_changes.h"
 #include "statebank/directory_log.h"
 #include "statebank/directory_objects.h"
 #include "statebank/directory_requests.h"
@@ -16,10 +17,8 @@ using qel::glb::idepart_member;
 using qel::glb::iemployee_info;
 
 // A user counts as online unless the presence manager has them hidden or offline.
-bool is_online(uint32_t user_id) {
-    void* found = nullptr;
-    if (!find_by_name(&found, L"iuser_status_mgr") || !found) return false;
-    const int32_t status = static_cast<qel::glb::iuser_status_mgr*>(found)->get_status(user_id);
+bool is_online(qel::glb::iuser_status_mgr& presence, uint32_t user_id) {
+    const int32_t status = presence.get_status(user_id);
     return status != qel::glb::presence_hidden && status != qel::glb::presence_offline;
 }
 
@@ -94,6 +93,8 @@ void enterprise_info_impl::clear() {
     departs_.clear();
     employees_.each([](uint32_t, iemployee_info* employee) { employee->release(); });
     employees_.clear();
+    member_counts_.clear();
+    note_directory_change();
 }
 
 idepart_info* enterprise_info_impl::cached_dep(const wchar_t* dep_id) {
@@ -124,6 +125,7 @@ idepart_info* enterprise_info_impl::add_dep(const wchar_t* dep_id, idepart_info*
         }
         if (!record) department->set_depart_id(dep_id);
         departs_.insert(dep_id, department, false);
+        note_directory_change();
     }
     if (!parent) {
         department->set_parent_id(L"-1");
@@ -131,8 +133,10 @@ idepart_info* enterprise_info_impl::add_dep(const wchar_t* dep_id, idepart_info*
     }
     department->set_parent_id(parent->get_depart_id());
     auto& siblings = *parent->child_ids->data();
-    if (std::find(siblings.begin(), siblings.end(), dep_id) == siblings.end())
+    if (std::find(siblings.begin(), siblings.end(), dep_id) == siblings.end()) {
         parent->child_ids->push_back(dep_id);
+        note_directory_change();
+    }
     return department;
 }
 
@@ -173,8 +177,10 @@ iemployee_info* enterprise_info_impl::add_emp(uint32_t user_id, idepart_info* de
     membership->identity = identity;
     if (position) membership->position->assign(position);
     auto& members = *department->member_ids->data();
-    if (std::find(members.begin(), members.end(), user_id) == members.end())
+    if (std::find(members.begin(), members.end(), user_id) == members.end()) {
         department->member_ids->push_back(user_id);
+        note_directory_change();
+    }
     return employee;
 }
 
@@ -192,6 +198,7 @@ void enterprise_info_impl::remove_emp(uint32_t user_id) {
         idepart_info* department = cached_dep(static_cast<idepart_member*>(entry)->depart_id->c_str());
         if (department) department->member_ids->erase(user_id);
     }
+    note_directory_change();
     employee->release();
 }
 
@@ -212,6 +219,7 @@ void enterprise_info_impl::RemoveEmp(const wchar_t* dep_id, uint32_t user_id) {
         if (idepart_info* department = cached_dep(dep_id))
             erase_first(*department->member_ids->data(), user_id);
         drop_first_membership(employee, dep_id);
+        note_directory_change();
     }
     if (!employee->memberships->empty()) return;
     employees_.erase(user_id);
@@ -233,6 +241,7 @@ void enterprise_info_impl::remove_dep(const wchar_t* dep_id) {
     }
     const std::wstring key = dep_id;  // dep_id may point into the department's own record
     departs_.erase(key.c_str());
+    note_directory_change();
     department->release();
 }
 
@@ -404,26 +413,50 @@ int32_t enterprise_info_impl::get_member_count_in_depart(const wchar_t* dep_id, 
     }
     lock();
     qel::kx::interface_lock guard(this);
-    std::unordered_set<std::wstring> visited;
-    return count_members(dep_id, online_only, visited);
+    idepart_info* top = cached_dep(dep_id);
+    if (!top) return 0;
+    // Presence changes all the time: online counts are never kept.
+    if (online_only) return count_members(top, true);
+    const uint64_t changes = directory_changes();
+    if (changes != counts_changes_) {
+        member_counts_.clear();
+        counts_changes_ = changes;
+    }
+    const auto [kept, added] = member_counts_.try_emplace(top, 0);
+    if (added) kept->second = count_members(top, false);
+    return kept->second;
 }
 
-int32_t enterprise_info_impl::count_members(const wchar_t* dep_id, bool online_only,
-                                            std::unordered_set<std::wstring>& visited) {
-    idepart_info* department = cached_dep(dep_id);
-    if (!department || !visited.insert(dep_id).second) return 0;
-    const std::vector<uint32_t>& members = *department->member_ids->data();
-    int32_t count = online_only ? 0 : static_cast<int32_t>(members.size());
+int32_t enterprise_info_impl::count_members(idepart_info* top, bool online_only) {
+    // The walk reads the lists in place (the lock is held and counting changes no department)
+    // and makes no key.
+    qel::glb::iuser_status_mgr* presence = nullptr;
     if (online_only) {
-        for (uint32_t user_id : members) {
-            // A member id without an employee (copies can carry one) counts as offline.
-            iemployee_info* employee = cached_emp(user_id);
-            if (employee && is_online(static_cast<uint32_t>(employee->get_user_id()))) ++count;
+        void* found = nullptr;
+        if (!find_by_name(&found, L"iuser_status_mgr") || !found) return 0;
+        presence = static_cast<qel::glb::iuser_status_mgr*>(found);
+    }
+    int32_t count = 0;
+    std::vector<idepart_info*> pending{top};
+    std::unordered_set<idepart_info*> visited{top};
+    while (!pending.empty()) {
+        idepart_info* department = pending.back();
+        pending.pop_back();
+        const std::vector<uint32_t>& members = *department->member_ids->data();
+        if (!presence) {
+            count += static_cast<int32_t>(members.size());
+        } else {
+            for (uint32_t user_id : members) {
+                // A member id without an employee (copies can carry one) counts as offline.
+                iemployee_info* employee = cached_emp(user_id);
+                if (employee && is_online(*presence, static_cast<uint32_t>(employee->get_user_id()))) ++count;
+            }
+        }
+        for (const std::wstring& child_id : *department->child_ids->data()) {
+            idepart_info* child = cached_dep(child_id.c_str());
+            if (child && visited.insert(child).second) pending.push_back(child);
         }
     }
-    // Read in place: the lock is held and counting changes no department.
-    for (const std::wstring& child : *department->child_ids->data())
-        count += count_members(child.c_str(), online_only, visited);
     return count;
 }
 

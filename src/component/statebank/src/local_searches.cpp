@@ -5,6 +5,7 @@
 // or user-list lock holds the friends lock from before those.
 #include <cwchar>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -53,8 +54,12 @@ private:
     qel::kx::interface_base* object_;
 };
 
-std::wstring text_of(qel::kx::istr* text) {
+// The text itself, for reading in place while its owner is locked.
+const wchar_t* text_in(qel::kx::istr* text) {
     return text && text->c_str() ? text->c_str() : L"";
+}
+std::wstring text_of(qel::kx::istr* text) {
+    return text_in(text);
 }
 std::wstring text_of(const wchar_t* text) {
     return text ? text : L"";
@@ -98,14 +103,19 @@ bool is_full(qel::kx::istr2dll_map* hits) {
     return hits->size() >= kHitLimit;
 }
 
-// Parent-first department path of a colleague's first membership; a parent-id cycle ends it.
-std::wstring department_path(qel::glb::ienterprise_info* enterprise, uint32_t user_id) {
+// The department of a colleague's first membership; empty when none.
+std::wstring first_department_id(qel::glb::ienterprise_info* enterprise, uint32_t user_id) {
     qel::kx::ivec_dll* memberships = enterprise->get_dep_lst_by_user_id2_2(user_id);
     if (!memberships || memberships->empty()) return {};
     memberships->move_first();
     auto* first = static_cast<qel::glb::idepart_member*>(memberships->get());
+    return first ? text_of(first->depart_id) : std::wstring();
+}
+
+// Parent-first path of a department; a parent-id cycle ends it.
+std::wstring department_path(qel::glb::ienterprise_info* enterprise, const std::wstring& depart_id) {
     qel::glb::idepart_info* department =
-        first ? enterprise->get_dep_info(text_of(first->depart_id).c_str(), false) : nullptr;
+        depart_id.empty() ? nullptr : enterprise->get_dep_info(depart_id.c_str(), false);
     if (!department) return {};
     std::wstring path = text_of(department->get_name());
     std::unordered_set<qel::glb::idepart_info*> seen{department};
@@ -120,7 +130,10 @@ std::wstring department_path(qel::glb::ienterprise_info* enterprise, uint32_t us
 
 void label_by_enterprise(qel::glb::ienterprise_info* enterprise, qel::kx::istr2dll_map* hits) {
     if (!enterprise) return;
-    for_each_person(hits, [enterprise](const std::wstring& key, isearch_info* hit) {
+    const std::wstring full_name = text_of(enterprise->get_full_name());
+    // Colleagues found together are often of one department: each department's label is made once.
+    std::unordered_map<std::wstring, std::wstring> labels;
+    for_each_person(hits, [&](const std::wstring& key, isearch_info* hit) {
         if (hit->match_kind == kind_number) {
             hit->relation = 5;
             return;
@@ -128,9 +141,12 @@ void label_by_enterprise(qel::glb::ienterprise_info* enterprise, qel::kx::istr2d
         const auto user_id = static_cast<uint32_t>(std::wcstoul(key.c_str(), nullptr, 10));
         if (hit->relation != 0 || !enterprise->get_employee(user_id, false)) return;
         hit->relation = 1;
-        const std::wstring full_name = text_of(enterprise->get_full_name());
-        const std::wstring path = department_path(enterprise, user_id);
-        hit->label->assign((path.empty() ? full_name : full_name + kPathColon + path).c_str());
+        const auto [label, added] = labels.try_emplace(first_department_id(enterprise, user_id));
+        if (added) {
+            const std::wstring path = department_path(enterprise, label->first);
+            label->second = path.empty() ? full_name : full_name + kPathColon + path;
+        }
+        hit->label->assign(label->second.c_str());
     });
 }
 
@@ -154,28 +170,30 @@ public:
         bool exclude_number = false)
         : table_(table), keyword_(normalise(keyword, variant, exclude_number)) {}
 
-    int32_t text_match(const std::wstring& text) {
-        return text.empty() ? kind_none
-                            : match_text(table_, keyword_.mode, keyword_.text, text.c_str(), highlight_);
+    int32_t text_match(const std::wstring& text) { return text_match(text.c_str()); }
+    int32_t text_match(const wchar_t* text) {
+        return *text == 0 ? kind_none : match_text(table_, keyword_.mode, keyword_.text, text, highlight_);
     }
-    int32_t number_match(const std::wstring& text) {
-        return (keyword_.mode & mode_number) && !text.empty()
-                   ? match_number(keyword_.text, text.c_str(), highlight_)
-                   : kind_none;
+    int32_t number_match(const std::wstring& text) { return number_match(text.c_str()); }
+    int32_t number_match(const wchar_t* text) {
+        return (keyword_.mode & mode_number) && *text != 0 ? match_number(keyword_.text, text, highlight_)
+                                                           : kind_none;
     }
 
     // An employee by number, else by real name; the first enterprise that finds one keeps it.
+    // A search walks thousands of employees for its hits: their texts are matched in place.
     void try_employee(qel::glb::iemployee_info* employee, qel::kx::istr2dll_map* hits) {
-        const std::wstring key = std::to_wstring(employee->get_user_id());
-        const std::wstring name = text_of(employee->get_real_name());
-        const std::wstring mobile = text_of(employee->get_mobile());
-        if (number_match(mobile) != kind_none) {
-            if (!hits->find(key.c_str(), false))
-                add_person(hits, key, new_hit(kind_number, key, name, mobile, highlight_));
-            return;
+        const wchar_t* name = text_in(employee->get_real_name());
+        const wchar_t* mobile = text_in(employee->get_mobile());
+        int32_t kind = number_match(mobile);
+        const wchar_t* matched = mobile;
+        if (kind == kind_none) {
+            kind = text_match(name);
+            matched = name;
         }
-        if (const int32_t kind = text_match(name); kind != kind_none && !hits->find(key.c_str(), false))
-            add_person(hits, key, new_hit(kind, key, name, name, highlight_));
+        if (kind == kind_none) return;
+        const std::wstring key = std::to_wstring(employee->get_user_id());
+        if (!hits->find(key.c_str(), false)) add_person(hits, key, new_hit(kind, key, name, matched, highlight_));
     }
 
     void enterprise_pass(const caches& found, qel::kx::istr2dll_map* hits) {

@@ -34,12 +34,6 @@ UiLib::CLabelUI* row_label(const wchar_t* name, const std::wstring& text, UiLib:
     return label;
 }
 
-void style_row_check(CTreeNodeExUI& row, UiLib::RECT padding) {
-    UiLib::CCheckBoxUI* box = row.GetCheckBox();
-    style_check_box(*box);
-    box->SetPadding(padding);
-}
-
 // Flips the row's check box: a tick unless it was fully ticked.
 void toggle_check(CTreeNodeExUI& row) {
     row.set_check_state(row.get_check_state() == checked ? unchecked : checked);
@@ -50,7 +44,7 @@ void toggle_check(CTreeNodeExUI& row) {
 void choose_tree_user_item::init_user_row(const std::wstring& id, const std::wstring& name,
                                           const std::wstring& face, bool phone_layout, bool mobile) {
     SetFixedHeight(40);
-    style_row_check(*this, {8, 14, 0, 0});
+    style_check_when_placed({8, 14, 0, 0});
     GetTreeNodeHorizontal()->SetInset({10, 0, 0, 0});
     GetFolderButton()->SetFixedWidth(13);
     GetFolderButton()->SetVisible(false);
@@ -95,7 +89,7 @@ void choose_tree_user_item::DoInit() {
 
 void choose_tree_tribe_item::init_tribe_row(const std::wstring& id, const std::wstring& name) {
     SetFixedHeight(30);
-    style_row_check(*this, {8, 10, 0, 0});
+    style_check_when_placed({8, 10, 0, 0});
     GetTreeNodeHorizontal()->SetInset({10, 0, 0, 0});
     GetFolderButton()->SetVisible(false);
     GetItemButton()->SetVisible(false);
@@ -124,7 +118,7 @@ void choose_dep_item::init_dep_row(ChooseUserDlgBase* picker, uint32_t ent_id, c
     folder->SetPadding({0, 8, 0, 0});
     folder->SetAttribute(L"normalimage", L"public\\tree\\tree_collapse.png");
     folder->SetAttribute(L"selectedimage", L"public\\tree\\tree_expand.png");
-    style_row_check(*this, {8, 8, 0, 0});
+    style_check_when_placed({8, 8, 0, 0});
 }
 
 void choose_dep_item::DoInit() {

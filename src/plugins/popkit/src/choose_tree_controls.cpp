@@ -19,6 +19,20 @@ void CTreeNodeExUI::set_check_state(int state) {
     popkit::set_check_state(*GetCheckBox(), state);
 }
 
+void CTreeNodeExUI::style_check_when_placed(UiLib::RECT padding) {
+    check_padding_ = padding;
+}
+
+void CTreeNodeExUI::SetPos(UiLib::RECT rc) {
+    if (check_padding_) {
+        UiLib::CCheckBoxUI* box = GetCheckBox();
+        style_check_box(*box);
+        box->SetPadding(*check_padding_);
+        check_padding_.reset();
+    }
+    UiLib::CTreeNodeUI::SetPos(rc);
+}
+
 UiLib::LPCTSTR CTreeViewExUI::GetClass() const {
     return L"TreeViewExUI";
 }

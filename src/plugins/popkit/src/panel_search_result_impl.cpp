@@ -464,12 +464,10 @@ tree_search_item* panel_search_result_impl::build_item(const search_item_data& d
     fill_item(*row, data);
     row->GetFolderButton()->SetVisible(false);
     row->GetItemButton()->SetVisible(false);
-    // Only the pickers' rows are ticked.
-    if (UiLib::CCheckBoxUI* box = row->GetCheckBox()) {
-        style_row_check_box(*box);
-        box->SetVisible(!data.main);
-    }
+    // Only the pickers' rows are ticked; the box gets its looks with the row's parts.
+    if (UiLib::CCheckBoxUI* box = row->GetCheckBox()) box->SetVisible(!data.main);
     row->set_template([this, data](tree_search_item& built) {
+        if (UiLib::CCheckBoxUI* box = built.GetCheckBox()) style_row_check_box(*box);
         static UiLib::CDialogBuilder builder;
         if (!built.build_row(builder, L"popkit/search/tree_search_item.xml", GetPaintManager(), this)) return;
         fill_template(built, data);

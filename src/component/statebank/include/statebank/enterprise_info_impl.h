@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -113,7 +114,7 @@ private:
     // Appends copies of the departments the user's memberships name; call under the lock.
     void append_departments(uint32_t user_id, qel::glb::idepart_info_vec* vec);
     void append_department_ids(uint32_t user_id, qel::kx::ivec_str* list);
-    int32_t count_members(const wchar_t* dep_id, bool online_only, std::unordered_set<std::wstring>& visited);
+    int32_t count_members(qel::glb::idepart_info* top, bool online_only);
     void add_descendants(const std::wstring& dep_id, qel::kx::ivec_str* list,
                          std::unordered_set<std::wstring>& visited);
 
@@ -122,6 +123,11 @@ private:
     uint8_t loaded_ = 0;
     depart_info_map_impl departs_;
     employee_info_map_impl employees_;
+    // Member counts (all members) by department, kept while directory_changes() stays at
+    // `counts_changes_`: pickers and trees count every department row they show, each a walk of
+    // the subtree.
+    std::unordered_map<const qel::glb::idepart_info*, int32_t> member_counts_;
+    uint64_t counts_changes_ = 0;
     // What the text getters hand out when the factory refused the record.
     qel::kx::str_impl no_text_;
 };

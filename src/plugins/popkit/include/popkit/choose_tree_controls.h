@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <uilib/tree_view.h>
 
 #include "popkit/choose_records.h"
@@ -21,8 +22,14 @@ public:
     int get_check_state() const;
     void set_check_state(int state);
 
+    // The check box gets its looks (images, size, `padding`) when the row is first placed: a
+    // department holds thousands of rows, and a tree places only those in view.
+    void style_check_when_placed(UiLib::RECT padding);
+    void SetPos(UiLib::RECT rc) override;
+
 private:
     std::shared_ptr<choose_item_data> item_data_;
+    std::optional<UiLib::RECT> check_padding_;
 };
 
 // The picker's tree view. A click on a row opens or closes it when its folder button is shown
