@@ -10,6 +10,7 @@
 #include "ferlo_core/event_centers.h"
 #include "ferlo_host/dlg_login.h"
 #include "ferlo_host/dll_manager.h"
+#include "ferlo_host/font_config_warm_up.h"
 #include "ferlo_host/host_chores.h"
 #include "ferlo_host/login_workers.h"
 #include "ferlo_host/main_object.h"
@@ -182,6 +183,7 @@ int run(std::vector<std::wstring> arguments) {
         return 1;
     }
     set_host_arguments(std::move(arguments));
+    font_config_warm_up fonts;
     // What the browser engine needs of the application object is set before it exists.
     qelcef::prepare();
     UiLib::CPaintManagerUI::SetInstance(nullptr);
@@ -211,6 +213,7 @@ int run(std::vector<std::wstring> arguments) {
     get_login_event_center();
     start_SENS_service();
     net_adapter_detect_svc::instance().start(1);
+    fonts.wait();
     if (!open_login_window()) {
         QEL_LOG_ERROR(L"ferlo_main: cannot open the login window");
         uploader.log_result();
