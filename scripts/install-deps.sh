@@ -9,6 +9,7 @@ packages=(
   libprotobuf-dev protobuf-compiler libthrift-dev thrift-compiler
   libboost-dev libboost-filesystem-dev rapidjson-dev libtinyxml-dev libjsoncpp-dev
   libcurl4-openssl-dev libmstch-dev qt6-base-dev qt6-svg-dev libgl-dev fonts-wqy-microhei adwaita-icon-theme
+  libfontconfig-dev
   qt6-webengine-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   sqlcipher libsqlcipher-dev sqlite3 unicode-data xvfb xauth xclip xdotool libxcb1-dev

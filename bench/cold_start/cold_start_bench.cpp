@@ -68,12 +68,19 @@ std::vector<std::string> environment_of(const Side& side, const fs::path& home) 
     return variables;
 }
 
+// Ends the benchmark without leaving its home folder behind.
+[[noreturn]] void give_up(const fs::path& home) {
+    std::error_code ignored;
+    fs::remove_all(home, ignored);
+    std::exit(1);
+}
+
 // One run of `side`; exits the benchmark when the side did not do its work.
 Run run_once(const Side& side, const fs::path& home) {
     int pipe_ends[2];
     if (pipe(pipe_ends) != 0) {
         std::perror("pipe");
-        std::exit(1);
+        give_up(home);
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -94,7 +101,7 @@ Run run_once(const Side& side, const fs::path& home) {
     close(pipe_ends[1]);
     if (spawned != 0) {
         std::fprintf(stderr, "%s: cannot start %s\n", side.name, side.program.c_str());
-        std::exit(1);
+        give_up(home);
     }
     std::string output;
     bool measured = false;
@@ -119,7 +126,7 @@ Run run_once(const Side& side, const fs::path& home) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !measured || run.processes == 0) {
         std::fprintf(stderr, "%s did not show its window and end well (status %d):\n%s\n", side.name, status,
                      output.c_str());
-        std::exit(1);
+        give_up(home);
     }
     return run;
 }

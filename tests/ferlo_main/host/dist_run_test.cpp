@@ -238,3 +238,32 @@ TEST(DistRun, TheLoginWindowLeavesOnTheCloseRecordAfterItsAnswerWasWritten) {
                                      "ferlo_main: unloading the modules"}))
         << run.output;
 }
+
+// The crash uploader is started at every start, by a helper thread; a program that cannot be
+// started is told once the login window is open, and the start goes on.
+TEST(DistRun, TheCrashUploaderStartsAtEveryStartAndOneThatCannotStartIsLoggedAtTheLoginWindow) {
+    install_tree home;
+    const fs::path copy = home.root() / "tree";
+    fs::copy(QEL_DIST_DIR, copy, fs::copy_options::recursive);
+    const fs::path uploader = copy / "bin" / "crashsend";
+    const fs::path started = copy / "uploader-started";
+    fs::remove(uploader);
+    home.write_file(uploader, "#!/bin/sh\ntouch '" + started.string() + "'\n");
+    fs::permissions(uploader, fs::perms::owner_all);
+
+    const run_result run = run_host(copy / "bin" / "Mirvo", "QT_QPA_PLATFORM=offscreen MIRVO_AUTOCLOSE=1");
+    EXPECT_EQ(run.status, 0) << run.output;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!fs::exists(started) && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(fs::exists(started)) << run.output;
+    EXPECT_EQ(run.output.find("ferlo_main: cannot start"), std::string::npos) << run.output;
+
+    fs::permissions(uploader, fs::perms::owner_read | fs::perms::owner_write);
+    const run_result refused = run_host(copy / "bin" / "Mirvo", "QT_QPA_PLATFORM=offscreen MIRVO_AUTOCLOSE=1");
+    EXPECT_EQ(refused.status, 0) << refused.output;
+    EXPECT_TRUE(occurs_in_order(refused.output, {"ferlo_main: login window open",
+                                                 "ferlo_main: cannot start " + fs::canonical(uploader).string(),
+                                                 "ferlo_main: message loop ended (0)"}))
+        << refused.output;
+}

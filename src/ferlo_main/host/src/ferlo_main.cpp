@@ -4,10 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
+#include <system_error>
 
 #include "ferlo_core/event_centers.h"
 #include "ferlo_host/dlg_login.h"
 #include "ferlo_host/dll_manager.h"
+#include "ferlo_host/font_config_warm_up.h"
 #include "ferlo_host/host_chores.h"
 #include "ferlo_host/login_workers.h"
 #include "ferlo_host/main_object.h"
@@ -63,16 +66,37 @@ winport::ModuleHandle load_crash_handler(const std::wstring& folder, early_notes
     return winport::load_module(path);
 }
 
-void start_crash_uploader(const std::wstring& folder, early_notes& notes) {
-    const std::wstring path = folder + L"crashsend";
-    if (!exists(path)) {
-        notes.add(L"ferlo_main: no crash uploader at " + path);
-        return;
+// posix_spawn returns only once the new process has replaced itself with the uploader, which on
+// a busy machine waits milliseconds for a processor: a helper thread waits for that, not the UI
+// thread. The process is never waited for; only whether it started is told, to the log, later.
+class crash_uploader_start {
+public:
+    crash_uploader_start(const std::wstring& folder, early_notes& notes) : path_(folder + L"crashsend") {
+        if (!exists(path_)) {
+            notes.add(L"ferlo_main: no crash uploader at " + path_);
+            return;
+        }
+        const auto start = [path = path_] {
+            return winport::start_process(path, {}, winport::ProcessWindow::hidden).ok();
+        };
+        try {
+            started_ = std::async(std::launch::async, start);
+        } catch (const std::system_error&) {
+            // No thread to be had: started here, as before.
+            std::promise<bool> started;
+            started.set_value(start());
+            started_ = started.get_future();
+        }
     }
-    if (!winport::start_process(path, {}, winport::ProcessWindow::hidden).ok()) {
-        notes.add(L"ferlo_main: cannot start " + path);
+    // Once the log is up; waits for the helper if it still runs.
+    void log_result() {
+        if (started_.valid() && !started_.get()) QEL_LOG_INFO(L"ferlo_main: cannot start %ls", path_.c_str());
     }
-}
+
+private:
+    std::wstring path_;
+    std::future<bool> started_;
+};
 
 void set_up_skins_and_language(const std::wstring& folder) {
     UiLib::CPaintManagerUI::SetResourcePath((folder + L"../data/skins/").c_str());
@@ -159,13 +183,14 @@ int run(std::vector<std::wstring> arguments) {
         return 1;
     }
     set_host_arguments(std::move(arguments));
+    font_config_warm_up fonts;
     // What the browser engine needs of the application object is set before it exists.
     qelcef::prepare();
     UiLib::CPaintManagerUI::SetInstance(nullptr);
     const std::wstring folder = UiLib::CPaintManagerUI::GetInstancePath().GetData();
     early_notes notes;
     const winport::ModuleHandle crash_handler = load_crash_handler(folder, notes);
-    start_crash_uploader(folder, notes);
+    crash_uploader_start uploader(folder, notes);
     set_up_skins_and_language(folder);
     notes.add(L"ferlo_main: skins and language set up");
 
@@ -188,12 +213,15 @@ int run(std::vector<std::wstring> arguments) {
     get_login_event_center();
     start_SENS_service();
     net_adapter_detect_svc::instance().start(1);
+    fonts.wait();
     if (!open_login_window()) {
         QEL_LOG_ERROR(L"ferlo_main: cannot open the login window");
+        uploader.log_result();
         shut_down(crash_handler);
         return 1;
     }
     QEL_LOG_INFO(L"ferlo_main: login window open");
+    uploader.log_result();
     const int loop_result = UiLib::CPaintManagerUI::MessageLoop();
     QEL_LOG_INFO(L"ferlo_main: message loop ended (%d)", loop_result);
     shut_down(crash_handler);
