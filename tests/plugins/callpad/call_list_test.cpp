@@ -487,5 +487,34 @@ TEST_F(CallpadCallList, ARowScrolledIntoViewShowsWhatItWasGivenBeforeItWasInView
     EXPECT_EQ(part(last, L"lbl_state")->GetBkImage().str(), L"callpad/ico/call_answer.png");
 }
 
+TEST_F(CallpadCallList, AStoredNumbersRowShowsItsNewestCallAsStoredWhenItIsFirstShown) {
+    const int64_t now = now_seconds();
+    for (int i = 0; i < 40; ++i) store((L"20" + std::to_wstring(10 + i)).c_str(), L"甲", 2, 0, now - 100000 + i);
+    start_plugin();
+    dlg_left_panel& panel = list();
+    // Calls of numbers out of view stored after the list was read.
+    store(L"2010", L"乙", 3, 0, now - 50000);
+    store(L"2011", L"丙", 1, 0, now - 40000);
+    panel.list()->GetList()->SetScrollPos(UiLib::SIZE{0, 40 * recent_call_list_item::row_height});
+    uitest::grab(*plugin_->phone_window());
+    const std::vector<recent_call_list_item*> entries = panel.entries();
+    ASSERT_EQ(entries.size(), 40u) << "the list keeps its rows until it is loaded again";
+    recent_call_list_item* last = entries.back();
+    ASSERT_NE(part(last, L"lbl_phone"), nullptr);
+    EXPECT_EQ(shown(last, L"lbl_username"), L"乙");
+    EXPECT_EQ(shown(last, L"lbl_datetime"), format_call_time(now - 50000, 0, [this](const wchar_t* g, const wchar_t* k) {
+                  return plugin_->language(g, k);
+              }));
+    EXPECT_EQ(part(last, L"lbl_state")->GetBkImage().str(), L"callpad/ico/call_unanswer.png");
+    EXPECT_EQ(entries[38]->names_text(), L"丙");
+
+    // Loading again takes the new order; the rows shown read their calls through the new load.
+    panel.load_recent_calls();
+    uitest::grab(*plugin_->phone_window());
+    EXPECT_EQ(panel.entries()[0]->numbers_text(), L"2011");
+    EXPECT_EQ(panel.entries()[1]->numbers_text(), L"2010");
+    EXPECT_EQ(panel.entries()[39]->numbers_text(), L"2012");
+}
+
 }  // namespace
 }  // namespace qel::callpad

@@ -52,9 +52,12 @@ dlg_left_panel::~dlg_left_panel() {
     if (!list_alive_.expired()) list_->SetRowSource(nullptr);
 }
 
-std::vector<recent_call_list_item*> dlg_left_panel::entries() const {
+std::vector<recent_call_list_item*> dlg_left_panel::entries() {
     std::vector<recent_call_list_item*> out;
-    for (const auto& entry : entries_) out.push_back(entry.get());
+    for (const auto& entry : entries_) {
+        read_stored_call(*entry);
+        out.push_back(entry.get());
+    }
     return out;
 }
 
@@ -67,7 +70,9 @@ UiLib::CControlUI* dlg_left_panel::CreateRow(int) {
 }
 
 void dlg_left_panel::BindRow(UiLib::CControlUI* row, int index) {
-    static_cast<recent_call_row*>(row)->show(*entries_[size_t(index)]);
+    recent_call_list_item& entry = *entries_[size_t(index)];
+    read_stored_call(entry);
+    static_cast<recent_call_row*>(row)->show(entry);
 }
 
 int dlg_left_panel::index_of(const recent_call_list_item* entry) const {
@@ -172,39 +177,15 @@ void dlg_left_panel::clear_selection() {
 void dlg_left_panel::load_recent_calls() {
     data::icall_record_op* store = plugin_.call_record_store();
     if (!store) return;
-    kx::ivec_dll* records = nullptr;
-    if (store->get(&records) && records && !records->empty() && list_) {
+    // Only the numbers are read here: an entry reads its call when it is first shown.
+    kx::ivec_str* phones = nullptr;
+    if (store->get_phones(&phones) && phones && !phones->empty() && list_) {
         if (pages_) pages_->SelectItem(1);
         std::erase_if(entries_, [](const auto& entry) { return entry->kind() == 0; });
-        const kx::statebank_wrapper& globals = plugin_.globals();
-        const auto party_of = [&](std::wstring number, std::wstring fallback) {
-            std::wstring user_id;
-            std::wstring name;
-            if (find_user_by_phone(globals, number, user_id, name))
-                return call_party{std::move(user_id), std::move(name), std::move(number)};
-            return call_party{L"", std::move(fallback), std::move(number)};
-        };
-        for (records->move_first(); !records->is_end(); records->move_next()) {
-            auto* record = static_cast<data::icall_record_info*>(records->get());
-            if (!record) continue;
-            std::unique_ptr<recent_call_list_item> row = new_entry(0);
-            row->set_call_time(record->call_datetime);
-            std::wstring phone = text_of(record->phone);
-            std::wstring nickname = text_of(record->nickname);
-            if (record->multi_flag == 2) {
-                const std::vector<std::wstring> numbers = pieces(phone);
-                const std::vector<std::wstring> names = pieces(nickname);
-                if (!numbers.empty() && numbers.size() == names.size())
-                    for (size_t i = 0; i < numbers.size(); ++i) row->add_party(party_of(numbers[i], names[i]));
-                row->set_state_icon(icon_out);
-            } else {
-                row->set_conference(record->multi_flag == 1);
-                row->add_party(party_of(std::move(phone), std::move(nickname)));
-                row->set_state_icon(record->call_state == 1   ? icon_out
-                                    : record->call_state == 2 ? icon_answered
-                                                              : icon_unanswered);
-            }
-            entries_.push_back(std::move(row));
+        for (const std::wstring& phone : *phones->data()) {
+            std::unique_ptr<recent_call_list_item> entry = new_entry(0);
+            entry->wait_for_call(phone);
+            entries_.push_back(std::move(entry));
         }
         // A selected entry still listed is a call in progress: they stay on top, in their order.
         const int selected = list_->GetCurSel();
@@ -214,8 +195,49 @@ void dlg_left_panel::load_recent_calls() {
         if (!first_load_) list_->SelectItem(0);
     }
     first_load_ = false;
-    if (records) records->release();
-    store->release();
+    if (phones) phones->release();
+    // Entries listed before keep reading through the newest store.
+    store_.reset(store);
+}
+
+void dlg_left_panel::read_stored_call(recent_call_list_item& entry) {
+    if (!entry.stored_phone()) return;
+    kx::ivec_dll* calls = nullptr;
+    if (store_ && store_->get_page_by_phone(entry.stored_phone()->c_str(), 0, 1, &calls) && calls) {
+        calls->move_first();
+        // A number whose calls went since the load shows no call.
+        if (auto* call = calls->is_end() ? nullptr : static_cast<data::icall_record_info*>(calls->get()))
+            fill_from_call(entry, *call);
+    }
+    if (calls) calls->release();
+    entry.call_read();
+}
+
+void dlg_left_panel::fill_from_call(recent_call_list_item& entry, data::icall_record_info& call) {
+    const kx::statebank_wrapper& globals = plugin_.globals();
+    const auto party_of = [&](std::wstring number, std::wstring fallback) {
+        std::wstring user_id;
+        std::wstring name;
+        if (find_user_by_phone(globals, number, user_id, name))
+            return call_party{std::move(user_id), std::move(name), std::move(number)};
+        return call_party{L"", std::move(fallback), std::move(number)};
+    };
+    entry.set_call_time(call.call_datetime);
+    std::wstring phone = text_of(call.phone);
+    std::wstring nickname = text_of(call.nickname);
+    if (call.multi_flag == 2) {
+        const std::vector<std::wstring> numbers = pieces(phone);
+        const std::vector<std::wstring> names = pieces(nickname);
+        if (!numbers.empty() && numbers.size() == names.size())
+            for (size_t i = 0; i < numbers.size(); ++i) entry.add_party(party_of(numbers[i], names[i]));
+        entry.set_state_icon(icon_out);
+    } else {
+        entry.set_conference(call.multi_flag == 1);
+        entry.add_party(party_of(std::move(phone), std::move(nickname)));
+        entry.set_state_icon(call.call_state == 1   ? icon_out
+                             : call.call_state == 2 ? icon_answered
+                                                    : icon_unanswered);
+    }
 }
 
 void dlg_left_panel::on_click(UiLib::TNotifyUI& msg) {
@@ -242,7 +264,8 @@ void dlg_left_panel::on_item_select(UiLib::TNotifyUI&) {
     if (!list_) return;
     const int selected = list_->GetCurSel();
     if (selected < 0 || size_t(selected) >= entries_.size()) return;
-    const recent_call_list_item* row = entries_[size_t(selected)].get();
+    recent_call_list_item* row = entries_[size_t(selected)].get();
+    read_stored_call(*row);
     const int kind = row->kind();
     if (kind == 0 || kind == 1)
         plugin_.events().SendEvent(EVT_PHONE_SHOW_ENTRY, UiLib::WPARAM(kind), UiLib::LPARAM(row));

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "interface/history_tables_interface.h"
+#include "interface/interface_base.h"
 #include "phone_panels.h"
 #include "recent_call_list_item.h"
 #include "uilib/dialog_builder.h"
@@ -58,7 +60,8 @@ public:
     // The multi-call button.
     void choose_and_call();
 
-    std::vector<recent_call_list_item*> entries() const;
+    // Every entry, each with its stored call read.
+    std::vector<recent_call_list_item*> entries();
     call_list_ui* list() const { return list_; }
     // The row control showing `entry`; null while it is out of view.
     UiLib::CControlUI* shown_row(const recent_call_list_item* entry) const;
@@ -76,6 +79,9 @@ private:
     recent_call_list_item* entry_of(int kind) const;
     int index_of(const recent_call_list_item* entry) const;
     std::unique_ptr<recent_call_list_item> new_entry(int kind);
+    // Reads a stored number's newest call into its entry, once.
+    void read_stored_call(recent_call_list_item& entry);
+    void fill_from_call(recent_call_list_item& entry, data::icall_record_info& call);
     UiLib::HWND owner() const;
 
     callpad_plugin& plugin_;
@@ -85,6 +91,8 @@ private:
     std::weak_ptr<void> list_alive_;  // the list may go before the page, or after it
     UiLib::CTabLayoutUI* pages_ = nullptr;
     std::vector<std::unique_ptr<recent_call_list_item>> entries_;
+    // The store of the last load, which the entries shown read their calls from.
+    kx::iface_holder<data::icall_record_op> store_;
     UiLib::EventHandler face_handler_;
     bool first_load_ = true;
     std::wstring changed_option_;  // the option whose state changed just before its click
