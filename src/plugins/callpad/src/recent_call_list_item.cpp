@@ -26,7 +26,7 @@ std::wstring joined(const std::vector<call_party>& parties, const std::wstring& 
 }  // namespace
 
 void recent_call_list_item::changed() const {
-    if (changed_ && !stored_phone_) changed_(*this);
+    if (changed_) changed_(*this);
 }
 
 void recent_call_list_item::set_call_status(int status) {

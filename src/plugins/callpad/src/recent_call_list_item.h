@@ -22,12 +22,6 @@ public:
     recent_call_list_item(callpad_plugin& plugin, std::function<void(const recent_call_list_item&)> changed)
         : plugin_(plugin), changed_(std::move(changed)) {}
 
-    // A stored number's entry knows only its number until its newest call is read (when it is
-    // first shown): `stored_phone` is that number until `call_read`. It reports no change before.
-    void wait_for_call(std::wstring phone) { stored_phone_ = std::move(phone); }
-    const std::optional<std::wstring>& stored_phone() const { return stored_phone_; }
-    void call_read() { stored_phone_.reset(); }
-
     void set_kind(int kind) { kind_ = kind; }
     int kind() const { return kind_; }
     void set_conference(bool conference) { conference_ = conference; }
@@ -61,7 +55,6 @@ private:
 
     callpad_plugin& plugin_;
     std::function<void(const recent_call_list_item&)> changed_;
-    std::optional<std::wstring> stored_phone_;
     int kind_ = 0;
     bool conference_ = false;
     std::vector<call_party> parties_;
