@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -82,7 +83,7 @@ public:
         return true;
     }
     bool get_by_phone(const wchar_t* phone, kx::ivec_dll** out) override {
-        return get_page_by_phone(phone, 0, kCalls, out);
+        return get_page_by_phone(phone, INT64_MAX, 0, kCalls, out);
     }
     bool get_phones(kx::ivec_str** out) override {
         auto* list = new kx::ivec_str_impl;
@@ -90,13 +91,25 @@ public:
         *out = list;
         return true;
     }
-    bool get_page_by_phone(const wchar_t* phone, int32_t skip, int32_t count, kx::ivec_dll** out) override {
+    bool get_times_by_phone(const wchar_t* phone, kx::ivec_int64** out) override {
+        auto* list = new kx::ivec_int64_impl;
+        if (const auto found = by_phone_.find(phone); found != by_phone_.end())
+            for (const call& c : found->second) list->push_back(c.time);
+        *out = list;
+        return true;
+    }
+    bool get_page_by_phone(const wchar_t* phone, int64_t newest, int32_t skip, int32_t count,
+                           kx::ivec_dll** out) override {
         auto* list = new kx::ivec_dll_impl;
         *out = list;
         if (skip < 0 || count < 0) return false;
-        if (const auto found = by_phone_.find(phone); found != by_phone_.end())
-            for (size_t i = size_t(skip); i < found->second.size() && i < size_t(skip) + size_t(count); ++i)
-                list->push_back(make(found->second[i]));
+        const auto found = by_phone_.find(phone);
+        if (found == by_phone_.end()) return true;
+        const std::vector<call>& calls = found->second;
+        const auto from = std::partition_point(calls.begin(), calls.end(), [&](const call& c) { return c.time > newest; });
+        for (size_t i = size_t(from - calls.begin()) + size_t(skip);
+             i < calls.size() && i < size_t(from - calls.begin()) + size_t(skip) + size_t(count); ++i)
+            list->push_back(make(calls[i]));
         return true;
     }
     bool get_by_user_id(const wchar_t*, kx::ivec_dll**) override { return false; }

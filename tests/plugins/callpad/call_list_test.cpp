@@ -345,6 +345,36 @@ TEST_F(CallpadCallList, TheUserInformationPageShowsTheHistoryByDayAndCallsEveryP
 
 // A party the user list knows gets a chat with his user id (the own user the chat with his own
 // devices); an unknown number gets the box naming it and no chat.
+TEST_F(CallpadCallList, HistoryRowsShownLaterShowTheCallsOfTheSelectionNotCallsStoredSince) {
+    const int64_t now = now_seconds();
+    // More calls than one read takes when rows come into view; the oldest was missed.
+    constexpr int calls = 40;
+    for (int i = 0; i < calls; ++i) store(L"2001", L"甲", i == calls - 1 ? 3 : 1, 0, now - 100000 - 600 * i);
+    start_plugin();
+    dlg_left_panel& panel = list();
+    panel.list()->SelectItem(0);
+    dlg_wrapper& phone = *plugin_->phone_window();
+    auto* page = static_cast<phone_user_info_panel*>(phone.right_panel()->find_page(3));
+    ASSERT_NE(page, nullptr);
+    uitest::grab(phone);
+    const int rows = page->history()->GetCount();
+    store(L"2001", L"甲", 2, 0, now - 50);
+    page->history()->GetList()->SetScrollPos(UiLib::SIZE{0, rows * user_recent_item_line::height});
+    uitest::grab(phone);
+    const auto time_text = [this](int64_t time) {
+        return format_call_time(time, 2, [this](const wchar_t* g, const wchar_t* k) { return plugin_->language(g, k); });
+    };
+    UiLib::CControlUI* oldest = page->history()->GetItemAt(rows - 1);
+    ASSERT_NE(oldest, nullptr);
+    EXPECT_EQ(oldest->FindControl(L"lbl_call_datetime")->GetText().str(), time_text(now - 100000 - 600 * (calls - 1)));
+    EXPECT_EQ(oldest->FindControl(L"lbl_call_duration")->GetText().str(),
+              plugin_->language(L"callpad", L"call_result_no_answer"));
+    // The call before it (above a day's separator when the oldest call began a day).
+    UiLib::CControlUI* before = page->history()->GetItemAt(page->history_lines()[size_t(rows - 2)].day ? rows - 3 : rows - 2);
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(before->FindControl(L"lbl_call_state")->GetBkImage().str(), L"callpad/ico/call_out.png");
+}
+
 TEST_F(CallpadCallList, TheChatButtonOpensTheKnownPartysChatAndNamesAnUnknownNumber) {
     data_.know_user_number(10001001, L"13800138000", L"王五");
     data_.know_user_number(7, L"13900139000", L"我");

@@ -164,13 +164,25 @@ bool call_record_op_impl::get_phones(kx::ivec_str** out) {
                                  });
 }
 
-bool call_record_op_impl::get_page_by_phone(const wchar_t* phone, int32_t skip, int32_t count, kx::ivec_dll** out) {
+bool call_record_op_impl::get_times_by_phone(const wchar_t* phone, kx::ivec_int64** out) {
+    if (!out) return false;
+    auto* list = new kx::ivec_int64_impl;
+    *out = list;
+    return recstore::bound_query(
+        user_db(), std::string("select call_datetime from call_record where phone=? ") + kPhoneOrder + ";",
+        recstore::sql_values{std::wstring(phone ? phone : L"")},
+        [list](isqlite3_query& row) { list->push_back(row.get_int64(0, 0)); });
+}
+
+bool call_record_op_impl::get_page_by_phone(const wchar_t* phone, int64_t newest, int32_t skip, int32_t count,
+                                            kx::ivec_dll** out) {
     if (skip < 0 || count < 0) {
         if (out) *out = new kx::ivec_dll_impl;
         return false;
     }
-    return read_calls(std::string(kSelect) + " from call_record where phone=? " + kPhoneOrder + " limit ? offset ?;",
-                      {std::wstring(phone ? phone : L""), count, skip}, out);
+    return read_calls(std::string(kSelect) + " from call_record where phone=? and call_datetime<=? " + kPhoneOrder +
+                          " limit ? offset ?;",
+                      {std::wstring(phone ? phone : L""), newest, count, skip}, out);
 }
 
 bool call_record_op_impl::get_by_user_id(const wchar_t* user_id, kx::ivec_dll** out) {

@@ -1,5 +1,6 @@
 #include "dlg_left_panel.h"
 
+#include <cstdint>
 #include <cwchar>
 #include <utility>
 
@@ -210,7 +211,7 @@ void dlg_left_panel::load_recent_calls() {
 std::unique_ptr<recent_call_list_item> dlg_left_panel::stored_entry(const std::wstring& phone) {
     std::unique_ptr<recent_call_list_item> entry = new_entry(0);
     kx::ivec_dll* calls = nullptr;
-    if (store_ && store_->get_page_by_phone(phone.c_str(), 0, 1, &calls) && calls) {
+    if (store_ && store_->get_page_by_phone(phone.c_str(), INT64_MAX, 0, 1, &calls) && calls) {
         calls->move_first();
         // A number whose calls went since the load shows no call.
         if (auto* call = calls->is_end() ? nullptr : static_cast<data::icall_record_info*>(calls->get()))
