@@ -190,8 +190,6 @@ void dlg_left_panel::clear_selection() {
 void dlg_left_panel::load_recent_calls() {
     data::icall_record_op* store = plugin_.call_record_store();
     if (!store) return;
-    // Numbers listed before read through the newest store too.
-    store_.reset(store);
     // Only the numbers are read here: an entry reads its call when it is first shown.
     kx::ivec_str* phones = nullptr;
     if (store->get_phones(&phones) && phones && !phones->empty() && list_) {
@@ -206,12 +204,15 @@ void dlg_left_panel::load_recent_calls() {
     }
     first_load_ = false;
     if (phones) phones->release();
+    store->release();
 }
 
 std::unique_ptr<recent_call_list_item> dlg_left_panel::stored_entry(const std::wstring& phone) {
     std::unique_ptr<recent_call_list_item> entry = new_entry(0);
+    // A store for each read: none is held between them.
+    kx::iface_holder<data::icall_record_op> store(plugin_.call_record_store());
     kx::ivec_dll* calls = nullptr;
-    if (store_ && store_->get_page_by_phone(phone.c_str(), INT64_MAX, 0, 1, &calls) && calls) {
+    if (store && store->get_page_by_phone(phone.c_str(), INT64_MAX, 0, 1, &calls) && calls) {
         calls->move_first();
         // A number whose calls went since the load shows no call.
         if (auto* call = calls->is_end() ? nullptr : static_cast<data::icall_record_info*>(calls->get()))

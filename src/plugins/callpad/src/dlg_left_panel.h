@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "interface/history_tables_interface.h"
-#include "interface/interface_base.h"
 #include "phone_panels.h"
 #include "recent_call_list_item.h"
 #include "uilib/dialog_builder.h"
@@ -17,6 +15,10 @@ namespace UiLib {
 class COptionUI;
 class CTabLayoutUI;
 }  // namespace UiLib
+
+namespace qel::data {
+class icall_record_info;
+}  // namespace qel::data
 
 namespace qel::callpad {
 
@@ -100,8 +102,6 @@ private:
     std::vector<std::unique_ptr<recent_call_list_item>> entries_;
     std::vector<std::wstring> stored_phones_;
     std::vector<std::unique_ptr<recent_call_list_item>> stored_entries_;
-    // The store of the last load, which stored entries read their calls from.
-    kx::iface_holder<data::icall_record_op> store_;
     UiLib::EventHandler face_handler_;
     bool first_load_ = true;
     std::wstring changed_option_;  // the option whose state changed just before its click

@@ -164,10 +164,10 @@ void phone_user_info_panel::load_user_history() {
     call_times_.clear();
     history_phones_.clear();
     for (const call_party& party : parties_) history_phones_ += (history_phones_.empty() ? L"" : L",") + party.number;
-    store_.reset(plugin_.call_record_store());
     // The times alone give the days and the rows; a call's other fields are read when shown.
+    kx::iface_holder<data::icall_record_op> store(plugin_.call_record_store());
     kx::ivec_int64* times = nullptr;
-    if (store_ && store_->get_times_by_phone(history_phones_.c_str(), &times) && times) {
+    if (store && store->get_times_by_phone(history_phones_.c_str(), &times) && times) {
         call_times_ = std::move(*times->data());
         fill_history(call_times_);
     }
@@ -201,8 +201,9 @@ void phone_user_info_panel::read_calls_near(int32_t call) {
     int32_t same_time = first;
     while (same_time > 0 && call_times_[size_t(same_time - 1)] == call_times_[size_t(first)]) --same_time;
     for (int32_t i = first; i < first + count; ++i) lines_[call_lines_[size_t(i)]].read = true;
+    kx::iface_holder<data::icall_record_op> store(plugin_.call_record_store());
     kx::ivec_dll* records = nullptr;
-    if (store_ && store_->get_page_by_phone(history_phones_.c_str(), call_times_[size_t(first)], first - same_time,
+    if (store && store->get_page_by_phone(history_phones_.c_str(), call_times_[size_t(first)], first - same_time,
                                             count, &records) &&
         records) {
         int32_t i = first;

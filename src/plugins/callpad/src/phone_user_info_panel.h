@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "interface/containers.h"
-#include "interface/history_tables_interface.h"
-#include "interface/interface_base.h"
 #include "phone_panels.h"
 #include "uilib/list.h"
 #include "uilib/virtual_window.h"
@@ -88,8 +86,6 @@ private:
     std::vector<size_t> call_lines_;  // the line of each call
     std::vector<int64_t> call_times_;
     std::wstring history_phones_;
-    // The store of the last load, which the lines shown read their calls from.
-    kx::iface_holder<data::icall_record_op> store_;
     std::wstring numbers_;
     std::wstring normalised_numbers_;
     bool conference_ = false;
