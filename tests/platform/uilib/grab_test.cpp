@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <uitest/ui_driver.h>
 
+#include "kept_line_check.h"
 #include "skin_window.h"
 
 using namespace UiLib;
@@ -116,4 +117,10 @@ TEST_F(GrabTest, EndEllipsisCutsALongLineWithDotsInsideItsPadding) {
     EXPECT_LT(dots * 2, w_part);
     window.find<CLabelUI>(L"cut")->SetAttribute(L"endellipsis", L"false");
     EXPECT_EQ(window.find<CLabelUI>(L"cut")->GetTextStyle() & DT_END_ELLIPSIS, 0u);
+}
+
+// Labels draw their line from a shape kept between paints: the grab equals the painter's own
+// drawText of each label's current text, font and place, through text, font and place changes.
+TEST_F(GrabTest, ALabelsKeptLineDrawsWhatThePainterDrawsForItsCurrentTextFontAndPlace) {
+    expect_kept_lines_drawn_as_painted();
 }

@@ -1,5 +1,6 @@
-// Images at 200 % (QT_SCALE_FACTOR=2, set before the application object exists): a PNG's "@2x"
-// twin is drawn at its own resolution, an SVG is rendered at the device size.
+// Images and texts at 200 % (QT_SCALE_FACTOR=2, set before the application object exists): a
+// PNG's "@2x" twin is drawn at its own resolution, an SVG is rendered at the device size, a
+// label's kept line draws what the painter draws.
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -7,6 +8,7 @@
 #include <fstream>
 #include <uitest/ui_driver.h>
 
+#include "kept_line_check.h"
 #include "skin_window.h"
 
 using namespace UiLib;
@@ -76,4 +78,9 @@ TEST_F(HiDpiImages, SvgIsRenderedAtTheDeviceSize) {
     EXPECT_EQ(grab.pixel(40, 40), kWhite) << "a sharp edge, not a scaled-up 2-pixel image";
     EXPECT_EQ(grab.pixel(2, 2), kBlack);
     EXPECT_EQ(draw(L"broken.svg").pixel(30, 30), kWhite) << "an unreadable file draws nothing";
+}
+
+TEST_F(HiDpiImages, ALabelsKeptLineDrawsWhatThePainterDrawsAtTwiceTheScale) {
+    ASSERT_TRUE(scaled);
+    expect_kept_lines_drawn_as_painted();
 }

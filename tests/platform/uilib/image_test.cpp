@@ -154,34 +154,52 @@ TEST_F(ImageTest, TheSpacedFormDrawsLikeTheCompactOne) {
     EXPECT_TRUE(spaced == compact);
 }
 
+// Faces as the lists draw them: by their name or their full path, in colour or grey (offline).
+// The grey one is kept between paints, yet shows the file's new content once it changed.
 TEST_F(ImageTest, AFacePaintedBeforeItsFileExistsShowsOnceWrittenAndRewritten) {
     ImageFolder folder;
-    SkinWindow window(skin_with(L"file='face.png' zoomalg='bilinear'", {40, 40}));
-    window.open();
-    window.ShowWindow();
-    auto* face = window.find<CControlUI>(L"c");
-    EXPECT_EQ(uitest::grab(window).pixel(20, 20), kWhite);
+    const std::wstring full = folder.path("face.png").wstring();
+    const struct {
+        std::wstring image;
+        bool gray;
+    } faces[] = {{L"file='face.png' zoomalg='bilinear'", false},
+                 {L"file='face.png' zoomalg='bilinear' gray='true'", true},
+                 {L"file='" + full + L"' gray='true'", true}};
+    auto shown = [](QRgb colour, bool gray) {
+        return gray ? qRgb(qGray(colour), qGray(colour), qGray(colour)) : colour;
+    };
+    for (const auto& [image, gray] : faces) {
+        SCOPED_TRACE(testing::Message() << QString::fromStdWString(image).toStdString());
+        std::filesystem::remove(folder.path("face.png"));
+        SkinWindow window(skin_with(image, {40, 40}));
+        window.open();
+        window.ShowWindow();
+        auto* face = window.find<CControlUI>(L"c");
+        EXPECT_EQ(uitest::grab(window).pixel(20, 20), kWhite);
 
-    QImage picture(10, 10, QImage::Format_ARGB32);
-    picture.fill(kBlue);
-    folder.save(picture, "face.png");
-    face->Invalidate();
-    EXPECT_EQ(uitest::grab(window).pixel(20, 20), kBlue);
-    TImageInfo info;
-    ASSERT_TRUE(CPaintManagerUI::AddImage(L"face.png", &info));
-    EXPECT_EQ(info.nX, 10);
+        QImage picture(10, 10, QImage::Format_ARGB32);
+        picture.fill(kBlue);
+        folder.save(picture, "face.png");
+        face->Invalidate();
+        EXPECT_EQ(uitest::grab(window).pixel(20, 20), shown(kBlue, gray));
+        face->Invalidate();
+        EXPECT_EQ(uitest::grab(window).pixel(20, 20), shown(kBlue, gray));
+        TImageInfo info;
+        ASSERT_TRUE(CPaintManagerUI::AddImage(L"face.png", &info));
+        EXPECT_EQ(info.nX, 10);
 
-    // The rewritten file carries a later modification time (set, so the test does not wait).
-    picture.fill(kGreen);
-    folder.save(picture, "face.png");
-    const auto written = std::filesystem::last_write_time(folder.path("face.png"));
-    std::filesystem::last_write_time(folder.path("face.png"), written + std::chrono::seconds(2));
-    face->Invalidate();
-    EXPECT_EQ(uitest::grab(window).pixel(20, 20), kGreen);
+        // The rewritten file carries a later modification time (set, so the test does not wait).
+        picture.fill(kGreen);
+        folder.save(picture, "face.png");
+        const auto written = std::filesystem::last_write_time(folder.path("face.png"));
+        std::filesystem::last_write_time(folder.path("face.png"), written + std::chrono::seconds(2));
+        face->Invalidate();
+        EXPECT_EQ(uitest::grab(window).pixel(20, 20), shown(kGreen, gray));
 
-    EXPECT_TRUE(CPaintManagerUI::RemoveImage(L"face.png"));
-    EXPECT_FALSE(CPaintManagerUI::RemoveImage(L"face.png"));
-    EXPECT_FALSE(CPaintManagerUI::AddImage(L"absent.png"));
+        EXPECT_TRUE(CPaintManagerUI::RemoveImage(L"face.png"));
+        EXPECT_FALSE(CPaintManagerUI::RemoveImage(L"face.png"));
+        EXPECT_FALSE(CPaintManagerUI::AddImage(L"absent.png"));
+    }
 }
 
 // The name's format is tried first; a file whose content is another format, or whose name says

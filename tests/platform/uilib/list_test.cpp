@@ -177,8 +177,9 @@ TEST_F(ListTest, ShiftingKeptRowsPlacesThemAsALayoutWouldAndOutOfViewRowsWhenThe
 }
 
 // Scrolls that are the only change only move the rows; a change between scrolls (a row's new
-// height, two scrolls before one layout) still lays them out: each step paints and places the
-// rows in view as a list without the option does.
+// height, two scrolls before one layout, a row hidden, removed or shown after a scroll's paint)
+// still lays them out: each step paints and places the rows in view as a list without the
+// option does.
 TEST_F(ListTest, ScrollingAShiftingListMovesItsRowsAsAFullLayoutPlacesThem) {
     SkinWindow shifting(container_rows_skin());
     SkinWindow plain(container_rows_skin());
@@ -199,6 +200,11 @@ TEST_F(ListTest, ScrollingAShiftingListMovesItsRowsAsAFullLayoutPlacesThem) {
             w.find<CListUI>(L"list")->GetList()->SetScrollPos({0, 900});
             w.find<CListUI>(L"list")->GetList()->SetScrollPos({0, 1205});
         },
+        [](SkinWindow& w) { w.find<CControlUI>(L"r61")->SetVisible(false); },
+        [](SkinWindow& w) { w.find<CListUI>(L"list")->GetList()->SetScrollPos({0, 1230}); },
+        [](SkinWindow& w) { w.find<CListUI>(L"list")->Remove(w.find<CControlUI>(L"r64")); },
+        [](SkinWindow& w) { w.find<CListUI>(L"list")->GetList()->SetScrollPos({0, 1190}); },
+        [](SkinWindow& w) { w.find<CControlUI>(L"r61")->SetVisible(true); },
         [](SkinWindow& w) { w.find<CListUI>(L"list")->GetList()->SetScrollPos({0, 0}); },
     };
     for (size_t step = 0; step < std::size(steps); ++step) {
@@ -209,7 +215,9 @@ TEST_F(ListTest, ScrollingAShiftingListMovesItsRowsAsAFullLayoutPlacesThem) {
         const RECT view = plain.find<CListUI>(L"list")->GetList()->GetPos();
         for (int i = 0; i < 200; ++i) {
             const std::wstring row = L"r" + std::to_wstring(i), label = L"l" + std::to_wstring(i);
-            const RECT at = plain.find<CControlUI>(row.c_str())->GetPos();
+            CControlUI* laid = plain.find<CControlUI>(row.c_str());
+            if (!laid || !laid->IsVisible()) continue;
+            const RECT at = laid->GetPos();
             if (at.bottom <= view.top || at.top >= view.bottom) continue;
             EXPECT_EQ(shifting.find<CControlUI>(row.c_str())->GetPos(), at) << "step " << step << " row " << i;
             EXPECT_EQ(shifting.find<CControlUI>(label.c_str())->GetPos(), plain.find<CControlUI>(label.c_str())->GetPos())

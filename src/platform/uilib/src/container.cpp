@@ -23,6 +23,17 @@ struct CContainerUI::Scroll {
     RECT laid_rect{};
     SIZE laid_pos{};
     std::optional<unsigned> scroll_request;
+    // A container shifting kept children, moved by a scroll: the children a paint has to visit,
+    // the flow children from `first` to `last` (none: first > last), found while moving them.
+    // Kept while its children are those of that move: a change of the list or the layout
+    // request count, a new layout or a floating child forgets it (a paint then visits all).
+    struct Shown {
+        bool known = false;
+        size_t first = 1;
+        size_t last = 0;
+        size_t count = 0;
+        unsigned requests = 0;
+    } shown;
     int step = 20;
     detail::ScrollBar v = vertical_bar(true);
     detail::ScrollBar h = vertical_bar(false);
@@ -86,6 +97,7 @@ bool CContainerUI::AddAt(CControlUI* control, int index) {
     if (!control || index < 0 || static_cast<size_t>(index) > m_items.size() || ChildIndex(control) >= 0) {
         return false;
     }
+    m_scroll->shown.known = false;
     m_items.insert(m_items.begin() + index, control);
     control->SetManager(m_pManager, this);
     NeedParentUpdate();
@@ -97,6 +109,7 @@ bool CContainerUI::Remove(CControlUI* control) {
     if (index < 0) {
         return false;
     }
+    m_scroll->shown.known = false;
     m_items.erase(m_items.begin() + index);
     if (m_bAutoDestroy) {
         delete control;
@@ -112,6 +125,7 @@ bool CContainerUI::SetItemIndex(CControlUI* control, int index) {
     if (from < 0 || index < 0 || static_cast<size_t>(index) >= m_items.size()) {
         return false;
     }
+    m_scroll->shown.known = false;
     m_items.erase(m_items.begin() + from);
     m_items.insert(m_items.begin() + index, control);
     NeedUpdate();
@@ -127,6 +141,7 @@ bool CContainerUI::SetItemOrder(const std::vector<CControlUI*>& order) {
     if (given != held) {
         return false;
     }
+    m_scroll->shown.known = false;
     m_items = order;
     NeedUpdate();
     Invalidate();
@@ -134,6 +149,7 @@ bool CContainerUI::SetItemOrder(const std::vector<CControlUI*>& order) {
 }
 
 void CContainerUI::RemoveAll() {
+    m_scroll->shown.known = false;
     std::vector<CControlUI*> items;
     items.swap(m_items);
     for (CControlUI* item : items) {
@@ -194,16 +210,31 @@ bool CContainerUI::ShiftScrolledChildren() {
     const int dx = scroll.laid_pos.cx - scroll.h.pos;
     const int dy = scroll.laid_pos.cy - scroll.v.pos;
     const RECT view = ViewRect();
-    for (CControlUI* item : m_items) {
-        if (!item->IsVisible() || item->IsFloat()) continue;
+    Scroll::Shown shown;
+    shown.known = true;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        CControlUI* item = m_items[i];
+        if (!item->IsVisible()) continue;
+        if (item->IsFloat()) {
+            shown.known = false;
+            continue;
+        }
         const RECT& now = item->GetPos();
-        PlaceChild(item, RECT{now.left + dx, now.top + dy, now.right + dx, now.bottom + dy}, view);
+        const RECT moved{now.left + dx, now.top + dy, now.right + dx, now.bottom + dy};
+        PlaceChild(item, moved, view);
+        if (detail::intersects(moved, view)) {
+            if (shown.first > shown.last) shown.first = i;
+            shown.last = i;
+        }
     }
+    shown.count = m_items.size();
+    scroll.shown = shown;
     return true;
 }
 
 void CContainerUI::LayOutScrolled(const std::function<ContentSize(RECT view, SIZE offset, bool place)>& layOut) {
     Scroll& scroll = *m_scroll;
+    scroll.shown.known = false;
     const bool shifted = ShiftScrolledChildren();
     scroll.scroll_request.reset();
     scroll.laid_out = true;
@@ -211,6 +242,7 @@ void CContainerUI::LayOutScrolled(const std::function<ContentSize(RECT view, SIZ
     scroll.laid_pos = SIZE{scroll.h.pos, scroll.v.pos};
     if (shifted) {
         scroll.place_bars();
+        scroll.shown.requests = m_nUpdateRequests;
         return;
     }
     const RECT inner = InnerRect();
@@ -614,7 +646,14 @@ void CContainerUI::SetAttribute(LPCTSTR name, LPCTSTR value) {
 
 void CContainerUI::PaintChildren(QPainter& painter, const RECT& rcPaint) {
     const RECT view = ViewRect();
-    for (CControlUI* item : m_items) {
+    // A long shifting list visits only the children in its view, not each of its rows.
+    const Scroll::Shown& shown = m_scroll->shown;
+    const bool only_shown = m_bShiftKept && shown.known && shown.count == m_items.size() &&
+                            shown.requests == m_nUpdateRequests;
+    const size_t from = only_shown ? shown.first : 0;
+    const size_t to = only_shown ? (shown.first > shown.last ? from : shown.last + 1) : m_items.size();
+    for (size_t i = from; i < to; ++i) {
+        CControlUI* item = m_items[i];
         if (!item->IsVisible()) {
             continue;
         }

@@ -13,6 +13,7 @@
 
 #include "log_line.h"
 #include "render.h"
+#include "resource_files.h"
 #include "text_files.h"
 #include "uilib/paint_manager.h"
 
@@ -91,11 +92,11 @@ QImage load_image(const std::wstring& name) {
             }
         }
     }
-    const std::wstring path = CPaintManagerUI::FindResourceFile(name.c_str()).str();
+    file_stamp stamp;
+    const std::wstring path = find_resource_file(name, stamp);
     std::lock_guard lock(c.mutex);
     auto it = c.entries.find(path);
-    file_stamp stamp;
-    if (path.empty() || !stamp_of(path, stamp)) {
+    if (path.empty()) {
         if (it != c.entries.end()) {
             c.erase(it);
         }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "attributes.h"
+#include "line_text.h"
 #include "markup.h"
 #include "render.h"
 #include "uilib/paint_manager.h"
@@ -214,10 +215,8 @@ void CLabelUI::DrawLabelText(QPainter& painter, const CDuiString& text, DWORD co
             m_rcItem.right - m_rcTextPadding.right, m_rcItem.bottom - m_rcTextPadding.bottom};
     painter.setFont(detail::to_qfont(m_pManager->GetFontInfo(m_iFont)));
     painter.setPen(detail::to_qcolor(IsEnabled() ? color : 0xFFA0A0A0));
-    QString shown = detail::to_qstring(text.str());
-    if ((m_uTextStyle & DT_END_ELLIPSIS) && !(m_uTextStyle & DT_WORDBREAK))
-        shown = painter.fontMetrics().elidedText(shown, Qt::ElideRight, std::max(0, rc.right - rc.left));
-    painter.drawText(detail::to_qrect(rc), qt_flags(m_uTextStyle), shown);
+    detail::draw_line_text(painter, detail::to_qrect(rc), qt_flags(m_uTextStyle), text.str(),
+                           (m_uTextStyle & DT_END_ELLIPSIS) && !(m_uTextStyle & DT_WORDBREAK));
 }
 
 CTextUI::CTextUI() {

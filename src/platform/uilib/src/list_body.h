@@ -36,6 +36,11 @@ public:
     void SetPos(RECT rc) override;
     void SetManager(CPaintManagerUI* manager, CControlUI* parent) override;
 
+protected:
+    // With a source the rows in view are placed (and the children changed) by `place_rows`
+    // after each layout: there is nothing to shift.
+    bool ShiftScrolledChildren() override { return !source_ && CVerticalLayoutUI::ShiftScrolledChildren(); }
+
 private:
     struct shown_row {
         int index;

@@ -33,11 +33,11 @@ QFont to_qfont(const TFontInfo& font) {
 
 namespace {
 
+constexpr size_t kMaxPreparedImages = 256;
+constexpr qsizetype kMaxPreparedBytes = 16 << 20;
+
 // The image less the pixels of the mask colour (any alpha), turned grey when asked.
-QImage prepared(QImage image, const ImageDesc& desc) {
-    if (!desc.has_mask && !desc.gray) {
-        return image;
-    }
+QImage converted(QImage image, const ImageDesc& desc) {
     image = image.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -53,6 +53,32 @@ QImage prepared(QImage image, const ImageDesc& desc) {
         }
     }
     return image;
+}
+
+// The part `source` (empty: all) of `image`, less its mask colour and grey when asked. Kept by the
+// image's identity, which a file read again (changed on disk) does not share: the offline faces
+// of a long list turn grey once, not at every paint. Bounded; painting (UI thread), per thread.
+QImage prepared(const QImage& image, const QRect& source, const ImageDesc& desc) {
+    const bool convert = desc.has_mask || desc.gray;
+    if (!convert && source.isEmpty()) return image;
+    using key = std::tuple<qint64, int, int, int, int, bool, DWORD, bool>;
+    struct kept {
+        std::map<key, QImage> images;
+        qsizetype bytes = 0;
+    };
+    thread_local kept made;
+    key wanted{image.cacheKey(), source.x(), source.y(), source.width(), source.height(), desc.has_mask,
+               desc.has_mask ? desc.mask : 0, desc.gray};
+    if (const auto found = made.images.find(wanted); found != made.images.end()) return found->second;
+    QImage result = source.isEmpty() ? image : image.copy(source);
+    if (convert) result = converted(std::move(result), desc);
+    if (made.images.size() >= kMaxPreparedImages || made.bytes + result.sizeInBytes() > kMaxPreparedBytes) {
+        made.images.clear();
+        made.bytes = 0;
+    }
+    made.bytes += result.sizeInBytes();
+    made.images.emplace(wanted, result);
+    return result;
 }
 
 // Nine pieces: the corners keep their size, the edges stretch along one axis, the middle both.
@@ -104,7 +130,7 @@ bool draw_image(QPainter& painter, const RECT& item, const ImageDesc& desc) {
         if (picture.isNull()) {
             return false;
         }
-        picture = prepared(std::move(picture), desc);
+        picture = prepared(picture, QRect(), desc);
         painter.save();
         painter.setOpacity(desc.fade / 255.0);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -116,17 +142,16 @@ bool draw_image(QPainter& painter, const RECT& item, const ImageDesc& desc) {
     if (picture.isNull()) {
         return false;
     }
+    QRect source;
     if (desc.has_source) {
         const RECT& s = desc.source;
-        const QRect source =
-            QRect(s.left * scale, s.top * scale, (s.right - s.left) * scale, (s.bottom - s.top) * scale)
-                .intersected(picture.rect());
+        source = QRect(s.left * scale, s.top * scale, (s.right - s.left) * scale, (s.bottom - s.top) * scale)
+                     .intersected(picture.rect());
         if (source.isEmpty()) {
             return false;
         }
-        picture = picture.copy(source);
     }
-    picture = prepared(std::move(picture), desc);
+    picture = prepared(picture, source, desc);
     painter.save();
     painter.setOpacity(desc.fade / 255.0);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, desc.smooth);

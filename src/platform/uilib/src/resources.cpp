@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "image_cache.h"
+#include "resource_files.h"
 #include "text_files.h"
 #include "ui_thread.h"
 #include "uilib/paint_manager.h"
@@ -38,12 +39,29 @@ CDuiString folder_of(const std::wstring& slot) {
     return CDuiString(slot);
 }
 
-bool is_file(const fs::path& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
+}  // namespace
+
+namespace detail {
+
+std::wstring find_resource_file(const std::wstring& name, file_stamp& stamp) {
+    const std::wstring wanted = with_slashes(name.c_str());
+    if (wanted.empty()) {
+        return std::wstring();
+    }
+    fs::path relative = to_path(wanted);
+    if (relative.is_absolute()) {
+        return stamp_of(wanted, stamp) ? wanted : std::wstring();
+    }
+    std::lock_guard lock(g_mutex);
+    for (const std::wstring& folder : {g_resource_path, g_resource_dll}) {
+        if (folder.empty()) continue;
+        const fs::path candidate = to_path(folder) / relative;
+        if (stamp_of(from_path(candidate), stamp)) return from_path(candidate.lexically_normal());
+    }
+    return std::wstring();
 }
 
-}  // namespace
+}  // namespace detail
 
 void CPaintManagerUI::SetInstance(HINSTANCE instance) {
     {
@@ -81,22 +99,8 @@ CDuiString CPaintManagerUI::GetResourceDll() {
 }
 
 CDuiString CPaintManagerUI::FindResourceFile(LPCTSTR name) {
-    const std::wstring wanted = detail::with_slashes(name);
-    if (wanted.empty()) {
-        return CDuiString();
-    }
-    fs::path relative = detail::to_path(wanted);
-    if (relative.is_absolute()) {
-        return is_file(relative) ? CDuiString(wanted) : CDuiString();
-    }
-    std::lock_guard lock(g_mutex);
-    for (const std::wstring& folder : {g_resource_path, g_resource_dll}) {
-        fs::path candidate = detail::to_path(folder) / relative;
-        if (!folder.empty() && is_file(candidate)) {
-            return CDuiString(detail::from_path(candidate.lexically_normal()));
-        }
-    }
-    return CDuiString();
+    detail::file_stamp stamp;
+    return CDuiString(detail::find_resource_file(name ? name : L"", stamp));
 }
 
 bool CPaintManagerUI::AddImage(LPCTSTR name, TImageInfo* info) {

@@ -2,17 +2,28 @@
 
 #include <QString>
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
 
 namespace UiLib::detail {
 
+// Skin attributes and file paths are mostly ASCII: those are widened or narrowed as they are,
+// anything else goes through the toolkit's conversion (its handling of broken sequences).
 std::wstring from_utf8(const char* utf8) {
-    return QString::fromUtf8(utf8 ? utf8 : "").toStdWString();
+    const char* text = utf8 ? utf8 : "";
+    const size_t length = std::strlen(text);
+    if (std::all_of(text, text + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return std::wstring(text, text + length);
+    }
+    return QString::fromUtf8(text, static_cast<qsizetype>(length)).toStdWString();
 }
 
 std::string to_utf8(const std::wstring& text) {
+    if (std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= 0 && c < 0x80; })) {
+        return std::string(text.begin(), text.end());
+    }
     return QString::fromStdWString(text).toStdString();
 }
 

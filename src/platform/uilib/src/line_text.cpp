@@ -1,0 +1,123 @@
+#include "line_text.h"
+
+#include <QFontMetrics>
+#include <QHash>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QTextLayout>
+#include <memory>
+#include <unordered_map>
+
+namespace UiLib::detail {
+
+namespace {
+
+constexpr size_t kMaxKeptLines = 4096;
+
+struct line_key {
+    std::wstring text;
+    QFont font;
+    int elide_width = -1;  // -1: not cut
+    qreal ratio = 1;
+    bool operator==(const line_key&) const = default;
+};
+
+struct line_key_hash {
+    size_t operator()(const line_key& key) const {
+        size_t seed = std::hash<std::wstring>()(key.text);
+        seed ^= qHash(key.font) + 0x9e3779b9 + (seed << 6) + (seed >> 2);
+        seed ^= std::hash<int>()(key.elide_width) + 0x9e3779b9 + (seed << 6) + (seed >> 2);
+        return seed ^ (std::hash<qreal>()(key.ratio) + 0x9e3779b9 + (seed << 6) + (seed >> 2));
+    }
+};
+
+// One line laid out as the painter's text formatting lays it out: unbounded width, left to
+// right, aligned left (the alignment is applied when drawn).
+struct kept_line {
+    std::unique_ptr<QTextLayout> layout;
+    qreal width = 0;   // natural width
+    qreal height = 0;  // ascent + descent, unrounded as the painter centres it
+};
+
+// What the painter's text formatting treats specially: line breaks, tabs, the marker of length
+// variants.
+bool plain_line(const std::wstring& text) {
+    for (const wchar_t c : text) {
+        if (c == L'\r' || c == L'\n' || c == L'\t' || c == 0x9c) return false;
+    }
+    return true;
+}
+
+kept_line shape(const QString& shown, const QFont& font) {
+    kept_line made;
+    made.layout = std::make_unique<QTextLayout>(shown, font);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    option.setAlignment(Qt::AlignLeft);
+    made.layout->setTextOption(option);
+    made.layout->setCacheEnabled(true);
+    made.layout->beginLayout();
+    QTextLine line = made.layout->createLine();
+    if (line.isValid()) {
+        line.setLineWidth(0x01000000);
+        line.setPosition(QPointF(0, 0));
+        made.width = line.naturalTextWidth();
+        made.height = line.ascent() + line.descent();
+    }
+    made.layout->endLayout();
+    return made;
+}
+
+const kept_line& kept(QPainter& painter, const std::wstring& text, int elide_width) {
+    thread_local std::unordered_map<line_key, kept_line, line_key_hash> lines;
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    line_key key{text, painter.font(), elide_width, ratio};
+    if (const auto found = lines.find(key); found != lines.end()) return found->second;
+    QString shown = QString::fromStdWString(text);
+    if (elide_width >= 0) shown = painter.fontMetrics().elidedText(shown, Qt::ElideRight, elide_width);
+    if (lines.size() >= kMaxKeptLines) lines.clear();
+    return lines.emplace(std::move(key), shape(shown, painter.font())).first->second;
+}
+
+}  // namespace
+
+void draw_line_text(QPainter& painter, const QRect& box, int flags, const std::wstring& text, bool elide) {
+    const QFont& font = painter.font();
+    const bool decorated = font.underline() || font.strikeOut() || font.overline();
+    if ((flags & Qt::TextWordWrap) || decorated || painter.layoutDirection() != Qt::LeftToRight ||
+        !plain_line(text)) {
+        QString shown = QString::fromStdWString(text);
+        if (elide) shown = painter.fontMetrics().elidedText(shown, Qt::ElideRight, std::max(0, box.width()));
+        painter.drawText(box, flags, shown);
+        return;
+    }
+    if (text.empty()) return;
+    const kept_line& line = kept(painter, text, elide ? std::max(0, box.width()) : -1);
+    if (line.layout->lineCount() == 0) return;
+    const QRectF r(box);
+    qreal yoff = 0;
+    if (flags & Qt::AlignBottom) {
+        yoff = r.height() - line.height;
+    } else if (flags & Qt::AlignVCenter) {
+        yoff = (r.height() - line.height) / 2;
+    }
+    qreal xoff = 0;
+    if (flags & Qt::AlignRight) {
+        xoff = r.width() - line.width;
+    } else if (flags & Qt::AlignHCenter) {
+        xoff = (r.width() - line.width) / 2;
+    }
+    const QRectF bounds(r.x() + xoff, r.y() + yoff, line.width, line.height);
+    const QTextLine shaped = line.layout->lineAt(0);
+    const qreal advance = shaped.horizontalAdvance();
+    const qreal x = (flags & Qt::AlignRight) ? r.width() - advance : (flags & Qt::AlignHCenter) ? (r.width() - advance) / 2 : 0;
+    const bool clip = !r.contains(bounds);
+    if (clip) {
+        painter.save();
+        painter.setClipRect(r, Qt::IntersectClip);
+    }
+    shaped.draw(&painter, QPointF(r.x() + x, r.y() + yoff));
+    if (clip) painter.restore();
+}
+
+}  // namespace UiLib::detail

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include "text_files.h"
+
+namespace UiLib::detail {
+
+// The file a resource name stands for, as CPaintManagerUI::FindResourceFile finds it (an
+// absolute name, else the name under the resource folder, then under the resource module's
+// folder), with its stamp from the same look at the disk; empty when there is none.
+std::wstring find_resource_file(const std::wstring& name, file_stamp& stamp);
+
+}  // namespace UiLib::detail
