@@ -42,6 +42,7 @@ class call_history : public RecstoreTest {
 public:
     void start() { SetUp(); }
     void stop() { TearDown(); }
+    using RecstoreTest::drain_user;
     using RecstoreTest::make;
     void TestBody() override {}
 };
@@ -347,9 +348,13 @@ TEST_F(CallpadCallList, TheUserInformationPageShowsTheHistoryByDayAndCallsEveryP
 // devices); an unknown number gets the box naming it and no chat.
 TEST_F(CallpadCallList, HistoryRowsShownLaterShowTheCallsOfTheSelectionNotCallsStoredSince) {
     const int64_t now = now_seconds();
-    // More calls than one read takes when rows come into view; the oldest was missed.
-    constexpr int calls = 40;
+    // More calls than three reads take when rows come into view; the oldest was missed.
+    constexpr int calls = 100;
+    auto* batch = history_.make<data::icall_record_op>(L"icall_record_op");
+    ASSERT_TRUE(batch->BeginTransaction());
     for (int i = 0; i < calls; ++i) store(L"2001", L"甲", i == calls - 1 ? 3 : 1, 0, now - 100000 - 600 * i);
+    EXPECT_TRUE(batch->CommitTransaction());
+    batch->release();
     start_plugin();
     dlg_left_panel& panel = list();
     panel.list()->SelectItem(0);
@@ -373,6 +378,21 @@ TEST_F(CallpadCallList, HistoryRowsShownLaterShowTheCallsOfTheSelectionNotCallsS
     UiLib::CControlUI* before = page->history()->GetItemAt(page->history_lines()[size_t(rows - 2)].day ? rows - 3 : rows - 2);
     ASSERT_NE(before, nullptr);
     EXPECT_EQ(before->FindControl(L"lbl_call_state")->GetBkImage().str(), L"callpad/ico/call_out.png");
+
+    // Calls gone from the store before their rows were first shown show their times only.
+    auto* records = history_.make<data::icall_record_op>(L"icall_record_op");
+    ASSERT_TRUE(records->delete_by_phone(L"2001"));
+    records->release();
+    history_.drain_user();
+    size_t middle = 0;
+    while (page->history_lines()[middle].call != calls / 2) ++middle;
+    page->history()->GetList()->SetScrollPos(UiLib::SIZE{0, int(middle) * user_recent_item::height});
+    uitest::grab(phone);
+    UiLib::CControlUI* gone = page->history()->GetItemAt(int(middle));
+    ASSERT_NE(gone, nullptr);
+    EXPECT_EQ(gone->FindControl(L"lbl_call_datetime")->GetText().str(), time_text(now - 100000 - 600 * (calls / 2)));
+    EXPECT_EQ(gone->FindControl(L"lbl_call_duration")->GetText().str(), L"");
+    EXPECT_EQ(gone->FindControl(L"lbl_call_state")->GetBkImage().str(), L"");
 }
 
 TEST_F(CallpadCallList, TheChatButtonOpensTheKnownPartysChatAndNamesAnUnknownNumber) {

@@ -64,6 +64,14 @@ void user_recent_item::show(const history_line& line, callpad_plugin& plugin) {
     UiLib::CControlUI* duration = FindControl(L"lbl_call_duration");
     UiLib::CControlUI* time = FindControl(L"lbl_call_datetime");
     if (!state || !media || !duration || !time) return;
+    time->SetText(format_call_time(line.time, 2, language_of(plugin)).c_str());
+    // A call gone from the store since the history was read shows its time only.
+    if (!line.found) {
+        state->SetBkImage(L"");
+        media->SetText(L"");
+        duration->SetText(L"");
+        return;
+    }
     state->SetBkImage(line.state == 1   ? L"callpad/ico/call_out.png"
                       : line.state == 2 ? L"callpad/ico/call_answer.png"
                                         : L"callpad/ico/call_unanswer.png");
@@ -79,7 +87,6 @@ void user_recent_item::show(const history_line& line, callpad_plugin& plugin) {
         result = plugin.language(L"callpad", L"call_result_cancel");
     }
     duration->SetText(result.c_str());
-    time->SetText(format_call_time(line.time, 2, language_of(plugin)).c_str());
     for (UiLib::CControlUI* label : {media, duration}) label->SetTextColor(line.state == 3 ? missed_colour : text_colour);
 }
 
@@ -210,8 +217,9 @@ void phone_user_info_panel::read_calls_near(int32_t call) {
         for (records->move_first(); !records->is_end() && i < first + count; records->move_next(), ++i) {
             auto* record = static_cast<data::icall_record_info*>(records->get());
             history_line& line = lines_[call_lines_[size_t(i)]];
-            // A call that went since the load leaves the lines after it as they were read.
+            // A call that went since the load leaves it and the lines after it without their calls.
             if (!record || record->call_datetime != line.time) break;
+            line.found = true;
             line.state = record->call_state;
             line.voice_flag = record->voice_flag;
             line.end_res = record->end_res;

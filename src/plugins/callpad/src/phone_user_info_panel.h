@@ -21,6 +21,7 @@ struct history_line {
     int64_t time = 0;
     int32_t call = -1;
     bool read = false;
+    bool found = false;  // read, and still stored then
     int32_t state = 0, voice_flag = 0, end_res = 0;
     int64_t duration = 0;
 };
