@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -76,19 +77,39 @@ public:
     bool delete_by_phone(const wchar_t*) override { return false; }
     bool delete_by_user_id(const wchar_t*) override { return false; }
     bool get(kx::ivec_dll** out) override {
-        std::vector<const call*> newest;
-        for (const auto& [number, calls] : by_phone_) newest.push_back(&calls.front());
-        std::sort(newest.begin(), newest.end(), [](const call* a, const call* b) { return a->time > b->time; });
         auto* list = new kx::ivec_dll_impl;
-        for (const call* c : newest) list->push_back(make(*c));
+        for (const call* c : newest()) list->push_back(make(*c));
         *out = list;
         return true;
     }
     bool get_by_phone(const wchar_t* phone, kx::ivec_dll** out) override {
-        auto* list = new kx::ivec_dll_impl;
-        if (const auto found = by_phone_.find(phone); found != by_phone_.end())
-            for (const call& c : found->second) list->push_back(make(c));
+        return get_page_by_phone(phone, INT64_MAX, 0, kCalls, out);
+    }
+    bool get_phones(kx::ivec_str** out) override {
+        auto* list = new kx::ivec_str_impl;
+        for (const call* c : newest()) list->push_back(c->phone.c_str());
         *out = list;
+        return true;
+    }
+    bool get_times_by_phone(const wchar_t* phone, kx::ivec_int64** out) override {
+        auto* list = new kx::ivec_int64_impl;
+        if (const auto found = by_phone_.find(phone); found != by_phone_.end())
+            for (const call& c : found->second) list->push_back(c.time);
+        *out = list;
+        return true;
+    }
+    bool get_page_by_phone(const wchar_t* phone, int64_t newest, int32_t skip, int32_t count,
+                           kx::ivec_dll** out) override {
+        auto* list = new kx::ivec_dll_impl;
+        *out = list;
+        if (skip < 0 || count < 0) return false;
+        const auto found = by_phone_.find(phone);
+        if (found == by_phone_.end()) return true;
+        const std::vector<call>& calls = found->second;
+        const auto from = std::partition_point(calls.begin(), calls.end(), [&](const call& c) { return c.time > newest; });
+        for (size_t i = size_t(from - calls.begin()) + size_t(skip);
+             i < calls.size() && i < size_t(from - calls.begin()) + size_t(skip) + size_t(count); ++i)
+            list->push_back(make(calls[i]));
         return true;
     }
     bool get_by_user_id(const wchar_t*, kx::ivec_dll**) override { return false; }
@@ -101,6 +122,12 @@ private:
         int32_t state;
         int64_t time;
     };
+    std::vector<const call*> newest() const {
+        std::vector<const call*> calls;
+        for (const auto& [number, of_number] : by_phone_) calls.push_back(&of_number.front());
+        std::sort(calls.begin(), calls.end(), [](const call* a, const call* b) { return a->time > b->time; });
+        return calls;
+    }
     static data::icall_record_info* make(const call& c) {
         auto* record = new memory_record;
         record->phone->assign(c.phone.c_str());

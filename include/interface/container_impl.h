@@ -336,6 +336,7 @@ using dll_multimap_impl =
 using ivec_str_impl =
     std_container_impl<qel_param_name_ivec_str_t, std::vector<std::wstring>, const wchar_t*>;
 using ivec_uint32_impl = std_container_impl<qel_param_name_ivec_uint32_t, std::vector<uint32_t>, uint32_t>;
+using ivec_int64_impl = std_container_impl<qel_param_name_ivec_int64_t, std::vector<int64_t>, int64_t>;
 using ivec_dll_impl =
     dll_container_impl<qel_param_name_idll_container_t, std::vector<interface_base*>, interface_base*>;
 using ilist_uint32_impl = std_list_impl<qel_param_name_ilist_uint32, std::list<uint32_t>, uint32_t>;

@@ -156,6 +156,9 @@ struct qel_param_name_ivec_str_t {
 struct qel_param_name_ivec_uint32_t {
     static constexpr const wchar_t* text = L"ivec_uint32";
 };
+struct qel_param_name_ivec_int64_t {
+    static constexpr const wchar_t* text = L"ivec_int64";
+};
 struct qel_param_name_idll_container_t {
     static constexpr const wchar_t* text = L"idll_container";
 };
@@ -186,6 +189,7 @@ struct qel_param_name_istr2dll_multimap_t {
 
 using ivec_str = istd_container<qel_param_name_ivec_str_t, std::vector<std::wstring>, const wchar_t*>;
 using ivec_uint32 = istd_container<qel_param_name_ivec_uint32_t, std::vector<uint32_t>, uint32_t>;
+using ivec_int64 = istd_container<qel_param_name_ivec_int64_t, std::vector<int64_t>, int64_t>;
 using ivec_dll =
     idll_container<qel_param_name_idll_container_t, std::vector<interface_base*>, interface_base*>;
 using ilist_uint32 = istd_list<qel_param_name_ilist_uint32, std::list<uint32_t>, uint32_t>;

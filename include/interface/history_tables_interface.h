@@ -63,6 +63,17 @@ public:
     virtual bool get_by_user_id(const wchar_t* user_id, qel::kx::ivec_dll** out) = 0;
     virtual bool count_by_unanswer_flag(int32_t* out) = 0;
     virtual bool update_unanswer_flag_by_unanswer_flag() = 0;
+    // The phones get lists, in its order, without their calls: a list reads the calls of the
+    // phones it shows when it shows them.
+    virtual bool get_phones(qel::kx::ivec_str** out) = 0;
+    // The times of get_by_phone's calls, in its order: a list reads the calls it shows when it
+    // shows them.
+    virtual bool get_times_by_phone(const wchar_t* phone, qel::kx::ivec_int64** out) = 0;
+    // At most `count` of get_by_phone's calls made at or before `newest`, from the `skip`-th of
+    // them on (calls of one time: the later stored first, so that pages read one after another
+    // neither repeat nor miss a call, and calls stored since do not move them).
+    virtual bool get_page_by_phone(const wchar_t* phone, int64_t newest, int32_t skip, int32_t count,
+                                   qel::kx::ivec_dll** out) = 0;
 };
 
 // One download of the embedded browser (table download_list).

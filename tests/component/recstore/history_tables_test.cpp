@@ -106,6 +106,49 @@ TEST_F(CallHistory, CallsTakeIdsFrom100AndListTheNewestCallPerPhone) {
     EXPECT_EQ(calls(list), "102:456:20 ");
 }
 
+TEST_F(CallHistory, PhonesComeInGetsOrderAndPagesSplitAPhonesCallsWithoutGapsOrRepeats) {
+    const std::pair<const wchar_t*, int64_t> stored[] = {{L"1'a", 10}, {L"b", 40}, {L"1'a", 30},
+                                                         {L"1'a", 30}, {L"c", 20}, {L"1'a", 5}};
+    for (const auto& [phone, time] : stored) ASSERT_TRUE(call(phone, time));
+    qel::kx::ivec_str* phones = nullptr;
+    ASSERT_TRUE(op_->get_phones(&phones));
+    EXPECT_EQ(joined(phones), "b 1'a c ");
+
+    qel::kx::ivec_dll* list = nullptr;
+    ASSERT_TRUE(op_->get_by_phone(L"1'a", &list));
+    EXPECT_EQ(calls(list), "103:1'a:30 102:1'a:30 100:1'a:10 105:1'a:5 ");
+    qel::kx::ivec_int64* times = nullptr;
+    ASSERT_TRUE(op_->get_times_by_phone(L"1'a", &times));
+    iface_holder<qel::kx::ivec_int64> held(times);
+    EXPECT_EQ(*times->data(), (std::vector<int64_t>{30, 30, 10, 5}));
+
+    const int64_t any = INT64_MAX;
+    const struct {
+        int64_t newest;
+        int32_t skip, count;
+        bool read;
+        const char* calls;
+    } pages[] = {{any, 0, 1, true, "103:1'a:30 "},
+                 {any, 1, 2, true, "102:1'a:30 100:1'a:10 "},
+                 {any, 3, 5, true, "105:1'a:5 "},
+                 {any, 4, 1, true, ""},
+                 {any, 0, 0, true, ""},
+                 {30, 1, 1, true, "102:1'a:30 "},
+                 {29, 0, 9, true, "100:1'a:10 105:1'a:5 "},
+                 {4, 0, 9, true, ""},
+                 {any, -1, 1, false, ""},
+                 {any, 0, -1, false, ""}};
+    for (const auto& page : pages) {
+        SCOPED_TRACE(std::to_string(page.newest) + ": " + std::to_string(page.skip) + "+" + std::to_string(page.count));
+        list = nullptr;
+        EXPECT_EQ(op_->get_page_by_phone(L"1'a", page.newest, page.skip, page.count, &list), page.read);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(calls(list), page.calls);
+    }
+    ASSERT_TRUE(op_->get_page_by_phone(L"d", any, 0, 3, &list));
+    EXPECT_EQ(calls(list), "");
+}
+
 TEST_F(CallHistory, AnInsertWhoseStatementFailsAnswersFalse) {
     ASSERT_TRUE(call(L"1", 1));
     // A trigger makes the next insert fail inside the database.

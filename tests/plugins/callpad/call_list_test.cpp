@@ -42,6 +42,7 @@ class call_history : public RecstoreTest {
 public:
     void start() { SetUp(); }
     void stop() { TearDown(); }
+    using RecstoreTest::drain_user;
     using RecstoreTest::make;
     void TestBody() override {}
 };
@@ -345,6 +346,55 @@ TEST_F(CallpadCallList, TheUserInformationPageShowsTheHistoryByDayAndCallsEveryP
 
 // A party the user list knows gets a chat with his user id (the own user the chat with his own
 // devices); an unknown number gets the box naming it and no chat.
+TEST_F(CallpadCallList, HistoryRowsShownLaterShowTheCallsOfTheSelectionNotCallsStoredSince) {
+    const int64_t now = now_seconds();
+    // More calls than three reads take when rows come into view; the oldest was missed.
+    constexpr int calls = 100;
+    auto* batch = history_.make<data::icall_record_op>(L"icall_record_op");
+    ASSERT_TRUE(batch->BeginTransaction());
+    for (int i = 0; i < calls; ++i) store(L"2001", L"甲", i == calls - 1 ? 3 : 1, 0, now - 100000 - 600 * i);
+    EXPECT_TRUE(batch->CommitTransaction());
+    batch->release();
+    start_plugin();
+    dlg_left_panel& panel = list();
+    panel.list()->SelectItem(0);
+    dlg_wrapper& phone = *plugin_->phone_window();
+    auto* page = static_cast<phone_user_info_panel*>(phone.right_panel()->find_page(3));
+    ASSERT_NE(page, nullptr);
+    uitest::grab(phone);
+    const int rows = page->history()->GetCount();
+    store(L"2001", L"甲", 2, 0, now - 50);
+    page->history()->GetList()->SetScrollPos(UiLib::SIZE{0, rows * user_recent_item_line::height});
+    uitest::grab(phone);
+    const auto time_text = [this](int64_t time) {
+        return format_call_time(time, 2, [this](const wchar_t* g, const wchar_t* k) { return plugin_->language(g, k); });
+    };
+    UiLib::CControlUI* oldest = page->history()->GetItemAt(rows - 1);
+    ASSERT_NE(oldest, nullptr);
+    EXPECT_EQ(oldest->FindControl(L"lbl_call_datetime")->GetText().str(), time_text(now - 100000 - 600 * (calls - 1)));
+    EXPECT_EQ(oldest->FindControl(L"lbl_call_duration")->GetText().str(),
+              plugin_->language(L"callpad", L"call_result_no_answer"));
+    // The call before it (above a day's separator when the oldest call began a day).
+    UiLib::CControlUI* before = page->history()->GetItemAt(page->history_lines()[size_t(rows - 2)].day ? rows - 3 : rows - 2);
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(before->FindControl(L"lbl_call_state")->GetBkImage().str(), L"callpad/ico/call_out.png");
+
+    // Calls gone from the store before their rows were first shown show their times only.
+    auto* records = history_.make<data::icall_record_op>(L"icall_record_op");
+    ASSERT_TRUE(records->delete_by_phone(L"2001"));
+    records->release();
+    history_.drain_user();
+    size_t middle = 0;
+    while (page->history_lines()[middle].call != calls / 2) ++middle;
+    page->history()->GetList()->SetScrollPos(UiLib::SIZE{0, int(middle) * user_recent_item::height});
+    uitest::grab(phone);
+    UiLib::CControlUI* gone = page->history()->GetItemAt(int(middle));
+    ASSERT_NE(gone, nullptr);
+    EXPECT_EQ(gone->FindControl(L"lbl_call_datetime")->GetText().str(), time_text(now - 100000 - 600 * (calls / 2)));
+    EXPECT_EQ(gone->FindControl(L"lbl_call_duration")->GetText().str(), L"");
+    EXPECT_EQ(gone->FindControl(L"lbl_call_state")->GetBkImage().str(), L"");
+}
+
 TEST_F(CallpadCallList, TheChatButtonOpensTheKnownPartysChatAndNamesAnUnknownNumber) {
     data_.know_user_number(10001001, L"13800138000", L"王五");
     data_.know_user_number(7, L"13900139000", L"我");
@@ -485,6 +535,35 @@ TEST_F(CallpadCallList, ARowScrolledIntoViewShowsWhatItWasGivenBeforeItWasInView
                   return plugin_->language(g, k);
               }));
     EXPECT_EQ(part(last, L"lbl_state")->GetBkImage().str(), L"callpad/ico/call_answer.png");
+}
+
+TEST_F(CallpadCallList, AStoredNumbersRowShowsItsNewestCallAsStoredWhenItIsFirstShown) {
+    const int64_t now = now_seconds();
+    for (int i = 0; i < 40; ++i) store((L"20" + std::to_wstring(10 + i)).c_str(), L"甲", 2, 0, now - 100000 + i);
+    start_plugin();
+    dlg_left_panel& panel = list();
+    // Calls of numbers out of view stored after the list was read.
+    store(L"2010", L"乙", 3, 0, now - 50000);
+    store(L"2011", L"丙", 1, 0, now - 40000);
+    panel.list()->GetList()->SetScrollPos(UiLib::SIZE{0, 40 * recent_call_list_item::row_height});
+    uitest::grab(*plugin_->phone_window());
+    const std::vector<recent_call_list_item*> entries = panel.entries();
+    ASSERT_EQ(entries.size(), 40u) << "the list keeps its rows until it is loaded again";
+    recent_call_list_item* last = entries.back();
+    ASSERT_NE(part(last, L"lbl_phone"), nullptr);
+    EXPECT_EQ(shown(last, L"lbl_username"), L"乙");
+    EXPECT_EQ(shown(last, L"lbl_datetime"), format_call_time(now - 50000, 0, [this](const wchar_t* g, const wchar_t* k) {
+                  return plugin_->language(g, k);
+              }));
+    EXPECT_EQ(part(last, L"lbl_state")->GetBkImage().str(), L"callpad/ico/call_unanswer.png");
+    EXPECT_EQ(entries[38]->names_text(), L"丙");
+
+    // Loading again takes the new order; the rows shown read their calls through the new load.
+    panel.load_recent_calls();
+    uitest::grab(*plugin_->phone_window());
+    EXPECT_EQ(panel.entries()[0]->numbers_text(), L"2011");
+    EXPECT_EQ(panel.entries()[1]->numbers_text(), L"2010");
+    EXPECT_EQ(panel.entries()[39]->numbers_text(), L"2012");
 }
 
 }  // namespace

@@ -15,6 +15,9 @@ constexpr const char* kSelect =
     "select id, call_state, unanswer_flag, multi_flag, voice_flag, phone, call_datetime, call_duration, "
     "record_file, nickname, user_id, addr_province, addr_city, isp, end_res";
 
+// The order of one phone's calls: newest first, calls of one time the later stored first.
+constexpr const char* kPhoneOrder = "order by call_datetime desc, id desc";
+
 isqlite3_db* user_db() {
     return recstore::databases().user;
 }
@@ -143,8 +146,43 @@ bool call_record_op_impl::get(kx::ivec_dll** out) {
 }
 
 bool call_record_op_impl::get_by_phone(const wchar_t* phone, kx::ivec_dll** out) {
-    return read_calls(std::string(kSelect) + " from call_record where phone=? order by call_datetime desc;",
+    return read_calls(std::string(kSelect) + " from call_record where phone=? " + kPhoneOrder + ";",
                       {std::wstring(phone ? phone : L"")}, out);
+}
+
+bool call_record_op_impl::get_phones(kx::ivec_str** out) {
+    if (!out) return false;
+    auto* list = new kx::ivec_str_impl;
+    *out = list;
+    // The index on (phone, call_datetime) answers this without reading the calls.
+    return recstore::bound_query(user_db(),
+                                 "select phone, max(call_datetime) as newest from call_record group by phone "
+                                 "order by newest desc;",
+                                 recstore::sql_values{}, [list](isqlite3_query& row) {
+                                     const wchar_t* phone = row.get_text(0, L"");
+                                     list->push_back(phone ? phone : L"");
+                                 });
+}
+
+bool call_record_op_impl::get_times_by_phone(const wchar_t* phone, kx::ivec_int64** out) {
+    if (!out) return false;
+    auto* list = new kx::ivec_int64_impl;
+    *out = list;
+    return recstore::bound_query(
+        user_db(), std::string("select call_datetime from call_record where phone=? ") + kPhoneOrder + ";",
+        recstore::sql_values{std::wstring(phone ? phone : L"")},
+        [list](isqlite3_query& row) { list->push_back(row.get_int64(0, 0)); });
+}
+
+bool call_record_op_impl::get_page_by_phone(const wchar_t* phone, int64_t newest, int32_t skip, int32_t count,
+                                            kx::ivec_dll** out) {
+    if (skip < 0 || count < 0) {
+        if (out) *out = new kx::ivec_dll_impl;
+        return false;
+    }
+    return read_calls(std::string(kSelect) + " from call_record where phone=? and call_datetime<=? " + kPhoneOrder +
+                          " limit ? offset ?;",
+                      {std::wstring(phone ? phone : L""), newest, count, skip}, out);
 }
 
 bool call_record_op_impl::get_by_user_id(const wchar_t* user_id, kx::ivec_dll** out) {

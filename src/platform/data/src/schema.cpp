@@ -18,6 +18,7 @@ constexpr const char* kUser[] = {
     " multi_flag INTEGER, voice_flag INTEGER, phone TEXT, call_datetime INTEGER, call_duration INTEGER,"
     " record_file TEXT, nickname TEXT, user_id TEXT, addr_province TEXT, addr_city TEXT, isp TEXT,"
     " end_res INTEGER)",
+    "CREATE INDEX IF NOT EXISTS call_record_phone ON call_record (phone, call_datetime)",
     "CREATE TABLE IF NOT EXISTS contact_ex (id INTEGER PRIMARY KEY, name TEXT, content TEXT, version INTEGER,"
     " flag INTEGER, group_id INTEGER)",
     "CREATE TABLE IF NOT EXISTS contact_group_ex (id INTEGER PRIMARY KEY, name TEXT)",

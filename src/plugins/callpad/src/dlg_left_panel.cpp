@@ -1,5 +1,6 @@
 #include "dlg_left_panel.h"
 
+#include <cstdint>
 #include <cwchar>
 #include <utility>
 
@@ -52,10 +53,25 @@ dlg_left_panel::~dlg_left_panel() {
     if (!list_alive_.expired()) list_->SetRowSource(nullptr);
 }
 
-std::vector<recent_call_list_item*> dlg_left_panel::entries() const {
+std::vector<recent_call_list_item*> dlg_left_panel::entries() {
     std::vector<recent_call_list_item*> out;
-    for (const auto& entry : entries_) out.push_back(entry.get());
+    for (int i = 0; i < GetRowCount(); ++i) out.push_back(entry_at(i));
     return out;
+}
+
+recent_call_list_item* dlg_left_panel::entry_at(int index) {
+    if (index < 0 || index >= GetRowCount()) return nullptr;
+    if (size_t(index) < entries_.size()) return entries_[size_t(index)].get();
+    const size_t stored = size_t(index) - entries_.size();
+    // Made before it is kept: its filling reports no change to the rows.
+    if (!stored_entries_[stored]) stored_entries_[stored] = stored_entry(stored_phones_[stored]);
+    return stored_entries_[stored].get();
+}
+
+recent_call_list_item* dlg_left_panel::made_entry_at(int index) const {
+    if (index < 0 || index >= int(entries_.size() + stored_phones_.size())) return nullptr;
+    if (size_t(index) < entries_.size()) return entries_[size_t(index)].get();
+    return stored_entries_[size_t(index) - entries_.size()].get();
 }
 
 int dlg_left_panel::GetRowHeight(int) {
@@ -67,12 +83,15 @@ UiLib::CControlUI* dlg_left_panel::CreateRow(int) {
 }
 
 void dlg_left_panel::BindRow(UiLib::CControlUI* row, int index) {
-    static_cast<recent_call_row*>(row)->show(*entries_[size_t(index)]);
+    if (recent_call_list_item* entry = entry_at(index)) static_cast<recent_call_row*>(row)->show(*entry);
 }
 
 int dlg_left_panel::index_of(const recent_call_list_item* entry) const {
+    if (!entry) return -1;
     for (size_t i = 0; i < entries_.size(); ++i)
         if (entries_[i].get() == entry) return int(i);
+    for (size_t i = 0; i < stored_entries_.size(); ++i)
+        if (stored_entries_[i].get() == entry) return int(entries_.size() + i);
     return -1;
 }
 
@@ -87,8 +106,7 @@ std::unique_ptr<recent_call_list_item> dlg_left_panel::new_entry(int kind) {
         if (!list_) return;
         for (UiLib::CControlUI* row : list_->GetList()->GetChildren()) {
             const int index = row->GetListItem() ? row->GetListItem()->GetIndex() : -1;
-            if (index >= 0 && size_t(index) < entries_.size() && entries_[size_t(index)].get() == &changed)
-                return list_->RowChanged(index);
+            if (made_entry_at(index) == &changed) return list_->RowChanged(index);
         }
     });
     entry->set_kind(kind);
@@ -126,10 +144,10 @@ void dlg_left_panel::DoInitVirtualWnd() {
     plugin_.events().RegisterEvent(kx::events::EVT_USER_FACE_CHANGED, &face_handler_);
 }
 
-recent_call_list_item* dlg_left_panel::entry_of(int kind) const {
+recent_call_list_item* dlg_left_panel::entry_of(int kind) {
     for (const auto& entry : entries_)
         if (entry->kind() == kind) return entry.get();
-    return nullptr;
+    return kind == 0 ? entry_at(int(entries_.size())) : nullptr;
 }
 
 call_entry_view* dlg_left_panel::find_or_add_call_entry(int kind) {
@@ -149,7 +167,7 @@ call_entry_view* dlg_left_panel::find_call_entry(int kind) {
 
 void dlg_left_panel::remove_call_entry(int kind) {
     const int index = index_of(entry_of(kind));
-    if (index < 0) return;
+    if (index < 0 || size_t(index) >= entries_.size()) return;
     entries_.erase(entries_.begin() + index);
     if (!list_) return;
     const int selected = list_->GetCurSel();
@@ -172,50 +190,63 @@ void dlg_left_panel::clear_selection() {
 void dlg_left_panel::load_recent_calls() {
     data::icall_record_op* store = plugin_.call_record_store();
     if (!store) return;
-    kx::ivec_dll* records = nullptr;
-    if (store->get(&records) && records && !records->empty() && list_) {
+    // Only the numbers are read here: an entry reads its call when it is first shown.
+    kx::ivec_str* phones = nullptr;
+    if (store->get_phones(&phones) && phones && !phones->empty() && list_) {
         if (pages_) pages_->SelectItem(1);
-        std::erase_if(entries_, [](const auto& entry) { return entry->kind() == 0; });
-        const kx::statebank_wrapper& globals = plugin_.globals();
-        const auto party_of = [&](std::wstring number, std::wstring fallback) {
-            std::wstring user_id;
-            std::wstring name;
-            if (find_user_by_phone(globals, number, user_id, name))
-                return call_party{std::move(user_id), std::move(name), std::move(number)};
-            return call_party{L"", std::move(fallback), std::move(number)};
-        };
-        for (records->move_first(); !records->is_end(); records->move_next()) {
-            auto* record = static_cast<data::icall_record_info*>(records->get());
-            if (!record) continue;
-            std::unique_ptr<recent_call_list_item> row = new_entry(0);
-            row->set_call_time(record->call_datetime);
-            std::wstring phone = text_of(record->phone);
-            std::wstring nickname = text_of(record->nickname);
-            if (record->multi_flag == 2) {
-                const std::vector<std::wstring> numbers = pieces(phone);
-                const std::vector<std::wstring> names = pieces(nickname);
-                if (!numbers.empty() && numbers.size() == names.size())
-                    for (size_t i = 0; i < numbers.size(); ++i) row->add_party(party_of(numbers[i], names[i]));
-                row->set_state_icon(icon_out);
-            } else {
-                row->set_conference(record->multi_flag == 1);
-                row->add_party(party_of(std::move(phone), std::move(nickname)));
-                row->set_state_icon(record->call_state == 1   ? icon_out
-                                    : record->call_state == 2 ? icon_answered
-                                                              : icon_unanswered);
-            }
-            entries_.push_back(std::move(row));
-        }
-        // A selected entry still listed is a call in progress: they stay on top, in their order.
+        stored_phones_ = std::move(*phones->data());
+        stored_entries_.clear();
+        stored_entries_.resize(stored_phones_.size());
+        // A selected call in progress stays selected: they stay on top, in their order.
         const int selected = list_->GetCurSel();
-        list_->RowsChanged(selected >= 0 && size_t(selected) < entries_.size() && entries_[size_t(selected)]->kind() != 0
-                               ? selected
-                               : -1);
+        list_->RowsChanged(selected >= 0 && size_t(selected) < entries_.size() ? selected : -1);
         if (!first_load_) list_->SelectItem(0);
     }
     first_load_ = false;
-    if (records) records->release();
+    if (phones) phones->release();
     store->release();
+}
+
+std::unique_ptr<recent_call_list_item> dlg_left_panel::stored_entry(const std::wstring& phone) {
+    std::unique_ptr<recent_call_list_item> entry = new_entry(0);
+    // A store for each read: none is held between them.
+    kx::iface_holder<data::icall_record_op> store(plugin_.call_record_store());
+    kx::ivec_dll* calls = nullptr;
+    if (store && store->get_page_by_phone(phone.c_str(), INT64_MAX, 0, 1, &calls) && calls) {
+        calls->move_first();
+        // A number whose calls went since the load shows no call.
+        if (auto* call = calls->is_end() ? nullptr : static_cast<data::icall_record_info*>(calls->get()))
+            fill_from_call(*entry, *call);
+    }
+    if (calls) calls->release();
+    return entry;
+}
+
+void dlg_left_panel::fill_from_call(recent_call_list_item& entry, data::icall_record_info& call) {
+    const kx::statebank_wrapper& globals = plugin_.globals();
+    const auto party_of = [&](std::wstring number, std::wstring fallback) {
+        std::wstring user_id;
+        std::wstring name;
+        if (find_user_by_phone(globals, number, user_id, name))
+            return call_party{std::move(user_id), std::move(name), std::move(number)};
+        return call_party{L"", std::move(fallback), std::move(number)};
+    };
+    entry.set_call_time(call.call_datetime);
+    std::wstring phone = text_of(call.phone);
+    std::wstring nickname = text_of(call.nickname);
+    if (call.multi_flag == 2) {
+        const std::vector<std::wstring> numbers = pieces(phone);
+        const std::vector<std::wstring> names = pieces(nickname);
+        if (!numbers.empty() && numbers.size() == names.size())
+            for (size_t i = 0; i < numbers.size(); ++i) entry.add_party(party_of(numbers[i], names[i]));
+        entry.set_state_icon(icon_out);
+    } else {
+        entry.set_conference(call.multi_flag == 1);
+        entry.add_party(party_of(std::move(phone), std::move(nickname)));
+        entry.set_state_icon(call.call_state == 1   ? icon_out
+                             : call.call_state == 2 ? icon_answered
+                                                    : icon_unanswered);
+    }
 }
 
 void dlg_left_panel::on_click(UiLib::TNotifyUI& msg) {
@@ -241,8 +272,8 @@ void dlg_left_panel::on_select_changed(UiLib::TNotifyUI& msg) {
 void dlg_left_panel::on_item_select(UiLib::TNotifyUI&) {
     if (!list_) return;
     const int selected = list_->GetCurSel();
-    if (selected < 0 || size_t(selected) >= entries_.size()) return;
-    const recent_call_list_item* row = entries_[size_t(selected)].get();
+    const recent_call_list_item* row = entry_at(selected);
+    if (!row) return;
     const int kind = row->kind();
     if (kind == 0 || kind == 1)
         plugin_.events().SendEvent(EVT_PHONE_SHOW_ENTRY, UiLib::WPARAM(kind), UiLib::LPARAM(row));

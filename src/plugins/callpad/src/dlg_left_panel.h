@@ -16,6 +16,10 @@ class COptionUI;
 class CTabLayoutUI;
 }  // namespace UiLib
 
+namespace qel::data {
+class icall_record_info;
+}  // namespace qel::data
+
 namespace qel::callpad {
 
 class callpad_plugin;
@@ -32,7 +36,8 @@ public:
 // The left column of the phone window: the dial and record options, the call to several chosen
 // users, and the call list (calls in progress on top, then the newest stored call of every
 // number). A page of the window in its container "left_panel". The entries are the list's rows
-// as data: only those in view have a row control.
+// as data: only those in view have a row control, and a stored number's entry is made (its call
+// read) when it is first shown or asked for.
 class dlg_left_panel : public UiLib::IVirtualWindow,
                        public UiLib::IDialogBuilderCallback,
                        public UiLib::IListRowSource,
@@ -58,12 +63,13 @@ public:
     // The multi-call button.
     void choose_and_call();
 
-    std::vector<recent_call_list_item*> entries() const;
+    // Every entry, each with its stored call read.
+    std::vector<recent_call_list_item*> entries();
     call_list_ui* list() const { return list_; }
     // The row control showing `entry`; null while it is out of view.
     UiLib::CControlUI* shown_row(const recent_call_list_item* entry) const;
 
-    int GetRowCount() override { return int(entries_.size()); }
+    int GetRowCount() override { return int(entries_.size() + stored_phones_.size()); }
     int GetRowHeight(int) override;
     UiLib::CControlUI* CreateRow(int kind) override;
     void BindRow(UiLib::CControlUI* row, int index) override;
@@ -73,9 +79,16 @@ private:
     void on_item_select(UiLib::TNotifyUI& msg);
     void on_select_changed(UiLib::TNotifyUI& msg);
     void on_user_face_changed(UiLib::EventArgs& args);
-    recent_call_list_item* entry_of(int kind) const;
+    recent_call_list_item* entry_of(int kind);
     int index_of(const recent_call_list_item* entry) const;
+    // The entry of row `index`, a stored number's made now if it was not yet; `made_entry_at`
+    // makes none.
+    recent_call_list_item* entry_at(int index);
+    recent_call_list_item* made_entry_at(int index) const;
     std::unique_ptr<recent_call_list_item> new_entry(int kind);
+    // A stored number's entry from its newest call.
+    std::unique_ptr<recent_call_list_item> stored_entry(const std::wstring& phone);
+    void fill_from_call(recent_call_list_item& entry, data::icall_record_info& call);
     UiLib::HWND owner() const;
 
     callpad_plugin& plugin_;
@@ -84,7 +97,11 @@ private:
     call_list_ui* list_ = nullptr;
     std::weak_ptr<void> list_alive_;  // the list may go before the page, or after it
     UiLib::CTabLayoutUI* pages_ = nullptr;
+    // The calls in progress (the top rows), then the stored numbers, newest call first, with
+    // their entries once made.
     std::vector<std::unique_ptr<recent_call_list_item>> entries_;
+    std::vector<std::wstring> stored_phones_;
+    std::vector<std::unique_ptr<recent_call_list_item>> stored_entries_;
     UiLib::EventHandler face_handler_;
     bool first_load_ = true;
     std::wstring changed_option_;  // the option whose state changed just before its click

@@ -1,5 +1,6 @@
 #include "phone_user_info_panel.h"
 
+#include <algorithm>
 #include <cwchar>
 
 #include "call_actions.h"
@@ -29,6 +30,8 @@ void make_row_controls(UiLib::CListContainerElementUI& row, UiLib::CDialogBuilde
 }
 
 constexpr UiLib::DWORD text_colour = 0xFF1F2D3D, missed_colour = 0xFFFF0000;
+// Calls read together when one of them is first shown.
+constexpr int32_t calls_per_read = 32;
 
 language_lookup language_of(callpad_plugin& plugin) {
     return [&plugin](const wchar_t* group, const wchar_t* key) { return plugin.language(group, key); };
@@ -61,6 +64,14 @@ void user_recent_item::show(const history_line& line, callpad_plugin& plugin) {
     UiLib::CControlUI* duration = FindControl(L"lbl_call_duration");
     UiLib::CControlUI* time = FindControl(L"lbl_call_datetime");
     if (!state || !media || !duration || !time) return;
+    time->SetText(format_call_time(line.time, 2, language_of(plugin)).c_str());
+    // A call gone from the store since the history was read shows its time only.
+    if (!line.found) {
+        state->SetBkImage(L"");
+        media->SetText(L"");
+        duration->SetText(L"");
+        return;
+    }
     state->SetBkImage(line.state == 1   ? L"callpad/ico/call_out.png"
                       : line.state == 2 ? L"callpad/ico/call_answer.png"
                                         : L"callpad/ico/call_unanswer.png");
@@ -76,7 +87,6 @@ void user_recent_item::show(const history_line& line, callpad_plugin& plugin) {
         result = plugin.language(L"callpad", L"call_result_cancel");
     }
     duration->SetText(result.c_str());
-    time->SetText(format_call_time(line.time, 2, language_of(plugin)).c_str());
     for (UiLib::CControlUI* label : {media, duration}) label->SetTextColor(line.state == 3 ? missed_colour : text_colour);
 }
 
@@ -94,6 +104,7 @@ UiLib::CControlUI* phone_user_info_panel::CreateRow(int kind) {
 }
 
 void phone_user_info_panel::BindRow(UiLib::CControlUI* row, int index) {
+    if (!lines_[size_t(index)].day && !lines_[size_t(index)].read) read_calls_near(lines_[size_t(index)].call);
     const history_line& line = lines_[size_t(index)];
     if (line.day)
         static_cast<user_recent_item_line*>(row)->show(line, plugin_);
@@ -156,37 +167,66 @@ void phone_user_info_panel::set_parties(const std::vector<call_party>& parties) 
 void phone_user_info_panel::load_user_history() {
     if (!history_) return;
     lines_.clear();
-    data::icall_record_op* store = plugin_.call_record_store();
-    if (store) {
-        std::wstring phones;
-        for (const call_party& party : parties_) phones += (phones.empty() ? L"" : L",") + party.number;
-        kx::ivec_dll* records = nullptr;
-        if (store->get_by_phone(phones.c_str(), &records) && records) {
-            fill_history(records);
-            records->release();
-        }
-        store->release();
+    call_lines_.clear();
+    call_times_.clear();
+    history_phones_.clear();
+    for (const call_party& party : parties_) history_phones_ += (history_phones_.empty() ? L"" : L",") + party.number;
+    // The times alone give the days and the rows; a call's other fields are read when shown.
+    kx::iface_holder<data::icall_record_op> store(plugin_.call_record_store());
+    kx::ivec_int64* times = nullptr;
+    if (store && store->get_times_by_phone(history_phones_.c_str(), &times) && times) {
+        call_times_ = std::move(*times->data());
+        fill_history(call_times_);
     }
+    if (times) times->release();
     history_->RowsChanged(-1);
 }
 
-void phone_user_info_panel::fill_history(kx::ivec_dll* records) {
-    bool first = true;
+void phone_user_info_panel::fill_history(const std::vector<int64_t>& times) {
     int64_t day = 0;
-    for (records->move_first(); !records->is_end(); records->move_next()) {
-        auto* record = static_cast<data::icall_record_info*>(records->get());
-        if (!record) continue;
-        if (first || !is_same_day(record->call_datetime, day)) {
+    for (size_t i = 0; i < times.size(); ++i) {
+        if (i == 0 || !is_same_day(times[i], day)) {
             history_line separator;
             separator.day = true;
-            separator.time = record->call_datetime;
+            separator.time = times[i];
             lines_.push_back(separator);
-            day = record->call_datetime;
-            first = false;
+            day = times[i];
         }
-        lines_.push_back(history_line{false, record->call_datetime, record->call_state, record->voice_flag,
-                                      record->end_res, record->call_duration});
+        call_lines_.push_back(lines_.size());
+        history_line call;
+        call.time = times[i];
+        call.call = int32_t(i);
+        lines_.push_back(call);
     }
+}
+
+void phone_user_info_panel::read_calls_near(int32_t call) {
+    if (call < 0 || size_t(call) >= call_times_.size()) return;
+    const int32_t first = call - call % calls_per_read;
+    const int32_t count = std::min<int32_t>(calls_per_read, int32_t(call_times_.size()) - first);
+    // The page is read from its first call's time on, so that calls stored since come before it.
+    int32_t same_time = first;
+    while (same_time > 0 && call_times_[size_t(same_time - 1)] == call_times_[size_t(first)]) --same_time;
+    for (int32_t i = first; i < first + count; ++i) lines_[call_lines_[size_t(i)]].read = true;
+    kx::iface_holder<data::icall_record_op> store(plugin_.call_record_store());
+    kx::ivec_dll* records = nullptr;
+    if (store && store->get_page_by_phone(history_phones_.c_str(), call_times_[size_t(first)], first - same_time,
+                                            count, &records) &&
+        records) {
+        int32_t i = first;
+        for (records->move_first(); !records->is_end() && i < first + count; records->move_next(), ++i) {
+            auto* record = static_cast<data::icall_record_info*>(records->get());
+            history_line& line = lines_[call_lines_[size_t(i)]];
+            // A call that went since the load leaves it and the lines after it without their calls.
+            if (!record || record->call_datetime != line.time) break;
+            line.found = true;
+            line.state = record->call_state;
+            line.voice_flag = record->voice_flag;
+            line.end_res = record->end_res;
+            line.duration = record->call_duration;
+        }
+    }
+    if (records) records->release();
 }
 
 UiLib::HWND phone_user_info_panel::owner() const {

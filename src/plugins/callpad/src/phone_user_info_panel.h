@@ -13,11 +13,15 @@ namespace qel::callpad {
 
 class callpad_plugin;
 
-// One line of the user information page's history: a day's separator or one call (as stored;
-// its texts are made when it is shown).
+// One line of the user information page's history: a day's separator or one call (its place
+// among the numbers' calls, newest first; the rest of it is read, and its texts made, when it is
+// first shown).
 struct history_line {
     bool day = false;
     int64_t time = 0;
+    int32_t call = -1;
+    bool read = false;
+    bool found = false;  // read, and still stored then
     int32_t state = 0, voice_flag = 0, end_res = 0;
     int64_t duration = 0;
 };
@@ -69,7 +73,9 @@ public:
 
 private:
     void on_click(UiLib::TNotifyUI& msg);
-    void fill_history(kx::ivec_dll* records);
+    void fill_history(const std::vector<int64_t>& times);
+    // Reads the page of calls holding call `call` into their lines.
+    void read_calls_near(int32_t call);
     UiLib::HWND owner() const;
     bool shown_as_conference() const;
     UiLib::CControlUI* control(const wchar_t* name) const;
@@ -78,6 +84,9 @@ private:
     UiLib::CListUI* history_ = nullptr;
     std::weak_ptr<void> history_alive_;  // the list may go before the page, or after it
     std::vector<history_line> lines_;
+    std::vector<size_t> call_lines_;  // the line of each call
+    std::vector<int64_t> call_times_;
+    std::wstring history_phones_;
     std::wstring numbers_;
     std::wstring normalised_numbers_;
     bool conference_ = false;

@@ -46,6 +46,10 @@ public:
     bool get_by_user_id(const wchar_t* user_id, kx::ivec_dll** out) override;
     bool count_by_unanswer_flag(int32_t* out) override;
     bool update_unanswer_flag_by_unanswer_flag() override;
+    bool get_phones(kx::ivec_str** out) override;
+    bool get_times_by_phone(const wchar_t* phone, kx::ivec_int64** out) override;
+    bool get_page_by_phone(const wchar_t* phone, int64_t newest, int32_t skip, int32_t count,
+                           kx::ivec_dll** out) override;
 };
 
 class cef_downloader_info_impl final : public icef_downloader_info {
