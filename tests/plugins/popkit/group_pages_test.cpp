@@ -220,6 +220,38 @@ TEST_F(GroupPages, TheMenuShowsWhatTheViewerMayDoWithTheRow) {
         << "muted";
 }
 
+TEST_F(GroupPages, AMembersPageThatGoesWhileItsRowMenuIsOpenIsNoLongerTheMenusCallback) {
+    make_group(0, {{kMe, 2}, {10005, 0}});
+    dlg_info_group* card = open_card();
+    ASSERT_NE(card, nullptr);
+    panel_group_member* page = members_page(*card);
+    members_arrived();
+    const auto open_menu = [&] {
+        page->list()->SelectItem(page->list()->GetItemIndex(row_of(*page, 10005)));
+        card->UiLib::WindowImplBase::GetPaintManager().SendNotify(page->list(), L"menu");
+        settle();
+    };
+    open_menu();
+    open_menu();
+    const std::vector<UiLib::HWND> menus = UiLib::FindWindows(L"MenuWnd");
+    ASSERT_EQ(menus.size(), 1u) << "one row menu per page";
+    auto* menu = dynamic_cast<UiLib::CMenuWnd*>(UiLib::CWindowWnd::FromHandle(menus.front()));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->GetCallback(), static_cast<UiLib::IMenuEventCallback*>(page));
+    UiLib::SendMessage(card->GetHWND(), UiLib::WM_CLOSE);
+    ASSERT_TRUE(uitest::pump_until([] { return UiLib::FindWindows(L"dlg_info_group").empty(); }, 2000));
+    const std::vector<UiLib::HWND> left = UiLib::FindWindows(L"MenuWnd");
+    if (!left.empty()) {
+        auto* open = dynamic_cast<UiLib::CMenuWnd*>(UiLib::CWindowWnd::FromHandle(left.front()));
+        EXPECT_EQ(open ? open->GetCallback() : nullptr, nullptr) << "the menu would call the freed page";
+        if (open && open->GetCallback()) {
+            open->ClearCallback();
+            open->Close();
+        }
+    }
+    EXPECT_TRUE(uitest::pump_until([] { return UiLib::FindWindows(L"MenuWnd").empty(); }, 2000));
+}
+
 TEST_F(GroupPages, MutingReachesTheServiceUntilTheBlackListIsFull) {
     make_group(0, {{kMe, 2}, {10005, 0}, {10006, 0}});
     dlg_info_group* card = open_card();
