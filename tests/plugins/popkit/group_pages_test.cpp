@@ -115,12 +115,16 @@ TEST_F(GroupPages, TheEditPageSendsOnlyWhatChangedAndNeverABlankName) {
     EXPECT_EQ(edit(*card, L"edit_group_name")->GetText(), L"测试群") << "the stored name again";
 
     click(*card, info(*card, L"btn_edit_info"));
+    // The card's record is the group cache's shared copy, which other readers hold too.
+    qel::kx::iface_holder<qel::glb::itribe_info> shared(card->get_group_info());
     edit(*card, L"edit_group_sign")->SetText(L"新的简介");
     click(*card, edit(*card, L"btn_save"));
     ASSERT_TRUE(uitest::pump_until([] { return calls("editGroupSynopsis") == 1; }));
     EXPECT_EQ(group_calls()->calls_of("editGroupSynopsis").front().arguments.find("groupNumber=90031"), 0u);
     settle();
     EXPECT_EQ(calls("editGroupName"), 0u);
+    EXPECT_EQ(info(*card, L"group_sign")->GetText(), L"新的简介");
+    EXPECT_STREQ(shared->tribe_synopsis->c_str(), L"我们的群") << "the shared copy is never written";
 }
 
 TEST_F(GroupPages, AMemberEditsOnlyTheNameAndTypingSurvivesARefresh) {

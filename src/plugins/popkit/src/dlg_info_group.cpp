@@ -70,6 +70,16 @@ void dlg_info_group::set_group_info(glb::itribe_info* record) {
     record_ = record;
 }
 
+bool dlg_info_group::read_group() {
+    kx::statebank_wrapper* data = services().global_data;
+    glb::itribe_info* shared = nullptr;
+    if (!data || !data->tribe_mgr || !data->tribe_mgr->get_tribe_shared(group_id(), &shared) || !shared)
+        return false;
+    set_group_info(shared);
+    shared->release();
+    return true;
+}
+
 int32_t dlg_info_group::get_group_type() const {
     return record_ ? record_->tribe_type : 0;
 }
@@ -128,11 +138,7 @@ void dlg_info_group::set_head_image(const std::wstring& path) {
 bool dlg_info_group::show_info(const wchar_t* id) {
     if (!id) return false;
     group_id_ = id;
-    kx::statebank_wrapper* data = services().global_data;
-    glb::itribe_info* copy = nullptr;
-    if (!data || !data->tribe_mgr || !data->tribe_mgr->get_tribe_copy(group_id(), &copy) || !copy) return false;
-    set_group_info(copy);
-    copy->release();
+    if (!read_group()) return false;
     add_page(L"layout_info_readonly", info_readonly_);
     add_page(L"layout_info_modify", info_modify_);
     add_page(L"layout_setting", setting_);

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 #include <atomic>
 #include <uilib/button.h>
 #include <uilib/label.h>
@@ -84,6 +85,47 @@ int compare_member_rows(int32_t role_a, const std::wstring& name_a, int32_t role
     if (role_a != role_b) return role_a > role_b ? -1 : 1;
     const int order = name_a.compare(name_b);
     return order < 0 ? -1 : order > 0 ? 1 : 0;
+}
+
+namespace {
+
+// A name's first characters packed for comparing as one number: each character's wchar_t value
+// made unsigned with its order kept (the sign bit flipped), a missing one 0. Keys that differ
+// order their names as `std::wstring::compare` does; equal keys leave it to the names.
+uint64_t name_head(const std::wstring& name, size_t from) {
+    uint64_t head = 0;
+    for (size_t i = from; i < from + 2; ++i) {
+        const uint32_t c = i < name.size() ? static_cast<uint32_t>(name[i]) ^ 0x80000000u : 0;
+        head = head << 32 | c;
+    }
+    return head;
+}
+
+struct member_sort_key {
+    int32_t role;
+    uint64_t head, next;  // characters 0-1 and 2-3
+    size_t place;
+};
+
+}  // namespace
+
+void sort_member_rows(std::vector<member_row>& rows) {
+    std::vector<member_sort_key> keys;
+    keys.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        keys.push_back({rows[i].role, name_head(rows[i].name, 0), name_head(rows[i].name, 2), i});
+    // The place ends every tie, so the order is total and the same as a stable sort's.
+    std::sort(keys.begin(), keys.end(), [&rows](const member_sort_key& a, const member_sort_key& b) {
+        if (a.role != b.role) return a.role > b.role;
+        if (a.head != b.head) return a.head < b.head;
+        if (a.next != b.next) return a.next < b.next;
+        if (const int order = rows[a.place].name.compare(rows[b.place].name)) return order < 0;
+        return a.place < b.place;
+    });
+    std::vector<member_row> sorted;
+    sorted.reserve(rows.size());
+    for (const member_sort_key& key : keys) sorted.push_back(std::move(rows[key.place]));
+    rows = std::move(sorted);
 }
 
 role_badges role_badges_for(int cell_width, int header_height) {

@@ -1,7 +1,6 @@
 #include "popkit/panel_group_member.h"
 
 #include <algorithm>
-#include <numeric>
 #include <utility>
 #include <vector>
 #include <uilib/label.h>
@@ -123,26 +122,17 @@ void panel_group_member::UpdateMemberList() {
     const uint32_t selected_user = selected ? selected->user_id : 0;
     group_id_ = record->tribe_id;
     viewer_role_ = viewer;
-    std::vector<member_row> read;
+    rows_.clear();
     if (glb::itribe_member_info_list* members = record->members) {
         members->lock();
         kx::interface_lock hold(members);
-        read.reserve(static_cast<size_t>(std::max(0, members->size())));
+        rows_.reserve(static_cast<size_t>(std::max(0, members->size())));
         for (members->move_first(); !members->is_end(); members->move_next())
             if (glb::itribe_member_info* member = members->value())
-                read.push_back(member_row{member->user_id, member->member_identity,
-                                          member_display_name(*record, *member), L""});
+                rows_.push_back(member_row{member->user_id, member->member_identity,
+                                           member_display_name(*record, *member), L""});
     }
-    // Rows equal in role and name keep the member map's order. Their places are sorted, not the
-    // rows with their texts.
-    std::vector<size_t> order(read.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&read](size_t a, size_t b) {
-        return compare_member_rows(read[a].role, read[a].name, read[b].role, read[b].name) < 0;
-    });
-    rows_.clear();
-    rows_.reserve(read.size());
-    for (size_t at : order) rows_.push_back(std::move(read[at]));
+    sort_member_rows(rows_);
     int now_selected = -1;
     for (size_t i = 0; selected_user && i < rows_.size(); ++i)
         if (rows_[i].user_id == selected_user) now_selected = static_cast<int>(i);
@@ -164,7 +154,7 @@ void panel_group_member::on_face_changed(UiLib::EventArgs& args) {
 
 void panel_group_member::on_members_changed(UiLib::EventArgs& args) {
     if (static_cast<uint32_t>(args.wParam) != group_.group_id()) return;
-    if (reread_group()) UpdateMemberList();
+    if (group_.read_group()) UpdateMemberList();
     if (args.id == static_cast<UiLib::UINT>(ev::EVT_GROUP_MEMBER_IDENTITY_CHANGED) ||
         args.id == static_cast<UiLib::UINT>(ev::EVT_GROUP_MANAGER_CANCELED))
         card_.card_events().PostEvent(card_role_changed, static_cast<UiLib::WPARAM>(args.lParam), 0);
@@ -190,7 +180,7 @@ void panel_group_member::on_members(UiLib::EventArgs& args) {
         add_waits_for_members_ = false;
         return;
     }
-    if (!reread_group()) return;
+    if (!group_.read_group()) return;
     UpdateMemberList();
     if (add_waits_for_members_) {
         add_waits_for_members_ = false;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 #include <uilib/event_center.h>
 #include <uilib/list.h>
 
@@ -43,6 +44,10 @@ struct member_row {
     std::wstring name;
     std::wstring face;  // a face path reported since the list was built; empty: the cached one
 };
+
+// `rows` in the list's order (`compare_member_rows`), rows equal in role and name in the order
+// they came. Each row's sort key is made once, not at each comparison.
+void sort_member_rows(std::vector<member_row>& rows);
 
 // The row control of the member list: role badge, face, name, id, and the open-card and remove
 // commands of the member it shows (copies of the member's id and role, never the card's record,
