@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "interface/log_interface.h"
+#include "interface/map_walk.h"
 #include "statebank/directory_requests.h"
 #include "statebank/module_functions.h"
 
@@ -141,16 +142,16 @@ bool same_group_values(qel::glb::itribe_info& a, qel::glb::itribe_info& b) {
     qel::glb::itribe_member_info_list* theirs = b.members;
     if (!mine || !theirs) return mine == theirs;
     // A copy leaves out empty member entries, so equal sizes and every member of `a` found alike
-    // in `b` is the same list. Only `a`'s cursor moves: `b` may be iterated by its readers.
+    // in `b` is the same list. Neither map's cursor moves: `b` may be iterated by its readers.
     if (mine->size() != theirs->size()) return false;
-    for (mine->move_first(); !mine->is_end(); mine->move_next()) {
-        itribe_member_info* member = mine->value();
-        itribe_member_info* other = theirs->lookup(mine->key(), nullptr);
-        if (!member || !other || member->user_id != other->user_id ||
-            !same_fields(*member, *other, kMemberTexts, kMemberNumbers))
-            return false;
-    }
-    return true;
+    bool same = true;
+    qel::kx::for_each_entry(*mine, [&](uint32_t id, itribe_member_info* member) {
+        if (!same) return;
+        itribe_member_info* other = theirs->lookup(id, nullptr);
+        same = member && other && member->user_id == other->user_id &&
+               same_fields(*member, *other, kMemberTexts, kMemberNumbers);
+    });
+    return same;
 }
 
 bool tribe_info::get_member_info(uint32_t user_id, itribe_member_info** out) {

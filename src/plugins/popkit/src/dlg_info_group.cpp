@@ -7,6 +7,7 @@
 #include "interface/event_ids.h"
 #include "interface/ipemo_op.h"
 #include "interface/istr.h"
+#include "interface/map_walk.h"
 #include "interface/module_ids.h"
 #include "interface/talkpane_interface.h"
 #include "popkit/plugin_services.h"
@@ -99,17 +100,16 @@ std::list<glb::itribe_member_info*> dlg_info_group::get_managers() const {
     if (!members) return managers;
     members->lock();
     kx::interface_lock hold(members);
-    for (members->move_first(); !members->is_end(); members->move_next()) {
-        glb::itribe_member_info* member = members->value();
-        if (!member || (member->member_identity != kOwner && member->member_identity != kManager)) continue;
+    kx::for_each_entry(*members, [&managers](uint32_t, glb::itribe_member_info* member) {
+        if (!member || (member->member_identity != kOwner && member->member_identity != kManager)) return;
         glb::itribe_member_info* copy = nullptr;
-        if (!member->clone(&copy) || !copy) continue;
+        if (!member->clone(&copy) || !copy) return;
         if (member->member_identity == kOwner) {
             managers.push_front(copy);
         } else {
             managers.push_back(copy);
         }
-    }
+    });
     return managers;
 }
 

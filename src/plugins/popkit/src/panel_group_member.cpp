@@ -16,6 +16,7 @@
 #include "interface/ipemo_op.h"
 #include "interface/istr.h"
 #include "interface/log_interface.h"
+#include "interface/map_walk.h"
 #include "interface/module_ids.h"
 #include "interface/pub/iimgroup.h"
 #include "popkit/choose_user_panel_impl.h"
@@ -127,10 +128,11 @@ void panel_group_member::UpdateMemberList() {
         members->lock();
         kx::interface_lock hold(members);
         rows_.reserve(static_cast<size_t>(std::max(0, members->size())));
-        for (members->move_first(); !members->is_end(); members->move_next())
-            if (glb::itribe_member_info* member = members->value())
+        kx::for_each_entry(*members, [&](uint32_t, glb::itribe_member_info* member) {
+            if (member)
                 rows_.push_back(member_row{member->user_id, member->member_identity,
                                            member_display_name(*record, *member), L""});
+        });
     }
     sort_member_rows(rows_);
     int now_selected = -1;

@@ -49,7 +49,7 @@ private:
 
 // Whether `b` holds every value a copy of `a` takes (`tribe_info::copy_from`): the group's fields,
 // its lists and each member with all its fields. Call under the lock that keeps `a` from
-// changing; only `a`'s member cursor moves.
+// changing; no member map's cursor moves.
 bool same_group_values(qel::glb::itribe_info& a, qel::glb::itribe_info& b);
 
 }  // namespace statebank

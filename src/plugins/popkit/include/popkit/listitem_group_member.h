@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 #include <uilib/event_center.h>
@@ -26,11 +27,12 @@ int compare_member_rows(int32_t role_a, const std::wstring& name_a, int32_t role
                         const std::wstring& name_b);
 
 // The four badge images of the role button ("public\icon_group\..."), placed in the header's
-// first cell of `cell_width` x `header_height` logical pixels (the icon centred with its margin).
+// first cell of `cell_width` x `header_height` logical pixels (the icon centred with its margin)
+// at the toolkit's scale; asked again with the same cell and scale, the same texts.
 struct role_badges {
     std::wstring owner, manager, make_manager, withdraw_manager;
 };
-role_badges role_badges_for(int cell_width, int header_height);
+std::shared_ptr<const role_badges> role_badges_for(int cell_width, int header_height);
 
 // A one-to-one chat with `user` (talkpane's "OpenChat"); nothing without talkpane.
 void open_single_chat(uint32_t user);
@@ -97,7 +99,7 @@ private:
     int32_t viewer_role_ = 0;
     std::wstring name_;
     UiLib::UINT event_id_;
-    role_badges badges_;
+    std::shared_ptr<const role_badges> badges_;
     UiLib::CButtonUI* role_button_ = nullptr;
     UiLib::CLabelUI* face_ = nullptr;
     UiLib::CLabelUI* name_label_ = nullptr;
