@@ -838,6 +838,11 @@ public:
     virtual int32_t get_tribe_list_b_size(uint32_t tribe_id) = 0;
     virtual itribe_map* get_map() = 0;
     virtual bool is_ordinary_tribe(uint32_t tribe_id) = 0;
+    // A reference on a read-only copy of the cached group that every caller shares: the same
+    // record while the cached group holds the same values, a new one once it changed (holders of
+    // the old one keep theirs as it was). Never write to it (clone it to change a copy); iterate
+    // its members under their map's lock. False for an uncached group.
+    virtual bool get_tribe_shared(uint32_t tribe_id, itribe_info** out) = 0;
 };
 
 // What the user list and the directory know of one user (object id 2008), made per call.

@@ -1,5 +1,6 @@
 // The tribe manager: storing groups, the arrival list, lookups of uncached groups, the copy
-// listings and the group-name order.
+// listings, the shared read-only copy and the group-name order.
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -116,6 +117,71 @@ TEST_F(TribeManager, CopyListingsSelectByKindAndCreator) {
     EXPECT_EQ(names_of(list), std::vector<std::wstring>{L"mine"});
     tribes()->get_joined_tribes(&list);
     EXPECT_EQ(names_of(list), std::vector<std::wstring>{L"theirs"});
+}
+
+TEST_F(TribeManager, ReadersShareOneCopyOfAGroupUntilAnyOfItsValuesChanges) {
+    auto own = group(30, L"shared");
+    for (uint32_t user : {1u, 2u, 3u}) {
+        auto* member = new statebank::tribe_member_info;
+        member->user_id = user;
+        member->nick_name->assign(std::to_wstring(user).c_str());
+        own->set_member(user, member);
+    }
+    ASSERT_TRUE(tribes()->update_tribe(own.get(), true));
+    itribe_info* cached = tribes()->find_tribe(30);
+    const auto shared = [&] {
+        itribe_info* record = nullptr;
+        EXPECT_TRUE(tribes()->get_tribe_shared(30, &record));
+        return std::unique_ptr<itribe_info, void (*)(itribe_info*)>(record, [](itribe_info* r) { r->release(); });
+    };
+    auto first = shared();
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first.get(), cached);
+    EXPECT_EQ(shared().get(), first.get());
+    EXPECT_EQ(first->get_member_count(), 3);
+    EXPECT_TRUE(tribes()->update_tribe(own.get(), true));
+    cached = tribes()->find_tribe(30);
+    EXPECT_EQ(shared().get(), first.get()) << "a stored copy with the same values";
+
+    // Writers change the cached record in place, through the manager or directly.
+    const struct {
+        const char* change;
+        std::function<void(itribe_info&)> make;
+    } changes[] = {
+        {"role in place", [](itribe_info& g) { g.find_member(2)->member_identity = 1; }},
+        {"role", [this](itribe_info&) { tribes()->set_member_role(30, 3, 2); }},
+        {"alias", [this](itribe_info&) { tribes()->set_member_alias(30, 2, L"alias"); }},
+        {"nickname in place", [](itribe_info& g) { g.find_member(1)->nick_name->assign(L"one"); }},
+        {"talk status", [](itribe_info& g) { g.find_member(1)->forbid_type = 2; }},
+        {"member added", [](itribe_info& g) {
+             auto* member = new statebank::tribe_member_info;
+             member->user_id = 4;
+             g.set_member(4, member);
+         }},
+        {"member removed", [this](itribe_info&) { tribes()->remove_tribe_member(30, 1); }},
+        {"black list", [](itribe_info& g) { g.black_list.push_back(9); }},
+        {"synopsis", [](itribe_info& g) { g.tribe_synopsis->assign(L"about"); }},
+        {"complete flag", [](itribe_info& g) { g.set_full_flag(1); }},
+        {"counter", [this](itribe_info&) { tribes()->inc_tribe_counter(30); }},
+        {"owner", [](itribe_info& g) { g.owner_id = 8; }},
+    };
+    for (const auto& c : changes) {
+        auto before = shared();
+        c.make(*cached);
+        auto after = shared();
+        EXPECT_NE(after.get(), before.get()) << c.change;
+        EXPECT_TRUE(statebank::same_group_values(*cached, *after)) << c.change;
+        EXPECT_FALSE(statebank::same_group_values(*cached, *before)) << c.change << ": the old copy stays as it was";
+        EXPECT_EQ(shared().get(), after.get()) << c.change;
+    }
+    EXPECT_EQ(first->find_member(2)->member_identity, 0);
+    EXPECT_EQ(first->get_member_count(), 3);
+
+    tribes()->remove_tribe(30);
+    itribe_info* gone = nullptr;
+    EXPECT_FALSE(tribes()->get_tribe_shared(30, &gone));
+    EXPECT_EQ(gone, nullptr);
+    EXPECT_STREQ(first->tribe_name->c_str(), L"shared") << "a holder keeps its copy";
 }
 
 TEST_F(TribeManager, NamesSortByClassThenPinyin) {

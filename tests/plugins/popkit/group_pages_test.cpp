@@ -115,12 +115,16 @@ TEST_F(GroupPages, TheEditPageSendsOnlyWhatChangedAndNeverABlankName) {
     EXPECT_EQ(edit(*card, L"edit_group_name")->GetText(), L"测试群") << "the stored name again";
 
     click(*card, info(*card, L"btn_edit_info"));
+    // The card's record is the group cache's shared copy, which other readers hold too.
+    qel::kx::iface_holder<qel::glb::itribe_info> shared(card->get_group_info());
     edit(*card, L"edit_group_sign")->SetText(L"新的简介");
     click(*card, edit(*card, L"btn_save"));
     ASSERT_TRUE(uitest::pump_until([] { return calls("editGroupSynopsis") == 1; }));
     EXPECT_EQ(group_calls()->calls_of("editGroupSynopsis").front().arguments.find("groupNumber=90031"), 0u);
     settle();
     EXPECT_EQ(calls("editGroupName"), 0u);
+    EXPECT_EQ(info(*card, L"group_sign")->GetText(), L"新的简介");
+    EXPECT_STREQ(shared->tribe_synopsis->c_str(), L"我们的群") << "the shared copy is never written";
 }
 
 TEST_F(GroupPages, AMemberEditsOnlyTheNameAndTypingSurvivesARefresh) {
@@ -218,6 +222,38 @@ TEST_F(GroupPages, TheMenuShowsWhatTheViewerMayDoWithTheRow) {
     global_data().tribe_mgr->find_tribe(kGroup)->black_list.push_back(10005);
     EXPECT_EQ(shown(10005), L"menu_send_msg menu_show_person_info menu_add_friend menu_unforbid_talk")
         << "muted";
+}
+
+TEST_F(GroupPages, AMembersPageThatGoesWhileItsRowMenuIsOpenIsNoLongerTheMenusCallback) {
+    make_group(0, {{kMe, 2}, {10005, 0}});
+    dlg_info_group* card = open_card();
+    ASSERT_NE(card, nullptr);
+    panel_group_member* page = members_page(*card);
+    members_arrived();
+    const auto open_menu = [&] {
+        page->list()->SelectItem(page->list()->GetItemIndex(row_of(*page, 10005)));
+        card->UiLib::WindowImplBase::GetPaintManager().SendNotify(page->list(), L"menu");
+        settle();
+    };
+    open_menu();
+    open_menu();
+    const std::vector<UiLib::HWND> menus = UiLib::FindWindows(L"MenuWnd");
+    ASSERT_EQ(menus.size(), 1u) << "one row menu per page";
+    auto* menu = dynamic_cast<UiLib::CMenuWnd*>(UiLib::CWindowWnd::FromHandle(menus.front()));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->GetCallback(), static_cast<UiLib::IMenuEventCallback*>(page));
+    UiLib::SendMessage(card->GetHWND(), UiLib::WM_CLOSE);
+    ASSERT_TRUE(uitest::pump_until([] { return UiLib::FindWindows(L"dlg_info_group").empty(); }, 2000));
+    const std::vector<UiLib::HWND> left = UiLib::FindWindows(L"MenuWnd");
+    if (!left.empty()) {
+        auto* open = dynamic_cast<UiLib::CMenuWnd*>(UiLib::CWindowWnd::FromHandle(left.front()));
+        EXPECT_EQ(open ? open->GetCallback() : nullptr, nullptr) << "the menu would call the freed page";
+        if (open && open->GetCallback()) {
+            open->ClearCallback();
+            open->Close();
+        }
+    }
+    EXPECT_TRUE(uitest::pump_until([] { return UiLib::FindWindows(L"MenuWnd").empty(); }, 2000));
 }
 
 TEST_F(GroupPages, MutingReachesTheServiceUntilTheBlackListIsFull) {

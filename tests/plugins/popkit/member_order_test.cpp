@@ -1,5 +1,6 @@
 // The member list's order: a strict weak order over rows that share roles and names (the order
-// the list sorts by never calls two rows unequal both ways), and a stable sort of 2,000 rows.
+// the list sorts by never calls two rows unequal both ways), a stable sort of 2,000 rows, and the
+// keyed sort of the members page giving the same order as the comparison.
 #include <gtest/gtest.h>
 #include <random>
 #include <uilib/list.h>
@@ -74,6 +75,38 @@ TEST(MemberOrder, RowsEqualInRoleAndNameKeepTheirOrder) {
             ASSERT_LT(before, after) << "equal rows in the member map's order";
         }
     }
+}
+
+TEST(MemberOrder, TheKeyedSortOrdersAsAStableSortByTheComparison) {
+    // Names sharing their first characters, prefixes of each other, empty, and characters whose
+    // wchar_t value is negative or above the code-point range.
+    const std::wstring alphabet{L'a',
+                                L'b',
+                                L'\u738b',
+                                L'\u8299',
+                                static_cast<wchar_t>(0x3FFFB),
+                                static_cast<wchar_t>(0x3FFFC),
+                                static_cast<wchar_t>(0x3FFFD),
+                                static_cast<wchar_t>(0x10FFFF),
+                                static_cast<wchar_t>(-5),
+                                static_cast<wchar_t>(-6),
+                                static_cast<wchar_t>(0x80000000u),
+                                L'\u0001'};
+    std::mt19937 random(150);
+    std::vector<qel::popkit::member_row> rows;
+    for (uint32_t i = 0; i < 3000; ++i) {
+        std::wstring name;
+        for (int n = static_cast<int>(random() % 7); n > 0; --n) name += alphabet[random() % 3 == 0 ? random() % alphabet.size() : random() % 2];
+        const int32_t roles[] = {0, 1, 2, 0, 1, 2, -3, 255, 300};
+        rows.push_back({i, roles[random() % std::size(roles)], name, L""});
+    }
+    std::vector<qel::popkit::member_row> expected = rows;
+    std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
+        return compare_member_rows(a.role, a.name, b.role, b.name) < 0;
+    });
+    qel::popkit::sort_member_rows(rows);
+    ASSERT_EQ(rows.size(), expected.size());
+    for (size_t i = 0; i < rows.size(); ++i) ASSERT_EQ(rows[i].user_id, expected[i].user_id) << i;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "interface/log_interface.h"
 #include "statebank/module_functions.h"
 #include "statebank/search_match.h"
+#include "statebank/tribe_records.h"
 #include "statebank/users.h"
 
 namespace statebank {
@@ -80,6 +81,8 @@ void tribe_mgr_impl::clear() {
     for (itribe_info* record : cached_where([](itribe_info*) { return true; })) record->release();
     tribes_.clear();
     arrival_ids_.clear();
+    for (const auto& [_, shared] : shared_) shared->release();
+    shared_.clear();
 }
 
 template <class Test>
@@ -118,6 +121,30 @@ bool tribe_mgr_impl::get_tribe_copy(uint32_t tribe_id, itribe_info** out) {
     TRIBE_LOCK();
     itribe_info* record = find_tribe(tribe_id);
     return record && out && record->clone(out);
+}
+
+bool tribe_mgr_impl::get_tribe_shared(uint32_t tribe_id, itribe_info** out) {
+    TRIBE_LOCK();
+    itribe_info* record = find_tribe(tribe_id);
+    if (!record || !out) return false;
+    auto kept = shared_.find(tribe_id);
+    // Comparing costs no allocation; a copy of a large group costs one per member and text.
+    if (kept == shared_.end() || !same_group_values(*record, *kept->second)) {
+        itribe_info* copy = nullptr;
+        if (!record->clone(&copy)) {
+            if (copy) copy->release();
+            return false;
+        }
+        if (kept == shared_.end()) {
+            kept = shared_.emplace(tribe_id, copy).first;
+        } else {
+            kept->second->release();
+            kept->second = copy;
+        }
+    }
+    kept->second->add_ref();
+    *out = kept->second;
+    return true;
 }
 
 bool tribe_mgr_impl::get_tribe_name(uint32_t tribe_id, qel::kx::istr** out) {
@@ -165,6 +192,10 @@ void tribe_mgr_impl::remove_tribe(uint32_t tribe_id) {
     record->release();
     tribes_.erase(tribe_id);
     arrival_ids_.erase(std::remove(arrival_ids_.begin(), arrival_ids_.end(), tribe_id), arrival_ids_.end());
+    if (auto shared = shared_.find(tribe_id); shared != shared_.end()) {
+        shared->second->release();
+        shared_.erase(shared);
+    }
 }
 
 void tribe_mgr_impl::clear_tribe_members(uint32_t tribe_id) {

@@ -1,16 +1,19 @@
 #include "statebank/tribe_records.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <utility>
 #include <vector>
 
 #include "interface/log_interface.h"
+#include "interface/map_walk.h"
 #include "statebank/directory_requests.h"
 #include "statebank/module_functions.h"
 
 namespace statebank {
 namespace {
 
+using qel::glb::itribe_info;
 using qel::glb::itribe_member_info;
 
 // The group records log under the tribe manager's source, at the documented lines.
@@ -21,13 +24,54 @@ std::wstring text_of(qel::kx::istr* text) {
     return text && text->c_str() ? text->c_str() : L"";
 }
 
-void copy_text(qel::kx::istr* to, qel::kx::istr* from) {
-    to->assign(from && from->c_str() ? from->c_str() : L"");
-}
 
 qel::glb::iuser_lst_mgr* user_list() {
     void* found = nullptr;
     return find_by_name(&found, L"iuser_lst_mgr") ? static_cast<qel::glb::iuser_lst_mgr*>(found) : nullptr;
+}
+
+// The fields a copy carries over and a comparison compares, one list for both.
+constexpr qel::kx::istr* itribe_info::*kGroupTexts[] = {&itribe_info::tribe_name,     &itribe_info::tribe_avatar,
+                                      &itribe_info::tribe_synopsis, &itribe_info::tribe_bulletin,
+                                      &itribe_info::dept_id,        &itribe_info::extra_text};
+// A group stored through the tribe manager is a copy: these carry the server's settings too.
+constexpr int32_t itribe_info::*kGroupNumbers[] = {
+    &itribe_info::extra_1,           &itribe_info::identity_verification, &itribe_info::open_invitation,
+    &itribe_info::show_record,       &itribe_info::tribe_attribute,       &itribe_info::tribe_type,
+    &itribe_info::tribe_size,        &itribe_info::tribe_state,           &itribe_info::member_invitation_flag,
+    &itribe_info::all_forbid_talk,   &itribe_info::tribe_reminder,        &itribe_info::extra_2,
+    &itribe_info::reminder_strategy, &itribe_info::join_notify_state,     &itribe_info::leave_notify_state,
+    &itribe_info::member_count,      &itribe_info::update_count,          &itribe_info::extra_5,
+    &itribe_info::extra_6,           &itribe_info::extra_7,               &itribe_info::extra_8,
+    &itribe_info::extra_9,           &itribe_info::extra_10};
+constexpr uint32_t itribe_info::*kGroupIds[] = {&itribe_info::tribe_id, &itribe_info::owner_id,
+                                                &itribe_info::enter_id};
+constexpr uint8_t itribe_info::*kGroupFlags[] = {&itribe_info::card_loaded, &itribe_info::members_complete};
+constexpr qel::kx::istr* itribe_member_info::*kMemberTexts[] = {&itribe_member_info::nick_name, &itribe_member_info::member_alias};
+constexpr int32_t itribe_member_info::*kMemberNumbers[] = {
+    &itribe_member_info::member_identity, &itribe_member_info::forbid_talk, &itribe_member_info::forbid_type};
+
+const wchar_t* chars_of(qel::kx::istr* text) {
+    return text && text->c_str() ? text->c_str() : L"";
+}
+
+void copy_text(qel::kx::istr* to, qel::kx::istr* from) {
+    to->assign(chars_of(from));
+}
+
+template <class To, class From, class Texts, class Numbers>
+void copy_fields(To& to, From& from, const Texts& texts, const Numbers& numbers) {
+    for (auto field : texts) copy_text(to.*field, from.*field);
+    for (auto field : numbers) to.*field = from.*field;
+}
+
+template <class Record, class Texts, class Numbers>
+bool same_fields(Record& a, Record& b, const Texts& texts, const Numbers& numbers) {
+    for (auto field : numbers)
+        if (a.*field != b.*field) return false;
+    for (auto field : texts)
+        if (std::wcscmp(chars_of(a.*field), chars_of(b.*field)) != 0) return false;
+    return true;
 }
 
 // Every (id, member) pair of a member map, in its order.
@@ -50,12 +94,8 @@ bool tribe_member_info::clone(itribe_member_info** out) {
 bool tribe_member_info::copy_from(itribe_member_info* other) {
     if (!other) return false;
     if (other == this) return true;
-    copy_text(nick_name, other->nick_name);
+    copy_fields(*this, *other, kMemberTexts, kMemberNumbers);
     user_id = other->user_id;
-    copy_text(member_alias, other->member_alias);
-    member_identity = other->member_identity;
-    forbid_talk = other->forbid_talk;
-    forbid_type = other->forbid_type;
     return true;
 }
 
@@ -78,50 +118,40 @@ bool tribe_info::clone(qel::glb::itribe_info** out) {
 bool tribe_info::copy_from(qel::glb::itribe_info* other) {
     if (!other) return false;
     if (other == this) return true;
-    extra_1 = other->extra_1;
-    card_loaded = other->card_loaded;
     clear_members();
     for (const auto& [id, member] : entries_of(other->members)) {
         itribe_member_info* copy = nullptr;
         if (member && member->clone(&copy)) member_map_.insert(id, copy, false);
     }
-    members_complete = other->members_complete;
+    copy_fields(*this, *other, kGroupTexts, kGroupNumbers);
+    for (auto field : kGroupIds) this->*field = other->*field;
+    for (auto field : kGroupFlags) this->*field = other->*field;
     black_list = other->black_list;
     white_list = other->white_list;
-    tribe_id = other->tribe_id;
-    owner_id = other->owner_id;
-    for (auto [to, from] : {std::pair{tribe_name, other->tribe_name},
-                            {tribe_avatar, other->tribe_avatar},
-                            {tribe_synopsis, other->tribe_synopsis},
-                            {tribe_bulletin, other->tribe_bulletin},
-                            {dept_id, other->dept_id},
-                            {extra_text, other->extra_text}})
-        copy_text(to, from);
-    identity_verification = other->identity_verification;
-    open_invitation = other->open_invitation;
-    show_record = other->show_record;
-    tribe_attribute = other->tribe_attribute;
-    tribe_type = other->tribe_type;
-    tribe_size = other->tribe_size;
-    tribe_state = other->tribe_state;
-    enter_id = other->enter_id;
-    member_invitation_flag = other->member_invitation_flag;
-    all_forbid_talk = other->all_forbid_talk;
-    tribe_reminder = other->tribe_reminder;
-    // A group stored through the tribe manager is a copy: these carry the server's settings too.
-    extra_2 = other->extra_2;
-    reminder_strategy = other->reminder_strategy;
-    join_notify_state = other->join_notify_state;
-    leave_notify_state = other->leave_notify_state;
-    member_count = other->member_count;
-    update_count = other->update_count;
-    extra_5 = other->extra_5;
-    extra_6 = other->extra_6;
-    extra_7 = other->extra_7;
-    extra_8 = other->extra_8;
-    extra_9 = other->extra_9;
-    extra_10 = other->extra_10;
     return true;
+}
+
+bool same_group_values(qel::glb::itribe_info& a, qel::glb::itribe_info& b) {
+    if (!same_fields(a, b, kGroupTexts, kGroupNumbers)) return false;
+    for (auto field : kGroupIds)
+        if (a.*field != b.*field) return false;
+    for (auto field : kGroupFlags)
+        if (a.*field != b.*field) return false;
+    if (a.black_list != b.black_list || a.white_list != b.white_list) return false;
+    qel::glb::itribe_member_info_list* mine = a.members;
+    qel::glb::itribe_member_info_list* theirs = b.members;
+    if (!mine || !theirs) return mine == theirs;
+    // A copy leaves out empty member entries, so equal sizes and every member of `a` found alike
+    // in `b` is the same list. Neither map's cursor moves: `b` may be iterated by its readers.
+    if (mine->size() != theirs->size()) return false;
+    bool same = true;
+    qel::kx::for_each_entry(*mine, [&](uint32_t id, itribe_member_info* member) {
+        if (!same) return;
+        itribe_member_info* other = theirs->lookup(id, nullptr);
+        same = member && other && member->user_id == other->user_id &&
+               same_fields(*member, *other, kMemberTexts, kMemberNumbers);
+    });
+    return same;
 }
 
 bool tribe_info::get_member_info(uint32_t user_id, itribe_member_info** out) {

@@ -7,6 +7,7 @@
 #include "interface/event_ids.h"
 #include "interface/ipemo_op.h"
 #include "interface/istr.h"
+#include "interface/map_walk.h"
 #include "interface/module_ids.h"
 #include "interface/talkpane_interface.h"
 #include "popkit/plugin_services.h"
@@ -70,6 +71,16 @@ void dlg_info_group::set_group_info(glb::itribe_info* record) {
     record_ = record;
 }
 
+bool dlg_info_group::read_group() {
+    kx::statebank_wrapper* data = services().global_data;
+    glb::itribe_info* shared = nullptr;
+    if (!data || !data->tribe_mgr || !data->tribe_mgr->get_tribe_shared(group_id(), &shared) || !shared)
+        return false;
+    set_group_info(shared);
+    shared->release();
+    return true;
+}
+
 int32_t dlg_info_group::get_group_type() const {
     return record_ ? record_->tribe_type : 0;
 }
@@ -89,17 +100,16 @@ std::list<glb::itribe_member_info*> dlg_info_group::get_managers() const {
     if (!members) return managers;
     members->lock();
     kx::interface_lock hold(members);
-    for (members->move_first(); !members->is_end(); members->move_next()) {
-        glb::itribe_member_info* member = members->value();
-        if (!member || (member->member_identity != kOwner && member->member_identity != kManager)) continue;
+    kx::for_each_entry(*members, [&managers](uint32_t, glb::itribe_member_info* member) {
+        if (!member || (member->member_identity != kOwner && member->member_identity != kManager)) return;
         glb::itribe_member_info* copy = nullptr;
-        if (!member->clone(&copy) || !copy) continue;
+        if (!member->clone(&copy) || !copy) return;
         if (member->member_identity == kOwner) {
             managers.push_front(copy);
         } else {
             managers.push_back(copy);
         }
-    }
+    });
     return managers;
 }
 
@@ -128,11 +138,7 @@ void dlg_info_group::set_head_image(const std::wstring& path) {
 bool dlg_info_group::show_info(const wchar_t* id) {
     if (!id) return false;
     group_id_ = id;
-    kx::statebank_wrapper* data = services().global_data;
-    glb::itribe_info* copy = nullptr;
-    if (!data || !data->tribe_mgr || !data->tribe_mgr->get_tribe_copy(group_id(), &copy) || !copy) return false;
-    set_group_info(copy);
-    copy->release();
+    if (!read_group()) return false;
     add_page(L"layout_info_readonly", info_readonly_);
     add_page(L"layout_info_modify", info_modify_);
     add_page(L"layout_setting", setting_);

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 #include <atomic>
 #include <uilib/button.h>
 #include <uilib/label.h>
@@ -57,23 +58,40 @@ std::wstring face_attribute(const std::wstring& path) {
     return L"file='" + path + L"' zoomalg='bilinear'";
 }
 
-// The width of `text` in the paint manager's default font, in logical pixels.
+// The width of `text` in the paint manager's default font, in logical pixels. Every row measures
+// the same two command texts: the widths are kept per thread by font and text (a few; past 32
+// the store starts anew).
 int text_width(UiLib::CPaintManagerUI* manager, const std::wstring& text) {
     const UiLib::TFontInfo info = manager ? manager->GetFontInfo(-1) : UiLib::TFontInfo{};
-    QFont font(QString::fromStdWString(info.sFontName.GetData()));
+    struct measured {
+        std::wstring font, text;
+        int size;
+        bool bold;
+        int width;
+    };
+    static thread_local std::vector<measured> kept;
+    const std::wstring name = info.sFontName.GetData();
+    for (const measured& m : kept)
+        if (m.size == info.iSize && m.bold == static_cast<bool>(info.bBold) && m.font == name && m.text == text)
+            return m.width;
+    QFont font(QString::fromStdWString(name));
     font.setPixelSize(info.iSize);
     font.setBold(info.bBold);
-    return UiLib::CDpiAware::DeviceToLogical(
+    const int width = UiLib::CDpiAware::DeviceToLogical(
         QFontMetrics(font).horizontalAdvance(QString::fromStdWString(text)) + 1);
+    if (kept.size() >= 32) kept.clear();
+    kept.push_back({name, text, info.iSize, static_cast<bool>(info.bBold), width});
+    return width;
 }
 
 UiLib::CButtonUI* command_button(const wchar_t* key, UiLib::CPaintManagerUI* manager) {
+    const std::wstring text = card_text(key);
     auto* button = new UiLib::CButtonUI;
     button->SetAttribute(L"langgroup", L"info_card");
-    button->SetText(card_text(key).c_str());
+    button->SetText(text.c_str());
     button->SetTextColor(kCommandColor);
     button->SetFixedHeight(20);
-    button->SetFixedWidth(text_width(manager, card_text(key)));
+    button->SetFixedWidth(text_width(manager, text));
     return button;
 }
 
@@ -86,7 +104,78 @@ int compare_member_rows(int32_t role_a, const std::wstring& name_a, int32_t role
     return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 
-role_badges role_badges_for(int cell_width, int header_height) {
+namespace {
+
+// A member's place in the list's order as one number: the role's rank (higher roles first) over
+// the name's first three characters, 18 bits each (a missing one 0). The number never orders two
+// members against their order; members whose numbers are equal are equal when both are exact
+// (role 0-254, at most three characters, each 0-0x3FFFC), else the full comparison decides. A
+// role or character outside its range takes the lowest or highest code and ends the number, so
+// nothing after it can decide against it.
+constexpr int kKeyCharacters = 3, kCharacterBits = 18;
+constexpr uint32_t kBelow = 1, kAbove = (1u << kCharacterBits) - 1;
+
+uint64_t order_key(const member_row& row, bool& exact) {
+    exact = row.role >= 0 && row.role <= 254 && row.name.size() <= kKeyCharacters;
+    const auto rank = static_cast<uint64_t>(254 - std::clamp(row.role, -1, 254));
+    uint64_t key = rank << (kKeyCharacters * kCharacterBits);
+    if (row.role < 0 || row.role > 254) return key;
+    for (size_t i = 0; i < kKeyCharacters && i < row.name.size(); ++i) {
+        const int64_t c = row.name[i];  // wchar_t is signed here: negative values sort first
+        const uint32_t code = c < 0 ? kBelow : c + 2 < kAbove ? static_cast<uint32_t>(c + 2) : kAbove;
+        key |= static_cast<uint64_t>(code) << ((kKeyCharacters - 1 - i) * kCharacterBits);
+        if (code == kBelow || code == kAbove) {
+            exact = false;
+            break;
+        }
+    }
+    return key;
+}
+
+}  // namespace
+
+void sort_member_rows(std::vector<member_row>& rows) {
+    // Key above, place below (doubled, the low bit set for an inexact key): sorting the numbers
+    // sorts by key, then by place, as a stable sort would.
+    using entry = unsigned __int128;
+    std::vector<entry> entries;
+    entries.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        bool exact = true;
+        const uint64_t key = order_key(rows[i], exact);
+        entries.push_back(static_cast<entry>(key) << 64 | (static_cast<entry>(i) << 1) | (exact ? 0 : 1));
+    }
+    std::sort(entries.begin(), entries.end());
+    const auto place = [](entry e) { return static_cast<size_t>(static_cast<uint64_t>(e) >> 1); };
+    const auto key_of = [](entry e) { return static_cast<uint64_t>(e >> 64); };
+    // Runs of one key holding an inexact one are put in the full order.
+    for (auto run = entries.begin(); run != entries.end();) {
+        auto end = std::find_if(run, entries.end(), [&](entry e) { return key_of(e) != key_of(*run); });
+        if (end - run > 1 && std::any_of(run, end, [](entry e) { return (e & 1) != 0; }))
+            std::sort(run, end, [&](entry a, entry b) {
+                const member_row &x = rows[place(a)], &y = rows[place(b)];
+                if (const int order = compare_member_rows(x.role, x.name, y.role, y.name)) return order < 0;
+                return place(a) < place(b);
+            });
+        run = end;
+    }
+    std::vector<member_row> sorted;
+    sorted.reserve(rows.size());
+    for (entry e : entries) sorted.push_back(std::move(rows[place(e)]));
+    rows = std::move(sorted);
+}
+
+std::shared_ptr<const role_badges> role_badges_for(int cell_width, int header_height) {
+    // The rows of a list ask with the same cell at one scale: the last answer is shared (per
+    // thread).
+    struct asked {
+        int scale, cell_width, header_height;
+        std::shared_ptr<const role_badges> badges;
+    };
+    static thread_local asked last{};
+    const int scale = UiLib::CDpiAware::GetScale();
+    if (last.badges && last.scale == scale && last.cell_width == cell_width && last.header_height == header_height)
+        return last.badges;
     // Placed in device pixels at the window's scale, then handed to the toolkit in logical ones.
     const int icon = UiLib::CDpiAware::LogicalToDevice(kBadgeIcon);
     const int margin = UiLib::CDpiAware::LogicalToDevice(kBadgeMargin);
@@ -100,8 +189,11 @@ role_badges role_badges_for(int cell_width, int header_height) {
                     place.right, place.bottom);
         return std::wstring(text.GetData());
     };
-    return {image(L"icon_master.png"), image(L"icon_manager.png"), image(L"icon_manager_add.png"),
-            image(L"icon_manager_remove.png")};
+    last = {scale, cell_width, header_height,
+            std::make_shared<const role_badges>(role_badges{image(L"icon_master.png"), image(L"icon_manager.png"),
+                                                            image(L"icon_manager_add.png"),
+                                                            image(L"icon_manager_remove.png")})};
+    return last.badges;
 }
 
 void open_single_chat(uint32_t user) {
@@ -204,13 +296,13 @@ void listitem_group_member::show(uint32_t group_id, const member_row& member, in
     if (!make_cells()) return;
     role_button_->SetVisible(true);
     if (role_ == kOwner) {
-        role_button_->SetForeImage(badges_.owner.c_str());
+        role_button_->SetForeImage(badges_->owner.c_str());
         role_button_->SetToolTip(badge_tip(L"group_master").c_str());
     } else if (role_ == kManager) {
-        role_button_->SetForeImage(badges_.manager.c_str());
+        role_button_->SetForeImage(badges_->manager.c_str());
         role_button_->SetToolTip(badge_tip(L"group_manager").c_str());
     } else {
-        role_button_->SetForeImage(badges_.make_manager.c_str());
+        role_button_->SetForeImage(badges_->make_manager.c_str());
         role_button_->SetToolTip(badge_tip(L"group_advance_manager").c_str());
     }
     role_button_->SetBorderSize(role_ != kOwner && viewer_role_ == kOwner ? 1 : 0);
@@ -244,22 +336,20 @@ void listitem_group_member::ShowRoleHover(bool on) {
     if (!role_button_ || role_ == kOwner) return;
     if (role_ == kManager) {
         const bool withdraw = on && viewer_role_ == kOwner;
-        role_button_->SetForeImage((withdraw ? badges_.withdraw_manager : badges_.manager).c_str());
+        role_button_->SetForeImage((withdraw ? badges_->withdraw_manager : badges_->manager).c_str());
         role_button_->SetToolTip(badge_tip(withdraw ? L"group_remove_manager" : L"group_manager").c_str());
         return;
     }
-    role_button_->SetForeImage(badges_.make_manager.c_str());
+    role_button_->SetForeImage(badges_->make_manager.c_str());
     role_button_->SetVisible(on);
 }
 
 void listitem_group_member::DrawItemBk(QPainter& painter) {
     UiLib::CListContainerElementUI::DrawItemBk(painter);
     const UiLib::RECT& rc = GetPos();
-    painter.save();
-    painter.setPen(QPen(QColor::fromRgba(kLineColor), 1));
-    const int y = rc.bottom - 1;
-    painter.drawLine(kLineStart, y, rc.right, y);
-    painter.restore();
+    // The pixel row above the bottom edge, filled: the painter's solid fill, not its line path.
+    if (rc.right >= kLineStart)
+        painter.fillRect(QRect(kLineStart, rc.bottom - 1, rc.right - kLineStart + 1, 1), QColor::fromRgba(kLineColor));
 }
 
 void listitem_group_member::OnItemClick(UiLib::TNotifyUI& msg) {

@@ -70,9 +70,9 @@ void panel_group_info_modify::OnTextChanged(UiLib::TNotifyUI& msg) {
 }
 
 void panel_group_info_modify::DoSaveInfo() {
-    glb::itribe_info* record = group_.get_group_info();
-    if (!record) return;
-    kx::iface_holder<glb::itribe_info> held(record);
+    glb::itribe_info* shared = group_.get_group_info();
+    if (!shared) return;
+    kx::iface_holder<glb::itribe_info> held_shared(shared);
     const std::wstring name = trim_blanks(text_of(L"edit_group_name"));
     const std::wstring synopsis = trim_blanks(text_of(L"edit_group_sign"));
     if (name.empty()) {
@@ -81,6 +81,14 @@ void panel_group_info_modify::DoSaveInfo() {
         card_.card_events().PostEvent(card_group_refresh, 0, 0);
         return;
     }
+    // The card shows the saved texts at once; the shared record is never written, so they go
+    // into a copy of the card's own.
+    glb::itribe_info* record = nullptr;
+    if (!shared->clone(&record) || !record) {
+        if (record) record->release();
+        return;
+    }
+    kx::iface_holder<glb::itribe_info> held(record);
     pub::IImGroup* groups = services().group;
     if (name != kx::istr_text(record->tribe_name)) {
         record->tribe_name->assign(name.c_str());
@@ -90,6 +98,7 @@ void panel_group_info_modify::DoSaveInfo() {
         record->tribe_synopsis->assign(synopsis.c_str());
         if (groups) groups->EditGroupSynopsis(record->tribe_id, synopsis);
     }
+    group_.set_group_info(record);
     card_.card_events().PostEvent(card_group_refresh, 0, 0);
 }
 

@@ -61,16 +61,6 @@ bool group_page_base::request_members(const wchar_t* failure_line) const {
     return true;
 }
 
-bool group_page_base::reread_group() const {
-    kx::statebank_wrapper* data = services().global_data;
-    glb::itribe_info* copy = nullptr;
-    if (!data || !data->tribe_mgr || !data->tribe_mgr->get_tribe_copy(group_.group_id(), &copy) || !copy)
-        return false;
-    group_.set_group_info(copy);
-    copy->release();
-    return true;
-}
-
 panel_group_info_readonly::panel_group_info_readonly(dlg_info_group& card) : group_page_base(card) {}
 
 panel_group_info_readonly::~panel_group_info_readonly() {
@@ -225,7 +215,7 @@ void panel_group_info_readonly::on_face_changed(UiLib::EventArgs& args) {
 }
 
 void panel_group_info_readonly::on_group_changed(UiLib::EventArgs& args) {
-    if (static_cast<uint32_t>(args.wParam) == group_.group_id() && reread_group())
+    if (static_cast<uint32_t>(args.wParam) == group_.group_id() && group_.read_group())
         card_.card_events().PostEvent(card_group_refresh, 0, 0);
 }
 

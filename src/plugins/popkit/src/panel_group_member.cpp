@@ -1,7 +1,6 @@
 #include "popkit/panel_group_member.h"
 
 #include <algorithm>
-#include <numeric>
 #include <utility>
 #include <vector>
 #include <uilib/label.h>
@@ -17,6 +16,7 @@
 #include "interface/ipemo_op.h"
 #include "interface/istr.h"
 #include "interface/log_interface.h"
+#include "interface/map_walk.h"
 #include "interface/module_ids.h"
 #include "interface/pub/iimgroup.h"
 #include "popkit/choose_user_panel_impl.h"
@@ -61,6 +61,7 @@ uint32_t decimal(const wchar_t* text) {
 panel_group_member::panel_group_member(dlg_info_group& card) : group_page_base(card) {}
 
 panel_group_member::~panel_group_member() {
+    close_menu();
     if (!list_alive_.expired()) list_->SetRowSource(nullptr);
 }
 
@@ -122,26 +123,18 @@ void panel_group_member::UpdateMemberList() {
     const uint32_t selected_user = selected ? selected->user_id : 0;
     group_id_ = record->tribe_id;
     viewer_role_ = viewer;
-    std::vector<member_row> read;
+    rows_.clear();
     if (glb::itribe_member_info_list* members = record->members) {
         members->lock();
         kx::interface_lock hold(members);
-        read.reserve(static_cast<size_t>(std::max(0, members->size())));
-        for (members->move_first(); !members->is_end(); members->move_next())
-            if (glb::itribe_member_info* member = members->value())
-                read.push_back(member_row{member->user_id, member->member_identity,
-                                          member_display_name(*record, *member), L""});
+        rows_.reserve(static_cast<size_t>(std::max(0, members->size())));
+        kx::for_each_entry(*members, [&](uint32_t, glb::itribe_member_info* member) {
+            if (member)
+                rows_.push_back(member_row{member->user_id, member->member_identity,
+                                           member_display_name(*record, *member), L""});
+        });
     }
-    // Rows equal in role and name keep the member map's order. Their places are sorted, not the
-    // rows with their texts.
-    std::vector<size_t> order(read.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&read](size_t a, size_t b) {
-        return compare_member_rows(read[a].role, read[a].name, read[b].role, read[b].name) < 0;
-    });
-    rows_.clear();
-    rows_.reserve(read.size());
-    for (size_t at : order) rows_.push_back(std::move(read[at]));
+    sort_member_rows(rows_);
     int now_selected = -1;
     for (size_t i = 0; selected_user && i < rows_.size(); ++i)
         if (rows_[i].user_id == selected_user) now_selected = static_cast<int>(i);
@@ -163,7 +156,7 @@ void panel_group_member::on_face_changed(UiLib::EventArgs& args) {
 
 void panel_group_member::on_members_changed(UiLib::EventArgs& args) {
     if (static_cast<uint32_t>(args.wParam) != group_.group_id()) return;
-    if (reread_group()) UpdateMemberList();
+    if (group_.read_group()) UpdateMemberList();
     if (args.id == static_cast<UiLib::UINT>(ev::EVT_GROUP_MEMBER_IDENTITY_CHANGED) ||
         args.id == static_cast<UiLib::UINT>(ev::EVT_GROUP_MANAGER_CANCELED))
         card_.card_events().PostEvent(card_role_changed, static_cast<UiLib::WPARAM>(args.lParam), 0);
@@ -189,7 +182,7 @@ void panel_group_member::on_members(UiLib::EventArgs& args) {
         add_waits_for_members_ = false;
         return;
     }
-    if (!reread_group()) return;
+    if (!group_.read_group()) return;
     UpdateMemberList();
     if (add_waits_for_members_) {
         add_waits_for_members_ = false;
@@ -282,10 +275,22 @@ void panel_group_member::ChooseNewMembers() {
 
 void panel_group_member::OnMenu(UiLib::TNotifyUI&) {
     if (!current_row()) return;
+    close_menu();
     UiLib::POINT at{0, 0};
     UiLib::GetCursorPos(&at);
     auto* menu = new UiLib::CMenuWnd(this);
-    menu->PopupMenu(L"popkit\\info_card\\menu_group_member.xml", at, 1, this);
+    if (menu->PopupMenu(L"popkit\\info_card\\menu_group_member.xml", at, 1, this)) menu_ = menu;
+}
+
+void panel_group_member::close_menu() {
+    if (!menu_) return;
+    menu_->ClearCallback();
+    menu_->Close();
+    menu_ = nullptr;
+}
+
+void panel_group_member::OnMenuClose(UiLib::CMenuWnd* menu) {
+    if (menu == menu_) menu_ = nullptr;
 }
 
 const member_row* panel_group_member::current_row() const {

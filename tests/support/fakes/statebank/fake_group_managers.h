@@ -110,6 +110,7 @@ public:
     int32_t get_tribe_list_b_size(uint32_t) override { return 0; }
     qel::glb::itribe_map* get_map() override { return &map_; }
     bool is_ordinary_tribe(uint32_t) override { return false; }
+    bool get_tribe_shared(uint32_t, qel::glb::itribe_info**) override { return false; }
 
 private:
     template <class T, class Made>

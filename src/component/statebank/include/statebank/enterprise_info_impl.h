@@ -3,10 +3,10 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
-#include <utility>
 
 #include "interface/container_impl.h"
 #include "interface/directory_interface.h"
+#include "interface/map_walk.h"
 
 namespace statebank {
 
@@ -17,17 +17,7 @@ public:
     // Calls visit(key, value) for every entry, in map order.
     template <class Visit>
     void each(Visit visit) {
-        using func = typename Map::qel_func_t;
-        struct adapter final : func {
-            explicit adapter(Visit& to) : to_(to) {}
-            bool operator()(decltype(std::declval<Map&>().key()) key,
-                            decltype(std::declval<Map&>().value()) value) override {
-                to_(key, value);
-                return true;
-            }
-            Visit& to_;
-        } visitor(visit);
-        this->for_each(&visitor);
+        qel::kx::for_each_entry(*this, visit);
     }
 };
 

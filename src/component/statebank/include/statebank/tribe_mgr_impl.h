@@ -1,5 +1,6 @@
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "interface/container_impl.h"
@@ -66,6 +67,7 @@ public:
     int32_t get_tribe_list_b_size(uint32_t tribe_id) override;
     qel::glb::itribe_map* get_map() override { return &tribes_; }
     bool is_ordinary_tribe(uint32_t tribe_id) override;
+    bool get_tribe_shared(uint32_t tribe_id, qel::glb::itribe_info** out) override;
 
 private:
     using tribe_map = qel::kx::std_map_impl<qel::glb::qel_param_name_itribe_map_t, uint32_t,
@@ -84,6 +86,10 @@ private:
     // leaves with remove_tribe, clear and destroy, so a reloaded list names each group once.
     std::vector<uint32_t> arrival_ids_;
     int32_t owner_value_ = 0;
+    // The read-only copy handed out per group (one reference each), made again when the cached
+    // group no longer holds its values (writers change cached records in place, so the copy is
+    // checked against the record, not told of changes); dropped with the group.
+    std::unordered_map<uint32_t, qel::glb::itribe_info*> shared_;
 };
 
 }  // namespace statebank

@@ -47,4 +47,9 @@ private:
     member_map member_map_;
 };
 
+// Whether `b` holds every value a copy of `a` takes (`tribe_info::copy_from`): the group's fields,
+// its lists and each member with all its fields. Call under the lock that keeps `a` from
+// changing; no member map's cursor moves.
+bool same_group_values(qel::glb::itribe_info& a, qel::glb::itribe_info& b);
+
 }  // namespace statebank

@@ -31,9 +31,14 @@ public:
     void on_event2(UiLib::EventArgs& args) override;
 
     uint32_t group_id() const;
-    // The held record with one more reference (the caller's), null without one.
+    // The held record with one more reference (the caller's), null without one. It is the group
+    // cache's shared read-only copy (`get_tribe_shared`): a page that changes it sets a copy of
+    // its own first.
     glb::itribe_info* get_group_info() const;
     void set_group_info(glb::itribe_info* record);
+    // The cache's shared copy of the group as it is now becomes the held record; false (the
+    // record kept) when the group is not cached.
+    bool read_group();
     int32_t get_group_type() const;
     // 0 in whole-enterprise and department groups, else the user's role in the group (0 without).
     int32_t get_my_role() const;

@@ -28,8 +28,6 @@ protected:
     // The group's member list asked of the bridge's "IImGroup" (asked per call); false when the
     // bridge does not answer, after `failure_line` is logged.
     bool request_members(const wchar_t* failure_line) const;
-    // A new copy of the cached group handed to the card; false when the group is not cached.
-    bool reread_group() const;
 
     dlg_info_group& group_;
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 #include <uilib/event_center.h>
 #include <uilib/list.h>
 
@@ -25,11 +27,12 @@ int compare_member_rows(int32_t role_a, const std::wstring& name_a, int32_t role
                         const std::wstring& name_b);
 
 // The four badge images of the role button ("public\icon_group\..."), placed in the header's
-// first cell of `cell_width` x `header_height` logical pixels (the icon centred with its margin).
+// first cell of `cell_width` x `header_height` logical pixels (the icon centred with its margin)
+// at the toolkit's scale; asked again with the same cell and scale, the same texts.
 struct role_badges {
     std::wstring owner, manager, make_manager, withdraw_manager;
 };
-role_badges role_badges_for(int cell_width, int header_height);
+std::shared_ptr<const role_badges> role_badges_for(int cell_width, int header_height);
 
 // A one-to-one chat with `user` (talkpane's "OpenChat"); nothing without talkpane.
 void open_single_chat(uint32_t user);
@@ -43,6 +46,10 @@ struct member_row {
     std::wstring name;
     std::wstring face;  // a face path reported since the list was built; empty: the cached one
 };
+
+// `rows` in the list's order (`compare_member_rows`), rows equal in role and name in the order
+// they came. Each row's sort key is made once, not at each comparison.
+void sort_member_rows(std::vector<member_row>& rows);
 
 // The row control of the member list: role badge, face, name, id, and the open-card and remove
 // commands of the member it shows (copies of the member's id and role, never the card's record,
@@ -92,7 +99,7 @@ private:
     int32_t viewer_role_ = 0;
     std::wstring name_;
     UiLib::UINT event_id_;
-    role_badges badges_;
+    std::shared_ptr<const role_badges> badges_;
     UiLib::CButtonUI* role_button_ = nullptr;
     UiLib::CLabelUI* face_ = nullptr;
     UiLib::CLabelUI* name_label_ = nullptr;

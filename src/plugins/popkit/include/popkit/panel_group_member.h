@@ -27,6 +27,7 @@ public:
     void DoAddMember();
     void ChooseNewMembers();
     void ShowForbidLimit();
+    void OnMenuClose(UiLib::CMenuWnd* menu) override;
     void OnMenuItemInit(UiLib::CMenuElementUI* element) override;
     void OnMenuItemClick(UiLib::LPCTSTR name) override;
 
@@ -52,6 +53,8 @@ private:
     void on_invited(UiLib::EventArgs& args);
     void on_manager_refused(UiLib::EventArgs& args);
     const member_row* current_row() const;
+    // The open row menu no longer calls the page, and closes.
+    void close_menu();
     void toast(const std::wstring& text, UiLib::UINT duration) const;
 
     UiLib::CListUI* list_ = nullptr;
@@ -61,6 +64,7 @@ private:
     int32_t viewer_role_ = 0;
     bool add_waits_for_members_ = false;
     std::vector<uint32_t> invitations_;
+    UiLib::CMenuWnd* menu_ = nullptr;  // the open row menu, which calls the page until it closes
 };
 
 }  // namespace qel::popkit
