@@ -2,7 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
-#include <sstream>
+#include <string_view>
 
 #include "attributes.h"
 #include "line_text.h"
@@ -24,10 +24,14 @@ UINT with(UINT style, UINT mask, UINT bits) {
 
 // Applies the words of an align or valign value ("left", "center", "right", "top", "vcenter",
 // "bottom"); "center" is horizontal for align and vertical for valign.
+// Read without a string stream: rows set their alignment when made, thousands at a time.
 UINT apply_alignment(UINT style, LPCTSTR value, bool vertical) {
-    std::wistringstream words(value ? value : L"");
-    std::wstring word;
-    while (words >> word) {
+    const std::wstring_view text(value ? value : L"");
+    for (size_t end = 0;;) {
+        const size_t start = text.find_first_not_of(L" \t\r\n\f\v", end);
+        if (start == std::wstring_view::npos) break;
+        end = std::min(text.size(), text.find_first_of(L" \t\r\n\f\v", start));
+        const std::wstring_view word = text.substr(start, end - start);
         if (word == L"left") {
             style = with(style, kHorizontalBits, DT_LEFT);
         } else if (word == L"right") {
