@@ -124,3 +124,27 @@ TEST_F(GrabTest, EndEllipsisCutsALongLineWithDotsInsideItsPadding) {
 TEST_F(GrabTest, ALabelsKeptLineDrawsWhatThePainterDrawsForItsCurrentTextFontAndPlace) {
     expect_kept_lines_drawn_as_painted();
 }
+
+// Alignment values are words separated by any white space; later words win, unknown ones are
+// passed over; "center" is horizontal for align and vertical for valign.
+TEST_F(GrabTest, AlignmentWordsSetTheirBitsInTheOrderGiven) {
+    const struct {
+        const wchar_t* name;
+        const wchar_t* value;
+        UINT style;
+    } cases[] = {
+        {L"align", L"right", DT_RIGHT},
+        {L"align", L"  center\tbottom ", DT_CENTER | DT_BOTTOM},
+        {L"align", L"right left", DT_LEFT},
+        {L"align", L"middle right", DT_RIGHT},
+        {L"valign", L"center", DT_VCENTER},
+        {L"valign", L"\nbottom\r\ntop", 0},
+        {L"valign", L"", 0},
+    };
+    for (const auto& c : cases) {
+        CLabelUI label;
+        label.SetTextStyle(0);
+        label.SetAttribute(c.name, c.value);
+        EXPECT_EQ(label.GetTextStyle(), c.style) << QString::fromWCharArray(c.value).toStdString();
+    }
+}

@@ -9,6 +9,7 @@
 #include <uitest/ui_driver.h>
 
 #include "kept_line_check.h"
+#include "markup_change_check.h"
 #include "skin_window.h"
 
 using namespace UiLib;
@@ -83,4 +84,9 @@ TEST_F(HiDpiImages, SvgIsRenderedAtTheDeviceSize) {
 TEST_F(HiDpiImages, ALabelsKeptLineDrawsWhatThePainterDrawsAtTwiceTheScale) {
     ASSERT_TRUE(scaled);
     expect_kept_lines_drawn_as_painted();
+}
+
+TEST_F(HiDpiImages, AMarkupLabelShowsEachChangeAtTwiceTheScale) {
+    ASSERT_TRUE(scaled);
+    expect_markup_changes_shown();
 }

@@ -1,5 +1,6 @@
 #include <QColor>
 #include <QImage>
+#include <functional>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <chrono>
@@ -200,6 +201,47 @@ TEST_F(ImageTest, AFacePaintedBeforeItsFileExistsShowsOnceWrittenAndRewritten) {
         EXPECT_FALSE(CPaintManagerUI::RemoveImage(L"face.png"));
         EXPECT_FALSE(CPaintManagerUI::AddImage(L"absent.png"));
     }
+}
+
+// A name found once is drawn from the file it was found at while that file stays; when the file
+// goes, or the resource folders change, the name is looked for again.
+TEST_F(ImageTest, AFaceFoundBeforeIsLookedForAgainWhenItsFileGoesOrTheFoldersChange) {
+    ImageFolder first;  // the resource folder
+    ImageFolder second;
+    ImageFolder module;  // the resource module's folder
+    const CDuiString savedModule = CPaintManagerUI::GetResourceDll();
+    CPaintManagerUI::SetResourceDll(module.path("").wstring().c_str());
+    QImage picture(10, 10, QImage::Format_ARGB32);
+    const struct {
+        const char* what;
+        std::function<void()> move;
+        QRgb shown;
+    } steps[] = {
+        {"the file removed: the module's folder holds the name",
+         [&] { std::filesystem::remove(first.path("face.png")); }, kGreen},
+        {"the resource folder set to another holding the name",
+         [&] { CPaintManagerUI::SetResourcePath(second.path("").wstring().c_str()); }, kYellow},
+    };
+    picture.fill(kBlue);
+    first.save(picture, "face.png");
+    picture.fill(kGreen);
+    module.save(picture, "face.png");
+    picture.fill(kYellow);
+    second.save(picture, "face.png");
+    CPaintManagerUI::SetResourcePath(first.path("").wstring().c_str());
+    SkinWindow window(skin_with(L"file='face.png'", {40, 40}));
+    window.open();
+    window.ShowWindow();
+    auto* face = window.find<CControlUI>(L"c");
+    EXPECT_EQ(uitest::grab(window).pixel(20, 20), kBlue);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.move();
+        face->Invalidate();
+        EXPECT_EQ(uitest::grab(window).pixel(20, 20), step.shown);
+    }
+    CPaintManagerUI::SetResourceDll(savedModule);
+    CPaintManagerUI::RemoveAllImages();
 }
 
 // The name's format is tried first; a file whose content is another format, or whose name says

@@ -2,6 +2,7 @@
 #include <string>
 #include <uitest/ui_driver.h>
 
+#include "markup_change_check.h"
 #include "skin_window.h"
 
 using namespace UiLib;
@@ -71,4 +72,8 @@ TEST_F(MarkupTest, BrokenMarkupIsShownAsTextNeverLost) {
     label->SetText(L"<a 1>open");
     ASSERT_NE(label->GetLinkContent(0), nullptr) << "an unclosed link runs to the end";
     EXPECT_EQ(*label->GetLinkContent(0), L"1");
+}
+
+TEST_F(MarkupTest, AMarkupLabelShowsEachChangeOfWhatItsLayoutDependsOn) {
+    expect_markup_changes_shown();
 }

@@ -1,11 +1,11 @@
 #include "uilib/combo.h"
 
-#include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
 
 #include "attributes.h"
 #include "image_cache.h"
+#include "line_text.h"
 #include "popup_place.h"
 #include "render.h"
 #include "uilib/paint_manager.h"
@@ -198,7 +198,7 @@ void CComboUI::SetArrowOffset(POINT offset) {
 }
 
 int CComboUI::TextWidth() const {
-    return QFontMetrics(font_of(*this)).horizontalAdvance(detail::to_qstring(GetText().str()));
+    return detail::kept_text_width(font_of(*this), GetText().str());
 }
 
 SIZE CComboUI::EstimateSize(SIZE available) {

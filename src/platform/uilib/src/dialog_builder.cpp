@@ -203,6 +203,8 @@ CControlUI* CDialogBuilder::Create(LPCTSTR xml, IDialogBuilderCallback* callback
     detail::file_stamp stamp;
     bool stamped = false;
     if (!is_file) {
+        impl_->document = detail::kept_markup_skin(source);
+        if (impl_->document) return Create(callback, manager, parent);
         markup = detail::to_utf8(source);
     } else {
         path = CPaintManagerUI::FindResourceFile(source.c_str()).str();
@@ -229,7 +231,11 @@ CControlUI* CDialogBuilder::Create(LPCTSTR xml, IDialogBuilderCallback* callback
         detail::log_line(L"skin unreadable: " + skin_name(source) + L": " + from_utf8(document->ErrorDesc()));
         return nullptr;
     }
-    if (stamped) detail::keep_skin(path, stamp, document);
+    if (stamped) {
+        detail::keep_skin(path, stamp, document);
+    } else if (!is_file) {
+        detail::keep_markup_skin(source, document);
+    }
     impl_->document = std::move(document);
     return Create(callback, manager, parent);
 }

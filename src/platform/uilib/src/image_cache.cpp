@@ -41,6 +41,9 @@ struct Cache {
     std::map<std::wstring, std::wstring> checked;
     std::map<std::wstring, std::wstring> twins;
     std::map<std::wstring, QImage> vectors;  // by name and device size
+    // Names found before, with their file, under the resource folders of `folders_version`.
+    std::map<std::wstring, std::wstring> files;
+    unsigned folders_version = 0;
 
     void erase(std::map<std::wstring, Entry>::iterator it) {
         bytes -= static_cast<size_t>(it->second.image.sizeInBytes());
@@ -77,6 +80,34 @@ bool read_image(const QString& path, QImage& image) {
     return image.load(path);
 }
 
+constexpr size_t kMaxKeptFiles = 4096;
+
+// The file of a resource name with its stamp, from one look at the disk: the file the name was
+// found at before while it is still there (no path is built and normalised again at each paint),
+// else looked for anew.
+std::wstring file_of(const std::wstring& name, file_stamp& stamp) {
+    Cache& c = cache();
+    std::wstring kept;
+    {
+        std::lock_guard lock(c.mutex);
+        if (const unsigned version = resource_folders_version(); c.folders_version != version) {
+            c.files.clear();
+            c.folders_version = version;
+        }
+        if (const auto found = c.files.find(name); found != c.files.end()) kept = found->second;
+    }
+    if (!kept.empty() && stamp_of(kept, stamp)) return kept;
+    std::wstring path = find_resource_file(name, stamp);
+    std::lock_guard lock(c.mutex);
+    if (path.empty()) {
+        c.files.erase(name);
+    } else {
+        if (c.files.size() >= kMaxKeptFiles) c.files.clear();
+        c.files[name] = path;
+    }
+    return path;
+}
+
 }  // namespace
 
 QImage load_image(const std::wstring& name) {
@@ -93,7 +124,7 @@ QImage load_image(const std::wstring& name) {
         }
     }
     file_stamp stamp;
-    const std::wstring path = find_resource_file(name, stamp);
+    const std::wstring path = file_of(name, stamp);
     std::lock_guard lock(c.mutex);
     auto it = c.entries.find(path);
     if (path.empty()) {
@@ -159,7 +190,8 @@ std::wstring twin_file(const std::wstring& name) {
         auto seen = c.pass_depth > 0 ? c.twins.find(name) : c.twins.end();
         if (seen != c.twins.end()) return seen->second;
     }
-    std::wstring twin = twin_of(CPaintManagerUI::FindResourceFile(name.c_str()).str());
+    file_stamp stamp;
+    std::wstring twin = twin_of(file_of(name, stamp));
     std::error_code ec;
     if (!twin.empty() && !fs::is_regular_file(to_path(twin), ec)) twin.clear();
     std::lock_guard lock(c.mutex);
@@ -239,6 +271,7 @@ void forget_all_images() {
     c.checked.clear();
     c.twins.clear();
     c.vectors.clear();
+    c.files.clear();
 }
 
 }  // namespace UiLib::detail

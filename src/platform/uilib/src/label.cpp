@@ -1,13 +1,13 @@
 #include "uilib/label.h"
 
 #include <QPainter>
-#include <QTextLayout>
 #include <algorithm>
-#include <sstream>
+#include <string_view>
 
 #include "attributes.h"
 #include "line_text.h"
 #include "markup.h"
+#include "markup_text.h"
 #include "render.h"
 #include "uilib/paint_manager.h"
 
@@ -24,10 +24,14 @@ UINT with(UINT style, UINT mask, UINT bits) {
 
 // Applies the words of an align or valign value ("left", "center", "right", "top", "vcenter",
 // "bottom"); "center" is horizontal for align and vertical for valign.
+// Read without a string stream: rows set their alignment when made, thousands at a time.
 UINT apply_alignment(UINT style, LPCTSTR value, bool vertical) {
-    std::wistringstream words(value ? value : L"");
-    std::wstring word;
-    while (words >> word) {
+    const std::wstring_view text(value ? value : L"");
+    for (size_t end = 0;;) {
+        const size_t start = text.find_first_not_of(L" \t\r\n\f\v", end);
+        if (start == std::wstring_view::npos) break;
+        end = std::min(text.size(), text.find_first_of(L" \t\r\n\f\v", start));
+        const std::wstring_view word = text.substr(start, end - start);
         if (word == L"left") {
             style = with(style, kHorizontalBits, DT_LEFT);
         } else if (word == L"right") {
@@ -133,73 +137,25 @@ void CLabelUI::DrawMarkup(QPainter& painter, DWORD color) {
     if (GetText().IsEmpty() || !m_pManager) {
         return;
     }
-    constexpr DWORD kLinkColor = 0xFF0563C1;
-    const detail::Markup markup = detail::parse_markup(GetText().str());
-    QString plain;
-    QList<QTextLayout::FormatRange> formats;
-    std::vector<std::pair<int, int>> linkRanges;  // (start, length) per run of a link, with its index
-    std::vector<int> linkOfRange;
-    for (const detail::MarkupRun& run : markup.runs) {
-        QTextLayout::FormatRange range;
-        range.start = static_cast<int>(plain.size());
-        const QString text = detail::to_qstring(run.text);
-        range.length = static_cast<int>(text.size());
-        plain += text;
-        range.format.setFont(detail::to_qfont(m_pManager->GetFontInfo(run.font >= 0 ? run.font : m_iFont)));
-        const DWORD runColor = !IsEnabled()    ? 0xFFA0A0A0
-                               : run.color     ? run.color
-                               : run.link >= 0 ? kLinkColor
-                                               : color;
-        range.format.setForeground(detail::to_qcolor(runColor));
-        if (run.link >= 0) {
-            range.format.setFontUnderline(true);
-            linkRanges.emplace_back(range.start, range.length);
-            linkOfRange.push_back(run.link);
-        }
-        formats.append(range);
-    }
     const RECT rc{m_rcItem.left + m_rcTextPadding.left, m_rcItem.top + m_rcTextPadding.top,
                   m_rcItem.right - m_rcTextPadding.right, m_rcItem.bottom - m_rcTextPadding.bottom};
+    const bool wrap = (m_uTextStyle & DT_WORDBREAK) != 0;
     const int width = std::max(1, rc.right - rc.left);
-    QTextLayout layout(plain, detail::to_qfont(m_pManager->GetFontInfo(m_iFont)));
-    layout.setFormats(formats);
-    QTextOption option;
-    option.setWrapMode((m_uTextStyle & DT_WORDBREAK) ? QTextOption::WrapAtWordBoundaryOrAnywhere
-                                                     : QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    qreal height = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, height));
-        height += line.height();
-    }
-    layout.endLayout();
-    const int free = std::max(0, rc.bottom - rc.top - static_cast<int>(height));
+    const detail::markup_look look{detail::to_qfont(m_pManager->GetFontInfo(m_iFont)), color, IsEnabled(), wrap,
+                                   width, detail::painter_ratio(painter)};
+    const detail::markup_layout& laid = detail::kept_markup(
+        GetText().str(), look, [this](int font) { return detail::to_qfont(m_pManager->GetFontInfo(font)); });
+    const int free = std::max(0, rc.bottom - rc.top - static_cast<int>(laid.height));
     const int top = rc.top + ((m_uTextStyle & DT_VCENTER) ? free / 2 : (m_uTextStyle & DT_BOTTOM) ? free : 0);
     int left = rc.left;
-    if (!(m_uTextStyle & DT_WORDBREAK)) {
-        const int used = layout.lineCount() > 0 ? static_cast<int>(layout.lineAt(0).naturalTextWidth()) : 0;
-        left += (m_uTextStyle & DT_CENTER)  ? (width - used) / 2
-                : (m_uTextStyle & DT_RIGHT) ? width - used
+    if (!wrap) {
+        left += (m_uTextStyle & DT_CENTER)  ? (width - laid.first_line_width) / 2
+                : (m_uTextStyle & DT_RIGHT) ? width - laid.first_line_width
                                             : 0;
     }
-    layout.draw(&painter, QPointF(left, top));
-    for (size_t r = 0; r < linkRanges.size(); ++r) {
-        const int start = linkRanges[r].first;
-        const int end = start + linkRanges[r].second;
-        for (int l = 0; l < layout.lineCount(); ++l) {
-            const QTextLine line = layout.lineAt(l);
-            const int from = std::max(start, line.textStart());
-            const int to = std::min(end, line.textStart() + line.textLength());
-            if (from >= to) {
-                continue;
-            }
-            const int x1 = left + static_cast<int>(line.cursorToX(from));
-            const int x2 = left + static_cast<int>(line.cursorToX(to));
-            const int y1 = top + static_cast<int>(line.y());
-            m_linkRects.emplace_back(RECT{x1, y1, x2, y1 + static_cast<int>(line.height())}, linkOfRange[r]);
-        }
+    laid.layout->draw(&painter, QPointF(left, top));
+    for (const auto& [box, link] : laid.links) {
+        m_linkRects.emplace_back(RECT{left + box.left, top + box.top, left + box.right, top + box.bottom}, link);
     }
 }
 

@@ -14,21 +14,8 @@ namespace {
 
 constexpr size_t kMaxKeptLines = 4096;
 
-struct line_key {
-    std::wstring text;
-    QFont font;
-    int elide_width = -1;  // -1: not cut
-    qreal ratio = 1;
-    bool operator==(const line_key&) const = default;
-};
-
 struct line_key_hash {
-    size_t operator()(const line_key& key) const {
-        size_t seed = std::hash<std::wstring>()(key.text);
-        seed ^= qHash(key.font) + 0x9e3779b9 + (seed << 6) + (seed >> 2);
-        seed ^= std::hash<int>()(key.elide_width) + 0x9e3779b9 + (seed << 6) + (seed >> 2);
-        return seed ^ (std::hash<qreal>()(key.ratio) + 0x9e3779b9 + (seed << 6) + (seed >> 2));
-    }
+    size_t operator()(const shape_key& key) const { return hash_of(key); }
 };
 
 // One line laid out as the painter's text formatting lays it out: unbounded width, left to
@@ -69,9 +56,8 @@ kept_line shape(const QString& shown, const QFont& font) {
 }
 
 const kept_line& kept(QPainter& painter, const std::wstring& text, int elide_width) {
-    thread_local std::unordered_map<line_key, kept_line, line_key_hash> lines;
-    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    line_key key{text, painter.font(), elide_width, ratio};
+    thread_local std::unordered_map<shape_key, kept_line, line_key_hash> lines;
+    shape_key key{text, painter.font(), elide_width, painter_ratio(painter)};
     if (const auto found = lines.find(key); found != lines.end()) return found->second;
     QString shown = QString::fromStdWString(text);
     if (elide_width >= 0) shown = painter.fontMetrics().elidedText(shown, Qt::ElideRight, elide_width);
@@ -80,6 +66,28 @@ const kept_line& kept(QPainter& painter, const std::wstring& text, int elide_wid
 }
 
 }  // namespace
+
+size_t hash_of(const shape_key& key) {
+    size_t seed = std::hash<std::wstring>()(key.text);
+    hash_mix(seed, qHash(key.font));
+    hash_mix(seed, std::hash<int>()(key.width));
+    hash_mix(seed, std::hash<qreal>()(key.ratio));
+    return seed;
+}
+
+qreal painter_ratio(const QPainter& painter) {
+    return painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+}
+
+int kept_text_width(const QFont& font, const std::wstring& text) {
+    thread_local std::unordered_map<shape_key, int, line_key_hash> widths;
+    shape_key key{text, font};
+    if (const auto found = widths.find(key); found != widths.end()) return found->second;
+    const int width = QFontMetrics(font).horizontalAdvance(QString::fromStdWString(text));
+    if (widths.size() >= kMaxKeptLines) widths.clear();
+    widths.emplace(std::move(key), width);
+    return width;
+}
 
 void draw_line_text(QPainter& painter, const QRect& box, int flags, const std::wstring& text, bool elide) {
     const QFont& font = painter.font();

@@ -1,5 +1,6 @@
 // The process-wide half of CPaintManagerUI: instance, resource folders and the UI loop.
 #include <QApplication>
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 
@@ -20,6 +21,7 @@ std::mutex g_mutex;
 HINSTANCE g_instance = nullptr;
 std::wstring g_resource_path;
 std::wstring g_resource_dll;
+std::atomic<unsigned> g_folders_version{0};
 
 std::wstring as_folder(LPCTSTR path) {
     std::wstring folder = detail::with_slashes(path);
@@ -32,6 +34,7 @@ std::wstring as_folder(LPCTSTR path) {
 void set_folder(std::wstring& slot, LPCTSTR path) {
     std::lock_guard lock(g_mutex);
     slot = as_folder(path);
+    ++g_folders_version;
 }
 
 CDuiString folder_of(const std::wstring& slot) {
@@ -59,6 +62,10 @@ std::wstring find_resource_file(const std::wstring& name, file_stamp& stamp) {
         if (stamp_of(from_path(candidate), stamp)) return from_path(candidate.lexically_normal());
     }
     return std::wstring();
+}
+
+unsigned resource_folders_version() {
+    return g_folders_version.load();
 }
 
 }  // namespace detail
