@@ -125,6 +125,9 @@ public:
     bool onResponseParser();
     // Ends the pack with `result` (2800 when it was cancelled); later calls do nothing.
     void onCompleted(int result);
+    // For a pack whose completion was dropped unrun: it ends without any hook running and lets go
+    // of its owner and hooks. Nothing once it has completed.
+    void abandon();
 
     std::uint32_t cmdid = 0;
     std::uint32_t requestType = 0;
