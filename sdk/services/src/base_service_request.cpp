@@ -12,19 +12,6 @@
 
 namespace parlo::service {
 
-namespace {
-
-// Held by a refused pack's completion on the IM-callback thread. A pool that stops drops its
-// queued callbacks unrun: the pack then lets go of its request, else each keeps the other alive.
-struct AbandonedUnrun {
-    std::shared_ptr<network::SessionPack> pack;
-    ~AbandonedUnrun() {
-        if (pack) pack->abandon();
-    }
-};
-
-}  // namespace
-
 void BaseServiceRequest::cancel() {
     if (const auto pack = sessionPack.load()) pack->setCancel(true);
 }
@@ -99,10 +86,11 @@ std::uint32_t BaseServiceRequest::dispatch(std::uint32_t cmdid, const std::funct
     network::PackResult result = network::PACK_RESULT_SUCCESS;
     if (!checkAction(result, common::Utils::demangle(typeid(*this).name()))) {
         // Never inside send: the caller has not taken the id yet.
-        auto unrun = std::make_shared<AbandonedUnrun>();
-        unrun->pack = pack;
-        manager::taskPoolMgr.callbackByIM(getReqid(),
-                                          [pack, result, unrun] { pack->onCompleted(result); });
+        auto unrun = std::make_shared<network::PackAbandonedUnrun>(pack);
+        manager::taskPoolMgr.callbackByIM(getReqid(), [pack, result, unrun] {
+            unrun->ran();
+            pack->onCompleted(result);
+        });
         return reqid;
     }
     if (!beforeQueued) {
