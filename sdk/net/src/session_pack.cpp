@@ -184,6 +184,11 @@ bool SessionPack::claimState(std::uint32_t limit, std::uint32_t to) {
     return false;
 }
 
+void SessionPack::abandon() {
+    if (completed_.exchange(true)) return;
+    release();
+}
+
 void SessionPack::onCompleted(int result) {
     // Claimed at entry: a reply and a sweep on two threads must not both complete the pack.
     if (completed_.exchange(true)) return;

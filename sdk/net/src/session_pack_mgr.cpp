@@ -273,6 +273,21 @@ void SessionPackMgr::removeFinished() {
     completeEach(cancelled, network::PACK_RESULT_CANCELLED);
 }
 
+void SessionPackMgr::abandonAll() {
+    PackList left;  // let go after the lock: each may hold the last reference to its request
+    {
+        std::lock_guard lock(mutex_);
+        while (!queue_.empty()) {
+            left.push_back(queue_.front().pack);
+            eraseLocked(queue_.begin());
+        }
+        unsent_.clear();
+        hookDue_.clear();
+        nextDeadline_ = std::numeric_limits<std::uint64_t>::max();
+    }
+    for (const auto& pack : left) pack->abandon();
+}
+
 bool SessionPackMgr::isEmpty() {
     std::lock_guard lock(mutex_);
     return queue_.empty();

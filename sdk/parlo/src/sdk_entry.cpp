@@ -13,6 +13,7 @@
 #include "parlo_entry/long_connection_binding.h"
 #include "parlo_managers/sync_version_mgr.h"
 #include "parlo_net/net_handler.h"
+#include "parlo_net/session_pack_mgr.h"
 #include "parlo_services/handler_mgr.h"
 #include "parlo_services/host_service_mgr.h"
 #include "parlo_services/service_center_mgr.h"
@@ -122,6 +123,8 @@ void SDKShutdown() {
         if (!parlo::network::netHandler.waitStopped(kProcessingStopWait))
             PARLO_ENTRY_LOG(error, shutdownName) << "the processing thread is still running";
         parlo::manager::taskPoolMgr.shutdown();
+        // A task that ran on while the processing stopped may have queued a pack nothing sends.
+        parlo::manager::sessionPackMgr.abandonAll();
         parlo::manager::StorageMgr::closeDB();
     } catch (const std::exception& e) {
         PARLO_ENTRY_LOG(error, shutdownName) << e.what();

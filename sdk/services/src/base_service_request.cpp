@@ -86,7 +86,11 @@ std::uint32_t BaseServiceRequest::dispatch(std::uint32_t cmdid, const std::funct
     network::PackResult result = network::PACK_RESULT_SUCCESS;
     if (!checkAction(result, common::Utils::demangle(typeid(*this).name()))) {
         // Never inside send: the caller has not taken the id yet.
-        manager::taskPoolMgr.callbackByIM(getReqid(), [pack, result] { pack->onCompleted(result); });
+        auto unrun = std::make_shared<network::PackAbandonedUnrun>(pack);
+        manager::taskPoolMgr.callbackByIM(getReqid(), [pack, result, unrun] {
+            unrun->ran();
+            pack->onCompleted(result);
+        });
         return reqid;
     }
     if (!beforeQueued) {

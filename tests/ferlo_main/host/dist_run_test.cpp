@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <optional>
+#include <poll.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -30,6 +31,8 @@ struct run_result {
 struct started_host {
     FILE* pipe = nullptr;
     pid_t pid = 0;
+    // What was read from the pipe before finish_host, byte by byte past stdio's buffer.
+    std::string early_output;
 };
 
 // Starts `program` with the test's environment less any display, plus `settings`.
@@ -38,15 +41,36 @@ started_host start_host(const fs::path& program, const std::string& settings) {
                                 settings + " '" + program.string() + "' 2>&1";
     started_host started;
     started.pipe = popen(command.c_str(), "r");
-    char line[32] = {};
-    if (started.pipe && fgets(line, sizeof line, started.pipe))
-        started.pid = static_cast<pid_t>(std::atoi(line));
+    if (!started.pipe) return started;
+    // The first line is the shell's pid (the program's, after exec); read without stdio, so
+    // later reads of the pipe's descriptor miss nothing stdio took ahead.
+    std::string line;
+    char byte = 0;
+    while (line.size() < 32 && ::read(fileno(started.pipe), &byte, 1) == 1 && byte != '\n') line += byte;
+    started.pid = static_cast<pid_t>(std::atoi(line.c_str()));
     return started;
+}
+
+// Reads the program's output until `text` appears in it, the program ends or `limit` passes.
+bool read_until(started_host& started, const std::string& text, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    pollfd readable{fileno(started.pipe), POLLIN, 0};
+    while (started.early_output.find(text) == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || ::poll(&readable, 1, static_cast<int>(left.count())) <= 0) return false;
+        char buffer[4096];
+        const ssize_t n = ::read(readable.fd, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        started.early_output.append(buffer, static_cast<size_t>(n));
+    }
+    return true;
 }
 
 // Reads what a started program writes until it ended.
 run_result finish_host(const started_host& started) {
     run_result result;
+    result.output = started.early_output;
     FILE* pipe = started.pipe;
     if (!pipe) return result;
     char buffer[4096];
@@ -67,10 +91,18 @@ const fs::path dist_program = fs::path(QEL_DIST_DIR) / "bin" / "Mirvo";
 // hands its process to `at_login_window`, then sends the window the close record, as another
 // process would, and reads the program to its end. A window that never shows fails the test.
 run_result run_to_login_window(const std::string& settings, const std::function<void(pid_t)>& at_login_window) {
-    const started_host host = start_host(dist_program, settings);
+    started_host host = start_host(dist_program, settings);
     if (host.pid <= 0) {
         ADD_FAILURE() << "the program did not start";
         return finish_host(host);
+    }
+    // The window is published as it is made, before it loads the components: the start-up is
+    // over once the program says the login window is open.
+    if (!read_until(host, "ferlo_main: login window open", std::chrono::seconds(60))) {
+        ::kill(host.pid, SIGKILL);
+        const run_result run = finish_host(host);
+        ADD_FAILURE() << "the login window did not open\n" << run.output;
+        return run;
     }
     std::optional<winport::ChannelEndpoint> login;
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);

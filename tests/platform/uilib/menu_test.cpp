@@ -4,11 +4,13 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QWidget>
+#include <memory>
 #include <string>
 #include <uitest/ui_driver.h>
 #include <vector>
 
 #include "skin_window.h"
+#include "uilib/menu_keeper.h"
 
 using namespace UiLib;
 
@@ -132,6 +134,39 @@ TEST_F(MenuTest, AClearedCallbackHearsNothingMoreFromTheMenuOrItsOpenSubmenu) {
     uitest::click_at(*sub, POINT{30, 11});
     EXPECT_TRUE(no_menu_left());
     EXPECT_TRUE(recorder.calls.empty()) << "neither the choice nor the close is told";
+}
+
+TEST_F(MenuTest, AKeeperHandsEveryCallOnAndTheMenuItKeepsGoesQuietlyWithIt) {
+    Recorder recorder;
+    CMenuKeeper keeper(recorder);
+    ASSERT_TRUE(keeper.Popup(kMenuSkin, POINT{50, 60}, 1));
+    ASSERT_NE(keeper.GetOpenMenu(), nullptr);
+    EXPECT_EQ(recorder.calls, (std::vector<std::wstring>{L"create", L"init open", L"init hidden",
+                                                         L"init renamed", L"init check", L"init more"}));
+    recorder.calls.clear();
+    uitest::click_at(*keeper.GetOpenMenu(), POINT{30, 51});
+    EXPECT_TRUE(no_menu_left());
+    EXPECT_EQ(recorder.calls, (std::vector<std::wstring>{L"checked check off", L"click check", L"close"}));
+    EXPECT_EQ(keeper.GetOpenMenu(), nullptr) << "a closed menu is forgotten";
+
+    // Another menu closes the open one unheard; a keeper that goes takes its open submenu too.
+    ASSERT_TRUE(keeper.Popup(kMenuSkin, POINT{50, 60}, 1));
+    auto gone = std::make_unique<CMenuKeeper>(recorder);
+    ASSERT_TRUE(gone->Popup(kMenuSkin, POINT{50, 60}, 1));
+    CMenuWnd* menu = gone->GetOpenMenu();
+    ASSERT_TRUE(gone->Popup(kMenuSkin, POINT{50, 60}, 1));
+    EXPECT_EQ(menu->GetCallback(), nullptr) << "the first menu of the keeper";
+    menu = gone->GetOpenMenu();
+    uitest::mouse_at(*menu, QEvent::MouseMove, POINT{30, 71});
+    CMenuWnd* sub = menu->GetSubMenu();
+    ASSERT_NE(sub, nullptr);
+    recorder.calls.clear();
+    gone.reset();
+    EXPECT_EQ(menu->GetCallback(), nullptr);
+    EXPECT_EQ(sub->GetCallback(), nullptr);
+    keeper.Close();
+    EXPECT_TRUE(no_menu_left());
+    EXPECT_TRUE(recorder.calls.empty()) << "no close is told for a menu its keeper closed";
 }
 
 TEST_F(MenuTest, AMenuStaysInsideTheWorkAreaTestsSet) {

@@ -67,6 +67,7 @@ public:
     UiLib::CDuiString GetSkinFile() override {
         return L"<Window size=\"300,400\"><HorizontalLayout name=\"message\"/></Window>";
     }
+    void OnFinalMessage(UiLib::HWND) override { delete this; }
 };
 
 TEST_F(DayChange, ADestroyedContainerLeavesNoTimerAndNoFilter) {
@@ -82,7 +83,7 @@ TEST_F(DayChange, ADestroyedContainerLeavesNoTimerAndNoFilter) {
     // A tick that was already on its way reaches the window alone.
     UiLib::SendMessage(window->GetHWND(), UiLib::WM_TIMER, dlg_msg_contain::day_timer_id, 0);
     window->Close();
-    uitest::pump_for(20);
+    EXPECT_TRUE(uitest::pump_until([] { return UiLib::FindWindows(L"message_spare_window").empty(); }, 2000));
 }
 
 }  // namespace

@@ -166,6 +166,29 @@ TEST_F(SendQueue, RemovePackDropsTheFirstPackWithThatIdUncompleted) {
     EXPECT_TRUE(completions.list().empty());
 }
 
+// At shut-down: a pack queued after the processing stopped would keep its request for ever.
+TEST_F(SendQueue, AbandonedPacksLeaveUnheardAndLetGoOfTheirRequests) {
+    parlo::manager::accountMgr.setOnline(false);
+    auto request = std::make_shared<int>(0);
+    const std::weak_ptr<int> watched = request;
+    net_test::Completions completions;
+    {
+        auto pack = std::make_shared<parlo::network::SessionPack>(std::move(request));
+        pack->cmdid = proto::CID_SendMsg;
+        pack->setReqid(71);
+        completions.attach(*pack);
+        netSender.sendPack(pack);
+    }
+    EXPECT_FALSE(watched.expired()) << "the queued pack holds its request";
+    sessionPackMgr.abandonAll();
+    EXPECT_TRUE(sessionPackMgr.isEmpty());
+    EXPECT_TRUE(watched.expired());
+    parlo::manager::accountMgr.setOnline(true);
+    FakePackConnection::runPass();
+    EXPECT_TRUE(connection_.writes().empty());
+    EXPECT_TRUE(completions.list().empty());
+}
+
 TEST_F(SendQueue, RefusingBeforeSendHookEndsThePackOnceEvenWhileDisconnected) {
     net_test::Completions completions;
     const auto pack = net_test::makePack(proto::CID_SendMsg, 71, {1});

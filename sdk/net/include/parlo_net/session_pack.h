@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -125,6 +126,9 @@ public:
     bool onResponseParser();
     // Ends the pack with `result` (2800 when it was cancelled); later calls do nothing.
     void onCompleted(int result);
+    // For a pack whose completion was dropped unrun: it ends without any hook running and lets go
+    // of its owner and hooks. Nothing once it has completed.
+    void abandon();
 
     std::uint32_t cmdid = 0;
     std::uint32_t requestType = 0;
@@ -164,6 +168,23 @@ private:
     RequestToByteArrayHandler requestToByteArrayHandler_;
     CompletedHandler completedHandler_;
     AfterCompletedHandler afterCompletedHandler_;
+};
+
+// Held (through a shared pointer) by work queued on a pool on behalf of a pack: its send or its
+// completion. A pool that stops drops its queued work unrun; the pack is then abandoned, since it
+// and its request would otherwise keep each other alive for ever. The work calls `ran()` first.
+class PackAbandonedUnrun {
+public:
+    explicit PackAbandonedUnrun(std::shared_ptr<SessionPack> pack) : pack_(std::move(pack)) {}
+    ~PackAbandonedUnrun() {
+        if (pack_) pack_->abandon();
+    }
+    PackAbandonedUnrun(const PackAbandonedUnrun&) = delete;
+    PackAbandonedUnrun& operator=(const PackAbandonedUnrun&) = delete;
+    void ran() { pack_.reset(); }
+
+private:
+    std::shared_ptr<SessionPack> pack_;
 };
 
 }  // namespace parlo::network

@@ -62,6 +62,9 @@ public:
     void checkRecvTimeout();
     // Completed packs leave the queue; cancelled ones leave and end with 2800.
     void removeFinished();
+    // At shut-down, once nothing runs that could send or answer: every pack still queued leaves
+    // and is abandoned (it lets go of its request, which would otherwise keep it for ever).
+    void abandonAll();
     bool isEmpty();
 
 private:

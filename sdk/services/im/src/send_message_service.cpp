@@ -95,8 +95,11 @@ std::uint32_t SendMessageService::doService(std::shared_ptr<types::MessageItem> 
     applyFlag(sendFlag);
     auto userIds = mentionedUsers();
     manager::taskPoolMgr.postTask(
-        [self = self(), device, isPushNotify, pushText, userIds = std::move(userIds),
-         type = message->messageType] { self->onAttach(device, isPushNotify, pushText, userIds, type); });
+        [self = self(), unrun = std::make_shared<network::PackAbandonedUnrun>(getSessionPack()), device,
+         isPushNotify, pushText, userIds = std::move(userIds), type = message->messageType] {
+            unrun->ran();
+            self->onAttach(device, isPushNotify, pushText, userIds, type);
+        });
     return reqid;
 }
 

@@ -169,8 +169,7 @@ void dlg_ferlo_main::OnClick(UiLib::TNotifyUI& msg) {
 }
 
 void dlg_ferlo_main::open_menu(const wchar_t* skin, UiLib::POINT at) {
-    auto* menu = new UiLib::CMenuWnd(this);
-    menu->PopupMenu(skin, at, 1, this, GetHWND());
+    menu_keeper_.Popup(skin, at, 1, GetHWND());
 }
 
 void dlg_ferlo_main::OnMenuCreate(UiLib::CMenuWnd*) {

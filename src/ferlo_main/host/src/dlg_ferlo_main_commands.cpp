@@ -19,12 +19,9 @@
 namespace ferlo {
 namespace {
 
-qel::talkpane::talkpane_interface* talkpane() {
-    void* found = nullptr;
-    if (!host().query_interface_ex(&found, qel::kx::module_ids::talkpane,
-                                   qel::kx::interface_names::talkpane_interface))
-        return nullptr;
-    return static_cast<qel::talkpane::talkpane_interface*>(found);
+// Held for the one call: each answer to a query carries a reference.
+qel::kx::iface_holder<qel::talkpane::talkpane_interface> talkpane() {
+    return find_plugin<qel::talkpane::talkpane_interface>(qel::kx::module_ids::talkpane);
 }
 
 // A user the cache does not hold yet is stored with the name of the command (the cache also asks
@@ -68,12 +65,12 @@ void dlg_ferlo_main::start_commands() {
     process_work_actions actions;
     actions.cache_user = cache_user;
     actions.open_chat = [](const std::wstring& user_id) {
-        if (auto* chat = talkpane())
+        if (auto chat = talkpane())
             chat->OpenChat(static_cast<qel::echat_type>(0), user_id.c_str(), 0, nullptr);
     };
     actions.share_link = [](const std::wstring& title, const std::wstring& text, const std::wstring& picture,
                             const std::wstring& message_url, const std::wstring& from) {
-        if (auto* chat = talkpane())
+        if (auto chat = talkpane())
             chat->ShareLink(title.c_str(), text.c_str(), picture.c_str(), message_url.c_str(), from.c_str());
     };
     actions.web_url = [](const wchar_t* key) { return web_config_value(host(), key); };

@@ -249,8 +249,7 @@ void dlg_login::OnClick(UiLib::TNotifyUI& msg) {
         const UiLib::RECT pos = msg.pSender->GetPos();
         UiLib::POINT at{pos.left, pos.bottom};
         UiLib::ClientToScreen(GetHWND(), &at);
-        auto* menu = new UiLib::CMenuWnd(this);
-        menu->PopupMenu(L"menu_tray.xml", at, 1, this, GetHWND());
+        menu_keeper_.Popup(L"menu_tray.xml", at, 1, GetHWND());
     } else {
         WindowImplBase::OnClick(msg);
     }

@@ -260,8 +260,7 @@ void window_picview::open_image_menu(const std::wstring& path, UiLib::POINT poin
     menu_image_path_ = path;
     UiLib::POINT screen = point;
     if (!UiLib::ClientToScreen(GetHWND(), &screen)) return;
-    auto* menu = new UiLib::CMenuWnd(this);
-    menu->PopupMenu(image_menu_skin, screen, 1, this, GetHWND());
+    menu_keeper_.Popup(image_menu_skin, screen, 1, GetHWND());
 }
 
 void window_picview::toolbar_entered(UiLib::POINT point) {

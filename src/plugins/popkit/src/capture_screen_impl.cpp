@@ -22,9 +22,11 @@ void join_ended(std::vector<std::thread>& workers) {
 
 }  // namespace
 
+// Goes with the library when the host unloads it (a block kept past the unload would be lost at
+// each load), after the module object's destructor has ended every worker.
 capture_screen_impl& capture_screen_impl::instance() {
-    static capture_screen_impl* object = new capture_screen_impl;
-    return *object;
+    static capture_screen_impl object;
+    return object;
 }
 
 bool capture_screen_impl::query_interface(void**, const wchar_t*) {

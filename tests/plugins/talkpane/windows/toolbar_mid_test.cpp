@@ -1,5 +1,6 @@
 // The input toolbars hosted in a window over the real global data.
 #include <uilib/button.h>
+#include <uilib/menu.h>
 
 #include "idle_im.h"
 #include "panel_fixture.h"
@@ -116,6 +117,23 @@ TEST_F(ToolbarMid, ClosingDuringTheLockLeavesNoTimerBehind) {
     toolbar_.reset();
     uitest::pump_for(50);  // a timer left behind would reach a deleted panel
     EXPECT_EQ(host_window_->shown_packets.size(), 1u);
+}
+
+// The capture menu is owned by no window: it stays open when the toolbar goes (the conversation
+// closed or removed meanwhile), and would call the freed toolbar as it closes.
+TEST_F(ToolbarMid, AToolbarThatGoesWhileItsCaptureMenuIsOpenIsNoLongerTheMenusCallback) {
+    open(0, L"2001");
+    click(L"btnCaptureMenu");
+    const std::vector<UiLib::HWND> menus = UiLib::FindWindows(L"MenuWnd");
+    ASSERT_EQ(menus.size(), 1u);
+    auto* menu = dynamic_cast<UiLib::CMenuWnd*>(UiLib::CWindowWnd::FromHandle(menus.front()));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->GetCallback(), nullptr);
+    ASSERT_TRUE(host_window_->RemoveVirtualWindow(toolbar_.get()));
+    toolbar_.reset();
+    EXPECT_EQ(menu->GetCallback(), nullptr) << "the menu would call the freed toolbar as it closes";
+    if (menu->GetCallback()) menu->ClearCallback();
+    EXPECT_TRUE(uitest::pump_until([] { return UiLib::FindWindows(L"MenuWnd").empty(); }, 2000));
 }
 
 TEST_F(ToolbarMid, TribeControlsFollowTheRightToTalk) {

@@ -15,7 +15,7 @@
 #include "interface/interface_base.h"
 #include "uilib/control.h"
 #include "uilib/event_center.h"
-#include "uilib/menu.h"
+#include "uilib/menu_keeper.h"
 #include "uilib/virtual_window.h"
 #include "uilib/window_impl_base.h"
 
@@ -263,6 +263,8 @@ private:
     // The settings button, looked up once.
     UiLib::CControlUI* setting_button_ = nullptr;
     bool setting_button_found_ = false;
+    // Last: its open menu stops calling this object before anything else of it goes.
+    UiLib::CMenuKeeper menu_keeper_{*this};
 };
 
 // The value of `name` in the query of `url`: after the first "?", the text after the first "="

@@ -7,7 +7,7 @@
 #include "ferlo_host/command_line.h"
 #include "ferlo_host/saved_logins.h"
 #include "uilib/event_center.h"
-#include "uilib/menu.h"
+#include "uilib/menu_keeper.h"
 #include "uilib/virtual_window.h"
 #include "uilib/window_impl_base.h"
 
@@ -177,6 +177,8 @@ private:
     // After pages_: a page still shown at the end goes before its host.
     std::unique_ptr<dlg_login_auth> auth_page_;
     std::unique_ptr<dlg_register_base> register_page_;
+    // Last: its open menu stops calling this object before anything else of it goes.
+    UiLib::CMenuKeeper menu_keeper_{*this};
 };
 
 }  // namespace ferlo

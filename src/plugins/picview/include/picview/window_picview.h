@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <uilib/menu.h>
+#include <uilib/menu_keeper.h>
 #include <uilib/virtual_window.h>
 #include <uilib/window_impl_base.h>
 
@@ -90,6 +90,8 @@ private:
     std::wstring menu_image_path_;
     UiLib::SIZE fitted_size_;
     std::shared_ptr<panel_toolbar> toolbar_panel_;
+    // Last: its open menu stops calling this object before anything else of it goes.
+    UiLib::CMenuKeeper menu_keeper_{*this};
 };
 
 }  // namespace qel::picview

@@ -18,7 +18,7 @@ namespace qel::popkit {
 // tracked and joined by `finish`, which the module's unload calls.
 class capture_screen_impl : public capture_screen_interface {
 public:
-    // Made on first use; never destroyed before the process ends.
+    // Made on first use; goes with the library (at exit, or when the host unloads the module).
     static capture_screen_impl& instance();
 
     void release() override {}

@@ -12,7 +12,7 @@
 #include "talkpane/panel_host.h"
 #include "uilib/dialog_builder.h"
 #include "uilib/event_center.h"
-#include "uilib/menu.h"
+#include "uilib/menu_keeper.h"
 #include "uilib/notify.h"
 #include "uilib/virtual_window.h"
 
@@ -381,6 +381,8 @@ private:
     // A content tab was selected: the history tab's panel reads its first page when it shows.
     void content_tab_selected(int index);
     std::unique_ptr<group_talk_guard> talk_guard_;
+    // Last: its open menu stops calling this object before anything else of it goes.
+    UiLib::CMenuKeeper menu_keeper_{*this};
 };
 
 }  // namespace qel::talkpane

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <string>
-#include <uilib/menu.h>
+#include <uilib/menu_keeper.h>
 
 #include "talkpane/centre_handlers.h"
 #include "talkpane/panel_base.h"
@@ -52,6 +52,8 @@ private:
     UiLib::CTabLayoutUI* tab_layout_info_ = nullptr;
     UiLib::CControlUI* menu_row_ = nullptr;
     centre_handlers handlers_;
+    // Last: its open menu stops calling this object before anything else of it goes.
+    UiLib::CMenuKeeper menu_keeper_{*this};
 };
 
 }  // namespace qel::talkpane

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <uilib/menu.h>
+#include <uilib/menu_keeper.h>
 
 #include "talkpane/panel_base.h"
 
@@ -39,6 +39,8 @@ private:
     UiLib::CButtonUI* btn_capture_ = nullptr;
     UiLib::CButtonUI* btn_capture_menu_ = nullptr;
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
+    // Last: its open menu stops calling this object before anything else of it goes.
+    UiLib::CMenuKeeper menu_keeper_{*this};
 };
 
 class panel_single_toolbar_mid : public panel_base_toolbar_mid {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 #include <uilib/event_center.h>
-#include <uilib/menu.h>
+#include <uilib/menu_keeper.h>
 #include <vector>
 
 #include "talkpane/panel_base.h"
@@ -80,6 +80,8 @@ private:
     UiLib::EventHandler on_group_members_;
     bool registered_ = false;
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
+    // Last: its open menu stops calling this object before anything else of it goes.
+    UiLib::CMenuKeeper menu_keeper_{*this};
 };
 
 class panel_single_toolbar_top : public panel_base_toolbar_top {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 #include <uilib/list.h>
-#include <uilib/menu.h>
+#include <uilib/menu_keeper.h>
 
 #include "talkpane/centre_handlers.h"
 #include "talkpane/member_order.h"
@@ -106,6 +106,8 @@ private:
     int32_t limit_ = 0;
     bool rebuild_timer_set_ = false;
     centre_handlers handlers_;
+    // Last: its open menu stops calling this object before anything else of it goes.
+    UiLib::CMenuKeeper menu_keeper_{*this};
 };
 
 }  // namespace qel::talkpane

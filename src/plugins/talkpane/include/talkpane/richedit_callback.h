@@ -3,7 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <uilib/menu.h>
+#include <uilib/menu_keeper.h>
 #include <uilib/rich_edit.h>
 #include <vector>
 
@@ -75,6 +75,8 @@ private:
     UiLib::CRichEditUI* edit_;
     hooks hooks_;
     std::wstring picture_path_;
+    // Last: its open menu stops calling this object before anything else of it goes.
+    UiLib::CMenuKeeper menu_keeper_{*this};
 };
 
 }  // namespace qel::talkpane

@@ -125,7 +125,7 @@ void CBubbleChatCtl::ShowItemMenu(RichItemNotify& notify) {
     POINT at = notify.point;
     HWND window = GetManager() ? GetManager()->GetPaintWindow() : nullptr;
     if (window) ClientToScreen(window, &at);
-    (new CMenuWnd(this))->PopupMenu(file, at, 1);
+    menu_keeper_.Popup(file, at, 1);
 }
 
 void CBubbleChatCtl::OnItemClick(RichItemNotify& notify) {

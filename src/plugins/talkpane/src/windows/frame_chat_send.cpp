@@ -243,8 +243,7 @@ void frame_chat::ShowSendMenu() {
     UiLib::RECT pos = btn_send_menu_->GetPos();
     UiLib::POINT at{pos.left, pos.bottom};
     UiLib::ClientToScreen(IVirtualWindow::GetPaintManager()->GetPaintWindow(), &at);
-    auto* menu = new UiLib::CMenuWnd(this);
-    menu->PopupMenu(kSendMenu, at, 1, this, IVirtualWindow::GetPaintManager()->GetPaintWindow());
+    menu_keeper_.Popup(kSendMenu, at, 1, IVirtualWindow::GetPaintManager()->GetPaintWindow());
 }
 
 void frame_chat::OnMenuItemInit(UiLib::CMenuElementUI* element) {

@@ -178,8 +178,7 @@ void panel_single_right::OnClick(UiLib::TNotifyUI& msg) {
         UiLib::GetCursorPos(&at);
         UiLib::POINT bottom{0, msg.pSender->GetPos().bottom};
         if (auto* manager = GetPaintManager()) UiLib::ClientToScreen(manager->GetPaintWindow(), &bottom);
-        auto* menu = new UiLib::CMenuWnd(this);
-        menu->PopupMenu(L"talkpane/menu_info_card.xml", UiLib::POINT{at.x, bottom.y}, 1, this);
+        menu_keeper_.Popup(L"talkpane/menu_info_card.xml", UiLib::POINT{at.x, bottom.y}, 1);
     } else if (name == L"btn_add_friend") {
         if (auto people = ask_module<peoplepane::ipeoplepane>(ids::peoplepane))
             people->show_search_buddy(peer_id_.c_str());

@@ -74,8 +74,7 @@ void panel_base_toolbar_mid::OnClick(UiLib::TNotifyUI& msg) {
     } else if (name == L"btnCapture") {
         start_capture();
     } else if (name == L"btnCaptureMenu") {
-        auto* menu = new UiLib::CMenuWnd(this);
-        menu->PopupMenu(L"talkpane/menu_screen_capture.xml", below_left(msg.pSender), 1, this);
+        menu_keeper_.Popup(L"talkpane/menu_screen_capture.xml", below_left(msg.pSender), 1);
     }
 }
 

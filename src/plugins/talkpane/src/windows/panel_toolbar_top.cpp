@@ -228,8 +228,7 @@ void panel_base_toolbar_top::UpdateUnreadBadge() {
 }
 
 void panel_base_toolbar_top::open_menu(const wchar_t* skin, UiLib::CControlUI* button) {
-    auto* menu = new UiLib::CMenuWnd(this);
-    menu->PopupMenu(skin, below_left(button), 1, this);
+    menu_keeper_.Popup(skin, below_left(button), 1);
 }
 
 void panel_base_toolbar_top::post_later(std::function<void()> work) {

@@ -424,8 +424,7 @@ void panel_tribe_right::OnClick(UiLib::TNotifyUI& msg) {
 void panel_tribe_right::OnMenu(UiLib::TNotifyUI&) {
     UiLib::POINT at{0, 0};
     UiLib::GetCursorPos(&at);
-    auto* menu = new UiLib::CMenuWnd(this);
-    menu->PopupMenu(L"talkpane/menu_member_list.xml", at, 1, this);
+    menu_keeper_.Popup(L"talkpane/menu_member_list.xml", at, 1);
 }
 
 listitem_user_group* panel_tribe_right::selected_row() const {

@@ -168,9 +168,8 @@ void CRichEditOleCallback::GetContextMenu(UiLib::CRichEditUI*, UiLib::UINT, UiLi
     }
     UiLib::POINT at{};
     UiLib::GetCursorPos(&at);
-    auto* menu = new UiLib::CMenuWnd(this);
     const UiLib::HWND owner = edit_->GetManager() ? edit_->GetManager()->GetPaintWindow() : nullptr;
-    menu->PopupMenu(skin, at, 1, this, owner);
+    menu_keeper_.Popup(skin, at, 1, owner);
 }
 
 void CRichEditOleCallback::OnMenuItemInit(UiLib::CMenuElementUI* element) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 #include <vector>
-#include <uilib/menu.h>
+#include <uilib/menu_keeper.h>
 
 #include "interface/player_interface.h"
 #include "interface/pub/message_record_results.h"
@@ -376,6 +376,8 @@ private:
     // Missing local file: offer the download (offline and group files) or say `fallback_key`.
     void OfferMissingFile(const std::wstring& path, const std::wstring& msg_id, const wchar_t* fallback_key);
     CViewCallQueue m_queue{this};
+    // Last: its open menu stops calling this object before anything else of it goes.
+    UiLib::CMenuKeeper menu_keeper_{*this};
 };
 
 // The name a log line gives a chat type.
