@@ -46,6 +46,17 @@ void draw_file(QPainter& painter, const std::wstring& file, const RECT& dest) {
     painter.restore();
 }
 
+// The face of an underlined link, made once.
+const QFont& link_font() {
+    static const QFont font = [] {
+        QFont made(QStringLiteral("微软雅黑"));
+        made.setPixelSize(14);
+        made.setUnderline(true);
+        return made;
+    }();
+    return font;
+}
+
 std::wstring frame_text(const wchar_t* key) {
     return CLanguageUI::GetString(L"frame_chat", key).str();
 }
@@ -84,25 +95,16 @@ void CTextOLEImpl::draw(QPainter& painter, const RECT& item, CPaintManagerUI*, C
     const RECT box{item.left, item.bottom - outer.cy, item.left + outer.cx, item.bottom};
     // A hovered link is underlined (all its pieces, when it wraps over lines).
     const bool link = ((style_ & kStyleLink) || highlighted_) && is_link_kind();
-    QFont font = font_;
-    if (link) {
-        font = QFont(QStringLiteral("微软雅黑"));
-        font.setPixelSize(14);
-        font.setUnderline(true);
-    }
     painter.save();
     painter.setPen(QColor::fromRgba(link ? link_color_ : text_color_));
-    shaped_.draw(painter, text_, font, QPointF(box.left, box.top));
+    shaped_.draw(painter, text_, link ? link_font() : font_, QPointF(box.left, box.top));
     painter.restore();
     drawn_ = box;
 }
 
 void CUrlOleImpl::set_text(const std::wstring& text) {
     CTextOLEImpl::set_text(text);
-    QFont font(QStringLiteral("微软雅黑"));
-    font.setPixelSize(14);
-    font.setUnderline(true);
-    const QFontMetrics metrics(font);
+    const QFontMetrics metrics(link_font());
     widths_.clear();
     const QString characters = QString::fromStdWString(text);
     for (const QChar c : characters) widths_.push_back(metrics.horizontalAdvance(c));
