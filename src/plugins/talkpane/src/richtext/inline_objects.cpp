@@ -251,10 +251,14 @@ void CImageOLEImpl::draw(QPainter& painter, const RECT& item, CPaintManagerUI*, 
         painter.setPen(QColor::fromRgba(0xff3a95de));
         painter.drawRect(QRect(content.left - 1, content.top - 1, width_ + 1, height_ + 1));
     }
-    const int radius = device(2);
-    QPainterPath rounded;
-    rounded.addRoundedRect(to_qrect(content), radius, radius);
-    painter.setClipPath(rounded, Qt::IntersectClip);
+    // The rounded clip costs a path per paint: only for what draws in it.
+    const bool draws = state_ == picture_loading || (state_ != picture_failed && (!static_path_.empty() || animation_));
+    if (draws) {
+        const int radius = device(2);
+        QPainterPath rounded;
+        rounded.addRoundedRect(to_qrect(content), radius, radius);
+        painter.setClipPath(rounded, Qt::IntersectClip);
+    }
     if (state_ == picture_loading) {
         draw_file(painter, kLoadBackground, item);
         auto frames = std::make_shared<CGifFrames>();

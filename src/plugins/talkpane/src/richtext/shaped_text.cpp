@@ -40,6 +40,13 @@ int ShapedText::advances_sum(const std::wstring& text, const QFont& font) {
            static_cast<int>(std::lround(line.cursorToX(0)));
 }
 
+QSizeF ShapedText::line_size(const std::wstring& text, const QFont& font) {
+    const QTextLayout& layout = shape(qGuiApp ? qGuiApp->devicePixelRatio() : 1.0, text, font);
+    if (layout.lineCount() == 0) return QSizeF();
+    const QTextLine line = layout.lineAt(0);
+    return QSizeF(line.naturalTextWidth(), line.height());
+}
+
 void ShapedText::draw(QPainter& painter, const std::wstring& text, const QFont& font, QPointF at) {
     shape(painter, text, font).draw(&painter, at);
 }

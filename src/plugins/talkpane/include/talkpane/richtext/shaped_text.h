@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QPointF>
 #include <QRect>
+#include <QSizeF>
 #include <QTextLayout>
 #include <memory>
 #include <string>
@@ -25,6 +26,8 @@ public:
     // The distance between the line's first and last cursor positions, each rounded: what the
     // advances of its units add up to.
     int advances_sum(const std::wstring& text, const QFont& font);
+    // The line's natural width and height, unrounded (shaped as for `width`).
+    QSizeF line_size(const std::wstring& text, const QFont& font);
 
 private:
     // The layout of the text as it is now.
