@@ -99,6 +99,7 @@ void CRichTextUI::SetSelection(const SelEnd& anchor, const SelEnd& focus) {
 bool CRichTextUI::AddAt(CControlUI* control, int index) {
     if (!CChatBackgroundUI::AddAt(control, index)) return false;
     m_rows.insert(static_cast<size_t>(index), kEstimatedRowHeight);
+    m_messages.insert(m_messages.begin() + index, dynamic_cast<CMsgInfoBase*>(control));
     m_index.added(control);
     if (!control->GetUserData().IsEmpty()) m_namedRows.push_back(control);
     ShiftForInsert(index);
@@ -112,6 +113,7 @@ bool CRichTextUI::Remove(CControlUI* control) {
     std::erase(m_namedRows, control);
     if (!CChatBackgroundUI::Remove(control)) return false;
     m_rows.erase(static_cast<size_t>(index));
+    m_messages.erase(m_messages.begin() + index);
     ShiftForRemoval(index);
     return true;
 }
@@ -121,6 +123,7 @@ void CRichTextUI::RemoveAll() {
     m_namedRows.clear();
     CChatBackgroundUI::RemoveAll();
     m_rows.clear();
+    m_messages.clear();
     m_nFirstPlaced = m_nEndPlaced = 0;
     m_nSelectedFirst = 0;
     m_nSelectedLast = -1;
@@ -134,6 +137,9 @@ bool CRichTextUI::SetItemIndex(CControlUI* control, int index) {
     if (from >= m_nFirstPlaced && from < m_nEndPlaced) ParkRow(static_cast<size_t>(from));
     if (!CChatBackgroundUI::SetItemIndex(control, index)) return false;
     m_rows.move(static_cast<size_t>(from), static_cast<size_t>(index));
+    CMsgInfoBase* const message = m_messages[static_cast<size_t>(from)];
+    m_messages.erase(m_messages.begin() + from);
+    m_messages.insert(m_messages.begin() + index, message);
     ShiftForRemoval(from);
     ShiftForInsert(index);
     return true;

@@ -79,6 +79,12 @@ public:
     CControlUI* FindNamedRow(LPCTSTR data);
     // Where the row is (or would be) at the current scroll position, its height as measured.
     RECT RowRect(int index);
+    // The message record of row `index`, null for a row that shows none (taken when it was added:
+    // placing a message reads many rows).
+    CMsgInfoBase* MessageAt(int index) const {
+        return index >= 0 && static_cast<size_t>(index) < m_messages.size() ? m_messages[static_cast<size_t>(index)]
+                                                                           : nullptr;
+    }
 
     // The wheel gesture's state is process-wide; tests start it afresh.
     static void ResetWheelState();
@@ -119,6 +125,7 @@ protected:
 
 private:
     RowHeights m_rows;
+    std::vector<CMsgInfoBase*> m_messages;
     MsgRowIndex m_index;
     std::vector<CControlUI*> m_namedRows;
     // The rows the last layout placed: [first, end).
