@@ -254,8 +254,8 @@ round_result run_round(int count, bool scroll) {
         timer.start();
         view->SetScrollPos(UiLib::SIZE{0, 0});
         side.paint();
-        const int range = view->GetScrollRange().cy;
-        for (int y = 0; y <= range; y += side.viewport()) {
+        // Rows not shown yet count estimated heights: the range is read again at every step.
+        for (int y = 0; y <= view->GetScrollRange().cy; y += side.viewport()) {
             view->SetScrollPos(UiLib::SIZE{0, y});
             side.paint();
             scrolled += elapsed_ms(timer);

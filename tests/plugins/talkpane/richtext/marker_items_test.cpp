@@ -6,6 +6,7 @@
 #include <uilib/window_geometry.h>
 #include <uitest/ui_driver.h>
 
+#include "talkpane/richtext/item_paint.h"
 #include "view_fixture.h"
 
 namespace {
@@ -47,6 +48,20 @@ TEST_F(MarkerItems, TwoLinksShiftTheTimeFiveToTheLeftAndShowOnlyWhileHovered) {
     EXPECT_TRUE(links[0]->IsVisible() && links[1]->IsVisible());
     send(linked, UIEVENT_MOUSELEAVE, POINT{});
     EXPECT_FALSE(links[1]->IsVisible());
+}
+
+TEST_F(MarkerItems, ASeparatorMeasuresItsTimeAsTheTextMeasureDoes) {
+    for (const wchar_t* time : {L"昨天 23:36", L"12/11 18:42", L"2025-01-02 03:04", L"星期三 07:11", L"a\nb", L""}) {
+        SCOPED_TRACE(QString::fromWCharArray(time).toStdString());
+        auto* separator = add_row(new CTimeItem);
+        separator->SetTimeText(time);
+        layout();
+        paint();
+        const SIZE text = measure_text(manager_font(separator->GetManager(), -1),
+                                       QString::fromWCharArray(time), 9999, true);
+        EXPECT_EQ(separator->TimeRect().right - separator->TimeRect().left, text.cx);
+        EXPECT_EQ(separator->TimeRect().bottom - separator->TimeRect().top, text.cy);
+    }
 }
 
 TEST_F(MarkerItems, TheNoMoreLinesAre135PixelsLongAnd20FromTheText) {

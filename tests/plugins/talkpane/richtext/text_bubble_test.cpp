@@ -1,4 +1,6 @@
+#include <QTextLayout>
 #include <QWidget>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <uitest/ui_driver.h>
 
@@ -231,6 +233,80 @@ using namespace UiLib::RichUI;
 using namespace view_test;
 
 using MessageContent = ViewWindow;
+
+// Every unit's advance as the text layout's cursor positions give it, as the bubbles' own
+// analysis takes them; set as the measurer, it makes every bubble break its lines unit by unit.
+void cursor_widths() {
+    UniscribeUtil::SetMeasurer([](const QFont& font, const QString& text, std::vector<int>& widths, int& total) {
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setNumColumns(static_cast<int>(text.size()));
+        layout.endLayout();
+        int previous = static_cast<int>(std::lround(line.cursorToX(0)));
+        for (int i = 0; i < text.size(); ++i) {
+            const int next = static_cast<int>(std::lround(line.cursorToX(i + 1)));
+            widths[static_cast<size_t>(i)] = text.at(i).isLowSurrogate() ? 0 : next - previous;
+            if (!text.at(i).isLowSurrogate()) previous = next;
+        }
+        total = static_cast<int>(std::lround(line.naturalTextWidth()));
+        return true;
+    });
+}
+
+// The item's lines: texts, sizes, advances and pieces, and the lines each link spans.
+std::string layout_of(CTextItem& item) {
+    std::string out = "height " + std::to_string(item.GetFixedHeight()) + "\n";
+    for (const CLine* line : item.Lines()) {
+        out += line->text.toStdString() + " " + std::to_string(line->width) + "x" + std::to_string(line->height) +
+               " objects " + std::to_string(line->object_count) + " advances";
+        for (int width : line->widths) out += " " + std::to_string(width);
+        for (const PiecePtr& piece : line->children)
+            out += " [" + std::to_string(piece->kind()) + " " + QString::fromStdWString(piece->text()).toStdString() +
+                   " " + std::to_string(piece->size().cx) + "x" + std::to_string(piece->size().cy) + "]";
+        out += "\n";
+    }
+    for (const auto& match : item.Matches())
+        out += "match " + std::to_string(match->first_line) + "-" + std::to_string(match->last_line) + " " +
+               std::to_string(match->pieces.size()) + "\n";
+    return out;
+}
+
+// A bubble that surely fits on one line is laid out without measuring every unit, exactly as
+// the unit-by-unit walk lays it out; one that may not, and right-to-left text, take the walk.
+TEST_F(MessageContent, ABubbleOnOneLineLaysOutAsTheWalkDoes) {
+    parlo::types::RichTextElement picture(L"http://host/p.png", 40, 30);
+    const std::vector<std::vector<parlo::types::RichTextElement>> contents = {
+        {text(L"好的，收到 #9997")},
+        {text(L"please review the attached notes before Friday #4998 ")},
+        {text(L"这个问题我们再讨论一下 OK? #9994"), face(3)},
+        {face(2), text(L"a b"), face(3), text(L"c  ")},
+        {text(L"see www.x.org now")},
+        {text(L"e\u0301 \U0001F600 ok")},
+        {text(L"ab"), picture, text(L" a@b.c")},
+        {picture},
+        {text(L"明天下午三点开会，请准时参加 #9995 https://example.com/page/9995")},
+        {text(std::wstring(60, L'x'))},
+        {text(L"שלום abc")},
+        {text(L"x"), mention(7, L"Bo")},
+    };
+    for (const int width : {500, 300}) {
+        for (const auto& content : contents) {
+            const auto laid = [&](bool walk) {
+                if (walk) cursor_widths();
+                auto* item = text_row(record(text_packet(content), false, L""));
+                item->EstimateSize(SIZE{width, 400});
+                std::string out = layout_of(*item);
+                delete item;
+                UniscribeUtil::SetMeasurer({});
+                return out;
+            };
+            const std::string direct = laid(false);
+            SCOPED_TRACE(direct);
+            EXPECT_EQ(direct, laid(true));
+        }
+    }
+}
 
 TEST_F(MessageContent, FontSizesOutsideTwelveToSixteenDrawAtFourteen) {
     const struct {

@@ -15,14 +15,16 @@ using view_test::ChatView;
 TEST(RowHeights, TopsFollowInsertsRemovalsMovesAndMeasurements) {
     RowHeights rows;
     for (size_t i = 0; i < 4; ++i) rows.insert(i, 10);  // 10 10 10 10
-    EXPECT_EQ(rows.take_unmeasured(), (std::vector<size_t>{0, 1, 2, 3}));
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(rows.width(i), RowHeights::kUnmeasured);
     EXPECT_TRUE(rows.set(1, 30, 100));                    // 10 30 10 10
     EXPECT_FALSE(rows.set(2, 10, 100));
     EXPECT_EQ(rows.width(2), 100);
     EXPECT_EQ(rows.width(0), RowHeights::kUnmeasured);
     rows.insert(0, 5);                                     // 5 10 30 10 10
     rows.insert(5, 7);                                     // 5 10 30 10 10 7
-    EXPECT_EQ(rows.take_unmeasured(), (std::vector<size_t>{0, 5}));
+    EXPECT_EQ(rows.width(0), RowHeights::kUnmeasured);
+    EXPECT_EQ(rows.width(2), 100);
+    EXPECT_EQ(rows.width(5), RowHeights::kUnmeasured);
     rows.erase(3);                                         // 5 10 30 10 7
     rows.move(4, 0);                                       // 7 5 10 30 10
     struct {
@@ -36,10 +38,11 @@ TEST(RowHeights, TopsFollowInsertsRemovalsMovesAndMeasurements) {
         size_t row;
     } const hits[] = {{0, 0}, {6, 0}, {7, 1}, {21, 2}, {22, 3}, {61, 4}, {62, 5}, {-3, 0}};
     for (const auto& hit : hits) EXPECT_EQ(rows.row_at(hit.y), hit.row) << hit.y;
-    // A row moved while it waits for its measurement still waits, at its new index.
+    // A row moved keeps its measurement (or the lack of one).
     rows.insert(2, 1);
     rows.move(2, 4);
-    EXPECT_EQ(rows.take_unmeasured(), (std::vector<size_t>{4}));
+    EXPECT_EQ(rows.width(4), RowHeights::kUnmeasured);
+    EXPECT_EQ(rows.width(3), 100);
 }
 
 class LongView : public ChatView {
@@ -106,6 +109,29 @@ TEST_F(LongView, OnlyTheRowsInViewArePlacedAndAScrollStepPlacesTheRowsComingIn) 
     while (hit && hit->GetParent() != chat) hit = hit->GetParent();
     ASSERT_NE(hit, nullptr);
     EXPECT_LE(chat->GetItemIndex(hit), FindMsgIndex(*chat, L"m101"));
+}
+
+TEST_F(LongView, RowsOutOfViewWaitForTheirMeasurementAndTheEndStaysInView) {
+    fill(40);
+    ASSERT_TRUE(at_bottom());
+    // A page above the view: its bubbles are not laid out until they come into view.
+    for (uint64_t i = 0; i < 20; ++i) insert(text_from(L"old" + std::to_wstring(i), L"7", base_ + i), false, true);
+    chat->InsertMessageLogs({});
+    layout();
+    auto* oldest = dynamic_cast<CTextItem*>(FindMsgItem(*chat, L"old0"));
+    ASSERT_NE(oldest, nullptr);
+    EXPECT_TRUE(oldest->Lines().empty());
+    EXPECT_TRUE(at_bottom());
+    // Messages taller than the estimate arriving at the end: the view follows to the end.
+    for (int i = 0; i < 3; ++i)
+        insert(text_from(L"long" + std::to_wstring(i), L"7", base_ + 90000 + static_cast<uint64_t>(i),
+                         std::wstring(400, L'x')));
+    EXPECT_TRUE(at_bottom());
+    EXPECT_TRUE(shown(L"long2"));
+    chat->SetScrollPos(SIZE{0, 0});
+    layout();
+    EXPECT_FALSE(oldest->Lines().empty());
+    EXPECT_TRUE(shown(L"old0"));
 }
 
 TEST_F(LongView, RowsAddedAboveTheTopKeepTheReadingPositionAndNewOnesBelowLeaveTheView) {

@@ -161,6 +161,8 @@ void CBubbleChatCtl::OnGetMsgSucc(EventArgs& args) {
         anchor = m_bPageAbove ? m_sAboveAnchor : m_sBelowAnchor;
     }
     if (first) m_bNewestReached = true;
+    // A page shown at the end: only the rows at the end are measured for it.
+    if (anchor.empty() && m_bPageAbove) ScrollToEnd();
     const std::set<std::wstring> unread =
         qel::talkpane::chat_msg_manager::instance().unread_msg_ids(m_strSessionId, m_nChatType);
     qel::pub::MessageItemList page;
@@ -182,7 +184,7 @@ void CBubbleChatCtl::OnGetMsgSucc(EventArgs& args) {
         qel::talkpane::get_event_center().PostEvent(local::EVT_HISTORY_PACKETS_LOADED, reinterpret_cast<WPARAM>(this),
                                                     0, std::make_shared<std::wstring>(anchor));
     } else if (m_bPageAbove) {
-        EndDown();
+        ScrollToEnd();
     }
 }
 

@@ -46,6 +46,17 @@ void draw_file(QPainter& painter, const std::wstring& file, const RECT& dest) {
     painter.restore();
 }
 
+// The face of an underlined link, made once.
+const QFont& link_font() {
+    static const QFont font = [] {
+        QFont made(QStringLiteral("微软雅黑"));
+        made.setPixelSize(14);
+        made.setUnderline(true);
+        return made;
+    }();
+    return font;
+}
+
 std::wstring frame_text(const wchar_t* key) {
     return CLanguageUI::GetString(L"frame_chat", key).str();
 }
@@ -84,25 +95,16 @@ void CTextOLEImpl::draw(QPainter& painter, const RECT& item, CPaintManagerUI*, C
     const RECT box{item.left, item.bottom - outer.cy, item.left + outer.cx, item.bottom};
     // A hovered link is underlined (all its pieces, when it wraps over lines).
     const bool link = ((style_ & kStyleLink) || highlighted_) && is_link_kind();
-    QFont font = font_;
-    if (link) {
-        font = QFont(QStringLiteral("微软雅黑"));
-        font.setPixelSize(14);
-        font.setUnderline(true);
-    }
     painter.save();
     painter.setPen(QColor::fromRgba(link ? link_color_ : text_color_));
-    shaped_.draw(painter, text_, font, QPointF(box.left, box.top));
+    shaped_.draw(painter, text_, link ? link_font() : font_, QPointF(box.left, box.top));
     painter.restore();
     drawn_ = box;
 }
 
 void CUrlOleImpl::set_text(const std::wstring& text) {
     CTextOLEImpl::set_text(text);
-    QFont font(QStringLiteral("微软雅黑"));
-    font.setPixelSize(14);
-    font.setUnderline(true);
-    const QFontMetrics metrics(font);
+    const QFontMetrics metrics(link_font());
     widths_.clear();
     const QString characters = QString::fromStdWString(text);
     for (const QChar c : characters) widths_.push_back(metrics.horizontalAdvance(c));
@@ -249,10 +251,14 @@ void CImageOLEImpl::draw(QPainter& painter, const RECT& item, CPaintManagerUI*, 
         painter.setPen(QColor::fromRgba(0xff3a95de));
         painter.drawRect(QRect(content.left - 1, content.top - 1, width_ + 1, height_ + 1));
     }
-    const int radius = device(2);
-    QPainterPath rounded;
-    rounded.addRoundedRect(to_qrect(content), radius, radius);
-    painter.setClipPath(rounded, Qt::IntersectClip);
+    // The rounded clip costs a path per paint: only for what draws in it.
+    const bool draws = state_ == picture_loading || (state_ != picture_failed && (!static_path_.empty() || animation_));
+    if (draws) {
+        const int radius = device(2);
+        QPainterPath rounded;
+        rounded.addRoundedRect(to_qrect(content), radius, radius);
+        painter.setClipPath(rounded, Qt::IntersectClip);
+    }
     if (state_ == picture_loading) {
         draw_file(painter, kLoadBackground, item);
         auto frames = std::make_shared<CGifFrames>();

@@ -78,7 +78,15 @@ void CTimeItem::ShowLinks(bool visible) {
 
 SIZE CTimeItem::EstimateSize(SIZE available) {
     if (!Remeasure(available.cx)) return SIZE{available.cx, GetFixedHeight()};
-    m_szText = measure_text(Font(), QString::fromStdWString(m_sTime), 9999, true);
+    const QFont font = Font();
+    if (m_sTime.empty() || m_sTime.find(L'\n') != std::wstring::npos) {
+        m_szText = measure_text(font, QString::fromStdWString(m_sTime), 9999, true);
+    } else {
+        // One line, measured by the shape its paints draw (as `measure_text` measures it).
+        const QSizeF line = m_shapedTime.line_size(m_sTime, font);
+        m_szText = SIZE{static_cast<int>(std::ceil(line.width())),
+                        std::max(font_height(font, device(17)), static_cast<int>(std::ceil(line.height())))};
+    }
     return Fixed(available, m_szText.cy);
 }
 

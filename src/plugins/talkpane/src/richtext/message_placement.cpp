@@ -72,11 +72,16 @@ void RemoveMsgItem(CContainerUI& rows, const std::wstring& msg_id) {
 int GetInsertIndex(CContainerUI& rows, uint64_t time, bool own, bool history, bool is_sync, bool second) {
     const int count = rows.GetCount();
     if (own && !history && !is_sync && !second) return count;
+    // The view keeps its rows' records: no cast per row read.
+    auto* view = dynamic_cast<CRichTextUI*>(&rows);
+    const auto message_at = [&](int i) -> const CMsgInfoBase* {
+        return view ? view->MessageAt(i) : message_of(rows.GetItemAt(i));
+    };
     // Rows stand in time order, but for own messages sent here, which go to the end: the last
     // rows are walked, the rest searched by halves.
     const int walked = std::max(0, count - kWalkedRows);
     for (int i = count - 1; i >= walked; --i)
-        if (const CMsgInfoBase* message = message_of(rows.GetItemAt(i));
+        if (const CMsgInfoBase* message = message_at(i);
             message && static_cast<uint64_t>(message->m_nMsgTime) < time)
             return i + 1;
     int earlier = -1;
@@ -85,7 +90,7 @@ int GetInsertIndex(CContainerUI& rows, uint64_t time, bool own, bool history, bo
     while (low < high) {
         int at = low + (high - low) / 2;
         const CMsgInfoBase* message = nullptr;
-        while (at >= low && !(message = message_of(rows.GetItemAt(at)))) --at;
+        while (at >= low && !(message = message_at(at))) --at;
         if (!message) {
             low = low + (high - low) / 2 + 1;
         } else if (static_cast<uint64_t>(message->m_nMsgTime) < time) {

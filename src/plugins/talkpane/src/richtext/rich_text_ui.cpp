@@ -99,6 +99,7 @@ void CRichTextUI::SetSelection(const SelEnd& anchor, const SelEnd& focus) {
 bool CRichTextUI::AddAt(CControlUI* control, int index) {
     if (!CChatBackgroundUI::AddAt(control, index)) return false;
     m_rows.insert(static_cast<size_t>(index), kEstimatedRowHeight);
+    m_messages.insert(m_messages.begin() + index, dynamic_cast<CMsgInfoBase*>(control));
     m_index.added(control);
     if (!control->GetUserData().IsEmpty()) m_namedRows.push_back(control);
     ShiftForInsert(index);
@@ -112,6 +113,7 @@ bool CRichTextUI::Remove(CControlUI* control) {
     std::erase(m_namedRows, control);
     if (!CChatBackgroundUI::Remove(control)) return false;
     m_rows.erase(static_cast<size_t>(index));
+    m_messages.erase(m_messages.begin() + index);
     ShiftForRemoval(index);
     return true;
 }
@@ -121,6 +123,7 @@ void CRichTextUI::RemoveAll() {
     m_namedRows.clear();
     CChatBackgroundUI::RemoveAll();
     m_rows.clear();
+    m_messages.clear();
     m_nFirstPlaced = m_nEndPlaced = 0;
     m_nSelectedFirst = 0;
     m_nSelectedLast = -1;
@@ -134,6 +137,9 @@ bool CRichTextUI::SetItemIndex(CControlUI* control, int index) {
     if (from >= m_nFirstPlaced && from < m_nEndPlaced) ParkRow(static_cast<size_t>(from));
     if (!CChatBackgroundUI::SetItemIndex(control, index)) return false;
     m_rows.move(static_cast<size_t>(from), static_cast<size_t>(index));
+    CMsgInfoBase* const message = m_messages[static_cast<size_t>(from)];
+    m_messages.erase(m_messages.begin() + from);
+    m_messages.insert(m_messages.begin() + index, message);
     ShiftForRemoval(from);
     ShiftForInsert(index);
     return true;
@@ -184,6 +190,7 @@ void CRichTextUI::SetScrollPos(SIZE pos) {
 void CRichTextUI::MeasureRow(size_t index, const RECT& view) {
     CControlUI* child = GetItemAt(static_cast<int>(index));
     const int width = view.right - view.left;
+    if (m_rows.width(index) == RowHeights::kUnmeasured) m_bMeasuredNew = true;
     if (!child->IsVisible() || child->IsFloat()) {
         m_rows.set(index, 0, width);
         return;
@@ -204,14 +211,18 @@ void CRichTextUI::ParkRow(size_t index) {
 }
 
 void CRichTextUI::LayOutRows(const RECT& view, int offset, bool place) {
-    // The passes that settle the scroll bar start without it: new rows are measured at the width
-    // the rows were last placed at (the bar seldom comes or goes), rows in view only when placed.
-    RECT measure = view;
-    if (m_rcRows.right > m_rcRows.left) measure.right = measure.left + (m_rcRows.right - m_rcRows.left);
-    for (size_t index : m_rows.take_unmeasured()) MeasureRow(index, measure);
-    if (!place) return;
-    const int64_t bottom = int64_t{offset} + (view.bottom - view.top);
     const size_t count = m_rows.size();
+    const int view_height = view.bottom - view.top;
+    if (m_bAnchorBottom) {
+        // The rows that will show at the end, measured before the scroll bar is settled: at the
+        // width rows were last placed at (the bar seldom comes or goes).
+        RECT measure = view;
+        if (m_rcRows.right > m_rcRows.left) measure.right = measure.left + (m_rcRows.right - m_rcRows.left);
+        int64_t covered = 0;
+        for (size_t i = count; i-- > 0 && covered < view_height; covered += m_rows.height(i)) MeasureRow(i, measure);
+    }
+    if (!place) return;
+    const int64_t bottom = int64_t{offset} + view_height;
     const size_t first = m_rows.row_at(offset);
     size_t end = first;
     for (; end < count && m_rows.top(end) < bottom; ++end) MeasureRow(end, view);
@@ -235,10 +246,11 @@ void CRichTextUI::LayOutRows(const RECT& view, int offset, bool place) {
     m_rcRows = view;
 }
 
-void CRichTextUI::KeepReadingPosition(const RECT& rc) {
+void CRichTextUI::KeepReadingPosition(const RECT& rc, bool at_bottom) {
     const SIZE pos = GetScrollPos();
-    if (!m_bRestoring && m_nTopRow >= 0 && static_cast<size_t>(m_nTopRow) < m_rows.size()) {
-        const int64_t wanted = m_rows.top(static_cast<size_t>(m_nTopRow)) + m_nTopRowOffset;
+    if (!m_bRestoring && (at_bottom || (m_nTopRow >= 0 && static_cast<size_t>(m_nTopRow) < m_rows.size()))) {
+        const int64_t wanted =
+            at_bottom ? GetScrollRange().cy : m_rows.top(static_cast<size_t>(m_nTopRow)) + m_nTopRowOffset;
         if (wanted != pos.cy) {
             m_bRestoring = true;
             CChatBackgroundUI::SetScrollPos(SIZE{pos.cx, static_cast<int>(std::max<int64_t>(0, wanted))});
@@ -253,11 +265,25 @@ void CRichTextUI::KeepReadingPosition(const RECT& rc) {
 
 void CRichTextUI::SetPos(RECT rc) {
     CControlUI::SetPos(rc);
+    // Scrolled to the end (or asked to go there), the view stays there while the rows it shows
+    // are measured for the first time.
+    const bool at_end = GetScrollRange().cy > 0 && GetScrollPos().cy == GetScrollRange().cy;
+    m_bAnchorBottom = !m_bRestoring && (m_bEndRequested || at_end);
+    m_bMeasuredNew = false;
     LayOutScrolled([this](RECT view, SIZE offset, bool place) {
         LayOutRows(view, offset.cy, place);
         return ContentSize{view.right - view.left, m_rows.total()};
     });
-    KeepReadingPosition(rc);
+    const bool to_end = m_bAnchorBottom && (m_bEndRequested || m_bMeasuredNew);
+    m_bAnchorBottom = false;
+    if (!m_bRestoring) m_bEndRequested = false;
+    KeepReadingPosition(rc, to_end);
+}
+
+void CRichTextUI::ScrollToEnd() {
+    m_bEndRequested = true;
+    EndDown();
+    NeedUpdate();
 }
 
 RECT CRichTextUI::RowRect(int index) {

@@ -25,6 +25,40 @@ constexpr const wchar_t* kBubbleRightHot =
     L"file='talkpane\\bubble_chat\\bubble_right_hot.png' corner='5,25,12,5'";
 constexpr int kWholeLine = 999;
 
+// Units whose advances add up, from the left, to the width of the line they are shaped on: no
+// line break or tab (a tab's advance differs on a shaped line), nothing right to left.
+bool AdvancesAddUp(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1)), ++i;
+        switch (c) {
+            case U'\n':
+            case U'\t':
+            case U'\v':
+            case U'\f':
+            case QChar::LineSeparator:
+            case QChar::ParagraphSeparator:
+                return false;
+            default:
+                break;
+        }
+        switch (QChar::direction(c)) {
+            case QChar::DirR:
+            case QChar::DirAL:
+            case QChar::DirAN:
+            case QChar::DirRLE:
+            case QChar::DirRLO:
+            case QChar::DirRLI:
+            case QChar::DirFSI:
+                return false;
+            default:
+                break;
+        }
+    }
+    return true;
+}
+
 int font_line_height(font_handle font) {
     const int height = font ? QFontMetrics(*font).height() : 0;
     return height > 0 ? height : device(17);
@@ -74,8 +108,29 @@ void CTextItem::SetTextUnits(const QString& text) {
     CRichItemBase::SetText(text.toStdWString().c_str());
     ClearLines();
     m_vecCharWidths.clear();
-    UniscribeUtil::AnalyzeString(m_hFont, text, m_vecCharWidths);
-    m_vecCharWidths.resize(static_cast<size_t>(text.size()), 0);
+    m_hTextFont = m_hFont;
+    m_bCharWidthsDue = true;
+}
+
+const std::vector<int>& CTextItem::CharWidths() const {
+    if (m_bCharWidthsDue) {
+        m_bCharWidthsDue = false;
+        UniscribeUtil::AnalyzeString(m_hTextFont, m_text, m_vecCharWidths);
+        m_vecCharWidths.resize(static_cast<size_t>(m_text.size()), 0);
+    }
+    return m_vecCharWidths;
+}
+
+void CTextItem::EnsureLineWidths() const {
+    if (!m_bLineWidthsDue) return;
+    m_bLineWidthsDue = false;
+    // Only a line that holds all the text is laid out without them.
+    if (m_aLines.size() == 1) m_aLines.front()->widths = CharWidths();
+}
+
+const std::vector<CLine*>& CTextItem::Lines() const {
+    EnsureLineWidths();
+    return m_aLines;
 }
 
 void CTextItem::ClearLines() {
@@ -86,6 +141,7 @@ void CTextItem::ClearLines() {
         delete line;
     }
     m_aLines.clear();
+    m_bLineWidthsDue = false;
 }
 
 SIZE CTextItem::GetSizeAt(int position, bool as_character) const {
@@ -97,8 +153,8 @@ SIZE CTextItem::GetSizeAt(int position, bool as_character) const {
     const int before = static_cast<int>(std::count_if(m_mapPieces.begin(), m_mapPieces.lower_bound(position),
                                                       [](const auto&) { return true; }));
     const int index = std::max(0, std::min(position - before, static_cast<int>(m_text.size()) - 1));
-    const int width =
-        index < static_cast<int>(m_vecCharWidths.size()) ? m_vecCharWidths[static_cast<size_t>(index)] : 0;
+    const std::vector<int>& widths = CharWidths();
+    const int width = index < static_cast<int>(widths.size()) ? widths[static_cast<size_t>(index)] : 0;
     return SIZE{std::max(0, width), const_cast<CTextItem*>(this)->GetLineHeight()};
 }
 
@@ -125,7 +181,24 @@ SIZE CTextItem::EstimateSize(SIZE available) {
     for (auto& match : m_vecMatches) match->pieces.clear();
     ClearLines();
     m_nMaxLineWidth = 0;
+    int total_height = 0;
+    if (LayOutOneLine(max_width, cap, h0)) {
+        total_height = m_aLines.front()->height;
+        m_nMaxLineWidth = std::min(cx, m_aLines.front()->width);
+    } else {
+        total_height = LayOutLines(cx, max_width, cap, h0);
+    }
+    MapMatchesToLines();
+    const int height = NickPart() + HeadTopPart() + m_rcBubblePadding.bottom + m_rcBubblePadding.top +
+                       m_rcBubbleMargin.bottom + m_rcBubbleMargin.top + total_height;
+    SetFixedHeight(height);
+    SetFixedWidth(0);
+    m_nLayoutWidth = cx;
+    m_bPosPending = true;
+    return SIZE{cx, height};
+}
 
+int CTextItem::LayOutLines(int cx, int max_width, int cap, int h0) {
     const int total_positions = static_cast<int>(m_text.size() + m_mapPieces.size());
     int x = 0;
     int line_height = h0;
@@ -176,8 +249,9 @@ SIZE CTextItem::EstimateSize(SIZE available) {
         const int characters = positions - line_pieces;
         const int first_char = std::max(0, std::min(total_positions - 1, line_first - pieces_before));
         line->text = m_text.mid(first_char, characters);
-        for (int i = 0; i < characters && first_char + i < static_cast<int>(m_vecCharWidths.size()); ++i)
-            line->widths.push_back(m_vecCharWidths[static_cast<size_t>(first_char + i)]);
+        const std::vector<int>& widths = CharWidths();
+        for (int i = 0; i < characters && first_char + i < static_cast<int>(widths.size()); ++i)
+            line->widths.push_back(widths[static_cast<size_t>(first_char + i)]);
         PieceMap rekeyed;
         for (auto it = m_mapPieces.lower_bound(line_first);
              it != m_mapPieces.end() && it->first < line_first + positions; ++it)
@@ -198,6 +272,10 @@ SIZE CTextItem::EstimateSize(SIZE available) {
         positions = 0;
         line_pieces = 0;
     }
+    return total_height;
+}
+
+void CTextItem::MapMatchesToLines() {
     for (auto& match : m_vecMatches) {
         int line_start = 0;
         for (size_t i = 0; i < m_aLines.size(); ++i) {
@@ -213,13 +291,76 @@ SIZE CTextItem::EstimateSize(SIZE available) {
             line_start += count;
         }
     }
-    const int height = NickPart() + HeadTopPart() + m_rcBubblePadding.bottom + m_rcBubblePadding.top +
-                       m_rcBubbleMargin.bottom + m_rcBubbleMargin.top + total_height;
-    SetFixedHeight(height);
-    SetFixedWidth(0);
-    m_nLayoutWidth = cx;
-    m_bPosPending = true;
-    return SIZE{cx, height};
+}
+
+bool CTextItem::LayOutOneLine(int max_width, int cap, int line_height) {
+    // The walk's widths come from the analysis (a test measurer's, when one is set).
+    if ((m_text.isEmpty() && m_mapPieces.empty()) || UniscribeUtil::MeasurerReplaced() || !m_hTextFont ||
+        !AdvancesAddUp(m_text))
+        return false;
+    for (const auto& [position, piece] : m_mapPieces)
+        if (!piece) return false;
+    // The text between the pieces, by where each run starts.
+    std::vector<std::pair<int, QString>> runs;
+    int characters = 0;
+    for (int p = 0; characters < m_text.size(); ++p) {
+        if (m_mapPieces.count(p)) continue;
+        if (runs.empty() || runs.back().first + runs.back().second.size() != p) runs.emplace_back(p, QString());
+        runs.back().second.append(m_text.at(characters++));
+    }
+    // One run and no link: its piece's shape (kept for painting) gives the units' sum.
+    std::vector<std::vector<PiecePtr>> split;
+    int text_width = runs.empty() ? 0 : -1;
+    if (runs.size() == 1 && m_vecMatches.empty() && m_hFont == m_hTextFont) {
+        split.push_back(SplitTextRun(runs.front().second, runs.front().first, line_height));
+        auto* piece = split.front().size() == 1 ? dynamic_cast<CTextOLEImpl*>(split.front().front().get()) : nullptr;
+        if (piece) text_width = piece->shaped_advances_sum();
+    }
+    if (text_width < 0) text_width = UniscribeUtil::AdvancesSum(m_hTextFont, m_text);
+    if (text_width < 0) return false;
+    // The walk breaks before a position whose width (a piece's before its fitting) would pass
+    // the end: the sum of the widest each position can count bounds every check.
+    std::vector<std::pair<PiecePtr, SIZE>> before;
+    int bound = text_width;
+    int width = text_width;
+    int height = line_height;
+    for (const auto& [position, piece] : m_mapPieces) {
+        before.emplace_back(piece, piece->size());
+        const int unfitted = piece->size_with_margins().cx;
+        const SIZE original = piece->natural_size_with_margins();
+        const SIZE fitted = piece->fit_width(std::min(max_width, static_cast<int>(original.cx)));
+        const SIZE placed =
+            piece->fit_height(std::min(static_cast<int>(fitted.cy), original.cy > cap ? cap : original.cy));
+        bound += std::max(unfitted, static_cast<int>(placed.cx));
+        width += placed.cx;
+        height = std::max(height, static_cast<int>(placed.cy));
+    }
+    if (bound > max_width) {
+        for (const auto& [piece, size] : before) piece->set_size(size.cx, size.cy);
+        return false;
+    }
+    if (split.empty())
+        for (const auto& [start, run] : runs) split.push_back(SplitTextRun(run, start, line_height));
+    auto* line = new CLine(this);
+    auto next_run = split.begin();
+    characters = 0;
+    for (int p = 0; p < static_cast<int>(m_text.size() + m_mapPieces.size()); ++p) {
+        const auto piece = m_mapPieces.find(p);
+        if (piece != m_mapPieces.end()) {
+            line->children.push_back(piece->second);
+            continue;
+        }
+        if (characters++ == 0 || m_mapPieces.count(p - 1))
+            for (PiecePtr& child : *next_run++) line->children.push_back(std::move(child));
+    }
+    line->text = m_text;
+    line->SetPieces(m_mapPieces);
+    line->object_count = static_cast<int>(m_mapPieces.size());
+    line->width = width;
+    line->height = height;
+    m_aLines.push_back(line);
+    m_bLineWidthsDue = !m_text.isEmpty();
+    return true;
 }
 
 void CTextItem::SetPos(RECT rc) {

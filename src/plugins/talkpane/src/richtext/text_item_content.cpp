@@ -180,8 +180,12 @@ std::vector<PiecePtr> CTextItem::SplitTextRun(const QString& run, int first_posi
         if (!piece) return;
         if (m_hFont) piece->set_font(*m_hFont);
         piece->set_text(part.toStdWString());
+        // The piece's own shape measures it and is kept for its paints; a test measurer's widths
+        // and a tab (whose stop that shape places elsewhere) go through the analysis.
         std::vector<int> widths;
-        piece->set_size(UniscribeUtil::AnalyzeString(m_hFont, part, widths), line_height);
+        const bool shaped = m_hFont && !UniscribeUtil::MeasurerReplaced() && !part.contains(QLatin1Char('\t'));
+        piece->set_size(shaped ? piece->shaped_width() : UniscribeUtil::AnalyzeString(m_hFont, part, widths),
+                        line_height);
         piece->set_owner(this);
         pieces.push_back(std::move(piece));
     };

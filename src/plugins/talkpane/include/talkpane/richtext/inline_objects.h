@@ -110,6 +110,10 @@ public:
     void set_style(unsigned style) { style_ = style; }
     void set_text_color(uint32_t color) { text_color_ = color; }
     unsigned style() const { return style_; }
+    // The text's width in the piece's font, from the shape its paints draw.
+    int shaped_width() { return shaped_.width(text_, font_); }
+    // What the advances of its units add up to, from the same shape.
+    int shaped_advances_sum() { return shaped_.advances_sum(text_, font_); }
 
 protected:
     bool is_link_kind() const { return kind() == kind_link || kind() == kind_email || kind() == kind_phone; }

@@ -14,10 +14,11 @@
 // scrolls while a selection is dragged past an edge, asks for older messages with the wheel at
 // the top, drives visible animations and exports the selection for the clipboard.
 //
-// Long conversations: a row keeps the height it measured (new rows are measured at the next
-// layout, the others again when they come into view), and a layout or a scroll step places and
-// paints only the rows in view. The row at the view's top keeps its place when rows above it are
-// added, removed or change their height; at the very top the view stays at the top.
+// Long conversations: a new row counts an estimated height until it first comes into view, a row
+// keeps the height it measured (measured again in view), and a layout or a scroll step measures,
+// places and paints only the rows in view. The row at the view's top keeps its place when rows
+// above it are added, removed or change their height; at the very top the view stays at the top;
+// at the end it stays at the end while the rows there are measured for the first time.
 namespace UiLib::RichUI {
 
 class CRichTextUI : public qel::talkpane::CChatBackgroundUI, public IMessageFilterUI {
@@ -44,6 +45,9 @@ public:
     bool SetItemIndex(CControlUI* control, int index) override;
     // A scroll the caller asks for: the reading position is taken from it.
     void SetScrollPos(SIZE pos) override;
+    // To the end of the content as the next layout measures it (rows not measured yet count
+    // their estimates until then).
+    void ScrollToEnd();
     void DoInit() override;
     void DoEvent(TEventUI& event) override;
     void DoPaint(QPainter& painter, const RECT& rcPaint) override;
@@ -75,6 +79,12 @@ public:
     CControlUI* FindNamedRow(LPCTSTR data);
     // Where the row is (or would be) at the current scroll position, its height as measured.
     RECT RowRect(int index);
+    // The message record of row `index`, null for a row that shows none (taken when it was added:
+    // placing a message reads many rows).
+    CMsgInfoBase* MessageAt(int index) const {
+        return index >= 0 && static_cast<size_t>(index) < m_messages.size() ? m_messages[static_cast<size_t>(index)]
+                                                                           : nullptr;
+    }
 
     // The wheel gesture's state is process-wide; tests start it afresh.
     static void ResetWheelState();
@@ -94,13 +104,13 @@ protected:
     static bool Selectable(CControlUI* item);
     // The row's height with its padding at the view's width (none while hidden), recorded.
     void MeasureRow(size_t index, const RECT& view);
-    // Measures the new rows, then (`place`) measures again and places the rows in [offset,
-    // offset + view height) and parks those of the last layout that left it.
+    // Measures the rows at the end when the view stays there, then (`place`) measures and places
+    // the rows in [offset, offset + view height) and parks those of the last layout that left it.
     void LayOutRows(const RECT& view, int offset, bool place);
     void ParkRow(size_t index);
-    // After a layout: brings the row that was at the top back to its place, then notes the row
-    // now at the top.
-    void KeepReadingPosition(const RECT& rc);
+    // After a layout: brings the row that was at the top back to its place (or the view to the
+    // end), then notes the row now at the top.
+    void KeepReadingPosition(const RECT& rc, bool at_bottom);
     void ShiftForInsert(int index);
     void ShiftForRemoval(int index);
 
@@ -115,6 +125,7 @@ protected:
 
 private:
     RowHeights m_rows;
+    std::vector<CMsgInfoBase*> m_messages;
     MsgRowIndex m_index;
     std::vector<CControlUI*> m_namedRows;
     // The rows the last layout placed: [first, end).
@@ -128,6 +139,11 @@ private:
     int64_t m_nTopRowOffset = 0;
     RECT m_rcRows{};
     bool m_bRestoring = false;
+    // This layout keeps the view at the end; it measured a row for the first time; the end was
+    // asked for.
+    bool m_bAnchorBottom = false;
+    bool m_bMeasuredNew = false;
+    bool m_bEndRequested = false;
 };
 
 }  // namespace UiLib::RichUI

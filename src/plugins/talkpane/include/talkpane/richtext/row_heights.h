@@ -5,8 +5,8 @@
 #include <vector>
 
 // The heights of the view's rows (padding included) and their tops from the content's start. A
-// row keeps the height it measured for a width; at another width that height stands as its
-// estimate until the row is measured again. Tops are summed again only from the first row that
+// new row counts its estimate until it is first measured; a row keeps the height it measured for
+// a width, and at another width that height stands as its estimate until it is measured again. Tops are summed again only from the first row that
 // changed, so an insert at the end costs the same at any length.
 namespace UiLib::RichUI {
 
@@ -14,7 +14,7 @@ class RowHeights {
 public:
     static constexpr int kUnmeasured = -1;
 
-    // A new row with `estimate` as its height; it waits for its first measurement.
+    // A new row with `estimate` as its height, unmeasured.
     void insert(size_t index, int estimate);
     void erase(size_t index);
     // Moves a row (with its measurement) to `to`, its index after the move.
@@ -27,8 +27,6 @@ public:
     int width(size_t index) const { return m_slots[index].width; }
     // True when the height changed.
     bool set(size_t index, int height, int width);
-    // The rows inserted since the last call, never measured yet (ascending indices).
-    std::vector<size_t> take_unmeasured();
 
     // The top of row `index`; at size() the content's length.
     int64_t top(size_t index);
@@ -42,13 +40,11 @@ private:
         int width;
     };
     void settle(size_t end);
-    void shift_unmeasured(size_t from, int by);
 
     std::vector<Slot> m_slots;
     // m_tops[i] is the top of row i, valid for i <= m_valid.
     std::vector<int64_t> m_tops{0};
     size_t m_valid = 0;
-    std::vector<size_t> m_unmeasured;
 };
 
 }  // namespace UiLib::RichUI

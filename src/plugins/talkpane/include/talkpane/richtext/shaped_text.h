@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QPointF>
 #include <QRect>
+#include <QSizeF>
 #include <QTextLayout>
 #include <memory>
 #include <string>
@@ -19,10 +20,19 @@ public:
     void draw(QPainter& painter, const std::wstring& text, const QFont& font, QPointF at);
     // Centred in `box` on one line, where the painter's single-line centred text would stand.
     void draw_centred(QPainter& painter, const std::wstring& text, const QFont& font, const QRect& box);
+    // The line's width, rounded, shaped for the application's pixel ratio (what its windows paint
+    // at): measuring a run shapes it for its first paint.
+    int width(const std::wstring& text, const QFont& font);
+    // The distance between the line's first and last cursor positions, each rounded: what the
+    // advances of its units add up to.
+    int advances_sum(const std::wstring& text, const QFont& font);
+    // The line's natural width and height, unrounded (shaped as for `width`).
+    QSizeF line_size(const std::wstring& text, const QFont& font);
 
 private:
     // The layout of the text as it is now.
     const QTextLayout& shape(QPainter& painter, const std::wstring& text, const QFont& font);
+    const QTextLayout& shape(qreal ratio, const std::wstring& text, const QFont& font);
 
     std::unique_ptr<QTextLayout> layout_;
     std::wstring text_;

@@ -95,7 +95,8 @@ public:
     std::vector<PiecePtr> SplitTextRun(const QString& run, int first_position, int line_height);
     void MsgConfigure();
 
-    const std::vector<CLine*>& Lines() const { return m_aLines; }
+    // The laid-out lines, every unit's advance in them.
+    const std::vector<CLine*>& Lines() const;
     MatchList& Matches() { return m_vecMatches; }
     const PieceMap& Pieces() const { return m_mapPieces; }
     // Only the live conversation (a view in mode 0) offers resending.
@@ -135,13 +136,28 @@ private:
     // Hands the item's selection to the view.
     void PublishSelection();
     int HeadTopPart() const;
+    // The advance of every unit of the text in the font it was set in, analysed at the first need.
+    const std::vector<int>& CharWidths() const;
+    // The line laid out without them gets its units' advances.
+    void EnsureLineWidths() const;
+    // Lays the content out as one line when it surely fits `max_width` unbroken, as the breaking
+    // walk would, without measuring every unit; false, nothing laid out, when it may not.
+    bool LayOutOneLine(int max_width, int cap, int line_height);
+    // The breaking walk: every unit and piece in turn, a line ending where the next would pass
+    // `max_width` or at a newline; answers the lines' height.
+    int LayOutLines(int cx, int max_width, int cap, int line_height);
+    // Which lines and pieces each link spans.
+    void MapMatchesToLines();
 
     QString m_text;
     std::vector<CLine*> m_aLines;
     SelPoint m_ptSelStart;
     SelPoint m_ptSelEnd;
     int m_nLayoutWidth = -1;
-    std::vector<int> m_vecCharWidths;
+    mutable std::vector<int> m_vecCharWidths;
+    mutable bool m_bCharWidthsDue = false;
+    mutable bool m_bLineWidthsDue = false;
+    font_handle m_hTextFont = nullptr;
     PieceMap m_mapPieces;
     MatchList m_vecMatches;
     bool m_bPosPending = false;
