@@ -23,20 +23,34 @@ const EVP_CIPHER* aes128cbc() {
     return cipher;
 }
 
+// One context per thread and direction, given the cipher once: a new one per packet cost its
+// allocation and the provider's set-up, more than the packet's encryption. Every use sets key
+// and IV anew.
+EVP_CIPHER_CTX* thread_context(bool encrypt) {
+    thread_local const CipherContext encrypting(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+    thread_local const CipherContext decrypting(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+    thread_local bool encrypting_ready = false;
+    thread_local bool decrypting_ready = false;
+    EVP_CIPHER_CTX* const context = encrypt ? encrypting.get() : decrypting.get();
+    bool& ready = encrypt ? encrypting_ready : decrypting_ready;
+    if (context && !ready)
+        ready = EVP_CipherInit_ex(context, aes128cbc(), nullptr, nullptr, nullptr, encrypt ? 1 : 0) == 1;
+    return ready ? context : nullptr;
+}
+
 std::optional<std::string> run_cipher(std::string_view input, std::string_view key, std::string_view iv,
                                       bool encrypt) {
     if (key.size() != kKeySize || iv.size() != kKeySize) return std::nullopt;
-    CipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    if (!context ||
-        EVP_CipherInit_ex(context.get(), aes128cbc(), nullptr, bytes_of(key), bytes_of(iv), encrypt) != 1)
+    EVP_CIPHER_CTX* const context = thread_context(encrypt);
+    if (!context || EVP_CipherInit_ex(context, nullptr, nullptr, bytes_of(key), bytes_of(iv), encrypt) != 1)
         return std::nullopt;
     std::string output(input.size() + kKeySize, '\0');
     auto* out = reinterpret_cast<unsigned char*>(output.data());
     int written = 0;
     int last = 0;
-    if (EVP_CipherUpdate(context.get(), out, &written, bytes_of(input), static_cast<int>(input.size())) !=
+    if (EVP_CipherUpdate(context, out, &written, bytes_of(input), static_cast<int>(input.size())) !=
             1 ||
-        EVP_CipherFinal_ex(context.get(), out + written, &last) != 1)
+        EVP_CipherFinal_ex(context, out + written, &last) != 1)
         return std::nullopt;
     output.resize(static_cast<std::size_t>(written + last));
     return output;

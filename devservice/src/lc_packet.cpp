@@ -29,16 +29,19 @@ void append_be16(std::string& out, std::uint16_t value) {
 }
 
 std::string encode_lc_packet(const LcPacket& packet, std::string_view key) {
-    const std::string ext = packet.ext.SerializeAsString();
+    std::string plain = packet.ext.SerializeAsString();
+    const std::size_t ext_size = plain.size();
+    plain += packet.message;
     std::string body;
-    if (!ext.empty() || !packet.message.empty())
-        body = aes128_cbc_encrypt(ext + packet.message, key, kZeroIv);
+    if (!plain.empty()) body = aes128_cbc_encrypt(plain, key, kZeroIv);
     std::string out;
+    out.reserve(kLcHeaderSize + body.size());
     append_be32(out, static_cast<std::uint32_t>(kLcHeaderSize + body.size()));
     out += static_cast<char>(0x20 | kLcHeaderSize / 2);
-    out += static_cast<char>(ext.size());
+    out += static_cast<char>(ext_size);
     append_be16(out, static_cast<std::uint16_t>((packet.response ? 0x8000 : 0) | (packet.command & 0x1FFF)));
-    return out + body;
+    out += body;
+    return out;
 }
 
 LcHeader read_lc_header(std::string_view packet) {

@@ -278,11 +278,12 @@ void LongConnectionService::handle_packet(const LinkPtr& link, const std::string
         std::lock_guard lock(link->mutex);
         key = link->session_key;
     }
+    const bool recorded = records_wanted();
     LcRecord received_record;
     received_record.link = link->id;
     received_record.command = header.command;
     received_record.response = header.response;
-    received_record.raw = raw;
+    if (recorded) received_record.raw = raw;
     std::string error;
     const auto packet = key.empty() ? std::nullopt : decode_lc_packet(raw, key, error);
     if (!packet) {
@@ -293,7 +294,7 @@ void LongConnectionService::handle_packet(const LinkPtr& link, const std::string
     received_record.seq_no = packet->ext.seq_no();
     received_record.timestamp = packet->ext.timestamp();
     received_record.route_flag = packet->ext.route_flag();
-    received_record.message = packet->message;
+    if (recorded) received_record.message = packet->message;
     record(std::move(received_record));
     // Acknowledgements of pushes are only recorded; unknown commands get no answer.
     if (packet->response || !proto::CommandId_IsValid(packet->command)) return;
@@ -426,9 +427,11 @@ void LongConnectionService::send_packet(const LinkPtr& link, LcPacket packet, co
     sent_record.response = packet.response;
     sent_record.seq_no = packet.ext.seq_no();
     sent_record.timestamp = packet.ext.timestamp();
-    sent_record.raw = encode_lc_packet(packet, key);
-    sent_record.message = std::move(packet.message);
-    std::string bytes = sent_record.raw;
+    std::string bytes = encode_lc_packet(packet, key);
+    if (records_wanted()) {
+        sent_record.raw = bytes;
+        sent_record.message = std::move(packet.message);
+    }
     queue_bytes(link, std::move(bytes), std::move(sent_record), delay);
 }
 
@@ -566,14 +569,24 @@ std::size_t LongConnectionService::logged_in_links() const {
     return links_for(0, true).size();
 }
 
+bool LongConnectionService::records_wanted() const {
+    std::lock_guard lock(mutex_);
+    return keep_records_ || observer_ || !record_observers_.empty();
+}
+
 void LongConnectionService::record(LcRecord new_record) {
     std::function<void(const LcRecord&)> observer;
     std::vector<std::function<void(const LcRecord&)>> others;
     {
         std::lock_guard lock(mutex_);
-        observer = observer_;
-        others = record_observers_;
-        if (keep_records_) records_.push_back(new_record);
+        const bool observed = observer_ || !record_observers_.empty();
+        if (!observed && !keep_records_) return;
+        if (observed) {
+            observer = observer_;
+            others = record_observers_;
+        }
+        // Unobserved, the record itself is kept: no copy of its packet bytes.
+        if (keep_records_) records_.push_back(observed ? new_record : std::move(new_record));
     }
     records_changed_.notify_all();
     if (observer) observer(new_record);

@@ -43,21 +43,23 @@ std::string BaseServiceRequest::packCmdName() const {
     return pack ? pack->getCmdName() : "(null)";
 }
 
-bool BaseServiceRequest::checkAction(network::PackResult& result, const std::string& className) const {
+bool BaseServiceRequest::checkAction(network::PackResult& result) const {
+    // Named only for a refusal's log line: demangling costs more than the rest of a request's start.
+    const auto className = [this] { return common::Utils::demangle(typeid(*this).name()); };
     const auto host = manager::hostServiceMgr.getLongAvailableHost();
     if (host.host.empty() || host.port == 0) {
-        PARLO_LOGE << className << ": host " << host.host << ":" << host.port << " unavailable!!!";
+        PARLO_LOGE << className() << ": host " << host.host << ":" << host.port << " unavailable!!!";
         result = network::PACK_RESULT_HOST_NOT_SET;
         return false;
     }
     if (!manager::accountMgr.isAuthenticated()) {
-        PARLO_LOGE << className << ": this current account is not login!!!";
+        PARLO_LOGE << className() << ": this current account is not login!!!";
         result = network::PACK_RESULT_NOT_LOGGED_IN;
         return false;
     }
     const auto pack = sessionPack.load();
     if ((!pack || pack->cmdid != proto::CID_Login) && manager::accountMgr.getStatus() == 0) {
-        PARLO_LOGE << className << ": this current IMStatus is offline!!!";
+        PARLO_LOGE << className() << ": this current IMStatus is offline!!!";
         result = network::PACK_RESULT_OFFLINE_STATUS;
         return false;
     }
@@ -84,7 +86,7 @@ std::uint32_t BaseServiceRequest::dispatch(std::uint32_t cmdid, const std::funct
     }
     pack->cmdid = cmdid;
     network::PackResult result = network::PACK_RESULT_SUCCESS;
-    if (!checkAction(result, common::Utils::demangle(typeid(*this).name()))) {
+    if (!checkAction(result)) {
         // Never inside send: the caller has not taken the id yet.
         auto unrun = std::make_shared<network::PackAbandonedUnrun>(pack);
         manager::taskPoolMgr.callbackByIM(getReqid(), [pack, result, unrun] {

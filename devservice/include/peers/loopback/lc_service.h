@@ -176,6 +176,9 @@ private:
                  std::uint64_t timestamp);
     std::vector<LinkPtr> links_for(std::uint32_t user_id, bool logged_in_only) const;
     void record(LcRecord record);
+    // Whether anyone reads records (kept or observed): otherwise they carry no packet bytes,
+    // only what holding and releasing replies looks at.
+    bool records_wanted() const;
     std::uint64_t now_us() const;
     void reap_finished_links();
 

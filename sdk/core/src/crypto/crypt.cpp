@@ -27,16 +27,31 @@ const EVP_CIPHER* aes128cbc() {
     return cipher;
 }
 
+// One context per thread and direction, set up with the cipher once: a new context costs an
+// allocation and the provider's set-up at every packet, more than the packet's encryption.
+// Each use gives the key and IV anew, so nothing of the last packet carries over.
+EVP_CIPHER_CTX* threadContext(bool encrypt) {
+    thread_local const CipherContext encrypting(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+    thread_local const CipherContext decrypting(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+    thread_local bool encryptingReady = false;
+    thread_local bool decryptingReady = false;
+    EVP_CIPHER_CTX* const context = encrypt ? encrypting.get() : decrypting.get();
+    bool& ready = encrypt ? encryptingReady : decryptingReady;
+    if (context && !ready)
+        ready = EVP_CipherInit_ex(context, aes128cbc(), nullptr, nullptr, nullptr, encrypt ? 1 : 0) == 1 &&
+                EVP_CIPHER_CTX_set_padding(context, 0) == 1;
+    return ready ? context : nullptr;
+}
+
 // Raw CBC over whole blocks (padding is ours, so its errors can be reported precisely).
 bool cbc128(bool encrypt, const unsigned char* in, std::uint32_t size, unsigned char* out,
             const unsigned char* key, const unsigned char* iv) {
-    CipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+    EVP_CIPHER_CTX* const context = threadContext(encrypt);
     int written = 0;
     int finalWritten = 0;
-    return context && EVP_CipherInit_ex(context.get(), aes128cbc(), nullptr, key, iv, encrypt ? 1 : 0) == 1 &&
-           EVP_CIPHER_CTX_set_padding(context.get(), 0) == 1 &&
-           EVP_CipherUpdate(context.get(), out, &written, in, static_cast<int>(size)) == 1 &&
-           EVP_CipherFinal_ex(context.get(), out + written, &finalWritten) == 1 &&
+    return context && EVP_CipherInit_ex(context, nullptr, nullptr, key, iv, encrypt ? 1 : 0) == 1 &&
+           EVP_CipherUpdate(context, out, &written, in, static_cast<int>(size)) == 1 &&
+           EVP_CipherFinal_ex(context, out + written, &finalWritten) == 1 &&
            static_cast<std::uint32_t>(written + finalWritten) == size;
 }
 

@@ -39,8 +39,8 @@ public:
     // lock just before this request's pack is queued (never for a refused or held one).
     std::uint32_t sendSole(std::uint32_t cmdid, const std::function<void()>& beforeQueued);
     // Server set, account signed in, own status online (except for a login), not cancelled; the
-    // first failing test writes its result. `className` prefixes the log lines.
-    bool checkAction(network::PackResult& result, const std::string& className) const;
+    // first failing test writes its result; its log line names the request's class.
+    bool checkAction(network::PackResult& result) const;
 
     std::shared_ptr<network::SessionPack> getSessionPack() const { return sessionPack.load(); }
 
