@@ -24,6 +24,10 @@ add_compile_options(-Wall -Wextra)
 # Every test program links much of the tree with its debug information; compressed at link time
 # the build folder stays a third of its size, and the compiler's cached objects are untouched.
 add_link_options(LINKER:--compress-debug-sections=zlib)
+# Debian's compiler links with --as-needed except when a sanitizer is on; said here so that every
+# build maps the same libraries (a module that links code beside libcurl without calling it must
+# not load libcurl at start-up: it loads with the first query).
+add_link_options(LINKER:--as-needed)
 
 # QEL_SANITIZE: empty (none), "address" (AddressSanitizer with UndefinedBehaviorSanitizer; ON means
 # the same) or "thread" (ThreadSanitizer). The two cannot share a build folder.
@@ -33,8 +37,13 @@ if(QEL_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
   # Only Qt's and fontconfig's own internals are suppressed; each line gives its reason.
+  # ignore_noninstrumented_modules: the C library calls (memmove, new/delete, open/fstat, lock
+  # order) that the libraries not built with ThreadSanitizer (Qt, GLib, GStreamer) make themselves
+  # are not judged: their own loads, stores and futex locks are invisible anyway, so such a call
+  # only ever shows half of a hand-off (docs/build.md). Every access of this tree's code stays watched.
   set(QEL_TSAN_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/tests/support/sanitizers/tsan.supp)
-  set(QEL_TEST_ENVIRONMENT "TSAN_OPTIONS=suppressions=${QEL_TSAN_SUPPRESSIONS} second_deadlock_stack=1")
+  set(QEL_TEST_ENVIRONMENT
+      "TSAN_OPTIONS=suppressions=${QEL_TSAN_SUPPRESSIONS} second_deadlock_stack=1 ignore_noninstrumented_modules=1")
 elseif(QEL_SANITIZE AND NOT QEL_SANITIZE MATCHES "^(OFF|off|0|NO|no|FALSE|false)$")
   # Without the vptr check: it makes every cast or member call through a polymorphic type refer to
   # that type's type information, and the interfaces of this tree are declared in headers and

@@ -174,6 +174,14 @@ constexpr bool kSanitizerTakesTheSignals = true;
 #else
 constexpr bool kSanitizerTakesTheSignals = false;
 #endif
+// The heap guard stands in for the C library's allocator; under ThreadSanitizer the crasher's
+// allocator is the sanitizer's, which the guard cannot replace (the crasher then dies at start-up
+// before it could crash as asked), so the check without heap belongs to the plain build.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kSanitizerOwnsTheHeap = true;
+#else
+constexpr bool kSanitizerOwnsTheHeap = false;
+#endif
 
 TEST(CrashHandlerTest, EachCrashLeavesARecordAMapCopyAndStartsTheUploader) {
     if (kSanitizerTakesTheSignals) GTEST_SKIP() << "AddressSanitizer handles the crash signals";
@@ -192,6 +200,7 @@ TEST(CrashHandlerTest, EachCrashLeavesARecordAMapCopyAndStartsTheUploader) {
 
 TEST(CrashHandlerTest, RecordIsCompleteWithoutHeapOrStdioAfterTheSignal) {
     if (kSanitizerTakesTheSignals) GTEST_SKIP() << "AddressSanitizer handles the crash signals";
+    if (kSanitizerOwnsTheHeap) GTEST_SKIP() << "ThreadSanitizer's allocator cannot be replaced by the heap guard";
     for (const crash_case& c : crash_cases) {
         TempFolder runtime;
         const crash_run run = run_crasher(runtime, c.how, true);

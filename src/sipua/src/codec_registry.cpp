@@ -34,13 +34,16 @@ void codec_registry::fill(if_codec_enumerator& enumerator) {
     std::lock_guard guard(fill_lock_);
     if (filled_) return;
     video_[0] = codec_record{avs_codec_id, avs_payload_type, "QEL-AVS", 90000, nullptr, 1};
-    video_count_ = 1 + copy_records(enumerator, codec_kind_video, video_ + 1, max_per_kind);
-    audio_count_ = copy_records(enumerator, codec_kind_audio, audio_, max_per_kind);
+    const size_t video = 1 + copy_records(enumerator, codec_kind_video, video_ + 1, max_per_kind);
+    const size_t audio = copy_records(enumerator, codec_kind_audio, audio_, max_per_kind);
+    video_count_.store(video, std::memory_order_release);
+    audio_count_.store(audio, std::memory_order_release);
     filled_ = true;
 }
 
 const codec_record* codec_registry::audio_by_payload_type(uint32_t payload_type) const {
-    for (size_t i = 0; i < audio_count_; ++i) {
+    const size_t count = audio_count();
+    for (size_t i = 0; i < count; ++i) {
         if (audio_[i].payload_type == payload_type) return &audio_[i];
     }
     return nullptr;

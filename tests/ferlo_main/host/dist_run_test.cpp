@@ -198,9 +198,15 @@ TEST(DistRun, AtItsLoginWindowARunThatShowsNoPageAndSendsNothingHasNoEngineProce
     std::vector<process_tree::process> processes;
     std::string mapped;
     const run_result run = run_to_login_window("QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1", [&](pid_t host) {
+        // The window is published before it loads the components: the sample waits for the last.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (;;) {
+            std::ifstream maps("/proc/" + std::to_string(host) + "/maps");
+            mapped.assign(std::istreambuf_iterator<char>(maps), {});
+            if (mapped.find("/svcbridge.dll") != std::string::npos || std::chrono::steady_clock::now() > limit) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
         processes = process_tree::below(host);
-        std::ifstream maps("/proc/" + std::to_string(host) + "/maps");
-        mapped.assign(std::istreambuf_iterator<char>(maps), {});
     });
     ASSERT_FALSE(processes.empty()) << run.output;
     for (const auto& process : processes)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -24,8 +25,9 @@ constexpr uint32_t avs_payload_type = 122;
 class if_codec_enumerator;
 
 // The codecs the calls may offer: audio from the play library, video with the AVS stream first.
-// Filled once (the first load of the play library); read without a lock afterwards. The records
-// are copies, so they outlive the library they came from.
+// Filled once (the first load of the play library), possibly while the SIP thread already reads
+// offers: the counts publish the records, so a reader sees either no records or complete ones,
+// without a lock. The records are copies, so they outlive the library they came from.
 class codec_registry {
 public:
     static constexpr size_t max_per_kind = 100;
@@ -37,9 +39,9 @@ public:
     void fill(if_codec_enumerator& enumerator);
     bool filled() const;
 
-    size_t audio_count() const { return audio_count_; }
+    size_t audio_count() const { return audio_count_.load(std::memory_order_acquire); }
     const codec_record& audio(size_t i) const { return audio_[i]; }
-    size_t video_count() const { return video_count_; }
+    size_t video_count() const { return video_count_.load(std::memory_order_acquire); }
     const codec_record& video(size_t i) const { return video_[i]; }
     // The audio record of a payload type, or null.
     const codec_record* audio_by_payload_type(uint32_t payload_type) const;
@@ -51,9 +53,9 @@ private:
     bool filled_ = false;
     std::deque<std::string> texts_;
     codec_record audio_[max_per_kind] = {};
-    size_t audio_count_ = 0;
+    std::atomic<size_t> audio_count_ = 0;
     codec_record video_[max_per_kind + 1] = {};
-    size_t video_count_ = 0;
+    std::atomic<size_t> video_count_ = 0;
 };
 
 }  // namespace sipua

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <memory>
 
+#include "talkpane/tracked_threads.h"
 #include "talkpane_test_support.h"
 #include "test_helpers.h"
 #include "view_fixture.h"
@@ -26,6 +27,8 @@ protected:
         scope_ = std::make_unique<services_scope>(wanted_);
     }
     void TearDown() override {
+        // The view's download workers read the services: they end before the services go back.
+        qel::talkpane::worker_threads().join_all();
         scope_.reset();
         ViewWindow::TearDown();
     }

@@ -37,6 +37,23 @@ void SetStatus(parlo::types::ImageMessage& image, int32_t status) {
     qel::talkpane::data_manager::json_swap_status(image.extData, status);
 }
 
+// A copy of a text or receipt packet whose picture elements are the copy's own, so the worker
+// writes their states without touching the packet the view shows.
+std::shared_ptr<qel::talkpane::packet_message> MessageCopy(const qel::talkpane::packet_ptr& packet) {
+    std::shared_ptr<qel::talkpane::packet_message> copy;
+    if (packet->PacketType == qel::talkpane::packet_type_sign) {
+        auto sign = std::make_shared<qel::talkpane::packet_sign>();
+        sign->copy_sign_from(packet.get());
+        copy = sign;
+    } else {
+        copy = std::make_shared<qel::talkpane::packet_message>();
+        copy->copy_message_from(packet.get());
+    }
+    for (parlo::types::RichTextElement& element : copy->Elements)
+        if (element.image) element.image = std::make_shared<parlo::types::ImageMessage>(*element.image);
+    return copy;
+}
+
 void DownloadMessageImages(const CBubbleChatCtl* view, int32_t chat_type,
                            const std::shared_ptr<qel::talkpane::packet_message>& copy, bool own, bool history) {
     std::map<std::wstring, int32_t> handled;
@@ -62,7 +79,9 @@ void DownloadMessageImages(const CBubbleChatCtl* view, int32_t chat_type,
         const int32_t state = fetched ? 0 : 2;
         SetStatus(*element.image, state);
         handled[url] = state;
-        PostDownloaded(view, chat_type, copy, history);
+        // The UI thread gets a snapshot of its own: this worker goes on writing the next pictures'
+        // states into `copy`.
+        PostDownloaded(view, chat_type, MessageCopy(copy), history);
     }
 }
 
@@ -76,23 +95,6 @@ bool HasPictureToFetch(const qel::talkpane::packet_ptr& packet, bool own) {
             StartsWithHttp(element.image->url) && CBubbleChatCtl::MediaPath(element.image->url, kImageMedia, own).empty())
             return true;
     return false;
-}
-
-// A copy of a text or receipt packet whose picture elements are the copy's own, so the worker
-// writes their states without touching the packet the view shows.
-std::shared_ptr<qel::talkpane::packet_message> MessageCopy(const qel::talkpane::packet_ptr& packet) {
-    std::shared_ptr<qel::talkpane::packet_message> copy;
-    if (packet->PacketType == qel::talkpane::packet_type_sign) {
-        auto sign = std::make_shared<qel::talkpane::packet_sign>();
-        sign->copy_sign_from(packet.get());
-        copy = sign;
-    } else {
-        copy = std::make_shared<qel::talkpane::packet_message>();
-        copy->copy_message_from(packet.get());
-    }
-    for (parlo::types::RichTextElement& element : copy->Elements)
-        if (element.image) element.image = std::make_shared<parlo::types::ImageMessage>(*element.image);
-    return copy;
 }
 
 }  // namespace
