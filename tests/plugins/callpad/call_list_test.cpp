@@ -500,13 +500,21 @@ TEST_F(CallpadCallList, TheTileMenusFollowTheCallsStateAndTheAddMenuOpensThePick
         EXPECT_TRUE(stays.IsVisible()) << tile;
     }
     page->set_menu_tile(page->tiles()[0]);
+    page->popup_menu(L"callpad/menu_session_item.xml", UiLib::POINT{5, 5});
+    ASSERT_NE(page->open_menu(), nullptr);
     page->OnMenuItemClick(L"menu_hangup");
     EXPECT_TRUE(uitest::pump_until([&] { return data_.log->count(L"click hangup voice, do hangup [4]") == 1; }))
         << "\"hang up\" on a tile posts 23934";
 
-    // The last call gone, the page went with it; on a new one the add menu's picker gets the parties
-    // still here as chosen, the own user as required and at most 3.
+    // The last call gone, the page went with it, and its tile menu, still open, calls it no more; on
+    // a new one the add menu's picker gets the parties still here as chosen, the own user as
+    // required and at most 3.
     EXPECT_EQ(phone.right_panel()->voice_session(), nullptr);
+    for (UiLib::HWND open : UiLib::FindWindows(L"MenuWnd")) {
+        auto* menu = dynamic_cast<UiLib::CMenuWnd*>(UiLib::CWindowWnd::FromHandle(open));
+        EXPECT_EQ(menu ? menu->GetCallback() : nullptr, nullptr) << "the menu would call the freed page";
+    }
+    EXPECT_TRUE(uitest::pump_until([] { return UiLib::FindWindows(L"MenuWnd").empty(); }));
     phone.switch_page(1);
     picker_.chosen.clear();
     page = phone.right_panel()->voice_session();

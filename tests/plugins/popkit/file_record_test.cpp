@@ -136,7 +136,7 @@ TEST_F(FileRecordPanel, APanelThatGoesWhileItsRowMenuIsOpenIsNoLongerTheMenusCal
     ASSERT_EQ(menus.size(), 1u);
     auto* menu = dynamic_cast<UiLib::CMenuWnd*>(UiLib::CWindowWnd::FromHandle(menus.front()));
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->GetCallback(), static_cast<UiLib::IMenuEventCallback*>(panel_));
+    ASSERT_NE(menu->GetCallback(), nullptr);
     panel_->remove_panel(&window_);
     panel_->release();
     panel_ = nullptr;

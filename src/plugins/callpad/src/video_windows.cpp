@@ -162,21 +162,13 @@ void dlg_video_toolbar::on_click(UiLib::TNotifyUI& msg) {
 
 // Above the toolbar, from 170 pixels left of its right edge.
 void dlg_video_toolbar::popup_resolution_menu() {
-    OnMenuClose(nullptr);
     UiLib::CControlUI* root = GetRoot();
     UiLib::WindowImplBase* window = GetWindowBase();
     if (!root || !window) return;
     const UiLib::RECT box = root->GetPos();
     UiLib::POINT at{box.right - 170, box.top + 5};
     UiLib::ClientToScreen(window->GetHWND(), &at);
-    auto* menu = new UiLib::CMenuWnd(this);
-    // A menu that cannot be built deletes itself.
-    if (menu->PopupMenu(L"callpad/menu_resolution.xml", at, 0, this, window->GetHWND())) menu_ = menu;
-}
-
-void dlg_video_toolbar::OnMenuClose(UiLib::CMenuWnd*) {
-    if (menu_ && UiLib::IsWindow(menu_->GetHWND())) menu_->Close(0);
-    menu_ = nullptr;
+    menu_keeper_.Popup(L"callpad/menu_resolution.xml", at, 0, window->GetHWND());
 }
 
 void dlg_video_toolbar::OnMenuItemInit(UiLib::CMenuElementUI* element) {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "uilib/dialog_builder.h"
-#include "uilib/menu.h"
+#include "uilib/menu_keeper.h"
 #include "uilib/virtual_window.h"
 
 namespace qel::callpad {
@@ -49,7 +49,6 @@ public:
     static constexpr UiLib::DWORD current_item_colour = 0xff3195de;
 
     explicit dlg_video_toolbar(callpad_plugin& plugin) : plugin_(plugin) {}
-    ~dlg_video_toolbar() override { OnMenuClose(nullptr); }
     const MessageMap* GetMessageMap() const override;
     UiLib::CDuiString GetSkinFile() override { return L"callpad/dlg_video_toolbar.xml"; }
     void DoInitVirtualWnd() override;
@@ -62,9 +61,8 @@ public:
     void choose_resolution(const std::wstring& item);
     const std::wstring& resolution_item() const { return resolution_item_; }
     const std::wstring& screen_item() const { return screen_item_; }
-    UiLib::CMenuWnd* open_menu() const { return menu_; }
+    UiLib::CMenuWnd* open_menu() const { return menu_keeper_.GetOpenMenu(); }
 
-    void OnMenuClose(UiLib::CMenuWnd* menu) override;
     void OnMenuItemInit(UiLib::CMenuElementUI* element) override;
     void OnMenuItemClick(UiLib::LPCTSTR name) override;
 
@@ -79,9 +77,10 @@ private:
     std::wstring number_;
     std::wstring resolution_item_ = L"menu_resolution_hd";
     std::wstring screen_item_;
-    UiLib::CMenuWnd* menu_ = nullptr;
     // Expires with the toolbar (the call's end): a volume pop-up still open then mutes nothing here.
     std::shared_ptr<char> alive_ = std::make_shared<char>();
+    // Last: its open menu stops calling this object before anything else of it goes.
+    UiLib::CMenuKeeper menu_keeper_{*this};
 };
 
 // The peer's card over the video area while the call is not connected: face and name.

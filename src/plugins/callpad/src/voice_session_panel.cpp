@@ -180,9 +180,7 @@ void voice_session_panel::on_click(UiLib::TNotifyUI& msg) {
     }
 }
 
-voice_session_panel::~voice_session_panel() {
-    OnMenuClose(nullptr);
-}
+voice_session_panel::~voice_session_panel() = default;
 
 UiLib::HWND voice_session_panel::owner() const {
     return GetWindowBase() ? GetWindowBase()->GetHWND() : nullptr;
@@ -200,17 +198,9 @@ void voice_session_panel::on_tile_click(UiLib::TNotifyUI& msg) {
 }
 
 void voice_session_panel::popup_menu(const wchar_t* skin, UiLib::POINT client_point) {
-    OnMenuClose(nullptr);
     UiLib::POINT at = client_point;
     UiLib::ClientToScreen(owner(), &at);
-    auto* menu = new UiLib::CMenuWnd(this);
-    // A menu that cannot be built deletes itself.
-    if (menu->PopupMenu(skin, at, 1, this, owner())) menu_ = menu;
-}
-
-void voice_session_panel::OnMenuClose(UiLib::CMenuWnd*) {
-    if (menu_ && UiLib::IsWindow(menu_->GetHWND())) menu_->Close(0);
-    menu_ = nullptr;
+    menu_keeper_.Popup(skin, at, 1, owner());
 }
 
 void voice_session_panel::OnMenuItemInit(UiLib::CMenuElementUI* element) {

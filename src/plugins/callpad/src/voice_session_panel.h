@@ -6,7 +6,7 @@
 
 #include "phone_panels.h"
 #include "uilib/dialog_builder.h"
-#include "uilib/menu.h"
+#include "uilib/menu_keeper.h"
 #include "uilib/virtual_window.h"
 
 namespace UiLib {
@@ -48,12 +48,11 @@ public:
     void show_volume_slider();
 
     // The add menu and a tile's menu.
-    void OnMenuClose(UiLib::CMenuWnd* menu) override;
     void OnMenuItemInit(UiLib::CMenuElementUI* element) override;
     void OnMenuItemClick(UiLib::LPCTSTR name) override;
     void popup_menu(const wchar_t* skin, UiLib::POINT client_point);
     void set_menu_tile(tilelayout_item* tile) { menu_tile_ = tile; }
-    UiLib::CMenuWnd* open_menu() const { return menu_; }
+    UiLib::CMenuWnd* open_menu() const { return menu_keeper_.GetOpenMenu(); }
 
     const std::vector<tilelayout_item*>& tiles() const { return tiles_; }
     std::wstring duration_text() const;
@@ -76,9 +75,10 @@ private:
     UiLib::CContainerUI* tile_layout_ = nullptr;
     std::vector<tilelayout_item*> tiles_;
     tilelayout_item* menu_tile_ = nullptr;
-    UiLib::CMenuWnd* menu_ = nullptr;
     // Expires with the page: a volume pop-up still open then mutes nothing here.
     std::shared_ptr<char> alive_ = std::make_shared<char>();
+    // Last: its open menu stops calling this object before anything else of it goes.
+    UiLib::CMenuKeeper menu_keeper_{*this};
 };
 
 }  // namespace qel::callpad

@@ -92,7 +92,6 @@ panel_file_record_impl::panel_file_record_impl() {
 }
 
 panel_file_record_impl::~panel_file_record_impl() {
-    close_menu();
     if (registered_)
         for (auto& [id, handler] : handlers_) module_event_center().RemoveEvent(id, &handler);
     if (UiLib::VirtualWindowBase* host = GetVirtualParent()) host->RemoveVirtualWindow(this);
@@ -465,26 +464,13 @@ void panel_file_record_impl::on_item_dbclick(UiLib::TNotifyUI& msg) {
 }
 
 void panel_file_record_impl::on_menu(UiLib::TNotifyUI& msg) {
-    close_menu();
+    menu_keeper_.Close();
     menu_row_ = selected_row();
     if (!menu_row_ || !GetPaintManager()) return;
     UiLib::POINT at{};
     UiLib::GetCursorPos(&at);
-    auto* menu = new UiLib::CMenuWnd(this);
-    if (menu->PopupMenu(L"popkit/menu_list_file_record.xml", at, 1, nullptr, GetPaintManager()->GetPaintWindow()))
-        menu_ = menu;
+    menu_keeper_.Popup(L"popkit/menu_list_file_record.xml", at, 1, GetPaintManager()->GetPaintWindow());
     (void)msg;
-}
-
-void panel_file_record_impl::close_menu() {
-    if (!menu_) return;
-    menu_->ClearCallback();
-    menu_->Close();
-    menu_ = nullptr;
-}
-
-void panel_file_record_impl::OnMenuClose(UiLib::CMenuWnd* menu) {
-    if (menu == menu_) menu_ = nullptr;
 }
 
 void panel_file_record_impl::OnMenuItemInit(UiLib::CMenuElementUI* element) {

@@ -61,7 +61,6 @@ uint32_t decimal(const wchar_t* text) {
 panel_group_member::panel_group_member(dlg_info_group& card) : group_page_base(card) {}
 
 panel_group_member::~panel_group_member() {
-    close_menu();
     if (!list_alive_.expired()) list_->SetRowSource(nullptr);
 }
 
@@ -275,22 +274,9 @@ void panel_group_member::ChooseNewMembers() {
 
 void panel_group_member::OnMenu(UiLib::TNotifyUI&) {
     if (!current_row()) return;
-    close_menu();
     UiLib::POINT at{0, 0};
     UiLib::GetCursorPos(&at);
-    auto* menu = new UiLib::CMenuWnd(this);
-    if (menu->PopupMenu(L"popkit\\info_card\\menu_group_member.xml", at, 1, this)) menu_ = menu;
-}
-
-void panel_group_member::close_menu() {
-    if (!menu_) return;
-    menu_->ClearCallback();
-    menu_->Close();
-    menu_ = nullptr;
-}
-
-void panel_group_member::OnMenuClose(UiLib::CMenuWnd* menu) {
-    if (menu == menu_) menu_ = nullptr;
+    menu_keeper_.Popup(L"popkit\\info_card\\menu_group_member.xml", at, 1);
 }
 
 const member_row* panel_group_member::current_row() const {

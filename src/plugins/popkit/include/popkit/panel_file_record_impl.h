@@ -5,7 +5,7 @@
 #include <string>
 #include <uilib/dialog_builder.h>
 #include <uilib/event_center.h>
-#include <uilib/menu.h>
+#include <uilib/menu_keeper.h>
 #include <uilib/virtual_window.h>
 #include <vector>
 
@@ -52,7 +52,6 @@ public:
     UiLib::CControlUI* CreateControl(UiLib::LPCTSTR class_name) override;
     void OnMenuItemInit(UiLib::CMenuElementUI* element) override;
     void OnMenuItemClick(UiLib::LPCTSTR name) override;
-    void OnMenuClose(UiLib::CMenuWnd* menu) override;
 
     const std::vector<file_record_data>& records() const { return records_; }
     UiLib::CListUI* list() const { return list_; }
@@ -84,8 +83,6 @@ private:
     void on_text_changed(UiLib::TNotifyUI& msg);
     void on_item_dbclick(UiLib::TNotifyUI& msg);
     void on_menu(UiLib::TNotifyUI& msg);
-    // The open row menu goes: it no longer calls this panel, which may be going.
-    void close_menu();
     void delete_selected(listitem_file_record* row);
     void delete_checked();
 
@@ -101,9 +98,10 @@ private:
     UiLib::CControlUI* clear_search_ = nullptr;
     UiLib::CControlUI* loading_ = nullptr;
     listitem_file_record* menu_row_ = nullptr;
-    UiLib::CMenuWnd* menu_ = nullptr;
     std::vector<std::pair<UiLib::UINT, UiLib::EventHandler>> handlers_;
     bool registered_ = false;
+    // Last: its open menu stops calling this object before anything else of it goes.
+    UiLib::CMenuKeeper menu_keeper_{*this};
 };
 
 }  // namespace qel::popkit

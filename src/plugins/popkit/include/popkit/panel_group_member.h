@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <uilib/menu.h>
+#include <uilib/menu_keeper.h>
 #include <vector>
 
 #include <memory>
@@ -27,7 +27,6 @@ public:
     void DoAddMember();
     void ChooseNewMembers();
     void ShowForbidLimit();
-    void OnMenuClose(UiLib::CMenuWnd* menu) override;
     void OnMenuItemInit(UiLib::CMenuElementUI* element) override;
     void OnMenuItemClick(UiLib::LPCTSTR name) override;
 
@@ -53,8 +52,6 @@ private:
     void on_invited(UiLib::EventArgs& args);
     void on_manager_refused(UiLib::EventArgs& args);
     const member_row* current_row() const;
-    // The open row menu no longer calls the page, and closes.
-    void close_menu();
     void toast(const std::wstring& text, UiLib::UINT duration) const;
 
     UiLib::CListUI* list_ = nullptr;
@@ -64,7 +61,8 @@ private:
     int32_t viewer_role_ = 0;
     bool add_waits_for_members_ = false;
     std::vector<uint32_t> invitations_;
-    UiLib::CMenuWnd* menu_ = nullptr;  // the open row menu, which calls the page until it closes
+    // Last: its open row menu stops calling the page before anything else of it goes.
+    UiLib::CMenuKeeper menu_keeper_{*this};
 };
 
 }  // namespace qel::popkit
