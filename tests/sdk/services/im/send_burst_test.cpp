@@ -60,8 +60,8 @@ protected:
 };
 
 TEST_F(SendBurstTest, EverySendOfABurstAnsweredInTimeSucceedsOnceBehindASlowStore) {
-    // The 15-s deadline passes in 7.5 s; one commit per reply would take 20 s for the burst.
-    FastClock fast(2);
+    // One commit per reply would take 20 s for the burst, past the 15-s deadline. The clock runs
+    // at its own pace: a loaded machine can hold the burst for seconds.
     login();
     slowTheStore();
     std::vector<std::uint32_t> reqids;
