@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
+#include <typeinfo>
 #include <vector>
 
 #include "talkpane/util.h"
@@ -126,6 +127,73 @@ TEST_F(Packets, CopiesKeepWhatTheyDoNotOwn) {
     packet_link_share link;
     link.copy_link_from(nullptr);
     EXPECT_TRUE(link.Title.empty());
+}
+
+// A worker stores the copy while the view goes on changing the original: same concrete type, same
+// content, an object of its own.
+TEST_F(Packets, FilePacketsAreCopiedByTheirOwnType) {
+    auto offline = [](std::shared_ptr<packet_base_offline> file) -> packet_ptr {
+        file->FileName = L"a.txt";
+        file->FileSize = 20;
+        file->FileUrl = L"http://x/a";
+        file->FileMd5 = L"m";
+        file->LocalPath = L"/tmp/a.txt";
+        file->FileState = 4;
+        file->FileId = L"f";
+        file->DownloadFailed = 1;
+        return file;
+    };
+    auto online = std::make_shared<packet_online_file>();
+    online->OnlineState = 107;
+    online->Fid = L"fid";
+    online->IsFolder = true;
+    online->SrcFileName = L"s";
+    online->DstFileName = L"d";
+    online->IpAddress = L"ip";
+    online->FileSize = 5;
+    online->FileTime = 6;
+    online->FileOffset = 7;
+    online->Version = 8;
+    const std::vector<packet_ptr> sources{offline(std::make_shared<packet_offline_file>()),
+                                          offline(std::make_shared<packet_group_send_file>()), online};
+    for (const auto& source : sources) {
+        source->SessionId = L"9";
+        source->SessionType = 2;
+        source->MsgTime = 77;
+        const packet_ptr copy = copy_file_packet(source);
+        ASSERT_NE(copy, nullptr) << source->PacketType;
+        EXPECT_NE(copy.get(), source.get());
+        EXPECT_EQ(typeid(*copy), typeid(*source));
+        EXPECT_EQ(copy->PacketType, source->PacketType);
+        EXPECT_EQ(copy->MsgId, source->MsgId);
+        EXPECT_EQ(copy->SessionId, L"9");
+        EXPECT_EQ(copy->MsgTime, 77);
+        if (const auto* file = dynamic_cast<const packet_base_offline*>(copy.get())) {
+            EXPECT_EQ(file->FileName, L"a.txt");
+            EXPECT_EQ(file->FileSize, 20);
+            EXPECT_EQ(file->FileUrl, L"http://x/a");
+            EXPECT_EQ(file->FileMd5, L"m");
+            EXPECT_EQ(file->LocalPath, L"/tmp/a.txt");
+            EXPECT_EQ(file->FileState, 4);
+            EXPECT_EQ(file->FileId, L"f");
+            EXPECT_EQ(file->DownloadFailed, 1);
+        }
+    }
+    const auto* file = dynamic_cast<const packet_online_file*>(copy_file_packet(online).get());
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->OnlineState, 107);
+    EXPECT_EQ(file->Fid, L"fid");
+    EXPECT_TRUE(file->IsFolder);
+    EXPECT_EQ(file->SrcFileName, L"s");
+    EXPECT_EQ(file->DstFileName, L"d");
+    EXPECT_EQ(file->IpAddress, L"ip");
+    EXPECT_EQ(file->FileSize, 5);
+    EXPECT_EQ(file->FileTime, 6);
+    EXPECT_EQ(file->FileOffset, 7);
+    EXPECT_EQ(file->Version, 8);
+
+    EXPECT_EQ(copy_file_packet(std::make_shared<packet_message>()), nullptr) << "not a file packet";
+    EXPECT_EQ(copy_file_packet(nullptr), nullptr);
 }
 
 TEST(PacketStates, OnlineStatesAndOperationValuesMapBothWays) {

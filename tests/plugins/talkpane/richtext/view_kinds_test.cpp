@@ -259,7 +259,10 @@ TEST_F(ViewKinds, PicturesOfOtherSendersNamingLocalFilesFailAndOwnLocalPicturesS
                           {L"remote", L"HTTP://127.0.0.1/p.png", false, picture_loading, "\"Status\":1"}};
     for (const Case& c : cases) {
         auto packet = picture_text(c.id, c.url);
+        // A send worker may still be copying the picture the packet shares with its message.
+        const auto shared = packet->Elements.front().image;
         ASSERT_TRUE(insert(packet, c.own)) << c.id;
+        EXPECT_TRUE(shared->extData.empty()) << c.id << ": the shared picture is left as it was";
         CImageOLEImpl* picture = picture_of(c.id);
         ASSERT_NE(picture, nullptr) << c.id;
         EXPECT_EQ(picture->load_state(), c.state) << c.id;

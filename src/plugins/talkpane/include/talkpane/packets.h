@@ -147,6 +147,8 @@ public:
 class packet_online_file : public packet_base {
 public:
     packet_online_file() : packet_base(packet_type_online_file) {}
+    // copy_from, then the transfer fields; null does nothing.
+    void copy_online_from(const packet_base* other);
 
     int32_t OnlineState = 101;
     std::wstring Fid;
@@ -163,6 +165,8 @@ public:
 class packet_base_offline : public packet_base {
 public:
     explicit packet_base_offline(int32_t type) : packet_base(type) {}
+    // copy_from, then the file fields; null does nothing.
+    void copy_offline_from(const packet_base* other);
 
     std::wstring FileName;
     int64_t FileSize = 0;
@@ -269,6 +273,10 @@ public:
     std::wstring BizText1;
     std::wstring BizText2;
 };
+
+// A file packet (online, offline or group file) of its own with the same content and concrete
+// type, for a thread other than the one that goes on changing the original; null for any other.
+packet_ptr copy_file_packet(const packet_ptr& packet);
 
 // The peer-to-peer state of a wire op_code (101..106 for 0..5, 107..110 for 256..259, else 0)
 // and back (-1 for any other state).

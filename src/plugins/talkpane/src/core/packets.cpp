@@ -61,6 +61,52 @@ void packet_base_link::copy_link_from(const packet_base* other) {
     LinkExtra = link->LinkExtra;
 }
 
+void packet_online_file::copy_online_from(const packet_base* other) {
+    if (!other) return;
+    copy_from(other);
+    const auto* file = dynamic_cast<const packet_online_file*>(other);
+    if (!file) return;
+    OnlineState = file->OnlineState;
+    Fid = file->Fid;
+    IsFolder = file->IsFolder;
+    SrcFileName = file->SrcFileName;
+    DstFileName = file->DstFileName;
+    IpAddress = file->IpAddress;
+    FileSize = file->FileSize;
+    FileTime = file->FileTime;
+    FileOffset = file->FileOffset;
+    Version = file->Version;
+}
+
+void packet_base_offline::copy_offline_from(const packet_base* other) {
+    if (!other) return;
+    copy_from(other);
+    const auto* file = dynamic_cast<const packet_base_offline*>(other);
+    if (!file) return;
+    FileName = file->FileName;
+    FileSize = file->FileSize;
+    FileUrl = file->FileUrl;
+    FileMd5 = file->FileMd5;
+    LocalPath = file->LocalPath;
+    FileState = file->FileState;
+    FileId = file->FileId;
+    DownloadFailed = file->DownloadFailed;
+}
+
+packet_ptr copy_file_packet(const packet_ptr& packet) {
+    const packet_base* source = packet.get();
+    if (dynamic_cast<const packet_online_file*>(source)) {
+        auto copy = std::make_shared<packet_online_file>();
+        copy->copy_online_from(source);
+        return copy;
+    }
+    std::shared_ptr<packet_base_offline> copy;
+    if (dynamic_cast<const packet_offline_file*>(source)) copy = std::make_shared<packet_offline_file>();
+    if (dynamic_cast<const packet_group_send_file*>(source)) copy = std::make_shared<packet_group_send_file>();
+    if (copy) copy->copy_offline_from(source);
+    return copy;
+}
+
 int32_t online_state_of_op_code(int32_t op_code) {
     if (op_code >= 0 && op_code <= 5) return 101 + op_code;
     if (op_code >= 256 && op_code <= 259) return 107 + (op_code - 256);

@@ -302,7 +302,12 @@ bool CBubbleChatCtl::parse_content(const qel::talkpane::packet_ptr& packet, qel:
             if (wanted == -1) continue;
             std::string written = element.image->extData;
             qel::talkpane::data_manager::json_swap_status(written, wanted);
-            element.image->extData = written;
+            if (written == element.image->extData) continue;
+            // The picture is shared with the message a send worker may still be copying: the
+            // state goes into a picture of the packet's own.
+            auto picture = std::make_shared<parlo::types::ImageMessage>(*element.image);
+            picture->extData = std::move(written);
+            element.image = std::move(picture);
         }
     }
     record->send_state = sent_ok ? 1 : 2;

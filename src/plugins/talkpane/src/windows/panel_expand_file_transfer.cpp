@@ -193,17 +193,7 @@ void panel_expand_file_transfer::register_window_events() {
         const auto* raw = static_cast<const packet_online_file*>(args.lpParam);
         if (!raw) return nullptr;
         auto copy = std::make_shared<packet_online_file>();
-        copy->copy_from(raw);
-        copy->OnlineState = raw->OnlineState;
-        copy->Fid = raw->Fid;
-        copy->IsFolder = raw->IsFolder;
-        copy->SrcFileName = raw->SrcFileName;
-        copy->DstFileName = raw->DstFileName;
-        copy->IpAddress = raw->IpAddress;
-        copy->FileSize = raw->FileSize;
-        copy->FileTime = raw->FileTime;
-        copy->FileOffset = raw->FileOffset;
-        copy->Version = raw->Version;
+        copy->copy_online_from(raw);
         return copy;
     };
     add(window_events::EVT_WND_ONLINE_FILE_ACCEPTED, [this, online](UiLib::EventArgs& args) {

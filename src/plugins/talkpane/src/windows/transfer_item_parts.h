@@ -20,9 +20,10 @@ inline std::wstring text(const wchar_t* section, const wchar_t* key,
     return file_sending::language_text(section, key, args);
 }
 
-// Finished file packets are stored off the UI thread.
+// Finished file packets are stored off the UI thread, from a copy of their own made here: the UI
+// goes on changing the packet it shows (its time, its state).
 inline void store_in_background(const packet_ptr& packet) {
-    worker_threads().start([packet] { data_manager::insert_file(packet); });
+    worker_threads().start([stored = copy_file_packet(packet)] { data_manager::insert_file(stored); });
 }
 
 }  // namespace qel::talkpane::transfer_parts
