@@ -322,11 +322,13 @@ TEST_F(LoginWindow, LoginResultsOfThisWindowShowTheirLineOnTheAccountPage) {
 
 TEST_F(LoginWindow, ALoginWaitsForTheConfigurationAndLogsNoSecret) {
     open();
-    type_into(L"edit_account", L" u1 ");
+    // The account has a character the random names of the test's folders never hold, so the log's
+    // paths cannot contain it by chance.
+    type_into(L"edit_account", L" u-1 ");
     type_into(L"edit_password", L"s3cret-pw");
     press(L"btn_login");
     EXPECT_TRUE(visible(L"layout_panel_loging"));
-    EXPECT_TRUE(logged("dlg_login::do_login() acc=4")) << "the account as typed, by its length";
+    EXPECT_TRUE(logged("dlg_login::do_login() acc=5")) << "the account as typed, by its length";
     post(ev::WM_GLB_SVCBRIDGE_GET_CONFIG_BEFORE_LOGIN_SUCCESS, 0, 0);
     EXPECT_FALSE(window_->configuration_ready()) << "only the fetch of the start-up counts";
     EXPECT_FALSE(logged(
@@ -337,7 +339,7 @@ TEST_F(LoginWindow, ALoginWaitsForTheConfigurationAndLogsNoSecret) {
         "dlg_login::DoLoginParlo(LPCTSTR lpszAccount, LPCTSTR lpszPassword) query_interface_ex failed"))
         << "the waiting login went on to the bridge, which this tree lacks";
     EXPECT_TRUE(never_logged("s3cret-pw"));
-    EXPECT_TRUE(never_logged("u1"));
+    EXPECT_TRUE(never_logged("u-1"));
 
     // A failed configuration fetch sends the attempt back to the account page.
     post(ev::EVT_GET_CONFIG_BEFORE_LOGIN_FAILED, 1, 0);
@@ -404,9 +406,10 @@ TEST_F(LoginWindow, TheSettingsButtonOpensTheMenuUnderItsLeftEdge) {
 TEST_F(LoginWindow, AnAccountAnotherCopyIsSigningInStaysOnTheAccountPage) {
     open();
     post(ev::WM_GLB_SVCBRIDGE_GET_CONFIG_BEFORE_LOGIN_SUCCESS, 1, 0);
-    const other_copy other(narrow(manager->main().get_sid()), "u1");
+    // "-": never in the random names of the test's folders, which the log's paths hold.
+    const other_copy other(narrow(manager->main().get_sid()), "u-1");
     ASSERT_TRUE(other.ready());
-    type_into(L"edit_account", L"u1");
+    type_into(L"edit_account", L"u-1");
     type_into(L"edit_password", L"pw");
     press(L"btn_login");
     EXPECT_FALSE(visible(L"layout_panel_loging"));
@@ -415,7 +418,7 @@ TEST_F(LoginWindow, AnAccountAnotherCopyIsSigningInStaysOnTheAccountPage) {
     EXPECT_FALSE(logged(
         "dlg_login::DoLoginParlo(LPCTSTR lpszAccount, LPCTSTR lpszPassword) query_interface_ex failed"))
         << "nothing was asked of the bridge";
-    EXPECT_TRUE(never_logged("u1")) << "the mutexes log the account's length only";
+    EXPECT_TRUE(never_logged("u-1")) << "the mutexes log the account's length only";
 }
 
 TEST_F(LoginWindow, DirectoryCheckAsksTheHttpPeerAndNeverLogsTheQuery) {
