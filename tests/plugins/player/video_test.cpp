@@ -105,8 +105,13 @@ TEST_F(VideoMessages, WithLoopTheVideoRestartsAfterItsEndAndWithoutItStaysOpenAt
         auto& window = qel::player::window_player_background::instance();
         ASSERT_TRUE(window.show(L"m1", widen(short_video).c_str(), loop, &ends)) << loop;
         ASSERT_TRUE(uitest::pump_until([&] { return ends.ends == 1; })) << loop;
-        uitest::pump_for(700);
-        EXPECT_EQ(ends.ends, loop ? 2 : 1) << "loop " << loop;
+        if (loop) {
+            // Waits for the second end, not a fixed time: a late look at the first would see a third.
+            EXPECT_TRUE(uitest::pump_until([&] { return ends.ends >= 2; })) << "a loop plays again after its end";
+        } else {
+            uitest::pump_for(700);
+            EXPECT_EQ(ends.ends, 1) << "without a loop the video ends once";
+        }
         EXPECT_NE(player_window(), nullptr) << "the window stays open at the end";
         window.close_window();
         ASSERT_TRUE(uitest::pump_until([] { return player_window() == nullptr; }));
