@@ -24,19 +24,23 @@ inline std::vector<uint16_t> own_udp_ports() {
         }
         closedir(fds);
     }
-    std::vector<uint16_t> ports;
-    std::ifstream table("/proc/self/net/udp");
-    std::string line;
-    std::getline(table, line);
-    while (std::getline(table, line)) {
-        std::istringstream fields(line);
-        std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
-        fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >>
-            inode;
-        if (inodes.count(inode) && local.size() > 9)
-            ports.push_back(uint16_t(std::stoul(local.substr(9), nullptr, 16)));
+    // The kernel lists the table in pieces: a socket of another process opened or closed between
+    // two pieces can make one reading skip a line, so the ports of three readings are joined.
+    std::set<uint16_t> ports;
+    for (int reading = 0; reading < 3; ++reading) {
+        std::ifstream table("/proc/self/net/udp");
+        std::string line;
+        std::getline(table, line);
+        while (std::getline(table, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+            fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >>
+                inode;
+            if (inodes.count(inode) && local.size() > 9)
+                ports.insert(uint16_t(std::stoul(local.substr(9), nullptr, 16)));
+        }
     }
-    return ports;
+    return {ports.begin(), ports.end()};
 }
 
 // Sends `text` from 127.0.0.2 to every UDP port of this process.
