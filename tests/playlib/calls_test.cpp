@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -146,11 +147,16 @@ TEST_F(TwoCalls, TheMicrophoneReachesBothFarEndsAndBothFarEndsReachTheSpeaker) {
     }
     // The microphone's file lasts 1.5 s: wait until both far ends heard that much.
     const std::vector<int16_t> sent = *sndio::read_mono16(speech.string(), device_rate);
+    // The received volume is the level of the latest frames: looked at while the speech comes in,
+    // since a loaded machine can bring the check after the file's end, when only silence follows.
     const auto deadline = std::chrono::steady_clock::now() + 20s;
+    int loudest_received = 0;
     while ((heard_samples[0] < sent.size() || heard_samples[1] < sent.size()) &&
-           std::chrono::steady_clock::now() < deadline)
+           std::chrono::steady_clock::now() < deadline) {
+        loudest_received = std::max(loudest_received, int(players[0]->received_volume()));
         std::this_thread::sleep_for(5ms);
-    EXPECT_GT(players[0]->received_volume(), 0);
+    }
+    EXPECT_GT(loudest_received, 0);
     const auto* player_stats =
         static_cast<sipua::stream_stats_player*>(players[1]->query(sipua::player_statistics_id));
     // 50 frames a second, give or take what a loaded machine bunches into one second.
