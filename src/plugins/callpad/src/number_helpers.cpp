@@ -129,10 +129,13 @@ std::wstring format_call_time(int64_t time, int mode, const language_lookup& lan
     return two_fields(L"%02d-%02d", then.tm_mon + 1, then.tm_mday);
 }
 
+int64_t local_day(int64_t seconds) {
+    const std::tm day = local_time(seconds);
+    return int64_t(day.tm_year) * 366 + day.tm_yday;
+}
+
 bool is_same_day(int64_t a, int64_t b) {
-    const std::tm first = local_time(a);
-    const std::tm second = local_time(b);
-    return first.tm_year == second.tm_year && first.tm_yday == second.tm_yday;
+    return local_day(a) == local_day(b);
 }
 
 bool find_user_by_phone(const kx::statebank_wrapper& globals, const std::wstring& number, std::wstring& user_id,

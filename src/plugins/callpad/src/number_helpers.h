@@ -32,6 +32,8 @@ std::wstring format_duration(int64_t seconds, bool force_hours);
 // A call's time against now (the process clock), in local time: mode 0 the list's style, 1 a
 // day heading, 2 the time of day; any other mode an empty text.
 std::wstring format_call_time(int64_t time, int mode, const language_lookup& language);
+// The local calendar day of a time, as a number that is the same for every time of that day.
+int64_t local_day(int64_t seconds);
 // Both times on the same local calendar day.
 bool is_same_day(int64_t a, int64_t b);
 // The user behind a number: the known users first (user number, mobile, fixed telephone), then

@@ -183,14 +183,16 @@ void phone_user_info_panel::load_user_history() {
 }
 
 void phone_user_info_panel::fill_history(const std::vector<int64_t>& times) {
+    // One local time per call: the separator's day is kept, not converted again for each call.
     int64_t day = 0;
     for (size_t i = 0; i < times.size(); ++i) {
-        if (i == 0 || !is_same_day(times[i], day)) {
+        const int64_t call_day = local_day(times[i]);
+        if (i == 0 || call_day != day) {
             history_line separator;
             separator.day = true;
             separator.time = times[i];
             lines_.push_back(separator);
-            day = times[i];
+            day = call_day;
         }
         call_lines_.push_back(lines_.size());
         history_line call;
