@@ -56,14 +56,15 @@ void user_recent_item::DoInit() {
     static UiLib::CDialogBuilder builder;
     static bool built = false;
     make_row_controls(*this, builder, built, L"callpad/user_recent_item.xml");
+    state_ = FindControl(L"lbl_call_state");
+    media_ = FindControl(L"lbl_call_media");
+    duration_ = FindControl(L"lbl_call_duration");
+    time_ = FindControl(L"lbl_call_datetime");
 }
 
 void user_recent_item::show(const history_line& line, callpad_plugin& plugin) {
-    UiLib::CControlUI* state = FindControl(L"lbl_call_state");
-    UiLib::CControlUI* media = FindControl(L"lbl_call_media");
-    UiLib::CControlUI* duration = FindControl(L"lbl_call_duration");
-    UiLib::CControlUI* time = FindControl(L"lbl_call_datetime");
-    if (!state || !media || !duration || !time) return;
+    if (!state_ || !media_ || !duration_ || !time_) return;
+    UiLib::CControlUI *state = state_, *media = media_, *duration = duration_, *time = time_;
     time->SetText(format_call_time(line.time, 2, language_of(plugin)).c_str());
     // A call gone from the store since the history was read shows its time only.
     if (!line.found) {

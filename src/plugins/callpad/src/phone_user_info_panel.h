@@ -39,6 +39,10 @@ public:
     static constexpr int height = 28;
     void DoInit() override;
     void show(const history_line& line, callpad_plugin& plugin);
+
+private:
+    // Found once: a row shows one call after another as the list scrolls.
+    UiLib::CControlUI *state_ = nullptr, *media_ = nullptr, *duration_ = nullptr, *time_ = nullptr;
 };
 
 // Page 3 of the page panel: the parties of a call list entry (face, names, numbers), calling and
