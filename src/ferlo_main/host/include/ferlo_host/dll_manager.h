@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ferlo_host/dll_module.h"
+#include "ferlo_host/module_preload.h"
 #include "ferlo_host/modules_xml.h"
 #include "interface/idll.h"
 
@@ -45,6 +46,9 @@ public:
     void check_modules_version(const wchar_t* key, const std::wstring& entry_name);
     bool read_modules_xml(std::vector<module_entry>& out, const wchar_t* section);
 
+    // Has a helper thread load the "component" libraries ahead (module_preload); init_component
+    // waits for it. Only once the installed modules were checked.
+    void preload_components();
     bool init_component();
     bool init_plugins();
     bool regist_component(qel::kx::regist_info* info);
@@ -78,6 +82,7 @@ private:
     module_list components_;
     module_list logs_;
     std::unique_ptr<main_object> main_;
+    std::unique_ptr<module_preload> preload_;
 };
 
 // The process's main object, through the loader (which must exist).
