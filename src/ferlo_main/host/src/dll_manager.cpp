@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "ferlo_host/main_object.h"
+#include "ferlo_host/module_preload.h"
 #include "ferlo_host/sip_line.h"
 #include "framework/mutex.h"
 #include "framework/text.h"

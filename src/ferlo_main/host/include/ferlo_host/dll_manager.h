@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "ferlo_host/dll_module.h"
-#include "ferlo_host/module_preload.h"
 #include "ferlo_host/modules_xml.h"
 #include "interface/idll.h"
 
 namespace ferlo {
 
 class main_object;
+class module_preload;
 
 // The loader's records of one kind of module, in load order.
 using module_list = std::vector<std::unique_ptr<dll_module>>;
