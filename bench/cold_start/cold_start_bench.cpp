@@ -2,6 +2,8 @@
 // program offscreen with MIRVO_AUTOCLOSE=1 (it opens its login window, closes it and shuts down)
 // and the bare program (it shows one window and quits), alternately, and takes for each
 // - the wall time from the start to the end of the process;
+// - the processor time of the started process (all its threads, from its end's resource usage):
+//   on a machine whose processors are all busy the wall time follows it, and it moves less;
 // - the memory of its process tree when its window is up: the peak resident set of the started
 //   process (from its end's resource usage, so a side that quits at once is measured too) and the
 //   peak resident set (VmHWM) of every process below it, read from /proc when the window's line
@@ -42,6 +44,7 @@ struct Side {
 
 struct Run {
     double millis = 0;
+    double cpu_millis = 0;
     long tree_kib = 0;
     int processes = 0;
 };
@@ -123,6 +126,8 @@ Run run_once(const Side& side, const fs::path& home) {
     wait4(pid, &status, 0, &usage);
     run.millis = std::chrono::duration<double, std::milli>(Clock::now() - begun).count();
     run.tree_kib += usage.ru_maxrss;
+    const auto millis_of = [](const timeval& time) { return time.tv_sec * 1000.0 + time.tv_usec / 1000.0; };
+    run.cpu_millis = millis_of(usage.ru_utime) + millis_of(usage.ru_stime);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !measured || run.processes == 0) {
         std::fprintf(stderr, "%s did not show its window and end well (status %d):\n%s\n", side.name, status,
                      output.c_str());
@@ -143,7 +148,7 @@ int main() {
                        "ferlo_main: login window open"};
     const Side bare{"the bare program", BARE_PROGRAM, {}, "bare: window shown (1)"};
 
-    std::vector<double> program_millis, bare_millis, program_kib, bare_kib;
+    std::vector<double> program_millis, bare_millis, program_kib, bare_kib, program_cpu, bare_cpu;
     int program_processes = 0;
     for (int round = 0; round < kWarmUp + kRounds; ++round) {
         const Run ours = run_once(program, home);
@@ -151,6 +156,8 @@ int main() {
         if (round < kWarmUp) continue;
         program_millis.push_back(ours.millis);
         bare_millis.push_back(theirs.millis);
+        program_cpu.push_back(ours.cpu_millis);
+        bare_cpu.push_back(theirs.cpu_millis);
         program_kib.push_back(static_cast<double>(ours.tree_kib));
         bare_kib.push_back(static_cast<double>(theirs.tree_kib));
         program_processes = std::max(program_processes, ours.processes);
@@ -165,6 +172,8 @@ int main() {
                 median(program_millis), median(program_kib) / 1024, program_processes);
     std::printf("bare program to its window and out: median %.1f ms, tree %.1f MB\n", median(bare_millis),
                 median(bare_kib) / 1024);
+    std::printf("processor time of the started process: median %.1f ms against %.1f ms bare (%.2f)\n",
+                median(program_cpu), median(bare_cpu), median(program_cpu) / median(bare_cpu));
     std::printf("targets: start at most 1.5, memory at most 2.5\n");
     std::printf("ratio start/bare: %.2f\n", start);
     std::printf("ratio rss/bare: %.2f\n", rss);

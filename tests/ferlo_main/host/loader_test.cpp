@@ -1,5 +1,8 @@
+#include <chrono>
 #include <cstdio>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <thread>
 
 #include "ferlo_host/dlg_ferlo_main.h"
 #include "ferlo_host/dll_manager.h"
@@ -99,6 +102,72 @@ TEST(Loader, LoadsRegistersRoutesAndUnloadsLastFirst) {
                                         }));
     // Nothing is logged once the log component has been detached.
     EXPECT_EQ(tree.record().back(), "log: release [" + bin + "log.dll] dll ok");
+}
+
+namespace {
+
+// What the modules and the log see of loading and registering the components, with or without
+// the helper thread loading their libraries ahead; whether the library is mapped once all is done.
+struct component_run {
+    std::vector<std::string> record;
+    bool mapped_after = true;
+};
+
+component_run run_components(bool preload) {
+    install_tree tree;
+    tree.add_standard_modules();
+    tree.add_module("other_abi", "other_abi.dll");
+    tree.write_modules_xml({"bin/test_component.dll", "bin/missing.dll", "bin/other_abi.dll"}, {});
+    const std::string library = tree.bin().string() + "/test_component.dll";
+    {
+        dll_manager manager(tree.program_folder());
+        EXPECT_TRUE(manager.load_log_module());
+        if (preload) {
+            manager.preload_components();
+            // The helper maps the library by itself, before the loader asks for it.
+            bool mapped = false;
+            for (int i = 0; i < 500 && !mapped; ++i) {
+                if (void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
+                    dlclose(handle);
+                    mapped = true;
+                } else {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+            }
+            EXPECT_TRUE(mapped);
+        }
+        qel::kx::regist_info info;
+        info.main = &manager.main();
+        EXPECT_TRUE(manager.init_component());
+        manager.regist_component(&info);
+        manager.destroy_component_objs();
+        manager.destroy_log_objs();
+    }
+    component_run run;
+    run.record = tree.record();
+    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    run.mapped_after = handle != nullptr;
+    if (handle) dlclose(handle);
+    // The fixture's folder name differs between the two runs.
+    for (std::string& line : run.record) {
+        const size_t at = line.find(tree.bin().string());
+        if (at != std::string::npos) line.replace(at, tree.bin().string().size(), "BIN");
+    }
+    return run;
+}
+
+}  // namespace
+
+TEST(Loader, ComponentsLoadedAheadByTheHelperLoadRegisterAndUnloadAsWithout) {
+    const component_run plain = run_components(false);
+    const component_run ahead = run_components(true);
+    ASSERT_FALSE(plain.mapped_after);
+    EXPECT_EQ(ahead.record, plain.record);
+    EXPECT_TRUE(in_order(ahead.record, {"log: enter loading [BIN/missing.dll] ok !",
+                                        "log: loading BIN/missing.dll failed !",
+                                        "test_component.dll regist main=1 window=0 paint=0",
+                                        "log: release [BIN/test_component.dll] dll ok"}));
+    EXPECT_FALSE(ahead.mapped_after) << "the helper's reference outlived the loader";
 }
 
 TEST(Loader, VersionCheckNamesTheFirstOffendingModule) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "ferlo_host/main_object.h"
+#include "ferlo_host/module_preload.h"
 #include "ferlo_host/sip_line.h"
 #include "framework/mutex.h"
 #include "framework/text.h"
@@ -63,6 +64,7 @@ dll_manager::dll_manager(std::wstring program_folder)
 }
 
 dll_manager::~dll_manager() {
+    preload_.reset();
     {
         std::lock_guard guard(plugin_lock_);
         delete_records(plugins_);
@@ -186,9 +188,20 @@ bool dll_manager::load_section(section_kind kind) {
     return true;
 }
 
+void dll_manager::preload_components() {
+    std::vector<module_entry> entries;
+    if (preload_ || !read_modules_xml(entries, L"component")) return;
+    std::vector<std::wstring> paths;
+    for (const module_entry& entry : entries) paths.push_back(module_path(entry.name));
+    preload_ = std::make_unique<module_preload>(std::move(paths));
+}
+
 bool dll_manager::init_component() {
     QEL_TRACE_SCOPE(L"dll_manager::init_component");
-    return load_section(section_kind::component);
+    if (preload_) preload_->wait();
+    const bool read = load_section(section_kind::component);
+    preload_.reset();
+    return read;
 }
 
 bool dll_manager::init_plugins() {

@@ -208,6 +208,7 @@ int run(std::vector<std::wstring> arguments) {
         return 1;
     }
     QEL_LOG_INFO(L"ferlo_main: modules checked");
+    manager->preload_components();
     regist_web_protocol(folder);
     get_main_event_center();
     get_login_event_center();

@@ -274,7 +274,10 @@ std::optional<uint32_t> allocate_channel_handle() {
     if (next == kChannelHandleBit) next |= 1;
     unsigned char bytes[4];
     put32(bytes, next);
-    if (!detail::replace_file(counter, std::string_view(reinterpret_cast<const char*>(bytes), 4), 0600)) {
+    // The folder lives as long as the session: the counter needs no flush to disk, which made
+    // every published window (the login window's among the first) wait for the disk.
+    if (!detail::replace_file(counter, std::string_view(reinterpret_cast<const char*>(bytes), 4), 0600,
+                              detail::durability::cached)) {
         return std::nullopt;
     }
     return next;

@@ -13,6 +13,7 @@
 namespace ferlo {
 
 class main_object;
+class module_preload;
 
 // The loader's records of one kind of module, in load order.
 using module_list = std::vector<std::unique_ptr<dll_module>>;
@@ -45,6 +46,9 @@ public:
     void check_modules_version(const wchar_t* key, const std::wstring& entry_name);
     bool read_modules_xml(std::vector<module_entry>& out, const wchar_t* section);
 
+    // Has a helper thread load the "component" libraries ahead (module_preload); init_component
+    // waits for it. Only once the installed modules were checked.
+    void preload_components();
     bool init_component();
     bool init_plugins();
     bool regist_component(qel::kx::regist_info* info);
@@ -78,6 +82,7 @@ private:
     module_list components_;
     module_list logs_;
     std::unique_ptr<main_object> main_;
+    std::unique_ptr<module_preload> preload_;
 };
 
 // The process's main object, through the loader (which must exist).

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "winport/module.h"
+
+namespace ferlo {
+
+// Mapping and relocating the component libraries (with svcbridge the SDK, protobuf, thrift and
+// TLS) is a fifth of the time to the login window, all of it on the UI thread inside the
+// window's InitWindow. A helper thread loads them ahead, while the UI thread builds the window;
+// the loader's own load then only takes another reference. Only the libraries' static
+// constructors run on the helper: every module object is still made, and registered, by the
+// loader on the UI thread in the same order. A library that cannot be loaded is not held: the
+// loader's own attempt then fails and is logged as before.
+class module_preload {
+public:
+    explicit module_preload(std::vector<std::wstring> paths);
+    // Waits for the helper and lets go of its references (the loader holds its own).
+    ~module_preload();
+    module_preload(const module_preload&) = delete;
+    module_preload& operator=(const module_preload&) = delete;
+
+    // Waits for the helper to finish; from then on its libraries are loaded or known not to be.
+    void wait();
+
+private:
+    std::thread loader_;
+    std::vector<winport::ModuleHandle> handles_;
+};
+
+}  // namespace ferlo
