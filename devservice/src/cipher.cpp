@@ -24,32 +24,46 @@ const EVP_CIPHER* aes128cbc() {
 }
 
 // One context per thread and direction, given the cipher once: a new one per packet cost its
-// allocation and the provider's set-up, more than the packet's encryption. Every use sets key
-// and IV anew.
-EVP_CIPHER_CTX* thread_context(bool encrypt) {
-    thread_local const CipherContext encrypting(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    thread_local const CipherContext decrypting(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    thread_local bool encrypting_ready = false;
-    thread_local bool decrypting_ready = false;
-    EVP_CIPHER_CTX* const context = encrypt ? encrypting.get() : decrypting.get();
-    bool& ready = encrypt ? encrypting_ready : decrypting_ready;
-    if (context && !ready)
-        ready = EVP_CipherInit_ex(context, aes128cbc(), nullptr, nullptr, nullptr, encrypt ? 1 : 0) == 1;
-    return ready ? context : nullptr;
-}
+// allocation and the provider's set-up, more than the packet's encryption. The key schedule stays
+// while the key does (a session's packets share one): a packet under the same key sets only its IV.
+class ThreadCipher {
+public:
+    explicit ThreadCipher(bool encrypt) : encrypt_(encrypt) {
+        ready_ = context_ &&
+                 EVP_CipherInit_ex(context_.get(), aes128cbc(), nullptr, nullptr, nullptr, encrypt) == 1;
+    }
+
+    // The context ready for one message under `key` and `iv`; nullptr when OpenSSL refused.
+    EVP_CIPHER_CTX* start(std::string_view key, std::string_view iv) {
+        if (!ready_) return nullptr;
+        const bool same_key = keyed_ && key == key_;
+        keyed_ = EVP_CipherInit_ex(context_.get(), nullptr, nullptr, same_key ? nullptr : bytes_of(key),
+                                   bytes_of(iv), encrypt_) == 1;
+        if (!keyed_) return nullptr;
+        key_.assign(key);
+        return context_.get();
+    }
+
+private:
+    const CipherContext context_{EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free};
+    const bool encrypt_;
+    bool ready_ = false;
+    bool keyed_ = false;
+    std::string key_;
+};
 
 std::optional<std::string> run_cipher(std::string_view input, std::string_view key, std::string_view iv,
                                       bool encrypt) {
     if (key.size() != kKeySize || iv.size() != kKeySize) return std::nullopt;
-    EVP_CIPHER_CTX* const context = thread_context(encrypt);
-    if (!context || EVP_CipherInit_ex(context, nullptr, nullptr, bytes_of(key), bytes_of(iv), encrypt) != 1)
-        return std::nullopt;
+    thread_local ThreadCipher encrypting(true);
+    thread_local ThreadCipher decrypting(false);
+    EVP_CIPHER_CTX* const context = (encrypt ? encrypting : decrypting).start(key, iv);
+    if (!context) return std::nullopt;
     std::string output(input.size() + kKeySize, '\0');
     auto* out = reinterpret_cast<unsigned char*>(output.data());
     int written = 0;
     int last = 0;
-    if (EVP_CipherUpdate(context, out, &written, bytes_of(input), static_cast<int>(input.size())) !=
-            1 ||
+    if (EVP_CipherUpdate(context, out, &written, bytes_of(input), static_cast<int>(input.size())) != 1 ||
         EVP_CipherFinal_ex(context, out + written, &last) != 1)
         return std::nullopt;
     output.resize(static_cast<std::size_t>(written + last));

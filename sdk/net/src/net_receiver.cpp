@@ -14,7 +14,6 @@
 #include "parlo_net/net_sender.h"
 #include "parlo_net/session_pack.h"
 #include "parlo_net/session_pack_mgr.h"
-#include "winport/clock.h"
 
 namespace parlo::network {
 
@@ -75,7 +74,7 @@ std::size_t NetReceiver::endThread() {
         running_ = false;
         heldLogin.swap(heldLogin_);
     }
-    signal_.notify_one();
+    signal_.notify();
     {
         std::lock_guard lock(threadMutex_);
         if (thread_.joinable()) thread_.join();
@@ -130,7 +129,7 @@ bool NetReceiver::collectPackets() {
     }
     // Still under the collector's lock, which endThread takes: the signal is never given to a
     // receiver that is being torn down.
-    signal_.notify_one();
+    signal_.notify();
     return true;
 }
 
@@ -144,40 +143,45 @@ void NetReceiver::forEachReplyPack(const NetConnector::RawPackList& packs,
     }
 }
 
-bool NetReceiver::moreForWriteBatch(std::unique_lock<std::mutex>& lock,
-                                   std::chrono::steady_clock::time_point opened) {
-    const auto now = std::chrono::steady_clock::now();
+bool NetReceiver::hasPending() {
+    std::lock_guard lock(mutex_);
+    return !pending_.empty();
+}
+
+bool NetReceiver::moreForWriteBatch(std::chrono::steady_clock::time_point opened) {
+    auto now = std::chrono::steady_clock::now();
     if (now - opened >= kWriteBatchLongest) return false;
-    signal_.wait_for(lock, kWriteBatchLinger, [this] { return !pending_.empty() || !running_; });
-    return running_ && !pending_.empty();
+    // A notification left from packets already taken may end a wait early: the linger runs out
+    // by the clock, not by the first wake-up.
+    const auto until = now + kWriteBatchLinger;
+    while (running_ && !hasPending() && now < until) {
+        signal_.waitFor(until - now);
+        now = std::chrono::steady_clock::now();
+    }
+    return running_ && hasPending();
 }
 
 void NetReceiver::receiveProcess() {
     std::shared_ptr<void> writeBatch;
     std::chrono::steady_clock::time_point batchOpened;
     for (;;) {
+        if (writeBatch && !moreForWriteBatch(batchOpened)) writeBatch.reset();
         NetConnector::RawPackList batch;
+        bool running = false;
         {
-            std::unique_lock lock(mutex_);
-            if (writeBatch && !moreForWriteBatch(lock, batchOpened)) {
-                lock.unlock();
-                writeBatch.reset();
-                lock.lock();
-            }
-            const auto limit = manager::engineTimings().receiveWait;
-            const auto deadline = winport::clock().steady_now() + limit;
-            while (pending_.empty() && running_) {
-                const auto now = winport::clock().steady_now();
-                if (now >= deadline) break;
-                signal_.wait_for(lock, std::min<std::chrono::nanoseconds>(deadline - now, limit));
-            }
-            if (!running_) {
-                lock.unlock();
-                writeBatch.reset();
-                return;
-            }
-            if (pending_.empty()) continue;
-            batch.swap(pending_);
+            // Taken only while running, decided under the lock: what endThread finds pending it
+            // drops and counts.
+            std::lock_guard lock(mutex_);
+            running = running_;
+            if (running) batch.swap(pending_);
+        }
+        if (!running) {
+            writeBatch.reset();
+            return;
+        }
+        if (batch.empty()) {
+            signal_.waitFor(manager::engineTimings().receiveWait);
+            continue;
         }
         try {
             if (!writeBatch) batchOpened = std::chrono::steady_clock::now();

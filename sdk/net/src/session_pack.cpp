@@ -193,7 +193,9 @@ void SessionPack::onCompleted(int result) {
     // Claimed at entry: a reply and a sweep on two threads must not both complete the pack.
     if (completed_.exchange(true)) return;
     const std::shared_ptr<SessionPack> self = shared_from_this();
-    const auto started = winport::clock().steady_now();
+    // The completion's time is read only for its log line.
+    const bool timed = parlo::log::enabled(parlo::log::info);
+    const auto started = timed ? winport::clock().steady_now() : std::chrono::steady_clock::time_point{};
     PARLO_LOGI << "pack result: " << result << ", cmd: " << getCmdName() << ", reqid : " << reqid_;
     {
         std::lock_guard lock(mutex_);
@@ -222,11 +224,12 @@ void SessionPack::onCompleted(int result) {
     if (filed && registry) registry->removeRequest(reqid_);
     const auto [after, afterOwner] = take(afterCompletedHandler_);
     if (after) after();
-    PARLO_LOGI << "pack completed in "
-               << std::chrono::duration_cast<std::chrono::milliseconds>(winport::clock().steady_now() -
-                                                                        started)
-                      .count()
-               << " ms, reqid: " << reqid_;
+    if (timed)
+        PARLO_LOGI << "pack completed in "
+                   << std::chrono::duration_cast<std::chrono::milliseconds>(winport::clock().steady_now() -
+                                                                            started)
+                          .count()
+                   << " ms, reqid: " << reqid_;
     tellEnded();
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <memory>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include "parlo_core/base62.h"
@@ -28,31 +29,56 @@ const EVP_CIPHER* aes128cbc() {
 }
 
 // One context per thread and direction, set up with the cipher once: a new context costs an
-// allocation and the provider's set-up at every packet, more than the packet's encryption.
-// Each use gives the key and IV anew, so nothing of the last packet carries over.
-EVP_CIPHER_CTX* threadContext(bool encrypt) {
-    thread_local const CipherContext encrypting(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    thread_local const CipherContext decrypting(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    thread_local bool encryptingReady = false;
-    thread_local bool decryptingReady = false;
-    EVP_CIPHER_CTX* const context = encrypt ? encrypting.get() : decrypting.get();
-    bool& ready = encrypt ? encryptingReady : decryptingReady;
-    if (context && !ready)
-        ready = EVP_CipherInit_ex(context, aes128cbc(), nullptr, nullptr, nullptr, encrypt ? 1 : 0) == 1 &&
-                EVP_CIPHER_CTX_set_padding(context, 0) == 1;
-    return ready ? context : nullptr;
+// allocation and the provider's set-up at every packet, more than the packet's encryption. The
+// key schedule stays while the key does (a session's packets share one): a packet under the same
+// key sets only its IV. Encryption pads by OpenSSL's PKCS#7, the same bytes as ours; decryption
+// leaves the padding to decryptCbc128, which reports a bad one precisely.
+class ThreadCipher {
+public:
+    explicit ThreadCipher(bool encrypt) : encrypt_(encrypt) {
+        ready_ = context_ &&
+                 EVP_CipherInit_ex(context_.get(), aes128cbc(), nullptr, nullptr, nullptr, encrypt) == 1 &&
+                 (encrypt || EVP_CIPHER_CTX_set_padding(context_.get(), 0) == 1);
+    }
+    ~ThreadCipher() { OPENSSL_cleanse(key_.data(), key_.size()); }
+    ThreadCipher(const ThreadCipher&) = delete;
+    ThreadCipher& operator=(const ThreadCipher&) = delete;
+
+    // The context ready for one message under `key` and `iv`; nullptr when OpenSSL refused.
+    EVP_CIPHER_CTX* start(const unsigned char* key, const unsigned char* iv) {
+        if (!ready_) return nullptr;
+        const bool sameKey = keyed_ && std::equal(key, key + blockSize, key_.begin());
+        keyed_ =
+            EVP_CipherInit_ex(context_.get(), nullptr, nullptr, sameKey ? nullptr : key, iv, encrypt_) == 1;
+        if (!keyed_) return nullptr;
+        std::copy_n(key, blockSize, key_.begin());
+        return context_.get();
+    }
+
+private:
+    const CipherContext context_{EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free};
+    const bool encrypt_;
+    bool ready_ = false;
+    bool keyed_ = false;
+    std::array<unsigned char, blockSize> key_{};
+};
+
+ThreadCipher& threadCipher(bool encrypt) {
+    thread_local ThreadCipher encrypting(true);
+    thread_local ThreadCipher decrypting(false);
+    return encrypt ? encrypting : decrypting;
 }
 
-// Raw CBC over whole blocks (padding is ours, so its errors can be reported precisely).
+// CBC over `size` bytes into `out`, which holds `outSize`: whole blocks when decrypting, any size
+// (padded to the next whole block) when encrypting. True when exactly `outSize` bytes came out.
 bool cbc128(bool encrypt, const unsigned char* in, std::uint32_t size, unsigned char* out,
-            const unsigned char* key, const unsigned char* iv) {
-    EVP_CIPHER_CTX* const context = threadContext(encrypt);
+            std::uint32_t outSize, const unsigned char* key, const unsigned char* iv) {
+    EVP_CIPHER_CTX* const context = threadCipher(encrypt).start(key, iv);
     int written = 0;
     int finalWritten = 0;
-    return context && EVP_CipherInit_ex(context, nullptr, nullptr, key, iv, encrypt ? 1 : 0) == 1 &&
-           EVP_CipherUpdate(context, out, &written, in, static_cast<int>(size)) == 1 &&
+    return context && EVP_CipherUpdate(context, out, &written, in, static_cast<int>(size)) == 1 &&
            EVP_CipherFinal_ex(context, out + written, &finalWritten) == 1 &&
-           static_cast<std::uint32_t>(written + finalWritten) == size;
+           static_cast<std::uint32_t>(written + finalWritten) == outSize;
 }
 
 std::array<std::uint8_t, 16> md5(const void* data, std::size_t size) {
@@ -71,10 +97,8 @@ bool Crypt::AES_Encrypt_CBC_128(std::vector<unsigned char>& out, const void* dat
         return false;
     }
     const std::uint32_t padded = size - size % blockSize + blockSize;
-    std::vector<unsigned char> plain(padded, static_cast<unsigned char>(padded - size));
-    if (size) std::copy_n(static_cast<const unsigned char*>(data), size, plain.begin());
     std::vector<unsigned char> cipher(padded);
-    if (!cbc128(true, plain.data(), padded, cipher.data(), key, iv)) {
+    if (!cbc128(true, static_cast<const unsigned char*>(data), size, cipher.data(), padded, key, iv)) {
         PARLO_LOGE << "aes encrypt failed.";
         return false;
     }
@@ -89,7 +113,7 @@ bool crypt_detail::decryptCbc128(const char* function, std::vector<unsigned char
         return false;
     }
     std::vector<unsigned char> plain(size);
-    if (!cbc128(false, static_cast<const unsigned char*>(data), size, plain.data(), key, iv)) {
+    if (!cbc128(false, static_cast<const unsigned char*>(data), size, plain.data(), size, key, iv)) {
         PARLO_LOG_AS(log::error, function) << "aes decrypt failed.";
         return false;
     }

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -12,6 +11,7 @@
 
 #include "parlo_net/net_connector.h"
 #include "parlo_net/new_message_body.h"
+#include "parlo_net/wake_signal.h"
 
 namespace parlo::network {
 
@@ -47,10 +47,10 @@ private:
     // Handles `packs` in the send replies' write batch `writeBatch` (opened when needed); it is
     // left open only when the last packets were send replies, for the next round to go on with.
     void onReceive(const NetConnector::RawPackList& packs, std::shared_ptr<void>& writeBatch);
-    // Under `lock` (on mutex_): whether more packets came while the open write batch waited a
-    // moment for them; false when its commit is due.
-    bool moreForWriteBatch(std::unique_lock<std::mutex>& lock,
-                           std::chrono::steady_clock::time_point opened);
+    // Whether more packets came while the open write batch waited a moment for them; false when
+    // its commit is due.
+    bool moreForWriteBatch(std::chrono::steady_clock::time_point opened);
+    bool hasPending();
     // Runs `action` on the session pack of every reply among `packs` whose pack is still queued.
     static void forEachReplyPack(const NetConnector::RawPackList& packs,
                                  const std::function<void(SessionPack&)>& action);
@@ -78,7 +78,8 @@ private:
     RawPackPtr heldLogin_;
     NetConnector::RawPackList pending_;
     std::mutex mutex_;  // the pending packets
-    std::condition_variable signal_;
+    // Given after packets were queued and at the end: the receive thread sleeps on it.
+    WakeSignal signal_;
     std::mutex threadMutex_;  // the thread object, between a stop and the destructor
     std::thread thread_;
     std::atomic<bool> running_{false};
