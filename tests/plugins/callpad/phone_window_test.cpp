@@ -579,7 +579,9 @@ protected:
         setenv("QEL_SOUND_IN", tone.c_str(), 1);
         setenv("QEL_SOUND_OUT", (folder_ / "speaker.wav").c_str(), 1);
         sound_backend_ = "file";
-        data_.host.set_event_sink([this](int32_t, int32_t id, intptr_t wparam, intptr_t lparam, kx::event_param*) {
+        data_.host.set_event_sink([this](int32_t, int32_t id, intptr_t wparam, intptr_t lparam,
+                                         kx::event_param* param) {
+            kx::release_payload(param);  // the sink holds the payload's references; none is kept
             if (id != kx::events::EVT_SND_OUT_LEVEL) return;
             ++levels_;
             plugin_->events().PostEvent(UiLib::UINT(id), UiLib::WPARAM(wparam), UiLib::LPARAM(lparam));
