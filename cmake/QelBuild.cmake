@@ -57,6 +57,19 @@ elseif(QEL_SANITIZE AND NOT QEL_SANITIZE MATCHES "^(OFF|off|0|NO|no|FALSE|false)
   set(QEL_TEST_ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/sanitizers/lsan.supp")
 endif()
 
+# Under AddressSanitizer only: pixman (below GStreamer's picture loaders, in the call, player and
+# meeting plug-ins) allocates its implementations once as it loads and never frees them. Unloaded
+# with those plug-ins before the leak check, the blocks are reported as leaked with no library left
+# to name in a suppression; kept loaded by the program (the client, a test program), they stay
+# reachable.
+function(qel_keep_pixman_loaded target)
+  if(QEL_ASAN)
+    find_library(QEL_PIXMAN_LIBRARY NAMES pixman-1 libpixman-1.so.0 REQUIRED)
+    target_link_libraries(${target} PRIVATE "-Wl,--push-state,--no-as-needed" ${QEL_PIXMAN_LIBRARY}
+                          "-Wl,--pop-state")
+  endif()
+endfunction()
+
 # Build-time programs (the image generators) are not product code and run inside the build: no
 # sanitizer goes into them (ThreadSanitizer reports Qt's own pooled image threads there, which
 # would fail the build). Test peers that only stand in for another program (the drag source) are

@@ -54,6 +54,7 @@ function(qel_add_test_program name)
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QEL_TEST_BIN_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} qel_test_main GTest::gtest GTest::gmock)
+  qel_keep_pixman_loaded(${name})
   target_compile_definitions(${name} PRIVATE
     QEL_DIST_DIR="${QEL_DIST_DIR}" QEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     QEL_BINARY_DIR="${CMAKE_BINARY_DIR}" QEL_TEST_BIN_DIR="${QEL_TEST_BIN_DIR}")

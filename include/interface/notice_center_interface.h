@@ -87,6 +87,8 @@ public:
     virtual bool IsReady_2(void* ignored) = 0;
     // Takes over the notice's reference.
     virtual bool InsertEventNotice(data::IEventNoticeInfo* notice) = 0;
+    // Adds a reference of its own to each notice it stores; the list's references stay the
+    // caller's (whatever the answer), who releases the list.
     virtual bool InsertEventNotices(kx::ivec_dll* list, uint32_t requestId) = 0;
     virtual bool GetEventNotices(const wchar_t* typeCode, int64_t beginTime) = 0;
     virtual bool GetEventNotice(const wchar_t* typeCode, const wchar_t* msgId,
@@ -97,6 +99,7 @@ public:
     virtual int32_t EventCodeToStatus(const wchar_t* eventCode) = 0;
     // Takes over the notice's reference.
     virtual bool InsertBizNotice(data::IBizNoticeInfo* notice) = 0;
+    // References as for InsertEventNotices.
     virtual bool InsertBizNotices(kx::ivec_dll* list, uint32_t requestId) = 0;
     virtual bool GetBizNotice(const wchar_t* typeCode, const wchar_t* msgId, data::IBizNoticeInfo** out) = 0;
     virtual bool GetBizNotices(const wchar_t* typeCode, int64_t beginTime, int32_t maxCount) = 0;

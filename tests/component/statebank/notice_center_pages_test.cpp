@@ -74,8 +74,7 @@ TEST_F(NoticePages, AShortCachedPageFetchesTheOlderRest) {
     EXPECT_FALSE(center()->InsertEventNotices(answer_list, 999));  // an unknown request takes nothing
     EXPECT_EQ(answer_list->size(), 21);
     ASSERT_TRUE(center()->InsertEventNotices(answer_list, 100));
-    answer_list->clear(false);  // the centre took the references
-    answer_list->release();
+    answer_list->release();  // the centre holds references of its own
 
     posted = events(EVT_EVENT_NOTICE_MSGS);
     ASSERT_EQ(posted.size(), 2U);
@@ -83,6 +82,33 @@ TEST_F(NoticePages, AShortCachedPageFetchesTheOlderRest) {
     EXPECT_FALSE(center()->HasBizMsgType(100));
     // Page inserts post no single notices.
     EXPECT_EQ(events(qel::kx::events::EVT_EVENT_NOTICE_MSG).size(), 5U);
+}
+
+// The bridge's worker releases its page after handing it in: the centre keeps references of its
+// own, as many for a paged notice as for one handed in alone, and a refused page takes none.
+TEST_F(NoticePages, APageLeavesTheListsReferencesWithItsCaller) {
+    const auto references = [](IEventNoticeInfo* notice) {
+        const int32_t count = notice->add_ref() - 1;
+        notice->release();
+        return count;
+    };
+    cache_events(100, 5);
+    ASSERT_TRUE(center()->GetEventNotices(L"friend", -1));  // asks for the older rest
+    IEventNoticeInfo* alone = event_notice(answer(80));
+    alone->add_ref();  // the test's own; InsertEventNotice takes the other
+    alone->notifyFlag = false;  // posted only with the page, as a paged notice is
+    ASSERT_TRUE(center()->InsertEventNotice(alone));
+    IEventNoticeInfo* paged = event_notice(answer(81));
+    paged->add_ref();  // the test's own; the other is the list's
+    auto* list = new qel::kx::ivec_dll_impl;
+    list->push_back(paged);
+    EXPECT_FALSE(center()->InsertEventNotices(list, 999));
+    EXPECT_EQ(references(paged), 2);
+    ASSERT_TRUE(center()->InsertEventNotices(list, 100));
+    list->release();
+    EXPECT_EQ(references(paged), references(alone));
+    alone->release();
+    paged->release();
 }
 
 TEST_F(NoticePages, BusinessPagesComeInOnePost) {
@@ -107,7 +133,6 @@ TEST_F(NoticePages, BusinessPagesComeInOnePost) {
     auto* answer_list = new qel::kx::ivec_dll_impl;
     answer_list->push_back(biz_notice(L"b0", 0));
     ASSERT_TRUE(center()->InsertBizNotices(answer_list, 100));
-    answer_list->clear(false);
     answer_list->release();
     posted = events(EVT_BIZ_NOTICE_MSGS);
     ASSERT_EQ(posted.size(), 2U);

@@ -4,6 +4,7 @@
 
 #include "phone_window_fixture.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cmath>
@@ -179,10 +180,15 @@ TEST_F(CallpadPhoneWindow, DeactivationShowsTheDocksOfCallsInProgressAndActivati
     request(EVT_PHONE_VOICE_CALL, L"1000");
     ASSERT_EQ(plugin_->sessions()->active_call_count(), 1);
     for (const auto& [state, shown] : {std::pair{UiLib::WPARAM(UiLib::WA_INACTIVE), 1}, {UiLib::WPARAM(1), 0}}) {
+        // A notice of the call window's own activation may still come in after the message:
+        // the docks end in the message's state.
         const size_t before = docks_shown_.size();
         phone.SendMessage(UiLib::WM_ACTIVATE, state, 0);
-        ASSERT_TRUE(uitest::pump_until([&] { return docks_shown_.size() > before; }));
-        EXPECT_EQ(docks_shown_[before], shown);
+        EXPECT_TRUE(uitest::pump_until([&] {
+            return std::find(docks_shown_.begin() + std::ptrdiff_t(before), docks_shown_.end(), shown) !=
+                   docks_shown_.end();
+        })) << state;
+        EXPECT_EQ(docks_shown_.back(), shown) << state;
     }
 }
 
@@ -573,7 +579,9 @@ protected:
         setenv("QEL_SOUND_IN", tone.c_str(), 1);
         setenv("QEL_SOUND_OUT", (folder_ / "speaker.wav").c_str(), 1);
         sound_backend_ = "file";
-        data_.host.set_event_sink([this](int32_t, int32_t id, intptr_t wparam, intptr_t lparam, kx::event_param*) {
+        data_.host.set_event_sink([this](int32_t, int32_t id, intptr_t wparam, intptr_t lparam,
+                                         kx::event_param* param) {
+            kx::release_payload(param);  // the sink holds the payload's references; none is kept
             if (id != kx::events::EVT_SND_OUT_LEVEL) return;
             ++levels_;
             plugin_->events().PostEvent(UiLib::UINT(id), UiLib::WPARAM(wparam), UiLib::LPARAM(lparam));

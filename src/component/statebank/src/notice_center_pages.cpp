@@ -66,6 +66,7 @@ bool notice_center_mgr_impl::InsertEventNotices(qel::kx::ivec_dll* list, uint32_
         auto* notice = static_cast<qel::data::IEventNoticeInfo*>(list->get());
         if (!notice) continue;
         notice->notifyFlag = false;
+        notice->add_ref();  // the list keeps its own reference: its owner releases it
         InsertEventNotice(notice);
     }
     // An answer to a start-up request stores its notices and posts nothing.
@@ -147,8 +148,12 @@ bool notice_center_mgr_impl::InsertBizNotices(qel::kx::ivec_dll* list, uint32_t 
     const auto pending = m_mapPendingFetch.find(requestId);
     if (pending == m_mapPendingFetch.end()) return false;
     const std::shared_ptr<PendingFetch> fetch = pending->second;
-    for (list->move_first(); !list->is_end(); list->move_next())
-        if (auto* notice = static_cast<qel::data::IBizNoticeInfo*>(list->get())) InsertBizNotice(notice);
+    for (list->move_first(); !list->is_end(); list->move_next()) {
+        auto* notice = static_cast<qel::data::IBizNoticeInfo*>(list->get());
+        if (!notice) continue;
+        notice->add_ref();  // as for event pages
+        InsertBizNotice(notice);
+    }
     const auto cached = m_mapBizList.find(fetch->typeCode);
     if (cached == m_mapBizList.end()) {
         NOTICE_LOG(

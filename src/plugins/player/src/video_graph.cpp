@@ -73,7 +73,7 @@ video_graph::video_graph(const std::string& path, UiLib::HWND window)
     pipeline_->window = window;
     if (path.empty()) return;
     // The file name goes in as the source's property, never into the pipeline's text. The sound
-    // has a graph of its own (start_sound).
+    // has a graph of its own (prepare_sound).
     pipeline_->bin = gst_parse_launch(
         "filesrc name=source ! decodebin ! videoconvert ! video/x-raw,format=BGRx ! "
         "appsink name=video sync=true max-buffers=2 drop=true",
@@ -101,8 +101,9 @@ bool video_graph::run() {
     GstState state = GST_STATE_NULL;
     if (gst_element_get_state(pipeline_->bin, &state, nullptr, 10 * GST_SECOND) != GST_STATE_CHANGE_SUCCESS)
         return false;
+    prepare_sound();
     if (gst_element_set_state(pipeline_->bin, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) return false;
-    start_sound();
+    if (sound_) sound_->set_running(true);
     return true;
 }
 
@@ -110,16 +111,18 @@ void video_graph::restart() {
     if (!pipeline_->bin) return;
     gst_element_seek_simple(pipeline_->bin, GST_FORMAT_TIME,
                             static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT), 0);
+    prepare_sound();
     gst_element_set_state(pipeline_->bin, GST_STATE_PLAYING);
-    start_sound();
+    if (sound_) sound_->set_running(true);
 }
 
-void video_graph::start_sound() {
+// Decoded and its speaker open before the video plays, so the sound starts with the picture
+// instead of after its own decoding's start-up (which the video's end would then cut off).
+void video_graph::prepare_sound() {
     sound_.reset();
     // The video's own end (EOS) ends the message: the sound's end tells nobody.
     auto sound = std::make_unique<file_speaker>(path_, nullptr);
     if (!sound->prepare() || !sound->open_speaker()) return;
-    sound->set_running(true);
     sound_ = std::move(sound);
 }
 

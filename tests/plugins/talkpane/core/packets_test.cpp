@@ -179,7 +179,8 @@ TEST_F(Packets, FilePacketsAreCopiedByTheirOwnType) {
             EXPECT_EQ(file->DownloadFailed, 1);
         }
     }
-    const auto* file = dynamic_cast<const packet_online_file*>(copy_file_packet(online).get());
+    const packet_ptr online_copy = copy_file_packet(online);
+    const auto* file = dynamic_cast<const packet_online_file*>(online_copy.get());
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->OnlineState, 107);
     EXPECT_EQ(file->Fid, L"fid");

@@ -35,8 +35,9 @@ public:
     struct pipeline;
 
 private:
-    // The sound from the file's start; none for a file without it.
-    void start_sound();
+    // The sound from the file's start, decoding and its speaker open but not yet running; none
+    // for a file without it.
+    void prepare_sound();
 
     const std::string path_;
     std::unique_ptr<pipeline> pipeline_;
