@@ -1,5 +1,6 @@
-// What bubbles keep between paints (shaped text runs, decoded pictures and avatars) never shows
-// an old state: a piece given a new text or font draws that, a file changed on disk draws anew.
+// What bubbles keep between paints (shaped text runs, decoded pictures and avatars, drawn images)
+// never shows an old state: a piece given a new text or font draws that, a file changed on disk
+// draws anew; a kept image draws the pixels the toolkit draws.
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -12,6 +13,7 @@
 #include "skin_window.h"
 #include "talkpane/richtext/inline_objects.h"
 #include "talkpane/richtext/item_paint.h"
+#include "talkpane/richtext/kept_images.h"
 #include "talkpane/richtext/rich_item.h"
 #include "talkpane/richtext/shaped_text.h"
 
@@ -157,6 +159,92 @@ TEST_F(KeptPaint, PicturesAndAvatarsShowTheirFileAsItIsNow) {
             }
             EXPECT_EQ(canvas.pixel(drawer.inside), color.rgb()) << "step " << step;
         }
+    }
+}
+
+// A control drawing image descriptions where it stands, as a row does.
+struct image_drawer : CControlUI {
+    bool draw_at(QPainter& painter, const std::wstring& image, const QRect& where) {
+        const RECT& item = GetPos();
+        const std::wstring dest = L" dest='" + std::to_wstring(where.left() - item.left) + L"," +
+                                  std::to_wstring(where.top() - item.top) + L"," +
+                                  std::to_wstring(where.right() + 1 - item.left) + L"," +
+                                  std::to_wstring(where.bottom() + 1 - item.top) + L"'";
+        return DrawImage(painter, CDuiString(image + dest));
+    }
+};
+
+TEST_F(KeptPaint, AKeptImageDrawsWhatTheToolkitDraws) {
+    CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+    image_drawer control;
+    control.SetPos(RECT{3, 7, 400, 300});
+    const struct {
+        const char* name;
+        std::wstring image;
+        QRect where;
+        QRect clip;
+        qreal opacity;
+        QImage::Format format = QImage::Format_ARGB32_Premultiplied;
+    } cases[] = {
+        {"bubble", L"file='talkpane\\bubble_chat\\bubble_left_normal.png' corner='12,25,5,5'", QRect(50, 20, 213, 46),
+         QRect(0, 0, 400, 300), 1.0},
+        {"same bubble elsewhere, cut by the view's edge",
+         L"file='talkpane\\bubble_chat\\bubble_left_normal.png' corner='12,25,5,5'", QRect(17, 90, 213, 46),
+         QRect(0, 100, 400, 200), 1.0},
+        {"own bubble, tall", L"file='talkpane\\bubble_chat\\bubble_right_normal.png' corner='5,25,12,5'",
+         QRect(101, 33, 240, 151), QRect(0, 0, 400, 300), 1.0},
+        {"smaller than its corners", L"file='talkpane\\bubble_chat\\bubble_right_normal.png' corner='5,25,12,5'",
+         QRect(10, 10, 9, 14), QRect(0, 0, 400, 300), 1.0},
+        {"icon given by res", L"res='talkpane\\bubble_chat\\icon_warning_14.png'", QRect(201, 5, 14, 14),
+         QRect(0, 0, 400, 300), 1.0},
+        {"faded painter (drawn directly)", L"file='talkpane\\bubble_chat\\bubble_left_normal.png' corner='12,25,5,5'",
+         QRect(50, 20, 213, 46), QRect(0, 0, 400, 300), 0.5},
+        {"faded description",
+         L"file='talkpane\\bubble_chat\\bubble_left_normal.png' corner='12,25,5,5' fade='120'",
+         QRect(50, 20, 213, 46), QRect(0, 0, 400, 300), 1.0},
+        {"unpremultiplied picture (drawn directly)",
+         L"file='talkpane\\bubble_chat\\bubble_left_normal.png' corner='12,25,5,5'", QRect(50, 20, 213, 46),
+         QRect(0, 0, 400, 300), 1.0, QImage::Format_ARGB32},
+        {"opaque picture", L"file='talkpane\\bubble_chat\\bubble_left_normal.png' corner='12,25,5,5'",
+         QRect(50, 20, 213, 46), QRect(0, 0, 400, 300), 1.0, QImage::Format_RGB32},
+    };
+    for (const qreal ratio : {1.0, 2.0}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (ratio > 1 ? " at 2x" : " at 1x"));
+            const auto paint = [&](bool kept) {
+                QImage canvas(QSize(400, 300) * ratio, c.format);
+                canvas.setDevicePixelRatio(ratio);
+                canvas.fill(0xfff3f3f3);
+                QPainter painter(&canvas);
+                painter.setClipRect(c.clip);
+                painter.setOpacity(c.opacity);
+                const auto direct = [&](QPainter& onto) { return control.draw_at(onto, c.image, c.where); };
+                EXPECT_TRUE(kept ? draw_kept_image(painter, c.image, c.where, direct) : direct(painter));
+                return canvas;
+            };
+            const QImage expected = paint(false);
+            EXPECT_TRUE(paint(true) == expected) << "first paint";
+            EXPECT_TRUE(paint(true) == expected) << "kept";
+        }
+    }
+}
+
+TEST_F(KeptPaint, AKeptImageShowsItsFileAsItIsNow) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p.png");
+    image_drawer control;
+    control.SetPos(RECT{0, 0, 60, 60});
+    const std::wstring image = L"file='" + path.toStdWString() + L"' corner='2,2,2,2'";
+    int step = 0;
+    for (const QColor color : {QColor(Qt::red), QColor(Qt::red), QColor(Qt::blue)}) {
+        if (step == 0 || color != QColor(Qt::red)) write_picture(path, color, ++step);
+        QImage canvas = blank(60, 60);
+        {
+            QPainter painter(&canvas);
+            draw_kept_image(painter, image, QRect(5, 5, 40, 30),
+                            [&](QPainter& onto) { return control.draw_at(onto, image, QRect(5, 5, 40, 30)); });
+        }
+        EXPECT_EQ(canvas.pixel(20, 20), color.rgb()) << "step " << step;
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+#include <QPoint>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,7 +17,6 @@ namespace UiLib {
 class CLabelUI;
 }  // namespace UiLib
 
-class QImage;
 
 namespace qel::talkpane {
 
@@ -36,8 +37,15 @@ public:
     bool enabled() const { return enabled_; }
 
 private:
-    std::unique_ptr<QImage> product_tile_;
-    std::unique_ptr<QImage> user_tile_;
+    // A tile's inked part and where it stands in the tile: the transparent rest is not drawn.
+    struct Tile {
+        QImage ink;
+        QPoint offset;
+    };
+    static Tile MakeTile(const std::wstring& text);
+
+    std::unique_ptr<Tile> product_tile_;
+    std::unique_ptr<Tile> user_tile_;
     bool enabled_ = true;
     std::wstring user_text_;
     UiLib::EventHandler on_name_changed_;

@@ -1,7 +1,10 @@
 #include "talkpane/util.h"
 
 #include <QStringDecoder>
+#include <cstdlib>
 #include <ctime>
+#include <optional>
+#include <string>
 #include <cwchar>
 #include <uilib/language.h>
 
@@ -33,27 +36,52 @@ uint64_t normalize_message_time(uint64_t time) {
 
 namespace {
 
-std::wstring local_date(int64_t seconds, const wchar_t* format) {
+std::optional<std::tm> local_parts(int64_t seconds) {
     const time_t at = static_cast<time_t>(seconds);
     std::tm parts{};
-    if (!localtime_r(&at, &parts)) return {};
+    if (!localtime_r(&at, &parts)) return std::nullopt;
+    return parts;
+}
+
+std::wstring formatted(const std::tm& parts, const wchar_t* format) {
     wchar_t text[64] = {};
     return std::wcsftime(text, 64, format, &parts) ? std::wstring(text) : std::wstring();
+}
+
+bool same_day(const std::optional<std::tm>& a, const std::tm& b) {
+    return a && a->tm_year == b.tm_year && a->tm_yday == b.tm_yday;
+}
+
+// Today, yesterday and the day before in local time, for the server's time now: converted once
+// while that second and the time zone last (every message of a page asks).
+struct recent_days {
+    int64_t now = -1;
+    std::string zone;
+    std::optional<std::tm> today, yesterday, before;
+};
+
+const recent_days& days_before(int64_t now) {
+    thread_local recent_days days;
+    const char* zone = std::getenv("TZ");
+    if (days.now != now || days.zone != (zone ? zone : ""))
+        days = recent_days{now, zone ? zone : "", local_parts(now), local_parts(now - 86400), local_parts(now - 172800)};
+    return days;
 }
 
 }  // namespace
 
 std::wstring GetDateText(uint64_t time) {
     const auto seconds = static_cast<int64_t>(normalize_message_time(time));
-    const std::wstring date = local_date(seconds, L"%Y/%m/%d");
-    const int64_t now = static_cast<int64_t>(get_server_time() / 1000000);
-    if (date == local_date(now, L"%Y/%m/%d")) return {};
-    if (date == local_date(now - 86400, L"%Y/%m/%d"))
+    const std::optional<std::tm> date = local_parts(seconds);
+    if (!date) return {};
+    const recent_days& days = days_before(static_cast<int64_t>(get_server_time() / 1000000));
+    if (same_day(days.today, *date)) return {};
+    if (same_day(days.yesterday, *date))
         return UiLib::CLanguageUI::GetString(L"frame_chat", L"chat_content_time_yesterday").str();
-    if (date == local_date(now - 172800, L"%Y/%m/%d"))
+    if (same_day(days.before, *date))
         return UiLib::CLanguageUI::GetString(L"frame_chat", L"chat_content_time_beforeyesterday").str();
-    if (local_date(seconds, L"%Y") == local_date(now, L"%Y")) return local_date(seconds, L"%m/%d");
-    return date;
+    if (days.today && days.today->tm_year == date->tm_year) return formatted(*date, L"%m/%d");
+    return formatted(*date, L"%Y/%m/%d");
 }
 
 std::wstring new_msg_id() {

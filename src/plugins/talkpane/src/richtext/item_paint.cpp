@@ -6,6 +6,9 @@
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
+#include <tuple>
 #include <uilib/picture.h>
 #include <vector>
 
@@ -37,13 +40,21 @@ QFont manager_font(CPaintManagerUI* manager, int index) {
     QFont font(QStringLiteral("WenQuanYi Micro Hei"));
     font.setPixelSize(12);
     if (!manager) return font;
+    // Kept per description (rows ask at every measure and paint): a kept font also keeps the
+    // glyph engines Qt found for it.
     const TFontInfo info = manager->GetFontInfo(index);
+    using key = std::tuple<std::wstring, int, bool, bool, bool>;
+    thread_local std::map<key, QFont> made;
+    key wanted{info.sFontName.str(), info.iSize, info.bBold, info.bUnderline, info.bItalic};
+    if (const auto found = made.find(wanted); found != made.end()) return found->second;
     if (!info.sFontName.IsEmpty())
         font.setFamilies({QString::fromStdWString(info.sFontName.str()), font.family()});
     if (info.iSize > 0) font.setPixelSize(info.iSize);
     font.setBold(info.bBold);
     font.setUnderline(info.bUnderline);
     font.setItalic(info.bItalic);
+    if (made.size() >= 64) made.clear();
+    made.emplace(std::move(wanted), font);
     return font;
 }
 

@@ -11,6 +11,7 @@
 #include <uilib/picture.h>
 
 #include "talkpane/richtext/item_paint.h"
+#include "talkpane/richtext/kept_images.h"
 #include "talkpane/richtext/rich_text_ui.h"
 #include "talkpane/richtext/view_records.h"
 
@@ -61,12 +62,14 @@ void NotifyItemEvent(CControlUI* item, const TEventUI& event, EventHandlerHolder
 }
 
 bool IRichItem::DrawImageAt(QPainter& painter, const std::wstring& image, const RECT& where) {
-    const RECT& item = GetPos();
-    const std::wstring dest = L" dest='" + std::to_wstring(where.left - item.left) + L"," +
-                              std::to_wstring(where.top - item.top) + L"," +
-                              std::to_wstring(where.right - item.left) + L"," +
-                              std::to_wstring(where.bottom - item.top) + L"'";
-    return DrawImage(painter, CDuiString(image + dest));
+    return draw_kept_image(painter, image, to_qrect(where), [&](QPainter& onto) {
+        const RECT& item = GetPos();
+        const std::wstring dest = L" dest='" + std::to_wstring(where.left - item.left) + L"," +
+                                  std::to_wstring(where.top - item.top) + L"," +
+                                  std::to_wstring(where.right - item.left) + L"," +
+                                  std::to_wstring(where.bottom - item.top) + L"'";
+        return DrawImage(onto, CDuiString(image + dest));
+    });
 }
 
 void CMsgInfoBase::SetMsgInfo(const std::shared_ptr<const qel::talkpane::CChatMsgInfo>& info) {

@@ -59,6 +59,18 @@ QImage render_watermark_tile(const std::wstring& text) {
     return tile;
 }
 
+// The smallest part of a tile holding all its ink, with a transparent pixel around it (a tile
+// drawn smoothly enlarged blends its edge with that as with the tile's own transparent pixels).
+QRect inked_part(const QImage& tile) {
+    QRect ink;
+    for (int y = 0; y < tile.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(tile.constScanLine(y));
+        for (int x = 0; x < tile.width(); ++x)
+            if (qAlpha(line[x]) != 0) ink |= QRect(x, y, 1, 1);
+    }
+    return ink.isEmpty() ? QRect() : ink.adjusted(-1, -1, 1, 1).intersected(tile.rect());
+}
+
 std::wstring signed_in_name() {
     const std::wstring id = get_my_id();
     std::wstring name = get_session_name(0, id);
@@ -86,6 +98,12 @@ std::wstring make_watermark_text(const std::wstring& name, const std::wstring& u
         text = text.substr(0, keep) + digits;
     }
     return text;
+}
+
+CChatBackgroundUI::Tile CChatBackgroundUI::MakeTile(const std::wstring& text) {
+    const QImage tile = render_watermark_tile(text);
+    const QRect ink = inked_part(tile);
+    return ink.isEmpty() ? Tile{} : Tile{tile.copy(ink), ink.topLeft()};
 }
 
 CChatBackgroundUI::CChatBackgroundUI() {
@@ -127,11 +145,11 @@ void CChatBackgroundUI::DoPaint(QPainter& painter, const UiLib::RECT& rcPaint) {
     if (enabled_ && GetManager()) {
         if (!product_tile_) {
             const std::wstring product = UiLib::CLanguageUI::GetString(L"common", L"product_name").GetData();
-            product_tile_ = std::make_unique<QImage>(render_watermark_tile(product));
+            product_tile_ = std::make_unique<Tile>(MakeTile(product));
         }
         if (!user_tile_) {
             if (user_text_.empty()) UpdateWatermarkText();
-            user_tile_ = std::make_unique<QImage>(render_watermark_tile(user_text_));
+            user_tile_ = std::make_unique<Tile>(MakeTile(user_text_));
         }
         const UiLib::RECT& rc = GetPos();
         const int width = rc.right - rc.left;
@@ -142,10 +160,11 @@ void CChatBackgroundUI::DoPaint(QPainter& painter, const UiLib::RECT& rcPaint) {
             const int top = rc.top + row * tile_height;
             const int first_x = rc.left + first_tile_offset + (row % 2 ? tile_width / 2 : 0);
             const bool product_first = row % 3 == 0;
+            const Tile& first = product_first ? *product_tile_ : *user_tile_;
+            const Tile& second = product_first ? *user_tile_ : *product_tile_;
             for (int pair = 0; pair < width; pair += 2 * tile_width) {
-                painter.drawImage(first_x + pair, top, product_first ? *product_tile_ : *user_tile_);
-                painter.drawImage(first_x + pair + tile_width, top,
-                                  product_first ? *user_tile_ : *product_tile_);
+                painter.drawImage(QPoint(first_x + pair, top) + first.offset, first.ink);
+                painter.drawImage(QPoint(first_x + pair + tile_width, top) + second.offset, second.ink);
             }
         }
         painter.restore();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <string>
 #include <uilib/notify.h>
 #include <vector>
@@ -125,7 +126,8 @@ protected:
 
 private:
     RowHeights m_rows;
-    std::vector<CMsgInfoBase*> m_messages;
+    // Each row's message record (none for marker rows); pages go in at the top.
+    std::deque<CMsgInfoBase*> m_messages;
     MsgRowIndex m_index;
     std::vector<CControlUI*> m_namedRows;
     // The rows the last layout placed: [first, end).
