@@ -32,6 +32,8 @@ public:
     void detach() {
         owner_ = nullptr;
         manager_ = nullptr;
+        // Nothing paints it any more: Qt's own background comes back.
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
     }
 
 protected:
