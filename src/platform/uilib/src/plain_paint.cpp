@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QRegion>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "render.h"
 #include "uilib/button.h"
@@ -21,7 +23,7 @@ enum class kind { other, control, container };
 constexpr int kCoverDepth = 3;
 constexpr size_t kMaxCoverChildren = 32;
 
-kind kind_of(const CControlUI& control) {
+kind kind_by_name(const std::type_info& type) {
     struct plain {
         const std::type_info& type;
         kind is;
@@ -34,10 +36,21 @@ kind kind_of(const CControlUI& control) {
         {typeid(CHorizontalLayoutUI), kind::container}, {typeid(CTabLayoutUI), kind::container},
         {typeid(CTileLayoutUI), kind::container},
     };
-    const std::type_info& type = typeid(control);
     for (const plain& one : classes)
         if (type == one.type) return one.is;
     return kind::other;
+}
+
+// Types compare by name across modules; each class's answer is kept by the address of its type
+// information, found again with a pointer comparison (a window has a few dozen classes).
+kind kind_of(const CControlUI& control) {
+    const std::type_info* type = &typeid(control);
+    thread_local std::vector<std::pair<const std::type_info*, kind>> known;
+    for (const auto& [seen, is] : known)
+        if (seen == type) return is;
+    const kind is = kind_by_name(*type);
+    if (known.size() < 256) known.emplace_back(type, is);
+    return is;
 }
 
 }  // namespace
