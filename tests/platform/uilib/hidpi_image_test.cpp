@@ -8,6 +8,7 @@
 #include <fstream>
 #include <uitest/ui_driver.h>
 
+#include "image_pixels_check.h"
 #include "kept_line_check.h"
 #include "markup_change_check.h"
 #include "skin_window.h"
@@ -79,6 +80,11 @@ TEST_F(HiDpiImages, SvgIsRenderedAtTheDeviceSize) {
     EXPECT_EQ(grab.pixel(40, 40), kWhite) << "a sharp edge, not a scaled-up 2-pixel image";
     EXPECT_EQ(grab.pixel(2, 2), kBlack);
     EXPECT_EQ(draw(L"broken.svg").pixel(30, 30), kWhite) << "an unreadable file draws nothing";
+}
+
+TEST_F(HiDpiImages, ImagesWithStraightAlphaDrawAsThePainterDrawsTheirFileAtTwiceTheScale) {
+    ASSERT_TRUE(scaled);
+    expect_images_drawn_as_the_painter_draws_their_files();
 }
 
 TEST_F(HiDpiImages, ALabelsKeptLineDrawsWhatThePainterDrawsAtTwiceTheScale) {

@@ -11,6 +11,7 @@
 #include <uitest/ui_driver.h>
 #include <vector>
 
+#include "image_pixels_check.h"
 #include "skin_window.h"
 #include "uilib/image_text.h"
 
@@ -145,6 +146,12 @@ TEST_F(ImageTest, DescriptionsDrawAsTheirKeysSay) {
                 << " expected " << probe.expected;
         }
     }
+}
+
+// Images are drawn from a form kept for drawing (premultiplied alpha): the pixels are those the
+// painter draws from the file as read.
+TEST_F(ImageTest, ImagesWithStraightAlphaDrawAsThePainterDrawsTheirFile) {
+    expect_images_drawn_as_the_painter_draws_their_files();
 }
 
 TEST_F(ImageTest, TheSpacedFormDrawsLikeTheCompactOne) {

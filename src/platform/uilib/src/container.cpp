@@ -6,6 +6,7 @@
 
 #include "attributes.h"
 #include "geometry.h"
+#include "plain_paint.h"
 #include "render.h"
 #include "scroll_bar.h"
 #include "uilib/paint_manager.h"
@@ -667,6 +668,12 @@ void CContainerUI::PaintChildren(QPainter& painter, const RECT& rcPaint) {
             if (m_bShiftKept && !item->IsFloat()) continue;
             // Nothing of it is in the paint area: it still paints (controls keep state of their
             // painting), without the painter state a long list would save for each of its rows.
+            item->DoPaint(painter, rcPaint);
+            continue;
+        }
+        // A toolkit control inside the clip clips itself to its rectangle and restores the
+        // painter: a second state and clip of the same area would change nothing.
+        if (detail::plain_paint::painter(*item) && detail::contains(clip, item->GetPos())) {
             item->DoPaint(painter, rcPaint);
             continue;
         }

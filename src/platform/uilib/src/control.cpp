@@ -6,6 +6,7 @@
 #include "action_script.h"
 #include "attributes.h"
 #include "language_text.h"
+#include "plain_paint.h"
 #include "render.h"
 #include "uilib/paint_manager.h"
 
@@ -348,7 +349,8 @@ void CControlUI::DoPaint(QPainter& painter, const RECT& rcPaint) {
 }
 
 void CControlUI::PaintBkColor(QPainter& painter) {
-    if (m_dwBkColor != 0) {
+    // Not filled where children cover all of it with opaque colour: they paint over every pixel.
+    if (m_dwBkColor != 0 && !detail::plain_paint::fill_hidden(*this, painter)) {
         painter.fillRect(detail::to_qrect(m_rcItem), detail::to_qcolor(m_dwBkColor));
     }
 }

@@ -23,8 +23,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The pixels an entry holds: its drawn form shares the read one's unless it was converted.
+size_t bytes_of(const cached_image& image) {
+    const qsizetype drawn = image.drawn.cacheKey() == image.read.cacheKey() ? 0 : image.drawn.sizeInBytes();
+    return static_cast<size_t>(image.read.sizeInBytes() + drawn);
+}
+
 struct Entry {
-    QImage image;
+    cached_image image;
     file_stamp stamp;
     std::list<std::wstring>::iterator use;  // place in the recency list
 };
@@ -46,7 +52,7 @@ struct Cache {
     unsigned folders_version = 0;
 
     void erase(std::map<std::wstring, Entry>::iterator it) {
-        bytes -= static_cast<size_t>(it->second.image.sizeInBytes());
+        bytes -= bytes_of(it->second.image);
         recency.erase(it->second.use);
         entries.erase(it);
     }
@@ -108,9 +114,7 @@ std::wstring file_of(const std::wstring& name, file_stamp& stamp) {
     return path;
 }
 
-}  // namespace
-
-QImage load_image(const std::wstring& name) {
+cached_image load_cached_image(const std::wstring& name) {
     Cache& c = cache();
     {
         std::lock_guard lock(c.mutex);
@@ -132,7 +136,7 @@ QImage load_image(const std::wstring& name) {
             c.erase(it);
         }
         c.report_once(name, L"image not found: ");
-        return QImage();
+        return {};
     }
     if (it != c.entries.end()) {
         if (it->second.stamp == stamp) {
@@ -145,15 +149,29 @@ QImage load_image(const std::wstring& name) {
     QImage image;
     if (!read_image(to_qstring(path), image)) {
         c.report_once(name, L"image unreadable: ");
-        return QImage();
+        return {};
     }
     c.reported.erase(name);
     c.recency.push_front(path);
-    c.entries.emplace(path, Entry{image, stamp, c.recency.begin()});
-    c.bytes += static_cast<size_t>(image.sizeInBytes());
+    cached_image loaded{image, drawn_form(image)};
+    c.entries.emplace(path, Entry{loaded, stamp, c.recency.begin()});
+    c.bytes += bytes_of(loaded);
     c.trim();
     if (c.pass_depth > 0) c.checked[name] = path;
-    return image;
+    return loaded;
+}
+
+}  // namespace
+
+// The raster painter blends and scales premultiplied pixels directly; straight ones it converts
+// with this same conversion at every draw, so the pixels drawn are the same.
+QImage drawn_form(const QImage& image) {
+    return image.format() == QImage::Format_ARGB32 ? image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                                   : image;
+}
+
+QImage load_image(const std::wstring& name) {
+    return load_cached_image(name).read;
 }
 
 image_pass::image_pass() {
@@ -201,18 +219,18 @@ std::wstring twin_file(const std::wstring& name) {
 
 }  // namespace
 
-QImage load_image_for_ratio(const std::wstring& name, double ratio, int& scale) {
+cached_image load_image_for_ratio(const std::wstring& name, double ratio, int& scale) {
     scale = 1;
     if (ratio >= 1.5) {
         if (const std::wstring twin = twin_file(name); !twin.empty()) {
-            QImage image = load_image(twin);
-            if (!image.isNull()) {
+            cached_image image = load_cached_image(twin);
+            if (!image.read.isNull()) {
                 scale = 2;
                 return image;
             }
         }
     }
-    return load_image(name);
+    return load_cached_image(name);
 }
 
 bool is_vector_image(const std::wstring& name) {

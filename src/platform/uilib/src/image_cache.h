@@ -12,12 +12,22 @@ namespace UiLib::detail {
 inline constexpr size_t kMaxCachedImages = 256;
 inline constexpr size_t kMaxCachedBytes = 64u << 20;
 
+// An image as read from its file, and the form it is drawn from (premultiplied alpha when the
+// file has straight alpha: the same pixels drawn without converting them at every draw).
+struct cached_image {
+    QImage read;
+    QImage drawn;
+};
+
+// `image` as it is drawn: straight alpha premultiplied, other formats as they are.
+QImage drawn_form(const QImage& image);
 // Null when the image cannot be had (logged once until it can).
 QImage load_image(const std::wstring& name);
 // The image for a paint device of `ratio` device pixels per logical pixel: from 1.5 on, the
 // file's "@2x" twin ("a@2x.png" beside "a.png") when there is one, with `scale` 2 (its pixels
-// are half a logical pixel); otherwise the image itself with `scale` 1.
-QImage load_image_for_ratio(const std::wstring& name, double ratio, int& scale);
+// are half a logical pixel); otherwise the image itself with `scale` 1. Both null when it
+// cannot be had.
+cached_image load_image_for_ratio(const std::wstring& name, double ratio, int& scale);
 // True for a file name ending in ".svg" (any case): drawn from its vectors at the device size.
 bool is_vector_image(const std::wstring& name);
 // The SVG file rendered at `size` device pixels; null when it cannot be read.

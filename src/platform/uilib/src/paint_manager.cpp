@@ -22,6 +22,7 @@
 #include "uilib/control.h"
 #include "uilib/notify_pump.h"
 #include "uilib/window.h"
+#include "plain_paint.h"
 #include "window_widget.h"
 
 namespace UiLib {
@@ -494,6 +495,7 @@ void CPaintManagerUI::UpdateLayout() {
         relayout_marked(impl_->root);
     }
     impl_->quiet = was_quiet;
+    if (impl_->widget) impl_->widget->laid_out(CoversClient());
     Invalidate();
 }
 
@@ -585,14 +587,20 @@ const detail::ActionGroup* CPaintManagerUI::FindActionScriptGroup(LPCTSTR name) 
     return impl_->action_groups.find(name ? name : L"");
 }
 
-void CPaintManagerUI::Paint(QPainter& painter, const RECT& rcPaint) {
-    RECT area = rcPaint;
-    if (impl_->need_layout) {
-        // The whole tree may have moved.
-        UpdateLayout();
-        SIZE size = GetClientSize();
-        area = RECT{0, 0, size.cx, size.cy};
-    }
+RECT CPaintManagerUI::LayOutForPaint(const RECT& rcPaint) {
+    if (!impl_->need_layout) return rcPaint;
+    // The whole tree may have moved.
+    UpdateLayout();
+    const SIZE size = GetClientSize();
+    return RECT{0, 0, size.cx, size.cy};
+}
+
+bool CPaintManagerUI::CoversClient() const {
+    const SIZE size = GetClientSize();
+    return impl_->root && detail::plain_paint::covers(*impl_->root, RECT{0, 0, size.cx, size.cy});
+}
+
+void CPaintManagerUI::Paint(QPainter& painter, const RECT& area) {
     if (!impl_->root) {
         return;
     }

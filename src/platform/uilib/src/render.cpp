@@ -55,23 +55,34 @@ QImage converted(QImage image, const ImageDesc& desc) {
     return image;
 }
 
-// The part `source` (empty: all) of `image`, less its mask colour and grey when asked. Kept by the
-// image's identity, which a file read again (changed on disk) does not share: the offline faces
-// of a long list turn grey once, not at every paint. Bounded; painting (UI thread), per thread.
-QImage prepared(const QImage& image, const QRect& source, const ImageDesc& desc) {
+// The part `source` (empty: all) of `image`, less its mask colour and grey when asked, in the
+// form it is drawn from: premultiplied when scaled to the nearest pixel (the raster painter
+// blends and scales that form directly and converts straight alpha to it the same way at every
+// draw); as read when scaled smoothly, where the painter's filtering of the two forms differs in
+// its last bits. Kept by the image's identity, which a file read again (changed on disk) does
+// not share: the offline faces of a long list turn grey once, not at every paint. Bounded;
+// painting (UI thread), per thread.
+QImage prepared(const cached_image& image, const QRect& source, const ImageDesc& desc, bool smooth) {
     const bool convert = desc.has_mask || desc.gray;
-    if (!convert && source.isEmpty()) return image;
-    using key = std::tuple<qint64, int, int, int, int, bool, DWORD, bool>;
+    const QImage& from = smooth ? image.read : image.drawn;
+    if (!convert && source.isEmpty()) return from;
+    using key = std::tuple<qint64, int, int, int, int, bool, DWORD, bool, bool>;
     struct kept {
         std::map<key, QImage> images;
         qsizetype bytes = 0;
     };
     thread_local kept made;
-    key wanted{image.cacheKey(), source.x(), source.y(), source.width(), source.height(), desc.has_mask,
-               desc.has_mask ? desc.mask : 0, desc.gray};
+    key wanted{image.read.cacheKey(), source.x(), source.y(), source.width(), source.height(), desc.has_mask,
+               desc.has_mask ? desc.mask : 0, desc.gray, smooth};
     if (const auto found = made.images.find(wanted); found != made.images.end()) return found->second;
-    QImage result = source.isEmpty() ? image : image.copy(source);
-    if (convert) result = converted(std::move(result), desc);
+    QImage result;
+    if (convert) {
+        // Masks and grey read the colours as the file holds them, not premultiplied.
+        result = converted(source.isEmpty() ? image.read : image.read.copy(source), desc);
+        if (!smooth) result = drawn_form(result);
+    } else {
+        result = from.copy(source);
+    }
     if (made.images.size() >= kMaxPreparedImages || made.bytes + result.sizeInBytes() > kMaxPreparedBytes) {
         made.images.clear();
         made.bytes = 0;
@@ -130,7 +141,7 @@ bool draw_image(QPainter& painter, const RECT& item, const ImageDesc& desc) {
         if (picture.isNull()) {
             return false;
         }
-        picture = prepared(picture, QRect(), desc);
+        picture = prepared(cached_image{picture, picture}, QRect(), desc, true);
         painter.save();
         painter.setOpacity(desc.fade / 255.0);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -138,20 +149,20 @@ bool draw_image(QPainter& painter, const RECT& item, const ImageDesc& desc) {
         painter.restore();
         return true;
     }
-    picture = load_image_for_ratio(desc.file, ratio, scale);
-    if (picture.isNull()) {
+    const cached_image loaded = load_image_for_ratio(desc.file, ratio, scale);
+    if (loaded.read.isNull()) {
         return false;
     }
     QRect source;
     if (desc.has_source) {
         const RECT& s = desc.source;
         source = QRect(s.left * scale, s.top * scale, (s.right - s.left) * scale, (s.bottom - s.top) * scale)
-                     .intersected(picture.rect());
+                     .intersected(loaded.read.rect());
         if (source.isEmpty()) {
             return false;
         }
     }
-    picture = prepared(picture, source, desc);
+    picture = prepared(loaded, source, desc, desc.smooth);
     painter.save();
     painter.setOpacity(desc.fade / 255.0);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, desc.smooth);

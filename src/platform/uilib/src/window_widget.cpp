@@ -23,6 +23,7 @@
 #include "uilib/paint_manager.h"
 #include "uilib/window.h"
 #include "video_layer.h"
+#include "window_background.h"
 
 namespace UiLib {
 
@@ -53,16 +54,34 @@ WindowWidget::WindowWidget(CWindowWnd* owner, Qt::WindowFlags flags)
 void WindowWidget::paintEvent(QPaintEvent* event) {
     if (owner_) {
         QPainter painter(this);
+        painting_ = true;
+        RECT area = detail::to_rect(event->rect());
+        bool covered = false;
+        if (manager_) {
+            area = manager_->LayOutForPaint(area);
+            covered = manager_->CoversClient();
+        }
+        // Marked opaque-painted by an earlier layout or paint, and no longer covered.
+        if (testAttribute(Qt::WA_OpaquePaintEvent) && !covered) {
+            detail::fill_background(painter, *this, event->region());
+        }
         detail::paint_video_layer(owner_->GetHWND(), painter);
         if (manager_) {
-            manager_->Paint(painter, detail::to_rect(event->rect()));
+            manager_->Paint(painter, area);
             detail::write_control_places(*this, *manager_, owner_->GetWindowClassName());
         }
+        painting_ = false;
+        detail::keep_background_fill(*this, covered);
     }
     // The caret may have moved.
     if (hasFocus() && testAttribute(Qt::WA_InputMethodEnabled)) {
         QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
     }
+}
+
+void WindowWidget::laid_out(bool covered) {
+    // A paint decides for itself once it is done.
+    if (!painting_) detail::keep_background_fill(*this, covered);
 }
 
 void WindowWidget::showEvent(QShowEvent* event) {

@@ -19,6 +19,9 @@ public:
     // The skin's caption strip (uilib/caption.h); empty: none.
     void set_caption(const RECT& strip) { caption_ = strip; }
     CPaintManagerUI* manager() const { return manager_; }
+    // The controls were laid out: whether they now cover the window with opaque colour, for the
+    // next paint's background (window_background.h).
+    void laid_out(bool covered);
     // Follows the focused control: the input method is on only for a control that takes it.
     void input_method_changed();
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
@@ -29,6 +32,8 @@ public:
     void detach() {
         owner_ = nullptr;
         manager_ = nullptr;
+        // Nothing paints it any more: Qt's own background comes back.
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
     }
 
 protected:
@@ -70,6 +75,7 @@ private:
     RECT caption_{0, 0, 0, 0};
     bool placed_ = false;
     bool fitting_ = false;
+    bool painting_ = false;
 };
 
 namespace detail {

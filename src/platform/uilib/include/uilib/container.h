@@ -10,6 +10,10 @@
 
 namespace UiLib {
 
+namespace detail {
+struct plain_paint;
+}  // namespace detail
+
 // Holds child controls (and deletes them). A plain container places every non-floating child at
 // its inner area's top-left (the rectangle less the inset, less the child's padding) with the
 // size the child estimates, filling the area on an axis where it asks none. Children are painted
@@ -144,6 +148,7 @@ protected:
     bool m_bShiftKept = false;
 
 private:
+    friend struct detail::plain_paint;
     int ChildIndex(CControlUI* control) const;
     struct Scroll;
     std::unique_ptr<Scroll> m_scroll;

@@ -167,7 +167,12 @@ private:
     friend class detail::ActionPlayer;
     const detail::ActionGroup* FindActionScriptGroup(LPCTSTR name) const;
     void Deliver(TNotifyUI& msg);
-    void Paint(QPainter& painter, const RECT& rcPaint);
+    // Lays the controls out where they changed: the area to paint then (all of the client after
+    // a layout, which may have moved anything).
+    RECT LayOutForPaint(const RECT& rcPaint);
+    // The controls paint opaque colour over all of the client area.
+    bool CoversClient() const;
+    void Paint(QPainter& painter, const RECT& area);
     void OnMouse(int type, POINT pt, UINT keyState, WPARAM wParam);
     void OnMouseLeave();
     void OnKey(int type, wchar_t key);

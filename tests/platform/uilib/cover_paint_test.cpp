@@ -1,0 +1,147 @@
+// Fills nobody sees are left out: a container's background under children that cover it with
+// opaque colour, and the background Qt fills under a window its controls cover. Each step below
+// changes what covers what and checks every part of the window shows what it would with every
+// fill made.
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <uitest/ui_driver.h>
+#include <vector>
+
+#include "skin_window.h"
+
+using namespace UiLib;
+
+namespace {
+
+constexpr DWORD kRed = 0xFFFF0000;
+constexpr DWORD kGreen = 0xFF00FF00;
+constexpr DWORD kBlue = 0xFF0000FF;
+constexpr DWORD kHalfGreen = 0x8000FF00;
+constexpr DWORD kYellow = 0xFFFFFF00;
+
+// A plug-in's control may paint anything: this one paints nothing of its own background.
+class Blank : public CContainerUI {
+public:
+    void DoPaint(QPainter&, const RECT&) override {}
+};
+
+// A plug-in's control painting beyond its rectangle: its container's view still bounds it.
+class Spill : public CControlUI {
+public:
+    void DoPaint(QPainter& painter, const RECT&) override {
+        const RECT rc = GetPos();
+        painter.fillRect(QRect(rc.left - 10, rc.top - 10, rc.right - rc.left + 20, rc.bottom - rc.top + 20),
+                         QColor::fromRgba(kYellow));
+    }
+};
+
+// `over` drawn over `under`, as the painter blends them.
+QRgb blended(DWORD over, DWORD under) {
+    QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+    pixel.fill(QColor::fromRgba(under));
+    QPainter(&pixel).fillRect(0, 0, 1, 1, QColor::fromRgba(over));
+    return pixel.convertToFormat(QImage::Format_ARGB32).pixel(0, 0);
+}
+
+struct probe {
+    POINT at;
+    std::function<QRgb()> colour;
+};
+
+}  // namespace
+
+using CoverTest = UiTest;
+
+TEST_F(CoverTest, EveryPartShowsWhatItsFillsMakeWhileChildrenCoverAndStopCoveringIt) {
+    // 100 x 60: "body" (red) holds "a" (green, 50 wide) and "b" (blue, the rest).
+    SkinWindow window(
+        L"<Window size=\"100,60\"><VerticalLayout><HorizontalLayout name=\"body\" bkcolor=\"#FFFF0000\">"
+        L"<VerticalLayout name=\"a\" width=\"50\" bkcolor=\"#FF00FF00\"/><VerticalLayout name=\"b\" "
+        L"bkcolor=\"#FF0000FF\"/></HorizontalLayout></VerticalLayout></Window>");
+    window.open();
+    window.ShowWindow();
+    auto* body = window.find<CHorizontalLayoutUI>(L"body");
+    auto* a = window.find<CVerticalLayoutUI>(L"a");
+    auto* b = window.find<CVerticalLayoutUI>(L"b");
+    const QRgb qt_background = window.GetWidget()->palette().color(QPalette::Window).rgba();
+    DWORD a_colour = kGreen, b_colour = kBlue, body_colour = kRed;
+    bool b_shown = true, body_shown = true;
+    const auto colour_at_a = [&] {
+        if (!body_shown) return qt_background;
+        const QRgb under = body_colour ? blended(body_colour, qt_background) : qt_background;
+        return a_colour ? blended(a_colour, under) : under;
+    };
+    const auto colour_at_b = [&] {
+        if (!body_shown) return qt_background;
+        const QRgb under = body_colour ? blended(body_colour, qt_background) : qt_background;
+        return b_shown && b_colour ? blended(b_colour, under) : under;
+    };
+    const std::vector<probe> probes = {{{10, 10}, colour_at_a}, {{49, 59}, colour_at_a}, {{50, 0}, colour_at_b},
+                                       {{99, 59}, colour_at_b}};
+    struct step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<step> steps = {
+        {"both children opaque", [] {}},
+        {"b hidden", [&] { b->SetVisible(b_shown = false); }},
+        {"b shown, a half transparent", [&] {
+             b->SetVisible(b_shown = true);
+             a->SetBkColor(a_colour = kHalfGreen);
+         }},
+        {"a without colour", [&] { a->SetBkColor(a_colour = 0); }},
+        {"nothing coloured", [&] {
+             b->SetBkColor(b_colour = 0);
+             body->SetBkColor(body_colour = 0);
+         }},
+        {"colours back", [&] {
+             a->SetBkColor(a_colour = kGreen);
+             b->SetBkColor(b_colour = kBlue);
+             body->SetBkColor(body_colour = kRed);
+         }},
+        {"body hidden", [&] { body->SetVisible(body_shown = false); }},
+        {"body shown", [&] { body->SetVisible(body_shown = true); }},
+    };
+    for (const step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        // Twice: the first paint after a change may still follow the marks of the one before.
+        for (int paint = 0; paint < 2; ++paint) {
+            const QImage image = uitest::grab(window).convertToFormat(QImage::Format_ARGB32);
+            for (const probe& p : probes)
+                EXPECT_EQ(image.pixel(p.at.x, p.at.y), p.colour())
+                    << "at " << p.at.x << "," << p.at.y << ", paint " << paint;
+        }
+    }
+}
+
+TEST_F(CoverTest, AControlOfAnotherClassNeitherCoversItsContainerNorPaintsOutsideItsView) {
+    // "body" (red) is all taken by a plug-in container meant to be green that paints nothing;
+    // "box" (red, inset 10) holds a plug-in control painting 10 pixels around itself, at the
+    // right edge of the box's view.
+    SkinWindow window(
+        L"<Window size=\"100,120\"><VerticalLayout bkcolor=\"#FF0000FF\"><HorizontalLayout name=\"body\" "
+        L"height=\"60\" bkcolor=\"#FFFF0000\"/><HorizontalLayout name=\"box\" bkcolor=\"#FFFF0000\" "
+        L"inset=\"10,10,10,10\"><Control width=\"40\"/></HorizontalLayout></VerticalLayout></Window>");
+    window.open();
+    window.ShowWindow();
+    auto* blank = new Blank;
+    blank->SetBkColor(kGreen);
+    window.find<CHorizontalLayoutUI>(L"body")->Add(blank);
+    auto* spill = new Spill;
+    window.find<CHorizontalLayoutUI>(L"box")->Add(spill);
+    window.GetPaintManager().UpdateLayout();
+    ASSERT_EQ(blank->GetPos(), (RECT{0, 0, 100, 60}));
+    ASSERT_EQ(spill->GetPos(), (RECT{50, 70, 90, 110}));
+    for (int paint = 0; paint < 2; ++paint) {
+        const QImage image = uitest::grab(window).convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(image.pixel(30, 30), kRed) << "the blank control's container shows under it";
+        EXPECT_EQ(image.pixel(45, 90), kYellow) << "a control may paint beyond itself within the view";
+        EXPECT_EQ(image.pixel(89, 109), kYellow);
+        EXPECT_EQ(image.pixel(95, 90), kRed) << "not beyond the view's right edge";
+        EXPECT_EQ(image.pixel(60, 65), kRed) << "nor above its top";
+    }
+}
