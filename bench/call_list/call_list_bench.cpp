@@ -1,5 +1,5 @@
-// The phone window's call list over 10,000 stored calls of 2,000 numbers (a call history in
-// memory): opening the window on the list, scrolling it from top to bottom one viewport at a
+// The phone window's call list over 10,000 stored calls of 2,000 numbers (the call history of
+// the install tree's store): opening the window on the list, scrolling it from top to bottom one viewport at a
 // time, and opening the user information page of a number with 500 calls, each up to the next
 // painted frame. The floor paints the same visible texts with QTextLayout into an image of the
 // list's size. Both sides are checked to show the same texts before their times count. Medians
@@ -8,23 +8,27 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTextLayout>
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 #include <bench_median.h>
+#include <dist_module.h>
 
 #include "callpad_plugin.h"
 #include "dlg_left_panel.h"
 #include "dlg_wrapper.h"
+#include "fake_host.h"
 #include "interface/container_impl.h"
 #include "interface/history_tables_interface.h"
+#include "interface/isqlite3_db.h"
 #include "interface/istr.h"
+#include "interface/module_ids.h"
 #include "phone_user_info_panel.h"
 #include "recent_call_list_item.h"
 #include "uilib/language.h"
@@ -38,107 +42,63 @@ using namespace qel;
 constexpr int kNumbers = 2000, kCalls = 10000, kBusyCalls = 500, kRounds = 5;
 const std::wstring kBusy = L"13900000000";
 
-// One stored call.
-class memory_record final : public data::icall_record_info {
+// The call history of the install tree's store (data.dll and recstore.dll loaded as the host
+// program loads them) on a fresh data root, under a small host.
+class call_store_host final : public fake_host {
 public:
-    memory_record() {
-        for (kx::istr** field : {&phone, &record_file, &nickname, &user_id, &addr_province, &addr_city, &isp})
-            *field = new kx::str_impl(L"");
+    ~call_store_host() override {
+        recstore_.unload();
+        data_.unload();
     }
-    ~memory_record() override {
-        for (kx::istr* field : {phone, record_file, nickname, user_id, addr_province, addr_city, isp}) field->release();
-    }
-    bool clone(data::icall_record_info**) override { return false; }
-    bool copy_from(data::icall_record_info*) override { return false; }
-    bool query_interface(void**, const wchar_t*) override { return false; }
-    const wchar_t* name() override { return L"icall_record_info"; }
-};
-
-// The call history in memory: the newest call of every number, and the calls of one number,
-// newest first, as the store answers them.
-class memory_history final : public data::icall_record_op {
-public:
-    memory_history() {
-        for (int i = 0; i < kCalls; ++i) {
-            const bool busy = i < kBusyCalls;
-            const std::wstring number = busy ? kBusy : L"1380000" + std::to_wstring(1000 + i % (kNumbers - 1));
-            auto& calls = by_phone_[number];
-            calls.push_back(call{number, L"联系人" + std::to_wstring(i % kNumbers), 1 + i % 3, int64_t(1'700'000'000) - i * 600});
+    // False with a message on standard error when the store cannot be had.
+    bool start(const std::wstring& folder) {
+        folder_ = folder + L"/";
+        if (!data_.load("data.dll", this)) return false;
+        void* db = nullptr;
+        if (!data_.module->query_interface(&db, kx::interface_names::isqlite3_db) ||
+            !static_cast<isqlite3_db*>(db)->create_user_db(L"1001", 0)) {
+            std::fprintf(stderr, "no user database\n");
+            return false;
         }
+        return recstore_.load("recstore.dll", this);
     }
-    void release() override {}
-    bool query_interface(void**, const wchar_t*) override { return false; }
-    const wchar_t* name() override { return L"icall_record_op"; }
-    bool BeginTransaction() override { return true; }
-    bool CommitTransaction() override { return true; }
-    bool RollbackTransaction() override { return true; }
-    bool insert(data::icall_record_info*) override { return false; }
-    bool delete_all() override { return false; }
-    bool delete_by_phone(const wchar_t*) override { return false; }
-    bool delete_by_user_id(const wchar_t*) override { return false; }
-    bool get(kx::ivec_dll** out) override {
-        auto* list = new kx::ivec_dll_impl;
-        for (const call* c : newest()) list->push_back(make(*c));
-        *out = list;
+    // A new object of the store (one reference for the caller).
+    template <class T>
+    T* make(const wchar_t* name) {
+        void* out = nullptr;
+        return recstore_.module->query_interface(&out, name) ? static_cast<T*>(out) : nullptr;
+    }
+    bool query_interface(void** out, const wchar_t* name) override {
+        if (!out || !name || std::wcscmp(name, kx::module_ids::data) != 0) return false;
+        data_.module->add_ref();
+        *out = data_.module;
         return true;
     }
-    bool get_by_phone(const wchar_t* phone, kx::ivec_dll** out) override {
-        return get_page_by_phone(phone, INT64_MAX, 0, kCalls, out);
-    }
-    bool get_phones(kx::ivec_str** out) override {
-        auto* list = new kx::ivec_str_impl;
-        for (const call* c : newest()) list->push_back(c->phone.c_str());
-        *out = list;
-        return true;
-    }
-    bool get_times_by_phone(const wchar_t* phone, kx::ivec_int64** out) override {
-        auto* list = new kx::ivec_int64_impl;
-        if (const auto found = by_phone_.find(phone); found != by_phone_.end())
-            for (const call& c : found->second) list->push_back(c.time);
-        *out = list;
-        return true;
-    }
-    bool get_page_by_phone(const wchar_t* phone, int64_t newest, int32_t skip, int32_t count,
-                           kx::ivec_dll** out) override {
-        auto* list = new kx::ivec_dll_impl;
-        *out = list;
-        if (skip < 0 || count < 0) return false;
-        const auto found = by_phone_.find(phone);
-        if (found == by_phone_.end()) return true;
-        const std::vector<call>& calls = found->second;
-        const auto from = std::partition_point(calls.begin(), calls.end(), [&](const call& c) { return c.time > newest; });
-        for (size_t i = size_t(from - calls.begin()) + size_t(skip);
-             i < calls.size() && i < size_t(from - calls.begin()) + size_t(skip) + size_t(count); ++i)
-            list->push_back(make(calls[i]));
-        return true;
-    }
-    bool get_by_user_id(const wchar_t*, kx::ivec_dll**) override { return false; }
-    bool count_by_unanswer_flag(int32_t*) override { return false; }
-    bool update_unanswer_flag_by_unanswer_flag() override { return false; }
+    const wchar_t* get_path(int32_t) override { return folder_.c_str(); }
 
 private:
-    struct call {
-        std::wstring phone, name;
-        int32_t state;
-        int64_t time;
-    };
-    std::vector<const call*> newest() const {
-        std::vector<const call*> calls;
-        for (const auto& [number, of_number] : by_phone_) calls.push_back(&of_number.front());
-        std::sort(calls.begin(), calls.end(), [](const call* a, const call* b) { return a->time > b->time; });
-        return calls;
-    }
-    static data::icall_record_info* make(const call& c) {
-        auto* record = new memory_record;
-        record->phone->assign(c.phone.c_str());
-        record->nickname->assign(c.name.c_str());
-        record->call_state = c.state;
-        record->call_datetime = c.time;
-        record->call_duration = 65;
-        return record;
-    }
-    std::map<std::wstring, std::vector<call>> by_phone_;
+    std::wstring folder_;
+    bench::dist_module data_, recstore_;
 };
+
+// 10,000 calls of 2,000 numbers, 500 of them of one number, in one transaction.
+bool fill_history(call_store_host& host) {
+    kx::iface_holder<data::icall_record_op> store(host.make<data::icall_record_op>(L"icall_record_op"));
+    if (!store || !store->BeginTransaction()) return false;
+    for (int i = 0; i < kCalls; ++i) {
+        const bool busy = i < kBusyCalls;
+        const std::wstring number = busy ? kBusy : L"1380000" + std::to_wstring(1000 + i % (kNumbers - 1));
+        kx::iface_holder<data::icall_record_info> call(host.make<data::icall_record_info>(L"icall_record_info"));
+        if (!call) return false;
+        call->phone->assign(number.c_str());
+        call->nickname->assign((L"联系人" + std::to_wstring(i % kNumbers)).c_str());
+        call->call_state = 1 + i % 3;
+        call->call_datetime = int64_t(1'700'000'000) - i * 600;
+        call->call_duration = 65;
+        if (!store->insert(call.get())) return false;
+    }
+    return store->CommitTransaction();
+}
 
 using bench::median;
 
@@ -195,12 +155,18 @@ int main(int argc, char** argv) {
     UiLib::SetScreenGeometry(UiLib::RECT{0, 0, 1920, 1080}, UiLib::RECT{0, 0, 1920, 1040});
     (void)argc;
     (void)argv;
-    memory_history history;
+    QTemporaryDir folder;
+    setenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit().constData(), 1);
+    call_store_host host;
+    if (!host.start(folder.path().toStdWString()) || !fill_history(host)) {
+        std::fprintf(stderr, "the call history could not be stored\n");
+        return 1;
+    }
     callpad::callpad_plugin plugin(callpad::callpad_plugin::entry_points{
         {}, {}, [&](data::icall_record_op** store, data::icall_record_info** record) {
-            *store = &history;
-            *record = new memory_record;
-            return true;
+            *store = host.make<data::icall_record_op>(L"icall_record_op");
+            *record = host.make<data::icall_record_info>(L"icall_record_info");
+            return *store && *record;
         }});
     std::vector<double> open, scroll, history_open, open_floor, scroll_floor, history_floor;
     const std::vector<const wchar_t*> row_labels = {L"lbl_username", L"lbl_phone", L"lbl_datetime"};

@@ -6,10 +6,8 @@
 
 #include "interface/directory_interface.h"
 #include "interface/isqlite3_db.h"
-#include "interface/module_exports.h"
 #include "interface/module_ids.h"
 #include "interface/statebank_wrapper.h"
-#include "winport/module.h"
 
 namespace directory_bench {
 
@@ -32,32 +30,17 @@ std::wstring name_of(int index) {
 
 }  // namespace
 
-bool global_data_host::load(const char* file, loaded& into) {
-    std::string error;
-    into.library = winport::load_module(widen(QEL_DIST_DIR "/bin/") + widen(file), &error);
-    auto create = into.library ? reinterpret_cast<qel::kx::f_create_obj_t>(
-                                     winport::find_symbol(into.library, "f_create_obj", &error))
-                               : nullptr;
-    into.module = create ? create(0) : nullptr;
-    qel::kx::regist_info info;
-    info.main = this;
-    qel::kx::regist_out out;
-    if (into.module && into.module->on_regist(&info, &out)) return true;
-    std::fprintf(stderr, "%s did not load: %s\n", file, error.c_str());
-    return false;
-}
-
 bool global_data_host::start(const std::wstring& folder) {
     folder_ = folder + L"/";
     data_ = widen(QEL_DIST_DIR "/data/");
-    if (!load("data.dll", data_module_)) return false;
+    if (!data_module_.load("data.dll", this)) return false;
     void* db = nullptr;
     if (!data_module_.module->query_interface(&db, qel::kx::interface_names::isqlite3_db) ||
         !static_cast<isqlite3_db*>(db)->create_user_db(L"1001", 0)) {
         std::fprintf(stderr, "no user database\n");
         return false;
     }
-    if (!load("recstore.dll", recstore_) || !load("statebank.dll", statebank_)) return false;
+    if (!recstore_.load("recstore.dll", this) || !statebank_.load("statebank.dll", this)) return false;
     set_finder([this](void** out, const std::wstring& module, const std::wstring& name) {
         return module == qel::kx::module_ids::statebank &&
                statebank_.module->query_interface(out, name.c_str());
@@ -66,15 +49,7 @@ bool global_data_host::start(const std::wstring& folder) {
 }
 
 void global_data_host::stop() {
-    for (loaded* each : {&statebank_, &recstore_, &data_module_}) {
-        if (!each->library) continue;
-        if (each->module) each->module->on_unregist();
-        if (auto release = reinterpret_cast<qel::kx::f_release_obj_t>(
-                winport::find_symbol(each->library, "f_release_obj")))
-            release(0, 0);
-        winport::free_module(each->library);
-        *each = {};
-    }
+    for (bench::dist_module* each : {&statebank_, &recstore_, &data_module_}) each->unload();
 }
 
 bool global_data_host::query_interface(void** out, const wchar_t* name) {

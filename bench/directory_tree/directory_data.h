@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "dist_module.h"
 #include "fake_host.h"
-#include "interface/idll.h"
 
 namespace directory_bench {
 
@@ -32,14 +32,8 @@ public:
     const wchar_t* get_path(int32_t index) override;
 
 private:
-    struct loaded {
-        void* library = nullptr;
-        qel::kx::idll* module = nullptr;
-    };
-    bool load(const char* file, loaded& into);
-
     std::wstring folder_, data_;
-    loaded data_module_, recstore_, statebank_;
+    bench::dist_module data_module_, recstore_, statebank_;
 };
 
 // A member's place in the directory as the benchmark made it.

@@ -74,6 +74,9 @@ public:
     // neither repeat nor miss a call, and calls stored since do not move them).
     virtual bool get_page_by_phone(const wchar_t* phone, int64_t newest, int32_t skip, int32_t count,
                                    qel::kx::ivec_dll** out) = 0;
+    // The newest call (the one get lists) of each of `phones` that has calls, in no fixed order:
+    // a list reads the calls of the rows it shows at once.
+    virtual bool get_newest_by_phones(qel::kx::ivec_str* phones, qel::kx::ivec_dll** out) = 0;
 };
 
 // One download of the embedded browser (table download_list).

@@ -1,5 +1,7 @@
 // Mention counts, the call history and the browser's downloads on the data component's
 // databases.
+#include <functional>
+
 #include "framework/text.h"
 #include "interface/container_impl.h"
 #include "interface/history_tables_interface.h"
@@ -50,10 +52,11 @@ TEST_F(HistoryTables, MentionsCountPerMemberAndKeepTheLatestTime) {
 
 class CallHistory : public RecstoreTest {
 protected:
-    bool call(const wchar_t* phone, int64_t time, int32_t unanswered = 0) {
+    bool call(const wchar_t* phone, int64_t time, int32_t unanswered = 0, const wchar_t* user_id = L"") {
         iface_holder<qel::data::icall_record_info> record(
             make<qel::data::icall_record_info>(L"icall_record_info"));
         record->phone->assign(phone);
+        record->user_id->assign(user_id);
         record->call_datetime = time;
         record->unanswer_flag = unanswered;
         record->nickname->assign(L"it's me");
@@ -147,6 +150,94 @@ TEST_F(CallHistory, PhonesComeInGetsOrderAndPagesSplitAPhonesCallsWithoutGapsOrR
     }
     ASSERT_TRUE(op_->get_page_by_phone(L"d", any, 0, 3, &list));
     EXPECT_EQ(calls(list), "");
+}
+
+// The store's table of each phone's newest call against the newest call found in the calls
+// themselves, both as "phone|time|id" lines by phone.
+constexpr const char* kKeptNewest = "select phone, call_datetime, id from call_record_newest order by phone";
+constexpr const char* kFoundNewest =
+    "select phone, call_datetime, id from call_record as c where id = (select id from call_record "
+    "where phone = c.phone order by call_datetime desc, id desc limit 1) order by phone";
+
+TEST_F(CallHistory, EachPhonesNewestCallIsKeptThroughEveryWriteAndFilledInADatabaseStoredWithoutIt) {
+    const std::pair<const wchar_t*, int64_t> stored[] = {{L"1'a", 10}, {L"b", 40}, {L"1'a", 30}, {L"c", 20},
+                                                         {L"1'a", 30}, {L"c", 5},  {L"d", 50}};
+    for (const auto& [phone, time] : stored) ASSERT_TRUE(call(phone, time, 0, phone));
+    isqlite3_db* user = handle(L"isqlite3_db");
+    const struct {
+        const char* step;
+        std::function<bool()> write;
+        const char* phones;
+    } steps[] = {
+        {"stored", [] { return true; }, "d b 1'a c "},
+        {"a later call of one time", [&] { return call(L"b", 40); }, "d b 1'a c "},
+        {"an older call", [&] { return call(L"d", 1); }, "d b 1'a c "},
+        {"a newest call deleted", [&] { return user->exec_sql_a("delete from call_record where id=104") != 0; },
+         "d b 1'a c "},
+        {"a time changed", [&] { return user->exec_sql_a("update call_record set call_datetime=60 where id=105") != 0; },
+         "c d b 1'a "},
+        {"a phone changed", [&] { return user->exec_sql_a("update call_record set phone='e' where id=106") != 0; },
+         "c e b 1'a d "},
+        {"a flag changed", [&] { return user->exec_sql_a("update call_record set unanswer_flag=1") != 0; },
+         "c e b 1'a d "},
+        {"a phone's calls deleted", [&] { return op_->delete_by_phone(L"1'a"); }, "c e b d "},
+        // Not the phone's newest call: the newest stays.
+        {"a user's calls deleted", [&] { return op_->delete_by_user_id(L"b"); }, "c e b d "},
+        {"cleared", [&] { return op_->delete_all(); }, ""},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        ASSERT_TRUE(step.write());
+        drain_user();
+        EXPECT_EQ(user_rows(kKeptNewest, 3), user_rows(kFoundNewest, 3));
+        qel::kx::ivec_str* phones = nullptr;
+        ASSERT_TRUE(op_->get_phones(&phones));
+        EXPECT_EQ(joined(phones), step.phones);
+    }
+
+    // A database of an earlier build: calls, no table of the newest; it gains the table at its
+    // next open.
+    for (const char* sql : {"drop trigger call_record_newest_insert", "drop trigger call_record_newest_delete",
+                            "drop trigger call_record_newest_update", "drop table call_record_newest"})
+        ASSERT_NE(user->exec_sql_a(sql), 0) << sql;
+    for (const auto& [phone, time] : stored) ASSERT_TRUE(call(phone, time));
+    // Another user's databases first: the same user's open ones are kept as they are.
+    ASSERT_TRUE(user->create_user_db(L"1002", 0));
+    ASSERT_TRUE(user->create_user_db(L"1001", 0));
+    EXPECT_EQ(user_rows(kKeptNewest, 3), user_rows(kFoundNewest, 3));
+    EXPECT_EQ(user_rows("select count(*) from call_record_newest"), "4\n");
+    qel::kx::ivec_str* phones = nullptr;
+    ASSERT_TRUE(op_->get_phones(&phones));
+    EXPECT_EQ(joined(phones), "d b 1'a c ");
+    ASSERT_TRUE(call(L"c", 70));
+    ASSERT_TRUE(op_->get_phones(&phones));
+    EXPECT_EQ(joined(phones), "c d b 1'a ");
+}
+
+TEST_F(CallHistory, TheNewestCallsOfSeveralPhonesAreReadAtOnce) {
+    const std::pair<const wchar_t*, int64_t> stored[] = {{L"1'a", 10}, {L"b", 40}, {L"1'a", 30}, {L"1'a", 30}};
+    for (const auto& [phone, time] : stored) ASSERT_TRUE(call(phone, time));
+    iface_holder<qel::kx::ivec_str> phones(new qel::kx::ivec_str_impl);
+    for (const wchar_t* phone : {L"1'a", L"none", L"b"}) phones->push_back(phone);
+    qel::kx::ivec_dll* list = nullptr;
+    ASSERT_TRUE(op_->get_newest_by_phones(phones.get(), &list));
+    std::string found = calls(list);
+    EXPECT_TRUE(found == "103:1'a:30 101:b:40 " || found == "101:b:40 103:1'a:30 ") << found;
+    EXPECT_FALSE(op_->get_newest_by_phones(nullptr, &list));
+    EXPECT_EQ(calls(list), "");
+
+    // More phones than one statement takes: every one of them.
+    ASSERT_TRUE(op_->BeginTransaction());
+    iface_holder<qel::kx::ivec_str> many(new qel::kx::ivec_str_impl);
+    for (int i = 0; i < 1200; ++i) {
+        const std::wstring phone = L"9" + std::to_wstring(i);
+        ASSERT_TRUE(call(phone.c_str(), i));
+        many->push_back(phone.c_str());
+    }
+    ASSERT_TRUE(op_->CommitTransaction());
+    ASSERT_TRUE(op_->get_newest_by_phones(many.get(), &list));
+    iface_holder<qel::kx::ivec_dll> held(list);
+    EXPECT_EQ(list->size(), 1200);
 }
 
 TEST_F(CallHistory, AnInsertWhoseStatementFailsAnswersFalse) {

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "interface/container_impl.h"
 #include "recstore/bound_sql.h"
 #include "recstore/databases.h"
@@ -30,10 +32,7 @@ std::wstring text_of(kx::istr* text) {
     return text ? text->c_str() : L"";
 }
 
-bool read_calls(const std::string& sql, const recstore::sql_values& values, kx::ivec_dll** out) {
-    if (!out) return false;
-    auto* list = new kx::ivec_dll_impl;
-    *out = list;
+bool append_calls(const std::string& sql, const recstore::sql_values& values, kx::ivec_dll_impl* list) {
     isqlite3_table* table = nullptr;
     if (!recstore::bound_table(user_db(), sql, values, kColumns, &table)) return false;
     kx::iface_holder<isqlite3_table> held(table);
@@ -58,6 +57,13 @@ bool read_calls(const std::string& sql, const recstore::sql_values& values, kx::
         list->push_back(call);
     }
     return true;
+}
+
+bool read_calls(const std::string& sql, const recstore::sql_values& values, kx::ivec_dll** out) {
+    if (!out) return false;
+    auto* list = new kx::ivec_dll_impl;
+    *out = list;
+    return append_calls(sql, values, list);
 }
 
 }  // namespace
@@ -138,11 +144,9 @@ bool call_record_op_impl::delete_by_user_id(const wchar_t* user_id) {
 }
 
 bool call_record_op_impl::get(kx::ivec_dll** out) {
-    // The bare columns come from the phone's newest call, the one max() picks.
-    return read_calls(
-        std::string(kSelect) +
-            ", max(call_datetime) as newest from call_record group by phone order by newest desc;",
-        {}, out);
+    return read_calls(std::string(kSelect) + " from call_record where id in (select id from call_record_newest) " +
+                          kPhoneOrder + ";",
+                      {}, out);
 }
 
 bool call_record_op_impl::get_by_phone(const wchar_t* phone, kx::ivec_dll** out) {
@@ -154,10 +158,8 @@ bool call_record_op_impl::get_phones(kx::ivec_str** out) {
     if (!out) return false;
     auto* list = new kx::ivec_str_impl;
     *out = list;
-    // The index on (phone, call_datetime) answers this without reading the calls.
     return recstore::bound_query(user_db(),
-                                 "select phone, max(call_datetime) as newest from call_record group by phone "
-                                 "order by newest desc;",
+                                 std::string("select phone from call_record_newest ") + kPhoneOrder + ";",
                                  recstore::sql_values{}, [list](isqlite3_query& row) {
                                      const wchar_t* phone = row.get_text(0, L"");
                                      list->push_back(phone ? phone : L"");
@@ -183,6 +185,28 @@ bool call_record_op_impl::get_page_by_phone(const wchar_t* phone, int64_t newest
     return read_calls(std::string(kSelect) + " from call_record where phone=? and call_datetime<=? " + kPhoneOrder +
                           " limit ? offset ?;",
                       {std::wstring(phone ? phone : L""), newest, count, skip}, out);
+}
+
+bool call_record_op_impl::get_newest_by_phones(kx::ivec_str* phones, kx::ivec_dll** out) {
+    if (!out) return false;
+    auto* list = new kx::ivec_dll_impl;
+    *out = list;
+    if (!phones) return false;
+    const std::vector<std::wstring>& wanted = *phones->data();
+    // Within SQLite's smallest limit of parameters per statement.
+    constexpr std::size_t kPerStatement = 500;
+    for (std::size_t from = 0; from < wanted.size(); from += kPerStatement) {
+        const std::size_t to = std::min(wanted.size(), from + kPerStatement);
+        std::string sql = std::string(kSelect) +
+                          " from call_record where id in (select id from call_record_newest where phone in (?";
+        recstore::sql_values values{wanted[from]};
+        for (std::size_t i = from + 1; i < to; ++i) {
+            sql += ", ?";
+            values.emplace_back(wanted[i]);
+        }
+        if (!append_calls(sql + "));", values, list)) return false;
+    }
+    return true;
 }
 
 bool call_record_op_impl::get_by_user_id(const wchar_t* user_id, kx::ivec_dll** out) {

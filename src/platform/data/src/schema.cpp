@@ -19,6 +19,31 @@ constexpr const char* kUser[] = {
     " record_file TEXT, nickname TEXT, user_id TEXT, addr_province TEXT, addr_city TEXT, isp TEXT,"
     " end_res INTEGER)",
     "CREATE INDEX IF NOT EXISTS call_record_phone ON call_record (phone, call_datetime)",
+    // Each phone's newest call (latest time, of one time the later stored), kept by the triggers
+    // below on every write, so that the phone list and a phone's newest call are indexed reads.
+    "CREATE TABLE IF NOT EXISTS call_record_newest (phone TEXT PRIMARY KEY, call_datetime INTEGER, id INTEGER)",
+    "CREATE INDEX IF NOT EXISTS call_record_newest_time ON call_record_newest (call_datetime, id)",
+    // A database stored before the table existed gains it filled at its first open (the triggers
+    // keep it empty only while the calls are).
+    "INSERT INTO call_record_newest (phone, call_datetime, id) SELECT phone, call_datetime, id FROM call_record AS c"
+    " WHERE NOT EXISTS (SELECT 1 FROM call_record_newest) AND id = (SELECT id FROM call_record"
+    " WHERE phone IS c.phone ORDER BY call_datetime DESC, id DESC LIMIT 1)",
+    "CREATE TRIGGER IF NOT EXISTS call_record_newest_insert AFTER INSERT ON call_record BEGIN"
+    " INSERT OR REPLACE INTO call_record_newest (phone, call_datetime, id) SELECT new.phone, new.call_datetime,"
+    " new.id WHERE NOT EXISTS (SELECT 1 FROM call_record_newest WHERE phone IS new.phone AND (call_datetime >"
+    " new.call_datetime OR (call_datetime = new.call_datetime AND id > new.id))); END",
+    // A phone whose newest call goes (or changes its phone or time) takes its newest remaining one.
+    "CREATE TRIGGER IF NOT EXISTS call_record_newest_delete AFTER DELETE ON call_record"
+    " WHEN old.id = (SELECT id FROM call_record_newest WHERE phone IS old.phone) BEGIN"
+    " DELETE FROM call_record_newest WHERE phone IS old.phone;"
+    " INSERT INTO call_record_newest (phone, call_datetime, id) SELECT phone, call_datetime, id FROM call_record"
+    " WHERE phone IS old.phone ORDER BY call_datetime DESC, id DESC LIMIT 1; END",
+    "CREATE TRIGGER IF NOT EXISTS call_record_newest_update AFTER UPDATE OF id, phone, call_datetime ON call_record"
+    " BEGIN DELETE FROM call_record_newest WHERE phone IS old.phone OR phone IS new.phone;"
+    " INSERT OR REPLACE INTO call_record_newest (phone, call_datetime, id) SELECT phone, call_datetime, id"
+    " FROM call_record WHERE phone IS old.phone ORDER BY call_datetime DESC, id DESC LIMIT 1;"
+    " INSERT OR REPLACE INTO call_record_newest (phone, call_datetime, id) SELECT phone, call_datetime, id"
+    " FROM call_record WHERE phone IS new.phone ORDER BY call_datetime DESC, id DESC LIMIT 1; END",
     "CREATE TABLE IF NOT EXISTS contact_ex (id INTEGER PRIMARY KEY, name TEXT, content TEXT, version INTEGER,"
     " flag INTEGER, group_id INTEGER)",
     "CREATE TABLE IF NOT EXISTS contact_group_ex (id INTEGER PRIMARY KEY, name TEXT)",
