@@ -1,7 +1,9 @@
 #include "dlg_left_panel.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cwchar>
+#include <unordered_map>
 #include <utility>
 
 #include "callpad_events.h"
@@ -63,8 +65,7 @@ recent_call_list_item* dlg_left_panel::entry_at(int index) {
     if (index < 0 || index >= GetRowCount()) return nullptr;
     if (size_t(index) < entries_.size()) return entries_[size_t(index)].get();
     const size_t stored = size_t(index) - entries_.size();
-    // Made before it is kept: its filling reports no change to the rows.
-    if (!stored_entries_[stored]) stored_entries_[stored] = stored_entry(stored_phones_[stored]);
+    if (!stored_entries_[stored]) make_stored_entries(stored);
     return stored_entries_[stored].get();
 }
 
@@ -207,19 +208,30 @@ void dlg_left_panel::load_recent_calls() {
     store->release();
 }
 
-std::unique_ptr<recent_call_list_item> dlg_left_panel::stored_entry(const std::wstring& phone) {
-    std::unique_ptr<recent_call_list_item> entry = new_entry(0);
+void dlg_left_panel::make_stored_entries(size_t from) {
+    // The rows a view holds, from this one on: the rows shown next come from the same read.
+    const UiLib::RECT view = list_ ? list_->GetPos() : UiLib::RECT{};
+    const size_t rows = size_t(std::max(1, int(view.bottom - view.top) / recent_call_list_item::row_height + 1));
+    const size_t to = std::min(stored_phones_.size(), from + rows);
+    kx::iface_holder<kx::ivec_str> phones(new kx::ivec_str_impl);
+    for (size_t i = from; i < to; ++i)
+        if (!stored_entries_[i]) phones->push_back(stored_phones_[i].c_str());
     // A store for each read: none is held between them.
     kx::iface_holder<data::icall_record_op> store(plugin_.call_record_store());
     kx::ivec_dll* calls = nullptr;
-    if (store && store->get_page_by_phone(phone.c_str(), INT64_MAX, 0, 1, &calls) && calls) {
-        calls->move_first();
+    std::unordered_map<std::wstring, data::icall_record_info*> newest;
+    if (store && store->get_newest_by_phones(phones.get(), &calls) && calls)
+        for (calls->move_first(); !calls->is_end(); calls->move_next())
+            if (auto* call = static_cast<data::icall_record_info*>(calls->get())) newest.emplace(text_of(call->phone), call);
+    for (size_t i = from; i < to; ++i) {
+        if (stored_entries_[i]) continue;
+        // Made before it is kept: its filling reports no change to the rows.
+        std::unique_ptr<recent_call_list_item> entry = new_entry(0);
         // A number whose calls went since the load shows no call.
-        if (auto* call = calls->is_end() ? nullptr : static_cast<data::icall_record_info*>(calls->get()))
-            fill_from_call(*entry, *call);
+        if (const auto found = newest.find(stored_phones_[i]); found != newest.end()) fill_from_call(*entry, *found->second);
+        stored_entries_[i] = std::move(entry);
     }
     if (calls) calls->release();
-    return entry;
 }
 
 void dlg_left_panel::fill_from_call(recent_call_list_item& entry, data::icall_record_info& call) {

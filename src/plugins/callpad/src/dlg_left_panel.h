@@ -86,8 +86,9 @@ private:
     recent_call_list_item* entry_at(int index);
     recent_call_list_item* made_entry_at(int index) const;
     std::unique_ptr<recent_call_list_item> new_entry(int kind);
-    // A stored number's entry from its newest call.
-    std::unique_ptr<recent_call_list_item> stored_entry(const std::wstring& phone);
+    // The entries of stored numbers from `from` on, up to the rows a view holds, from one read of
+    // their newest calls (those made already are kept).
+    void make_stored_entries(size_t from);
     void fill_from_call(recent_call_list_item& entry, data::icall_record_info& call);
     UiLib::HWND owner() const;
 
