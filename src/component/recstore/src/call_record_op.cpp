@@ -9,10 +9,7 @@
 namespace qel::data {
 namespace {
 
-const std::vector<std::string> kColumns = {"id",          "call_state", "unanswer_flag", "multi_flag",
-                                           "voice_flag",  "phone",      "call_datetime", "call_duration",
-                                           "record_file", "nickname",   "user_id",       "addr_province",
-                                           "addr_city",   "isp",        "end_res"};
+// The columns in the order the reads take them by position.
 constexpr const char* kSelect =
     "select id, call_state, unanswer_flag, multi_flag, voice_flag, phone, call_datetime, call_duration, "
     "record_file, nickname, user_id, addr_province, addr_city, isp, end_res";
@@ -33,30 +30,25 @@ std::wstring text_of(kx::istr* text) {
 }
 
 bool append_calls(const std::string& sql, const recstore::sql_values& values, kx::ivec_dll_impl* list) {
-    isqlite3_table* table = nullptr;
-    if (!recstore::bound_table(user_db(), sql, values, kColumns, &table)) return false;
-    kx::iface_holder<isqlite3_table> held(table);
-    const db_row row(table);
-    for (int32_t i = 0; table->set_row(i); ++i) {
+    return recstore::bound_query(user_db(), sql, values, [list](isqlite3_query& row) {
         auto* call = new call_record_info_impl;
-        call->id = row.get_int(L"id");
-        call->call_state = row.get_int(L"call_state");
-        call->unanswer_flag = row.get_int(L"unanswer_flag");
-        call->multi_flag = row.get_int(L"multi_flag");
-        call->voice_flag = row.get_int(L"voice_flag");
-        call->end_res = row.get_int(L"end_res");
-        call->call_datetime = row.get_int64(L"call_datetime");
-        call->call_duration = row.get_int64(L"call_duration");
-        call->phone->assign(row.get_string(L"phone").c_str());
-        call->record_file->assign(row.get_string(L"record_file").c_str());
-        call->nickname->assign(row.get_string(L"nickname").c_str());
-        call->user_id->assign(row.get_string(L"user_id").c_str());
-        call->addr_province->assign(row.get_string(L"addr_province").c_str());
-        call->addr_city->assign(row.get_string(L"addr_city").c_str());
-        call->isp->assign(row.get_string(L"isp").c_str());
+        call->id = row.get_int(0, 0);
+        call->call_state = row.get_int(1, 0);
+        call->unanswer_flag = row.get_int(2, 0);
+        call->multi_flag = row.get_int(3, 0);
+        call->voice_flag = row.get_int(4, 0);
+        call->phone->assign(row.get_text(5, L""));
+        call->call_datetime = row.get_int64(6, 0);
+        call->call_duration = row.get_int64(7, 0);
+        call->record_file->assign(row.get_text(8, L""));
+        call->nickname->assign(row.get_text(9, L""));
+        call->user_id->assign(row.get_text(10, L""));
+        call->addr_province->assign(row.get_text(11, L""));
+        call->addr_city->assign(row.get_text(12, L""));
+        call->isp->assign(row.get_text(13, L""));
+        call->end_res = row.get_int(14, 0);
         list->push_back(call);
-    }
-    return true;
+    });
 }
 
 bool read_calls(const std::string& sql, const recstore::sql_values& values, kx::ivec_dll** out) {
