@@ -22,7 +22,8 @@ constexpr const char* kUser[] = {
     // Each phone's newest call (latest time, of one time the later stored), kept by the triggers
     // below on every write, so that the phone list and a phone's newest call are indexed reads.
     "CREATE TABLE IF NOT EXISTS call_record_newest (phone TEXT PRIMARY KEY, call_datetime INTEGER, id INTEGER)",
-    "CREATE INDEX IF NOT EXISTS call_record_newest_time ON call_record_newest (call_datetime, id)",
+    // The phone list reads this index alone.
+    "CREATE INDEX IF NOT EXISTS call_record_newest_time ON call_record_newest (call_datetime, id, phone)",
     // A database stored before the table existed gains it filled at its first open (the triggers
     // keep it empty only while the calls are).
     "INSERT INTO call_record_newest (phone, call_datetime, id) SELECT phone, call_datetime, id FROM call_record AS c"
