@@ -574,5 +574,33 @@ TEST_F(CallpadCallList, AStoredNumbersRowShowsItsNewestCallAsStoredWhenItIsFirst
     EXPECT_EQ(panel.entries()[39]->numbers_text(), L"2012");
 }
 
+TEST_F(CallpadCallList, TheRowsComingIntoViewTogetherShowEachItsOwnNumbersCallOrNoneWhenItsCallsWent) {
+    const int64_t now = now_seconds();
+    for (int i = 0; i < 40; ++i)
+        store((L"20" + std::to_wstring(10 + i)).c_str(), (L"甲" + std::to_wstring(i)).c_str(), 1 + i % 3, 0, now - 100000 + i);
+    start_plugin();
+    dlg_left_panel& panel = list();
+    // Out of view until the list scrolls to its end: the calls of row 37 go before it is shown.
+    auto* records = history_.make<data::icall_record_op>(L"icall_record_op");
+    ASSERT_TRUE(records->delete_by_phone(L"2012"));
+    records->release();
+    history_.drain_user();
+    panel.list()->GetList()->SetScrollPos(UiLib::SIZE{0, 40 * recent_call_list_item::row_height});
+    uitest::grab(*plugin_->phone_window());
+    const std::vector<recent_call_list_item*> entries = panel.entries();
+    ASSERT_EQ(entries.size(), 40u);
+    for (int row = 30; row < 40; ++row) {
+        SCOPED_TRACE(row);
+        const int number = 39 - row;
+        if (row == 37) {
+            EXPECT_EQ(entries[size_t(row)]->numbers_text(), L"");
+            EXPECT_EQ(shown(entries[size_t(row)], L"lbl_username"), L"");
+            continue;
+        }
+        EXPECT_EQ(entries[size_t(row)]->numbers_text(), L"20" + std::to_wstring(10 + number));
+        EXPECT_EQ(shown(entries[size_t(row)], L"lbl_username"), L"甲" + std::to_wstring(number));
+    }
+}
+
 }  // namespace
 }  // namespace qel::callpad
