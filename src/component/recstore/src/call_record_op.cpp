@@ -120,7 +120,8 @@ bool call_record_op_impl::insert(icall_record_info* record) {
 }
 
 bool call_record_op_impl::delete_all() {
-    return post_statement(L"delete from call_record;");
+    // The newest calls first: the calls' delete trigger then has no newest call to replace.
+    return post_statement(L"delete from call_record_newest; delete from call_record;");
 }
 
 bool call_record_op_impl::delete_by_phone(const wchar_t* phone) {
