@@ -10,15 +10,15 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTextLayout>
+#include <bench_median.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <dist_module.h>
 #include <functional>
 #include <string>
 #include <vector>
-#include <bench_median.h>
-#include <dist_module.h>
 
 #include "callpad_plugin.h"
 #include "dlg_left_panel.h"
@@ -88,7 +88,8 @@ bool fill_history(call_store_host& host) {
     for (int i = 0; i < kCalls; ++i) {
         const bool busy = i < kBusyCalls;
         const std::wstring number = busy ? kBusy : L"1380000" + std::to_wstring(1000 + i % (kNumbers - 1));
-        kx::iface_holder<data::icall_record_info> call(host.make<data::icall_record_info>(L"icall_record_info"));
+        kx::iface_holder<data::icall_record_info> call(
+            host.make<data::icall_record_info>(L"icall_record_info"));
         if (!call) return false;
         call->phone->assign(number.c_str());
         call->nickname->assign((L"联系人" + std::to_wstring(i % kNumbers)).c_str());

@@ -172,11 +172,13 @@ TEST_F(CallHistory, EachPhonesNewestCallIsKeptThroughEveryWriteAndFilledInADatab
         {"stored", [] { return true; }, "d b 1'a c "},
         {"a later call of one time", [&] { return call(L"b", 40); }, "d b 1'a c "},
         {"an older call", [&] { return call(L"d", 1); }, "d b 1'a c "},
-        {"a newest call deleted", [&] { return user->exec_sql_a("delete from call_record where id=104") != 0; },
-         "d b 1'a c "},
-        {"a time changed", [&] { return user->exec_sql_a("update call_record set call_datetime=60 where id=105") != 0; },
+        {"a newest call deleted",
+         [&] { return user->exec_sql_a("delete from call_record where id=104") != 0; }, "d b 1'a c "},
+        {"a time changed",
+         [&] { return user->exec_sql_a("update call_record set call_datetime=60 where id=105") != 0; },
          "c d b 1'a "},
-        {"a phone changed", [&] { return user->exec_sql_a("update call_record set phone='e' where id=106") != 0; },
+        {"a phone changed",
+         [&] { return user->exec_sql_a("update call_record set phone='e' where id=106") != 0; },
          "c e b 1'a d "},
         {"a flag changed", [&] { return user->exec_sql_a("update call_record set unanswer_flag=1") != 0; },
          "c e b 1'a d "},
@@ -197,8 +199,9 @@ TEST_F(CallHistory, EachPhonesNewestCallIsKeptThroughEveryWriteAndFilledInADatab
 
     // A database of an earlier build: calls, no table of the newest; it gains the table at its
     // next open.
-    for (const char* sql : {"drop trigger call_record_newest_insert", "drop trigger call_record_newest_delete",
-                            "drop trigger call_record_newest_update", "drop table call_record_newest"})
+    for (const char* sql :
+         {"drop trigger call_record_newest_insert", "drop trigger call_record_newest_delete",
+          "drop trigger call_record_newest_update", "drop table call_record_newest"})
         ASSERT_NE(user->exec_sql_a(sql), 0) << sql;
     for (const auto& [phone, time] : stored) ASSERT_TRUE(call(phone, time));
     // Another user's databases first: the same user's open ones are kept as they are.
@@ -215,7 +218,8 @@ TEST_F(CallHistory, EachPhonesNewestCallIsKeptThroughEveryWriteAndFilledInADatab
 }
 
 TEST_F(CallHistory, TheNewestCallsOfSeveralPhonesAreReadAtOnce) {
-    const std::pair<const wchar_t*, int64_t> stored[] = {{L"1'a", 10}, {L"b", 40}, {L"1'a", 30}, {L"1'a", 30}};
+    const std::pair<const wchar_t*, int64_t> stored[] = {
+        {L"1'a", 10}, {L"b", 40}, {L"1'a", 30}, {L"1'a", 30}};
     for (const auto& [phone, time] : stored) ASSERT_TRUE(call(phone, time));
     iface_holder<qel::kx::ivec_str> phones(new qel::kx::ivec_str_impl);
     for (const wchar_t* phone : {L"1'a", L"none", L"b"}) phones->push_back(phone);

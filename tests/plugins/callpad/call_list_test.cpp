@@ -577,7 +577,8 @@ TEST_F(CallpadCallList, AStoredNumbersRowShowsItsNewestCallAsStoredWhenItIsFirst
 TEST_F(CallpadCallList, TheRowsComingIntoViewTogetherShowEachItsOwnNumbersCallOrNoneWhenItsCallsWent) {
     const int64_t now = now_seconds();
     for (int i = 0; i < 40; ++i)
-        store((L"20" + std::to_wstring(10 + i)).c_str(), (L"甲" + std::to_wstring(i)).c_str(), 1 + i % 3, 0, now - 100000 + i);
+        store((L"20" + std::to_wstring(10 + i)).c_str(), (L"甲" + std::to_wstring(i)).c_str(), 1 + i % 3, 0,
+              now - 100000 + i);
     start_plugin();
     dlg_left_panel& panel = list();
     // Out of view until the list scrolls to its end: the calls of row 37 go before it is shown.

@@ -137,8 +137,9 @@ bool call_record_op_impl::delete_by_user_id(const wchar_t* user_id) {
 }
 
 bool call_record_op_impl::get(kx::ivec_dll** out) {
-    return read_calls(std::string(kSelect) + " from call_record where id in (select id from call_record_newest) " +
-                          kPhoneOrder + ";",
+    return read_calls(std::string(kSelect) +
+                          " from call_record where id in (select id from call_record_newest) " + kPhoneOrder +
+                          ";",
                       {}, out);
 }
 
@@ -190,8 +191,9 @@ bool call_record_op_impl::get_newest_by_phones(kx::ivec_str* phones, kx::ivec_dl
     constexpr std::size_t kPerStatement = 500;
     for (std::size_t from = 0; from < wanted.size(); from += kPerStatement) {
         const std::size_t to = std::min(wanted.size(), from + kPerStatement);
-        std::string sql = std::string(kSelect) +
-                          " from call_record where id in (select id from call_record_newest where phone in (?";
+        std::string sql =
+            std::string(kSelect) +
+            " from call_record where id in (select id from call_record_newest where phone in (?";
         recstore::sql_values values{wanted[from]};
         for (std::size_t i = from + 1; i < to; ++i) {
             sql += ", ?";

@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "callpad_events.h"
 #include "call_actions.h"
+#include "callpad_events.h"
 #include "callpad_plugin.h"
 #include "interface/container_impl.h"
 #include "interface/event_ids.h"
@@ -209,9 +209,12 @@ void dlg_left_panel::load_recent_calls() {
 }
 
 void dlg_left_panel::make_stored_entries(size_t from) {
-    // The rows a view holds, from this one on: the rows shown next come from the same read.
+    // The most rows a view shows (its first one in part), from this one on: the rows shown next
+    // come from the same read.
     const UiLib::RECT view = list_ ? list_->GetPos() : UiLib::RECT{};
-    const size_t rows = size_t(std::max(1, int(view.bottom - view.top) / recent_call_list_item::row_height + 1));
+    const int height = std::max(0, int(view.bottom - view.top));
+    const size_t rows =
+        size_t((height + recent_call_list_item::row_height - 1) / recent_call_list_item::row_height + 1);
     const size_t to = std::min(stored_phones_.size(), from + rows);
     kx::iface_holder<kx::ivec_str> phones(new kx::ivec_str_impl);
     for (size_t i = from; i < to; ++i)
@@ -222,13 +225,15 @@ void dlg_left_panel::make_stored_entries(size_t from) {
     std::unordered_map<std::wstring, data::icall_record_info*> newest;
     if (store && store->get_newest_by_phones(phones.get(), &calls) && calls)
         for (calls->move_first(); !calls->is_end(); calls->move_next())
-            if (auto* call = static_cast<data::icall_record_info*>(calls->get())) newest.emplace(text_of(call->phone), call);
+            if (auto* call = static_cast<data::icall_record_info*>(calls->get()))
+                newest.emplace(text_of(call->phone), call);
     for (size_t i = from; i < to; ++i) {
         if (stored_entries_[i]) continue;
         // Made before it is kept: its filling reports no change to the rows.
         std::unique_ptr<recent_call_list_item> entry = new_entry(0);
         // A number whose calls went since the load shows no call.
-        if (const auto found = newest.find(stored_phones_[i]); found != newest.end()) fill_from_call(*entry, *found->second);
+        if (const auto found = newest.find(stored_phones_[i]); found != newest.end())
+            fill_from_call(*entry, *found->second);
         stored_entries_[i] = std::move(entry);
     }
     if (calls) calls->release();
