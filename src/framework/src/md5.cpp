@@ -3,26 +3,31 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <vector>
 
 #include "framework/text.h"
 
-CMD5::CMD5() {
-    winport::md5_init(context_);
+CMD5::CMD5() : context_(EVP_MD_CTX_new()) {
+    EVP_DigestInit_ex(context_, EVP_md5(), nullptr);
 }
 
-CMD5::~CMD5() = default;
+CMD5::~CMD5() {
+    EVP_MD_CTX_free(context_);
+}
 
 void CMD5::update(const void* bytes, size_t count) {
-    winport::md5_update(context_, bytes, count);
+    if (count > 0) EVP_DigestUpdate(context_, bytes, count);
 }
 
 bool CMD5::final_hex(char* out) {
     if (!finished_) {
-        uint8_t digest[16];
-        winport::md5_final(context_, digest);
-        winport::md5_hex(digest, digest_);
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int size = 0;
+        EVP_DigestFinal_ex(context_, digest, &size);
+        for (unsigned int i = 0; i < size && i < 16; ++i)
+            std::snprintf(digest_ + 2 * i, 3, "%02x", digest[i]);
         finished_ = true;
     }
     std::memcpy(out, digest_, sizeof digest_);

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <winport/md5.h>
 
 // Receives the progress of a file digest; returning -1 stops it.
 class IStatusCallback {
@@ -38,7 +37,7 @@ public:
     IStatusCallback* status_callback = nullptr;
 
 private:
-    winport::md5_context context_;
+    struct evp_md_ctx_st* context_;
     char digest_[33] = {};
     bool finished_ = false;
 };

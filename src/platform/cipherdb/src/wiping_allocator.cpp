@@ -1,8 +1,8 @@
 #include "cipherdb/wiping_allocator.h"
 
 #include <cstring>
+#include <openssl/crypto.h>
 #include <sqlite3.h>
-#include <string.h>
 
 namespace cipherdb {
 namespace {
@@ -16,9 +16,7 @@ void* wiping_malloc(int size) {
 
 void wiping_free(void* block) {
     if (block == nullptr) return;
-    // The C library's wipe, which the compiler may not drop: the program that installs this
-    // allocator does not map the TLS library for it.
-    explicit_bzero(block, static_cast<size_t>(underlying.xSize(block)));
+    OPENSSL_cleanse(block, static_cast<size_t>(underlying.xSize(block)));
     underlying.xFree(block);
 }
 
