@@ -1,6 +1,8 @@
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <vector>
 
 #include "crashsend/crash_reports.h"
 #include "crashsend_fixture.h"
@@ -38,6 +40,38 @@ TEST_F(PendingReportsTest, NoPendingFolderEndsAtOnceSilently) {
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.output, "");
     EXPECT_FALSE(fs::exists(crashsend::pending_folder()));
+}
+
+// The host starts the program at every start-up: with nothing to send it loads neither the
+// toolkit nor libcurl (the loader's own trace tells what it mapped).
+TEST_F(PendingReportsTest, NothingToSendLoadsNeitherTheToolkitNorLibcurl) {
+    const std::string pending = crashsend::pending_folder();
+    const std::vector<std::function<void()>> cases = {
+        [] {},
+        [&] { fs::create_directory(pending); },
+        [&] {
+            write_file(pending + "notes.txt", "not an archive");
+            fs::create_directory(pending + "x.7z");
+        }};
+    for (size_t index = 0; index < cases.size(); ++index) {
+        SCOPED_TRACE(index);
+        cases[index]();
+        const std::string trace = work("loader_" + std::to_string(index));
+        fs::create_directory(trace);
+        setenv("LD_DEBUG", "files", 1);
+        setenv("LD_DEBUG_OUTPUT", (trace + "/ld").c_str(), 1);
+        const ProgramRun run = run_crashsend_program({}, work("output.txt"));
+        unsetenv("LD_DEBUG");
+        unsetenv("LD_DEBUG_OUTPUT");
+
+        EXPECT_EQ(run.exit_code, 0);
+        EXPECT_EQ(run.output, "");
+        std::string loaded;
+        for (const std::string& name : names_in(trace)) loaded += read_file(trace + "/" + name);
+        EXPECT_NE(loaded.find("libstdc++"), std::string::npos) << "no loader trace";
+        for (const char* library : {"libcurl", "libguicore", "libQt6", "libcrashsend_work"})
+            EXPECT_EQ(loaded.find(library), std::string::npos) << library;
+    }
 }
 
 // The program as the host starts it, with the trace on: nothing it prints holds the password.

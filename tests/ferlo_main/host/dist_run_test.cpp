@@ -191,8 +191,9 @@ TEST(DistRun, StartsOffscreenClosesAndShutsDownInOrder) {
     }
 }
 
-// The browser engine starts with the first page, libcurl with the first request object.
-TEST(DistRun, AtItsLoginWindowARunThatShowsNoPageAndSendsNothingHasNoEngineProcessNorHttpLibrary) {
+// The browser engine starts with the first page, libcurl with the first request object, ALSA
+// with the first sound.
+TEST(DistRun, AtItsLoginWindowARunThatShowsNoPageAndSendsNothingHasNoEngineProcessNorHttpOrSoundLibrary) {
     install_tree home;
     TempFolder runtime("XDG_RUNTIME_DIR");
     std::vector<process_tree::process> processes;
@@ -214,6 +215,7 @@ TEST(DistRun, AtItsLoginWindowARunThatShowsNoPageAndSendsNothingHasNoEngineProce
     EXPECT_NE(mapped.find("/httpwrap.dll"), std::string::npos) << "the module is loaded";
     EXPECT_EQ(mapped.find("/libcurl.so"), std::string::npos);
     EXPECT_EQ(mapped.find("/libqel_transfers.so"), std::string::npos);
+    EXPECT_EQ(mapped.find("/libasound.so"), std::string::npos);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("browser engine"), std::string::npos) << run.output;
 }

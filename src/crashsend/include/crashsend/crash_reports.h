@@ -3,11 +3,9 @@
 #include <string>
 #include <vector>
 
-namespace crashsend {
+#include "crashsend/pending_archives.h"
 
-// The folder where archives wait for a later start: the private temporary folder +
-// "MirvoCrashRpt/" (the crash handler makes it with mode 0700). Empty without that folder.
-std::string pending_folder();
+namespace crashsend {
 
 // Pending mode: uploads every "*.7z" file of the pending folder in name order (appending to what
 // the server holds) and deletes each one that arrived. Returns the exit code, 0.

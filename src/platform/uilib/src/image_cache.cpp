@@ -2,8 +2,6 @@
 
 #include <QFileInfo>
 #include <QImageReader>
-#include <QPainter>
-#include <QSvgRenderer>
 #include <cwctype>
 #include <filesystem>
 #include <list>
@@ -251,17 +249,15 @@ QImage render_vector_image(const std::wstring& name, QSize size) {
     }
     const std::wstring path = CPaintManagerUI::FindResourceFile(name.c_str()).str();
     if (path.empty()) return QImage();
-    QSvgRenderer renderer(to_qstring(path));
-    if (!renderer.isValid()) {
+    // Through Qt's SVG image plug-in, loaded with the first vector image: linked, Qt's SVG library
+    // would be mapped (and its symbols bound) at every start of every program of the toolkit.
+    QImageReader reader(to_qstring(path), "svg");
+    reader.setScaledSize(size);
+    const QImage image = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) {
         std::lock_guard lock(c.mutex);
         c.report_once(name, L"image unreadable: ");
         return QImage();
-    }
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        renderer.render(&painter);
     }
     std::lock_guard lock(c.mutex);
     if (c.pass_depth > 0) c.vectors.emplace(key, image);

@@ -31,11 +31,10 @@ fs::path temporary_name(const fs::path& target) {
     return fs::path(target).concat(".tmp." + std::to_string(getpid()) + "." + std::to_string(++counter));
 }
 
-bool write_new_file(const fs::path& path, std::string_view content, mode_t mode, durability how) {
+bool write_new_file(const fs::path& path, std::string_view content, mode_t mode) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
     if (fd < 0) return false;
-    const bool written = fchmod(fd, mode) == 0 && write_all(fd, content) &&
-                         (how == durability::cached || fsync(fd) == 0);
+    const bool written = fchmod(fd, mode) == 0 && write_all(fd, content) && fsync(fd) == 0;
     const bool closed = close(fd) == 0;
     if (written && closed) return true;
     unlink(path.c_str());
@@ -50,9 +49,9 @@ std::optional<std::string> read_file(const fs::path& path) {
     return content;
 }
 
-bool replace_file(const fs::path& path, std::string_view content, mode_t mode, durability how) {
+bool replace_file(const fs::path& path, std::string_view content, mode_t mode) {
     const fs::path temporary = temporary_name(path);
-    if (!write_new_file(temporary, content, mode, how)) return false;
+    if (!write_new_file(temporary, content, mode)) return false;
     if (rename(temporary.c_str(), path.c_str()) == 0) return true;
     unlink(temporary.c_str());
     return false;

@@ -14,19 +14,12 @@ std::optional<std::string> read_file(const std::filesystem::path& path);
 // A name for a temporary file beside `target`, unique across the threads and processes.
 std::filesystem::path temporary_name(const std::filesystem::path& target);
 
-// Whether a written file is flushed to disk before it counts as written: `cached` only for files
-// that need not survive the machine going down (the per-session runtime folder).
-enum class durability { flushed, cached };
-
-// Writes `content` to a file that must not exist yet, with `mode`, and flushes it to disk
-// unless `how` is `cached`.
-bool write_new_file(const std::filesystem::path& path, std::string_view content, mode_t mode,
-                    durability how = durability::flushed);
+// Writes `content` to a file that must not exist yet, with `mode`, and flushes it to disk.
+bool write_new_file(const std::filesystem::path& path, std::string_view content, mode_t mode);
 
 // Replaces `path` so that readers see the old or the new content, never a mix: the bytes go
 // to a temporary file beside it, which is then renamed over the target.
-bool replace_file(const std::filesystem::path& path, std::string_view content, mode_t mode = 0644,
-                  durability how = durability::flushed);
+bool replace_file(const std::filesystem::path& path, std::string_view content, mode_t mode = 0644);
 
 // An exclusive flock held for a scope; `locked()` is false when the lock could not be taken.
 // The descriptor is close-on-exec, so started programs never inherit the lock.

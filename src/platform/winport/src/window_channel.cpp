@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -263,23 +264,23 @@ std::map<uint32_t, std::shared_ptr<Endpoint>> g_endpoints;
 std::optional<uint32_t> allocate_channel_handle() {
     const auto folder = channel_folder();
     if (!folder) return std::nullopt;
-    const auto counter = *folder / "handles";
     detail::FileLock lock(*folder / "handles.lock", true);
     if (!lock.locked()) return std::nullopt;
+    // Rewritten in place under the lock, which every reader and writer takes: replacing the file
+    // freed the old one's block at every published window, and a file system that discards freed
+    // blocks made the login window wait for the disk (3 ms here). Not flushed either: the folder
+    // lives as long as the session, and a counter lost or cut short only restarts the numbering.
+    const int fd = ::open((*folder / "handles").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return std::nullopt;
+    unsigned char bytes[4];
     uint32_t last = 0;
-    if (const auto text = detail::read_file(counter); text && text->size() == 4) {
-        last = get32(reinterpret_cast<const unsigned char*>(text->data()));
-    }
+    if (::pread(fd, bytes, 4, 0) == 4) last = get32(bytes);
     uint32_t next = ((last + 1) & ~kChannelHandleBit) | kChannelHandleBit;
     if (next == kChannelHandleBit) next |= 1;
-    unsigned char bytes[4];
     put32(bytes, next);
-    // The folder lives as long as the session: the counter needs no flush to disk, which made
-    // every published window (the login window's among the first) wait for the disk.
-    if (!detail::replace_file(counter, std::string_view(reinterpret_cast<const char*>(bytes), 4), 0600,
-                              detail::durability::cached)) {
-        return std::nullopt;
-    }
+    const bool written = ::pwrite(fd, bytes, 4, 0) == 4;
+    ::close(fd);
+    if (!written) return std::nullopt;
     return next;
 }
 
