@@ -1,5 +1,6 @@
 #include "parlo_base/account_mgr.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -158,6 +159,12 @@ void AccountMgr::setBindEmail(const std::string& email) {
 }
 std::string AccountMgr::getSessionKey() const {
     return copyOf(textMutex_, sessionKey_);
+}
+bool AccountMgr::copySessionKey(std::array<unsigned char, 16>& key) const {
+    std::lock_guard lock(textMutex_);
+    if (sessionKey_.size() < key.size()) return false;
+    std::copy_n(sessionKey_.begin(), key.size(), key.begin());
+    return true;
 }
 void AccountMgr::setSessionKey(const std::string& sessionKey) {
     store(textMutex_, sessionKey_, sessionKey.substr(0, aesKeySize));

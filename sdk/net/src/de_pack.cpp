@@ -1,5 +1,6 @@
 #include "parlo_net/de_pack.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <proto/BaseDefine.pb.h>
@@ -19,15 +20,24 @@ constexpr std::array<unsigned char, keySize> zeroIv{};
 constexpr int encryptNone = 0;
 constexpr int encryptAes = 2;
 
-// The peer's cipher takes the first 16 bytes of the key text; a shorter text has no such bytes.
-bool usableKey(const std::string& key, const char* which) {
-    if (key.size() >= keySize) return true;
-    PARLO_LOG_AS(log::error, "parlo::network::DEPack") << which << " shorter than 16 bytes";
-    return false;
-}
+using AesKey = std::array<unsigned char, keySize>;
 
-const unsigned char* keyBytes(const std::string& key) {
-    return reinterpret_cast<const unsigned char*>(key.data());
+// The key of a packet: the certificate's for a login, the session's for the rest. The peer's
+// cipher takes the first 16 bytes of the key text; a shorter text has no such bytes.
+bool packetKey(bool login, AesKey& key) {
+    bool usable = false;
+    if (login) {
+        const std::string text = manager::certificateMgr.getCertificate().key;
+        usable = text.size() >= keySize;
+        if (usable) std::copy_n(text.begin(), keySize, key.begin());
+    } else {
+        // Copied without a text: a packet in each direction needs it.
+        usable = manager::accountMgr.copySessionKey(key);
+    }
+    if (!usable)
+        PARLO_LOG_AS(log::error, "parlo::network::DEPack")
+            << (login ? "login key" : "session key") << " shorter than 16 bytes";
+    return usable;
 }
 
 }  // namespace
@@ -37,6 +47,7 @@ bool DEPack::joinPlaintext(const std::string& extHeader, const Bytes* message, B
         PARLO_LOGE << "extend header size > 256, size: " << extHeader.size();
         return false;
     }
+    plaintext.reserve(extHeader.size() + (message ? message->size() : 0));
     plaintext.assign(extHeader.begin(), extHeader.end());
     if (message) plaintext.insert(plaintext.end(), message->begin(), message->end());
     return true;
@@ -67,12 +78,11 @@ bool DEPack::EncodePack(const std::shared_ptr<SessionPack>& pack) {
                << "), route_flag: " << extHeader.route_flag() << ", seq_no: " << extHeader.seq_no();
     if (plaintext.empty()) return true;
 
-    const std::string key = pack->cmdid == proto::CID_Login ? manager::certificateMgr.getCertificate().key
-                                                            : manager::accountMgr.getSessionKey();
-    if (!usableKey(key, pack->cmdid == proto::CID_Login ? "login key" : "session key")) return false;
+    AesKey key;
+    if (!packetKey(pack->cmdid == proto::CID_Login, key)) return false;
     auto encoded = std::make_shared<Bytes>();
     if (!common::Crypt::AES_Encrypt_CBC_128(*encoded, plaintext.data(),
-                                            static_cast<std::uint32_t>(plaintext.size()), keyBytes(key),
+                                            static_cast<std::uint32_t>(plaintext.size()), key.data(),
                                             zeroIv.data())) {
         PARLO_LOGE << "AES_Encrypt_CBC_128 failed";
         return false;
@@ -89,9 +99,9 @@ bool DEPack::DecodePack(const std::uint8_t* data, std::uint32_t length, Bytes& o
     if (length == 0) return true;
     switch (manager::accountMgr.getEncryptType()) {
         case encryptAes: {
-            const std::string key = manager::accountMgr.getSessionKey();
-            if (!usableKey(key, "session key")) return false;
-            if (!common::Crypt::AES_Decrypt_CBC_128(out, data, length, keyBytes(key), zeroIv.data())) {
+            AesKey key;
+            if (!packetKey(false, key)) return false;
+            if (!common::Crypt::AES_Decrypt_CBC_128(out, data, length, key.data(), zeroIv.data())) {
                 PARLO_LOGE << "AES_Decrypt_CBC_128 failed";
                 return false;
             }

@@ -24,15 +24,25 @@ std::chrono::steady_clock::duration now() {
     return winport::clock().steady_now().time_since_epoch();
 }
 
+// Packets are laid out and read in buffers of the thread's own, kept for its next packet; one
+// that a large packet made larger than this is given back.
+constexpr std::size_t keptPacketBytes = 64 * 1024;
+
+void trimKept(LongConnector::Bytes& buffer) {
+    if (buffer.capacity() > keptPacketBytes) LongConnector::Bytes().swap(buffer);
+}
+
 }  // namespace
 
 bool LongConnector::sendPack(const std::shared_ptr<SessionPack>& pack) {
     NetPack::Request request(static_cast<int>(pack->cmdid), pack->getEncodedBody(),
                              pack->getExtHeaderLength());
     request.setRequestType(static_cast<int>(pack->requestType));
-    Bytes buffer;
+    thread_local Bytes buffer;
     const std::uint32_t length = request.serializeToBuffer(buffer);
-    if (length != 0 && socket_.send(buffer.data(), static_cast<int>(length))) {
+    const bool sent = length != 0 && socket_.send(buffer.data(), static_cast<int>(length));
+    trimKept(buffer);
+    if (sent) {
         scheduleKeepAlive();
         return true;
     }
@@ -129,14 +139,15 @@ void LongConnector::close() {
 }
 
 void LongConnector::readPacks(NetConnector::RawPackList& packs) {
-    Bytes packet;
+    thread_local Bytes packet;
     while (readPackBuffer(packet)) {
         auto body = std::make_shared<NetConnector::RawPackBody>();
-        if (!onReadSocket(packet, body)) return;
+        if (!onReadSocket(packet, body)) break;
         packs.push_back(body);
         // The login reply changes the key: nothing after it is decoded before it was handled.
-        if (body->cmd == proto::CID_Login) return;
+        if (body->cmd == proto::CID_Login) break;
     }
+    trimKept(packet);
 }
 
 bool LongConnector::readPackBuffer(Bytes& packet) {

@@ -143,9 +143,11 @@ bool NetPack::Response::unserializeFromBuffer(const Bytes& buffer) {
                    << ", expire_timestamp: " << extendHeader->expire_timestamp();
     }
     body.reset();
-    if (plaintext.size() > extLength)
-        body = std::make_shared<Bytes>(plaintext.begin() + static_cast<std::ptrdiff_t>(extLength),
-                                       plaintext.end());
+    if (plaintext.size() > extLength) {
+        // The body keeps the decrypted buffer: no second one, no copy beyond moving it forward.
+        plaintext.erase(plaintext.begin(), plaintext.begin() + static_cast<std::ptrdiff_t>(extLength));
+        body = std::make_shared<Bytes>(std::move(plaintext));
+    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "parlo_net/session_pack_mgr.h"
 
 #include <algorithm>
+#include <iterator>
 #include <proto/BaseDefine.pb.h>
 
 #include "parlo_base/static_order.h"
@@ -22,6 +23,9 @@ using network::PACK_STATE_WAITING;
 void completeEach(const SessionPackMgr::PackList& packs, int result) {
     for (const auto& pack : packs) pack->onCompleted(result);
 }
+
+// Queue entries kept for reuse after their packs left (see SpareNodes).
+constexpr std::size_t keptSpareQueued = 16;
 
 bool waitsToBeWritten(const network::SessionPack& pack) {
     return pack.getState() == PACK_STATE_WAITING && !pack.isCancel();
@@ -64,14 +68,16 @@ SessionPackMgr::Insertion SessionPackMgr::insertLocked(const PackPtr& pack, Plac
         finished.push_back(held->second->pack);
         eraseLocked(held->second);
     }
+    dropCompletedLocked();
     // The sender writes what waits in queue order: the caller may only go first when nothing
     // waits ahead.
     const bool claimed = place == Place::backClaimed && !waitingAheadLocked() &&
                          pack->claimState(PACK_STATE_ENCODING, PACK_STATE_ENCODING);
     const Ticket ticket{reqid, ++nextSerial_};
-    const auto queued = queue_.insert(place == Place::front ? queue_.begin() : queue_.end(),
-                                      Queued{reqid, ticket.serial, pack});
-    byReqid_[reqid] = queued;
+    const auto queued = queueLocked(place == Place::front ? queue_.begin() : queue_.end(),
+                                    Queued{reqid, ticket.serial, pack});
+    if (const auto filed = spareIds_.emplace(byReqid_, reqid, queued); !filed.second)
+        filed.first->second = queued;
     if (!claimed) {
         if (place == Place::front)
             unsent_.push_front(ticket);
@@ -88,10 +94,38 @@ SessionPackMgr::Insertion SessionPackMgr::insertLocked(const PackPtr& pack, Plac
     return Insertion::queued;
 }
 
+SessionPackMgr::Queue::iterator SessionPackMgr::queueLocked(Queue::iterator before, Queued&& queued) {
+    if (spareQueued_.empty()) return queue_.insert(before, std::move(queued));
+    spareQueued_.front() = std::move(queued);
+    queue_.splice(before, spareQueued_, spareQueued_.begin());
+    return std::prev(before);
+}
+
+void SessionPackMgr::dropCompletedLocked() {
+    std::lock_guard lock(endedMutex_);
+    auto kept = ended_.begin();
+    for (const std::uint32_t reqid : ended_) {
+        const auto found = byReqid_.find(reqid);
+        if (found == byReqid_.end()) continue;
+        // Its completion let go of its request and hooks: the last reference may go here.
+        if (found->second->pack->isCompleted())
+            eraseLocked(found->second);
+        else
+            *kept++ = reqid;
+    }
+    ended_.erase(kept, ended_.end());
+}
+
 void SessionPackMgr::eraseLocked(Queue::iterator queued) {
     queued->pack->setEndListener(nullptr);
-    byReqid_.erase(queued->reqid);
-    queue_.erase(queued);
+    if (const auto found = byReqid_.find(queued->reqid); found != byReqid_.end())
+        spareIds_.erase(byReqid_, found);
+    if (spareQueued_.size() >= keptSpareQueued) {
+        queue_.erase(queued);
+        return;
+    }
+    queued->pack.reset();
+    spareQueued_.splice(spareQueued_.end(), queue_, queued);
 }
 
 SessionPackMgr::PackPtr SessionPackMgr::queuedPack(const Ticket& ticket) const {

@@ -12,11 +12,12 @@ RequestFilterMgr requestFilterMgr PARLO_STATIC_OBJECT(requestFilterMgr);
 
 std::size_t RequestFilterMgr::FingerprintHash::operator()(const Fingerprint& hashes) const {
     std::size_t combined = hashes.size();
-    for (const std::uint64_t hash : hashes) combined = combined * 1099511628211u ^ static_cast<std::size_t>(hash);
+    for (const std::uint64_t hash : hashes)
+        combined = combined * 1099511628211u ^ static_cast<std::size_t>(hash);
     return combined;
 }
 
-std::uint32_t RequestFilterMgr::findFingerprint(const std::string& funcName,
+std::uint32_t RequestFilterMgr::findFingerprint(std::string_view funcName,
                                                 const std::optional<Fingerprint>& hashes) {
     if (!hashes) return 0;
     std::lock_guard lock(mutex);
@@ -25,42 +26,41 @@ std::uint32_t RequestFilterMgr::findFingerprint(const std::string& funcName,
     const auto same = requests->second.find(*hashes);
     if (same == requests->second.end()) return 0;
     const std::uint32_t reqid = same->second.front();
-    PARLO_LOGE << common::Utils::demangle(funcName.c_str()) << " is exists in request list!!!"
+    PARLO_LOGE << common::Utils::demangle(std::string(funcName).c_str()) << " is exists in request list!!!"
                << " reqInfo.reqid=" << reqid << ",";
     return reqid;
 }
 
-void RequestFilterMgr::addFingerprint(std::uint32_t reqid, const std::string& funcName,
-                                      std::optional<Fingerprint> hashes) {
+void RequestFilterMgr::addFingerprint(std::uint32_t reqid, std::string_view funcName,
+                                      const std::optional<Fingerprint>& hashes) {
     if (!hashes) return;
     std::lock_guard lock(mutex);
-    if (!mapFuncNames.emplace(reqid, Registered{funcName, *hashes}).second) return;
-    mapRequests[funcName][std::move(*hashes)].push_back(reqid);
+    if (mapFuncNames.find(reqid) != mapFuncNames.end()) return;
+    auto requests = mapRequests.find(funcName);
+    if (requests == mapRequests.end()) requests = mapRequests.try_emplace(std::string(funcName)).first;
+    Running& running = requests->second;
+    spareRegistered.emplace(mapFuncNames, reqid, Registered{&running, *hashes});
+    auto same = running.find(*hashes);
+    if (same == running.end()) same = spareRunning.emplaceKeepingValue(running, *hashes).first;
+    same->second.push_back(reqid);
 }
 
 void RequestFilterMgr::removeRequest(std::uint32_t reqid) {
     std::lock_guard lock(mutex);
     const auto named = mapFuncNames.find(reqid);
     if (named == mapFuncNames.end()) return;
-    const Registered registered = std::move(named->second);
-    mapFuncNames.erase(named);
-    const auto requests = mapRequests.find(registered.funcName);
-    if (requests == mapRequests.end()) {
-        PARLO_LOGE << " reqid=" << reqid << ","
-                   << " is exists.. but funcName " << common::Utils::demangle(registered.funcName.c_str())
-                   << " not exsits in mapRequests!!!!";
-        return;
-    }
-    Running& running = requests->second;
-    const auto same = running.find(registered.hashes);
-    if (same == running.end() || std::find(same->second.begin(), same->second.end(), reqid) == same->second.end()) {
+    Running& running = *named->second.running;
+    const auto same = running.find(named->second.hashes);
+    const auto registered =
+        same == running.end() ? Ids::iterator() : std::find(same->second.begin(), same->second.end(), reqid);
+    if (same == running.end() || registered == same->second.end()) {
         PARLO_LOGE << " reqid=" << reqid << ","
                    << " not exsits in mapRequests";
     } else {
-        same->second.remove(reqid);
-        if (same->second.empty()) running.erase(same);
+        same->second.erase(registered);
+        if (same->second.empty()) spareRunning.eraseKeepingValue(running, same);
     }
-    if (running.empty()) mapRequests.erase(requests);
+    spareRegistered.erase(mapFuncNames, named);
 }
 
 }  // namespace parlo::manager

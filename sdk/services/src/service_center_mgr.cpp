@@ -63,27 +63,30 @@ auto ServiceCenterMgr::findTask(std::uint32_t reqid, Read read) {
 
 void ServiceCenterMgr::insertTask(std::uint32_t reqid, std::shared_ptr<service::BaseService> service,
                                   ResultCallback callback) {
+    const bool isInner = !callback;
+    TaskInfo info{std::move(service), std::move(callback), isInner};
     std::lock_guard lock(mutex);
-    TaskInfo& info = mapTasks[reqid];
-    info.service = std::move(service);
-    info.isInner = !callback;
-    info.callback = std::move(callback);
-    info.isCancelled = false;
-    info.isClosed = false;
+    const auto entry = spareTasks.emplace(mapTasks, reqid, std::move(info));
+    if (!entry.second) entry.first->second = std::move(info);
     filed.notify_all();
 }
 
 void ServiceCenterMgr::remove(std::uint32_t reqid) {
     requestFilterMgr.removeRequest(reqid);
     std::lock_guard lock(mutex);
-    if (mapTasks.erase(reqid) == 0) PARLO_LOGW << "reqid [" << reqid << "] don't exsit!";
+    const auto found = mapTasks.find(reqid);
+    if (found == mapTasks.end()) {
+        PARLO_LOGW << "reqid [" << reqid << "] don't exsit!";
+        return;
+    }
+    spareTasks.erase(mapTasks, found);
 }
 
 void ServiceCenterMgr::withdraw(std::uint32_t reqid) {
     if (reqid == 0) return;
     requestFilterMgr.removeRequest(reqid);
     std::lock_guard lock(mutex);
-    mapTasks.erase(reqid);
+    if (const auto found = mapTasks.find(reqid); found != mapTasks.end()) spareTasks.erase(mapTasks, found);
 }
 
 void ServiceCenterMgr::close(std::uint32_t reqid) {

@@ -71,6 +71,12 @@ TEST(Fingerprint, ContainersCountTheirElementsInAnyOrder) {
     EXPECT_NE(fingerprintOf(std::set<std::string>{"x", "y"}), fingerprintOf(std::set<std::string>{"x", "z"}));
     EXPECT_NE(fingerprintOf(std::set<std::string>{"x"}), fingerprintOf(std::set<std::string>{"x", "y"}));
     EXPECT_EQ(fingerprintOf(std::vector<int>{}, 7), fingerprintOf(7));
+    // More values than a fingerprint keeps in place.
+    EXPECT_EQ(fingerprintOf(std::vector<int>{6, 5, 4, 3, 2, 1}, 7),
+              fingerprintOf(std::list<int>{1, 2, 3, 4, 5, 6}, 7));
+    EXPECT_NE(fingerprintOf(std::vector<int>{1, 2, 3, 4, 5, 6}),
+              fingerprintOf(std::vector<int>{1, 2, 3, 4, 5, 7}));
+    EXPECT_EQ(fingerprintOf(std::vector<int>{1, 2, 3, 4, 5}), (Fingerprint{1, 2, 3, 4, 5}));
 }
 
 TEST(Fingerprint, AnArgumentWithoutARuleIsWarnedAndHasNoFingerprint) {
@@ -161,6 +167,16 @@ TEST(RequestFilterMgr, FindsTheOldestMatchAndForgetsRemovedRequests) {
     filter.removeRequest(12);
     filter.removeRequest(13);
     EXPECT_EQ(filter.findExists("Cls", 5, "abc"), 0u);
+    // Registered again after the class's last one left; and one with a long fingerprint.
+    const std::vector<int> many{9, 8, 7, 6, 5};
+    filter.addRequest(14, "Cls", 5, "abc");
+    filter.addRequest(15, "Cls", many);
+    EXPECT_EQ(filter.findExists("Cls", 5, "abc"), 14u);
+    EXPECT_EQ(filter.findExists("Cls", std::vector<int>{5, 6, 7, 8, 9}), 15u);
+    EXPECT_EQ(filter.findExists("Cls", std::vector<int>{5, 6, 7, 8}), 0u);
+    filter.removeRequest(14);
+    filter.removeRequest(15);
+    EXPECT_EQ(filter.findExists("Cls", many), 0u);
     EXPECT_TRUE(capture.contains("Cls is exists in request list!!! reqInfo.reqid=11,"));
     EXPECT_FALSE(capture.contains("not exsits"));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -55,6 +56,9 @@ public:
     bool isSessionListLoaded() const { return sessionListLoaded_; }
     void setSessionListLoaded(bool loaded) { sessionListLoaded_.exchange(loaded); }
     std::string getSessionKey() const;
+    // The session key's 16 bytes, as the packet cipher takes them, without a copy of the text;
+    // false (and `key` untouched) when the key is shorter.
+    bool copySessionKey(std::array<unsigned char, 16>& key) const;
     // Keeps the first 16 characters.
     void setSessionKey(const std::string& sessionKey);
     int32_t getStatus() const { return status_; }

@@ -12,12 +12,15 @@ namespace parlo::log {
 class FunctionTracer {
 public:
     FunctionTracer(std::string function, int line);
+    // Under a name that outlives the tracer (a call site's, from PARLO_FUNCTION_NAME), not copied.
+    FunctionTracer(const std::string* function, int line);
     ~FunctionTracer();
     FunctionTracer(const FunctionTracer&) = delete;
     FunctionTracer& operator=(const FunctionTracer&) = delete;
 
 private:
-    std::string function_;
+    std::string ownName_;
+    const std::string* function_;
     int line_;
     winport::Clock::steady_time start_;
 };
@@ -26,4 +29,4 @@ private:
 
 // Traces the enclosing function under its qualified name.
 #define PARLO_FUNCTION_TRACER() \
-    ::parlo::log::FunctionTracer parlo_function_tracer_(PARLO_FUNCTION_NAME(), __LINE__)
+    ::parlo::log::FunctionTracer parlo_function_tracer_(&PARLO_FUNCTION_NAME(), __LINE__)

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "parlo_core/spare_nodes.h"
 #include "parlo_net/session_pack.h"
 
 namespace parlo::manager {
@@ -87,6 +88,12 @@ private:
     bool insert(const PackPtr& pack, Place place);
     // Under the lock; a completed pack it takes out of the queue goes to `finished`.
     Insertion insertLocked(const PackPtr& pack, Place place, PackList& finished);
+    // Completed packs leave as a pack is queued, so that the queue holds the packs in flight and
+    // their entries serve the next ones; a cancelled one still to be ended waits for removeFinished.
+    void dropCompletedLocked();
+    // Queues before `before`, in a kept entry when there is one.
+    Queue::iterator queueLocked(Queue::iterator before, Queued&& queued);
+    // Takes the pack out of the queue and the index; their entries are kept for the next packs.
     void eraseLocked(Queue::iterator queued);
     // The pack of a ticket that is still queued, else null.
     PackPtr queuedPack(const Ticket& ticket) const;
@@ -95,8 +102,13 @@ private:
     // The waiting packs' tickets again, from the queue itself.
     void rebuildUnsentLocked();
 
+    using ByReqid = std::unordered_map<std::uint32_t, Queue::iterator>;
+
     Queue queue_;
-    std::unordered_map<std::uint32_t, Queue::iterator> byReqid_;
+    ByReqid byReqid_;
+    // A pack is queued on the caller's thread and leaves on another: the entries stay for reuse.
+    Queue spareQueued_;
+    common::SpareNodes<ByReqid> spareIds_;
     std::uint64_t nextSerial_ = 0;
     std::deque<Ticket> unsent_;         // packs that may wait to be written, in queue order
     std::vector<Ticket> hookDue_;       // packs whose before-send step the next pass runs

@@ -4,8 +4,10 @@
 // recognised. The rules apply to the arguments as the caller passes them.
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <list>
 #include <memory>
 #include <optional>
@@ -22,7 +24,64 @@
 
 namespace parlo::manager {
 
-using Fingerprint = std::vector<std::uint64_t>;
+// The values of a call's arguments, in order. Calls have a few: up to four are kept in place (a
+// request's start builds one and the filter keeps it), a longer list moves to the heap.
+class Fingerprint {
+public:
+    using value_type = std::uint64_t;
+    using iterator = std::uint64_t*;
+    using const_iterator = const std::uint64_t*;
+
+    Fingerprint() = default;
+    Fingerprint(std::initializer_list<std::uint64_t> values) {
+        for (const std::uint64_t value : values) push_back(value);
+    }
+    Fingerprint(const Fingerprint& other) { *this = other; }
+    Fingerprint(Fingerprint&& other) noexcept { *this = std::move(other); }
+    Fingerprint& operator=(const Fingerprint& other) {
+        if (this == &other) return *this;
+        clear();
+        for (const std::uint64_t value : other) push_back(value);
+        return *this;
+    }
+    Fingerprint& operator=(Fingerprint&& other) noexcept {
+        if (this == &other) return *this;
+        inPlace_ = other.inPlace_;
+        spilled_ = std::move(other.spilled_);
+        size_ = other.size_;
+        other.clear();
+        return *this;
+    }
+
+    void push_back(std::uint64_t value) {
+        if (size_ < inPlace_.size()) {
+            inPlace_[size_++] = value;
+            return;
+        }
+        if (size_ == inPlace_.size()) spilled_.assign(inPlace_.begin(), inPlace_.end());
+        spilled_.push_back(value);
+        ++size_;
+    }
+    void clear() {
+        spilled_.clear();
+        size_ = 0;
+    }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    iterator begin() { return size_ <= inPlace_.size() ? inPlace_.data() : spilled_.data(); }
+    iterator end() { return begin() + size_; }
+    const_iterator begin() const { return size_ <= inPlace_.size() ? inPlace_.data() : spilled_.data(); }
+    const_iterator end() const { return begin() + size_; }
+
+    friend bool operator==(const Fingerprint& a, const Fingerprint& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+
+private:
+    std::array<std::uint64_t, 4> inPlace_{};
+    std::vector<std::uint64_t> spilled_;  // all the values, once there are more than four
+    std::size_t size_ = 0;
+};
 
 namespace fingerprint {
 

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <list>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
+#include "parlo_core/spare_nodes.h"
 #include "parlo_services/fingerprint.h"
 
 namespace parlo::manager {
@@ -21,34 +24,48 @@ public:
 
     // The oldest registered request of the class with an equal fingerprint; 0 when none.
     template <class... Args>
-    std::uint32_t findExists(const std::string& funcName, const Args&... arguments) {
+    std::uint32_t findExists(std::string_view funcName, const Args&... arguments) {
         return findFingerprint(funcName, fingerprintOf(arguments...));
     }
 
     // A call with an argument that has no fingerprint rule is not registered.
     template <class... Args>
-    void addRequest(std::uint32_t reqid, const std::string& funcName, const Args&... arguments) {
+    void addRequest(std::uint32_t reqid, std::string_view funcName, const Args&... arguments) {
         addFingerprint(reqid, funcName, fingerprintOf(arguments...));
     }
+
+    // The same for a call whose fingerprint is built already (fingerprintOf).
+    std::uint32_t findFingerprint(std::string_view funcName, const std::optional<Fingerprint>& hashes);
+    void addFingerprint(std::uint32_t reqid, std::string_view funcName,
+                        const std::optional<Fingerprint>& hashes);
 
     void removeRequest(std::uint32_t reqid);
 
 private:
-    std::uint32_t findFingerprint(const std::string& funcName, const std::optional<Fingerprint>& hashes);
-    void addFingerprint(std::uint32_t reqid, const std::string& funcName, std::optional<Fingerprint> hashes);
-
     struct FingerprintHash {
         std::size_t operator()(const Fingerprint& hashes) const;
     };
-    // The ids of one class's requests with one fingerprint, oldest first.
-    using Running = std::unordered_map<Fingerprint, std::list<std::uint32_t>, FingerprintHash>;
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
+    // The ids of one class's running requests with one fingerprint, oldest first; a kept node
+    // keeps its list's room.
+    using Ids = std::vector<std::uint32_t>;
+    using Running = std::unordered_map<Fingerprint, Ids, FingerprintHash>;
     struct Registered {
-        std::string funcName;
+        Running* running = nullptr;  // its class's, which stays
         Fingerprint hashes;
     };
+    using ByReqid = std::unordered_map<std::uint32_t, Registered>;
 
-    std::unordered_map<std::string, Running> mapRequests;
-    std::unordered_map<std::uint32_t, Registered> mapFuncNames;
+    // A class's entry stays once made (the classes are the program's few): a request's start
+    // copies no name, and finds its class's table without building a key.
+    std::unordered_map<std::string, Running, NameHash, std::equal_to<>> mapRequests;
+    ByReqid mapFuncNames;
+    // A request is registered on the caller's thread and removed on the one that completes it.
+    common::SpareNodes<Running> spareRunning;
+    common::SpareNodes<ByReqid> spareRegistered;
     std::mutex mutex;
 };
 

@@ -5,12 +5,14 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <typeinfo>
 #include <unordered_map>
 #include <utility>
 
 #include "parlo_core/function_tracer.h"
 #include "parlo_core/log.h"
+#include "parlo_core/spare_nodes.h"
 #include "parlo_services/base_service.h"
 #include "parlo_services/request_filter_mgr.h"
 #include "parlo_services/result_callback.h"
@@ -109,7 +111,10 @@ private:
     template <class Read>
     auto findTask(std::uint32_t reqid, Read read);
 
-    std::unordered_map<std::uint32_t, TaskInfo> mapTasks;
+    using Tasks = std::unordered_map<std::uint32_t, TaskInfo>;
+    Tasks mapTasks;
+    // Filed on the caller's thread, removed on the one that completes the request.
+    common::SpareNodes<Tasks> spareTasks;
     mutable std::mutex mutex;
     std::condition_variable filed;
     std::shared_ptr<service::im::NetKeepAlive> netKeepAlive;
@@ -123,21 +128,23 @@ extern ServiceCenterMgr serviceCenterMgr;
 // its completion withdraws the filter record it leaves.
 template <class T, class... Args>
 std::uint32_t ServiceCenterMgr::start(ResultCallback callback, const Args&... arguments) {
-    const std::string name = typeid(T).name();
-    const std::uint32_t existing = requestFilterMgr.findExists(name, arguments...);
+    // The compiler's type name lives as long as the program; the fingerprint is built once.
+    const char* const name = typeid(T).name();
+    const std::optional<Fingerprint> hashes = fingerprintOf(arguments...);
+    const std::uint32_t existing = requestFilterMgr.findFingerprint(name, hashes);
     if (existing != 0 && canJoin(existing, !callback)) return existing;
     std::uint32_t filedId = 0;
     try {
         auto request = std::make_shared<T>();
         filedId = request->getReqid();
-        requestFilterMgr.addRequest(filedId, name, arguments...);
+        requestFilterMgr.addFingerprint(filedId, name, hashes);
         insertTask(filedId, request, callback);
         const std::uint32_t started = request->doService(arguments...);
         if (started == filedId) return started;
         withdraw(filedId);
         filedId = started;
         if (started == 0) return 0;
-        requestFilterMgr.addRequest(started, name, arguments...);
+        requestFilterMgr.addFingerprint(started, name, hashes);
         insertTask(started, request, std::move(callback));
         return started;
     } catch (const std::exception& e) {
