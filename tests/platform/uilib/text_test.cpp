@@ -67,6 +67,18 @@ TEST(Language, StringsByGroupAndKeyFromTheLanguageFolder) {
     EXPECT_EQ(CLanguageUI::GetLanguage().str(), L"1033");
     EXPECT_EQ(CLanguageUI::GetString(L"main_dlg", L"login").str(), L"Sign in");
     EXPECT_TRUE(CLanguageUI::GetString(L"common", L"product_name").IsEmpty());
+
+    // Folders asked for one after the other before any text: the last one's texts; a file that
+    // does not parse is told once the texts are taken.
+    write("/1033/bad.xml", "<Language><Group");
+    std::wstring logged;
+    SetLogSink([&](const std::wstring& line) { logged += line + L"\n"; });
+    CLanguageUI::SetLanguage(L"2052");
+    CLanguageUI::SetLanguage(L"1033");
+    EXPECT_EQ(CLanguageUI::GetString(L"main_dlg", L"login").str(), L"Sign in");
+    SetLogSink(nullptr);
+    EXPECT_NE(logged.find(L"language file unreadable: "), std::wstring::npos) << logged;
+    EXPECT_NE(logged.find(L"bad.xml"), std::wstring::npos) << logged;
 }
 
 using LanguageTextTest = UiTest;

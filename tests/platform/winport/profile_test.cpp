@@ -92,6 +92,17 @@ TEST_F(ProfileTest, IntegersFollowTheWindowsRules) {
     EXPECT_EQ(get_profile_int(L"General", L"num", -3, folder_.wide("missing.ini")), -3);
 }
 
+TEST_F(ProfileTest, ASnapshotAnswersForTheFileAsItWasRead) {
+    const winport::ProfileSnapshot before(file());
+    ASSERT_TRUE(write_profile_string(L"General", L"num", L"5", file()));
+    EXPECT_EQ(before.get_int(L"General", L"num", 7), 42);
+    EXPECT_EQ(before.get_string(L"GENERAL", L"quoted", L"d", 255), L" spaced ");
+    EXPECT_EQ(winport::ProfileSnapshot(file()).get_int(L"General", L"num", 7), 5);
+    const winport::ProfileSnapshot missing(folder_.wide("missing.ini"));
+    EXPECT_EQ(missing.get_int(L"General", L"num", 7), 7);
+    EXPECT_EQ(missing.get_string(L"General", L"name", L"dflt  ", 255), L"dflt");
+}
+
 TEST_F(ProfileTest, WritesKeepTheRestOfTheFile) {
     ASSERT_TRUE(write_profile_string(L"general", L"NUM", L"5", file()));            // replaces the first
     ASSERT_TRUE(write_profile_string(L"General", L"added", L"new value", file()));  // into the section

@@ -136,10 +136,13 @@ void File::removeFiles(const std::string& folder, const std::string& extension, 
     fs::directory_iterator entries(root, code);
     for (; !code && entries != fs::directory_iterator(); entries.increment(code)) {
         const fs::path& entry = entries->path();
+        // The name first: the log folder holds a file per start, and each is looked at once per
+        // extension at every start.
+        if (!hasExtension(entry.string(), extension)) continue;
         const fs::file_status status = fs::status(entry, code);
         if (vanished(code)) continue;
         if (code) break;
-        if (fs::is_directory(status) || !hasExtension(entry.string(), extension)) continue;
+        if (fs::is_directory(status)) continue;
         const fs::file_time_type written = fs::last_write_time(entry, code);
         if (vanished(code)) continue;
         if (code) break;

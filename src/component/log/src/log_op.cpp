@@ -18,9 +18,9 @@ std::wstring text_or_empty(const wchar_t* text) {
     return text ? text : L"";
 }
 
-std::wstring ini_string(const std::wstring& section, const wchar_t* key, const std::wstring& fallback,
-                        const std::wstring& file) {
-    return winport::get_profile_string(section, key, fallback, file, ini_buffer);
+std::wstring ini_string(const winport::ProfileSnapshot& ini, const std::wstring& section, const wchar_t* key,
+                        const std::wstring& fallback) {
+    return ini.get_string(section, key, fallback, ini_buffer);
 }
 
 }  // namespace
@@ -46,24 +46,25 @@ bool log_op::is_enabled(int32_t level) {
            (level & globals_.config.level & category_bits) != 0;
 }
 
+// Each call reads the ini file once for all its keys (a module's settings are read as the file
+// stands when the module asks).
 bool log_op::init(const wchar_t* section_name, const wchar_t* ini_path) {
     const std::wstring section = text_or_empty(section_name);
     const std::wstring root = globals_.data_root();
-    const std::wstring ini = ini_path ? std::wstring(ini_path) : globals_.ini_path;
+    const winport::ProfileSnapshot ini(ini_path ? std::wstring(ini_path) : globals_.ini_path);
     if (globals_.config.folder.size() < 2) {
-        const std::wstring file_path = ini_string(section, L"file_path", L"", ini);
+        const std::wstring file_path = ini_string(ini, section, L"file_path", L"");
         config_.folder = utility::as_folder(root + (file_path.empty() ? L"log/" : file_path));
     } else {
         config_.folder = globals_.config.folder;
     }
-    config_.format_flags |= format_flags_of(ini_string(section, L"format", L"-t-l-i", ini).c_str());
-    config_.level = winport::get_profile_int(section, L"level", 0, ini) & globals_.config.level;
-    config_.max_file_size = winport::get_profile_int(section, L"max_file_size", 102400, ini);
-    config_.output_flag =
-        winport::get_profile_int(section, L"output_flag", 0, ini) & globals_.config.output_flag;
-    config_.prefix_fn = ini_string(section, L"prefix_fn", section, ini);
-    config_.rule = winport::get_profile_int(section, L"rule", 0, ini);
-    config_.pre_log_info = ini_string(section, L"pre_log_info", section, ini);
+    config_.format_flags |= format_flags_of(ini_string(ini, section, L"format", L"-t-l-i").c_str());
+    config_.level = ini.get_int(section, L"level", 0) & globals_.config.level;
+    config_.max_file_size = ini.get_int(section, L"max_file_size", 102400);
+    config_.output_flag = ini.get_int(section, L"output_flag", 0) & globals_.config.output_flag;
+    config_.prefix_fn = ini_string(ini, section, L"prefix_fn", section);
+    config_.rule = ini.get_int(section, L"rule", 0);
+    config_.pre_log_info = ini_string(ini, section, L"pre_log_info", section);
     prepare_output();
     return true;
 }
@@ -72,11 +73,11 @@ bool log_op::init_global(const wchar_t* section_name, const wchar_t* ini_path) {
     const std::wstring section = text_or_empty(section_name);
     const std::wstring root = globals_.data_root();
     if (ini_path) globals_.ini_path = ini_path;
-    const std::wstring& ini = globals_.ini_path;
-    const std::wstring file_path = ini_string(section, L"file_path", L"", ini);
+    const winport::ProfileSnapshot ini(globals_.ini_path);
+    const std::wstring file_path = ini_string(ini, section, L"file_path", L"");
     if (!file_path.empty()) globals_.config.folder = utility::as_folder(root + file_path);
-    globals_.config.level = winport::get_profile_int(section, L"level", INT32_MAX, ini);
-    globals_.config.output_flag = winport::get_profile_int(section, L"output_flag", INT32_MAX, ini);
+    globals_.config.level = ini.get_int(section, L"level", INT32_MAX);
+    globals_.config.output_flag = ini.get_int(section, L"output_flag", INT32_MAX);
     return true;
 }
 

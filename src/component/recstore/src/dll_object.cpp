@@ -49,6 +49,10 @@ dll_object::~dll_object() {
     // No post is accepted from here on; everything accepted before runs in the threads' last
     // batches.
     detach_write_threads();
+    // All three told first, so their last batches run side by side and the waits for them overlap.
+    user_.signal_stop();
+    enterprise_.signal_stop();
+    business_.signal_stop();
     user_.stop();
     enterprise_.stop();
     business_.stop();

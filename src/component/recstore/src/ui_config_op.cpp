@@ -133,6 +133,23 @@ bool ui_config_impl::set_enabled(bool enabled) {
     return enabled;
 }
 
+namespace {
+
+void log_missing_value() {
+    log_interface::instance()->write(QEL_ERROR | QEL_LM_ALERT, kSource, __LINE__,
+                                     L"ui_config_impl::read_ui_value() exec_and_get_record false ");
+}
+
+// The stored text of `key` among a section's rows, or nothing (the miss logged, as for one key).
+const std::wstring* found_value(const section_rows& rows, const wchar_t* key) {
+    const auto found = rows.find(key);
+    if (found != rows.end()) return &found->second;
+    log_missing_value();
+    return nullptr;
+}
+
+}  // namespace
+
 bool ui_config_impl::stored(const wchar_t* section, const wchar_t* key, std::wstring* value) {
     bool found = false;
     if (known_section(section) && key) {
@@ -143,10 +160,18 @@ bool ui_config_impl::stored(const wchar_t* section, const wchar_t* key, std::wst
             found = true;
         });
     }
-    if (!found)
-        log_interface::instance()->write(QEL_ERROR | QEL_LM_ALERT, kSource, __LINE__,
-                                         L"ui_config_impl::read_ui_value() exec_and_get_record false ");
+    if (!found) log_missing_value();
     return found;
+}
+
+section_rows ui_config_impl::stored_section(const wchar_t* section) const {
+    section_rows rows;
+    const std::string name = kx::utility::wide_to_utf8(section);
+    const std::string sql = "select " + name + "_key, " + name + "_value from " + name + ";";
+    recstore::bound_query(database(), sql, recstore::sql_values{}, [&](isqlite3_query& row) {
+        rows.emplace(row.get_text(0, L""), row.get_text(1, L""));
+    });
+    return rows;
 }
 
 bool ui_config_impl::read_ui_value(const wchar_t* section, const wchar_t* key, kx::istr** out,
@@ -178,41 +203,51 @@ std::wstring ui_config_impl::get_string(const wchar_t* section, const wchar_t* k
 
 namespace {
 
-bool fill(ui_config_impl& config, void* target, const wchar_t* section, std::span<const int_key> keys) {
-    if (!target) return false;
+// A section's members read from one statement's rows, each missing key logged as a read of that
+// key alone would log it.
+bool fill(const section_rows& rows, void* target, std::span<const int_key> keys) {
     auto* settings = static_cast<record*>(target);
-    for (const int_key& key : keys) settings->*key.member = config.get_int(section, key.key, key.fallback);
+    for (const int_key& key : keys) {
+        const std::wstring* value = found_value(rows, key.key);
+        settings->*key.member = value ? recstore::text_to_int(*value) : key.fallback;
+    }
     return true;
+}
+
+void fill_text(const section_rows& rows, kx::istr* target, const wchar_t* key, const std::wstring& fallback) {
+    const std::wstring* value = found_value(rows, key);
+    if (target) target->assign_string(value ? *value : fallback);
 }
 
 }  // namespace
 
 bool ui_config_impl::read_chat(void* target) {
-    return fill(*this, target, L"chat", kChat);
+    return target && fill(stored_section(L"chat"), target, kChat);
 }
 bool ui_config_impl::read_tribe(void* target) {
-    return fill(*this, target, L"tribe", kTribe);
+    return target && fill(stored_section(L"tribe"), target, kTribe);
 }
 bool ui_config_impl::read_enterprise(void* target) {
-    return fill(*this, target, L"enterprise", kEnterprise);
+    return target && fill(stored_section(L"enterprise"), target, kEnterprise);
 }
 bool ui_config_impl::read_status(void* target) {
-    return fill(*this, target, L"status", kStatus);
+    return target && fill(stored_section(L"status"), target, kStatus);
 }
 bool ui_config_impl::read_browser(void* target) {
-    return fill(*this, target, L"browser", kBrowser);
+    return target && fill(stored_section(L"browser"), target, kBrowser);
 }
 bool ui_config_impl::read_config(void* target) {
-    return fill(*this, target, L"config", kConfig);
+    return target && fill(stored_section(L"config"), target, kConfig);
 }
 
 bool ui_config_impl::read_custom(void* target) {
     if (!target) return false;
     auto* settings = static_cast<record*>(target);
-    get_string_into(settings->check_url, L"custom", L"check_url", deployment_default("check_url").c_str());
-    get_string_into(settings->qel_pwd, L"custom", L"qel_pwd", deployment_default("qel_pwd").c_str());
-    get_string_into(settings->office, L"custom", L"office", L"Ferlo办公秘书");
-    return fill(*this, target, L"custom", kCustom);
+    const section_rows rows = stored_section(L"custom");
+    fill_text(rows, settings->check_url, L"check_url", deployment_default("check_url"));
+    fill_text(rows, settings->qel_pwd, L"qel_pwd", deployment_default("qel_pwd"));
+    fill_text(rows, settings->office, L"office", L"Ferlo办公秘书");
+    return fill(rows, target, kCustom);
 }
 
 bool ui_config_impl::read_ui(void* target) {

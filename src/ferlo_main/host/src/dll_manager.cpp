@@ -79,6 +79,9 @@ dll_manager::~dll_manager() {
 }
 
 dll_manager* dll_manager::instance() {
+    // Asked for all the time: the program's folder (a read of /proc/self/exe) only matters to the
+    // first call.
+    if (dll_manager* made = current()) return made;
     return create_instance(winport::program_folder());
 }
 

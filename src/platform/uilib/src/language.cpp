@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <tinyxml.h>
 #include <vector>
 
@@ -18,15 +20,24 @@ namespace fs = std::filesystem;
 
 using Table = std::map<std::wstring, std::map<std::wstring, std::wstring>>;
 
+// A folder's texts and the lines to log about its files; the helper that reads it touches nothing
+// else, so the lines are logged by the thread that takes the texts.
+struct Loaded {
+    Table table;
+    std::vector<std::wstring> notes;
+};
+
 std::mutex g_mutex;
 std::wstring g_root;
 std::wstring g_language;
 Table g_table;
+// The folder of g_language while a helper thread still reads it.
+std::future<Loaded> g_pending;
 
 using detail::from_utf8;
 
 // <Language><Group name="g"><String key="k">text</String>...</Group>...</Language>
-void read_file(const fs::path& path, Table& table) {
+void read_file(const fs::path& path, Loaded& loaded) {
     std::string content;
     TiXmlDocument document;
     // No row and column kept for each node: nothing reads them, and they cost a fifth of the parse.
@@ -36,9 +47,10 @@ void read_file(const fs::path& path, Table& table) {
     }
     const TiXmlElement* root = document.RootElement();
     if (document.Error() || !root) {
-        detail::log_line(L"language file unreadable: " + detail::from_path(path));
+        loaded.notes.push_back(L"language file unreadable: " + detail::from_path(path));
         return;
     }
+    Table& table = loaded.table;
     for (const TiXmlElement* group = root->FirstChildElement("Group"); group;
          group = group->NextSiblingElement("Group")) {
         auto& strings = table[from_utf8(group->Attribute("name"))];
@@ -50,8 +62,8 @@ void read_file(const fs::path& path, Table& table) {
 }
 
 // Every *.xml of the folder, in name order (a later file wins for a key both have).
-Table read_folder(const fs::path& folder) {
-    Table table;
+Loaded read_folder(const fs::path& folder) {
+    Loaded loaded;
     std::error_code ec;
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
@@ -60,21 +72,46 @@ Table read_folder(const fs::path& folder) {
         }
     }
     if (ec) {
-        detail::log_line(L"language folder unreadable: " + detail::from_path(folder));
+        loaded.notes.push_back(L"language folder unreadable: " + detail::from_path(folder));
     }
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {
-        read_file(file, table);
+        read_file(file, loaded);
     }
-    return table;
+    return loaded;
 }
 
+// Under g_mutex: waits for the folder being read, if any, and makes it the table; gives the lines
+// to log once the lock is left.
+std::vector<std::wstring> take_pending() {
+    if (!g_pending.valid()) return {};
+    Loaded loaded = g_pending.get();
+    g_table = std::move(loaded.table);
+    return std::move(loaded.notes);
+}
+
+void log_notes(const std::vector<std::wstring>& notes) {
+    for (const std::wstring& note : notes) detail::log_line(note);
+}
+
+// The folder (some thirty files at start-up) is read by a helper thread while the caller goes on;
+// the first text asked for waits for it. Without a thread to be had it is read here.
 void load(std::wstring root, std::wstring language) {
-    Table table = read_folder(detail::to_path(root) / detail::to_path(language));
-    std::lock_guard lock(g_mutex);
+    const fs::path folder = detail::to_path(root) / detail::to_path(language);
+    std::unique_lock lock(g_mutex);
+    // A folder still being read is finished first, so the last one asked for wins.
+    const std::vector<std::wstring> notes = take_pending();
     g_root = std::move(root);
     g_language = std::move(language);
-    g_table = std::move(table);
+    try {
+        g_pending = std::async(std::launch::async, read_folder, folder);
+    } catch (const std::system_error&) {
+        std::promise<Loaded> read;
+        read.set_value(read_folder(folder));
+        g_pending = read.get_future();
+    }
+    lock.unlock();
+    log_notes(notes);
 }
 
 }  // namespace
@@ -98,13 +135,17 @@ CDuiString CLanguageUI::GetLanguage() {
 }
 
 CDuiString CLanguageUI::GetString(LPCTSTR group, LPCTSTR key) {
-    std::lock_guard lock(g_mutex);
-    auto strings = g_table.find(group ? group : L"");
-    if (strings == g_table.end()) {
-        return CDuiString();
+    std::unique_lock lock(g_mutex);
+    const std::vector<std::wstring> notes = take_pending();
+    CDuiString text;
+    const auto strings = g_table.find(group ? group : L"");
+    if (strings != g_table.end()) {
+        const auto found = strings->second.find(key ? key : L"");
+        if (found != strings->second.end()) text = CDuiString(found->second);
     }
-    auto text = strings->second.find(key ? key : L"");
-    return text == strings->second.end() ? CDuiString() : CDuiString(text->second);
+    lock.unlock();
+    log_notes(notes);
+    return text;
 }
 
 }  // namespace UiLib

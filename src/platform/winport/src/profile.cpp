@@ -13,11 +13,6 @@ std::filesystem::path file_path(std::wstring_view file) {
     return detail::to_utf8(file);
 }
 
-std::optional<std::wstring> lookup(std::wstring_view section, std::wstring_view key, std::wstring_view file) {
-    const auto profile = detail::ProfileFile::load(file_path(file));
-    return profile ? profile->find(section, key) : std::nullopt;
-}
-
 std::wstring_view strip_quotes(std::wstring_view value) {
     if (value.size() >= 2 && value.front() == value.back() &&
         (value.front() == L'"' || value.front() == L'\'')) {
@@ -67,10 +62,20 @@ std::int32_t parse_profile_int(std::wstring_view text) {
 
 }  // namespace
 
-std::wstring get_profile_string(std::wstring_view section, std::wstring_view key,
-                                std::wstring_view default_value, std::wstring_view file,
-                                std::size_t buffer_chars) {
-    const std::optional<std::wstring> found = lookup(section, key, file);
+ProfileSnapshot::ProfileSnapshot(std::wstring_view file) {
+    if (auto profile = detail::ProfileFile::load(file_path(file)))
+        profile_ = std::make_unique<const detail::ProfileFile>(std::move(*profile));
+}
+
+ProfileSnapshot::~ProfileSnapshot() = default;
+
+std::optional<std::wstring> ProfileSnapshot::find(std::wstring_view section, std::wstring_view key) const {
+    return profile_ ? profile_->find(section, key) : std::nullopt;
+}
+
+std::wstring ProfileSnapshot::get_string(std::wstring_view section, std::wstring_view key,
+                                         std::wstring_view default_value, std::size_t buffer_chars) const {
+    const std::optional<std::wstring> found = find(section, key);
     std::wstring value;
     if (found) {
         value = strip_quotes(*found);
@@ -81,11 +86,22 @@ std::wstring get_profile_string(std::wstring_view section, std::wstring_view key
     return value;
 }
 
-std::int32_t get_profile_int(std::wstring_view section, std::wstring_view key, std::int32_t default_value,
-                             std::wstring_view file) {
-    const std::optional<std::wstring> found = lookup(section, key, file);
+std::int32_t ProfileSnapshot::get_int(std::wstring_view section, std::wstring_view key,
+                                      std::int32_t default_value) const {
+    const std::optional<std::wstring> found = find(section, key);
     const std::wstring_view value = found ? strip_quotes(*found) : std::wstring_view();
     return value.empty() ? default_value : parse_profile_int(value);
+}
+
+std::wstring get_profile_string(std::wstring_view section, std::wstring_view key,
+                                std::wstring_view default_value, std::wstring_view file,
+                                std::size_t buffer_chars) {
+    return ProfileSnapshot(file).get_string(section, key, default_value, buffer_chars);
+}
+
+std::int32_t get_profile_int(std::wstring_view section, std::wstring_view key, std::int32_t default_value,
+                             std::wstring_view file) {
+    return ProfileSnapshot(file).get_int(section, key, default_value);
 }
 
 bool write_profile_string(std::wstring_view section, std::wstring_view key, std::wstring_view value,

@@ -1,9 +1,13 @@
 #include "winport/version_stamp.h"
 
+#include <cerrno>
 #include <cstring>
 #include <elf.h>
-#include <fstream>
+#include <fcntl.h>
+#include <optional>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -24,12 +28,40 @@ constexpr unsigned char native_data = ELFDATA2LSB;
 constexpr unsigned char native_data = ELFDATA2MSB;
 #endif
 
-bool read_at(std::ifstream& in, std::uint64_t offset, void* into, std::size_t size) {
-    in.clear();
-    in.seekg(static_cast<std::streamoff>(offset));
-    in.read(static_cast<char*>(into), static_cast<std::streamsize>(size));
-    return static_cast<std::size_t>(in.gcount()) == size;
-}
+// Every module is read at each start-up: each read asks for exactly its bytes at its offset (a
+// stream's buffered seeks cost a system call and a buffer refill per read).
+class stamp_file {
+public:
+    explicit stamp_file(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~stamp_file() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    stamp_file(const stamp_file&) = delete;
+    stamp_file& operator=(const stamp_file&) = delete;
+
+    // The size of a regular file; nothing else is read.
+    std::optional<std::uint64_t> size() const {
+        struct stat status{};
+        if (fd_ < 0 || ::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+        return static_cast<std::uint64_t>(status.st_size);
+    }
+
+    bool read_at(std::uint64_t offset, void* into, std::size_t size) const {
+        auto* at = static_cast<char*>(into);
+        while (size > 0) {
+            const ssize_t got = ::pread(fd_, at, size, static_cast<off_t>(offset));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) return false;
+            at += got;
+            offset += static_cast<std::uint64_t>(got);
+            size -= static_cast<std::size_t>(got);
+        }
+        return true;
+    }
+
+private:
+    int fd_;
+};
 
 std::uint64_t align_up(std::uint64_t value, std::uint64_t alignment) {
     return (value + alignment - 1) / alignment * alignment;
@@ -56,24 +88,25 @@ std::wstring find_note(const std::vector<char>& bytes, std::uint64_t alignment) 
 }
 
 template <typename Ehdr, typename Shdr>
-std::wstring read_sections(std::ifstream& in, std::uint64_t file_size) {
+std::wstring read_sections(const stamp_file& in, std::uint64_t file_size) {
     Ehdr header;
-    if (!read_at(in, 0, &header, sizeof header) || header.e_shoff == 0 ||
+    if (!in.read_at(0, &header, sizeof header) || header.e_shoff == 0 ||
         header.e_shentsize != sizeof(Shdr)) {
         return {};
     }
     std::uint64_t count = header.e_shnum;
     if (count == 0) {  // more sections than fit the header: the count is in section 0
         Shdr first;
-        if (!read_at(in, header.e_shoff, &first, sizeof first)) return {};
+        if (!in.read_at(header.e_shoff, &first, sizeof first)) return {};
         count = first.sh_size;
     }
     if (header.e_shoff > file_size || count > (file_size - header.e_shoff) / sizeof(Shdr)) return {};
+    // The whole table at once: it lies inside the file, checked above.
+    std::vector<Shdr> sections(static_cast<std::size_t>(count));
+    if (!in.read_at(header.e_shoff, sections.data(), sections.size() * sizeof(Shdr))) return {};
     std::uint64_t budget = note_bytes_budget;
     std::set<std::pair<std::uint64_t, std::uint64_t>> scanned;  // offset and size
-    for (std::uint64_t i = 0; i < count; ++i) {
-        Shdr section;
-        if (!read_at(in, header.e_shoff + i * sizeof(Shdr), &section, sizeof section)) return {};
+    for (const Shdr& section : sections) {
         if (section.sh_type != SHT_NOTE || section.sh_size < sizeof(Elf32_Nhdr) || section.sh_size > budget ||
             section.sh_offset > file_size || section.sh_size > file_size - section.sh_offset ||
             !scanned.emplace(section.sh_offset, section.sh_size).second) {
@@ -81,7 +114,7 @@ std::wstring read_sections(std::ifstream& in, std::uint64_t file_size) {
         }
         budget -= section.sh_size;
         std::vector<char> bytes(section.sh_size);
-        if (!read_at(in, section.sh_offset, bytes.data(), bytes.size())) continue;
+        if (!in.read_at(section.sh_offset, bytes.data(), bytes.size())) continue;
         std::wstring found = find_note(bytes, section.sh_addralign == 8 ? 8 : 4);
         if (!found.empty()) return found;
     }
@@ -91,16 +124,15 @@ std::wstring read_sections(std::ifstream& in, std::uint64_t file_size) {
 }  // namespace
 
 std::wstring read_version_stamp(std::wstring_view path) {
-    std::ifstream in(detail::to_utf8(path), std::ios::binary | std::ios::ate);
-    if (!in) return {};
-    const auto size = static_cast<std::uint64_t>(in.tellg());
+    const stamp_file in(detail::to_utf8(path));
+    const std::optional<std::uint64_t> size = in.size();
     unsigned char ident[EI_NIDENT] = {};
-    if (!read_at(in, 0, ident, sizeof ident) || std::memcmp(ident, ELFMAG, SELFMAG) != 0 ||
+    if (!size || !in.read_at(0, ident, sizeof ident) || std::memcmp(ident, ELFMAG, SELFMAG) != 0 ||
         ident[EI_DATA] != native_data) {
         return {};
     }
-    if (ident[EI_CLASS] == ELFCLASS64) return read_sections<Elf64_Ehdr, Elf64_Shdr>(in, size);
-    if (ident[EI_CLASS] == ELFCLASS32) return read_sections<Elf32_Ehdr, Elf32_Shdr>(in, size);
+    if (ident[EI_CLASS] == ELFCLASS64) return read_sections<Elf64_Ehdr, Elf64_Shdr>(in, *size);
+    if (ident[EI_CLASS] == ELFCLASS32) return read_sections<Elf32_Ehdr, Elf32_Shdr>(in, *size);
     return {};
 }
 

@@ -1,8 +1,14 @@
 #pragma once
 
+#include <string>
+#include <unordered_map>
+
 #include "interface/data_interface.h"
 
 namespace qel::data {
+
+// A section's stored keys and their texts.
+using section_rows = std::unordered_map<std::wstring, std::wstring>;
 
 // The UI settings of the UI-settings database, one table per section.
 class ui_config_impl final : public ui_config {
@@ -34,6 +40,9 @@ private:
     isqlite3_db* database() const;
     // The stored text of section/key, or nothing (the failure logged).
     bool stored(const wchar_t* section, const wchar_t* key, std::wstring* value);
+    // Every row of one of the store's own sections, read by one statement (a record's members
+    // are read a section at a time, not one statement per key); empty when nothing can be read.
+    section_rows stored_section(const wchar_t* section) const;
 
     bool enabled_ = false;
 };

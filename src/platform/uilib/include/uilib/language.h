@@ -6,7 +6,8 @@
 namespace UiLib {
 
 // Texts by (group, key) from the language files: every *.xml file of <root>/<language>/.
-// Thread-safe; a missing group or key yields an empty text.
+// Thread-safe; a missing group or key yields an empty text. A folder is read by a helper thread
+// while the caller goes on; the first text asked for afterwards waits until it is read.
 class UILIB_API CLanguageUI {
 public:
     // Sets the language root folder and loads `language` (a folder name such as "2052").
