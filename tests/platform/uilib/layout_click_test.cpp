@@ -246,6 +246,35 @@ TEST_F(ClickTest, AutoHeightRowTakesTheHeightItEstimatesFromItsWidth) {
     EXPECT_EQ(window.find<CControlUI>(L"rest")->GetPos(), (RECT{0, 80, 160, 100}));
 }
 
+TEST(ContainerTest, AChildIsHeldOnceWhateverItsParentIsSetToAndCanBeAddedAgainOnceTakenOut) {
+    CVerticalLayoutUI column;
+    CVerticalLayoutUI other;
+    column.SetAutoDestroy(false);
+    other.SetAutoDestroy(false);
+    auto* first = new CControlUI;
+    auto* child = new CControlUI;
+    ASSERT_TRUE(column.Add(first));
+    ASSERT_TRUE(column.AddAt(child, 0));
+    // A plug-in may point a child's parent anywhere; the container still knows it holds it.
+    for (CControlUI* parent : {static_cast<CControlUI*>(nullptr), static_cast<CControlUI*>(&other), first}) {
+        child->SetManager(nullptr, parent);
+        EXPECT_FALSE(column.AddAt(child, 1));
+        EXPECT_FALSE(column.Add(child));
+    }
+    EXPECT_EQ(column.GetCount(), 2);
+    ASSERT_TRUE(column.Remove(child));
+    EXPECT_TRUE(column.AddAt(child, 1)) << "taken out, it can come back";
+    EXPECT_EQ(column.GetItemAt(1), child);
+    // Held by two containers at once (a caller's fault), leaving one keeps it held by the other.
+    ASSERT_TRUE(other.Add(child));
+    ASSERT_TRUE(other.Remove(child));
+    EXPECT_FALSE(column.Add(child));
+    column.RemoveAll();
+    EXPECT_TRUE(other.Add(child)) << "given back by RemoveAll";
+    EXPECT_TRUE(other.Add(first));
+    EXPECT_EQ(other.GetCount(), 2);
+}
+
 TEST_F(ClickTest, AContainerClipsPaintAndClicksToItsInnerAreaAndDrawsItsBorderOnTop) {
     SkinWindow window(
         L"<Window size=\"200,100\"><HorizontalLayout>"

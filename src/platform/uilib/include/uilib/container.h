@@ -139,6 +139,9 @@ protected:
     // places only the rows in view answers false: its layout is already that cheap.
     virtual bool ShiftScrolledChildren();
     void PaintScrollBars(QPainter& painter);
+    // Code that puts a control into m_items or takes it out itself (not through AddAt, Remove
+    // or RemoveAll) tells it here, so AddAt still refuses a child held twice.
+    static void MarkHeld(CControlUI* child, bool held);
 
     std::vector<CControlUI*> m_items;
     RECT m_rcInset;
@@ -150,6 +153,7 @@ protected:
 private:
     friend struct detail::plain_paint;
     int ChildIndex(CControlUI* control) const;
+    bool Holds(const CControlUI* control) const;
     struct Scroll;
     std::unique_ptr<Scroll> m_scroll;
     // Presses and drags on the bars; true when the event was theirs.
