@@ -8,6 +8,7 @@
 #include <tinyxml.h>
 
 #include "attributes.h"
+#include "file_watch.h"
 #include "log_line.h"
 #include "skin_cache.h"
 #include "text_files.h"
@@ -208,7 +209,7 @@ CControlUI* CDialogBuilder::Create(LPCTSTR xml, IDialogBuilderCallback* callback
         markup = detail::to_utf8(source);
     } else {
         path = CPaintManagerUI::FindResourceFile(source.c_str()).str();
-        stamped = !path.empty() && detail::stamp_of(path, stamp);
+        stamped = !path.empty() && detail::watched_stamp(path, stamp);
         if (stamped) {
             impl_->document = detail::kept_skin(path, stamp);
             if (impl_->document) return Create(callback, manager, parent);

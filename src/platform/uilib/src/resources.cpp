@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "file_watch.h"
 #include "image_cache.h"
 #include "resource_files.h"
 #include "text_files.h"
@@ -53,13 +54,13 @@ std::wstring find_resource_file(const std::wstring& name, file_stamp& stamp) {
     }
     fs::path relative = to_path(wanted);
     if (relative.is_absolute()) {
-        return stamp_of(wanted, stamp) ? wanted : std::wstring();
+        return watched_stamp(wanted, stamp) ? wanted : std::wstring();
     }
     std::lock_guard lock(g_mutex);
     for (const std::wstring& folder : {g_resource_path, g_resource_dll}) {
         if (folder.empty()) continue;
         const fs::path candidate = to_path(folder) / relative;
-        if (stamp_of(from_path(candidate), stamp)) return from_path(candidate.lexically_normal());
+        if (watched_stamp(from_path(candidate), stamp)) return from_path(candidate.lexically_normal());
     }
     return std::wstring();
 }
