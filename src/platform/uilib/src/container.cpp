@@ -120,6 +120,22 @@ bool CContainerUI::AddAt(CControlUI* control, int index) {
     return true;
 }
 
+bool CContainerUI::AddRunAt(const std::vector<CControlUI*>& controls, int index) {
+    if (index < 0 || static_cast<size_t>(index) > m_items.size()) return false;
+    std::vector<CControlUI*> sorted = controls;
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return false;
+    for (const CControlUI* control : controls)
+        if (!control || Holds(control)) return false;
+    if (controls.empty()) return true;
+    m_scroll->shown.known = false;
+    m_items.insert(m_items.begin() + index, controls.begin(), controls.end());
+    for (CControlUI* control : controls) MarkHeld(control, true);
+    for (CControlUI* control : controls) control->SetManager(m_pManager, this);
+    NeedParentUpdate();
+    return true;
+}
+
 bool CContainerUI::Remove(CControlUI* control) {
     int index = ChildIndex(control);
     if (index < 0) {
