@@ -251,6 +251,36 @@ TEST_F(ImageTest, AFaceFoundBeforeIsLookedForAgainWhenItsFileGoesOrTheFoldersCha
     CPaintManagerUI::RemoveAllImages();
 }
 
+// A resource name is looked for under the resource folder first, then under the module's, at each
+// look: a file put into the first folder later wins from then on, and goes again with its file.
+TEST_F(ImageTest, FindResourceFileAnswersTheFirstFolderHoldingTheNameNow) {
+    namespace fs = std::filesystem;
+    ImageFolder first;  // the resource folder
+    ImageFolder module;
+    ImageFolder other;
+    const CDuiString savedPath = CPaintManagerUI::GetResourcePath();
+    const CDuiString savedModule = CPaintManagerUI::GetResourceDll();
+    CPaintManagerUI::SetResourcePath(first.path("").wstring().c_str());
+    CPaintManagerUI::SetResourceDll(module.path("").wstring().c_str());
+    fs::create_directories(module.path("skin"));
+    fs::copy_file(module.path("block.png"), module.path("skin") / "face.png");
+    auto found = [] { return fs::path(CPaintManagerUI::FindResourceFile(L"skin\\face.png").str()); };
+    EXPECT_EQ(found(), module.path("skin") / "face.png");
+    fs::create_directories(first.path("skin"));
+    fs::copy_file(module.path("block.png"), first.path("skin") / "face.png");
+    EXPECT_EQ(found(), first.path("skin") / "face.png") << "put into the first folder";
+    fs::remove(first.path("skin") / "face.png");
+    EXPECT_EQ(found(), module.path("skin") / "face.png") << "gone from the first folder";
+    fs::remove_all(module.path("skin"));
+    EXPECT_EQ(found(), fs::path()) << "nowhere";
+    fs::create_directories(other.path("skin"));
+    fs::copy_file(other.path("block.png"), other.path("skin") / "face.png");
+    CPaintManagerUI::SetResourceDll(other.path("").wstring().c_str());
+    EXPECT_EQ(found(), other.path("skin") / "face.png") << "the module folder set to another";
+    CPaintManagerUI::SetResourcePath(savedPath);
+    CPaintManagerUI::SetResourceDll(savedModule);
+}
+
 // Files found once are watched, not looked at at every paint: each change of the file, of its
 // folder or of a folder above it shows at the very next paint.
 TEST_F(ImageTest, AFaceShowsEachChangeOfItsFileOrItsFoldersAtTheNextPaint) {
