@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -47,7 +48,10 @@ struct Watches {
     std::unordered_map<std::wstring, int> wd_of;
     std::unordered_map<int, std::vector<std::wstring>> paths_of;  // a file under several names: several
     std::map<std::wstring, Known> known;
+    // The thread painting (passes are the UI thread's): other threads still take the changes at
+    // each look, their own writes included.
     int pass_depth = 0;
+    std::thread::id pass_thread;
 
     bool open() {
         if (fd == -2) fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -130,7 +134,7 @@ bool watched_stamp(const std::wstring& path, file_stamp& stamp) {
     std::vector<std::wstring> folders;
     std::lock_guard lock(w.mutex);
     if (!w.open() || !folders_above(path, folders)) return stamp_of(path, stamp);
-    if (w.pass_depth == 0) w.take_changes();
+    if (w.pass_depth == 0 || w.pass_thread != std::this_thread::get_id()) w.take_changes();
     if (const auto it = w.known.find(path); it != w.known.end()) {
         if (it->second.exists) stamp = it->second.stamp;
         return it->second.exists;
@@ -150,7 +154,9 @@ bool watched_stamp(const std::wstring& path, file_stamp& stamp) {
 watch_pass::watch_pass() {
     Watches& w = watches();
     std::lock_guard lock(w.mutex);
-    if (w.pass_depth++ == 0 && w.open()) w.take_changes();
+    if (w.pass_depth++ > 0) return;
+    w.pass_thread = std::this_thread::get_id();
+    if (w.open()) w.take_changes();
 }
 
 watch_pass::~watch_pass() {

@@ -15,7 +15,7 @@ namespace UiLib::detail {
 bool watched_stamp(const std::wstring& path, file_stamp& stamp);
 
 // While one lives (one paint of a window), the changes reported are taken once, when the first
-// begins, not at every answer.
+// begins, not at every answer of the thread that made it (other threads still take them).
 class watch_pass {
 public:
     watch_pass();
