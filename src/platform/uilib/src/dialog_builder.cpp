@@ -153,7 +153,9 @@ public:
             return nullptr;
         }
         for (const TiXmlAttribute* a = element.FirstAttribute(); a; a = a->Next()) {
-            control->SetAttribute(from_utf8(a->Name()).c_str(), from_utf8(a->Value()).c_str());
+            detail::assign_from_utf8(name_, a->Name());
+            detail::assign_from_utf8(value_, a->Value());
+            control->SetAttribute(name_.c_str(), value_.c_str());
         }
         auto* container = dynamic_cast<CContainerUI*>(control);
         for (const TiXmlElement* child = element.FirstChildElement(); child;
@@ -171,6 +173,9 @@ public:
 
 private:
     IDialogBuilderCallback* callback_;
+    // An element's attributes widened one after another into the same storage.
+    std::wstring name_;
+    std::wstring value_;
 };
 
 void read_font(const TiXmlElement& element, CPaintManagerUI& manager) {
