@@ -131,14 +131,16 @@ Watches& watches() {
 
 bool watched_stamp(const std::wstring& path, file_stamp& stamp) {
     Watches& w = watches();
-    std::vector<std::wstring> folders;
     std::lock_guard lock(w.mutex);
-    if (!w.open() || !folders_above(path, folders)) return stamp_of(path, stamp);
+    if (!w.open()) return stamp_of(path, stamp);
     if (w.pass_depth == 0 || w.pass_thread != std::this_thread::get_id()) w.take_changes();
+    // Only paths of plain parts are kept.
     if (const auto it = w.known.find(path); it != w.known.end()) {
         if (it->second.exists) stamp = it->second.stamp;
         return it->second.exists;
     }
+    std::vector<std::wstring> folders;
+    if (!folders_above(path, folders)) return stamp_of(path, stamp);
     // The watches first, then the look: a change made after the look is reported.
     bool watched = std::all_of(folders.begin(), folders.end(), [&](const std::wstring& f) { return w.watch(f); });
     const bool exists = stamp_of(path, stamp);
