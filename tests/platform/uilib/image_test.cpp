@@ -251,6 +251,103 @@ TEST_F(ImageTest, AFaceFoundBeforeIsLookedForAgainWhenItsFileGoesOrTheFoldersCha
     CPaintManagerUI::RemoveAllImages();
 }
 
+// A resource name is looked for under the resource folder first, then under the module's, at each
+// look: a file put into the first folder later wins from then on, and goes again with its file.
+TEST_F(ImageTest, FindResourceFileAnswersTheFirstFolderHoldingTheNameNow) {
+    namespace fs = std::filesystem;
+    ImageFolder first;  // the resource folder
+    ImageFolder module;
+    ImageFolder other;
+    const CDuiString savedPath = CPaintManagerUI::GetResourcePath();
+    const CDuiString savedModule = CPaintManagerUI::GetResourceDll();
+    CPaintManagerUI::SetResourcePath(first.path("").wstring().c_str());
+    CPaintManagerUI::SetResourceDll(module.path("").wstring().c_str());
+    fs::create_directories(module.path("skin"));
+    fs::copy_file(module.path("block.png"), module.path("skin") / "face.png");
+    auto found = [] { return fs::path(CPaintManagerUI::FindResourceFile(L"skin\\face.png").str()); };
+    EXPECT_EQ(found(), module.path("skin") / "face.png");
+    fs::create_directories(first.path("skin"));
+    fs::copy_file(module.path("block.png"), first.path("skin") / "face.png");
+    EXPECT_EQ(found(), first.path("skin") / "face.png") << "put into the first folder";
+    fs::remove(first.path("skin") / "face.png");
+    EXPECT_EQ(found(), module.path("skin") / "face.png") << "gone from the first folder";
+    fs::remove_all(module.path("skin"));
+    EXPECT_EQ(found(), fs::path()) << "nowhere";
+    fs::create_directories(other.path("skin"));
+    fs::copy_file(other.path("block.png"), other.path("skin") / "face.png");
+    CPaintManagerUI::SetResourceDll(other.path("").wstring().c_str());
+    EXPECT_EQ(found(), other.path("skin") / "face.png") << "the module folder set to another";
+    CPaintManagerUI::SetResourcePath(savedPath);
+    CPaintManagerUI::SetResourceDll(savedModule);
+}
+
+// Files found once are watched, not looked at at every paint: each change of the file, of its
+// folder or of a folder above it shows at the very next paint.
+TEST_F(ImageTest, AFaceShowsEachChangeOfItsFileOrItsFoldersAtTheNextPaint) {
+    namespace fs = std::filesystem;
+    QTemporaryDir other;
+    ImageFolder folder;  // the resource folder
+    const fs::path elsewhere = other.path().toStdString();
+    const fs::path faces = folder.path("set") / "faces";
+    const fs::path face = faces / "face.png";
+    fs::create_directories(faces);
+    auto write = [](const fs::path& at, QRgb colour, int side) {
+        QImage picture(side, side, QImage::Format_ARGB32);
+        picture.fill(colour);
+        ASSERT_TRUE(picture.save(QString::fromStdString(at.string()), "PNG"));
+    };
+    // A file rewritten within the same second at the same size is told by its time, set later here.
+    auto later = [](const fs::path& at, int seconds) {
+        fs::last_write_time(at, fs::last_write_time(at) + std::chrono::seconds(seconds));
+    };
+    write(face, kBlue, 10);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        QRgb shown;
+    } steps[] = {
+        {"rewritten in place, larger", [&] { write(face, kGreen, 12); }, kGreen},
+        {"touched after a rewrite of the same size", [&] { write(face, kRed, 12); later(face, 3); }, kRed},
+        {"replaced by a file renamed over it",
+         [&] {
+             write((elsewhere / "new.png"), kYellow, 10);
+             fs::rename((elsewhere / "new.png"), face);
+         },
+         kYellow},
+        {"written through another name of the file",
+         [&] {
+             fs::create_hard_link(face, (elsewhere / "link.png"));
+             write((elsewhere / "link.png"), kBlack, 10);
+             later((elsewhere / "link.png"), 6);
+         },
+         kBlack},
+        {"removed", [&] { fs::remove(face); }, kWhite},
+        {"written again", [&] { write(face, kBlue, 10); }, kBlue},
+        {"a folder above renamed away and made anew with another face",
+         [&] {
+             fs::rename(folder.path("set"), folder.path("gone"));
+             fs::create_directories(faces);
+             write(face, kGreen, 10);
+         },
+         kGreen},
+        {"its folder removed with it", [&] { fs::remove_all(faces); }, kWhite},
+    };
+    SkinWindow window(skin_with(L"file='set/faces/face.png'", {40, 40}));
+    window.open();
+    window.ShowWindow();
+    auto* control = window.find<CControlUI>(L"c");
+    EXPECT_EQ(uitest::grab(window).pixel(20, 20), kBlue);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        control->Invalidate();
+        EXPECT_EQ(uitest::grab(window).pixel(20, 20), step.shown);
+        control->Invalidate();
+        EXPECT_EQ(uitest::grab(window).pixel(20, 20), step.shown) << "painted again";
+    }
+    CPaintManagerUI::RemoveAllImages();
+}
+
 // The name's format is tried first; a file whose content is another format, or whose name says
 // none, still loads by its content.
 TEST_F(ImageTest, AFileLoadsByItsContentWhateverItsNameSays) {

@@ -246,6 +246,92 @@ TEST_F(ClickTest, AutoHeightRowTakesTheHeightItEstimatesFromItsWidth) {
     EXPECT_EQ(window.find<CControlUI>(L"rest")->GetPos(), (RECT{0, 80, 160, 100}));
 }
 
+TEST(ContainerTest, AChildIsHeldOnceWhateverItsParentIsSetToAndCanBeAddedAgainOnceTakenOut) {
+    CVerticalLayoutUI column;
+    CVerticalLayoutUI other;
+    column.SetAutoDestroy(false);
+    other.SetAutoDestroy(false);
+    auto* first = new CControlUI;
+    auto* child = new CControlUI;
+    ASSERT_TRUE(column.Add(first));
+    ASSERT_TRUE(column.AddAt(child, 0));
+    // A plug-in may point a child's parent anywhere; the container still knows it holds it.
+    for (CControlUI* parent : {static_cast<CControlUI*>(nullptr), static_cast<CControlUI*>(&other), first}) {
+        child->SetManager(nullptr, parent);
+        EXPECT_FALSE(column.AddAt(child, 1));
+        EXPECT_FALSE(column.Add(child));
+    }
+    EXPECT_EQ(column.GetCount(), 2);
+    ASSERT_TRUE(column.Remove(child));
+    EXPECT_TRUE(column.AddAt(child, 1)) << "taken out, it can come back";
+    EXPECT_EQ(column.GetItemAt(1), child);
+    // Held by two containers at once (a caller's fault), leaving one keeps it held by the other.
+    ASSERT_TRUE(other.Add(child));
+    ASSERT_TRUE(other.Remove(child));
+    EXPECT_FALSE(column.Add(child));
+    column.RemoveAll();
+    EXPECT_TRUE(other.Add(child)) << "given back by RemoveAll";
+    EXPECT_TRUE(other.Add(first));
+    EXPECT_EQ(other.GetCount(), 2);
+}
+
+namespace {
+
+// Counts its joining a window, and sees its container's children as they are then.
+class JoinCounter : public CControlUI {
+public:
+    void DoInit() override { siblings = m_pParent ? static_cast<CContainerUI*>(m_pParent)->GetCount() : -1; }
+    int siblings = -2;
+};
+
+// A container adding runs of rows of its own, as a long view does.
+class RunColumn : public CVerticalLayoutUI {
+public:
+    using CContainerUI::AddRunAt;
+};
+
+}  // namespace
+
+TEST_F(ClickTest, ARunOfRowsGoesInAtItsPlaceInOneStepOrNotAtAll) {
+    SkinWindow window(L"<Window size=\"200,100\"><VerticalLayout name=\"root\"/></Window>");
+    window.open();
+    auto* column = new RunColumn;
+    auto* a = new CControlUI;
+    auto* b = new CControlUI;
+    a->SetFixedHeight(10);
+    b->SetFixedHeight(10);
+    column->Add(a);
+    column->Add(b);
+    ASSERT_TRUE(window.find<CContainerUI>(L"root")->Add(column));
+    auto* x = new JoinCounter;
+    auto* y = new JoinCounter;
+    x->SetFixedHeight(20);
+    y->SetFixedHeight(30);
+    // Refused runs change nothing: a child already held, a control given twice, a null, a bad index.
+    const struct {
+        const char* what;
+        std::vector<CControlUI*> run;
+        int index;
+    } refused[] = {{"a child of the column", {x, b}, 0}, {"given twice", {x, y, x}, 1},
+                   {"a null", {x, nullptr}, 1},       {"past the end", {x, y}, 3},
+                   {"before the start", {x, y}, -1}};
+    for (const auto& c : refused) {
+        EXPECT_FALSE(column->AddRunAt(c.run, c.index)) << c.what;
+        EXPECT_EQ(column->GetChildren(), (std::vector<CControlUI*>{a, b})) << c.what;
+    }
+    EXPECT_EQ(x->siblings, -2) << "not joined by a refused run";
+    ASSERT_TRUE(column->AddRunAt({x, y}, 1));
+    EXPECT_EQ(column->GetChildren(), (std::vector<CControlUI*>{a, x, y, b}));
+    EXPECT_EQ(x->siblings, 4) << "joined once the whole run was in";
+    EXPECT_EQ(y->GetParent(), column);
+    EXPECT_FALSE(column->Add(y)) << "held like any child";
+    window.GetPaintManager().UpdateLayout();
+    EXPECT_EQ(y->GetPos(), (RECT{0, 30, 200, 60}));
+    EXPECT_EQ(b->GetPos(), (RECT{0, 60, 200, 70}));
+    EXPECT_TRUE(column->AddRunAt({}, 0));
+    EXPECT_EQ(column->GetCount(), 4);
+}
+
 TEST_F(ClickTest, AContainerClipsPaintAndClicksToItsInnerAreaAndDrawsItsBorderOnTop) {
     SkinWindow window(
         L"<Window size=\"200,100\"><HorizontalLayout>"

@@ -131,6 +131,28 @@ TEST_F(ListTest, SortingKeepsTheSelectedRowAndEnsureVisibleBringsARowIntoPaintAn
     EXPECT_EQ(uitest::grab(window).pixel(centre(rc).x, centre(rc).y), kSelectedBk);
 }
 
+// A row waiting for a layout of its insides keeps its place; a row that changed its height moves
+// the others: both scroll the asked row into view.
+TEST_F(ListTest, EnsureVisibleScrollsToTheRowWhateverLayoutIsPending) {
+    SkinWindow window(list_skin());
+    window.open();
+    window.ShowWindow();
+    auto* list = window.find<CListUI>(L"list");
+    auto* marked = window.find<CControlUI>(L"r150");
+    marked->NeedUpdate();
+    list->EnsureVisible(150);
+    RECT rc = marked->GetPos();
+    EXPECT_GE(rc.top, 20);
+    EXPECT_LE(rc.bottom, 220);
+    EXPECT_EQ(uitest::grab(window).pixel(centre(rc).x, centre(rc).y), kMarkedBk);
+    list->GetItemAt(140)->SetFixedHeight(400);
+    list->EnsureVisible(150);
+    rc = marked->GetPos();
+    EXPECT_GE(rc.top, 20);
+    EXPECT_LE(rc.bottom, 220);
+    EXPECT_EQ(uitest::grab(window).pixel(centre(rc).x, centre(rc).y), kMarkedBk) << "below the taller row";
+}
+
 namespace {
 
 // 200 rows of 20 px, each a container holding a label named "l<i>" (which lets the mouse reach

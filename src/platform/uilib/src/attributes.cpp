@@ -24,10 +24,6 @@ void read_ints(LPCTSTR value, int* out, int count) {
 
 }  // namespace
 
-bool same(LPCTSTR a, LPCTSTR b) {
-    return a && b && std::wcscmp(a, b) == 0;
-}
-
 bool parse_bool(LPCTSTR value) {
     return same(value, L"true") || same(value, L"1");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cwchar>
 #include <string>
 
 #include "uilib/types.h"
@@ -10,7 +11,10 @@ namespace UiLib::detail {
 
 inline constexpr int kSkinNumberLimit = 1'000'000;
 
-bool same(LPCTSTR a, LPCTSTR b);
+// Attribute names are dispatched by long chains of these: inline, most differ at the first letter.
+inline bool same(LPCTSTR a, LPCTSTR b) {
+    return a && b && a[0] == b[0] && std::wcscmp(a, b) == 0;
+}
 bool parse_bool(LPCTSTR value);
 int parse_int(LPCTSTR value);
 // "l,t,r,b" (spaces allowed; missing parts are 0).

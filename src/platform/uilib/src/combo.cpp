@@ -24,6 +24,7 @@ class RowsHolder : public CVerticalLayoutUI {
 public:
     CControlUI* Release() {
         CControlUI* rows = m_items.empty() ? nullptr : m_items.front();
+        for (CControlUI* item : m_items) MarkHeld(item, false);
         m_items.clear();
         return rows;
     }
@@ -115,6 +116,7 @@ void CComboUI::TakeBackRows() {
     m_pDrop = nullptr;
     if (rows) {
         m_items.push_back(rows);
+        MarkHeld(rows, true);
         rows->SetManager(m_pManager, this);
     }
     Invalidate();
@@ -152,6 +154,7 @@ bool CComboUI::ShowDropDown() {
         return false;
     }
     m_items.erase(it);
+    MarkHeld(m_pList, false);
     m_pDrop = new ComboDropWindow(*this, m_pList);
     ComboDropWindow* drop = m_pDrop;
     if (!drop->Create(owner, L"", 0, 0, place.left, place.top, width, height)) {

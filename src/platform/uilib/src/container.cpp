@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <climits>
 #include <optional>
 
 #include "attributes.h"
@@ -94,13 +95,43 @@ int CContainerUI::ChildIndex(CControlUI* control) const {
     return it == m_items.end() ? -1 : static_cast<int>(it - m_items.begin());
 }
 
+void CContainerUI::MarkHeld(CControlUI* child, bool held) {
+    unsigned char& count = child->m_nHeld;
+    if (count == UCHAR_MAX) return;
+    if (held) ++count;
+    else if (count > 0) --count;
+}
+
+bool CContainerUI::Holds(const CControlUI* control) const {
+    // Only a control held somewhere needs the search (new rows, the paging case, do not).
+    if (control->m_nHeld == 0) return false;
+    return std::find(m_items.begin(), m_items.end(), control) != m_items.end();
+}
+
 bool CContainerUI::AddAt(CControlUI* control, int index) {
-    if (!control || index < 0 || static_cast<size_t>(index) > m_items.size() || ChildIndex(control) >= 0) {
+    if (!control || index < 0 || static_cast<size_t>(index) > m_items.size() || Holds(control)) {
         return false;
     }
     m_scroll->shown.known = false;
     m_items.insert(m_items.begin() + index, control);
+    MarkHeld(control, true);
     control->SetManager(m_pManager, this);
+    NeedParentUpdate();
+    return true;
+}
+
+bool CContainerUI::AddRunAt(const std::vector<CControlUI*>& controls, int index) {
+    if (index < 0 || static_cast<size_t>(index) > m_items.size()) return false;
+    std::vector<CControlUI*> sorted = controls;
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return false;
+    for (const CControlUI* control : controls)
+        if (!control || Holds(control)) return false;
+    if (controls.empty()) return true;
+    m_scroll->shown.known = false;
+    m_items.insert(m_items.begin() + index, controls.begin(), controls.end());
+    for (CControlUI* control : controls) MarkHeld(control, true);
+    for (CControlUI* control : controls) control->SetManager(m_pManager, this);
     NeedParentUpdate();
     return true;
 }
@@ -112,6 +143,7 @@ bool CContainerUI::Remove(CControlUI* control) {
     }
     m_scroll->shown.known = false;
     m_items.erase(m_items.begin() + index);
+    MarkHeld(control, false);
     if (m_bAutoDestroy) {
         delete control;
     } else if (m_pManager) {
@@ -154,6 +186,7 @@ void CContainerUI::RemoveAll() {
     std::vector<CControlUI*> items;
     items.swap(m_items);
     for (CControlUI* item : items) {
+        MarkHeld(item, false);
         if (m_bAutoDestroy) {
             delete item;
         } else if (m_pManager) {

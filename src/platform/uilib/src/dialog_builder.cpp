@@ -8,6 +8,7 @@
 #include <tinyxml.h>
 
 #include "attributes.h"
+#include "file_watch.h"
 #include "log_line.h"
 #include "skin_cache.h"
 #include "text_files.h"
@@ -152,7 +153,9 @@ public:
             return nullptr;
         }
         for (const TiXmlAttribute* a = element.FirstAttribute(); a; a = a->Next()) {
-            control->SetAttribute(from_utf8(a->Name()).c_str(), from_utf8(a->Value()).c_str());
+            detail::assign_from_utf8(name_, a->Name());
+            detail::assign_from_utf8(value_, a->Value());
+            control->SetAttribute(name_.c_str(), value_.c_str());
         }
         auto* container = dynamic_cast<CContainerUI*>(control);
         for (const TiXmlElement* child = element.FirstChildElement(); child;
@@ -170,6 +173,9 @@ public:
 
 private:
     IDialogBuilderCallback* callback_;
+    // An element's attributes widened one after another into the same storage.
+    std::wstring name_;
+    std::wstring value_;
 };
 
 void read_font(const TiXmlElement& element, CPaintManagerUI& manager) {
@@ -208,7 +214,7 @@ CControlUI* CDialogBuilder::Create(LPCTSTR xml, IDialogBuilderCallback* callback
         markup = detail::to_utf8(source);
     } else {
         path = CPaintManagerUI::FindResourceFile(source.c_str()).str();
-        stamped = !path.empty() && detail::stamp_of(path, stamp);
+        stamped = !path.empty() && detail::watched_stamp(path, stamp);
         if (stamped) {
             impl_->document = detail::kept_skin(path, stamp);
             if (impl_->document) return Create(callback, manager, parent);

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 
+#include "file_watch.h"
 #include "log_line.h"
 #include "render.h"
 #include "resource_files.h"
@@ -18,8 +19,6 @@
 namespace UiLib::detail {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // The pixels an entry holds: its drawn form shares the read one's unless it was converted.
 size_t bytes_of(const cached_image& image) {
@@ -100,7 +99,7 @@ std::wstring file_of(const std::wstring& name, file_stamp& stamp) {
         }
         if (const auto found = c.files.find(name); found != c.files.end()) kept = found->second;
     }
-    if (!kept.empty() && stamp_of(kept, stamp)) return kept;
+    if (!kept.empty() && watched_stamp(kept, stamp)) return kept;
     std::wstring path = find_resource_file(name, stamp);
     std::lock_guard lock(c.mutex);
     if (path.empty()) {
@@ -208,8 +207,7 @@ std::wstring twin_file(const std::wstring& name) {
     }
     file_stamp stamp;
     std::wstring twin = twin_of(file_of(name, stamp));
-    std::error_code ec;
-    if (!twin.empty() && !fs::is_regular_file(to_path(twin), ec)) twin.clear();
+    if (!twin.empty() && !watched_stamp(twin, stamp)) twin.clear();
     std::lock_guard lock(c.mutex);
     if (c.pass_depth > 0) c.twins[name] = twin;
     return twin;

@@ -4,6 +4,8 @@
 #include <cwctype>
 #include <mutex>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 
 #include "attributes.h"
 #include "log_line.h"
@@ -49,11 +51,15 @@ void apply(ImageDesc& desc, const std::wstring& key, const std::wstring& value) 
     }
 }
 
-}  // namespace
-
-ImageDesc parse_image(LPCTSTR value) {
+// The description of `text` and whether text after its last pair is ignored.
+struct Parsed {
     ImageDesc desc;
-    const std::wstring text = value ? value : L"";
+    bool trailing = false;
+};
+
+Parsed parse(const std::wstring& text) {
+    Parsed parsed;
+    ImageDesc& desc = parsed.desc;
     size_t pos = 0;
     std::wstring key;
     std::wstring field;
@@ -62,15 +68,40 @@ ImageDesc parse_image(LPCTSTR value) {
         const size_t first = text.find_first_not_of(L" \t");
         const size_t last = text.find_last_not_of(L" \t");
         desc.file = first == std::wstring::npos ? std::wstring() : text.substr(first, last - first + 1);
-        return desc;
+        return parsed;
     }
     do {
         apply(desc, key, field);
     } while (read_pair(text, pos, key, field));
-    if (text.find_first_not_of(L" \t", pos) != std::wstring::npos) {
-        log_line(L"image description: text after the last key='value' pair ignored: " + text);
+    parsed.trailing = text.find_first_not_of(L" \t", pos) != std::wstring::npos;
+    return parsed;
+}
+
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::wstring_view text) const { return std::hash<std::wstring_view>{}(text); }
+};
+
+constexpr size_t kMaxKeptDescriptions = 4096;
+
+}  // namespace
+
+// Controls paint the same few descriptions at every paint: each text is parsed once a thread
+// (at most 4,096 texts, then it starts anew).
+ImageDesc parse_image(LPCTSTR value) {
+    thread_local std::unordered_map<std::wstring, Parsed, TextHash, std::equal_to<>> kept;
+    const std::wstring_view text = value ? value : L"";
+    auto it = kept.find(text);
+    if (it == kept.end()) {
+        if (kept.size() >= kMaxKeptDescriptions) kept.clear();
+        std::wstring owned(text);
+        Parsed parsed = parse(owned);
+        it = kept.emplace(std::move(owned), std::move(parsed)).first;
     }
-    return desc;
+    if (it->second.trailing) {
+        log_line(L"image description: text after the last key='value' pair ignored: " + it->first);
+    }
+    return it->second.desc;
 }
 
 }  // namespace UiLib::detail

@@ -206,14 +206,31 @@ bool CListUI::SortItems(const std::function<int(CControlUI* a, CControlUI* b)>& 
     return true;
 }
 
+namespace {
+
+// Whether the places of `rows` and its children are those the next layout gives: neither it nor a
+// control above it waits for a layout, and the window's root has the client area.
+bool places_current(CPaintManagerUI& manager, const CControlUI* rows) {
+    const CControlUI* root = manager.GetRoot();
+    const SIZE client = manager.GetClientSize();
+    for (const CControlUI* c = rows; c; c = c->GetParent()) {
+        if (c->IsUpdateNeeded()) return false;
+        if (c == root) return root->GetPos() == RECT{0, 0, client.cx, client.cy};
+    }
+    return false;
+}
+
+}  // namespace
+
 void CListUI::EnsureVisible(int index) {
     if (index < 0 || index >= GetCount() || (!m_pBody->source() && !GetItemAt(index))) {
         return;
     }
-    if (m_pManager) {
+    // Row and view positions are of the current scroll position, current unless the rows' view
+    // or a container above it waits for a layout (marks inside rows leave them as they are).
+    if (m_pManager && !places_current(*m_pManager, m_pList)) {
         m_pManager->UpdateLayout();
     }
-    // Row and view positions are of the current scroll position.
     const RECT view = m_pList->GetPos();
     SIZE pos = m_pList->GetScrollPos();
     const int viewHeight = view.bottom - view.top - m_pList->GetInset().top - m_pList->GetInset().bottom;

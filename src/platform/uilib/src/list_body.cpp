@@ -140,7 +140,10 @@ CControlUI* ListBody::take_control(int kind) {
         return control;
     }
     CControlUI* control = source_->CreateRow(kind);
-    if (control) control->SetManager(m_pManager, this);
+    if (!control) return nullptr;
+    // The body owns its row controls, shown or spare: none can be added to it again.
+    MarkHeld(control, true);
+    control->SetManager(m_pManager, this);
     return control;
 }
 

@@ -3,7 +3,10 @@
 #include <atomic>
 #include <filesystem>
 #include <mutex>
+#include <unordered_map>
+#include <vector>
 
+#include "file_watch.h"
 #include "image_cache.h"
 #include "resource_files.h"
 #include "text_files.h"
@@ -22,6 +25,16 @@ HINSTANCE g_instance = nullptr;
 std::wstring g_resource_path;
 std::wstring g_resource_dll;
 std::atomic<unsigned> g_folders_version{0};
+
+// The paths a relative name stands for under the folders (looked at, and named as found), made
+// once per name while the folders stay: a skin build looks for the same files again and again.
+struct candidate {
+    std::wstring looked_at;
+    std::wstring named;
+};
+constexpr size_t kMaxKeptNames = 4096;
+std::unordered_map<std::wstring, std::vector<candidate>> g_candidates;
+unsigned g_candidates_version = 0;
 
 std::wstring as_folder(LPCTSTR path) {
     std::wstring folder = detail::with_slashes(path);
@@ -51,16 +64,28 @@ std::wstring find_resource_file(const std::wstring& name, file_stamp& stamp) {
     if (wanted.empty()) {
         return std::wstring();
     }
-    fs::path relative = to_path(wanted);
-    if (relative.is_absolute()) {
-        return stamp_of(wanted, stamp) ? wanted : std::wstring();
+    if (wanted.front() == L'/') {
+        return watched_stamp(wanted, stamp) ? wanted : std::wstring();
     }
     std::lock_guard lock(g_mutex);
-    for (const std::wstring& folder : {g_resource_path, g_resource_dll}) {
-        if (folder.empty()) continue;
-        const fs::path candidate = to_path(folder) / relative;
-        if (stamp_of(from_path(candidate), stamp)) return from_path(candidate.lexically_normal());
+    if (g_candidates_version != g_folders_version) {
+        g_candidates.clear();
+        g_candidates_version = g_folders_version;
     }
+    auto known = g_candidates.find(wanted);
+    if (known == g_candidates.end()) {
+        if (g_candidates.size() >= kMaxKeptNames) g_candidates.clear();
+        const fs::path relative = to_path(wanted);
+        std::vector<candidate> candidates;
+        for (const std::wstring& folder : {g_resource_path, g_resource_dll}) {
+            if (folder.empty()) continue;
+            const fs::path path = to_path(folder) / relative;
+            candidates.push_back(candidate{from_path(path), from_path(path.lexically_normal())});
+        }
+        known = g_candidates.emplace(wanted, std::move(candidates)).first;
+    }
+    for (const candidate& c : known->second)
+        if (watched_stamp(c.looked_at, stamp)) return c.named;
     return std::wstring();
 }
 

@@ -48,7 +48,7 @@ void CRichEditUI::SetText(LPCTSTR text) {
     const QString content = normalised(QString::fromStdWString(text ? text : L"").toStdU16String());
     impl.doc.setUndoRedoEnabled(false);
     impl.doc.clear();
-    impl.RegisterHandler();
+    impl.doc.setDocumentMargin(0);
     impl.objects.clear();
     impl.cursor = QTextCursor(&impl.doc);
     impl.font = -2;
@@ -267,6 +267,7 @@ bool CRichEditUI::InsertObject(std::shared_ptr<COleObject> object) {
     format.setObjectType(kObjectType);
     format.setProperty(kObjectKey, key);
     format.setVerticalAlignment(QTextCharFormat::AlignBottom);
+    impl.HandleObjects();
     impl.cursor.insertText(QString(QChar(kObjectChar)), format);
     impl.Changed();
     return true;

@@ -38,8 +38,7 @@ QString detail::normalised(const std::u16string& text) {
     return out;
 }
 
-void CRichEditUI::Impl::RegisterHandler() {
-    doc.setDocumentMargin(0);
+void CRichEditUI::Impl::HandleObjects() {
     doc.documentLayout()->registerHandler(kObjectType, &handler);
 }
 

@@ -80,10 +80,12 @@ private:
     CRichEditUI::Impl& impl_;
 };
 struct CRichEditUI::Impl {
-    explicit Impl(CRichEditUI& owner) : owner(owner), handler(objects) { RegisterHandler(); }
     // The control's own padding is the only margin, so that document and client pixels differ
-    // by the inner rectangle's corner alone.
-    void RegisterHandler();
+    // by the inner rectangle's corner alone. The document makes its layout at its first use (the
+    // first placing of the control), not here: an edit is laid out once, at its width.
+    explicit Impl(CRichEditUI& owner) : owner(owner), handler(objects) { doc.setDocumentMargin(0); }
+    // Before the first object goes in: the layout asks the handler for objects' sizes and pixels.
+    void HandleObjects();
     long Length() const { return doc.characterCount() - 1; }
     QString RawText() const;
     // The text area: the control less its padding; with vcenter, only as high as the text and

@@ -11,13 +11,20 @@ namespace UiLib::detail {
 
 // Skin attributes and file paths are mostly ASCII: those are widened or narrowed as they are,
 // anything else goes through the toolkit's conversion (its handling of broken sequences).
-std::wstring from_utf8(const char* utf8) {
+void assign_from_utf8(std::wstring& out, const char* utf8) {
     const char* text = utf8 ? utf8 : "";
     const size_t length = std::strlen(text);
     if (std::all_of(text, text + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        return std::wstring(text, text + length);
+        out.assign(text, text + length);
+        return;
     }
-    return QString::fromUtf8(text, static_cast<qsizetype>(length)).toStdWString();
+    out = QString::fromUtf8(text, static_cast<qsizetype>(length)).toStdWString();
+}
+
+std::wstring from_utf8(const char* utf8) {
+    std::wstring out;
+    assign_from_utf8(out, utf8);
+    return out;
 }
 
 std::string to_utf8(const std::wstring& text) {

@@ -10,6 +10,8 @@
 namespace UiLib::detail {
 
 std::wstring from_utf8(const char* utf8);
+// The same into `out`, keeping its storage (a skin build widens thousands of attributes).
+void assign_from_utf8(std::wstring& out, const char* utf8);
 std::string to_utf8(const std::wstring& text);
 // Wide text and paths meet only through UTF-8: std::filesystem's own wide conversion goes
 // through the "C" locale and throws on the first non-ASCII character.

@@ -13,6 +13,7 @@
 #include <QMoveEvent>
 
 #include "control_places.h"
+#include "file_watch.h"
 #include "key_map.h"
 #include "render.h"
 #include "screen_fit.h"
@@ -53,6 +54,9 @@ WindowWidget::WindowWidget(CWindowWnd* owner, Qt::WindowFlags flags)
 
 void WindowWidget::paintEvent(QPaintEvent* event) {
     if (owner_) {
+        // Files changed since the last paint are known from here on: its layout and drawing look
+        // at the disk only for those.
+        const detail::watch_pass files;
         QPainter painter(this);
         painting_ = true;
         RECT area = detail::to_rect(event->rect());

@@ -139,6 +139,16 @@ protected:
     // places only the rows in view answers false: its layout is already that cheap.
     virtual bool ShiftScrolledChildren();
     void PaintScrollBars(QPainter& painter);
+    // Adds a run of controls at `index` in one step: the children after it move once, not once
+    // per control (a page of rows put in at the top of a long view). All or nothing: false, and
+    // nothing changed, when `index` is out of range or a control is null, one of the children
+    // already or given twice. Each joins the window after the whole run is in (DoInit sees its later siblings).
+    // For containers whose own AddAt keeps books per child: they call it from their own adding and
+    // keep those books for the run themselves.
+    bool AddRunAt(const std::vector<CControlUI*>& controls, int index);
+    // Code that puts a control into m_items or takes it out itself (not through AddAt, Remove
+    // or RemoveAll) tells it here, so AddAt still refuses a child held twice.
+    static void MarkHeld(CControlUI* child, bool held);
 
     std::vector<CControlUI*> m_items;
     RECT m_rcInset;
@@ -150,6 +160,7 @@ protected:
 private:
     friend struct detail::plain_paint;
     int ChildIndex(CControlUI* control) const;
+    bool Holds(const CControlUI* control) const;
     struct Scroll;
     std::unique_ptr<Scroll> m_scroll;
     // Presses and drags on the bars; true when the event was theirs.

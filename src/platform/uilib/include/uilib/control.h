@@ -14,6 +14,7 @@ class QPainter;
 namespace UiLib {
 
 class CPaintManagerUI;
+class CContainerUI;
 class IListItemUI;
 namespace detail {
 class ActionPlayer;
@@ -222,6 +223,16 @@ protected:
     POINT m_ptFixedXY;
     bool m_bInited = false;
     bool m_bUpdateNeeded = true;
+
+private:
+    friend class CContainerUI;
+    // How many containers' children hold this control (255: many, never counted down), kept by
+    // the containers themselves (not by SetManager, which anyone may call): a control held by
+    // none needs no search for being a duplicate. It sits in the padding before the next member,
+    // so the layout stays as it was.
+    unsigned char m_nHeld = 0;
+
+protected:
     // Counts NeedUpdate calls: a container tells its own scroll's request from its children's.
     unsigned m_nUpdateRequests = 0;
     bool m_bMouseEnabled = true;
