@@ -32,8 +32,12 @@ public:
     }
 
     bool tag(std::uint32_t& tag) {
-        std::uint64_t value = 0;
         std::string_view raw;
+        return this->tag(tag, raw);
+    }
+
+    bool tag(std::uint32_t& tag, std::string_view& raw) {
+        std::uint64_t value = 0;
         if (!varint(value, kMaxTagBytes, raw) || value > UINT32_MAX) {
             return false;
         }
@@ -54,6 +58,12 @@ private:
     std::string_view data_;
     std::size_t pos_ = 0;
 };
+
+std::size_t varint_size(std::uint64_t value) {
+    std::size_t size = 1;
+    for (; value >= 0x80; value >>= 7) ++size;
+    return size;
+}
 
 void write_varint(std::string& out, std::uint64_t value) {
     while (value >= 0x80) {
@@ -156,7 +166,55 @@ bool rewrite_message(const MessageShape& shape, std::string_view encoded, std::s
     return true;
 }
 
+// Walks the message as rewrite_message does, writing nothing: false at the first field the
+// rewrite would change (left out, its tag or length written shorter, a group skipped, the message
+// ended early) or refuse.
+bool canonical_message(const MessageShape& shape, std::string_view encoded, int depth) {
+    if (depth > kMaxDepth) {
+        return false;
+    }
+    Reader in(encoded);
+    while (!in.at_end()) {
+        std::uint32_t tag = 0;
+        std::string_view raw_tag;
+        if (!in.tag(tag, raw_tag) || raw_tag.size() != varint_size(tag)) {
+            return false;
+        }
+        const auto type = static_cast<WireType>(tag & 7);
+        const std::uint32_t number = tag >> 3;
+        if (number == 0 || type == WireType::kStartGroup || type == WireType::kEndGroup) {
+            return false;
+        }
+        const FieldShape* field = find_field(shape, number);
+        if (field == nullptr || !accepts(*field, type)) {
+            return false;
+        }
+        std::string_view value;
+        if (type != WireType::kLengthDelimited) {
+            if (field->message != kNotMessage || !read_value(in, type, number, depth, value)) {
+                return false;
+            }
+            continue;
+        }
+        std::uint64_t length = 0;
+        std::string_view raw_length;
+        if (!in.varint(length, kMaxVarintBytes, raw_length) || raw_length.size() != varint_size(length) ||
+            length > INT32_MAX || !in.bytes(length, value)) {
+            return false;
+        }
+        if (field->message != kNotMessage &&
+            !canonical_message(kMessageShapes[field->message], value, depth + 1)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+bool is_canonical(const MessageShape& shape, std::string_view encoded) {
+    return canonical_message(shape, encoded, 0);
+}
 
 bool rewrite_canonical(const MessageShape& shape, std::string_view encoded, std::string& out) {
     out.clear();

@@ -16,4 +16,9 @@ namespace proto::wire {
 // number 0, wire type 6 or 7, an unbalanced group, nesting deeper than 100 levels).
 bool rewrite_canonical(const MessageShape& shape, std::string_view encoded, std::string& out);
 
+// True when rewrite_canonical would succeed and give `encoded` back unchanged, so the runtime may
+// read the bytes as they are: the usual case, a message written by a peer that declares what this
+// side does. Reads the bytes without writing or allocating anything.
+bool is_canonical(const MessageShape& shape, std::string_view encoded);
+
 }  // namespace proto::wire

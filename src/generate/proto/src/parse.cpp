@@ -1,4 +1,5 @@
 #include <array>
+#include <climits>
 #include <memory>
 #include <proto/parse.h>
 #include <string>
@@ -53,6 +54,9 @@ bool ParseMessage(std::string_view bytes, google::protobuf::MessageLite& message
     message.Clear();
     const wire::MessageShape* shape = shape_of(message);
     if (shape == nullptr) return false;
+    if (bytes.size() <= INT_MAX && wire::is_canonical(*shape, bytes)) {
+        return message.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()));
+    }
     thread_local std::string canonical;
     const bool parsed =
         wire::rewrite_canonical(*shape, bytes, canonical) && message.ParseFromString(canonical);
