@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <uilib/paint_manager.h>
 #include <uilib/picture.h>
 
@@ -316,8 +317,12 @@ bool CTextItem::LayOutOneLine(int max_width, int cap, int line_height) {
         auto* piece = split.front().size() == 1 ? dynamic_cast<CTextOLEImpl*>(split.front().front().get()) : nullptr;
         if (piece) text_width = piece->shaped_advances_sum();
     }
-    if (text_width < 0) text_width = UniscribeUtil::AdvancesSum(m_hTextFont, m_text);
-    if (text_width < 0) return false;
+    // Else the units' own advances, which the walk and hit tests read too: a text that does not
+    // fit is shaped for them once.
+    if (text_width < 0) {
+        const std::vector<int>& widths = CharWidths();
+        text_width = std::accumulate(widths.begin(), widths.end(), 0);
+    }
     // The walk breaks before a position whose width (a piece's before its fitting) would pass
     // the end: the sum of the widest each position can count bounds every check.
     std::vector<std::pair<PiecePtr, SIZE>> before;
