@@ -61,8 +61,17 @@ bool AdvancesAddUp(const QString& text) {
 }
 
 int font_line_height(font_handle font) {
-    const int height = font ? QFontMetrics(*font).height() : 0;
-    return height > 0 ? height : device(17);
+    // Asked by every new bubble (Qt looks the font's engine up again for each metrics made); the
+    // message fonts are few.
+    constexpr size_t kMaxKept = 16;
+    thread_local std::vector<std::pair<QFont, int>> kept;
+    if (!font) return device(17);
+    for (const auto& [known, height] : kept)
+        if (known == *font) return height;
+    const int height = QFontMetrics(*font).height();
+    if (height <= 0) return device(17);
+    if (kept.size() < kMaxKept) kept.emplace_back(*font, height);
+    return height;
 }
 
 }  // namespace
