@@ -103,12 +103,11 @@ void CTextOLEImpl::draw(QPainter& painter, const RECT& item, CPaintManagerUI*, C
     drawn_ = box;
 }
 
-void CUrlOleImpl::set_text(const std::wstring& text) {
-    CTextOLEImpl::set_text(text);
+std::vector<int> CUrlOleImpl::char_widths() const {
     const QFontMetrics metrics(link_font());
-    widths_.clear();
-    const QString characters = QString::fromStdWString(text);
-    for (const QChar c : characters) widths_.push_back(metrics.horizontalAdvance(c));
+    std::vector<int> widths;
+    for (const QChar c : QString::fromStdWString(text_)) widths.push_back(metrics.horizontalAdvance(c));
+    return widths;
 }
 
 bool CUrlOleImpl::inside(POINT pt) const {
