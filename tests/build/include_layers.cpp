@@ -38,7 +38,7 @@ constexpr std::string_view sdk_engine = "SDK engine";
 constexpr std::string_view sdk_services = "SDK services";
 constexpr std::string_view sdk_api = "SDK API";
 // The local service the tests and `make run` talk to: written from the wire formats, it reads the
-// generated schemas and the platform's settings only.
+// generated schemas and the platform only (its settings, the packet cipher it shares with the SDK).
 constexpr std::string_view devservice = "local service";
 // The SIP user agent: a library over the platform only, which the call plug-in links.
 constexpr std::string_view sipua = "SIP user agent";

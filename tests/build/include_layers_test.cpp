@@ -66,6 +66,9 @@ TEST(IncludeLayers, ArrowsRunOneWay) {
         {"sdk/parlo/src/a.cpp", "sdk/sync/include/parlo_sync/b.h", true},
         {"sdk/include/parlo/a.h", "sdk/core/include/parlo_core/b.h", false},
         {"tests/sdk/core/a.cpp", "src/ferlo_main/host/include/ferlo_host/b.h", true},
+        {"sdk/core/src/a.cpp", "src/platform/cbcstream/include/cbcstream/b.h", true},
+        {"devservice/src/a.cpp", "src/platform/cbcstream/include/cbcstream/b.h", true},
+        {"devservice/src/a.cpp", "sdk/core/include/parlo_core/b.h", false},
     };
     for (const auto& c : cases) {
         ASSERT_NE(layer_of(c.from), nullptr) << c.from;

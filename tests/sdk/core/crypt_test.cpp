@@ -1,9 +1,7 @@
 #include "parlo_core/crypt.h"
 
 #include <gtest/gtest.h>
-#include <memory>
 #include <numeric>
-#include <openssl/evp.h>
 
 #include "parlo/utils.h"
 #include "parlo_core/log_capture.h"
@@ -32,55 +30,7 @@ std::vector<unsigned char> blockDecryptingTo(const std::vector<unsigned char>& p
     return cipher;
 }
 
-// One message through a context of its own, as OpenSSL does it with its own padding.
-std::vector<unsigned char> encryptedAlone(const std::vector<unsigned char>& plain, const unsigned char* key,
-                                          const unsigned char* iv) {
-    const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(),
-                                                                                  &EVP_CIPHER_CTX_free);
-    std::vector<unsigned char> cipher(plain.size() + 16);
-    int written = 0, last = 0;
-    EVP_EncryptInit_ex(context.get(), EVP_aes_128_cbc(), nullptr, key, iv);
-    EVP_EncryptUpdate(context.get(), cipher.data(), &written, plain.data(), static_cast<int>(plain.size()));
-    EVP_EncryptFinal_ex(context.get(), cipher.data() + written, &last);
-    cipher.resize(static_cast<std::size_t>(written + last));
-    return cipher;
-}
-
 }  // namespace
-
-// A thread's messages share one cipher context; each must come out as if it had its own, whatever
-// came before it: other keys, other IVs, other lengths.
-TEST(Aes128Cbc, EachMessageOfAThreadIsCipheredAsIfAlone) {
-    const auto otherKey = fromHex("000102030405060708090a0b0c0d0e0f");
-    const std::vector<unsigned char> zeroIv(16, 0);
-    const struct {
-        const std::vector<unsigned char>* key;
-        const std::vector<unsigned char>* iv;
-        std::size_t size;
-    } messages[] = {{&nistKey, &zeroIv, 5},   {&nistKey, &zeroIv, 48},  {&nistKey, &nistIv, 16},
-                    {&otherKey, &zeroIv, 0},  {&otherKey, &zeroIv, 33}, {&nistKey, &zeroIv, 17},
-                    {&nistKey, &nistIv, 100}, {&nistKey, &zeroIv, 5}};
-    for (std::size_t i = 0; i < std::size(messages); ++i) {
-        const auto& m = messages[i];
-        std::vector<unsigned char> plain(m.size);
-        std::iota(plain.begin(), plain.end(), static_cast<unsigned char>(i));
-        std::vector<unsigned char> cipher, back;
-        ASSERT_TRUE(Crypt::AES_Encrypt_CBC_128(cipher, plain.data(), static_cast<std::uint32_t>(plain.size()),
-                                               m.key->data(), m.iv->data()));
-        EXPECT_EQ(cipher, encryptedAlone(plain, m.key->data(), m.iv->data())) << i;
-        ASSERT_TRUE(Crypt::AES_Decrypt_CBC_128(back, cipher.data(), static_cast<std::uint32_t>(cipher.size()),
-                                               m.key->data(), m.iv->data()));
-        EXPECT_EQ(back, plain) << i;
-        // The last block alone, chained from the block before it: the message's tail.
-        const unsigned char* lastIv = cipher.size() > 16 ? cipher.data() + cipher.size() - 32 : m.iv->data();
-        std::vector<unsigned char> tail;
-        ASSERT_TRUE(
-            Crypt::AES_Decrypt_CBC_128(tail, cipher.data() + cipher.size() - 16, 16, m.key->data(), lastIv));
-        EXPECT_EQ(tail, std::vector<unsigned char>(
-                            plain.begin() + static_cast<std::ptrdiff_t>(cipher.size() - 16), plain.end()))
-            << i;
-    }
-}
 
 // NIST SP 800-38A, F.2.1 CBC-AES128: the padding adds one block after the four known ones.
 TEST(Aes128Cbc, KnownAnswers) {

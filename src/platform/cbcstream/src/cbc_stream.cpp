@@ -1,0 +1,143 @@
+#include "cbcstream/cbc_stream.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+
+namespace cbcstream {
+namespace {
+
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+
+// AES-128-CBC fetched from the provider once: the built-in EVP_aes_128_cbc() is fetched anew at
+// every initialisation, which costs more than encrypting a packet. Kept for the process's life.
+const EVP_CIPHER* aes128cbc() {
+    static const EVP_CIPHER* const cipher = [] {
+        const EVP_CIPHER* fetched = EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr);
+        return fetched ? fetched : EVP_aes_128_cbc();
+    }();
+    return cipher;
+}
+
+using Block = std::array<unsigned char, kBlockSize>;
+
+void xor_into(unsigned char* block, const unsigned char* mask) {
+    for (std::size_t i = 0; i < kBlockSize; ++i) block[i] ^= mask[i];
+}
+
+Block block_at(const unsigned char* bytes) {
+    Block block;
+    std::copy_n(bytes, kBlockSize, block.begin());
+    return block;
+}
+
+// One context per thread and direction, set up with the cipher once (a new context costs an
+// allocation and the provider's set-up at every packet). Its messages form one CBC stream: the
+// key is set only when it changes (a session's packets share one), and a message under its own
+// IV continues the chain instead of setting the IV anew, which costs OpenSSL 3.0 more than a
+// packet's encryption (it looks the lengths and the padding up at every set-up). A stream's next
+// block is chained with the last cipher block C; a message's first block must be chained with
+// its IV instead, so it goes in as P ^ C ^ IV when encrypting, and comes out ^ C ^ IV when
+// decrypting: the same bytes as a context set up for the message alone. Padding is ours, so
+// OpenSSL sees whole blocks only.
+class ThreadCipher {
+public:
+    explicit ThreadCipher(bool encrypt) : encrypt_(encrypt) {
+        ready_ = context_ &&
+                 EVP_CipherInit_ex(context_.get(), aes128cbc(), nullptr, nullptr, nullptr, encrypt) == 1 &&
+                 EVP_CIPHER_CTX_set_padding(context_.get(), 0) == 1;
+    }
+    ~ThreadCipher() {
+        OPENSSL_cleanse(key_.data(), key_.size());
+        OPENSSL_cleanse(chain_.data(), chain_.size());
+    }
+    ThreadCipher(const ThreadCipher&) = delete;
+    ThreadCipher& operator=(const ThreadCipher&) = delete;
+
+    bool encrypt(const unsigned char* in, std::size_t size, unsigned char* out, const unsigned char* key,
+                 const unsigned char* iv) {
+        if (!start_message(key)) return false;
+        const std::size_t whole = size - size % kBlockSize;
+        Block last;
+        std::copy_n(in + whole, size - whole, last.begin());
+        std::fill(last.begin() + (size - whole), last.end(),
+                  static_cast<unsigned char>(kBlockSize - size % kBlockSize));
+        Block first = whole != 0 ? block_at(in) : last;
+        xor_into(first.data(), message_mask(iv).data());
+        const bool done =
+            update(first.data(), kBlockSize, out) &&
+            (whole <= kBlockSize || update(in + kBlockSize, whole - kBlockSize, out + kBlockSize)) &&
+            (whole == 0 || update(last.data(), kBlockSize, out + whole));
+        return end_message(done, out + whole);
+    }
+
+    bool decrypt(const unsigned char* in, std::size_t size, unsigned char* out, const unsigned char* key,
+                 const unsigned char* iv) {
+        if (!start_message(key)) return false;
+        const Block last_cipher = block_at(in + size - kBlockSize);
+        const bool done = update(in, size, out);
+        if (done) xor_into(out, message_mask(iv).data());
+        return end_message(done, last_cipher.data());
+    }
+
+private:
+    // Keyed for the message: a new key starts a new stream, chained from a zero block.
+    bool start_message(const unsigned char* key) {
+        if (!ready_) return false;
+        if (keyed_ && std::equal(key, key + kBlockSize, key_.begin())) return true;
+        chain_.fill(0);
+        keyed_ = EVP_CipherInit_ex(context_.get(), nullptr, nullptr, key, chain_.data(), encrypt_) == 1;
+        if (keyed_) key_ = block_at(key);
+        return keyed_;
+    }
+
+    Block message_mask(const unsigned char* iv) const {
+        Block mask = chain_;
+        xor_into(mask.data(), iv);
+        return mask;
+    }
+
+    bool update(const unsigned char* in, std::size_t size, unsigned char* out) {
+        int written = 0;
+        return EVP_CipherUpdate(context_.get(), out, &written, in, static_cast<int>(size)) == 1 &&
+               static_cast<std::size_t>(written) == size;
+    }
+
+    // The stream goes on from the message's last cipher block; after a failure it starts anew.
+    bool end_message(bool done, const unsigned char* last_cipher) {
+        if (done)
+            chain_ = block_at(last_cipher);
+        else
+            keyed_ = false;
+        return done;
+    }
+
+    const CipherContext context_{EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free};
+    const bool encrypt_;
+    bool ready_ = false;
+    bool keyed_ = false;
+    Block key_{};
+    Block chain_{};  // the stream's last cipher block
+};
+
+ThreadCipher& thread_cipher(bool encrypt) {
+    thread_local ThreadCipher encrypting(true);
+    thread_local ThreadCipher decrypting(false);
+    return encrypt ? encrypting : decrypting;
+}
+
+}  // namespace
+
+bool encrypt(const unsigned char* in, std::size_t size, unsigned char* out, const unsigned char* key,
+             const unsigned char* iv) {
+    return thread_cipher(true).encrypt(in, size, out, key, iv);
+}
+
+bool decrypt(const unsigned char* in, std::size_t size, unsigned char* out, const unsigned char* key,
+             const unsigned char* iv) {
+    return thread_cipher(false).decrypt(in, size, out, key, iv);
+}
+
+}  // namespace cbcstream
