@@ -69,9 +69,11 @@ bool connection::open_locked(const std::string& path, const std::string& key,
         QEL_LOG_ERROR(L"data.dll cannot create a database file: errno %d", errno);
         return false;
     }
+    // Every call on the connection runs under the gate: SQLite's own mutex would only be taken
+    // again inside each of them.
     int rc = key.empty()
-                 ? sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr)
-                 : cipherdb::open(path.c_str(), &db_);
+                 ? sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
+                 : cipherdb::open(path.c_str(), &db_, SQLITE_OPEN_NOMUTEX);
     if (rc == SQLITE_OK && !key.empty()) rc = cipherdb::key(db_, key.data(), static_cast<int>(key.size()));
     if (rc != SQLITE_OK) {
         log_sqlite_failure(L"open", rc);

@@ -71,6 +71,7 @@ bool statement::reset() {
 
 bool statement::sql_text(std::wstring* out) {
     if (!out) return false;
+    auto held_gate = prepared_->conn->lock();
     const char* text = sqlite3_sql(prepared_->held);
     *out = qel::kx::utility::utf8_to_wide(text ? text : "");
     return true;
