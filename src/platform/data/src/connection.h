@@ -71,7 +71,7 @@ private:
     const std::chrono::milliseconds busy_timeout_;
     std::recursive_mutex gate_;
     sqlite3* db_ = nullptr;
-    statement_cache kept_{64};  // beyond the statements the stores read and write with
+    statement_cache kept_{64};  // more texts than the stores run again and again
     uint64_t generation_ = 0;
     int32_t level_ = 0;    // nested BeginTransaction calls of the thread holding the gate
     bool doomed_ = false;  // an inner level rolled back: the outermost end rolls back
