@@ -191,15 +191,15 @@ bool call_record_op_impl::get_newest_by_phones(kx::ivec_str* phones, kx::ivec_dl
     constexpr std::size_t kPerStatement = 500;
     for (std::size_t from = 0; from < wanted.size(); from += kPerStatement) {
         const std::size_t to = std::min(wanted.size(), from + kPerStatement);
-        std::string sql =
-            std::string(kSelect) +
-            " from call_record where id in (select id from call_record_newest where phone in (?";
+        // Joined rather than matched with "id in": SQLite then builds no table of the ids.
+        std::string sql = std::string(kSelect) +
+                          " from (select id as newest from call_record_newest where phone in (?";
         recstore::sql_values values{wanted[from]};
         for (std::size_t i = from + 1; i < to; ++i) {
             sql += ", ?";
             values.emplace_back(wanted[i]);
         }
-        if (!append_calls(sql + "));", values, list)) return false;
+        if (!append_calls(sql + ")) join call_record on id = newest;", values, list)) return false;
     }
     return true;
 }

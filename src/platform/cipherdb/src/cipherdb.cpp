@@ -8,7 +8,7 @@
 
 namespace cipherdb {
 
-int open(const char* path, sqlite3** db) {
+int open(const char* path, sqlite3** db, int mutexFlag) {
     if (db == nullptr) return SQLITE_MISUSE;
     *db = nullptr;
     if (path == nullptr) return SQLITE_MISUSE;
@@ -16,7 +16,8 @@ int open(const char* path, sqlite3** db) {
     if (rc != SQLITE_OK) return rc;
     // The system library reads "file:" names as URIs, whose parameters could choose another VFS.
     const std::string name = std::strncmp(path, "file:", 5) == 0 ? std::string("./") + path : path;
-    rc = sqlite3_open_v2(name.c_str(), db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, kVfsName);
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | (mutexFlag & (SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_FULLMUTEX));
+    rc = sqlite3_open_v2(name.c_str(), db, flags, kVfsName);
     if (rc == SQLITE_OK) rc = sqlite3_exec(*db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
     return rc;
 }

@@ -36,6 +36,20 @@ struct statement_guard {
 
 }  // namespace
 
+// A statement of the connection for one use under the gate, kept again after it.
+struct connection::kept_statement {
+    kept_statement(connection& owner, const char* text) : conn(owner), sql(text), held(owner.statement_of(text)) {}
+    ~kept_statement() {
+        if (held) conn.kept_.put(sql, held);
+    }
+    kept_statement(const kept_statement&) = delete;
+    kept_statement& operator=(const kept_statement&) = delete;
+
+    connection& conn;
+    const char* const sql;
+    sqlite3_stmt* const held;
+};
+
 connection::~connection() {
     auto held = lock();
     close_locked();
@@ -55,18 +69,20 @@ bool connection::open_locked(const std::string& path, const std::string& key,
         QEL_LOG_ERROR(L"data.dll cannot create a database file: errno %d", errno);
         return false;
     }
+    // Every call on the connection runs under the gate: SQLite's own mutex would only be taken
+    // again inside each of them.
     int rc = key.empty()
-                 ? sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr)
-                 : cipherdb::open(path.c_str(), &db_);
+                 ? sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
+                 : cipherdb::open(path.c_str(), &db_, SQLITE_OPEN_NOMUTEX);
     if (rc == SQLITE_OK && !key.empty()) rc = cipherdb::key(db_, key.data(), static_cast<int>(key.size()));
     if (rc != SQLITE_OK) {
         log_sqlite_failure(L"open", rc);
         return false;
     }
     sqlite3_busy_timeout(db_, static_cast<int>(busy_timeout_.count()));
-    if (!run("PRAGMA journal_mode=DELETE") || !run("BEGIN IMMEDIATE")) return false;
+    if (!run_once("PRAGMA journal_mode=DELETE") || !run("BEGIN IMMEDIATE")) return false;
     for (const char* statement : schema) {
-        if (!run(statement)) {
+        if (!run_once(statement)) {
             run("ROLLBACK");
             return false;
         }
@@ -83,6 +99,7 @@ void connection::close_locked() {
     // Levels the closing thread still holds end with the file (SQLite rolls their work back).
     for (; level_ > 0; --level_) gate_.unlock();
     doomed_ = false;
+    kept_.clear();
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
     ++generation_;
@@ -93,10 +110,33 @@ bool connection::is_open() {
     return db_ != nullptr;
 }
 
-bool connection::run(const char* sql) {
+bool connection::run_once(const char* sql) {
     int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) log_sqlite_failure(L"statement", rc);
     return rc == SQLITE_OK;
+}
+
+bool connection::run(const char* sql) {
+    kept_statement statement(*this, sql);
+    int rc = statement.held ? SQLITE_ROW : sqlite3_errcode(db_);
+    while (rc == SQLITE_ROW) rc = sqlite3_step(statement.held);
+    if (rc != SQLITE_DONE) log_sqlite_failure(L"statement", rc);
+    return rc == SQLITE_DONE;
+}
+
+sqlite3_stmt* connection::statement_of(const char* sql) {
+    if (sqlite3_stmt* kept = kept_.take(sql)) return kept;
+    sqlite3_stmt* made = nullptr;
+    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &made, nullptr) == SQLITE_OK) return made;
+    sqlite3_finalize(made);
+    return nullptr;
+}
+
+void connection::give_back(std::string_view sql, sqlite3_stmt* statement, uint64_t generation) {
+    if (database_of(generation))
+        kept_.put(sql, statement);
+    else
+        sqlite3_finalize(statement);
 }
 
 bool connection::begin() {
@@ -182,8 +222,8 @@ int32_t connection::exec_dml(const std::string& sql) {
 int64_t connection::exec_scalar(const std::string& sql) {
     auto held = lock();
     if (!db_) return -1;
-    statement_guard statement;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement.held, nullptr) != SQLITE_OK || !statement.held) {
+    kept_statement statement(*this, sql.c_str());
+    if (!statement.held) {
         log_sqlite_failure(L"execScalar", sqlite3_errcode(db_));
         return -1;
     }
@@ -196,17 +236,19 @@ int64_t connection::exec_scalar(const std::string& sql) {
     return sqlite3_column_int64(statement.held, 0);
 }
 
-isqlite3_table* connection::get_table(const std::string& sql) {
+isqlite3_table* connection::get_table(const char* sql) {
     auto held = lock();
     if (!db_) return nullptr;
-    statement_guard statement;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement.held, nullptr) != SQLITE_OK || !statement.held) {
+    kept_statement statement(*this, sql);
+    if (!statement.held) {
         log_sqlite_failure(L"getTable", sqlite3_errcode(db_));
         return nullptr;
     }
+    // Columns are named after the first step: a kept statement is prepared again there when the
+    // schema changed since it was kept.
+    int rc = sqlite3_step(statement.held);
     auto* table = new result_table(statement.held);
-    int rc;
-    while ((rc = sqlite3_step(statement.held)) == SQLITE_ROW) table->add_row(statement.held);
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(statement.held)) table->add_row(statement.held);
     if (rc != SQLITE_DONE) {
         log_sqlite_failure(L"getTable", rc);
         table->release();
@@ -215,17 +257,15 @@ isqlite3_table* connection::get_table(const std::string& sql) {
     return table;
 }
 
-isqlite3_stmt* connection::compile(const std::string& sql) {
+isqlite3_stmt* connection::compile(const char* sql) {
     auto held = lock();
     if (!db_) return nullptr;
-    sqlite3_stmt* prepared_statement = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &prepared_statement, nullptr) != SQLITE_OK ||
-        !prepared_statement) {
+    sqlite3_stmt* prepared_statement = statement_of(sql);
+    if (!prepared_statement) {
         log_sqlite_failure(L"compileStatement", sqlite3_errcode(db_));
-        sqlite3_finalize(prepared_statement);
         return nullptr;
     }
-    return new statement(std::make_shared<prepared>(shared_from_this(), prepared_statement, generation_));
+    return new statement(std::make_shared<prepared>(shared_from_this(), prepared_statement, generation_, sql));
 }
 
 }  // namespace data_dll

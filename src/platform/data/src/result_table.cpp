@@ -1,37 +1,46 @@
 #include "result_table.h"
 
-#include "framework/text.h"
-
 namespace data_dll {
+namespace {
 
-result_table::result_table(sqlite3_stmt* statement) {
+std::vector<std::string> column_names(sqlite3_stmt* statement) {
+    std::vector<std::string> names;
     const int count = sqlite3_column_count(statement);
     for (int i = 0; i < count; ++i) {
         const char* column = sqlite3_column_name(statement, i);
-        columns_.emplace_back(column ? column : "");
+        names.emplace_back(column ? column : "");
     }
+    return names;
 }
 
+}  // namespace
+
+result_table::result_table(sqlite3_stmt* statement)
+    : columns_(column_names(statement)), wide_(columns_.size()) {}
+
 void result_table::add_row(sqlite3_stmt* statement) {
-    auto& row = rows_.emplace_back();
-    row.reserve(columns_.size());
     for (int i = 0; i < static_cast<int>(columns_.size()); ++i) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
-        if (text)
-            row.emplace_back(std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, i))));
-        else
-            row.emplace_back(std::nullopt);
+        if (!text) {
+            cells_.push_back({cell::null, 0});
+            continue;
+        }
+        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement, i));
+        cells_.push_back({bytes_.size(), size});
+        bytes_.append(text, size).push_back('\0');
     }
+    ++rows_;
 }
 
 int32_t result_table::row_count() {
-    return static_cast<int32_t>(rows_.size());
+    return rows_;
 }
 
-const std::optional<std::string>* result_table::cell(int32_t column) const {
-    if (current_ < 0 || current_ >= static_cast<int32_t>(rows_.size())) return nullptr;
+const result_table::cell* result_table::at(int32_t column) const {
+    if (current_ < 0 || current_ >= rows_) return nullptr;
     if (column < 0 || column >= static_cast<int32_t>(columns_.size())) return nullptr;
-    return &rows_[current_][column];
+    const cell& value = cells_[static_cast<std::size_t>(current_) * columns_.size() + static_cast<std::size_t>(column)];
+    return value.offset == cell::null ? nullptr : &value;
 }
 
 const char* result_table::field_value(const char* column, const char* fallback) {
@@ -43,21 +52,20 @@ const char* result_table::field_value(const char* column, const char* fallback) 
 }
 
 const char* result_table::fieldText(int32_t column, const char* fallback) {
-    const auto* value = cell(column);
-    return value && *value ? (*value)->c_str() : fallback;
+    const cell* value = at(column);
+    return value ? bytes_.data() + value->offset : fallback;
 }
 
 const wchar_t* result_table::fieldWText(int32_t column, const wchar_t* fallback) {
-    const auto* value = cell(column);
-    if (!value || !*value) return fallback;
-    auto [entry, added] = wide_fields_.try_emplace(column);
-    if (added) entry->second = qel::kx::utility::utf8_to_wide(**value);
-    return entry->second.c_str();
+    const cell* value = at(column);
+    if (!value) return fallback;
+    return wide_.text(static_cast<std::size_t>(column),
+                      [&] { return std::string_view(bytes_.data() + value->offset, value->size); });
 }
 
 bool result_table::set_row(int32_t row) {
-    if (row < 0 || row >= static_cast<int32_t>(rows_.size())) return false;
-    if (row != current_) wide_fields_.clear();
+    if (row < 0 || row >= rows_) return false;
+    if (row != current_) wide_.next_row();
     current_ = row;
     return true;
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <map>
-#include <optional>
+#include <cstddef>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
 
 #include "interface/isqlite3_db.h"
+#include "row_texts.h"
 
 namespace data_dll {
 
@@ -27,12 +27,21 @@ public:
     bool set_row(int32_t row) override;
 
 private:
-    const std::optional<std::string>* cell(int32_t column) const;
+    // Where one value's text lies in `bytes_` (NUL-terminated there), or `null`.
+    struct cell {
+        static constexpr std::size_t null = static_cast<std::size_t>(-1);
+        std::size_t offset;
+        std::size_t size;
+    };
+
+    const cell* at(int32_t column) const;
 
     std::vector<std::string> columns_;
-    std::vector<std::vector<std::optional<std::string>>> rows_;
+    std::string bytes_;        // the texts of every value, one after another
+    std::vector<cell> cells_;  // row after row, a cell per column
+    int32_t rows_ = 0;
     int32_t current_ = 0;
-    std::map<int32_t, std::wstring> wide_fields_;  // of the current row
+    row_texts wide_;  // of the current row
 };
 
 }  // namespace data_dll

@@ -6,7 +6,7 @@ namespace data_dll {
 
 prepared::~prepared() {
     auto held_gate = conn->lock();
-    sqlite3_finalize(held);
+    conn->give_back(sql, held, generation);
 }
 
 template <class Bind>
@@ -71,14 +71,21 @@ bool statement::reset() {
 
 bool statement::sql_text(std::wstring* out) {
     if (!out) return false;
+    auto held_gate = prepared_->conn->lock();
     const char* text = sqlite3_sql(prepared_->held);
     *out = qel::kx::utility::utf8_to_wide(text ? text : "");
     return true;
 }
 
+query::query(std::shared_ptr<prepared> shared, bool at_row)
+    : prepared_(std::move(shared)),
+      columns_(sqlite3_column_count(prepared_->held)),
+      at_row_(at_row),
+      texts_(static_cast<std::size_t>(columns_)) {}
+
 sqlite3_stmt* query::value_at(int32_t column) const {
     if (!at_row_ || !prepared_->conn->database_of(prepared_->generation)) return nullptr;
-    if (column < 0 || column >= sqlite3_column_count(prepared_->held)) return nullptr;
+    if (column < 0 || column >= columns_) return nullptr;
     if (sqlite3_column_type(prepared_->held, column) == SQLITE_NULL) return nullptr;
     return prepared_->held;
 }
@@ -99,13 +106,10 @@ const wchar_t* query::get_text(int32_t column, const wchar_t* fallback) {
     auto held_gate = prepared_->conn->lock();
     sqlite3_stmt* s = value_at(column);
     if (!s) return fallback;
-    auto [entry, added] = texts_.try_emplace(column);
-    if (added) {
+    return texts_.text(static_cast<std::size_t>(column), [&] {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
-        entry->second = qel::kx::utility::utf8_to_wide(std::string(
-            text ? text : "", text ? static_cast<std::size_t>(sqlite3_column_bytes(s, column)) : 0));
-    }
-    return entry->second.c_str();
+        return std::string_view(text ? text : "", text ? static_cast<std::size_t>(sqlite3_column_bytes(s, column)) : 0);
+    });
 }
 
 bool query::eof() {
@@ -114,7 +118,7 @@ bool query::eof() {
 
 bool query::next_row() {
     auto held_gate = prepared_->conn->lock();
-    texts_.clear();
+    texts_.next_row();
     at_row_ = at_row_ && prepared_->conn->database_of(prepared_->generation) &&
               sqlite3_step(prepared_->held) == SQLITE_ROW;
     return at_row_;

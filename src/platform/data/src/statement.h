@@ -1,21 +1,21 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <sqlite3.h>
 #include <string>
 
 #include "connection.h"
 #include "interface/isqlite3_db.h"
+#include "row_texts.h"
 
 namespace data_dll {
 
 // A prepared SQLite statement, shared by its statement object and the cursor it hands out, and
-// finalized when both are gone. It only runs while its connection still has the file it was
-// prepared on.
+// given back to its connection when both are gone. It only runs while its connection still has
+// the file it was prepared on.
 struct prepared {
-    prepared(std::shared_ptr<connection> owner, sqlite3_stmt* statement, uint64_t made_on)
-        : conn(std::move(owner)), held(statement), generation(made_on) {}
+    prepared(std::shared_ptr<connection> owner, sqlite3_stmt* statement, uint64_t made_on, std::string text)
+        : conn(std::move(owner)), held(statement), generation(made_on), sql(std::move(text)) {}
     ~prepared();
     prepared(const prepared&) = delete;
     prepared& operator=(const prepared&) = delete;
@@ -23,6 +23,7 @@ struct prepared {
     const std::shared_ptr<connection> conn;
     sqlite3_stmt* const held;
     const uint64_t generation;
+    const std::string sql;  // as the caller gave it: the key it is kept under
 };
 
 class statement : public isqlite3_stmt {
@@ -50,7 +51,8 @@ private:
 
 class query : public isqlite3_query {
 public:
-    query(std::shared_ptr<prepared> shared, bool at_row) : prepared_(std::move(shared)), at_row_(at_row) {}
+    // Under the gate.
+    query(std::shared_ptr<prepared> shared, bool at_row);
 
     bool query_interface(void**, const wchar_t*) override { return false; }
     const wchar_t* name() override { return L"isqlite3_query"; }
@@ -66,8 +68,9 @@ private:
     sqlite3_stmt* value_at(int32_t column) const;
 
     std::shared_ptr<prepared> prepared_;
+    const int32_t columns_;
     bool at_row_;
-    std::map<int32_t, std::wstring> texts_;  // of the current row
+    row_texts texts_;
 };
 
 }  // namespace data_dll

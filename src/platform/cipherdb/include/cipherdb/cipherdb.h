@@ -13,8 +13,10 @@ inline constexpr int kReservedBytes = 48;
 // Opens (creating when missing) `path` (UTF-8) through the encrypting VFS, read-write, with the
 // temporary store in memory. Returns an SQLite result code; like sqlite3_open_v2, *db is set
 // whenever memory allowed, also on failure, and the caller closes it. A null `path` or `db` is
-// refused with SQLITE_MISUSE (and no database).
-int open(const char* path, sqlite3** db);
+// refused with SQLITE_MISUSE (and no database). `mutexFlag` is 0 (the library's threading mode),
+// SQLITE_OPEN_NOMUTEX (for a caller that never lets two threads use the connection at once) or
+// SQLITE_OPEN_FULLMUTEX; other bits are ignored.
+int open(const char* path, sqlite3** db, int mutexFlag = 0);
 
 // Gives the passphrase of a database opened with `open`; nothing is read until the first
 // statement, where a wrong key shows as SQLITE_NOTADB. The bytes are copied and wiped when the
