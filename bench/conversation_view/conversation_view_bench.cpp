@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTextLayout>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -103,9 +104,14 @@ public:
             asked.pop_front();
             qel::pub::GetMsgRecordInfoImpl result;
             result.code = 200;
+            // The stored messages are in time order: found by halves, as an indexed store finds
+            // them (a walk from the end made the stand-in's own cost grow with every page).
             size_t end = messages.size();
             if (r.front)
-                while (end > 0 && messages[end - 1]->msgTime >= r.time) --end;
+                end = static_cast<size_t>(
+                    std::partition_point(messages.begin(), messages.end(),
+                                         [&](const message_ptr& m) { return m->msgTime < r.time; }) -
+                    messages.begin());
             const size_t begin = end > r.count ? end - r.count : 0;
             result.messages.assign(messages.begin() + static_cast<std::ptrdiff_t>(begin),
                                    messages.begin() + static_cast<std::ptrdiff_t>(end));

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTemporaryDir>
 #include <QTextLayout>
 #include <filesystem>
@@ -22,8 +23,8 @@ namespace {
 using namespace UiLib;
 using namespace UiLib::RichUI;
 
-QImage blank(int width, int height, qreal ratio = 1.0) {
-    QImage canvas(QSize(width, height) * ratio, QImage::Format_ARGB32);
+QImage blank(int width, int height, qreal ratio = 1.0, QImage::Format format = QImage::Format_ARGB32) {
+    QImage canvas(QSize(width, height) * ratio, format);
     canvas.setDevicePixelRatio(ratio);
     canvas.fill(Qt::white);
     return canvas;
@@ -152,14 +153,60 @@ TEST_F(KeptPaint, PicturesAndAvatarsShowTheirFileAsItIsNow) {
         int step = 0;
         for (const QColor color : {QColor(Qt::red), QColor(Qt::red), QColor(Qt::blue), QColor(Qt::green)}) {
             if (step == 0 || color != QColor(Qt::red)) write_picture(path, color, ++step);
-            QImage canvas = blank(60, 60);
-            {
-                QPainter painter(&canvas);
-                drawer.draw(painter, path.toStdWString());
+            // Drawn directly and (a premultiplied window or grab) kept as drawn.
+            for (const QImage::Format format : {QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied}) {
+                QImage canvas = blank(60, 60, 1.0, format);
+                {
+                    QPainter painter(&canvas);
+                    drawer.draw(painter, path.toStdWString());
+                }
+                EXPECT_EQ(canvas.pixel(drawer.inside), color.rgb()) << "step " << step << ", format " << format;
             }
-            EXPECT_EQ(canvas.pixel(drawer.inside), color.rgb()) << "step " << step;
         }
     }
+}
+
+// A picture piece kept scaled and rounded draws, at its first paint and later, what it drew
+// directly: its clip path and smooth scaling, on premultiplied and opaque targets, cut or not.
+TEST_F(KeptPaint, AKeptPictureDrawsWhatThePieceDrewDirectly) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("alpha.png");
+    QImage source(30, 20, QImage::Format_ARGB32);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x) source.setPixel(x, y, qRgba(8 * x, 12 * y, 200, 40 + 7 * x + 3 * y));
+    ASSERT_TRUE(source.save(path));
+    const RECT item{5, 6, 53, 40};
+    for (const qreal ratio : {1.0, 2.0})
+        for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32})
+            for (const bool cut : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", format " << format << ", cut " << cut);
+                CImageOLEImpl picture;
+                picture.set_text(path.toStdWString());
+                picture.set_natural_size(SIZE{44, 30});
+                const RECT& m = picture.margin();
+                const QRect content(item.left + m.left, item.bottom - m.bottom - picture.size().cy, picture.size().cx,
+                                    picture.size().cy);
+                QImage expected = blank(60, 50, ratio, format);
+                {
+                    QPainter painter(&expected);
+                    if (cut) painter.setClipRect(QRect(0, 0, 30, 28));
+                    QPainterPath rounded;
+                    rounded.addRoundedRect(content, device(2), device(2));
+                    painter.setClipPath(rounded, Qt::IntersectClip);
+                    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                    painter.drawImage(to_qrect(item), QImage(path));
+                }
+                ASSERT_FALSE(expected == blank(60, 50, ratio, format));
+                for (const char* paint : {"first paint", "kept"}) {
+                    QImage canvas = blank(60, 50, ratio, format);
+                    {
+                        QPainter painter(&canvas);
+                        if (cut) painter.setClipRect(QRect(0, 0, 30, 28));
+                        picture.draw(painter, item, nullptr, nullptr);
+                    }
+                    EXPECT_TRUE(canvas == expected) << paint;
+                }
+            }
 }
 
 // A control drawing image descriptions where it stands, as a row does.

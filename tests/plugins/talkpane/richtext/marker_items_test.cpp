@@ -144,6 +144,17 @@ TEST_F(MarkerItems, TheCheckMoreRowSwapsItsLinkForTheRingAndItsTimerStopsWithIt)
     row->SetLoading(false);
     EXPECT_TRUE(row->Button()->IsVisible());
     EXPECT_FALSE(window->GetPaintManager().FireTimer(row, CCheckMoreItem::kAnimationTimer));
+    // The next page: the ring the row keeps starts again from its first frame.
+    row->SetLoading(true);
+    ASSERT_TRUE(uitest::pump_until([&] {
+        paint();
+        window->GetPaintManager().FireTimer(row, CCheckMoreItem::kAnimationTimer);
+        paint();
+        return row->Frames().GetCurrentFrame() > 0;
+    }));
+    row->SetLoading(false);
+    row->SetLoading(true);
+    EXPECT_EQ(row->Frames().GetCurrentFrame(), 0);
 }
 
 }  // namespace

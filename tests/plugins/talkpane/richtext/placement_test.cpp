@@ -51,6 +51,7 @@ TEST_F(Placement, ASeparatorComesWhenMoreThanAMinutePassedInEveryTimeUnit) {
     EXPECT_EQ(separator->m_nTime, base_);
     EXPECT_EQ(separator->m_sMsgId, L"a");
     EXPECT_FALSE(separator->LinksEnabled());
+    EXPECT_EQ(separator->LinkCount(), 0u) << "a view showing no link makes none";
 }
 
 TEST_F(Placement, MessagesGoByTimeOwnOnesSentHereToTheEnd) {

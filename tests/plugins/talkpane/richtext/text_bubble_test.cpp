@@ -93,6 +93,21 @@ TEST(TextLine, HitTestsAndSelectionRectangles) {
     EXPECT_EQ(rc.right, 20);
 }
 
+TEST(TextLine, ARunCountsTheUnitsItsTextHasAsAQString) {
+    const std::wstring texts[] = {L"",
+                                  L"ab c",
+                                  L"明天开会",
+                                  std::wstring(1, static_cast<wchar_t>(0x1F600)) + L"x",
+                                  std::wstring(1, static_cast<wchar_t>(0x10FFFF)),
+                                  std::wstring(1, static_cast<wchar_t>(0x110000)) + L"y",
+                                  std::wstring(1, static_cast<wchar_t>(0xD800))};
+    for (const std::wstring& text : texts) {
+        CTextOLEImpl run;
+        run.set_text(text);
+        EXPECT_EQ(RunLength(run), QString::fromStdWString(text).size()) << text.size();
+    }
+}
+
 // Selecting with the left button held, as the system reports it.
 bool button_held() {
     return true;

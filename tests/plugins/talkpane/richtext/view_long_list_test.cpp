@@ -45,6 +45,43 @@ TEST(RowHeights, TopsFollowInsertsRemovalsMovesAndMeasurements) {
     EXPECT_EQ(rows.width(3), 100);
 }
 
+TEST(RowHeights, PagesAtTheTopAndRowsAtTheEndKeepEveryRowInItsPlace) {
+    // Against a plain list: pages of rows go in at the top and rows at the end or in between,
+    // some leave from either half; each row keeps its own height and measurement.
+    RowHeights rows;
+    std::vector<std::pair<int, int>> model;  // height, width
+    const auto add = [&](size_t at, int height) {
+        rows.insert(at, height);
+        model.insert(model.begin() + static_cast<std::ptrdiff_t>(std::min(at, model.size())),
+                     {height, RowHeights::kUnmeasured});
+    };
+    int next = 1;
+    for (int page = 0; page < 12; ++page) {
+        for (int i = 0; i < 20; ++i) add(static_cast<size_t>(i), next++);
+        add(model.size(), next++);
+        add(model.size() / 3, next++);
+        const size_t measured = model.size() / 4;
+        rows.set(measured, 1000 + page, 300);
+        model[measured] = {1000 + page, 300};
+        for (size_t gone : {size_t{1}, model.size() - 2, model.size() / 2}) {
+            rows.erase(gone);
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(gone));
+        }
+    }
+    ASSERT_EQ(rows.size(), model.size());
+    int64_t top = 0;
+    for (size_t i = 0; i < model.size(); ++i) {
+        EXPECT_EQ(rows.height(i), model[i].first) << i;
+        EXPECT_EQ(rows.width(i), model[i].second) << i;
+        EXPECT_EQ(rows.top(i), top) << i;
+        top += model[i].first;
+    }
+    EXPECT_EQ(rows.total(), top);
+    rows.clear();
+    EXPECT_EQ(rows.size(), 0u);
+    EXPECT_EQ(rows.total(), 0);
+}
+
 class LongView : public ChatView {
 protected:
     void fill(int count, uint64_t from = 100) {

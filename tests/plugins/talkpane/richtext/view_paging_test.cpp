@@ -14,6 +14,7 @@
 #include "talkpane/local_events.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
 #include "talkpane/richtext/marker_items.h"
+#include "talkpane/richtext/text_item.h"
 
 namespace {
 
@@ -103,6 +104,17 @@ TEST_F(ViewPaging, TheFirstPageLeavesTheUnreadToTheChatCore) {
             EXPECT_EQ(im_.asked.front().count, c.count) << c.unread;
         }
     }
+}
+
+TEST_F(ViewPaging, TheFirstPageShowsItsEndAndLaysOutOnlyTheRowsThere) {
+    chat->RequestHistoryPage(false, true);
+    answer(101, page(0, 40), true);
+    EXPECT_EQ(chat->GetScrollPos().cy, chat->GetScrollRange().cy);
+    const RECT& last = FindMsgItem(*chat, L"m39")->GetPos();
+    EXPECT_TRUE(last.bottom > last.top && last.bottom <= chat->GetPos().bottom);
+    auto* first = dynamic_cast<CTextItem*>(FindMsgItem(*chat, L"m0"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->Lines().empty()) << "a row at the empty view's old position was laid out";
 }
 
 TEST_F(ViewPaging, OlderPagesComeAboveAndTheLastShowsTheNoMoreRow) {

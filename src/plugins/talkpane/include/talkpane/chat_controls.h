@@ -42,10 +42,11 @@ private:
         QImage ink;
         QPoint offset;
     };
-    static Tile MakeTile(const std::wstring& text);
+    // Shared by every view of the thread: each conversation view draws the same two tiles.
+    static std::shared_ptr<const Tile> KeptTile(const std::wstring& text);
 
-    std::unique_ptr<Tile> product_tile_;
-    std::unique_ptr<Tile> user_tile_;
+    std::shared_ptr<const Tile> product_tile_;
+    std::shared_ptr<const Tile> user_tile_;
     bool enabled_ = true;
     std::wstring user_text_;
     UiLib::EventHandler on_name_changed_;

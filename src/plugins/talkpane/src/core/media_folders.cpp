@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cwctype>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <system_error>
 
 #include "global_reads.h"
@@ -34,13 +36,30 @@ bool file_exists(const std::wstring& path) {
     return !path.empty() && fs::is_regular_file(fs::path(path), ec);
 }
 
+// The folder's real path (links resolved), resolved once per folder setting: every picture of a
+// conversation is checked against the same folders. Empty when the folder does not exist (asked
+// again next time: it may be made later).
+fs::path real_folder(const std::wstring& folder) {
+    constexpr size_t kMaxFolders = 16;
+    static std::mutex guard;
+    static std::map<std::wstring, fs::path> resolved;
+    const std::lock_guard<std::mutex> lock(guard);
+    if (const auto found = resolved.find(folder); found != resolved.end()) return found->second;
+    std::error_code ec;
+    fs::path root = fs::canonical(fs::path(folder), ec);
+    if (ec) return {};
+    if (resolved.size() >= kMaxFolders) resolved.clear();
+    resolved.emplace(folder, root);
+    return root;
+}
+
 // The real path (links resolved) lies inside the real folder; a missing path lies nowhere.
 bool real_path_inside(const fs::path& path, const std::wstring& folder) {
     std::error_code ec;
     const fs::path real = fs::canonical(path, ec);
     if (ec || folder.empty()) return false;
-    const fs::path root = fs::canonical(fs::path(folder), ec);
-    if (ec) return false;
+    const fs::path root = real_folder(folder);
+    if (root.empty()) return false;
     const auto [in_root, in_real] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
     return in_root == root.end() && in_real != real.end();
 }

@@ -12,6 +12,7 @@
 #include <uilib/paint_manager.h>
 #include <uilib/picture.h>
 
+#include "talkpane/richtext/kept_images.h"
 #include "talkpane/richtext/rich_button.h"
 
 namespace UiLib::RichUI {
@@ -102,12 +103,11 @@ void CTextOLEImpl::draw(QPainter& painter, const RECT& item, CPaintManagerUI*, C
     drawn_ = box;
 }
 
-void CUrlOleImpl::set_text(const std::wstring& text) {
-    CTextOLEImpl::set_text(text);
+std::vector<int> CUrlOleImpl::char_widths() const {
     const QFontMetrics metrics(link_font());
-    widths_.clear();
-    const QString characters = QString::fromStdWString(text);
-    for (const QChar c : characters) widths_.push_back(metrics.horizontalAdvance(c));
+    std::vector<int> widths;
+    for (const QChar c : QString::fromStdWString(text_)) widths.push_back(metrics.horizontalAdvance(c));
+    return widths;
 }
 
 bool CUrlOleImpl::inside(POINT pt) const {
@@ -251,15 +251,27 @@ void CImageOLEImpl::draw(QPainter& painter, const RECT& item, CPaintManagerUI*, 
         painter.setPen(QColor::fromRgba(0xff3a95de));
         painter.drawRect(QRect(content.left - 1, content.top - 1, width_ + 1, height_ + 1));
     }
-    // The rounded clip costs a path per paint: only for what draws in it.
-    const bool draws = state_ == picture_loading || (state_ != picture_failed && (!static_path_.empty() || animation_));
-    if (draws) {
+    const auto clip_rounded = [&content](QPainter& onto) {
         const int radius = device(2);
         QPainterPath rounded;
         rounded.addRoundedRect(to_qrect(content), radius, radius);
-        painter.setClipPath(rounded, Qt::IntersectClip);
-    }
-    if (state_ == picture_loading) {
+        onto.setClipPath(rounded, Qt::IntersectClip);
+    };
+    const bool still = state_ != picture_loading && state_ != picture_failed && !static_path_.empty();
+    if (still && !painter.testRenderHint(QPainter::Antialiasing)) {
+        // A picture is kept scaled and rounded as drawn (a clip path and a smooth scaling per
+        // paint otherwise); by its file, the rectangle it fills and where its corners are cut.
+        const std::wstring kept_as = L"file='" + static_path_ + L"' rounded='" + std::to_wstring(content.left - item.left) +
+                                     L"," + std::to_wstring(content.top - item.top) + L"," +
+                                     std::to_wstring(width_) + L"," + std::to_wstring(height_) + L"'";
+        draw_kept_image(painter, kept_as, to_qrect(item), [&](QPainter& onto) {
+            clip_rounded(onto);
+            draw_file(onto, static_path_, item);
+            return true;
+        });
+    } else if (state_ == picture_loading) {
+        // The rounded clip costs a path per paint: only for what draws in it.
+        clip_rounded(painter);
         draw_file(painter, kLoadBackground, item);
         auto frames = std::make_shared<CGifFrames>();
         if (frames->Load(kLoadAnimation)) {
@@ -282,9 +294,11 @@ void CImageOLEImpl::draw(QPainter& painter, const RECT& item, CPaintManagerUI*, 
             retry_->SetPos(item);
             retry_placed_ = item;
         }
-    } else if (!static_path_.empty()) {
+    } else if (still) {
+        clip_rounded(painter);
         draw_file(painter, static_path_, item);
     } else if (animation_) {
+        clip_rounded(painter);
         animation_->Draw(painter, content);
     }
     painter.restore();

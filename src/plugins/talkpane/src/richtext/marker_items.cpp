@@ -143,7 +143,11 @@ void CCheckMoreItem::SetText(LPCTSTR text) {
 void CCheckMoreItem::SetLoading(bool on) {
     m_bLoading = on;
     if (on) {
-        LoadGif(m_frames, kLoadingGif);
+        // The row keeps its ring from page to page: it starts again from its first frame.
+        if (m_frames.IsEmpty())
+            LoadGif(m_frames, kLoadingGif);
+        else
+            m_frames.Rewind();
         m_nNextFrameMs = 0;
     } else if (GetManager()) {
         GetManager()->KillTimer(this, kAnimationTimer);

@@ -145,7 +145,11 @@ bool AddMsgTimeText(CContainerUI& rows, const separator_settings& settings, cons
     separator->SetBorderColor(0xff00ffff);
     separator->SetBorderSize(0);
     separator->SetPadding(RECT{0, 0, 0, 13});
-    const CDuiString around = CLanguageUI::GetString(L"frame_chat", L"chat_content_checkaroundmsg");
+    // Only the search view shows the link to the messages around (on hover); the other views
+    // make none.
+    const bool links = settings.view_mode == 2;
+    const CDuiString around =
+        links ? CLanguageUI::GetString(L"frame_chat", L"chat_content_checkaroundmsg") : CDuiString();
     if (!around.IsEmpty()) {
         auto* link = new CRichButton;
         link->SetText(around);
@@ -157,7 +161,7 @@ bool AddMsgTimeText(CContainerUI& rows, const separator_settings& settings, cons
         link->SetName(msg_id.c_str());
         separator->AddLink(link);
     }
-    separator->EnableLinks(settings.view_mode == 2);
+    separator->EnableLinks(links);
     return true;
 }
 

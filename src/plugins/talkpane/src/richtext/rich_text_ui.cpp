@@ -222,6 +222,10 @@ void CRichTextUI::LayOutRows(const RECT& view, int offset, bool place) {
         for (size_t i = count; i-- > 0 && covered < view_height; covered += m_rows.height(i)) MeasureRow(i, measure);
     }
     if (!place) return;
+    // Going to the end after this layout (see SetPos): the rows are placed there at once, so
+    // the rows at the old position are not measured only to leave the view.
+    if (m_bAnchorBottom && (m_bEndRequested || m_bMeasuredNew))
+        offset = static_cast<int>(std::max<int64_t>(0, m_rows.total() - view_height));
     const int64_t bottom = int64_t{offset} + view_height;
     const size_t first = m_rows.row_at(offset);
     size_t end = first;

@@ -5,57 +5,77 @@
 namespace UiLib::RichUI {
 
 void RowHeights::insert(size_t index, int estimate) {
-    index = std::min(index, m_slots.size());
-    m_slots.insert(m_slots.begin() + static_cast<std::ptrdiff_t>(index), Slot{std::max(0, estimate), kUnmeasured});
+    index = std::min(index, size());
+    const Slot added{std::max(0, estimate), kUnmeasured};
+    if (index < size() / 2) {
+        if (m_first == 0) {
+            const size_t room = std::max<size_t>(size(), 64);
+            m_slots.insert(m_slots.begin(), room, Slot{0, kUnmeasured});
+            m_first = room;
+        }
+        const auto first = m_slots.begin() + static_cast<std::ptrdiff_t>(m_first);
+        std::move(first, first + static_cast<std::ptrdiff_t>(index), first - 1);
+        --m_first;
+        slot(index) = added;
+    } else {
+        m_slots.insert(m_slots.begin() + static_cast<std::ptrdiff_t>(m_first + index), added);
+    }
     m_tops.push_back(0);
     m_valid = std::min(m_valid, index);
 }
 
 void RowHeights::erase(size_t index) {
-    if (index >= m_slots.size()) return;
-    m_slots.erase(m_slots.begin() + static_cast<std::ptrdiff_t>(index));
+    if (index >= size()) return;
+    const auto first = m_slots.begin() + static_cast<std::ptrdiff_t>(m_first);
+    if (index < size() / 2) {
+        std::move_backward(first, first + static_cast<std::ptrdiff_t>(index),
+                           first + static_cast<std::ptrdiff_t>(index) + 1);
+        ++m_first;
+    } else {
+        m_slots.erase(first + static_cast<std::ptrdiff_t>(index));
+    }
     m_tops.pop_back();
     m_valid = std::min(m_valid, index);
 }
 
 void RowHeights::move(size_t from, size_t to) {
-    if (from >= m_slots.size() || to >= m_slots.size() || from == to) return;
-    const Slot slot = m_slots[from];
+    if (from >= size() || to >= size() || from == to) return;
+    const Slot moved = slot(from);
     erase(from);
-    m_slots.insert(m_slots.begin() + static_cast<std::ptrdiff_t>(to), slot);
-    m_tops.push_back(0);
-    m_valid = std::min(m_valid, to);
+    insert(to, 0);
+    slot(to) = moved;
 }
 
 void RowHeights::clear() {
     m_slots.clear();
+    m_first = 0;
     m_tops.assign(1, 0);
     m_valid = 0;
 }
 
 bool RowHeights::set(size_t index, int height, int width) {
-    if (index >= m_slots.size()) return false;
-    Slot& slot = m_slots[index];
-    slot.width = width;
+    if (index >= size()) return false;
+    Slot& row = slot(index);
+    row.width = width;
     height = std::max(0, height);
-    if (slot.height == height) return false;
-    slot.height = height;
+    if (row.height == height) return false;
+    row.height = height;
     m_valid = std::min(m_valid, index);
     return true;
 }
 
 void RowHeights::settle(size_t end) {
-    for (; m_valid < end; ++m_valid) m_tops[m_valid + 1] = m_tops[m_valid] + m_slots[m_valid].height;
+    for (; m_valid < end; ++m_valid) m_tops[m_valid + 1] = m_tops[m_valid] + slot(m_valid).height;
 }
 
 int64_t RowHeights::top(size_t index) {
-    index = std::min(index, m_slots.size());
+    index = std::min(index, size());
     settle(index);
     return m_tops[index];
 }
 
 size_t RowHeights::row_at(int64_t y) {
-    settle(m_slots.size());
+    settle(size());
     // Bottoms are the tops from the second on.
     const auto bottom = std::upper_bound(m_tops.begin() + 1, m_tops.end(), y);
     return static_cast<size_t>(bottom - (m_tops.begin() + 1));

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <uilib/paint_manager.h>
 #include <uilib/picture.h>
 
@@ -60,8 +61,17 @@ bool AdvancesAddUp(const QString& text) {
 }
 
 int font_line_height(font_handle font) {
-    const int height = font ? QFontMetrics(*font).height() : 0;
-    return height > 0 ? height : device(17);
+    // Asked by every new bubble (Qt looks the font's engine up again for each metrics made); the
+    // message fonts are few.
+    constexpr size_t kMaxKept = 16;
+    thread_local std::vector<std::pair<QFont, int>> kept;
+    if (!font) return device(17);
+    for (const auto& [known, height] : kept)
+        if (known == *font) return height;
+    const int height = QFontMetrics(*font).height();
+    if (height <= 0) return device(17);
+    if (kept.size() < kMaxKept) kept.emplace_back(*font, height);
+    return height;
 }
 
 }  // namespace
@@ -316,8 +326,12 @@ bool CTextItem::LayOutOneLine(int max_width, int cap, int line_height) {
         auto* piece = split.front().size() == 1 ? dynamic_cast<CTextOLEImpl*>(split.front().front().get()) : nullptr;
         if (piece) text_width = piece->shaped_advances_sum();
     }
-    if (text_width < 0) text_width = UniscribeUtil::AdvancesSum(m_hTextFont, m_text);
-    if (text_width < 0) return false;
+    // Else the units' own advances, which the walk and hit tests read too: a text that does not
+    // fit is shaped for them once.
+    if (text_width < 0) {
+        const std::vector<int>& widths = CharWidths();
+        text_width = std::accumulate(widths.begin(), widths.end(), 0);
+    }
     // The walk breaks before a position whose width (a piece's before its fitting) would pass
     // the end: the sum of the widest each position can count bounds every check.
     std::vector<std::pair<PiecePtr, SIZE>> before;

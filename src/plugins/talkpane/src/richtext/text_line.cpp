@@ -32,8 +32,13 @@ bool IsTextRun(const COLE& piece) {
            kind == kind_search_key;
 }
 
+// Its length in UTF-16 units, as QString::fromStdWString makes it; without making the string
+// while every character is a single unit (lines ask for it at every position they look up).
 int RunLength(const COLE& piece) {
-    return static_cast<int>(QString::fromStdWString(piece.text()).size());
+    const std::wstring& text = piece.text();
+    if (std::all_of(text.begin(), text.end(), [](wchar_t c) { return static_cast<uint32_t>(c) <= 0xFFFF; }))
+        return static_cast<int>(text.size());
+    return static_cast<int>(QString::fromStdWString(text).size());
 }
 
 void CLine::SetPieces(const PieceMap& map) {

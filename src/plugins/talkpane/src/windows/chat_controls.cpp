@@ -7,6 +7,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <cwctype>
+#include <map>
 #include <uilib/button.h>
 #include <uilib/label.h>
 #include <uilib/language.h>
@@ -100,10 +101,17 @@ std::wstring make_watermark_text(const std::wstring& name, const std::wstring& u
     return text;
 }
 
-CChatBackgroundUI::Tile CChatBackgroundUI::MakeTile(const std::wstring& text) {
+std::shared_ptr<const CChatBackgroundUI::Tile> CChatBackgroundUI::KeptTile(const std::wstring& text) {
+    // A few texts at most (the product name, the user's name as it changes); views hold theirs.
+    constexpr size_t kMaxKept = 8;
+    thread_local std::map<std::wstring, std::shared_ptr<const Tile>> kept;
+    if (const auto found = kept.find(text); found != kept.end()) return found->second;
     const QImage tile = render_watermark_tile(text);
     const QRect ink = inked_part(tile);
-    return ink.isEmpty() ? Tile{} : Tile{tile.copy(ink), ink.topLeft()};
+    auto made = std::make_shared<const Tile>(ink.isEmpty() ? Tile{} : Tile{tile.copy(ink), ink.topLeft()});
+    if (kept.size() >= kMaxKept) kept.clear();
+    kept.emplace(text, made);
+    return made;
 }
 
 CChatBackgroundUI::CChatBackgroundUI() {
@@ -145,11 +153,11 @@ void CChatBackgroundUI::DoPaint(QPainter& painter, const UiLib::RECT& rcPaint) {
     if (enabled_ && GetManager()) {
         if (!product_tile_) {
             const std::wstring product = UiLib::CLanguageUI::GetString(L"common", L"product_name").GetData();
-            product_tile_ = std::make_unique<Tile>(MakeTile(product));
+            product_tile_ = KeptTile(product);
         }
         if (!user_tile_) {
             if (user_text_.empty()) UpdateWatermarkText();
-            user_tile_ = std::make_unique<Tile>(MakeTile(user_text_));
+            user_tile_ = KeptTile(user_text_);
         }
         const UiLib::RECT& rc = GetPos();
         const int width = rc.right - rc.left;

@@ -131,11 +131,10 @@ public:
     CUrlOleImpl() { text_color_ = link_color_; }
     int kind() const override { return kind_link; }
     void handle_event(TEventUI& event) override;
-    // Measures the characters in the link font as well.
-    void set_text(const std::wstring& text) override;
     void set_target(const std::wstring& target) { target_ = target; }
     const std::wstring& target() const { return target_; }
-    const std::vector<int>& char_widths() const { return widths_; }
+    // Its characters' advances in the link font, measured when asked (not for every link made).
+    std::vector<int> char_widths() const;
     // Reports the click to the owner item's listener; always true.
     bool activate();
 
@@ -145,7 +144,6 @@ protected:
 private:
     bool inside(POINT pt) const;
     std::wstring target_;
-    std::vector<int> widths_;
 };
 
 class CEmailOleImpl : public CUrlOleImpl {

@@ -20,11 +20,11 @@ public:
     // Moves a row (with its measurement) to `to`, its index after the move.
     void move(size_t from, size_t to);
     void clear();
-    size_t size() const { return m_slots.size(); }
+    size_t size() const { return m_slots.size() - m_first; }
 
-    int height(size_t index) const { return m_slots[index].height; }
+    int height(size_t index) const { return m_slots[m_first + index].height; }
     // The width of the row's last measurement; kUnmeasured before the first.
-    int width(size_t index) const { return m_slots[index].width; }
+    int width(size_t index) const { return m_slots[m_first + index].width; }
     // True when the height changed.
     bool set(size_t index, int height, int width);
 
@@ -40,8 +40,12 @@ private:
         int width;
     };
     void settle(size_t end);
+    Slot& slot(size_t index) { return m_slots[m_first + index]; }
 
+    // Rows from m_first on; the slots before it are room for rows added at the top (pages of
+    // history go in there), so a row goes in by moving the shorter side of the list.
     std::vector<Slot> m_slots;
+    size_t m_first = 0;
     // m_tops[i] is the top of row i, valid for i <= m_valid.
     std::vector<int64_t> m_tops{0};
     size_t m_valid = 0;

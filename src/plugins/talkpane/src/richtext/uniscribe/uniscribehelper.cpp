@@ -52,19 +52,6 @@ bool MeasurerReplaced() {
     return static_cast<bool>(current_measurer());
 }
 
-int AdvancesSum(font_handle font, const QString& text) {
-    if (MeasurerReplaced() || !font || text.contains(QLatin1Char('\t'))) return -1;
-    if (text.isEmpty()) return 0;
-    QTextLayout layout(text, *font);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (line.isValid()) line.setNumColumns(text.size());
-    layout.endLayout();
-    if (!line.isValid()) return -1;
-    return static_cast<int>(std::lround(line.cursorToX(static_cast<int>(text.size())))) -
-           static_cast<int>(std::lround(line.cursorToX(0)));
-}
-
 int AnalyzeString(font_handle font, const QString& text, std::vector<int>& widths) {
     if (!font) {
         font = CFontManager::instance().GetFont(L"微软雅黑", 14, false, false, false);

@@ -20,11 +20,6 @@ using measurer =
 // second); a failing analysis gives 6 pixels a unit; an empty text answers 0, `widths` untouched.
 int AnalyzeString(font_handle font, const QString& text, std::vector<int>& widths);
 
-// What the advances `AnalyzeString` gives the units of `text` add up to (the distance between the
-// line's first and last cursor positions, not quite its width) without measuring every unit; -1 while a measurer replaces the analysis, without a font, or
-// for a text holding a tab (whose advance the line's width counts differently).
-int AdvancesSum(font_handle font, const QString& text);
-
 // Replaces the analysis (tests); an empty function restores the text layout's.
 void SetMeasurer(measurer replacement);
 // Whether a replacement is in place.
