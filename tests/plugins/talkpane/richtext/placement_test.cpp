@@ -24,8 +24,7 @@ protected:
         auto* row = new CSysMsgItem;
         row->m_sMsgId = id;
         row->m_nMsgTime = static_cast<int64_t>(time);
-        EXPECT_TRUE(view->AddAt(row, index));
-        AddMsgTimeText(*view, settings_, id, time, history, std::max(0, index));
+        EXPECT_TRUE(AddMsgRowAt(*view, row, settings_, id, time, history, index));
         return FindMsgIndex(*view, id);
     }
     std::wstring rows() { return view_test::row_names(*view); }
