@@ -24,8 +24,7 @@ protected:
         auto* row = new CSysMsgItem;
         row->m_sMsgId = id;
         row->m_nMsgTime = static_cast<int64_t>(time);
-        EXPECT_TRUE(view->AddAt(row, index));
-        AddMsgTimeText(*view, settings_, id, time, history, std::max(0, index));
+        EXPECT_TRUE(AddMsgRowAt(*view, row, settings_, id, time, history, index));
         return FindMsgIndex(*view, id);
     }
     std::wstring rows() { return view_test::row_names(*view); }
@@ -123,3 +122,19 @@ TEST_F(Placement, WithoutTheBridgeNoSeparatorIsMade) {
 }
 
 }  // namespace
+
+TEST_F(Placement, ARowThatCannotGoInTakesItsSeparatorWithItAndChangesNothing) {
+    place(L"a", base_);
+    const std::wstring before = rows();
+    CControlUI* shown = view->GetItemAt(view->GetCount() - 1);
+    EXPECT_FALSE(AddMsgRowAt(*view, shown, settings_, L"b", base_ + 600, true, 0)) << "already a row";
+    auto* fresh = new CSysMsgItem;
+    fresh->m_sMsgId = L"c";
+    EXPECT_FALSE(AddMsgRowAt(*view, fresh, settings_, L"c", base_ + 600, true, view->GetCount() + 1)) << "past the end";
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(FindMsgIndex(*view, L"c"), -1);
+    delete fresh;
+    // A later message and its separator still go in where asked, each found at its place.
+    EXPECT_EQ(place(L"d", base_ + 600), 3);
+    EXPECT_EQ(rows(), L"T a T d ");
+}

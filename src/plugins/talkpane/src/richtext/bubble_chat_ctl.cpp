@@ -373,11 +373,10 @@ bool CBubbleChatCtl::PlaceNewItem(IRichItem* item, const qel::talkpane::CChatMsg
                                   bool history) {
     const auto time = static_cast<uint64_t>(record.time);
     const int index = GetInsertIndex(*this, time, own, history, record.is_sync, record.is_self_sync);
-    if (!AddAt(item, index)) {
+    if (!AddMsgRowAt(*this, item, SeparatorSettings(), record.msg_id, time, history, index)) {
         delete item;
         return false;
     }
-    AddMsgTimeText(*this, SeparatorSettings(), record.msg_id, time, history, std::max(0, index));
     return true;
 }
 

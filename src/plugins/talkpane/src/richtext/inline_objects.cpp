@@ -273,12 +273,15 @@ void CImageOLEImpl::draw(QPainter& painter, const RECT& item, CPaintManagerUI*, 
         // The rounded clip costs a path per paint: only for what draws in it.
         clip_rounded(painter);
         draw_file(painter, kLoadBackground, item);
-        auto frames = std::make_shared<CGifFrames>();
-        if (frames->Load(kLoadAnimation)) {
+        if (!loading_frames_) {
+            auto frames = std::make_shared<CGifFrames>();
+            if (frames->Load(kLoadAnimation)) loading_frames_ = std::move(frames);
+        }
+        if (loading_frames_) {
             const int side = device(24);
             const int x = (item.left + item.right - side) / 2;
             const int y = (item.top + item.bottom - side) / 2;
-            frames->Draw(painter, RECT{x, y, x + side, y + side});
+            loading_frames_->Draw(painter, RECT{x, y, x + side, y + side});
         }
     } else if (state_ == picture_failed) {
         if (retry_ && !(retry_placed_.left == item.left && retry_placed_.top == item.top &&

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <cwchar>
+#include <vector>
 #include <uilib/language.h>
 
 #include "interface/log_interface.h"
@@ -110,11 +111,14 @@ int GetInsertIndex(CContainerUI& rows, uint64_t time, bool own, bool history, bo
     return first;
 }
 
-bool AddMsgTimeText(CContainerUI& rows, const separator_settings& settings, const std::wstring& msg_id,
-                    uint64_t time, bool force, int index) {
+namespace {
+
+// The separator a message added now gets, or none (not yet a row of the view).
+CTimeItem* MakeMsgTimeText(CContainerUI& rows, const separator_settings& settings, const std::wstring& msg_id,
+                           uint64_t time, bool force) {
     if (!qel::talkpane::services().im) {
         QEL_LOG(QEL_BUG | QEL_LM_BUG, L"void CBubbleChatCtl::AddMsgTimeText() imOp is null!");
-        return false;
+        return nullptr;
     }
     bool due = true;
     if (!force) {
@@ -130,12 +134,8 @@ bool AddMsgTimeText(CContainerUI& rows, const separator_settings& settings, cons
             }
         due = distance(time, qel::talkpane::normalize_message_time(last)) > kSeparatorGap;
     }
-    if (!settings.every_message && !due) return false;
+    if (!settings.every_message && !due) return nullptr;
     auto* separator = new CTimeItem;
-    if (!rows.AddAt(separator, index)) {
-        delete separator;
-        return false;
-    }
     separator->SetTimeText(SeparatorText(time));
     separator->SetFont(settings.font);
     separator->SetFixedHeight(20);
@@ -162,7 +162,20 @@ bool AddMsgTimeText(CContainerUI& rows, const separator_settings& settings, cons
         separator->AddLink(link);
     }
     separator->EnableLinks(links);
-    return true;
+    return separator;
+}
+
+}  // namespace
+
+bool AddMsgRowAt(CRichTextUI& rows, CControlUI* row, const separator_settings& settings, const std::wstring& msg_id,
+                 uint64_t time, bool force, int index) {
+    CTimeItem* separator = MakeMsgTimeText(rows, settings, msg_id, time, force);
+    std::vector<CControlUI*> run;
+    if (separator) run.push_back(separator);
+    run.push_back(row);
+    if (rows.AddRowsAt(run, index)) return true;
+    delete separator;
+    return false;
 }
 
 std::wstring SeparatorText(uint64_t time) {

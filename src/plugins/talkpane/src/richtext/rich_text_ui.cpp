@@ -98,12 +98,26 @@ void CRichTextUI::SetSelection(const SelEnd& anchor, const SelEnd& focus) {
 
 bool CRichTextUI::AddAt(CControlUI* control, int index) {
     if (!CChatBackgroundUI::AddAt(control, index)) return false;
-    m_rows.insert(static_cast<size_t>(index), kEstimatedRowHeight);
     m_messages.insert(m_messages.begin() + index, dynamic_cast<CMsgInfoBase*>(control));
+    NoteAdded(control, index);
+    return true;
+}
+
+bool CRichTextUI::AddRowsAt(const std::vector<CControlUI*>& rows, int index) {
+    if (!AddRunAt(rows, index)) return false;
+    std::vector<CMsgInfoBase*> messages;
+    messages.reserve(rows.size());
+    for (CControlUI* row : rows) messages.push_back(dynamic_cast<CMsgInfoBase*>(row));
+    m_messages.insert(m_messages.begin() + index, messages.begin(), messages.end());
+    for (size_t n = 0; n < rows.size(); ++n) NoteAdded(rows[n], index + static_cast<int>(n));
+    return true;
+}
+
+void CRichTextUI::NoteAdded(CControlUI* control, int index) {
+    m_rows.insert(static_cast<size_t>(index), kEstimatedRowHeight);
     m_index.added(control);
     if (!control->GetUserData().IsEmpty()) m_namedRows.push_back(control);
     ShiftForInsert(index);
-    return true;
 }
 
 bool CRichTextUI::Remove(CControlUI* control) {

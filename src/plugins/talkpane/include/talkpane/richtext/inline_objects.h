@@ -208,6 +208,8 @@ private:
     SIZE natural_{};
     CButtonUI* retry_ = nullptr;
     std::shared_ptr<CGifFrames> animation_;
+    // The waiting picture's first frame, found and loaded at the first paint that shows it.
+    std::shared_ptr<CGifFrames> loading_frames_;
     bool bool_property_ = false;
     std::wstring string_property_;
     picture_state state_ = picture_loaded;

@@ -10,6 +10,8 @@
 // insert position by time, the time separators above messages, and removal with the separator.
 namespace UiLib::RichUI {
 
+class CRichTextUI;
+
 // Index of the first row whose message record has `msg_id` (exact text), -1 when none; the
 // conversation view answers from its index of rows by message id.
 int FindMsgIndex(CContainerUI& rows, const std::wstring& msg_id);
@@ -44,10 +46,12 @@ struct separator_settings {
     int font = -1;
 };
 
-// Puts a time separator at `index` when the message is more than 60 s after the last separator
-// not later than it (always when `force`, or in a record view); true when one was added.
-bool AddMsgTimeText(CContainerUI& rows, const separator_settings& settings, const std::wstring& msg_id,
-                    uint64_t time, bool force, int index);
+// Puts a message's row at `index`, with a time separator above it when the message is more than
+// 60 s after the last separator not later than it (always when `force`, or in a record view):
+// both in one move of the rows after them. False when the row could not go in (the caller keeps
+// it).
+bool AddMsgRowAt(CRichTextUI& rows, CControlUI* row, const separator_settings& settings, const std::wstring& msg_id,
+                 uint64_t time, bool force, int index);
 
 // A separator's text: the day-relative date and "%H:%M" of the time.
 std::wstring SeparatorText(uint64_t time);

@@ -41,6 +41,9 @@ public:
     LPCTSTR GetClass() const override;
     void SetPos(RECT rc) override;
     bool AddAt(CControlUI* control, int index) override;
+    // Rows that stand together (top to bottom) go in at `index` with one move of the rows after
+    // them; as AddAt of each at its place, all or none.
+    bool AddRowsAt(const std::vector<CControlUI*>& rows, int index);
     bool Remove(CControlUI* control) override;
     void RemoveAll() override;
     bool SetItemIndex(CControlUI* control, int index) override;
@@ -112,6 +115,8 @@ protected:
     // After a layout: brings the row that was at the top back to its place (or the view to the
     // end), then notes the row now at the top.
     void KeepReadingPosition(const RECT& rc, bool at_bottom);
+    // The bookkeeping of a row just added at `index` (its record already in m_messages).
+    void NoteAdded(CControlUI* control, int index);
     void ShiftForInsert(int index);
     void ShiftForRemoval(int index);
 
