@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
-#include <map>
 #include <string>
 #include <tinyxml.h>
 
@@ -11,66 +9,17 @@
 #include "file_watch.h"
 #include "log_line.h"
 #include "skin_cache.h"
+#include "skin_tree.h"
 #include "text_files.h"
 #include "window_widget.h"
-#include "uilib/button.h"
-#include "uilib/combo.h"
 #include "uilib/container.h"
-#include "uilib/edit.h"
-#include "uilib/gif.h"
-#include "uilib/hot_key.h"
-#include "uilib/label.h"
-#include "uilib/list.h"
 #include "uilib/paint_manager.h"
-#include "uilib/picture.h"
-#include "uilib/rich_edit.h"
-#include "uilib/slider.h"
-#include "uilib/spin.h"
-#include "uilib/tab_layout.h"
-#include "uilib/tile_layout.h"
-#include "uilib/tree_view.h"
 
 namespace UiLib {
 
 namespace {
 
 using detail::from_utf8;
-
-// The tags the toolkit knows; others go to the builder callback.
-CControlUI* make_builtin(const std::wstring& tag) {
-    static const std::map<std::wstring, std::function<CControlUI*()>> factories = {
-        {L"Control", [] { return new CControlUI; }},
-        {L"Container", [] { return new CContainerUI; }},
-        {L"VerticalLayout", [] { return new CVerticalLayoutUI; }},
-        {L"HorizontalLayout", [] { return new CHorizontalLayoutUI; }},
-        {L"Label", [] { return new CLabelUI; }},
-        {L"Text", [] { return new CTextUI; }},
-        {L"Button", [] { return new CButtonUI; }},
-        {L"Option", [] { return new COptionUI; }},
-        {L"Edit", [] { return new CEditUI; }},
-        {L"CheckBox", [] { return new CCheckBoxUI; }},
-        {L"TabLayout", [] { return new CTabLayoutUI; }},
-        {L"TileLayout", [] { return new CTileLayoutUI; }},
-        {L"List", [] { return new CListUI; }},
-        {L"ListHeader", [] { return new CListHeaderUI; }},
-        {L"ListHeaderItem", [] { return new CListHeaderItemUI; }},
-        {L"ListLabelElement", [] { return new CListLabelElementUI; }},
-        {L"ListContainerElement", [] { return new CListContainerElementUI; }},
-        {L"TreeView", [] { return new CTreeViewUI; }},
-        {L"TreeNode", [] { return new CTreeNodeUI; }},
-        {L"Combo", [] { return new CComboUI; }},
-        {L"Progress", [] { return new CProgressUI; }},
-        {L"Slider", [] { return new CSliderUI; }},
-        {L"HotKey", [] { return new CHotKeyUI; }},
-        {L"Spin", [] { return new CSpinUI; }},
-        {L"GifAnim", [] { return new CGifAnimUI; }},
-        {L"ButtonGif", [] { return new CButtonGifUI; }},
-        {L"Picture", [] { return new CPictureUI; }},
-        {L"RichEdit", [] { return new CRichEditUI; }},
-    };
-    auto it = factories.find(tag);
-    return it == factories.end() ? nullptr : it->second();
-}
 
 // Deeper skins would run the parser, the builder, layout and painting out of stack.
 constexpr int kMaxNesting = 256;
@@ -142,29 +91,25 @@ public:
     explicit TreeBuilder(IDialogBuilderCallback* callback) : callback_(callback) {}
 
     // The nesting was bounded before parsing.
-    CControlUI* build(const TiXmlElement& element) {
-        std::wstring tag = from_utf8(element.Value());
-        CControlUI* control = make_builtin(tag);
+    CControlUI* build(const detail::skin_element& element) {
+        CControlUI* control = element.make ? element.make() : nullptr;
         if (!control && callback_) {
-            control = callback_->CreateControl(tag.c_str());
+            control = callback_->CreateControl(element.tag.c_str());
         }
         if (!control) {
-            detail::log_line(L"skin: unknown control <" + tag + L">, left out with its children");
+            detail::log_line(L"skin: unknown control <" + element.tag + L">, left out with its children");
             return nullptr;
         }
-        for (const TiXmlAttribute* a = element.FirstAttribute(); a; a = a->Next()) {
-            detail::assign_from_utf8(name_, a->Name());
-            detail::assign_from_utf8(value_, a->Value());
-            control->SetAttribute(name_.c_str(), value_.c_str());
+        for (const auto& [name, value] : element.attributes) {
+            control->SetAttribute(name.c_str(), value.c_str());
         }
-        auto* container = dynamic_cast<CContainerUI*>(control);
-        for (const TiXmlElement* child = element.FirstChildElement(); child;
-             child = child->NextSiblingElement()) {
+        auto* container = element.children.empty() ? nullptr : dynamic_cast<CContainerUI*>(control);
+        for (const detail::skin_element& child : element.children) {
             if (!container) {
-                detail::log_line(L"skin: <" + tag + L"> holds no children");
+                detail::log_line(L"skin: <" + element.tag + L"> holds no children");
                 break;
             }
-            if (CControlUI* item = build(*child)) {
+            if (CControlUI* item = build(child)) {
                 container->Add(item);
             }
         }
@@ -173,26 +118,29 @@ public:
 
 private:
     IDialogBuilderCallback* callback_;
-    // An element's attributes widened one after another into the same storage.
-    std::wstring name_;
-    std::wstring value_;
 };
 
-void read_font(const TiXmlElement& element, CPaintManagerUI& manager) {
-    auto text = [&](const char* name) { return from_utf8(element.Attribute(name)); };
+// A value the element does not hold reads as empty.
+LPCTSTR text_of(const detail::skin_element& element, const wchar_t* name) {
+    const std::wstring* value = element.attribute(name);
+    return value ? value->c_str() : L"";
+}
+
+void read_font(const detail::skin_element& element, CPaintManagerUI& manager) {
+    auto text = [&](const wchar_t* name) { return text_of(element, name); };
     TFontInfo font;
-    font.sFontName = CDuiString(text("name"));
-    font.iSize = detail::parse_int(text("size").c_str());
-    font.bBold = detail::parse_bool(text("bold").c_str());
-    font.bUnderline = detail::parse_bool(text("underline").c_str());
-    font.bItalic = detail::parse_bool(text("italic").c_str());
-    manager.AddFont(detail::parse_int(text("id").c_str()), font, detail::parse_bool(text("default").c_str()));
+    font.sFontName = CDuiString(text(L"name"));
+    font.iSize = detail::parse_int(text(L"size"));
+    font.bBold = detail::parse_bool(text(L"bold"));
+    font.bUnderline = detail::parse_bool(text(L"underline"));
+    font.bItalic = detail::parse_bool(text(L"italic"));
+    manager.AddFont(detail::parse_int(text(L"id")), font, detail::parse_bool(text(L"default")));
 }
 
 }  // namespace
 
 struct CDialogBuilder::Impl {
-    std::shared_ptr<const TiXmlDocument> document;  // null until a skin was read
+    std::shared_ptr<const detail::skin_element> skin;  // null until a skin was read
 };
 
 CDialogBuilder::CDialogBuilder() : impl_(std::make_unique<Impl>()) {}
@@ -202,22 +150,22 @@ CDialogBuilder::~CDialogBuilder() = default;
 CControlUI* CDialogBuilder::Create(LPCTSTR xml, IDialogBuilderCallback* callback, CPaintManagerUI* manager,
                                    CControlUI* parent) {
     std::wstring source = xml ? xml : L"";
-    impl_->document.reset();
+    impl_->skin.reset();
     std::string markup;
     const bool is_file = source.empty() || source.front() != L'<';
     std::wstring path;
     detail::file_stamp stamp;
     bool stamped = false;
     if (!is_file) {
-        impl_->document = detail::kept_markup_skin(source);
-        if (impl_->document) return Create(callback, manager, parent);
+        impl_->skin = detail::kept_markup_skin(source);
+        if (impl_->skin) return Create(callback, manager, parent);
         markup = detail::to_utf8(source);
     } else {
         path = CPaintManagerUI::FindResourceFile(source.c_str()).str();
         stamped = !path.empty() && detail::watched_stamp(path, stamp);
         if (stamped) {
-            impl_->document = detail::kept_skin(path, stamp);
-            if (impl_->document) return Create(callback, manager, parent);
+            impl_->skin = detail::kept_skin(path, stamp);
+            if (impl_->skin) return Create(callback, manager, parent);
         }
         if (path.empty() || !detail::read_whole_file(detail::to_path(path), markup)) {
             detail::log_line(L"skin not found: " + source);
@@ -229,7 +177,7 @@ CControlUI* CDialogBuilder::Create(LPCTSTR xml, IDialogBuilderCallback* callback
                          std::to_wstring(kMaxNesting) + L" levels");
         return nullptr;
     }
-    auto document = std::make_shared<TiXmlDocument>();
+    auto document = std::make_unique<TiXmlDocument>();
     // No row and column kept for each node: nothing reads them, and they cost a fifth of the parse.
     document->SetTabSize(0);
     document->Parse(markup.c_str(), nullptr, TIXML_ENCODING_UTF8);
@@ -237,43 +185,47 @@ CControlUI* CDialogBuilder::Create(LPCTSTR xml, IDialogBuilderCallback* callback
         detail::log_line(L"skin unreadable: " + skin_name(source) + L": " + from_utf8(document->ErrorDesc()));
         return nullptr;
     }
-    if (stamped) {
-        detail::keep_skin(path, stamp, document);
-    } else if (!is_file) {
-        detail::keep_markup_skin(source, document);
+    const TiXmlElement* root = document->RootElement();
+    if (!root) {
+        return nullptr;
     }
-    impl_->document = std::move(document);
+    std::shared_ptr<const detail::skin_element> skin = detail::widen_skin(*root);
+    if (stamped) {
+        detail::keep_skin(path, stamp, skin);
+    } else if (!is_file) {
+        detail::keep_markup_skin(source, skin);
+    }
+    impl_->skin = std::move(skin);
     return Create(callback, manager, parent);
 }
 
 CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* callback, CPaintManagerUI* manager,
                                    CControlUI* parent) {
-    const TiXmlElement* root = impl_->document ? impl_->document->RootElement() : nullptr;
+    const detail::skin_element* root = impl_->skin.get();
     if (!root) {
         return nullptr;
     }
-    const TiXmlElement* top = root;
-    if (std::string(root->Value()) == "Window") {
-        if (manager && root->Attribute("size")) {
-            SIZE size = detail::parse_size(from_utf8(root->Attribute("size")).c_str());
-            manager->SetInitSize(size.cx, size.cy);
+    const detail::skin_element* top = root;
+    if (root->tag == L"Window") {
+        if (const std::wstring* size = root->attribute(L"size"); manager && size) {
+            const SIZE cx_cy = detail::parse_size(size->c_str());
+            manager->SetInitSize(cx_cy.cx, cx_cy.cy);
         }
-        if (manager && root->Attribute("caption")) {
-            detail::set_caption_strip(*manager, detail::parse_rect(from_utf8(root->Attribute("caption")).c_str()));
+        if (const std::wstring* caption = root->attribute(L"caption"); manager && caption) {
+            detail::set_caption_strip(*manager, detail::parse_rect(caption->c_str()));
         }
-        if (manager && root->Attribute("mininfo")) {
-            SIZE least = detail::parse_size(from_utf8(root->Attribute("mininfo")).c_str());
+        if (const std::wstring* mininfo = root->attribute(L"mininfo"); manager && mininfo) {
+            const SIZE least = detail::parse_size(mininfo->c_str());
             manager->SetMinInfo(least.cx, least.cy);
         }
         top = nullptr;
-        for (const TiXmlElement* child = root->FirstChildElement(); child;
-             child = child->NextSiblingElement()) {
-            if (std::string(child->Value()) == "Font") {
+        for (const detail::skin_element& child : root->children) {
+            if (child.tag == L"Font") {
                 if (manager) {
-                    read_font(*child, *manager);
+                    read_font(child, *manager);
                 }
             } else if (!top) {
-                top = child;
+                top = &child;
             }
         }
     }

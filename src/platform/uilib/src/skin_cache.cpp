@@ -2,7 +2,6 @@
 
 #include <map>
 #include <mutex>
-#include <tinyxml.h>
 
 namespace UiLib::detail {
 
@@ -15,13 +14,13 @@ constexpr size_t kMaxKeptMarkupChars = 64 * 1024;
 
 struct kept_document {
     file_stamp stamp;
-    std::shared_ptr<const TiXmlDocument> document;
+    std::shared_ptr<const skin_element> document;
 };
 
 struct skin_store {
     std::mutex mutex;
     std::map<std::wstring, kept_document> by_path;
-    std::map<std::wstring, std::shared_ptr<const TiXmlDocument>> by_markup;
+    std::map<std::wstring, std::shared_ptr<const skin_element>> by_markup;
 };
 
 skin_store& store() {
@@ -31,28 +30,28 @@ skin_store& store() {
 
 }  // namespace
 
-std::shared_ptr<const TiXmlDocument> kept_skin(const std::wstring& path, const file_stamp& stamp) {
+std::shared_ptr<const skin_element> kept_skin(const std::wstring& path, const file_stamp& stamp) {
     skin_store& s = store();
     std::lock_guard lock(s.mutex);
     const auto found = s.by_path.find(path);
     return found != s.by_path.end() && found->second.stamp == stamp ? found->second.document : nullptr;
 }
 
-void keep_skin(const std::wstring& path, const file_stamp& stamp, std::shared_ptr<const TiXmlDocument> document) {
+void keep_skin(const std::wstring& path, const file_stamp& stamp, std::shared_ptr<const skin_element> document) {
     skin_store& s = store();
     std::lock_guard lock(s.mutex);
     if (s.by_path.size() >= kMaxKeptSkins && !s.by_path.count(path)) s.by_path.clear();
     s.by_path[path] = kept_document{stamp, std::move(document)};
 }
 
-std::shared_ptr<const TiXmlDocument> kept_markup_skin(const std::wstring& markup) {
+std::shared_ptr<const skin_element> kept_markup_skin(const std::wstring& markup) {
     skin_store& s = store();
     std::lock_guard lock(s.mutex);
     const auto found = s.by_markup.find(markup);
     return found != s.by_markup.end() ? found->second : nullptr;
 }
 
-void keep_markup_skin(const std::wstring& markup, std::shared_ptr<const TiXmlDocument> document) {
+void keep_markup_skin(const std::wstring& markup, std::shared_ptr<const skin_element> document) {
     if (markup.size() > kMaxKeptMarkupChars) return;
     skin_store& s = store();
     std::lock_guard lock(s.mutex);

@@ -15,7 +15,9 @@ void assign_from_utf8(std::wstring& out, const char* utf8) {
     const char* text = utf8 ? utf8 : "";
     const size_t length = std::strlen(text);
     if (std::all_of(text, text + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        out.assign(text, text + length);
+        // Widened in place: assigning the narrow range would build a temporary wide string first.
+        out.resize(length);
+        std::copy(text, text + length, out.begin());
         return;
     }
     out = QString::fromUtf8(text, static_cast<qsizetype>(length)).toStdWString();
