@@ -102,3 +102,43 @@ TEST_F(SkinLimitsTest, WindowSizeIsBoundedByTheDesktopAnd16384ASide) {
     EXPECT_EQ(size.cx, std::min(16384, desktop.width()));
     EXPECT_EQ(size.cy, std::min(16384, desktop.height()));
 }
+
+TEST(SkinValues, NumbersAndColoursReadAlikeInEveryFormASkinMayWrite) {
+    const struct {
+        const wchar_t* text;
+        RECT read;
+    } numbers[] = {
+        {L"12,-3, 4 ,5", {12, -3, 4, 5}},
+        {L" 7,8", {7, 8, 0, 0}},
+        {L"+6,1", {6, 1, 0, 0}},
+        {L"-0,999999999", {0, 1'000'000, 0, 0}},
+        {L"1234567890,2", {1'000'000, 2, 0, 0}},
+        {L"-99999999999,2", {-1'000'000, 2, 0, 0}},
+        {L"12px,3", {12, 0, 0, 0}},
+        {L"-,5", {0, 0, 0, 0}},
+        {L"", {0, 0, 0, 0}},
+    };
+    for (const auto& number : numbers) {
+        CControlUI control;
+        control.SetAttribute(L"padding", number.text);
+        const RECT& read = control.GetPadding();
+        EXPECT_EQ((std::vector{read.left, read.top, read.right, read.bottom}),
+                  (std::vector{number.read.left, number.read.top, number.read.right, number.read.bottom}))
+            << "padding \"" << QString::fromWCharArray(number.text).toStdString() << "\"";
+    }
+    const struct {
+        const wchar_t* text;
+        DWORD read;
+    } colours[] = {
+        {L"#FF00FF00", 0xFF00FF00}, {L"#00ff00", 0xFF00FF00},   {L"0x80112233", 0x80112233},
+        {L"0X0000000a", 0x0A},      {L"#abcdef ", 0xFFABCDEF},  {L" FF", 0xFF},
+        {L"#123456789", 0x23456789}, {L"#0x1234", 0xFF001234},  {L"#12g", 0x12},
+        {L"#", 0},                  {L"red", 0},                {L"", 0},
+    };
+    for (const auto& colour : colours) {
+        CControlUI control;
+        control.SetAttribute(L"bkcolor", colour.text);
+        EXPECT_EQ(control.GetBkColor(), colour.read)
+            << "bkcolor \"" << QString::fromWCharArray(colour.text).toStdString() << "\"";
+    }
+}

@@ -207,7 +207,9 @@ void CControlUI::SetFocus() {
 }
 
 CControlUI* CControlUI::FindControl(LPCTSTR name) {
-    return m_sName == name ? this : nullptr;
+    // A search by name asks every control of a tree: most differ at the first letter.
+    const wchar_t first = name ? name[0] : L'\0';
+    return m_sName.GetData()[0] == first && m_sName == name ? this : nullptr;
 }
 
 CControlUI* CControlUI::FindControlAt(POINT pt, UINT flags) {
