@@ -10,6 +10,7 @@
 #include <thread>
 #include <uitest/ui_driver.h>
 #include <unistd.h>
+#include <vector>
 
 #include "skin_window.h"
 
@@ -193,6 +194,54 @@ TEST_F(WindowTest, ASkinFileIsBuiltAgainFromWhatTheFileHoldsNow) {
     EXPECT_EQ(two.Create(), nullptr);
     ASSERT_TRUE(QFile::remove(folder.path() + "/row.xml"));
     EXPECT_EQ(text_built(one), L"(none)");
+}
+
+TEST_F(WindowTest, ASkinBuildsTheSameTreeFromItsTextEachTimeItIsBuilt) {
+    // Other tags go to the callback, unknown ones are left out with their children, children of
+    // a control that holds none are dropped; text, comments and declarations are no elements.
+    struct maker : IDialogBuilderCallback {
+        CControlUI* CreateControl(LPCTSTR tag) override {
+            asked.emplace_back(tag);
+            return std::wstring(tag) == L"Own" ? new CLabelUI : nullptr;
+        }
+        std::vector<std::wstring> asked;
+    };
+    const wchar_t* skin =
+        L"<?xml version=\"1.0\" encoding=\"utf-8\"?><!-- a skin --><Window size=\"120,80\" mininfo=\"60,40\">"
+        L"<Font id=\"3\" name=\"WenQuanYi Micro Hei\" size=\"15\" bold=\"true\"/>text"
+        L"<VerticalLayout name=\"root\" bkcolor=\"#FF102030\"><!-- rows -->"
+        L"<Own name=\"own\" text=\"标题\"/><Strange name=\"strange\"><Label name=\"lost\"/></Strange>"
+        L"<Label name=\"leaf\"><Label name=\"inner\"/></Label><Button name=\"b\" width=\"30\"/>"
+        L"</VerticalLayout></Window>";
+    CDialogBuilder kept;
+    for (int build = 0; build < 3; ++build) {
+        CPaintManagerUI manager;
+        maker callback;
+        CDialogBuilder fresh;
+        // The first two parse or find the text, the last builds again what `kept` read.
+        std::unique_ptr<CControlUI> root(build == 0   ? kept.Create(skin, &callback, &manager)
+                                         : build == 1 ? fresh.Create(skin, &callback, &manager)
+                                                      : kept.Create(&callback, &manager));
+        ASSERT_NE(root, nullptr) << "build " << build;
+        auto* column = dynamic_cast<CVerticalLayoutUI*>(root.get());
+        ASSERT_NE(column, nullptr);
+        EXPECT_EQ(column->GetBkColor(), 0xFF102030u);
+        std::vector<std::wstring> names;
+        for (CControlUI* child : column->GetChildren()) names.push_back(child->GetName().str());
+        EXPECT_EQ(names, (std::vector<std::wstring>{L"own", L"leaf", L"b"}));
+        EXPECT_EQ(column->FindControl(L"own")->GetText().str(), L"标题");
+        EXPECT_EQ(column->FindControl(L"b")->GetFixedWidth(), 30);
+        EXPECT_EQ(column->FindControl(L"inner"), nullptr);
+        EXPECT_EQ(column->FindControl(L"lost"), nullptr);
+        EXPECT_EQ(callback.asked, (std::vector<std::wstring>{L"Own", L"Strange"}));
+        EXPECT_EQ(manager.GetInitSize().cx, 120);
+        EXPECT_EQ(manager.GetMinInfo().cy, 40);
+        const TFontInfo font = manager.GetFontInfo(3);
+        EXPECT_EQ(font.sFontName.str(), L"WenQuanYi Micro Hei");
+        EXPECT_EQ(font.iSize, 15);
+        EXPECT_TRUE(font.bBold);
+        EXPECT_FALSE(font.bItalic);
+    }
 }
 
 TEST_F(WindowTest, EditTakesFocusAndTextAndSendsReturn) {
