@@ -8,6 +8,7 @@
 #include "ferlo_host/dll_manager.h"
 #include "ferlo_host/ferlo_main.h"
 #include "ferlo_host/main_object.h"
+#include "ferlo_host/module_preload.h"
 #include "install_tree.h"
 #include "uilib/language.h"
 #include "uilib/log.h"
@@ -123,7 +124,9 @@ component_run run_components(bool preload) {
         dll_manager manager(tree.program_folder());
         EXPECT_TRUE(manager.load_log_module());
         if (preload) {
-            manager.preload_components();
+            manager.take_preload(std::make_unique<module_preload>(std::vector<std::wstring>{
+                tree.program_folder() + L"test_component.dll", tree.program_folder() + L"missing.dll",
+                tree.program_folder() + L"other_abi.dll"}));
             // The helper maps the library by itself, before the loader asks for it.
             bool mapped = false;
             for (int i = 0; i < 500 && !mapped; ++i) {
@@ -168,6 +171,48 @@ TEST(Loader, ComponentsLoadedAheadByTheHelperLoadRegisterAndUnloadAsWithout) {
                                         "test_component.dll regist main=1 window=0 paint=0",
                                         "log: release [BIN/test_component.dll] dll ok"}));
     EXPECT_FALSE(ahead.mapped_after) << "the helper's reference outlived the loader";
+}
+
+TEST(Loader, ComponentsAreLoadedAheadOnlyWhenEachExistsAndCarriesTheProgramsVersion) {
+    struct ahead_case {
+        std::vector<std::string> components;
+        bool loaded_ahead;
+    } cases[] = {
+        {{"bin/test_component.dll"}, true},
+        {{"bin/test_component.dll", "bin/old_version.dll"}, false},
+        {{"bin/test_component.dll", "bin/missing.dll"}, false},
+        {{}, true},
+    };
+    for (const ahead_case& c : cases) {
+        SCOPED_TRACE(c.components.size() > 1 ? c.components[1] : "only matching components");
+        install_tree tree;
+        tree.add_standard_modules();
+        tree.add_module("old_version", "old_version.dll");
+        tree.write_modules_xml(c.components, {});
+        const std::string library = tree.bin().string() + "/test_component.dll";
+        // Whether the library is mapped now (its release is the loader test's above: the fixture's
+        // first module to define a unique symbol stays mapped to the end).
+        const auto mapped = [&] {
+            void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD);
+            if (handle) dlclose(handle);
+            return handle != nullptr;
+        };
+        {
+            std::unique_ptr<module_preload> ahead =
+                preload_checked_components(tree.program_folder(), QEL_PRODUCT_VERSION_W);
+            ASSERT_EQ(ahead != nullptr, c.loaded_ahead);
+            if (ahead) ahead->wait();
+            EXPECT_EQ(mapped(), c.loaded_ahead && !c.components.empty());
+        }
+        EXPECT_TRUE(tree.record_starting("test_component.dll").empty()) << "no module object was made";
+    }
+}
+
+TEST(Loader, ComponentsAreNotLoadedAheadWithoutAReadableModulesList) {
+    install_tree tree;
+    tree.add_standard_modules();
+    tree.write_file(tree.data() / "modules.xml", "<modules><plugins/></modules>");
+    EXPECT_EQ(preload_checked_components(tree.program_folder(), QEL_PRODUCT_VERSION_W), nullptr);
 }
 
 TEST(Loader, VersionCheckNamesTheFirstOffendingModule) {

@@ -2,6 +2,10 @@
 
 #include <system_error>
 
+#include "ferlo_host/folder_table.h"
+#include "ferlo_host/module_file_check.h"
+#include "ferlo_host/modules_xml.h"
+
 namespace ferlo {
 
 module_preload::module_preload(std::vector<std::wstring> paths) {
@@ -23,6 +27,19 @@ module_preload::~module_preload() {
 
 void module_preload::wait() {
     if (loader_.joinable()) loader_.join();
+}
+
+std::unique_ptr<module_preload> preload_checked_components(const std::wstring& program_folder,
+                                                           const std::wstring& host_version) {
+    const std::wstring root = application_root(program_folder);
+    std::vector<module_entry> entries;
+    if (!read_modules_section(root + L"data/modules.xml", L"component", entries)) return nullptr;
+    std::vector<std::wstring> paths;
+    for (const module_entry& entry : entries) {
+        paths.push_back(root + entry.name);
+        if (check_module_file(paths.back(), host_version) != module_file_state::usable) return nullptr;
+    }
+    return std::make_unique<module_preload>(std::move(paths));
 }
 
 }  // namespace ferlo

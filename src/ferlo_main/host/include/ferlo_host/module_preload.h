@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -10,7 +11,8 @@ namespace ferlo {
 
 // Mapping and relocating the component libraries (with svcbridge the SDK, protobuf, thrift and
 // TLS) is a fifth of the time to the login window, all of it on the UI thread inside the
-// window's InitWindow. A helper thread loads them ahead, while the UI thread builds the window;
+// window's InitWindow. A helper thread loads them ahead, from the start of the program on, while
+// the UI thread makes the application object, reads the log component and builds the window;
 // the loader's own load then only takes another reference. Only the libraries' static
 // constructors run on the helper: every module object is still made, and registered, by the
 // loader on the UI thread in the same order. A library that cannot be loaded is not held: the
@@ -30,5 +32,13 @@ private:
     std::thread loader_;
     std::vector<winport::ModuleHandle> handles_;
 };
+
+// Loads ahead the "component" libraries of the modules list installed beside `program_folder`,
+// but only when each of them exists and carries `host_version`: the version check's own test,
+// made without a word before the check itself (which comes later, with its messages), so no
+// library the check would refuse runs its constructors. Null when one fails or the list cannot
+// be read.
+std::unique_ptr<module_preload> preload_checked_components(const std::wstring& program_folder,
+                                                           const std::wstring& host_version);
 
 }  // namespace ferlo
