@@ -186,8 +186,7 @@ int run(std::vector<std::wstring> arguments) {
     set_host_arguments(std::move(arguments));
     font_config_warm_up fonts;
     // Loading the components ahead is the longest path to the login window: it starts first.
-    std::unique_ptr<module_preload> components_ahead = preload_checked_components(
-        winport::program_folder(), version::CFileVersionInfo(nullptr).get_product_version());
+    std::unique_ptr<module_preload> components_ahead = preload_checked_components(winport::program_folder());
     // What the browser engine needs of the application object is set before it exists.
     qelcef::prepare();
     UiLib::CPaintManagerUI::SetInstance(nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -19,7 +20,8 @@ namespace ferlo {
 // loader's own attempt then fails and is logged as before.
 class module_preload {
 public:
-    explicit module_preload(std::vector<std::wstring> paths);
+    // The helper first calls `find_paths` (nothing to load: an empty list), then loads each.
+    explicit module_preload(std::function<std::vector<std::wstring>()> find_paths);
     // Waits for the helper and lets go of its references (the loader holds its own).
     ~module_preload();
     module_preload(const module_preload&) = delete;
@@ -33,12 +35,15 @@ private:
     std::vector<winport::ModuleHandle> handles_;
 };
 
-// Loads ahead the "component" libraries of the modules list installed beside `program_folder`,
-// but only when each of them exists and carries `host_version`: the version check's own test,
-// made without a word before the check itself (which comes later, with its messages), so no
-// library the check would refuse runs its constructors. Null when one fails or the list cannot
-// be read.
-std::unique_ptr<module_preload> preload_checked_components(const std::wstring& program_folder,
-                                                           const std::wstring& host_version);
+// The "component" libraries of the modules list installed beside `program_folder`, when each of
+// them exists and carries `host_version`: the version check's own test, made without a word
+// before the check itself (which comes later, with its messages), so no library the check would
+// refuse runs its constructors. Empty when one fails or the list cannot be read.
+std::vector<std::wstring> checked_component_paths(const std::wstring& program_folder,
+                                                  const std::wstring& host_version);
+
+// Loads ahead the checked component libraries of this program (its own product version); the
+// helper thread reads the list and the version stamps too.
+std::unique_ptr<module_preload> preload_checked_components(const std::wstring& program_folder);
 
 }  // namespace ferlo
