@@ -8,6 +8,7 @@
 #include "ferlo_host/dll_manager.h"
 #include "ferlo_host/ferlo_main.h"
 #include "ferlo_host/main_object.h"
+#include "ferlo_host/module_preload.h"
 #include "install_tree.h"
 #include "uilib/language.h"
 #include "uilib/log.h"
@@ -123,7 +124,11 @@ component_run run_components(bool preload) {
         dll_manager manager(tree.program_folder());
         EXPECT_TRUE(manager.load_log_module());
         if (preload) {
-            manager.preload_components();
+            const std::wstring bin = tree.program_folder();
+            manager.take_preload(std::make_unique<module_preload>([bin] {
+                return std::vector<std::wstring>{bin + L"test_component.dll", bin + L"missing.dll",
+                                                 bin + L"other_abi.dll"};
+            }));
             // The helper maps the library by itself, before the loader asks for it.
             bool mapped = false;
             for (int i = 0; i < 500 && !mapped; ++i) {
@@ -168,6 +173,53 @@ TEST(Loader, ComponentsLoadedAheadByTheHelperLoadRegisterAndUnloadAsWithout) {
                                         "test_component.dll regist main=1 window=0 paint=0",
                                         "log: release [BIN/test_component.dll] dll ok"}));
     EXPECT_FALSE(ahead.mapped_after) << "the helper's reference outlived the loader";
+}
+
+TEST(Loader, ComponentsAreLoadedAheadOnlyWhenEachExistsAndCarriesTheProgramsVersion) {
+    struct ahead_case {
+        std::string modules_xml;  // empty: one listing `components`
+        std::vector<std::string> components;
+        bool loaded_ahead;
+    } cases[] = {
+        {"", {"bin/test_component.dll", "bin/other_abi.dll"}, true},
+        {"", {"bin/test_component.dll", "bin/old_version.dll"}, false},
+        {"", {"bin/test_component.dll", "bin/missing.dll"}, false},
+        {"<modules><plugins/></modules>", {}, false},
+    };
+    for (const ahead_case& c : cases) {
+        SCOPED_TRACE(c.components.empty() ? c.modules_xml : c.components.back());
+        install_tree tree;
+        tree.add_standard_modules();
+        tree.add_module("other_abi", "other_abi.dll");
+        tree.add_module("old_version", "old_version.dll");
+        if (c.modules_xml.empty()) {
+            tree.write_modules_xml(c.components, {});
+        } else {
+            tree.write_file(tree.data() / "modules.xml", c.modules_xml);
+        }
+        std::vector<std::wstring> expected;
+        if (c.loaded_ahead) {
+            for (const std::string& name : c.components)
+                expected.push_back(tree.root().wstring() + L"/" + std::wstring(name.begin(), name.end()));
+        }
+        EXPECT_EQ(checked_component_paths(tree.program_folder(), QEL_PRODUCT_VERSION_W), expected);
+        EXPECT_TRUE(checked_component_paths(tree.program_folder(), L"0.0.0.1").empty());
+    }
+}
+
+TEST(Loader, TheCheckedComponentsAreMappedByTheHelperBeforeAnyModuleObjectIsMade) {
+    install_tree tree;
+    tree.add_standard_modules();
+    tree.write_modules_xml({"bin/test_component.dll"}, {});
+    const std::string library = tree.bin().string() + "/test_component.dll";
+    {
+        module_preload ahead([&] { return checked_component_paths(tree.program_folder(), QEL_PRODUCT_VERSION_W); });
+        ahead.wait();
+        void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        EXPECT_NE(handle, nullptr);
+        if (handle) dlclose(handle);
+    }
+    EXPECT_TRUE(tree.record_starting("test_component.dll").empty()) << "no module object was made";
 }
 
 TEST(Loader, VersionCheckNamesTheFirstOffendingModule) {

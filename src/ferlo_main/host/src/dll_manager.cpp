@@ -2,17 +2,15 @@
 
 #include <atomic>
 #include <cwchar>
-#include <filesystem>
 
 #include "ferlo_host/main_object.h"
+#include "ferlo_host/module_file_check.h"
 #include "ferlo_host/module_preload.h"
 #include "ferlo_host/sip_line.h"
 #include "framework/mutex.h"
-#include "framework/text.h"
 #include "interface/log_interface.h"
 #include "uilib/language.h"
 #include "uilib/message_box.h"
-#include "winport/CFileVersionInfo.h"
 #include "winport/known_folders.h"
 
 namespace ferlo {
@@ -48,11 +46,6 @@ dll_module* find_in(const module_list& records, const wchar_t* id) {
 std::wstring bare_file_name(const std::wstring& name) {
     const size_t slash = name.rfind(L'/');
     return slash == std::wstring::npos ? name : name.substr(slash + 1);
-}
-
-bool file_exists(const std::wstring& path) {
-    std::error_code ignored;
-    return std::filesystem::exists(qel::kx::utility::wide_to_utf8(path), ignored);
 }
 
 }  // namespace
@@ -135,14 +128,15 @@ bool dll_manager::get_modules_info(const std::wstring& host_version) {
         return false;
     }
     for (const module_entry& entry : entries) {
-        const std::wstring path = module_path(entry.name);
-        if (!file_exists(path)) {
-            check_modules_version(L"not exist", entry.name);
-            return false;
-        }
-        if (version::CFileVersionInfo(path.c_str()).get_product_version() != host_version) {
-            check_modules_version(L"version mismatch", entry.name);
-            return false;
+        switch (check_module_file(module_path(entry.name), host_version)) {
+            case module_file_state::usable:
+                break;
+            case module_file_state::missing:
+                check_modules_version(L"not exist", entry.name);
+                return false;
+            case module_file_state::other_version:
+                check_modules_version(L"version mismatch", entry.name);
+                return false;
         }
     }
     return true;
@@ -191,12 +185,8 @@ bool dll_manager::load_section(section_kind kind) {
     return true;
 }
 
-void dll_manager::preload_components() {
-    std::vector<module_entry> entries;
-    if (preload_ || !read_modules_xml(entries, L"component")) return;
-    std::vector<std::wstring> paths;
-    for (const module_entry& entry : entries) paths.push_back(module_path(entry.name));
-    preload_ = std::make_unique<module_preload>(std::move(paths));
+void dll_manager::take_preload(std::unique_ptr<module_preload> preload) {
+    if (!preload_) preload_ = std::move(preload);
 }
 
 bool dll_manager::init_component() {

@@ -14,6 +14,7 @@
 #include "ferlo_host/host_chores.h"
 #include "ferlo_host/login_workers.h"
 #include "ferlo_host/main_object.h"
+#include "ferlo_host/module_preload.h"
 #include "ferlo_host/net_adapter_detect_svc.h"
 #include "ferlo_host/process_mutex.h"
 #include "framework/path.h"
@@ -184,6 +185,8 @@ int run(std::vector<std::wstring> arguments) {
     }
     set_host_arguments(std::move(arguments));
     font_config_warm_up fonts;
+    // Loading the components ahead is the longest path to the login window: it starts first.
+    std::unique_ptr<module_preload> components_ahead = preload_checked_components(winport::program_folder());
     // What the browser engine needs of the application object is set before it exists.
     qelcef::prepare();
     UiLib::CPaintManagerUI::SetInstance(nullptr);
@@ -208,7 +211,7 @@ int run(std::vector<std::wstring> arguments) {
         return 1;
     }
     QEL_LOG_INFO(L"ferlo_main: modules checked");
-    manager->preload_components();
+    manager->take_preload(std::move(components_ahead));
     regist_web_protocol(folder);
     get_main_event_center();
     get_login_event_center();

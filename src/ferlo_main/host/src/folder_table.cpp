@@ -13,6 +13,12 @@
 
 namespace ferlo {
 
+std::wstring application_root(const std::wstring& program_folder) {
+    std::wstring root = program_folder;
+    if (!qel::kx::utility::to_parent_dir(root)) root = program_folder + L"../";
+    return root;
+}
+
 root_state check_data_root(const std::wstring& folder) {
     if (!qel::kx::utility::create_dir_tree(folder.c_str())) return root_state::missing;
     const std::string native = qel::kx::utility::wide_to_utf8(folder.c_str());

@@ -199,8 +199,7 @@ bool main_object::set_account_dir(const wchar_t* account) {
 }
 
 bool main_object::init_paths() {
-    std::wstring root = paths_[qel::kx::path_exe];
-    if (!qel::kx::utility::to_parent_dir(root)) root = paths_[qel::kx::path_exe] + L"../";
+    const std::wstring root = application_root(paths_[qel::kx::path_exe]);
     path(qel::kx::path_root) = root;
     path(qel::kx::path_data) = root + L"data/";
     path(qel::kx::path_language) = root + L"language/";

@@ -2,12 +2,17 @@
 
 #include <system_error>
 
+#include "ferlo_host/folder_table.h"
+#include "ferlo_host/module_file_check.h"
+#include "ferlo_host/modules_xml.h"
+#include "winport/CFileVersionInfo.h"
+
 namespace ferlo {
 
-module_preload::module_preload(std::vector<std::wstring> paths) {
+module_preload::module_preload(std::function<std::vector<std::wstring>()> find_paths) {
     try {
-        loader_ = std::thread([this, paths = std::move(paths)] {
-            for (const std::wstring& path : paths) {
+        loader_ = std::thread([this, find_paths = std::move(find_paths)] {
+            for (const std::wstring& path : find_paths()) {
                 if (winport::ModuleHandle handle = winport::load_module(path)) handles_.push_back(handle);
             }
         });
@@ -23,6 +28,25 @@ module_preload::~module_preload() {
 
 void module_preload::wait() {
     if (loader_.joinable()) loader_.join();
+}
+
+std::vector<std::wstring> checked_component_paths(const std::wstring& program_folder,
+                                                  const std::wstring& host_version) {
+    const std::wstring root = application_root(program_folder);
+    std::vector<module_entry> entries;
+    if (!read_modules_section(root + L"data/modules.xml", L"component", entries)) return {};
+    std::vector<std::wstring> paths;
+    for (const module_entry& entry : entries) {
+        paths.push_back(root + entry.name);
+        if (check_module_file(paths.back(), host_version) != module_file_state::usable) return {};
+    }
+    return paths;
+}
+
+std::unique_ptr<module_preload> preload_checked_components(const std::wstring& program_folder) {
+    return std::make_unique<module_preload>([program_folder] {
+        return checked_component_paths(program_folder, version::CFileVersionInfo(nullptr).get_product_version());
+    });
 }
 
 }  // namespace ferlo

@@ -46,9 +46,10 @@ public:
     void check_modules_version(const wchar_t* key, const std::wstring& entry_name);
     bool read_modules_xml(std::vector<module_entry>& out, const wchar_t* section);
 
-    // Has a helper thread load the "component" libraries ahead (module_preload); init_component
-    // waits for it. Only once the installed modules were checked.
-    void preload_components();
+    // Keeps the helper that loads the "component" libraries ahead (module_preload, started before
+    // the manager existed); init_component waits for it and lets its references go. A manager
+    // that already holds one keeps its own.
+    void take_preload(std::unique_ptr<module_preload> preload);
     bool init_component();
     bool init_plugins();
     bool regist_component(qel::kx::regist_info* info);

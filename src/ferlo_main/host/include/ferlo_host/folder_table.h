@@ -10,6 +10,9 @@ namespace ferlo {
 // Profile strings are read like a 255-character buffer.
 inline constexpr std::size_t profile_buffer = 255;
 
+// The application root: the parent of the program folder (which ends with a separator).
+std::wstring application_root(const std::wstring& program_folder);
+
 enum class root_state { usable, missing, not_writable };
 
 // Whether the folder exists (or can be made) and this user may write there.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -10,14 +12,16 @@ namespace ferlo {
 
 // Mapping and relocating the component libraries (with svcbridge the SDK, protobuf, thrift and
 // TLS) is a fifth of the time to the login window, all of it on the UI thread inside the
-// window's InitWindow. A helper thread loads them ahead, while the UI thread builds the window;
+// window's InitWindow. A helper thread loads them ahead, from the start of the program on, while
+// the UI thread makes the application object, reads the log component and builds the window;
 // the loader's own load then only takes another reference. Only the libraries' static
 // constructors run on the helper: every module object is still made, and registered, by the
 // loader on the UI thread in the same order. A library that cannot be loaded is not held: the
 // loader's own attempt then fails and is logged as before.
 class module_preload {
 public:
-    explicit module_preload(std::vector<std::wstring> paths);
+    // The helper first calls `find_paths` (nothing to load: an empty list), then loads each.
+    explicit module_preload(std::function<std::vector<std::wstring>()> find_paths);
     // Waits for the helper and lets go of its references (the loader holds its own).
     ~module_preload();
     module_preload(const module_preload&) = delete;
@@ -30,5 +34,16 @@ private:
     std::thread loader_;
     std::vector<winport::ModuleHandle> handles_;
 };
+
+// The "component" libraries of the modules list installed beside `program_folder`, when each of
+// them exists and carries `host_version`: the version check's own test, made without a word
+// before the check itself (which comes later, with its messages), so no library the check would
+// refuse runs its constructors. Empty when one fails or the list cannot be read.
+std::vector<std::wstring> checked_component_paths(const std::wstring& program_folder,
+                                                  const std::wstring& host_version);
+
+// Loads ahead the checked component libraries of this program (its own product version); the
+// helper thread reads the list and the version stamps too.
+std::unique_ptr<module_preload> preload_checked_components(const std::wstring& program_folder);
 
 }  // namespace ferlo
