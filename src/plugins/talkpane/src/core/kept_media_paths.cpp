@@ -24,15 +24,17 @@ struct file_identity {
 };
 
 // The identity of the regular file the path itself names (a link is no plain file: false).
-bool identity_of(const std::wstring& path, file_identity& identity) {
+bool identity_of(const std::filesystem::path& path, file_identity& identity) {
     struct stat info {};
-    if (::lstat(std::filesystem::path(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
     identity = file_identity{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
     return true;
 }
 
 struct kept_answer {
     std::wstring path;
+    // As the system names it: converted once.
+    std::filesystem::path native;
     file_identity identity;
 };
 
@@ -50,7 +52,7 @@ std::wstring kept_media_path(const std::wstring& key) {
         kept = found->second;
     }
     file_identity now;
-    if (identity_of(kept.path, now) && now == kept.identity) return kept.path;
+    if (identity_of(kept.native, now) && now == kept.identity) return kept.path;
     const std::lock_guard<std::mutex> lock(guard);
     answers.erase(key);
     return {};
@@ -59,11 +61,12 @@ std::wstring kept_media_path(const std::wstring& key) {
 void keep_media_path(const std::wstring& key, const std::wstring& path) {
     // A conversation's pictures, a few hundred at most: the table starts again when full.
     constexpr size_t kMaxKept = 512;
+    const std::filesystem::path native(path);
     file_identity identity;
-    if (!identity_of(path, identity)) return;
+    if (!identity_of(native, identity)) return;
     const std::lock_guard<std::mutex> lock(guard);
     if (answers.size() >= kMaxKept) answers.clear();
-    answers[key] = kept_answer{path, identity};
+    answers[key] = kept_answer{path, native, identity};
 }
 
 }  // namespace qel::talkpane
