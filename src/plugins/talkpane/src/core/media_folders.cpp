@@ -33,9 +33,17 @@ std::wstring host_folder(kx::path_index index) {
     return as_folder(path ? path : L"");
 }
 
+// The path as the file system names it. An ASCII text is those bytes: the wide conversion makes
+// the same bytes but sets up a converter at every call (pictures are checked at every build).
+fs::path native_path(const std::wstring& path) {
+    if (std::all_of(path.begin(), path.end(), [](wchar_t c) { return c >= 0 && c < 0x80; }))
+        return fs::path(std::string(path.begin(), path.end()));
+    return fs::path(path);
+}
+
 bool file_exists(const std::wstring& path) {
     std::error_code ec;
-    return !path.empty() && fs::is_regular_file(fs::path(path), ec);
+    return !path.empty() && fs::is_regular_file(native_path(path), ec);
 }
 
 // The folder's real path (links resolved), resolved once per folder setting: every picture of a
@@ -73,7 +81,7 @@ using media_folders = std::array<std::wstring, 3>;
 // user's own media are taken from the disk, so quoting a message never picks up another file.
 bool inside_media_folders(const std::wstring& path, const media_folders& folders) {
     for (const std::wstring& folder : folders)
-        if (real_path_inside(fs::path(path), folder)) return true;
+        if (real_path_inside(native_path(path), folder)) return true;
     return false;
 }
 
