@@ -96,6 +96,41 @@ TEST_F(Media, LocalPathsOutsideTheMediaFoldersAreNotTaken) {
     }
 }
 
+// Answers are kept per text; one is given again only while its path names the same plain file,
+// so a picture turned into a link out of the folder, or gone, is caught at the next ask.
+TEST_F(Media, AKeptAnswerHoldsOnlyWhileItsPathNamesTheSameFile) {
+    TempFolder elsewhere;
+    write(elsewhere.path() / "secret.txt");
+    const auto picture = folder_.path() / "b.png";
+    const std::wstring answer = folder_.wide("b.png");
+    const auto asked = [&] {
+        return std::vector<std::wstring>{resolve_media_path(L"b.png", 0), resolve_media_path(L"http://h/b.png", 1),
+                                         resolve_media_path(answer, 2)};
+    };
+    const std::vector<std::wstring> found(3, answer), none(3, L"");
+    write(picture);
+    EXPECT_EQ(asked(), found);
+    std::filesystem::remove(picture);
+    std::filesystem::create_symlink(elsewhere.path() / "secret.txt", picture);
+    EXPECT_EQ(asked(), none) << "a link out of the folder in the kept file's place";
+    std::filesystem::remove(picture);
+    EXPECT_EQ(asked(), none) << "the file gone";
+    write(picture);
+    EXPECT_EQ(asked(), found);
+    write(elsewhere.path() / "b.png");
+    std::filesystem::rename(elsewhere.path() / "b.png", picture);
+    EXPECT_EQ(asked(), found) << "another plain file of the folder";
+
+    // The text itself, where the process stands, is taken before the folder's file of its name.
+    std::filesystem::create_directories(folder_.path() / "inner");
+    write(folder_.path() / "inner" / "b.png");
+    const auto standing = std::filesystem::current_path();
+    std::filesystem::current_path(folder_.path() / "inner");
+    EXPECT_EQ(resolve_media_path(L"b.png", 0), L"b.png");
+    std::filesystem::current_path(standing);
+    EXPECT_EQ(resolve_media_path(L"b.png", 0), answer);
+}
+
 TEST_F(Media, TheReceiveFolderIsTheSettingMadeAsAFolder) {
     auto* settings = services().global_data->cfg_mgr.get();
     ASSERT_NE(settings, nullptr);

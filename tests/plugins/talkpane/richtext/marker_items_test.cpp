@@ -50,17 +50,35 @@ TEST_F(MarkerItems, TwoLinksShiftTheTimeFiveToTheLeftAndShowOnlyWhileHovered) {
     EXPECT_FALSE(links[1]->IsVisible());
 }
 
+// The second round makes separators of texts shown before (their shapes are kept) and gives the
+// first round's separators each other's texts.
 TEST_F(MarkerItems, ASeparatorMeasuresItsTimeAsTheTextMeasureDoes) {
-    for (const wchar_t* time : {L"昨天 23:36", L"12/11 18:42", L"2025-01-02 03:04", L"星期三 07:11", L"a\nb", L""}) {
+    const wchar_t* times[] = {L"昨天 23:36", L"12/11 18:42", L"2025-01-02 03:04", L"星期三 07:11", L"a\nb", L""};
+    std::vector<CTimeItem*> first;
+    const auto check = [&](CTimeItem* separator, const wchar_t* time) {
         SCOPED_TRACE(QString::fromWCharArray(time).toStdString());
-        auto* separator = add_row(new CTimeItem);
-        separator->SetTimeText(time);
-        layout();
-        paint();
         const SIZE text = measure_text(manager_font(separator->GetManager(), -1),
                                        QString::fromWCharArray(time), 9999, true);
         EXPECT_EQ(separator->TimeRect().right - separator->TimeRect().left, text.cx);
         EXPECT_EQ(separator->TimeRect().bottom - separator->TimeRect().top, text.cy);
+    };
+    for (const wchar_t* time : times) {
+        auto* separator = add_row(new CTimeItem);
+        separator->SetTimeText(time);
+        layout();
+        paint();
+        check(separator, time);
+        first.push_back(separator);
+    }
+    const size_t count = std::size(times);
+    for (size_t i = 0; i < count; ++i) {
+        auto* again = add_row(new CTimeItem);
+        again->SetTimeText(times[i]);
+        first[i]->SetTimeText(times[count - 1 - i]);
+        layout();
+        paint();
+        check(again, times[i]);
+        check(first[i], times[count - 1 - i]);
     }
 }
 

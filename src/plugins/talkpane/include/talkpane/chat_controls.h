@@ -44,6 +44,7 @@ private:
     };
     // Shared by every view of the thread: each conversation view draws the same two tiles.
     static std::shared_ptr<const Tile> KeptTile(const std::wstring& text);
+    static std::wstring FittedText(const std::wstring& name, const std::wstring& id);
 
     std::shared_ptr<const Tile> product_tile_;
     std::shared_ptr<const Tile> user_tile_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,9 @@
 // Answers every part of the plug-in needs, read from the global data or the bridge when asked.
 namespace qel::talkpane {
 
+// A number in decimal digits ("%lld"), written without the C library's formatting: ids are
+// written for every packet and row.
+std::wstring decimal_text(int64_t value);
 // The signed-in user's number ("%d"), read under the user manager's lock; "0" without one.
 std::wstring get_my_id();
 // The bridge's current time in microseconds; 0 (and logged) without the message facade.
@@ -19,6 +23,8 @@ uint64_t normalize_message_time(uint64_t time);
 // The message's date relative to the bridge's today (local time): empty for today, the texts of
 // yesterday and the day before, "%m/%d" within this year, else "%Y/%m/%d".
 std::wstring GetDateText(uint64_t time);
+// The same for a local date already converted.
+std::wstring GetDateText(const std::tm& date);
 // A fresh message id from the bridge; empty without the message facade.
 std::wstring new_msg_id();
 

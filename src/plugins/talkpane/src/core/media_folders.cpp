@@ -1,6 +1,7 @@
 #include "talkpane/media_folders.h"
 
 #include <algorithm>
+#include <array>
 #include <cwctype>
 #include <filesystem>
 #include <map>
@@ -9,6 +10,7 @@
 
 #include "global_reads.h"
 #include "interface/log_interface.h"
+#include "kept_media_paths.h"
 #include "talkpane/plugin_services.h"
 
 namespace qel::talkpane {
@@ -31,9 +33,17 @@ std::wstring host_folder(kx::path_index index) {
     return as_folder(path ? path : L"");
 }
 
+// The path as the file system names it. An ASCII text is those bytes: the wide conversion makes
+// the same bytes but sets up a converter at every call (pictures are checked at every build).
+fs::path native_path(const std::wstring& path) {
+    if (std::all_of(path.begin(), path.end(), [](wchar_t c) { return c >= 0 && c < 0x80; }))
+        return fs::path(std::string(path.begin(), path.end()));
+    return fs::path(path);
+}
+
 bool file_exists(const std::wstring& path) {
     std::error_code ec;
-    return !path.empty() && fs::is_regular_file(fs::path(path), ec);
+    return !path.empty() && fs::is_regular_file(native_path(path), ec);
 }
 
 // The folder's real path (links resolved), resolved once per folder setting: every picture of a
@@ -64,12 +74,28 @@ bool real_path_inside(const fs::path& path, const std::wstring& folder) {
     return in_root == root.end() && in_real != real.end();
 }
 
+// The account's media folders by kind (0 image, 1 video, 2 audio), read once per call.
+using media_folders = std::array<std::wstring, 3>;
+
 // Inside one of the account's media folders. A received message can name any path: only the
 // user's own media are taken from the disk, so quoting a message never picks up another file.
-bool inside_media_folders(const std::wstring& path) {
-    for (int32_t kind : {0, 1, 2})
-        if (real_path_inside(fs::path(path), media_folder(kind))) return true;
+bool inside_media_folders(const std::wstring& path, const media_folders& folders) {
+    for (const std::wstring& folder : folders)
+        if (real_path_inside(native_path(path), folder)) return true;
     return false;
+}
+
+// What an answer depends on besides the disk: its kind, the folders it was checked against
+// (host paths: no NUL in them) and, last, the text.
+std::wstring answer_key(const std::wstring& text, int32_t kind, const media_folders& folders) {
+    std::wstring key = std::to_wstring(kind);
+    for (const std::wstring& folder : folders) {
+        key += L'\0';
+        key += folder;
+    }
+    key += L'\0';
+    key += text;
+    return key;
 }
 
 bool starts_with_http(const std::wstring& text) {
@@ -129,12 +155,21 @@ bool is_plain_file_name(const std::wstring& name) {
 }
 
 std::wstring resolve_media_path(const std::wstring& text, int32_t kind) {
-    const std::wstring folder = media_folder(kind);
+    if (kind < 0 || kind > 2) return {};
+    const media_folders folders{media_folder(0), media_folder(1), media_folder(2)};
+    const std::wstring& folder = folders[static_cast<size_t>(kind)];
     if (folder.empty()) return {};
+    const bool remote = starts_with_http(text);
+    const std::wstring key = answer_key(text, kind, folders);
+    // A kept answer in the folder holds while the text itself names no file (which would be
+    // checked first).
+    if (std::wstring kept = kept_media_path(key); !kept.empty() && (remote || kept == text || !file_exists(text)))
+        return kept;
     std::wstring name = text;
-    if (starts_with_http(text)) {
+    if (remote) {
         name = text.substr(text.rfind(L'/') + 1);
-    } else if (file_exists(text) && inside_media_folders(text)) {
+    } else if (file_exists(text) && inside_media_folders(text, folders)) {
+        keep_media_path(key, text);
         return text;
     }
     if (!is_plain_file_name(name)) {
@@ -143,7 +178,9 @@ std::wstring resolve_media_path(const std::wstring& text, int32_t kind) {
         return {};
     }
     const std::wstring path = folder + name;
-    return file_exists(path) && inside_media_folders(path) ? path : std::wstring();
+    if (!file_exists(path) || !inside_media_folders(path, folders)) return {};
+    keep_media_path(key, path);
+    return path;
 }
 
 }  // namespace qel::talkpane

@@ -42,7 +42,7 @@ bool call_read_by_extend_data(const MessageItem& message) {
 }
 
 bool sent_by_me(const MessageItem& message) {
-    return std::to_wstring(message.senderId) == get_my_id();
+    return decimal_text(message.senderId) == get_my_id();
 }
 
 packet_ptr rich_text_packet(const MessageItem& message) {
@@ -301,9 +301,9 @@ packet_ptr ContentToPacket(const std::shared_ptr<parlo::types::MessageItem>& mes
     packet_ptr packet = packet_of_kind(*message);
     if (!packet) return nullptr;
     packet->MsgTime = static_cast<int64_t>(message->msgTime);
-    packet->SenderId = std::to_wstring(static_cast<int32_t>(message->senderId));
+    packet->SenderId = decimal_text(static_cast<int32_t>(message->senderId));
     packet->SenderType = static_cast<int32_t>(message->senderType);
-    packet->SessionId = std::to_wstring(static_cast<int32_t>(message->sessionId));
+    packet->SessionId = decimal_text(static_cast<int32_t>(message->sessionId));
     packet->MsgId = message->msgId;
     packet->SessionType = static_cast<int32_t>(message->sessionType);
     packet->IsSendOk = message->sendCode == 200;

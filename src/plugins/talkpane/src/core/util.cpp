@@ -1,6 +1,7 @@
 #include "talkpane/util.h"
 
 #include <QStringDecoder>
+#include <charconv>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -16,9 +17,15 @@
 
 namespace qel::talkpane {
 
+std::wstring decimal_text(int64_t value) {
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return std::wstring(digits, end);
+}
+
 std::wstring get_my_id() {
     const auto* global_data = services().global_data;
-    return std::to_wstring(global_data ? global_data->user_mgr.get_user_number() : 0);
+    return decimal_text(global_data ? global_data->user_mgr.get_user_number() : 0);
 }
 
 uint64_t get_server_time() {
@@ -71,17 +78,19 @@ const recent_days& days_before(int64_t now) {
 }  // namespace
 
 std::wstring GetDateText(uint64_t time) {
-    const auto seconds = static_cast<int64_t>(normalize_message_time(time));
-    const std::optional<std::tm> date = local_parts(seconds);
-    if (!date) return {};
+    const std::optional<std::tm> date = local_parts(static_cast<int64_t>(normalize_message_time(time)));
+    return date ? GetDateText(*date) : std::wstring();
+}
+
+std::wstring GetDateText(const std::tm& date) {
     const recent_days& days = days_before(static_cast<int64_t>(get_server_time() / 1000000));
-    if (same_day(days.today, *date)) return {};
-    if (same_day(days.yesterday, *date))
+    if (same_day(days.today, date)) return {};
+    if (same_day(days.yesterday, date))
         return UiLib::CLanguageUI::GetString(L"frame_chat", L"chat_content_time_yesterday").str();
-    if (same_day(days.before, *date))
+    if (same_day(days.before, date))
         return UiLib::CLanguageUI::GetString(L"frame_chat", L"chat_content_time_beforeyesterday").str();
-    if (days.today && days.today->tm_year == date->tm_year) return formatted(*date, L"%m/%d");
-    return formatted(*date, L"%Y/%m/%d");
+    if (days.today && days.today->tm_year == date.tm_year) return formatted(date, L"%m/%d");
+    return formatted(date, L"%Y/%m/%d");
 }
 
 std::wstring new_msg_id() {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <unordered_map>
 #include <uilib/language.h>
 
 #include "talkpane/richtext/item_paint.h"
@@ -36,6 +37,32 @@ int width_of(const RECT& rc) {
     return rc.right - rc.left;
 }
 
+// The shapes of separator texts measured lately, one per text for the thread's separators: a
+// conversation shown again, or one with messages of the same minutes, shapes none of its
+// separators again. Only measured shapes are kept (a page above the view makes separators that
+// are not measured yet). The table is never freed: its layouts would outlive the application's
+// fonts at the thread's end.
+using SeparatorShapes = std::unordered_map<std::wstring, std::shared_ptr<ShapedText>>;
+
+SeparatorShapes& KeptSeparatorShapes() {
+    thread_local auto* kept = new SeparatorShapes;
+    return *kept;
+}
+
+std::shared_ptr<ShapedText> SeparatorShape(const std::wstring& text) {
+    const SeparatorShapes& kept = KeptSeparatorShapes();
+    if (const auto found = kept.find(text); found != kept.end()) return found->second;
+    return std::make_shared<ShapedText>();
+}
+
+void KeepSeparatorShape(const std::wstring& text, const std::shared_ptr<ShapedText>& shape) {
+    constexpr size_t kMaxKept = 512;
+    SeparatorShapes& kept = KeptSeparatorShapes();
+    if (kept.count(text)) return;
+    if (kept.size() >= kMaxKept) kept.clear();
+    kept.emplace(text, shape);
+}
+
 }  // namespace
 
 QFont CMarkerItem::Font() const {
@@ -58,6 +85,7 @@ SIZE CMarkerItem::Fixed(SIZE available, int height) {
 
 void CTimeItem::SetTimeText(const std::wstring& text) {
     m_sTime = text;
+    m_shapedTime = SeparatorShape(text);
     ResetMeasure();
 }
 
@@ -79,11 +107,12 @@ void CTimeItem::ShowLinks(bool visible) {
 SIZE CTimeItem::EstimateSize(SIZE available) {
     if (!Remeasure(available.cx)) return SIZE{available.cx, GetFixedHeight()};
     const QFont font = Font();
-    if (m_sTime.empty() || m_sTime.find(L'\n') != std::wstring::npos) {
+    if (!m_shapedTime || m_sTime.empty() || m_sTime.find(L'\n') != std::wstring::npos) {
         m_szText = measure_text(font, QString::fromStdWString(m_sTime), 9999, true);
     } else {
         // One line, measured by the shape its paints draw (as `measure_text` measures it).
-        const QSizeF line = m_shapedTime.line_size(m_sTime, font);
+        const QSizeF line = m_shapedTime->line_size(m_sTime, font);
+        KeepSeparatorShape(m_sTime, m_shapedTime);
         m_szText = SIZE{static_cast<int>(std::ceil(line.width())),
                         std::max(font_height(font, device(17)), static_cast<int>(std::ceil(line.height())))};
     }
@@ -98,11 +127,11 @@ void CTimeItem::DoPaint(QPainter& painter, const RECT& rcPaint) {
     m_rcTime = RECT{left, item.top, left + m_szText.cx, item.top + m_szText.cy};
     // The list paints its rows outside the paint area too; their text is not drawn there.
     // Shaped once: a long view paints many separators at each scroll step.
-    if (intersects(item, rcPaint) && !m_sTime.empty() && m_rcTime.right > m_rcTime.left) {
+    if (intersects(item, rcPaint) && m_shapedTime && !m_sTime.empty() && m_rcTime.right > m_rcTime.left) {
         painter.save();
         painter.setPen(QColor::fromRgba(kGreyText));
         painter.setClipRect(to_qrect(m_rcTime), Qt::IntersectClip);
-        m_shapedTime.draw_centred(painter, m_sTime, Font(), to_qrect(m_rcTime));
+        m_shapedTime->draw_centred(painter, m_sTime, Font(), to_qrect(m_rcTime));
         painter.restore();
     }
     if (m_bLinksEnabled) {

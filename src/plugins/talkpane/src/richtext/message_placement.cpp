@@ -179,7 +179,13 @@ bool AddMsgRowAt(CRichTextUI& rows, CControlUI* row, const separator_settings& s
 }
 
 std::wstring SeparatorText(uint64_t time) {
-    return qel::talkpane::GetDateText(time) + L" " + FormatTime(L"%H:%M", time);
+    // One conversion to local time for both parts (each is a parse of the zone's rules).
+    const auto at = static_cast<time_t>(qel::talkpane::normalize_message_time(time));
+    std::tm parts{};
+    if (!localtime_r(&at, &parts)) return L" ";
+    wchar_t clock[16] = {};
+    std::wcsftime(clock, 16, L"%H:%M", &parts);
+    return qel::talkpane::GetDateText(parts) + L" " + clock;
 }
 
 bool RelabelSeparators(CContainerUI& rows) {

@@ -135,14 +135,26 @@ UiLib::LPCTSTR CChatBackgroundUI::GetClass() const {
     return L"ChatBackgroundUI";
 }
 
+// The tile text of a name and id, fitted once for the thread's views (the tile's font is fixed).
+std::wstring CChatBackgroundUI::FittedText(const std::wstring& name, const std::wstring& id) {
+    constexpr size_t kMaxKept = 8;
+    thread_local std::map<std::pair<std::wstring, std::wstring>, std::wstring> kept;
+    const auto key = std::make_pair(name, id);
+    if (const auto found = kept.find(key); found != kept.end()) return found->second;
+    const QFontMetrics metrics(watermark_font());
+    std::wstring text = make_watermark_text(name, id, [&](const std::wstring& candidate) {
+        return metrics.horizontalAdvance(QString::fromStdWString(candidate)) <= tile_width - tile_text_left;
+    });
+    if (kept.size() >= kMaxKept) kept.clear();
+    kept.emplace(key, text);
+    return text;
+}
+
 bool CChatBackgroundUI::UpdateWatermarkText() {
     const std::wstring id = get_my_id();
     std::wstring name = signed_in_name();
     if (name.empty()) name = id;
-    const QFontMetrics metrics(watermark_font());
-    const std::wstring text = make_watermark_text(name, id, [&](const std::wstring& candidate) {
-        return metrics.horizontalAdvance(QString::fromStdWString(candidate)) <= tile_width - tile_text_left;
-    });
+    const std::wstring text = FittedText(name, id);
     if (text == user_text_) return false;
     user_text_ = text;
     user_tile_.reset();

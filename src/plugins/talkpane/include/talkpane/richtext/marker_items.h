@@ -60,7 +60,8 @@ public:
 
 private:
     std::wstring m_sTime;
-    ShapedText m_shapedTime;
+    // Shared by the thread's separators of the same text (see `SeparatorShape`).
+    std::shared_ptr<ShapedText> m_shapedTime;
     SIZE m_szText{};
     RECT m_rcTime{};
     std::vector<std::unique_ptr<RichButtonRecord>> m_aLinks;
