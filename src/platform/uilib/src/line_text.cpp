@@ -92,10 +92,15 @@ const kept_line& kept(QPainter& painter, const std::wstring& text, int elide_wid
     const qreal ratio = painter_ratio(painter);
     if (const auto found = lines.find(line_look{text, font, elide_width, ratio}); found != lines.end())
         return found->second;
-    QString shown = QString::fromStdWString(text);
-    if (elide_width >= 0) shown = painter.fontMetrics().elidedText(shown, Qt::ElideRight, elide_width);
+    const QString whole = QString::fromStdWString(text);
+    kept_line made = shape(whole, font);
+    // The cut gives back a line that fits as it is: one a pixel shorter than the width, without
+    // trailing spaces (which its width leaves out), is not measured by the cut first — a list's
+    // labels mostly fit.
+    if (elide_width >= 0 && (made.width > elide_width - 1 || whole.isEmpty() || whole.back().isSpace()))
+        made = shape(painter.fontMetrics().elidedText(whole, Qt::ElideRight, elide_width), font);
     if (lines.size() >= kMaxKeptLines) lines.clear();
-    return lines.emplace(shape_key{text, font, elide_width, ratio}, shape(shown, font)).first->second;
+    return lines.emplace(shape_key{text, font, elide_width, ratio}, std::move(made)).first->second;
 }
 
 }  // namespace
