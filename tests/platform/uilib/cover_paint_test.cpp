@@ -4,6 +4,8 @@
 // fill made.
 #include <QImage>
 #include <QPainter>
+#include <QPen>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -21,6 +23,7 @@ constexpr DWORD kGreen = 0xFF00FF00;
 constexpr DWORD kBlue = 0xFF0000FF;
 constexpr DWORD kHalfGreen = 0x8000FF00;
 constexpr DWORD kYellow = 0xFFFFFF00;
+constexpr QRgb kWhite = 0xFFFFFFFF;
 
 // A plug-in's control may paint anything: this one paints nothing of its own background.
 class Blank : public CContainerUI {
@@ -144,4 +147,85 @@ TEST_F(CoverTest, AControlOfAnotherClassNeitherCoversItsContainerNorPaintsOutsid
         EXPECT_EQ(image.pixel(95, 90), kRed) << "not beyond the view's right edge";
         EXPECT_EQ(image.pixel(60, 65), kRed) << "nor above its top";
     }
+}
+
+namespace {
+
+// A plug-in's control noting the painter's font and pen it is given.
+class FontNote : public CControlUI {
+public:
+    void DoPaint(QPainter& painter, const RECT&) override {
+        font = painter.font();
+        pen = painter.pen();
+    }
+    QFont font;
+    QPen pen;
+};
+
+// The colours of the window's pixels in `area` other than `background`.
+int stray_pixels(const QImage& image, const QRect& area, QRgb background) {
+    int stray = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) stray += image.pixel(x, y) != background;
+    return stray;
+}
+
+}  // namespace
+
+TEST_F(CoverTest, AToolkitControlPaintingWithoutItsOwnClipStillDrawsNothingBeyondItself) {
+    // Each control sits 20 pixels inside a white strip of its own and draws, unless it clips to
+    // itself, beyond its rectangle: an image placed around it, a text padded past its left edge,
+    // a markup text longer than it, a border wider than it, marks stacked over and under a line
+    // that fits its height.
+    QTemporaryDir folder;
+    ResourcePathScope scope(folder.path().toStdWString());
+    QImage red(20, 20, QImage::Format_ARGB32);
+    red.fill(kRed);
+    ASSERT_TRUE(red.save(folder.filePath(QStringLiteral("red.png")), "PNG"));
+    const std::wstring strip = L"<HorizontalLayout height=\"60\" inset=\"20,20,20,20\">";
+    SkinWindow window(
+        L"<Window size=\"200,440\"><Font id=\"0\" name=\"WenQuanYi Micro Hei\" size=\"13\" default=\"true\"/>"
+        L"<VerticalLayout bkcolor=\"#FFFFFFFF\">" +
+        strip +
+        L"<Control name=\"image\" bkimage=\"file='red.png' dest='-20,-20,60,40'\"/></HorizontalLayout>" +
+        strip +
+        L"<Button name=\"button\" normalimage=\"file='red.png' dest='-20,-20,200,40'\"/></HorizontalLayout>" +
+        strip +
+        L"<Label name=\"padded\" textcolor=\"#FF0000FF\" textpadding=\"-20,0,0,0\" text=\"WWWWWWWWWWWWWW\"/></HorizontalLayout>" +
+        strip +
+        L"<Label name=\"markup\" showhtml=\"true\" text=\"{b}one two three four five six seven{/b}\"/>"
+        L"</HorizontalLayout>" +
+        strip + L"<Control name=\"border\" bordersize=\"30\" bordercolor=\"#FFFF0000\"/></HorizontalLayout>" +
+        strip + L"<Label name=\"stacked\"/></HorizontalLayout>" + strip +
+        L"<Button name=\"stacked_button\"/></HorizontalLayout>"
+        L"</VerticalLayout></Window>");
+    window.open();
+    window.ShowWindow();
+    for (const wchar_t* name : {L"stacked", L"stacked_button"})
+        window.GetPaintManager().FindControl(name)->SetText(
+            L"a\u030D\u030D\u030D\u030D\u030D\u0329\u0329\u0329\u0329\u0329");
+    auto* note = new FontNote;
+    static_cast<CContainerUI*>(window.GetPaintManager().GetRoot())->Add(note);
+    window.GetPaintManager().UpdateLayout();
+    const std::vector<const wchar_t*> names = {L"image",  L"button",  L"padded",        L"markup",
+                                               L"border", L"stacked", L"stacked_button"};
+    for (int paint = 0; paint < 2; ++paint) {
+        const QImage image = uitest::grab(window).convertToFormat(QImage::Format_ARGB32);
+        for (const wchar_t* name : names) {
+            SCOPED_TRACE(QString::fromWCharArray(name).toStdString());
+            const RECT rc = window.GetPaintManager().FindControl(name)->GetPos();
+            const QRect inside(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+            const QRect strip_area(0, rc.top - 20, 200, inside.height() + 40);
+            EXPECT_GT(stray_pixels(image, inside, kWhite), 0) << "it draws";
+            EXPECT_EQ(stray_pixels(image, strip_area, kWhite), stray_pixels(image, inside, kWhite))
+                << "nothing beyond itself, paint " << paint;
+        }
+    }
+    // What the controls set for their text does not reach a later control.
+    const QFont with_texts = note->font;
+    const QPen pen_with_texts = note->pen;
+    for (const wchar_t* name : names) window.GetPaintManager().FindControl(name)->SetVisible(false);
+    (void)uitest::grab(window);
+    EXPECT_EQ(with_texts, note->font);
+    EXPECT_EQ(pen_with_texts, note->pen);
 }

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QtMath>
 #include <string>
 #include <uitest/ui_driver.h>
 #include <vector>
@@ -107,6 +108,16 @@ void expect_kept_lines_drawn_as_painted() {
     label(0)->SetText(L"Hello 你好");
     label(1)->SetFont(0);
     expect_as_painted("back to the first text and font");
+    // A cut label as wide as its text, a pixel narrower and wider, and a text ending in spaces:
+    // the kept line and the painter's cut agree on what fits.
+    for (const wchar_t* text : {L"研发部 (2000) Wj", L"ends in spaces    "}) {
+        label(5)->SetText(text);
+        const qreal width = QFontMetricsF(font_of(0)).horizontalAdvance(QString::fromWCharArray(text));
+        for (const int box : {qFloor(width) - 1, qFloor(width), qCeil(width), qCeil(width) + 1}) {
+            label(5)->SetFixedWidth(box + 10);
+            expect_as_painted(("cut at " + std::to_string(box) + " of " + std::to_string(width)).c_str());
+        }
+    }
 }
 
 }  // namespace

@@ -55,12 +55,17 @@ CDuiString CControlUI::GetLanguageGroup() const {
     return CDuiString();
 }
 
+// Most texts hold no placeholder: their language group is not looked for (every label's text is
+// read at every paint).
 CDuiString CControlUI::GetText() const {
-    return detail::resolve_language(m_sText, GetLanguageGroup());
+    return detail::has_language_placeholder(m_sText) ? detail::resolve_language(m_sText, GetLanguageGroup())
+                                                     : m_sText;
 }
 
 CDuiString CControlUI::GetToolTip() const {
-    return detail::resolve_language(m_sToolTip, GetLanguageGroup());
+    return detail::has_language_placeholder(m_sToolTip)
+               ? detail::resolve_language(m_sToolTip, GetLanguageGroup())
+               : m_sToolTip;
 }
 
 void CControlUI::SetToolTip(LPCTSTR text) {
@@ -339,15 +344,27 @@ void CControlUI::DoPaint(QPainter& painter, const RECT& rcPaint) {
     if (!detail::intersects(m_rcItem, rcPaint)) {
         return;
     }
+    if (detail::plain_paint::paints_inside(*this)) {
+        // The toolkit's own classes keep inside their rectangle by themselves, and leave the
+        // painter's state as they found it: a state saved and clipped for each of them would
+        // change no pixel.
+        const detail::unclipped_paint unclipped(*this);
+        PaintSteps(painter, rcPaint);
+        return;
+    }
     painter.save();
     painter.setClipRect(detail::to_qrect(m_rcItem), Qt::IntersectClip);
+    PaintSteps(painter, rcPaint);
+    painter.restore();
+}
+
+void CControlUI::PaintSteps(QPainter& painter, const RECT& rcPaint) {
     PaintBkColor(painter);
     PaintBkImage(painter);
     PaintStatusImage(painter);
     PaintText(painter);
     PaintChildren(painter, rcPaint);
     PaintBorder(painter);
-    painter.restore();
 }
 
 void CControlUI::PaintBkColor(QPainter& painter) {
@@ -376,14 +393,16 @@ void CControlUI::PaintBorder(QPainter& painter) {
     QRect rc = detail::to_qrect(m_rcItem);
     QColor color = detail::to_qcolor(m_dwBorderColor);
     int b = m_nBorderSize;
-    painter.fillRect(QRect(rc.left(), rc.top(), rc.width(), b), color);
-    painter.fillRect(QRect(rc.left(), rc.bottom() + 1 - b, rc.width(), b), color);
-    painter.fillRect(QRect(rc.left(), rc.top(), b, rc.height()), color);
-    painter.fillRect(QRect(rc.right() + 1 - b, rc.top(), b, rc.height()), color);
+    // A border wider than the control stays inside it.
+    for (const QRect& side :
+         {QRect(rc.left(), rc.top(), rc.width(), b), QRect(rc.left(), rc.bottom() + 1 - b, rc.width(), b),
+          QRect(rc.left(), rc.top(), b, rc.height()), QRect(rc.right() + 1 - b, rc.top(), b, rc.height())})
+        painter.fillRect(side.intersected(rc), color);
 }
 
 bool CControlUI::DrawImage(QPainter& painter, const CDuiString& image) {
-    return detail::draw_image(painter, m_rcItem, detail::parse_image(image.GetData()));
+    return detail::draw_image(painter, m_rcItem, detail::parse_image(image.GetData()),
+                              detail::unclipped_paint::is(*this));
 }
 
 }  // namespace UiLib

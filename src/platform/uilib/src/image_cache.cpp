@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <unordered_map>
 
 #include "file_watch.h"
 #include "log_line.h"
@@ -34,21 +35,23 @@ struct Entry {
 
 struct Cache {
     std::mutex mutex;
-    std::map<std::wstring, Entry> entries;  // by full path
+    // Looked up several times for every image a paint draws: hashed, as paths and names share
+    // long beginnings that an ordered comparison reads again at each step.
+    std::unordered_map<std::wstring, Entry> entries;  // by full path
     std::list<std::wstring> recency;        // most recent first
     size_t bytes = 0;
     std::set<std::wstring> reported;  // names whose failure was logged
     // Within a paint (depth > 0): names found and checked in it, with their file, and the "@2x"
     // twins looked for (empty: none).
     int pass_depth = 0;
-    std::map<std::wstring, std::wstring> checked;
-    std::map<std::wstring, std::wstring> twins;
+    std::unordered_map<std::wstring, std::wstring> checked;
+    std::unordered_map<std::wstring, std::wstring> twins;
     std::map<std::wstring, QImage> vectors;  // by name and device size
     // Names found before, with their file, under the resource folders of `folders_version`.
-    std::map<std::wstring, std::wstring> files;
+    std::unordered_map<std::wstring, std::wstring> files;
     unsigned folders_version = 0;
 
-    void erase(std::map<std::wstring, Entry>::iterator it) {
+    void erase(std::unordered_map<std::wstring, Entry>::iterator it) {
         bytes -= bytes_of(it->second.image);
         recency.erase(it->second.use);
         entries.erase(it);
@@ -231,9 +234,9 @@ cached_image load_image_for_ratio(const std::wstring& name, double ratio, int& s
 
 bool is_vector_image(const std::wstring& name) {
     if (name.size() < 4) return false;
-    std::wstring end = name.substr(name.size() - 4);
-    for (wchar_t& c : end) c = static_cast<wchar_t>(std::towlower(c));
-    return end == L".svg";
+    const wchar_t* end = name.data() + name.size() - 4;
+    return end[0] == L'.' && std::towlower(end[1]) == L's' && std::towlower(end[2]) == L'v' &&
+           std::towlower(end[3]) == L'g';
 }
 
 QImage render_vector_image(const std::wstring& name, QSize size) {

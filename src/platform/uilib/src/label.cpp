@@ -8,6 +8,7 @@
 #include "line_text.h"
 #include "markup.h"
 #include "markup_text.h"
+#include "plain_paint.h"
 #include "render.h"
 #include "uilib/paint_manager.h"
 
@@ -153,7 +154,14 @@ void CLabelUI::DrawMarkup(QPainter& painter, DWORD color) {
                 : (m_uTextStyle & DT_RIGHT) ? width - laid.first_line_width
                                             : 0;
     }
+    // Painting without a clip of its own, the label clips its text to itself.
+    const bool clip = detail::unclipped_paint::is(*this);
+    if (clip) {
+        painter.save();
+        painter.setClipRect(detail::to_qrect(m_rcItem), Qt::IntersectClip);
+    }
     laid.layout->draw(&painter, QPointF(left, top));
+    if (clip) painter.restore();
     for (const auto& [box, link] : laid.links) {
         m_linkRects.emplace_back(RECT{left + box.left, top + box.top, left + box.right, top + box.bottom}, link);
     }
@@ -169,10 +177,18 @@ void CLabelUI::DrawLabelText(QPainter& painter, const CDuiString& text, DWORD co
     }
     RECT rc{m_rcItem.left + m_rcTextPadding.left, m_rcItem.top + m_rcTextPadding.top,
             m_rcItem.right - m_rcTextPadding.right, m_rcItem.bottom - m_rcTextPadding.bottom};
+    // Painting without a clip of its own, the label clips its text to itself (a glyph's ink may
+    // reach beyond its line's box), and what it sets for the text goes with that state.
+    const bool clip = detail::unclipped_paint::is(*this);
+    if (clip) {
+        painter.save();
+        painter.setClipRect(detail::to_qrect(m_rcItem), Qt::IntersectClip);
+    }
     painter.setFont(detail::to_qfont(m_pManager->GetFontInfo(m_iFont)));
     painter.setPen(detail::to_qcolor(IsEnabled() ? color : 0xFFA0A0A0));
     detail::draw_line_text(painter, detail::to_qrect(rc), qt_flags(m_uTextStyle), text.str(),
                            (m_uTextStyle & DT_END_ELLIPSIS) && !(m_uTextStyle & DT_WORDBREAK));
+    if (clip) painter.restore();
 }
 
 CTextUI::CTextUI() {

@@ -1,13 +1,21 @@
 #include "language_text.h"
 
 #include <string>
+#include <string_view>
 
 #include "uilib/language.h"
 
 namespace UiLib::detail {
 
+namespace {
+constexpr std::wstring_view kOpen = L"<langid::";
+}  // namespace
+
+bool has_language_placeholder(const CDuiString& text) {
+    return text.str().find(kOpen) != std::wstring::npos;
+}
+
 CDuiString resolve_language(const CDuiString& text, const CDuiString& group) {
-    static const std::wstring kOpen = L"<langid::";
     const std::wstring& source = text.str();
     if (group.IsEmpty() || source.find(kOpen) == std::wstring::npos) {
         return text;

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 
 namespace UiLib::detail {
@@ -14,8 +15,38 @@ namespace {
 
 constexpr size_t kMaxKeptLines = 4096;
 
+// A looked-for line, found without copying its text into a key: a frame of a long list looks
+// up every label's line.
+struct line_look {
+    std::wstring_view text;
+    const QFont& font;
+    int width;
+    qreal ratio;
+};
+
+size_t hash_parts(std::wstring_view text, const QFont& font, int width, qreal ratio) {
+    size_t seed = std::hash<std::wstring_view>()(text);
+    hash_mix(seed, qHash(font));
+    hash_mix(seed, std::hash<int>()(width));
+    hash_mix(seed, std::hash<qreal>()(ratio));
+    return seed;
+}
+
 struct line_key_hash {
+    using is_transparent = void;
     size_t operator()(const shape_key& key) const { return hash_of(key); }
+    size_t operator()(const line_look& look) const {
+        return hash_parts(look.text, look.font, look.width, look.ratio);
+    }
+};
+
+struct line_key_equal {
+    using is_transparent = void;
+    bool operator()(const shape_key& a, const shape_key& b) const { return a == b; }
+    bool operator()(const line_look& a, const shape_key& b) const {
+        return a.width == b.width && a.ratio == b.ratio && a.text == b.text && a.font == b.font;
+    }
+    bool operator()(const shape_key& a, const line_look& b) const { return (*this)(b, a); }
 };
 
 // One line laid out as the painter's text formatting lays it out: unbounded width, left to
@@ -56,23 +87,26 @@ kept_line shape(const QString& shown, const QFont& font) {
 }
 
 const kept_line& kept(QPainter& painter, const std::wstring& text, int elide_width) {
-    thread_local std::unordered_map<shape_key, kept_line, line_key_hash> lines;
-    shape_key key{text, painter.font(), elide_width, painter_ratio(painter)};
-    if (const auto found = lines.find(key); found != lines.end()) return found->second;
-    QString shown = QString::fromStdWString(text);
-    if (elide_width >= 0) shown = painter.fontMetrics().elidedText(shown, Qt::ElideRight, elide_width);
+    thread_local std::unordered_map<shape_key, kept_line, line_key_hash, line_key_equal> lines;
+    const QFont& font = painter.font();
+    const qreal ratio = painter_ratio(painter);
+    if (const auto found = lines.find(line_look{text, font, elide_width, ratio}); found != lines.end())
+        return found->second;
+    const QString whole = QString::fromStdWString(text);
+    kept_line made = shape(whole, font);
+    // The cut gives back a line that fits as it is: one a pixel shorter than the width, without
+    // trailing spaces (which its width leaves out), is not measured by the cut first — a list's
+    // labels mostly fit.
+    if (elide_width >= 0 && (made.width > elide_width - 1 || whole.isEmpty() || whole.back().isSpace()))
+        made = shape(painter.fontMetrics().elidedText(whole, Qt::ElideRight, elide_width), font);
     if (lines.size() >= kMaxKeptLines) lines.clear();
-    return lines.emplace(std::move(key), shape(shown, painter.font())).first->second;
+    return lines.emplace(shape_key{text, font, elide_width, ratio}, std::move(made)).first->second;
 }
 
 }  // namespace
 
 size_t hash_of(const shape_key& key) {
-    size_t seed = std::hash<std::wstring>()(key.text);
-    hash_mix(seed, qHash(key.font));
-    hash_mix(seed, std::hash<int>()(key.width));
-    hash_mix(seed, std::hash<qreal>()(key.ratio));
-    return seed;
+    return hash_parts(key.text, key.font, key.width, key.ratio);
 }
 
 qreal painter_ratio(const QPainter& painter) {
@@ -80,12 +114,12 @@ qreal painter_ratio(const QPainter& painter) {
 }
 
 int kept_text_width(const QFont& font, const std::wstring& text) {
-    thread_local std::unordered_map<shape_key, int, line_key_hash> widths;
-    shape_key key{text, font};
-    if (const auto found = widths.find(key); found != widths.end()) return found->second;
+    thread_local std::unordered_map<shape_key, int, line_key_hash, line_key_equal> widths;
+    if (const auto found = widths.find(line_look{text, font, -1, 1}); found != widths.end())
+        return found->second;
     const int width = QFontMetrics(font).horizontalAdvance(QString::fromStdWString(text));
     if (widths.size() >= kMaxKeptLines) widths.clear();
-    widths.emplace(std::move(key), width);
+    widths.emplace(shape_key{text, font}, width);
     return width;
 }
 

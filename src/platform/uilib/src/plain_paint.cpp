@@ -80,6 +80,35 @@ bool plain_paint::fill_hidden(const CControlUI& control, const QPainter& painter
            children_cover(static_cast<const CContainerUI&>(control), kCoverDepth);
 }
 
+bool plain_paint::paints_inside(const CControlUI& control) {
+    const RECT& rect = control.GetPos();
+    if (rect.right <= rect.left || rect.bottom <= rect.top) return false;
+    const kind is = kind_of(control);
+    if (is == kind::other) return false;
+    if (is == kind::control) return true;
+    // A bar's parts (and its images) are placed by its length, not kept inside a container too
+    // small for them.
+    const auto& container = static_cast<const CContainerUI&>(control);
+    const RECT v = container.GetVScrollBarRect(), h = container.GetHScrollBarRect();
+    return v.right <= v.left && h.right <= h.left;
+}
+
+namespace {
+thread_local const CControlUI* unclipped_now = nullptr;
+}  // namespace
+
+unclipped_paint::unclipped_paint(const CControlUI& control) : previous_(unclipped_now) {
+    unclipped_now = &control;
+}
+
+unclipped_paint::~unclipped_paint() {
+    unclipped_now = previous_;
+}
+
+bool unclipped_paint::is(const CControlUI& control) {
+    return unclipped_now == &control;
+}
+
 bool plain_paint::children_cover(const CContainerUI& container, int depth) {
     // Insets and scroll bars leave strips no child paints; a shifting list paints only part of
     // its rows.

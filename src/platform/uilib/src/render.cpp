@@ -124,13 +124,49 @@ void draw_nine_grid(QPainter& painter, const QRect& target, const QImage& image,
     }
 }
 
+// The painter's opacity and image smoothing for one image, set back as they were once it is
+// drawn: a whole painter state saved for two values costs more than drawing a small image. A clip
+// (to `clip`) takes a saved state.
+class image_draw_state {
+public:
+    image_draw_state(QPainter& painter, int fade, bool smooth, const RECT* clip)
+        : painter_(painter),
+          saved_(clip != nullptr),
+          opacity_(painter.opacity()),
+          smooth_(painter.testRenderHint(QPainter::SmoothPixmapTransform)) {
+        if (saved_) {
+            painter.save();
+            painter.setClipRect(to_qrect(*clip), Qt::IntersectClip);
+        }
+        painter.setOpacity(fade / 255.0);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    }
+    ~image_draw_state() {
+        if (saved_) {
+            painter_.restore();
+            return;
+        }
+        painter_.setOpacity(opacity_);
+        painter_.setRenderHint(QPainter::SmoothPixmapTransform, smooth_);
+    }
+    image_draw_state(const image_draw_state&) = delete;
+    image_draw_state& operator=(const image_draw_state&) = delete;
+
+private:
+    QPainter& painter_;
+    const bool saved_;
+    const qreal opacity_;
+    const bool smooth_;
+};
+
 }  // namespace
 
-bool draw_image(QPainter& painter, const RECT& item, const ImageDesc& desc) {
+bool draw_image(QPainter& painter, const RECT& item, const ImageDesc& desc, bool clip_to_item) {
     const QRect target =
         to_qrect(desc.has_dest ? RECT{item.left + desc.dest.left, item.top + desc.dest.top,
                                       item.left + desc.dest.right, item.top + desc.dest.bottom}
                                : item);
+    const bool clip = clip_to_item && !contains(item, to_rect(target));
     const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     int scale = 1;
     QImage picture;
@@ -142,11 +178,8 @@ bool draw_image(QPainter& painter, const RECT& item, const ImageDesc& desc) {
             return false;
         }
         picture = prepared(cached_image{picture, picture}, QRect(), desc, true);
-        painter.save();
-        painter.setOpacity(desc.fade / 255.0);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        const image_draw_state state(painter, desc.fade, true, clip ? &item : nullptr);
         painter.drawImage(target, picture);
-        painter.restore();
         return true;
     }
     const cached_image loaded = load_image_for_ratio(desc.file, ratio, scale);
@@ -163,15 +196,12 @@ bool draw_image(QPainter& painter, const RECT& item, const ImageDesc& desc) {
         }
     }
     picture = prepared(loaded, source, desc, desc.smooth);
-    painter.save();
-    painter.setOpacity(desc.fade / 255.0);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, desc.smooth);
+    const image_draw_state state(painter, desc.fade, desc.smooth, clip ? &item : nullptr);
     if (desc.has_corner) {
         draw_nine_grid(painter, target, picture, desc.corner, scale);
     } else {
         painter.drawImage(target, picture);
     }
-    painter.restore();
     return true;
 }
 

@@ -42,6 +42,8 @@ inline bool intersects(const RECT& a, const RECT& b) {
 QFont to_qfont(const TFontInfo& font);
 
 // Draws the described image into a control's rectangle `item`; false when it cannot be had.
-bool draw_image(QPainter& painter, const RECT& item, const ImageDesc& desc);
+// With `clip_to_item` (a control painting without a clip of its own), an image placed beyond the
+// rectangle is clipped to it.
+bool draw_image(QPainter& painter, const RECT& item, const ImageDesc& desc, bool clip_to_item = false);
 
 }  // namespace UiLib::detail

@@ -226,6 +226,8 @@ protected:
 
 private:
     friend class CContainerUI;
+    // The paint steps in their order, under whatever clip DoPaint chose.
+    void PaintSteps(QPainter& painter, const RECT& rcPaint);
     // How many containers' children hold this control (255: many, never counted down), kept by
     // the containers themselves (not by SetManager, which anyone may call): a control held by
     // none needs no search for being a duplicate. It sits in the padding before the next member,
