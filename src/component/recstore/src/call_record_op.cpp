@@ -58,6 +58,16 @@ bool read_calls(const std::string& sql, const recstore::sql_values& values, kx::
     return append_calls(sql, values, list);
 }
 
+// Every phone with calls, the phone of the newest call first.
+template <class Take>
+bool read_phones(Take&& take) {
+    return recstore::bound_query(user_db(), std::string("select phone from call_record_newest ") + kPhoneOrder + ";",
+                                 recstore::sql_values{}, [&take](isqlite3_query& row) {
+                                     const wchar_t* phone = row.get_text(0, L"");
+                                     take(phone ? phone : L"");
+                                 });
+}
+
 }  // namespace
 
 call_record_info_impl::call_record_info_impl() {
@@ -152,12 +162,15 @@ bool call_record_op_impl::get_phones(kx::ivec_str** out) {
     if (!out) return false;
     auto* list = new kx::ivec_str_impl;
     *out = list;
-    return recstore::bound_query(user_db(),
-                                 std::string("select phone from call_record_newest ") + kPhoneOrder + ";",
-                                 recstore::sql_values{}, [list](isqlite3_query& row) {
-                                     const wchar_t* phone = row.get_text(0, L"");
-                                     list->push_back(phone ? phone : L"");
-                                 });
+    return read_phones([list](const wchar_t* phone) { list->push_back(phone); });
+}
+
+bool call_record_op_impl::get_phone_list(text_list* out) {
+    if (!out) return false;
+    out->clear();
+    if (read_phones([out](const wchar_t* phone) { out->push_back(phone); })) return true;
+    out->clear();
+    return false;
 }
 
 bool call_record_op_impl::get_times_by_phone(const wchar_t* phone, kx::ivec_int64** out) {
