@@ -1,11 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
-#include <vector>
 
 #include "interface/data_interface.h"
+#include "interface/text_list.h"
 
 // Mention counts, the call history (user database) and the browser's downloads (browser
 // database) of the local data store.
@@ -25,32 +23,6 @@ public:
     virtual bool get_by_clan_id(const wchar_t* clan_id, qel::kx::ivec_str** out) = 0;
     // The members, latest mention first, without the member "-1".
     virtual bool get_by_clan_id_order_timestamp(const wchar_t* clan_id, qel::kx::ivec_str** out) = 0;
-};
-
-// Short texts kept end to end in one buffer (each followed by a NUL, so each reads as a C
-// string): a list of thousands of numbers costs two allocations instead of one per number.
-class text_list {
-public:
-    std::size_t size() const { return starts_.size(); }
-    bool empty() const { return starts_.empty(); }
-    const wchar_t* c_str(std::size_t index) const { return chars_.c_str() + starts_[index]; }
-    std::wstring_view view(std::size_t index) const {
-        const std::size_t end = index + 1 < starts_.size() ? starts_[index + 1] - 1 : chars_.size() - 1;
-        return {chars_.data() + starts_[index], end - starts_[index]};
-    }
-    void push_back(std::wstring_view text) {
-        starts_.push_back(chars_.size());
-        chars_.append(text);
-        chars_.push_back(L'\0');
-    }
-    void clear() {
-        chars_.clear();
-        starts_.clear();
-    }
-
-private:
-    std::wstring chars_;
-    std::vector<std::size_t> starts_;
 };
 
 // One call of the history (table call_record).
@@ -108,7 +80,7 @@ public:
     virtual bool get_newest_by_phones(qel::kx::ivec_str* phones, qel::kx::ivec_dll** out) = 0;
     // The phones get_phones lists, in its order, into `out` (cleared first): a list that sizes
     // itself by them makes no string per number. False, `out` empty, when they cannot be read.
-    virtual bool get_phone_list(text_list* out) = 0;
+    virtual bool get_phone_list(qel::kx::text_list* out) = 0;
 };
 
 // One download of the embedded browser (table download_list).

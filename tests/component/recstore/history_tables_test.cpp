@@ -20,7 +20,7 @@ std::string joined(qel::kx::ivec_str* list) {
 }
 
 // The same for the packed list, each number read both as a view and as a C string.
-std::string joined(const qel::data::text_list& list) {
+std::string joined(const qel::kx::text_list& list) {
     std::string text;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::wstring number(list.view(i));
@@ -176,7 +176,7 @@ TEST_F(CallHistory, EachPhonesNewestCallIsKeptThroughEveryWriteAndFilledInADatab
     for (const auto& [phone, time] : stored) ASSERT_TRUE(call(phone, time, 0, phone));
     isqlite3_db* user = handle(L"isqlite3_db");
     // One list for every step: each read replaces what the one before left.
-    qel::data::text_list listed;
+    qel::kx::text_list listed;
     const struct {
         const char* step;
         std::function<bool()> write;

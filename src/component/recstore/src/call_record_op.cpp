@@ -58,16 +58,6 @@ bool read_calls(const std::string& sql, const recstore::sql_values& values, kx::
     return append_calls(sql, values, list);
 }
 
-// Every phone with calls, the phone of the newest call first.
-template <class Take>
-bool read_phones(Take&& take) {
-    return recstore::bound_query(user_db(), std::string("select phone from call_record_newest ") + kPhoneOrder + ";",
-                                 recstore::sql_values{}, [&take](isqlite3_query& row) {
-                                     const wchar_t* phone = row.get_text(0, L"");
-                                     take(phone ? phone : L"");
-                                 });
-}
-
 }  // namespace
 
 call_record_info_impl::call_record_info_impl() {
@@ -162,13 +152,19 @@ bool call_record_op_impl::get_phones(kx::ivec_str** out) {
     if (!out) return false;
     auto* list = new kx::ivec_str_impl;
     *out = list;
-    return read_phones([list](const wchar_t* phone) { list->push_back(phone); });
+    kx::text_list phones;
+    if (!get_phone_list(&phones)) return false;
+    list->data()->reserve(phones.size());
+    for (std::size_t i = 0; i < phones.size(); ++i) list->data()->emplace_back(phones.view(i));
+    return true;
 }
 
-bool call_record_op_impl::get_phone_list(text_list* out) {
+bool call_record_op_impl::get_phone_list(kx::text_list* out) {
     if (!out) return false;
     out->clear();
-    if (read_phones([out](const wchar_t* phone) { out->push_back(phone); })) return true;
+    if (recstore::bound_texts(user_db(), std::string("select phone from call_record_newest ") + kPhoneOrder + ";",
+                              {}, 0, out))
+        return true;
     out->clear();
     return false;
 }

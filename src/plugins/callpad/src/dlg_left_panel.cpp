@@ -193,7 +193,7 @@ void dlg_left_panel::load_recent_calls() {
     data::icall_record_op* store = plugin_.call_record_store();
     if (!store) return;
     // Only the numbers are read here: an entry reads its call when it is first shown.
-    data::text_list phones;
+    kx::text_list phones;
     if (store->get_phone_list(&phones) && !phones.empty() && list_) {
         if (pages_) pages_->SelectItem(1);
         stored_phones_ = std::move(phones);

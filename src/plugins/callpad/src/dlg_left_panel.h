@@ -98,7 +98,7 @@ private:
     // The calls in progress (the top rows), then the stored numbers, newest call first, with
     // their entries once made.
     std::vector<std::unique_ptr<recent_call_list_item>> entries_;
-    data::text_list stored_phones_;
+    kx::text_list stored_phones_;
     std::vector<std::unique_ptr<recent_call_list_item>> stored_entries_;
     UiLib::EventHandler face_handler_;
     bool first_load_ = true;
