@@ -50,8 +50,9 @@ public:
     // Steps to the next row; false at the end or on failure (eof() is then true).
     virtual bool next_row() = 0;
     // Appends the text of `column` of the current row and of every row after it to `out` (NULL
-    // or a missing column as an empty text) and steps to the end: a whole column in one call.
-    // False when a step failed or `out` is null (what was appended stays).
+    // or a missing column as an empty text, a text up to its first NUL as get_text gives it) and
+    // steps to the end: a whole column in one call. False when a step failed or `out` is null
+    // (what was appended stays).
     virtual bool read_texts(int32_t column, qel::kx::text_list* out) = 0;
 };
 

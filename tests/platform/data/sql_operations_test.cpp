@@ -66,6 +66,8 @@ TEST_F(DataSql, ACursorReadsTheRestOfAColumnInOneCall) {
                                 std::wstring(kMixedText).replace(2, 1, L"''") +
                                 L"'), ('c', NULL), ('d', ''), ('e', 'x')";
     ASSERT_EQ(user_->execDML(insert.c_str()), 5);
+    // A text holding a NUL reads up to it, as get_text gives it.
+    ASSERT_EQ(user_->execDML(L"insert into config (key, value) values ('f', 'y' || char(0) || 'z')"), 1);
     const auto cursor_of = [&](const char* sql) {
         isqlite3_stmt* select = nullptr;
         isqlite3_query* cursor = nullptr;
@@ -81,14 +83,14 @@ TEST_F(DataSql, ACursorReadsTheRestOfAColumnInOneCall) {
     qel::kx::text_list values;
     EXPECT_FALSE(cursor->read_texts(0, nullptr));
     ASSERT_TRUE(cursor->read_texts(0, &values));
-    EXPECT_EQ(listed(values), std::wstring(kMixedText) + L"|||x|");
+    EXPECT_EQ(listed(values), std::wstring(kMixedText) + L"|||x|y|");
     EXPECT_TRUE(cursor->eof());
     EXPECT_TRUE(cursor->read_texts(0, &values));
-    EXPECT_EQ(values.size(), 4u);
+    EXPECT_EQ(values.size(), 5u);
 
     qel::kx::text_list missing;
     ASSERT_TRUE(cursor_of("select key from config order by key")->read_texts(3, &missing));
-    EXPECT_EQ(listed(missing), L"|||||");
+    EXPECT_EQ(listed(missing), L"||||||");
     qel::kx::text_list none;
     ASSERT_TRUE(cursor_of("select key from config where key = 'z'")->read_texts(0, &none));
     EXPECT_TRUE(none.empty());

@@ -146,10 +146,10 @@ bool query::read_texts(int32_t column, qel::kx::text_list* out) {
     sqlite3_stmt* const s = prepared_->held;
     const bool has_column = column >= 0 && column < columns_;
     while (at_row_) {
-        // NULL gives no text: an empty one.
+        // NULL gives no text: an empty one. A text ends at its first NUL, as get_text's does.
         const auto* text = has_column ? reinterpret_cast<const char*>(sqlite3_column_text(s, column)) : nullptr;
         if (text)
-            out->push_back(texts_.converted({text, static_cast<std::size_t>(sqlite3_column_bytes(s, column))}));
+            out->push_back(texts_.converted({text, static_cast<std::size_t>(sqlite3_column_bytes(s, column))}).c_str());
         else
             out->push_back({});
         if (!step()) return false;
