@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "interface/data_interface.h"
+#include "interface/text_list.h"
 
 // Mention counts, the call history (user database) and the browser's downloads (browser
 // database) of the local data store.
@@ -77,6 +78,9 @@ public:
     // The newest call (the one get lists) of each of `phones` that has calls, in no fixed order:
     // a list reads the calls of the rows it shows at once.
     virtual bool get_newest_by_phones(qel::kx::ivec_str* phones, qel::kx::ivec_dll** out) = 0;
+    // The phones get_phones lists, in its order, into `out` (cleared first): a list that sizes
+    // itself by them makes no string per number. False, `out` empty, when they cannot be read.
+    virtual bool get_phone_list(qel::kx::text_list* out) = 0;
 };
 
 // One download of the embedded browser (table download_list).

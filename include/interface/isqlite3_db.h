@@ -4,6 +4,7 @@
 #include <string>
 
 #include "interface/interface_base.h"
+#include "interface/text_list.h"
 
 // The database handles of the data component (data.dll) and the result objects they hand out.
 // Operations keep the declaration order callers were built against; names not used by any caller
@@ -48,6 +49,11 @@ public:
     virtual bool eof() = 0;
     // Steps to the next row; false at the end or on failure (eof() is then true).
     virtual bool next_row() = 0;
+    // Appends the text of `column` of the current row and of every row after it to `out` (NULL
+    // or a missing column as an empty text, a text up to its first NUL as get_text gives it) and
+    // steps to the end: a whole column in one call. False when a step failed or `out` is null
+    // (what was appended stays).
+    virtual bool read_texts(int32_t column, qel::kx::text_list* out) = 0;
 };
 
 // A prepared statement; parameter indexes from 1. Bindings stay until changed or `reset`.

@@ -19,6 +19,17 @@ std::string joined(qel::kx::ivec_str* list) {
     return text;
 }
 
+// The same for the packed list, each number read both as a view and as a C string.
+std::string joined(const qel::kx::text_list& list) {
+    std::string text;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::wstring number(list.view(i));
+        if (number != list.c_str(i)) return "number " + std::to_string(i) + " reads two ways";
+        text += qel::kx::utility::wide_to_utf8(number) + " ";
+    }
+    return text;
+}
+
 using HistoryTables = RecstoreTest;
 
 TEST_F(HistoryTables, MentionsCountPerMemberAndKeepTheLatestTime) {
@@ -164,6 +175,8 @@ TEST_F(CallHistory, EachPhonesNewestCallIsKeptThroughEveryWriteAndFilledInADatab
                                                          {L"1'a", 30}, {L"c", 5},  {L"d", 50}};
     for (const auto& [phone, time] : stored) ASSERT_TRUE(call(phone, time, 0, phone));
     isqlite3_db* user = handle(L"isqlite3_db");
+    // One list for every step: each read replaces what the one before left.
+    qel::kx::text_list listed;
     const struct {
         const char* step;
         std::function<bool()> write;
@@ -195,7 +208,10 @@ TEST_F(CallHistory, EachPhonesNewestCallIsKeptThroughEveryWriteAndFilledInADatab
         qel::kx::ivec_str* phones = nullptr;
         ASSERT_TRUE(op_->get_phones(&phones));
         EXPECT_EQ(joined(phones), step.phones);
+        ASSERT_TRUE(op_->get_phone_list(&listed));
+        EXPECT_EQ(joined(listed), step.phones);
     }
+    EXPECT_FALSE(op_->get_phone_list(nullptr));
 
     // A database of an earlier build: calls, no table of the newest; it gains the table at its
     // next open.

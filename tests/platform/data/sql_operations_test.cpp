@@ -51,6 +51,58 @@ TEST_F(DataSql, WideTextRoundTripsThroughBindTableAndCursor) {
     EXPECT_TRUE(cursor->eof());
 }
 
+// The texts of a list, "|"-separated, each read both as a view and as a C string.
+std::wstring listed(const qel::kx::text_list& list) {
+    std::wstring text;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list.view(i) != list.c_str(i)) return L"text " + std::to_wstring(i) + L" reads two ways";
+        text += std::wstring(list.view(i)) + L"|";
+    }
+    return text;
+}
+
+TEST_F(DataSql, ACursorReadsTheRestOfAColumnInOneCall) {
+    const std::wstring insert = L"insert into config (key, value) values ('a', 'first'), ('b', '" +
+                                std::wstring(kMixedText).replace(2, 1, L"''") +
+                                L"'), ('c', NULL), ('d', ''), ('e', 'x')";
+    ASSERT_EQ(user_->execDML(insert.c_str()), 5);
+    // A text holding a NUL reads up to it, as get_text gives it.
+    ASSERT_EQ(user_->execDML(L"insert into config (key, value) values ('f', 'y' || char(0) || 'z')"), 1);
+    const auto cursor_of = [&](const char* sql) {
+        isqlite3_stmt* select = nullptr;
+        isqlite3_query* cursor = nullptr;
+        EXPECT_TRUE(user_->compileStatement(sql, &select));
+        iface_holder<isqlite3_stmt> held(select);
+        EXPECT_TRUE(select && select->execQuery(&cursor));
+        return iface_holder<isqlite3_query>(cursor);
+    };
+    iface_holder<isqlite3_query> cursor = cursor_of("select value, key from config order by key");
+    ASSERT_TRUE(cursor);
+    // From the current row on: the first is left behind by the step.
+    ASSERT_TRUE(cursor->next_row());
+    qel::kx::text_list values;
+    EXPECT_FALSE(cursor->read_texts(0, nullptr));
+    ASSERT_TRUE(cursor->read_texts(0, &values));
+    EXPECT_EQ(listed(values), std::wstring(kMixedText) + L"|||x|y|");
+    EXPECT_TRUE(cursor->eof());
+    EXPECT_TRUE(cursor->read_texts(0, &values));
+    EXPECT_EQ(values.size(), 5u);
+
+    qel::kx::text_list missing;
+    ASSERT_TRUE(cursor_of("select key from config order by key")->read_texts(3, &missing));
+    EXPECT_EQ(listed(missing), L"||||||");
+    qel::kx::text_list none;
+    ASSERT_TRUE(cursor_of("select key from config where key = 'z'")->read_texts(0, &none));
+    EXPECT_TRUE(none.empty());
+
+    // Another user's login closes the file under the cursor.
+    iface_holder<isqlite3_query> closed = cursor_of("select key from config order by key");
+    ASSERT_TRUE(user_->create_user_db(L"10002", 0));
+    qel::kx::text_list keys;
+    EXPECT_FALSE(closed->read_texts(0, &keys));
+    EXPECT_LE(keys.size(), 1u);
+}
+
 TEST_F(DataSql, QuotedTextInWideSqlIsStoredUnchanged) {
     EXPECT_EQ(user_->execDML(L"insert into config (key, value) values ('q', 'it''s 100% 张三 😀')"), 1);
     EXPECT_EQ(rows(user_, "select value from config"), "it's 100% 张三 😀\n");

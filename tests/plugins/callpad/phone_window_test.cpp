@@ -265,6 +265,7 @@ TEST_F(CallpadVideoWindow, AVideoCallShowsThePeersBarsAndTheOwnCameraAndTheToolb
     callpad_->video_call(L"1000");
     ASSERT_NE(plugin_->phone_window(), nullptr);
     ASSERT_TRUE(uitest::pump_until([&] { return window().current_page() == 4; }));
+    EXPECT_TRUE(window().manager().FindControl(L"video_view")->IsVisible());
     ASSERT_NE(window().video_toolbar(), nullptr);
     ASSERT_NE(window().video_status(), nullptr);
     EXPECT_EQ(playlib::video_render_impl::live_count(), 2) << "the self view and the peer";
@@ -447,6 +448,9 @@ TEST_F(CallpadVideoWindow, AVideoCallShowsThePeersBarsAndTheOwnCameraAndTheToolb
     EXPECT_EQ(window().video_status(), nullptr);
     EXPECT_EQ(playlib::video_render_impl::live_count(), 0);
     EXPECT_TRUE(window().manager().FindControl(L"left_panel")->IsVisible()) << "the call list is back";
+    // Another page takes the video view down.
+    window().switch_page(1);
+    EXPECT_FALSE(window().manager().FindControl(L"video_view")->IsVisible());
 }
 
 // The camera page: the present cameras, a live preview of the choice, the choice first when the

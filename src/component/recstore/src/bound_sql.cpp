@@ -111,6 +111,15 @@ bool bound_query(isqlite3_db* db, const std::string& sql, std::initializer_list<
     return run_rows(statement, each_row);
 }
 
+bool bound_texts(isqlite3_db* db, const std::string& sql, const sql_values& values, int32_t column,
+                 qel::kx::text_list* out) {
+    qel::kx::iface_holder<isqlite3_stmt> statement(prepare(db, sql, values));
+    isqlite3_query* query = nullptr;
+    if (!out || !statement || !statement->execQuery(&query) || !query) return false;
+    qel::kx::iface_holder<isqlite3_query> rows(query);
+    return query->read_texts(column, out);
+}
+
 bool bound_scalar(isqlite3_db* db, const std::string& sql, const sql_values& values, int64_t* out) {
     qel::kx::iface_holder<isqlite3_stmt> statement(prepare(db, sql, values));
     isqlite3_query* query = nullptr;

@@ -152,12 +152,21 @@ bool call_record_op_impl::get_phones(kx::ivec_str** out) {
     if (!out) return false;
     auto* list = new kx::ivec_str_impl;
     *out = list;
-    return recstore::bound_query(user_db(),
-                                 std::string("select phone from call_record_newest ") + kPhoneOrder + ";",
-                                 recstore::sql_values{}, [list](isqlite3_query& row) {
-                                     const wchar_t* phone = row.get_text(0, L"");
-                                     list->push_back(phone ? phone : L"");
-                                 });
+    kx::text_list phones;
+    if (!get_phone_list(&phones)) return false;
+    list->data()->reserve(phones.size());
+    for (std::size_t i = 0; i < phones.size(); ++i) list->data()->emplace_back(phones.view(i));
+    return true;
+}
+
+bool call_record_op_impl::get_phone_list(kx::text_list* out) {
+    if (!out) return false;
+    out->clear();
+    if (recstore::bound_texts(user_db(), std::string("select phone from call_record_newest ") + kPhoneOrder + ";",
+                              {}, 0, out))
+        return true;
+    out->clear();
+    return false;
 }
 
 bool call_record_op_impl::get_times_by_phone(const wchar_t* phone, kx::ivec_int64** out) {

@@ -1,21 +1,23 @@
 #include "row_texts.h"
 
-#include <algorithm>
-
 #include "framework/text.h"
 
 namespace data_dll {
 
 void row_texts::assign(std::wstring& out, std::string_view utf8) {
-    // An ASCII byte is its own character in the conversion. Widened in place: assigning from
-    // narrow iterators would build a temporary string.
-    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        out.resize(utf8.size());
-        std::copy(utf8.begin(), utf8.end(), out.begin());
-        return;
+    // An ASCII byte is its own character in the conversion: widened in place, in one pass (the
+    // first byte that is not ASCII hands the whole text to the framework). Assigning from narrow
+    // iterators would build a temporary string.
+    out.resize(utf8.size());
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (byte >= 0x80) {
+            scratch_.assign(utf8);
+            out = qel::kx::utility::utf8_to_wide(scratch_);
+            return;
+        }
+        out[i] = static_cast<wchar_t>(byte);
     }
-    scratch_.assign(utf8);
-    out = qel::kx::utility::utf8_to_wide(scratch_);
 }
 
 }  // namespace data_dll

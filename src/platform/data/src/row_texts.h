@@ -29,6 +29,13 @@ public:
         return held.text.c_str();
     }
 
+    // `utf8` converted the same way, into a buffer of its own valid until the next call: for
+    // texts read once, outside the row's columns.
+    const std::wstring& converted(std::string_view utf8) {
+        assign(once_, utf8);
+        return once_;
+    }
+
 private:
     struct slot {
         std::wstring text;
@@ -39,6 +46,7 @@ private:
 
     std::vector<slot> slots_;
     uint64_t row_ = 1;
+    std::wstring once_;
     std::string scratch_;  // the bytes of a text that is not ASCII, for the framework's conversion
 };
 

@@ -118,10 +118,43 @@ bool query::eof() {
 
 bool query::next_row() {
     auto held_gate = prepared_->conn->lock();
-    texts_.next_row();
-    at_row_ = at_row_ && prepared_->conn->database_of(prepared_->generation) &&
-              sqlite3_step(prepared_->held) == SQLITE_ROW;
+    step();
     return at_row_;
+}
+
+bool query::step() {
+    texts_.next_row();
+    if (!at_row_) return true;
+    if (!prepared_->conn->database_of(prepared_->generation)) {
+        at_row_ = false;
+        return false;
+    }
+    const int rc = sqlite3_step(prepared_->held);
+    at_row_ = rc == SQLITE_ROW;
+    return rc == SQLITE_ROW || rc == SQLITE_DONE;
+}
+
+bool query::read_texts(int32_t column, qel::kx::text_list* out) {
+    if (!out) return false;
+    // One gate for the whole walk (the file cannot close during it): the rows go out without a
+    // call, a lock or a column buffer per row.
+    auto held_gate = prepared_->conn->lock();
+    if (at_row_ && !prepared_->conn->database_of(prepared_->generation)) {
+        at_row_ = false;
+        return false;
+    }
+    sqlite3_stmt* const s = prepared_->held;
+    const bool has_column = column >= 0 && column < columns_;
+    while (at_row_) {
+        // NULL gives no text: an empty one. A text ends at its first NUL, as get_text's does.
+        const auto* text = has_column ? reinterpret_cast<const char*>(sqlite3_column_text(s, column)) : nullptr;
+        if (text)
+            out->push_back(texts_.converted({text, static_cast<std::size_t>(sqlite3_column_bytes(s, column))}).c_str());
+        else
+            out->push_back({});
+        if (!step()) return false;
+    }
+    return true;
 }
 
 }  // namespace data_dll

@@ -62,10 +62,13 @@ public:
     const wchar_t* get_text(int32_t column, const wchar_t* fallback) override;
     bool eof() override;
     bool next_row() override;
+    bool read_texts(int32_t column, qel::kx::text_list* out) override;
 
 private:
     // Under the gate: the statement when `column` of the current row holds a value, else null.
     sqlite3_stmt* value_at(int32_t column) const;
+    // Under the gate: steps to the next row (none after the last); false when the step failed.
+    bool step();
 
     std::shared_ptr<prepared> prepared_;
     const int32_t columns_;

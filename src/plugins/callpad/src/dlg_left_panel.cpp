@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cwchar>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -192,10 +193,10 @@ void dlg_left_panel::load_recent_calls() {
     data::icall_record_op* store = plugin_.call_record_store();
     if (!store) return;
     // Only the numbers are read here: an entry reads its call when it is first shown.
-    kx::ivec_str* phones = nullptr;
-    if (store->get_phones(&phones) && phones && !phones->empty() && list_) {
+    kx::text_list phones;
+    if (store->get_phone_list(&phones) && !phones.empty() && list_) {
         if (pages_) pages_->SelectItem(1);
-        stored_phones_ = std::move(*phones->data());
+        stored_phones_ = std::move(phones);
         stored_entries_.clear();
         stored_entries_.resize(stored_phones_.size());
         // A selected call in progress stays selected: they stay on top, in their order.
@@ -204,7 +205,6 @@ void dlg_left_panel::load_recent_calls() {
         if (!first_load_) list_->SelectItem(0);
     }
     first_load_ = false;
-    if (phones) phones->release();
     store->release();
 }
 
@@ -218,21 +218,22 @@ void dlg_left_panel::make_stored_entries(size_t from) {
     const size_t to = std::min(stored_phones_.size(), from + rows);
     kx::iface_holder<kx::ivec_str> phones(new kx::ivec_str_impl);
     for (size_t i = from; i < to; ++i)
-        if (!stored_entries_[i]) phones->push_back(stored_phones_[i].c_str());
+        if (!stored_entries_[i]) phones->push_back(stored_phones_.c_str(i));
     // A store for each read: none is held between them.
     kx::iface_holder<data::icall_record_op> store(plugin_.call_record_store());
     kx::ivec_dll* calls = nullptr;
-    std::unordered_map<std::wstring, data::icall_record_info*> newest;
+    // Keyed by the calls' own texts: they live as long as `calls`.
+    std::unordered_map<std::wstring_view, data::icall_record_info*> newest;
     if (store && store->get_newest_by_phones(phones.get(), &calls) && calls)
         for (calls->move_first(); !calls->is_end(); calls->move_next())
             if (auto* call = static_cast<data::icall_record_info*>(calls->get()))
-                newest.emplace(text_of(call->phone), call);
+                newest.emplace(call->phone && call->phone->c_str() ? call->phone->c_str() : L"", call);
     for (size_t i = from; i < to; ++i) {
         if (stored_entries_[i]) continue;
         // Made before it is kept: its filling reports no change to the rows.
         std::unique_ptr<recent_call_list_item> entry = new_entry(0);
         // A number whose calls went since the load shows no call.
-        if (const auto found = newest.find(stored_phones_[i]); found != newest.end())
+        if (const auto found = newest.find(stored_phones_.view(i)); found != newest.end())
             fill_from_call(*entry, *found->second);
         stored_entries_[i] = std::move(entry);
     }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "interface/history_tables_interface.h"
 #include "phone_panels.h"
 #include "recent_call_list_item.h"
 #include "uilib/dialog_builder.h"
@@ -15,10 +16,6 @@ namespace UiLib {
 class COptionUI;
 class CTabLayoutUI;
 }  // namespace UiLib
-
-namespace qel::data {
-class icall_record_info;
-}  // namespace qel::data
 
 namespace qel::callpad {
 
@@ -101,7 +98,7 @@ private:
     // The calls in progress (the top rows), then the stored numbers, newest call first, with
     // their entries once made.
     std::vector<std::unique_ptr<recent_call_list_item>> entries_;
-    std::vector<std::wstring> stored_phones_;
+    kx::text_list stored_phones_;
     std::vector<std::unique_ptr<recent_call_list_item>> stored_entries_;
     UiLib::EventHandler face_handler_;
     bool first_load_ = true;

@@ -72,6 +72,7 @@ void dlg_wrapper::InitWindow() {
     if (auto* title = m_PaintManager.FindControl(L"lbl_title")) title->SetText(text(L"title").c_str());
     register_events();
     settings_option_ = m_PaintManager.FindControl(L"opt_callpad_set");
+    video_view_ = m_PaintManager.FindControl(L"video_view");
     left_ = std::make_unique<dlg_left_panel>(plugin_);
     AddVirtualWindow(L"left_panel", left_.get());
     ensure_right_panel(0);
@@ -144,7 +145,7 @@ void dlg_wrapper::ensure_right_panel(int page) {
 
 void dlg_wrapper::switch_page(int page) {
     page_ = page;
-    if (auto* view = m_PaintManager.FindControl(L"video_view")) view->SetVisible(page == 4);
+    if (video_view_) video_view_->SetVisible(page == 4);
     if (!right_) return;
     if (page == 4) {
         right_->hide();

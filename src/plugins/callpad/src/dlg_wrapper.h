@@ -128,6 +128,8 @@ private:
     dlg_camera_setting* camera_page_ = nullptr;
     std::vector<std::pair<int32_t, std::unique_ptr<UiLib::EventHandler>>> handlers_;
     UiLib::CControlUI* settings_option_ = nullptr;
+    // Found once: a lookup by name walks every control of the window at each page switch.
+    UiLib::CControlUI* video_view_ = nullptr;
     int page_ = 0;
     bool video_full_width_ = true;
     bool skip_next_deactivation_ = true;

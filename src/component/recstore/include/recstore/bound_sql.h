@@ -31,6 +31,11 @@ bool bound_query(isqlite3_db* db, const std::string& sql, const sql_values& valu
 bool bound_query(isqlite3_db* db, const std::string& sql, std::initializer_list<const wchar_t*> texts,
                  const std::function<void(isqlite3_query&)>& each_row);
 
+// Every row's text of `column` of the query `sql`, in order, appended to `out` in one call of the
+// cursor; false on failure or without a database (what was appended stays).
+bool bound_texts(isqlite3_db* db, const std::string& sql, const sql_values& values, int32_t column,
+                 qel::kx::text_list* out);
+
 // The integer in the first column of the first row (0 for no row or NULL); false on failure,
 // `out` untouched.
 bool bound_scalar(isqlite3_db* db, const std::string& sql, const sql_values& values, int64_t* out);
