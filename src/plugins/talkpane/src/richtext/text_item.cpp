@@ -26,40 +26,6 @@ constexpr const wchar_t* kBubbleRightHot =
     L"file='talkpane\\bubble_chat\\bubble_right_hot.png' corner='5,25,12,5'";
 constexpr int kWholeLine = 999;
 
-// Units whose advances add up, from the left, to the width of the line they are shaped on: no
-// line break or tab (a tab's advance differs on a shaped line), nothing right to left.
-bool AdvancesAddUp(const QString& text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text.at(i).unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1)), ++i;
-        switch (c) {
-            case U'\n':
-            case U'\t':
-            case U'\v':
-            case U'\f':
-            case QChar::LineSeparator:
-            case QChar::ParagraphSeparator:
-                return false;
-            default:
-                break;
-        }
-        switch (QChar::direction(c)) {
-            case QChar::DirR:
-            case QChar::DirAL:
-            case QChar::DirAN:
-            case QChar::DirRLE:
-            case QChar::DirRLO:
-            case QChar::DirRLI:
-            case QChar::DirFSI:
-                return false;
-            default:
-                break;
-        }
-    }
-    return true;
-}
-
 int font_line_height(font_handle font) {
     // Asked by every new bubble (Qt looks the font's engine up again for each metrics made); the
     // message fonts are few.
@@ -328,7 +294,7 @@ void CTextItem::MapMatchesToLines() {
 bool CTextItem::LayOutOneLine(int max_width, int cap, int line_height) {
     // The walk's widths come from the analysis (a test measurer's, when one is set).
     if ((m_text.isEmpty() && m_mapPieces.empty()) || UniscribeUtil::MeasurerReplaced() || !m_hTextFont ||
-        !AdvancesAddUp(m_text))
+        !UniscribeUtil::AdvancesAddUp(m_text))
         return false;
     for (const auto& [position, piece] : m_mapPieces)
         if (!piece) return false;
