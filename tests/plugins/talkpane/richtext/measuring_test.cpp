@@ -3,7 +3,11 @@
 #include <numeric>
 #include <uilib/paint_manager.h>
 
+#include <QTextLayout>
+#include <cmath>
+
 #include "talkpane/richtext/font_manager.h"
+#include "talkpane/richtext/shaped_text.h"
 #include "talkpane/richtext/uniscribe/uniscribehelper.h"
 
 namespace {
@@ -99,6 +103,73 @@ TEST_F(Measuring, WithoutAFontTheCachesSize14FaceMeasures) {
     EXPECT_EQ(UniscribeUtil::AnalyzeString(nullptr, text, without),
               UniscribeUtil::AnalyzeString(font, text, with_font));
     EXPECT_EQ(without, with_font);
+}
+
+
+// The units' advances on a line of the text's own, from its cursor positions: what the analysis
+// gives whatever shape it reuses.
+std::vector<int> own_line_advances(const QFont& font, const QString& text, int& total) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setNumColumns(static_cast<int>(text.size()));
+    layout.endLayout();
+    std::vector<int> widths(static_cast<size_t>(text.size()) * 2, 0);
+    int previous = static_cast<int>(std::lround(line.cursorToX(0)));
+    for (int i = 0; i < text.size(); ++i) {
+        const int next = static_cast<int>(std::lround(line.cursorToX(i + 1)));
+        widths[static_cast<size_t>(i)] = text.at(i).isLowSurrogate() ? 0 : next - previous;
+        if (!text.at(i).isLowSurrogate()) previous = next;
+    }
+    total = static_cast<int>(std::lround(line.naturalTextWidth()));
+    return widths;
+}
+
+// Measured cold, again, and after a piece shaped and drew the same text, every unit gets the
+// advance a line of its own gives it: also for texts whose shaped line places units otherwise
+// (tabs, right to left, line breaks).
+TEST_F(Measuring, EveryUnitGetsTheAdvanceItsOwnLineGivesIt) {
+    const font_handle font = CFontManager::instance().GetFont(L"微软雅黑", 14, false, false, false);
+    ASSERT_NE(font, nullptr);
+    const QString texts[] = {
+        QStringLiteral("明天下午三点开会，请准时参加 #9995 https://example.com/page/9995"),
+        QStringLiteral("please review the attached notes before Friday #4998  "),
+        QStringLiteral("e\u0301 \U0001F600 ok fi ffl"),
+        QStringLiteral("a\tb\tc"),
+        QStringLiteral("\u05e9\u05dc\u05d5\u05dd abc 12"),
+        QStringLiteral("abc \u0627\u0644\u0633\u0644\u0627\u0645 1.5"),
+        QStringLiteral("one\ntwo"),
+        QString(400, QLatin1Char('w')),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        int total = 0;
+        const std::vector<int> expected = own_line_advances(*font, text, total);
+        for (const char* when : {"cold", "again", "after a piece"}) {
+            SCOPED_TRACE(when);
+            if (std::string(when) == "after a piece") {
+                UiLib::RichUI::ShapedText piece;
+                EXPECT_GT(piece.width(text.toStdWString(), *font), 0);
+            }
+            std::vector<int> widths;
+            EXPECT_EQ(UniscribeUtil::AnalyzeString(font, text, widths), total);
+            EXPECT_EQ(widths, expected);
+        }
+    }
+}
+
+TEST_F(Measuring, AShapeIsSharedOnlyForTheSameTextFontAndRatio) {
+    const font_handle font = CFontManager::instance().GetFont(L"微软雅黑", 14, false, false, false);
+    const font_handle underlined = CFontManager::instance().GetFont(L"微软雅黑", 14, false, true, false);
+    const QString text = QStringLiteral("kept 形状");
+    const auto shape = UiLib::RichUI::shaped_line(text, *font, 1.0);
+    EXPECT_EQ(UiLib::RichUI::shaped_line(QStringLiteral("kept 形状"), *font, 1.0), shape);
+    EXPECT_NE(UiLib::RichUI::shaped_line(text, *underlined, 1.0), shape);
+    EXPECT_NE(UiLib::RichUI::shaped_line(text, *font, 2.0), shape);
+    EXPECT_NE(UiLib::RichUI::shaped_line(QStringLiteral("kept 形"), *font, 1.0), shape);
+    EXPECT_EQ(shape->text(), text);
+    ASSERT_EQ(shape->lineCount(), 1);
+    EXPECT_EQ(shape->lineAt(0).textLength(), text.size());
 }
 
 }  // namespace

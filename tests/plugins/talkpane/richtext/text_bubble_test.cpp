@@ -323,6 +323,40 @@ TEST_F(MessageContent, ABubbleOnOneLineLaysOutAsTheWalkDoes) {
     }
 }
 
+// Measured at one width and then at another (the list measures without its scroll bar and then
+// with it), a bubble is laid out as one measured at the second width only.
+TEST_F(MessageContent, ABubbleMeasuredAgainAtAnotherWidthIsLaidOutAsAtThatWidthAlone) {
+    parlo::types::RichTextElement picture(L"http://host/p.png", 40, 30);
+    parlo::types::RichTextElement wide(L"http://host/w.png", 330, 30);
+    const std::vector<std::vector<parlo::types::RichTextElement>> contents = {
+        {text(L"好的，收到 #9997")},
+        {text(L"这个问题我们再讨论一下 OK? #9994"), face(3)},
+        {text(L"ab"), picture, text(L" a@b.c")},
+        {wide},
+        {text(L"please review the attached notes before Friday #4998 ")},
+        {text(L"明天下午三点开会，请准时参加 #9995 https://example.com/page/9995")},
+    };
+    // 500 and 490: the scroll bar's strip; 420 and 400 make the longer texts wrap and fit the
+    // wide picture down (400, then 420: fitted down on one line, which 500 must not keep).
+    const std::vector<std::vector<int>> sequences = {{500, 490}, {490, 500}, {500, 420}, {420, 500},
+                                                     {420, 400}, {400, 420}, {400, 420, 500}};
+    for (const auto& widths : sequences) {
+        for (const auto& content : contents) {
+            const auto laid = [&](const std::vector<int>& passes) {
+                auto* item = text_row(record(text_packet(content), false, L""));
+                for (const int width : passes) item->EstimateSize(SIZE{width, 400});
+                const RECT bubble = item->GetBubbleRect();
+                std::string out = layout_of(*item) + "bubble " + std::to_string(bubble.right - bubble.left);
+                delete item;
+                return out;
+            };
+            const std::string alone = laid({widths.back()});
+            SCOPED_TRACE(std::to_string(widths.front()) + " ... " + std::to_string(widths.back()) + "\n" + alone);
+            EXPECT_EQ(laid(widths), alone);
+        }
+    }
+}
+
 TEST_F(MessageContent, FontSizesOutsideTwelveToSixteenDrawAtFourteen) {
     const struct {
         int size;

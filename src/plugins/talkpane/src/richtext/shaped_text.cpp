@@ -1,12 +1,97 @@
 #include "talkpane/richtext/shaped_text.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QString>
+#include <QThread>
+#include <array>
 #include <cmath>
 
 namespace UiLib::RichUI {
+
+namespace {
+
+// A bubble shapes the same texts several times in a row: the whole text for its width, again
+// for its units' advances when it wraps, again when the list measures it at a second width.
+constexpr size_t kKeptShapes = 64;
+
+struct kept_shape {
+    size_t hash = 0;
+    QString text;
+    QFont font;
+    qreal ratio = 0;
+    std::shared_ptr<const QTextLayout> layout;
+};
+
+struct kept_shapes {
+    std::array<kept_shape, kKeptShapes> shapes;
+    size_t next = 0;
+};
+
+void drop_kept_shapes();
+
+// The shapes of the application's own thread, made under `app`: they go when it does, before its
+// font engines (and when this library is unloaded first, its clean-up goes with it).
+struct shape_keeper {
+    kept_shapes kept;
+    QCoreApplication* app = nullptr;
+    ~shape_keeper() {
+        if (app) qRemovePostRoutine(drop_kept_shapes);
+    }
+};
+
+shape_keeper& keeper() {
+    static shape_keeper instance;
+    return instance;
+}
+
+void drop_kept_shapes() {
+    keeper().kept = kept_shapes();
+    keeper().app = nullptr;
+}
+
+kept_shapes* shapes_here() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) return nullptr;
+    shape_keeper& here = keeper();
+    if (here.app != app) {
+        here.kept = kept_shapes();
+        if (!here.app) qAddPostRoutine(drop_kept_shapes);
+        here.app = app;
+    }
+    return &here.kept;
+}
+
+std::shared_ptr<const QTextLayout> shape_line(const QString& text, const QFont& font) {
+    auto layout = std::make_shared<QTextLayout>(text, font);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    if (line.isValid()) line.setLineWidth(1e6);
+    layout->endLayout();
+    return layout;
+}
+
+}  // namespace
+
+std::shared_ptr<const QTextLayout> shaped_line(const QString& text, const QFont& font, qreal ratio) {
+    kept_shapes* kept = shapes_here();
+    if (!kept) return shape_line(text, font);
+    const size_t hash = qHash(font, qHash(text));
+    for (const kept_shape& shape : kept->shapes)
+        if (shape.layout && shape.hash == hash && shape.ratio == ratio && shape.text == text && shape.font == font)
+            return shape.layout;
+    std::shared_ptr<const QTextLayout> layout = shape_line(text, font);
+    kept->shapes[kept->next] = kept_shape{hash, text, font, ratio, layout};
+    kept->next = (kept->next + 1) % kKeptShapes;
+    return layout;
+}
+
+qreal application_ratio() {
+    return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+}
 
 const QTextLayout& ShapedText::shape(QPainter& painter, const std::wstring& text, const QFont& font) {
     return shape(painter.device() ? painter.device()->devicePixelRatioF() : 1.0, text, font);
@@ -14,12 +99,7 @@ const QTextLayout& ShapedText::shape(QPainter& painter, const std::wstring& text
 
 const QTextLayout& ShapedText::shape(qreal ratio, const std::wstring& text, const QFont& font) {
     if (!layout_ || ratio != ratio_ || text != text_ || font != font_) {
-        layout_ = std::make_unique<QTextLayout>(QString::fromStdWString(text), font);
-        layout_->setCacheEnabled(true);
-        layout_->beginLayout();
-        QTextLine line = layout_->createLine();
-        if (line.isValid()) line.setLineWidth(1e6);
-        layout_->endLayout();
+        layout_ = shaped_line(QString::fromStdWString(text), font, ratio);
         text_ = text;
         font_ = font;
         ratio_ = ratio;
@@ -28,12 +108,12 @@ const QTextLayout& ShapedText::shape(qreal ratio, const std::wstring& text, cons
 }
 
 int ShapedText::width(const std::wstring& text, const QFont& font) {
-    const QTextLayout& layout = shape(qGuiApp ? qGuiApp->devicePixelRatio() : 1.0, text, font);
+    const QTextLayout& layout = shape(application_ratio(), text, font);
     return layout.lineCount() > 0 ? static_cast<int>(std::lround(layout.lineAt(0).naturalTextWidth())) : 0;
 }
 
 int ShapedText::advances_sum(const std::wstring& text, const QFont& font) {
-    const QTextLayout& layout = shape(qGuiApp ? qGuiApp->devicePixelRatio() : 1.0, text, font);
+    const QTextLayout& layout = shape(application_ratio(), text, font);
     if (layout.lineCount() == 0) return 0;
     const QTextLine line = layout.lineAt(0);
     return static_cast<int>(std::lround(line.cursorToX(static_cast<int>(layout.text().size())))) -
@@ -41,7 +121,7 @@ int ShapedText::advances_sum(const std::wstring& text, const QFont& font) {
 }
 
 QSizeF ShapedText::line_size(const std::wstring& text, const QFont& font) {
-    const QTextLayout& layout = shape(qGuiApp ? qGuiApp->devicePixelRatio() : 1.0, text, font);
+    const QTextLayout& layout = shape(application_ratio(), text, font);
     if (layout.lineCount() == 0) return QSizeF();
     const QTextLine line = layout.lineAt(0);
     return QSizeF(line.naturalTextWidth(), line.height());

@@ -26,40 +26,6 @@ constexpr const wchar_t* kBubbleRightHot =
     L"file='talkpane\\bubble_chat\\bubble_right_hot.png' corner='5,25,12,5'";
 constexpr int kWholeLine = 999;
 
-// Units whose advances add up, from the left, to the width of the line they are shaped on: no
-// line break or tab (a tab's advance differs on a shaped line), nothing right to left.
-bool AdvancesAddUp(const QString& text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text.at(i).unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1)), ++i;
-        switch (c) {
-            case U'\n':
-            case U'\t':
-            case U'\v':
-            case U'\f':
-            case QChar::LineSeparator:
-            case QChar::ParagraphSeparator:
-                return false;
-            default:
-                break;
-        }
-        switch (QChar::direction(c)) {
-            case QChar::DirR:
-            case QChar::DirAL:
-            case QChar::DirAN:
-            case QChar::DirRLE:
-            case QChar::DirRLO:
-            case QChar::DirRLI:
-            case QChar::DirFSI:
-                return false;
-            default:
-                break;
-        }
-    }
-    return true;
-}
-
 int font_line_height(font_handle font) {
     // Asked by every new bubble (Qt looks the font's engine up again for each metrics made); the
     // message fonts are few.
@@ -176,21 +142,43 @@ int CTextItem::HeadTopPart() const {
     return m_head.NickShown() ? m_head.m_rcMargin.top : 0;
 }
 
+bool CTextItem::OneLineFitsAgain(int max_width, int cap) const {
+    if (m_nOneLineBound < 0 || m_nOneLineBound > max_width || cap != m_nLayoutCap) return false;
+    // A piece narrower than both widths keeps the size its fitting gave it at either.
+    const int narrower = std::min(max_width, m_nOneLineMaxWidth);
+    for (const auto& [position, piece] : m_mapPieces)
+        if (piece->natural_size_with_margins().cx > narrower) return false;
+    return true;
+}
+
 SIZE CTextItem::EstimateSize(SIZE available) {
     const int cx = available.cx;
-    // Lines made for this width stay valid until the row is placed: rows the list never places
-    // (outside the visible part) are not laid out again at every pass.
-    if (!m_bNeedLayout && cx == m_nLayoutWidth && !m_aLines.empty()) return SIZE{cx, GetFixedHeight()};
-    m_bNeedLayout = false;
-    const int h0 = GetLineHeight();
     const int max_width = static_cast<int>(
         std::lround(0.8 * static_cast<double>(cx - m_rcBubbleMargin.left - m_head.m_nHeadWidth)));
     const CControlUI* parent = GetParent();
     const int view_height = parent ? parent->GetPos().bottom - parent->GetPos().top : 100;
     const int cap = static_cast<int>(std::lround(0.8 * view_height));
+    // Lines made for this width stay valid until the row is placed: rows the list never places
+    // (outside the visible part) are not laid out again at every pass. A single line that fits
+    // the new width too is the line the layout would make again: the list measures its rows
+    // once without the scroll bar and once with it.
+    if (!m_bNeedLayout && !m_aLines.empty()) {
+        if (cx == m_nLayoutWidth) return SIZE{cx, GetFixedHeight()};
+        if (OneLineFitsAgain(max_width, cap)) {
+            m_nMaxLineWidth = std::min(cx, m_aLines.front()->width);
+            m_nLayoutWidth = cx;
+            m_bPosPending = true;
+            return SIZE{cx, GetFixedHeight()};
+        }
+    }
+    m_bNeedLayout = false;
+    const int h0 = GetLineHeight();
     for (auto& match : m_vecMatches) match->pieces.clear();
     ClearLines();
     m_nMaxLineWidth = 0;
+    m_nOneLineBound = -1;
+    m_nOneLineMaxWidth = max_width;
+    m_nLayoutCap = cap;
     int total_height = 0;
     if (LayOutOneLine(max_width, cap, h0)) {
         total_height = m_aLines.front()->height;
@@ -306,7 +294,7 @@ void CTextItem::MapMatchesToLines() {
 bool CTextItem::LayOutOneLine(int max_width, int cap, int line_height) {
     // The walk's widths come from the analysis (a test measurer's, when one is set).
     if ((m_text.isEmpty() && m_mapPieces.empty()) || UniscribeUtil::MeasurerReplaced() || !m_hTextFont ||
-        !AdvancesAddUp(m_text))
+        !UniscribeUtil::AdvancesAddUp(m_text))
         return false;
     for (const auto& [position, piece] : m_mapPieces)
         if (!piece) return false;
@@ -353,6 +341,7 @@ bool CTextItem::LayOutOneLine(int max_width, int cap, int line_height) {
         for (const auto& [piece, size] : before) piece->set_size(size.cx, size.cy);
         return false;
     }
+    m_nOneLineBound = bound;
     if (split.empty())
         for (const auto& [start, run] : runs) split.push_back(SplitTextRun(run, start, line_height));
     auto* line = new CLine(this);

@@ -9,8 +9,16 @@
 #include <string>
 
 class QPainter;
+class QString;
 
 namespace UiLib::RichUI {
+
+// `text` shaped on one unbounded line for the pixel ratio `ratio`, as `ShapedText` draws it. The
+// application thread's last shapes are shared: a bubble shapes the same texts again for its
+// units' advances, for a second width, for the pieces it makes.
+std::shared_ptr<const QTextLayout> shaped_line(const QString& text, const QFont& font, qreal ratio);
+// The application's pixel ratio (what its windows paint at): what measuring shapes for.
+qreal application_ratio();
 
 // A text run shaped once on one unbounded line and drawn from that shape at every paint; shaped
 // again only when the text, the font or the paint device's pixel ratio changes (a long view paints
@@ -34,7 +42,7 @@ private:
     const QTextLayout& shape(QPainter& painter, const std::wstring& text, const QFont& font);
     const QTextLayout& shape(qreal ratio, const std::wstring& text, const QFont& font);
 
-    std::unique_ptr<QTextLayout> layout_;
+    std::shared_ptr<const QTextLayout> layout_;
     std::wstring text_;
     QFont font_;
     qreal ratio_ = 0;

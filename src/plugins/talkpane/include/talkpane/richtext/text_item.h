@@ -143,6 +143,8 @@ private:
     // Lays the content out as one line when it surely fits `max_width` unbroken, as the breaking
     // walk would, without measuring every unit; false, nothing laid out, when it may not.
     bool LayOutOneLine(int max_width, int cap, int line_height);
+    // Whether the line `LayOutOneLine` made is what it would make at `max_width` and `cap`.
+    bool OneLineFitsAgain(int max_width, int cap) const;
     // The breaking walk: every unit and piece in turn, a line ending where the next would pass
     // `max_width` or at a newline; answers the lines' height.
     int LayOutLines(int cx, int max_width, int cap, int line_height);
@@ -154,6 +156,11 @@ private:
     SelPoint m_ptSelStart;
     SelPoint m_ptSelEnd;
     int m_nLayoutWidth = -1;
+    // The one-line layout's bound (-1: the lines were walked), the width and piece cap it was
+    // made for.
+    int m_nOneLineBound = -1;
+    int m_nOneLineMaxWidth = 0;
+    int m_nLayoutCap = 0;
     mutable std::vector<int> m_vecCharWidths;
     mutable bool m_bCharWidthsDue = false;
     mutable bool m_bLineWidthsDue = false;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "interface/log_interface.h"
+#include "talkpane/richtext/shaped_text.h"
 
 namespace UniscribeUtil {
 
@@ -14,8 +15,19 @@ constexpr int32_t kWarning = QEL_BUG | QEL_LM_WARN;
 constexpr int32_t kFailure = QEL_BUG | QEL_LM_ERROR;
 constexpr int kFallbackWidth = 6;
 
-// One unwrapped line: each unit's advance is the distance between the cursor positions around it,
-// so a surrogate pair's advance lands on its first unit and the second gets 0.
+// Each unit's advance is the distance between the cursor positions around it, so a surrogate
+// pair's advance lands on its first unit and the second gets 0.
+void line_advances(const QTextLine& line, const QString& text, std::vector<int>& widths) {
+    const int n = static_cast<int>(text.size());
+    int previous = static_cast<int>(std::lround(line.cursorToX(0)));
+    for (int i = 0; i < n; ++i) {
+        const int next = static_cast<int>(std::lround(line.cursorToX(i + 1)));
+        widths[i] = text.at(i).isLowSurrogate() ? 0 : next - previous;
+        if (!text.at(i).isLowSurrogate()) previous = next;
+    }
+}
+
+// One unwrapped line of its own.
 bool layout_measure(const QFont& font, const QString& text, std::vector<int>& widths, int& total) {
     QTextLayout layout(text, font);
     layout.beginLayout();
@@ -26,13 +38,21 @@ bool layout_measure(const QFont& font, const QString& text, std::vector<int>& wi
     }
     line.setNumColumns(text.size());
     layout.endLayout();
-    const int n = static_cast<int>(text.size());
-    int previous = static_cast<int>(std::lround(line.cursorToX(0)));
-    for (int i = 0; i < n; ++i) {
-        const int next = static_cast<int>(std::lround(line.cursorToX(i + 1)));
-        widths[i] = text.at(i).isLowSurrogate() ? 0 : next - previous;
-        if (!text.at(i).isLowSurrogate()) previous = next;
-    }
+    line_advances(line, text, widths);
+    total = static_cast<int>(std::lround(line.naturalTextWidth()));
+    return true;
+}
+
+// The line the text's pieces are shaped and drawn on (a bubble has just shaped it), when the
+// units' advances there are those of a line of its own: false when they may not be.
+bool shaped_measure(const QFont& font, const QString& text, std::vector<int>& widths, int& total) {
+    if (!AdvancesAddUp(text)) return false;
+    const std::shared_ptr<const QTextLayout> layout =
+        UiLib::RichUI::shaped_line(text, font, UiLib::RichUI::application_ratio());
+    if (layout->lineCount() != 1) return false;
+    const QTextLine line = layout->lineAt(0);
+    if (line.textStart() != 0 || line.textLength() != text.size()) return false;
+    line_advances(line, text, widths);
     total = static_cast<int>(std::lround(line.naturalTextWidth()));
     return true;
 }
@@ -43,6 +63,38 @@ measurer& current_measurer() {
 }
 
 }  // namespace
+
+bool AdvancesAddUp(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1)), ++i;
+        switch (c) {
+            case U'\n':
+            case U'\t':
+            case U'\v':
+            case U'\f':
+            case QChar::LineSeparator:
+            case QChar::ParagraphSeparator:
+                return false;
+            default:
+                break;
+        }
+        switch (QChar::direction(c)) {
+            case QChar::DirR:
+            case QChar::DirAL:
+            case QChar::DirAN:
+            case QChar::DirRLE:
+            case QChar::DirRLO:
+            case QChar::DirRLI:
+            case QChar::DirFSI:
+                return false;
+            default:
+                break;
+        }
+    }
+    return true;
+}
 
 void SetMeasurer(measurer replacement) {
     current_measurer() = std::move(replacement);
@@ -67,8 +119,8 @@ int AnalyzeString(font_handle font, const QString& text, std::vector<int>& width
     const measurer& measure = current_measurer();
     const QFont fallback_font;
     const QFont& used = font ? *font : fallback_font;
-    const bool measured =
-        measure ? measure(used, text, widths, total) : layout_measure(used, text, widths, total);
+    const bool measured = measure ? measure(used, text, widths, total)
+                                  : shaped_measure(used, text, widths, total) || layout_measure(used, text, widths, total);
     if (measured) return total;
     QEL_LOG(kFailure, L"UniscribeUtil::AnalyzeString() ::ScriptStringAnalyse return fail. code=%d", -1);
     widths.assign(static_cast<size_t>(n), kFallbackWidth);

@@ -20,6 +20,11 @@ using measurer =
 // second); a failing analysis gives 6 pixels a unit; an empty text answers 0, `widths` untouched.
 int AnalyzeString(font_handle font, const QString& text, std::vector<int>& widths);
 
+// Whether the units' advances add up, from the left, to the width of the line they are shaped on
+// wherever that line stands and however wide it is: no line break or tab (a tab's advance
+// differs on a shaped line), nothing right to left.
+bool AdvancesAddUp(const QString& text);
+
 // Replaces the analysis (tests); an empty function restores the text layout's.
 void SetMeasurer(measurer replacement);
 // Whether a replacement is in place.
