@@ -129,8 +129,10 @@ void LongConnectionService::set_link_end_observer(std::function<void(const LcLog
 }
 
 void LongConnectionService::set_default_reply_code(std::optional<std::uint32_t> code) {
+    std::optional<std::string> reply;
+    if (code) reply = base_response_message(*code);
     std::lock_guard lock(mutex_);
-    default_code_ = code;
+    default_reply_ = std::move(reply);
 }
 
 void LongConnectionService::answer_heartbeats(bool on) {
@@ -403,18 +405,18 @@ bool LongConnectionService::reply_delayed(std::uint16_t command) {
 std::optional<LcReply> LongConnectionService::reply_for(const LcRequest& request) {
     LcTimedHandler handler;
     bool heartbeats_answered = false;
-    std::optional<std::uint32_t> default_code;
+    std::optional<std::string> default_reply;
     {
         std::lock_guard lock(mutex_);
         if (const auto found = handlers_.find(request.command); found != handlers_.end())
             handler = found->second;
         heartbeats_answered = answer_heartbeats_;
-        default_code = default_code_;
+        default_reply = default_reply_;
     }
     if (handler) return handler(request);
     if (request.command == kLcHeartbeat)
         return heartbeats_answered ? std::optional<LcReply>(LcReply{}) : std::nullopt;
-    if (default_code) return LcReply{base_response_message(*default_code), std::nullopt};
+    if (default_reply) return LcReply{std::move(*default_reply), std::nullopt};
     return std::nullopt;
 }
 

@@ -192,7 +192,8 @@ private:
     std::map<std::uint16_t, LcTimedHandler> handlers_;
     std::function<void(const LcLogin&)> login_observer_;
     std::function<void(const LcLogin&)> link_end_observer_;
-    std::optional<std::uint32_t> default_code_;
+    // The reply to a request without a handler, serialized once when its code is set.
+    std::optional<std::string> default_reply_;
     bool answer_heartbeats_ = true;
     std::function<std::uint64_t()> clock_;
     std::function<void(const LcRecord&)> observer_;
