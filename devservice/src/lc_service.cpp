@@ -303,7 +303,7 @@ void LongConnectionService::handle_packet(const LinkPtr& link, const std::string
     if (login_request)
         handle_login(link, *packet);
     else
-        handle_request(link, *packet);
+        handle_request(link, *packet, key);
 }
 
 void LongConnectionService::handle_login(const LinkPtr& link, const LcPacket& request) {
@@ -365,14 +365,12 @@ void LongConnectionService::handle_login(const LinkPtr& link, const LcPacket& re
                   static_cast<std::uint32_t>(login.status())});
 }
 
-void LongConnectionService::handle_request(const LinkPtr& link, const LcPacket& request) {
+void LongConnectionService::handle_request(const LinkPtr& link, const LcPacket& request, const std::string& key) {
     LcRequest call;
-    std::string key;
     {
         std::lock_guard lock(link->mutex);
         call.user_id = link->user_id;
         call.device_type = link->device_type;
-        key = link->session_key;
     }
     call.link = link->id;
     call.command = request.command;

@@ -165,7 +165,8 @@ private:
     void write_out(const LinkPtr& link, std::vector<LcRecord>& records, const std::string& bytes);
     void handle_packet(const LinkPtr& link, const std::string& raw);
     void handle_login(const LinkPtr& link, const LcPacket& request);
-    void handle_request(const LinkPtr& link, const LcPacket& request);
+    // `key` is the session key the request came under; its reply goes under it too.
+    void handle_request(const LinkPtr& link, const LcPacket& request, const std::string& key);
     std::optional<LcReply> reply_for(const LcRequest& request);
     void send_packet(const LinkPtr& link, LcPacket packet, const std::string& key, Milliseconds delay = {});
     bool reply_delayed(std::uint16_t command);
