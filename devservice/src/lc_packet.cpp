@@ -89,7 +89,7 @@ LcStreamCutter::Status LcStreamCutter::next(std::string& packet, std::uint32_t& 
     length = read_be32(buffer_);
     if (length < kLcHeaderSize || length > kLcMaxPacket) return Status::bad_length;
     if (buffer_.size() < length) return Status::need_more;
-    packet = buffer_.substr(0, length);
+    packet.assign(buffer_, 0, length);
     buffer_.erase(0, length);
     return Status::packet;
 }

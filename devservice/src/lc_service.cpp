@@ -196,12 +196,12 @@ void LongConnectionService::reap_finished_links() {
 void LongConnectionService::read_loop(const LinkPtr& link) {
     LcStreamCutter cutter;
     std::vector<char> chunk(64 * 1024);
+    std::string packet;  // its room serves the next packets
     bool open = true;
     while (open) {
         const std::size_t count = link->socket.read_some(chunk.data(), chunk.size());
         if (count == 0) break;
         cutter.append(std::string_view(chunk.data(), count));
-        std::string packet;
         std::uint32_t length = 0;
         for (;;) {
             const auto status = cutter.next(packet, length);
