@@ -78,6 +78,14 @@ void SessionPack::setReplyBytes(std::shared_ptr<Bytes> bytes) {
     replyBytes_ = std::move(bytes);
 }
 
+void SessionPack::setHooks(Hooks hooks) {
+    std::lock_guard lock(mutex_);
+    completedHandler_ = std::move(hooks.completed);
+    responseFromByteArrayHandler_ = std::move(hooks.responseFromByteArray);
+    beforeSendHandler_ = std::move(hooks.beforeSend);
+    requestToByteArrayHandler_ = std::move(hooks.requestToByteArray);
+}
+
 void SessionPack::setBeforeSendHandler(BeforeSendHandler handler) {
     std::lock_guard lock(mutex_);
     beforeSendHandler_ = std::move(handler);
