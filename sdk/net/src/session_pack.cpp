@@ -206,9 +206,10 @@ void SessionPack::onCompleted(int result) {
     const auto started = timed ? winport::clock().steady_now() : std::chrono::steady_clock::time_point{};
     PARLO_LOGI << "pack result: " << result << ", cmd: " << getCmdName() << ", reqid : " << reqid_;
     {
+        // The request's own bytes go with the pack, which the send queue lets go of on the
+        // requesting side (the next request queued, or the processing pass): the thread that
+        // made them frees them, on its allocator's fast path.
         std::lock_guard lock(mutex_);
-        encodedBody_.reset();
-        requestBytes_.reset();
         replyBytes_.reset();
     }
     // The heartbeat is never filed: looking it up would only wait out the filing time.
