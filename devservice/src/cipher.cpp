@@ -24,12 +24,21 @@ std::optional<std::string> key16(std::string_view text) {
     return std::string(text.substr(0, kKeySize));
 }
 
+bool aes128_cbc_encrypt_append(std::string& out, std::string_view plain, std::string_view key,
+                               std::string_view iv) {
+    if (!sizes_fit(key, iv)) return false;
+    const std::size_t start = out.size();
+    out.resize(start + cbcstream::padded_size(plain.size()));
+    if (cbcstream::encrypt(bytes_of(plain), plain.size(), reinterpret_cast<unsigned char*>(out.data() + start),
+                           bytes_of(key), bytes_of(iv)))
+        return true;
+    out.resize(start);
+    return false;
+}
+
 std::string aes128_cbc_encrypt(std::string_view plain, std::string_view key, std::string_view iv) {
-    if (!sizes_fit(key, iv)) return {};
-    std::string cipher(cbcstream::padded_size(plain.size()), '\0');
-    if (!cbcstream::encrypt(bytes_of(plain), plain.size(), reinterpret_cast<unsigned char*>(cipher.data()),
-                            bytes_of(key), bytes_of(iv)))
-        return {};
+    std::string cipher;
+    aes128_cbc_encrypt_append(cipher, plain, key, iv);
     return cipher;
 }
 

@@ -29,18 +29,20 @@ void append_be16(std::string& out, std::uint16_t value) {
 }
 
 std::string encode_lc_packet(const LcPacket& packet, std::string_view key) {
-    std::string plain = packet.ext.SerializeAsString();
+    std::string plain;
+    plain.reserve(packet.ext.ByteSizeLong() + packet.message.size());
+    packet.ext.AppendToString(&plain);
     const std::size_t ext_size = plain.size();
     plain += packet.message;
-    std::string body;
-    if (!plain.empty()) body = aes128_cbc_encrypt(plain, key, kZeroIv);
-    std::string out;
-    out.reserve(kLcHeaderSize + body.size());
-    append_be32(out, static_cast<std::uint32_t>(kLcHeaderSize + body.size()));
-    out += static_cast<char>(0x20 | kLcHeaderSize / 2);
-    out += static_cast<char>(ext_size);
-    append_be16(out, static_cast<std::uint16_t>((packet.response ? 0x8000 : 0) | (packet.command & 0x1FFF)));
-    out += body;
+    // The body is ciphered straight behind room left for the header, which needs its length.
+    std::string out(kLcHeaderSize, '\0');
+    if (!plain.empty()) aes128_cbc_encrypt_append(out, plain, key, kZeroIv);
+    std::string header;
+    append_be32(header, static_cast<std::uint32_t>(out.size()));
+    header += static_cast<char>(0x20 | kLcHeaderSize / 2);
+    header += static_cast<char>(ext_size);
+    append_be16(header, static_cast<std::uint16_t>((packet.response ? 0x8000 : 0) | (packet.command & 0x1FFF)));
+    out.replace(0, kLcHeaderSize, header);
     return out;
 }
 
@@ -67,7 +69,7 @@ std::optional<LcPacket> decode_lc_packet(std::string_view packet, std::string_vi
     decoded.response = header.response;
     const std::string_view body = packet.substr(header.header_length);
     if (body.empty() && header.ext_length == 0) return decoded;
-    const auto plain = aes128_cbc_decrypt(body, key, kZeroIv);
+    auto plain = aes128_cbc_decrypt(body, key, kZeroIv);
     if (!plain) {
         error = "body does not decrypt";
         return std::nullopt;
@@ -77,7 +79,8 @@ std::optional<LcPacket> decode_lc_packet(std::string_view packet, std::string_vi
         error = "extension header does not parse";
         return std::nullopt;
     }
-    decoded.message = plain->substr(header.ext_length);
+    plain->erase(0, header.ext_length);
+    decoded.message = std::move(*plain);
     return decoded;
 }
 
@@ -86,7 +89,7 @@ LcStreamCutter::Status LcStreamCutter::next(std::string& packet, std::uint32_t& 
     length = read_be32(buffer_);
     if (length < kLcHeaderSize || length > kLcMaxPacket) return Status::bad_length;
     if (buffer_.size() < length) return Status::need_more;
-    packet = buffer_.substr(0, length);
+    packet.assign(buffer_, 0, length);
     buffer_.erase(0, length);
     return Status::packet;
 }

@@ -129,8 +129,10 @@ void LongConnectionService::set_link_end_observer(std::function<void(const LcLog
 }
 
 void LongConnectionService::set_default_reply_code(std::optional<std::uint32_t> code) {
+    std::optional<std::string> reply;
+    if (code) reply = base_response_message(*code);
     std::lock_guard lock(mutex_);
-    default_code_ = code;
+    default_reply_ = std::move(reply);
 }
 
 void LongConnectionService::answer_heartbeats(bool on) {
@@ -194,12 +196,12 @@ void LongConnectionService::reap_finished_links() {
 void LongConnectionService::read_loop(const LinkPtr& link) {
     LcStreamCutter cutter;
     std::vector<char> chunk(64 * 1024);
+    std::string packet;  // its room serves the next packets
     bool open = true;
     while (open) {
         const std::size_t count = link->socket.read_some(chunk.data(), chunk.size());
         if (count == 0) break;
         cutter.append(std::string_view(chunk.data(), count));
-        std::string packet;
         std::uint32_t length = 0;
         for (;;) {
             const auto status = cutter.next(packet, length);
@@ -301,7 +303,7 @@ void LongConnectionService::handle_packet(const LinkPtr& link, const std::string
     if (login_request)
         handle_login(link, *packet);
     else
-        handle_request(link, *packet);
+        handle_request(link, *packet, key);
 }
 
 void LongConnectionService::handle_login(const LinkPtr& link, const LcPacket& request) {
@@ -363,14 +365,12 @@ void LongConnectionService::handle_login(const LinkPtr& link, const LcPacket& re
                   static_cast<std::uint32_t>(login.status())});
 }
 
-void LongConnectionService::handle_request(const LinkPtr& link, const LcPacket& request) {
+void LongConnectionService::handle_request(const LinkPtr& link, const LcPacket& request, const std::string& key) {
     LcRequest call;
-    std::string key;
     {
         std::lock_guard lock(link->mutex);
         call.user_id = link->user_id;
         call.device_type = link->device_type;
-        key = link->session_key;
     }
     call.link = link->id;
     call.command = request.command;
@@ -403,18 +403,18 @@ bool LongConnectionService::reply_delayed(std::uint16_t command) {
 std::optional<LcReply> LongConnectionService::reply_for(const LcRequest& request) {
     LcTimedHandler handler;
     bool heartbeats_answered = false;
-    std::optional<std::uint32_t> default_code;
+    std::optional<std::string> default_reply;
     {
         std::lock_guard lock(mutex_);
         if (const auto found = handlers_.find(request.command); found != handlers_.end())
             handler = found->second;
         heartbeats_answered = answer_heartbeats_;
-        default_code = default_code_;
+        default_reply = default_reply_;
     }
     if (handler) return handler(request);
     if (request.command == kLcHeartbeat)
         return heartbeats_answered ? std::optional<LcReply>(LcReply{}) : std::nullopt;
-    if (default_code) return LcReply{base_response_message(*default_code), std::nullopt};
+    if (default_reply) return LcReply{std::move(*default_reply), std::nullopt};
     return std::nullopt;
 }
 

@@ -63,6 +63,13 @@ TEST(LoopbackCipher, RoundTripsAndRefusesWrongSizes) {
 
     EXPECT_EQ(loopback::aes128_cbc_encrypt(plain, key.substr(0, 15), iv), "");
     EXPECT_EQ(loopback::aes128_cbc_encrypt(plain, key, iv + 'x'), "");
+
+    // Appended behind what the output holds; a refusal leaves it as it was.
+    std::string out = "head";
+    EXPECT_TRUE(loopback::aes128_cbc_encrypt_append(out, plain, key, iv));
+    EXPECT_EQ(out, "head" + cipher);
+    EXPECT_FALSE(loopback::aes128_cbc_encrypt_append(out, plain, key.substr(0, 15), iv));
+    EXPECT_EQ(out, "head" + cipher);
     EXPECT_EQ(loopback::aes128_cbc_decrypt(cipher, key + 'x', iv), std::nullopt);
     EXPECT_EQ(loopback::aes128_cbc_decrypt(cipher, key, iv.substr(0, 15)), std::nullopt);
     EXPECT_EQ(loopback::aes128_cbc_decrypt("", key, iv), std::nullopt);

@@ -80,9 +80,11 @@ std::size_t NetReceiver::endThread() {
         if (thread_.joinable()) thread_.join();
     }
     NetConnector::RawPackList dropped;
+    NetConnector::RawPackList handled;
     {
         std::lock_guard lock(mutex_);
         dropped.swap(pending_);
+        handled.swap(handled_);
     }
     if (heldLogin) dropped.push_back(heldLogin);
     // Replies read but never handled: their packs' deadlines count again.
@@ -109,6 +111,8 @@ NetReceiver::RawPackPtr NetReceiver::takeHeldLogin() {
 
 bool NetReceiver::collectPackets() {
     if (!networkDevice.isNetworkAvailable()) return false;
+    // Freed as this returns, after the receive thread was woken.
+    NetConnector::RawPackList handled;
     NetConnector::RawPackList packs;
     std::lock_guard collecting(collectMutex_);
     if (!running_ || heldLogin_) return false;
@@ -126,6 +130,7 @@ bool NetReceiver::collectPackets() {
         // Queued before the next collector decodes: the receive thread sees arrival order.
         std::lock_guard lock(mutex_);
         pending_.splice(pending_.end(), packs);
+        handled.swap(handled_);
     }
     // Still under the collector's lock, which endThread takes: the signal is never given to a
     // receiver that is being torn down.
@@ -164,14 +169,15 @@ bool NetReceiver::moreForWriteBatch(std::chrono::steady_clock::time_point opened
 void NetReceiver::receiveProcess() {
     std::shared_ptr<void> writeBatch;
     std::chrono::steady_clock::time_point batchOpened;
+    NetConnector::RawPackList batch;
     for (;;) {
         if (writeBatch && !moreForWriteBatch(batchOpened)) writeBatch.reset();
-        NetConnector::RawPackList batch;
         bool running = false;
         {
             // Taken only while running, decided under the lock: what endThread finds pending it
             // drops and counts.
             std::lock_guard lock(mutex_);
+            handled_.splice(handled_.end(), batch);
             running = running_;
             if (running) batch.swap(pending_);
         }

@@ -78,6 +78,14 @@ void SessionPack::setReplyBytes(std::shared_ptr<Bytes> bytes) {
     replyBytes_ = std::move(bytes);
 }
 
+void SessionPack::setHooks(Hooks hooks) {
+    std::lock_guard lock(mutex_);
+    completedHandler_ = std::move(hooks.completed);
+    responseFromByteArrayHandler_ = std::move(hooks.responseFromByteArray);
+    beforeSendHandler_ = std::move(hooks.beforeSend);
+    requestToByteArrayHandler_ = std::move(hooks.requestToByteArray);
+}
+
 void SessionPack::setBeforeSendHandler(BeforeSendHandler handler) {
     std::lock_guard lock(mutex_);
     beforeSendHandler_ = std::move(handler);
@@ -198,9 +206,10 @@ void SessionPack::onCompleted(int result) {
     const auto started = timed ? winport::clock().steady_now() : std::chrono::steady_clock::time_point{};
     PARLO_LOGI << "pack result: " << result << ", cmd: " << getCmdName() << ", reqid : " << reqid_;
     {
+        // The request's own bytes go with the pack, which the send queue lets go of on the
+        // requesting side (the next request queued, or the processing pass): the thread that
+        // made them frees them, on its allocator's fast path.
         std::lock_guard lock(mutex_);
-        encodedBody_.reset();
-        requestBytes_.reset();
         replyBytes_.reset();
     }
     // The heartbeat is never filed: looking it up would only wait out the filing time.

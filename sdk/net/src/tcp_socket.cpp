@@ -233,7 +233,10 @@ int TCPSocket::read(std::uint8_t* buffer, std::uint32_t length) {
     const std::int64_t thresholdUs = recvTimeout_ > 0 ? recvTimeout_ * 1000 / retries : 0;
     int attempts = 0;
     for (;;) {
-        const auto started = std::chrono::steady_clock::now();
+        // Timed only where a receive time-out makes the retries depend on it (the long
+        // connection's socket has none).
+        const auto started =
+            recvTimeout_ > 0 ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
         const ssize_t got = ::recv(socket_, buffer, length, 0);
         if (got >= 0) return static_cast<int>(got);
         const int code = errno;

@@ -19,11 +19,14 @@ void BaseServiceRequest::cancel() {
 std::shared_ptr<network::SessionPack> BaseServiceRequest::newBoundPack(bool withBeforeSend) {
     auto pack = std::make_shared<network::SessionPack>(shared_from_this());
     // The pack owns this request until it has completed, so the hooks may hold it plainly.
-    pack->setCompletedHandler([this](const network::PackResultArgs& result) { onCompleted(result); });
-    pack->setResponseFromByteArrayHandler(
-        [this](std::shared_ptr<Bytes> bytes) { return onResponseFromByteArray(std::move(bytes)); });
-    if (withBeforeSend) pack->setBeforeSendHandler([this] { return onBeforeSend(); });
-    pack->setRequestToByteArrayHandler([this] { return onRequestToByteArray(); });
+    network::SessionPack::Hooks hooks;
+    hooks.completed = [this](const network::PackResultArgs& result) { onCompleted(result); };
+    hooks.responseFromByteArray = [this](std::shared_ptr<Bytes> bytes) {
+        return onResponseFromByteArray(std::move(bytes));
+    };
+    if (withBeforeSend) hooks.beforeSend = [this] { return onBeforeSend(); };
+    hooks.requestToByteArray = [this] { return onRequestToByteArray(); };
+    pack->setHooks(std::move(hooks));
     return pack;
 }
 

@@ -21,10 +21,10 @@ std::uint32_t RequestFilterMgr::findFingerprint(std::string_view funcName,
                                                 const std::optional<Fingerprint>& hashes) {
     if (!hashes) return 0;
     std::lock_guard lock(mutex);
-    const auto requests = mapRequests.find(funcName);
-    if (requests == mapRequests.end()) return 0;
-    const auto same = requests->second.find(*hashes);
-    if (same == requests->second.end()) return 0;
+    Running* const requests = classTable(funcName, false);
+    if (requests == nullptr) return 0;
+    const auto same = requests->find(*hashes);
+    if (same == requests->end()) return 0;
     const std::uint32_t reqid = same->second.front();
     PARLO_LOGE << common::Utils::demangle(std::string(funcName).c_str()) << " is exists in request list!!!"
                << " reqInfo.reqid=" << reqid << ",";
@@ -36,13 +36,23 @@ void RequestFilterMgr::addFingerprint(std::uint32_t reqid, std::string_view func
     if (!hashes) return;
     std::lock_guard lock(mutex);
     if (mapFuncNames.find(reqid) != mapFuncNames.end()) return;
-    auto requests = mapRequests.find(funcName);
-    if (requests == mapRequests.end()) requests = mapRequests.try_emplace(std::string(funcName)).first;
-    Running& running = requests->second;
+    Running& running = *classTable(funcName, true);
     spareRegistered.emplace(mapFuncNames, reqid, Registered{&running, *hashes});
     auto same = running.find(*hashes);
     if (same == running.end()) same = spareRunning.emplaceKeepingValue(running, *hashes).first;
     same->second.push_back(reqid);
+}
+
+RequestFilterMgr::Running* RequestFilterMgr::classTable(std::string_view funcName, bool create) {
+    if (lastClassName != nullptr && *lastClassName == funcName) return lastClassTable;
+    auto found = mapRequests.find(funcName);
+    if (found == mapRequests.end()) {
+        if (!create) return nullptr;
+        found = mapRequests.try_emplace(std::string(funcName)).first;
+    }
+    lastClassName = &found->first;
+    lastClassTable = &found->second;
+    return lastClassTable;
 }
 
 void RequestFilterMgr::removeRequest(std::uint32_t reqid) {

@@ -161,6 +161,14 @@ TEST(RequestFilterMgr, FindsTheOldestMatchAndForgetsRemovedRequests) {
     filter.addRequest(13, "Cls", 6, "abc");
     EXPECT_EQ(filter.findExists("Cls", 5, std::string("abc")), 11u);
     EXPECT_EQ(filter.findExists("Other", 5, "abc"), 0u);
+    // One buffer naming two classes in turn: each is found by its text.
+    std::string name = "Other";
+    filter.addRequest(16, name, 5, "abc");
+    name = "Cls";
+    EXPECT_EQ(filter.findExists(name, 5, "abc"), 11u);
+    name = "Other";
+    EXPECT_EQ(filter.findExists(name, 5, "abc"), 16u);
+    filter.removeRequest(16);
     filter.removeRequest(11);
     EXPECT_EQ(filter.findExists("Cls", 5, "abc"), 12u);
     filter.removeRequest(99);  // never registered: nothing, no log

@@ -16,6 +16,9 @@ std::optional<std::string> key16(std::string_view text);
 
 // `key` and `iv` hold 16 bytes each.
 std::string aes128_cbc_encrypt(std::string_view plain, std::string_view key, std::string_view iv);
+// The same appended to `out`; false (`out` as it was) when the key or IV has the wrong size.
+bool aes128_cbc_encrypt_append(std::string& out, std::string_view plain, std::string_view key,
+                               std::string_view iv);
 // Nothing when the length is not a multiple of 16 or the padding is wrong.
 std::optional<std::string> aes128_cbc_decrypt(std::string_view cipher, std::string_view key,
                                               std::string_view iv);

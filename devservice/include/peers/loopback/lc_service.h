@@ -165,7 +165,8 @@ private:
     void write_out(const LinkPtr& link, std::vector<LcRecord>& records, const std::string& bytes);
     void handle_packet(const LinkPtr& link, const std::string& raw);
     void handle_login(const LinkPtr& link, const LcPacket& request);
-    void handle_request(const LinkPtr& link, const LcPacket& request);
+    // `key` is the session key the request came under; its reply goes under it too.
+    void handle_request(const LinkPtr& link, const LcPacket& request, const std::string& key);
     std::optional<LcReply> reply_for(const LcRequest& request);
     void send_packet(const LinkPtr& link, LcPacket packet, const std::string& key, Milliseconds delay = {});
     bool reply_delayed(std::uint16_t command);
@@ -192,7 +193,8 @@ private:
     std::map<std::uint16_t, LcTimedHandler> handlers_;
     std::function<void(const LcLogin&)> login_observer_;
     std::function<void(const LcLogin&)> link_end_observer_;
-    std::optional<std::uint32_t> default_code_;
+    // The reply to a request without a handler, serialized once when its code is set.
+    std::optional<std::string> default_reply_;
     bool answer_heartbeats_ = true;
     std::function<std::uint64_t()> clock_;
     std::function<void(const LcRecord&)> observer_;

@@ -19,10 +19,13 @@ public:
     FunctionTracer& operator=(const FunctionTracer&) = delete;
 
 private:
+    void enter();
+
     std::string ownName_;
     const std::string* function_;
     int line_;
-    winport::Clock::steady_time start_;
+    bool entered_ = false;
+    winport::Clock::steady_time start_{};
 };
 
 }  // namespace parlo::log

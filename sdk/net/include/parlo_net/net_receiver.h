@@ -77,7 +77,11 @@ private:
     std::mutex collectMutex_;  // one collector at a time, the held login reply, the running flag's end
     RawPackPtr heldLogin_;
     NetConnector::RawPackList pending_;
-    std::mutex mutex_;  // the pending packets
+    // Packets the receive thread is done with, freed by the next collector: the thread that read
+    // them made them, and its allocator takes them back on its own fast path (freed on the
+    // receive thread, every one of them took glibc's shared one).
+    NetConnector::RawPackList handled_;
+    std::mutex mutex_;  // the pending and the handled packets
     // Given after packets were queued and at the end: the receive thread sleeps on it.
     WakeSignal signal_;
     std::mutex threadMutex_;  // the thread object, between a stop and the destructor

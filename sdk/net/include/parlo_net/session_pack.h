@@ -94,6 +94,14 @@ public:
     std::shared_ptr<Bytes> getReplyBytes() const;
     void setReplyBytes(std::shared_ptr<Bytes> bytes);
 
+    // A request's hooks, set in one step (each setter below takes the lock once).
+    struct Hooks {
+        CompletedHandler completed;
+        ResponseFromByteArrayHandler responseFromByteArray;
+        BeforeSendHandler beforeSend;  // may be empty
+        RequestToByteArrayHandler requestToByteArray;
+    };
+    void setHooks(Hooks hooks);
     void setBeforeSendHandler(BeforeSendHandler handler);
     void setResponseFromByteArrayHandler(ResponseFromByteArrayHandler handler);
     void setRequestToByteArrayHandler(RequestToByteArrayHandler handler);

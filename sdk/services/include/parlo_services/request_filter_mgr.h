@@ -62,6 +62,12 @@ private:
     // A class's entry stays once made (the classes are the program's few): a request's start
     // copies no name, and finds its class's table without building a key.
     std::unordered_map<std::string, Running, NameHash, std::equal_to<>> mapRequests;
+    // The class found last (a request's start looks its class up twice, and calls of one class
+    // come in runs): compared by its text before the name is hashed. Entries never move.
+    const std::string* lastClassName = nullptr;
+    Running* lastClassTable = nullptr;
+    // The class's table; null when none, or it is made when `create`.
+    Running* classTable(std::string_view funcName, bool create);
     ByReqid mapFuncNames;
     // A request is registered on the caller's thread and removed on the one that completes it.
     common::SpareNodes<Running> spareRunning;

@@ -16,15 +16,21 @@ public:
 
     bool at_end() const { return pos_ == data_.size(); }
 
-    // Reads a varint of at most `max_bytes`; `raw` gets its bytes as they arrived.
+    // Reads a varint of at most `max_bytes`; `raw` gets its bytes as they arrived. Nearly every
+    // tag and length of a packet is one byte: that case takes no loop.
     bool varint(std::uint64_t& value, int max_bytes, std::string_view& raw) {
         const std::size_t start = pos_;
+        if (pos_ < data_.size() && static_cast<std::uint8_t>(data_[pos_]) < 0x80) {
+            value = static_cast<std::uint8_t>(data_[pos_++]);
+            raw = std::string_view(data_.data() + start, 1);
+            return true;
+        }
         value = 0;
         for (int i = 0; i < max_bytes && pos_ < data_.size(); ++i) {
             const auto byte = static_cast<std::uint8_t>(data_[pos_++]);
             value |= static_cast<std::uint64_t>(byte & 0x7f) << (7 * i);
             if ((byte & 0x80) == 0) {
-                raw = data_.substr(start, pos_ - start);
+                raw = std::string_view(data_.data() + start, pos_ - start);
                 return true;
             }
         }
@@ -49,8 +55,8 @@ public:
         if (count > data_.size() - pos_) {
             return false;
         }
-        out = data_.substr(pos_, count);
-        pos_ += count;
+        out = std::string_view(data_.data() + pos_, static_cast<std::size_t>(count));
+        pos_ += static_cast<std::size_t>(count);
         return true;
     }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -56,21 +57,17 @@ public:
     ThreadCipher(const ThreadCipher&) = delete;
     ThreadCipher& operator=(const ThreadCipher&) = delete;
 
+    // The padded message is laid out in `out` and ciphered there in one update: each update
+    // costs OpenSSL 3.0 more than a packet's few blocks.
     bool encrypt(const unsigned char* in, std::size_t size, unsigned char* out, const unsigned char* key,
                  const unsigned char* iv) {
         if (!start_message(key)) return false;
-        const std::size_t whole = size - size % kBlockSize;
-        Block last;
-        std::copy_n(in + whole, size - whole, last.begin());
-        std::fill(last.begin() + (size - whole), last.end(),
-                  static_cast<unsigned char>(kBlockSize - size % kBlockSize));
-        Block first = whole != 0 ? block_at(in) : last;
-        xor_into(first.data(), message_mask(iv).data());
-        const bool done =
-            update(first.data(), kBlockSize, out) &&
-            (whole <= kBlockSize || update(in + kBlockSize, whole - kBlockSize, out + kBlockSize)) &&
-            (whole == 0 || update(last.data(), kBlockSize, out + whole));
-        return end_message(done, out + whole);
+        const std::size_t padded = padded_size(size);
+        std::memmove(out, in, size);
+        std::fill(out + size, out + padded, static_cast<unsigned char>(padded - size));
+        xor_into(out, message_mask(iv).data());
+        const bool done = update(out, padded, out);
+        return end_message(done, out + padded - kBlockSize);
     }
 
     bool decrypt(const unsigned char* in, std::size_t size, unsigned char* out, const unsigned char* key,
@@ -99,10 +96,11 @@ private:
         return mask;
     }
 
+    // Whole blocks only, so the cipher runs without EVP_CipherUpdate's buffering of partial
+    // blocks; the context's IV moves on with the chain as it does there. Success is 1 by the
+    // manual, the bytes written by OpenSSL 3.0's providers; failure 0 or -1.
     bool update(const unsigned char* in, std::size_t size, unsigned char* out) {
-        int written = 0;
-        return EVP_CipherUpdate(context_.get(), out, &written, in, static_cast<int>(size)) == 1 &&
-               static_cast<std::size_t>(written) == size;
+        return EVP_Cipher(context_.get(), out, in, static_cast<unsigned int>(size)) > 0;
     }
 
     // The stream goes on from the message's last cipher block; after a failure it starts anew.
