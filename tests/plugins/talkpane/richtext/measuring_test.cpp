@@ -3,9 +3,7 @@
 #include <numeric>
 #include <uilib/paint_manager.h>
 
-#include <QTextLayout>
-#include <cmath>
-
+#include "cursor_advances.h"
 #include "talkpane/richtext/font_manager.h"
 #include "talkpane/richtext/shaped_text.h"
 #include "talkpane/richtext/uniscribe/uniscribehelper.h"
@@ -109,19 +107,8 @@ TEST_F(Measuring, WithoutAFontTheCachesSize14FaceMeasures) {
 // The units' advances on a line of the text's own, from its cursor positions: what the analysis
 // gives whatever shape it reuses.
 std::vector<int> own_line_advances(const QFont& font, const QString& text, int& total) {
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setNumColumns(static_cast<int>(text.size()));
-    layout.endLayout();
     std::vector<int> widths(static_cast<size_t>(text.size()) * 2, 0);
-    int previous = static_cast<int>(std::lround(line.cursorToX(0)));
-    for (int i = 0; i < text.size(); ++i) {
-        const int next = static_cast<int>(std::lround(line.cursorToX(i + 1)));
-        widths[static_cast<size_t>(i)] = text.at(i).isLowSurrogate() ? 0 : next - previous;
-        if (!text.at(i).isLowSurrogate()) previous = next;
-    }
-    total = static_cast<int>(std::lround(line.naturalTextWidth()));
+    view_test::cursor_advances(font, text, widths, total);
     return widths;
 }
 

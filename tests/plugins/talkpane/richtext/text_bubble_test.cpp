@@ -1,10 +1,9 @@
-#include <QTextLayout>
 #include <QWidget>
-#include <cmath>
 #include <gtest/gtest.h>
 #include <uitest/ui_driver.h>
 
 #include "talkpane/clipboard_html.h"
+#include "cursor_advances.h"
 #include "view_fixture.h"
 
 namespace {
@@ -253,18 +252,7 @@ using MessageContent = ViewWindow;
 // analysis takes them; set as the measurer, it makes every bubble break its lines unit by unit.
 void cursor_widths() {
     UniscribeUtil::SetMeasurer([](const QFont& font, const QString& text, std::vector<int>& widths, int& total) {
-        QTextLayout layout(text, font);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        line.setNumColumns(static_cast<int>(text.size()));
-        layout.endLayout();
-        int previous = static_cast<int>(std::lround(line.cursorToX(0)));
-        for (int i = 0; i < text.size(); ++i) {
-            const int next = static_cast<int>(std::lround(line.cursorToX(i + 1)));
-            widths[static_cast<size_t>(i)] = text.at(i).isLowSurrogate() ? 0 : next - previous;
-            if (!text.at(i).isLowSurrogate()) previous = next;
-        }
-        total = static_cast<int>(std::lround(line.naturalTextWidth()));
+        cursor_advances(font, text, widths, total);
         return true;
     });
 }
