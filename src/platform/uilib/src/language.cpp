@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "log_line.h"
+#include "process_lifetime.h"
 #include "text_files.h"
 
 namespace UiLib {
@@ -30,7 +31,9 @@ struct Loaded {
 std::mutex g_mutex;
 std::wstring g_root;
 std::wstring g_language;
-Table g_table;
+Table& g_table() {
+    return detail::process_lifetime<Table>();
+}
 // The folder of g_language while a helper thread still reads it.
 std::future<Loaded> g_pending;
 
@@ -86,7 +89,7 @@ Loaded read_folder(const fs::path& folder) {
 std::vector<std::wstring> take_pending() {
     if (!g_pending.valid()) return {};
     Loaded loaded = g_pending.get();
-    g_table = std::move(loaded.table);
+    g_table() = std::move(loaded.table);
     return std::move(loaded.notes);
 }
 
@@ -138,8 +141,8 @@ CDuiString CLanguageUI::GetString(LPCTSTR group, LPCTSTR key) {
     std::unique_lock lock(g_mutex);
     const std::vector<std::wstring> notes = take_pending();
     CDuiString text;
-    const auto strings = g_table.find(group ? group : L"");
-    if (strings != g_table.end()) {
+    const auto strings = g_table().find(group ? group : L"");
+    if (strings != g_table().end()) {
         const auto found = strings->second.find(key ? key : L"");
         if (found != strings->second.end()) text = CDuiString(found->second);
     }
