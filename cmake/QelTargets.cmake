@@ -5,7 +5,9 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 # A plug-in or component: a shared library named by its module file name (NAME.dll) in bin/,
-# exporting only f_create_obj / f_release_obj.
+# exporting only f_create_obj / f_release_obj. Linked to be bound at once (-z now): the host
+# loads modules with lazy binding for the libraries they bring, and a module missing a function
+# must still be refused at load.
 function(qel_add_module name)
   cmake_parse_arguments(ARG "" "OUTPUT_DIR" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_OUTPUT_DIR)
@@ -15,7 +17,7 @@ function(qel_add_module name)
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".dll" OUTPUT_NAME ${name}
     LIBRARY_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-  target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,-z,now)
   qel_stamp_version(${name})
 endfunction()
 

@@ -1,11 +1,13 @@
 #include <chrono>
 #include <cstdio>
 #include <dlfcn.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <thread>
 
 #include "ferlo_host/dlg_ferlo_main.h"
 #include "ferlo_host/dll_manager.h"
+#include "ferlo_host/dll_module.h"
 #include "ferlo_host/ferlo_main.h"
 #include "ferlo_host/main_object.h"
 #include "ferlo_host/module_preload.h"
@@ -220,6 +222,32 @@ TEST(Loader, TheCheckedComponentsAreMappedByTheHelperBeforeAnyModuleObjectIsMade
         if (handle) dlclose(handle);
     }
     EXPECT_TRUE(tree.record_starting("test_component.dll").empty()) << "no module object was made";
+}
+
+// Modules are mapped with the libraries they bring bound at first use, yet a module itself is
+// bound whole at load: one calling a function its library lacks is refused there, with the
+// loader's reason, while the same module beside the library that has it loads.
+TEST(Loader, AModuleCallingAFunctionItsLibraryLacksIsRefusedAtLoad) {
+    struct library_case {
+        const char* build;  // helper_full/ or helper_bare/ of the test modules
+        bool loads;
+    };
+    // The refused case first: a library once mapped would be taken by its name while loaded.
+    for (const library_case& c : {library_case{"helper_bare", false}, library_case{"helper_full", true}}) {
+        SCOPED_TRACE(c.build);
+        install_tree tree;
+        const std::filesystem::path modules = HOST_TEST_MODULE_DIR;
+        std::filesystem::copy_file(modules / "host_test_needs_helper.dll", tree.bin() / "needs_helper.dll");
+        std::filesystem::copy_file(modules / c.build / "libhost_test_helper.so", tree.bin() / "libhost_test_helper.so");
+        std::string error;
+        winport::ModuleHandle handle = load_module_library((tree.bin() / "needs_helper.dll").wstring(), &error);
+        EXPECT_EQ(handle != nullptr, c.loads) << error;
+        if (handle) {
+            winport::free_module(handle);
+        } else {
+            EXPECT_NE(error.find("host_test_helper_value"), std::string::npos) << error;
+        }
+    }
 }
 
 TEST(Loader, VersionCheckNamesTheFirstOffendingModule) {

@@ -1,8 +1,10 @@
 #include "ferlo_host/dll_module.h"
 
-#include "winport/module.h"
-
 namespace ferlo {
+
+winport::ModuleHandle load_module_library(const std::wstring& path, std::string* error) {
+    return winport::load_module(path, error, winport::Binding::as_linked);
+}
 
 dll_module::~dll_module() {
     if (module_handle) {
@@ -16,7 +18,7 @@ dll_module::~dll_module() {
 
 bool dll_module::load(const std::wstring& path) {
     file_path = path;
-    module_handle = winport::load_module(path);
+    module_handle = load_module_library(path);
     if (!module_handle) return false;
     create_fn =
         reinterpret_cast<qel::kx::f_create_obj_t>(winport::find_symbol(module_handle, "f_create_obj"));

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "ferlo_host/dll_module.h"
 #include "ferlo_host/folder_table.h"
 #include "ferlo_host/module_file_check.h"
 #include "ferlo_host/modules_xml.h"
@@ -13,7 +14,7 @@ module_preload::module_preload(std::function<std::vector<std::wstring>()> find_p
     try {
         loader_ = std::thread([this, find_paths = std::move(find_paths)] {
             for (const std::wstring& path : find_paths()) {
-                if (winport::ModuleHandle handle = winport::load_module(path)) handles_.push_back(handle);
+                if (winport::ModuleHandle handle = load_module_library(path)) handles_.push_back(handle);
             }
         });
     } catch (const std::system_error&) {

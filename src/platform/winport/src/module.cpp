@@ -15,13 +15,14 @@ void take_error(std::string* error) {
 
 }  // namespace
 
-ModuleHandle load_module(std::wstring_view path, std::string* error) {
+ModuleHandle load_module(std::wstring_view path, std::string* error, Binding binding) {
     if (path.empty()) {  // dlopen would hand out the running program itself
         if (error) *error = "empty path";
         return nullptr;
     }
     dlerror();
-    ModuleHandle module = dlopen(detail::to_utf8(path).c_str(), RTLD_NOW | RTLD_LOCAL);
+    const int when = binding == Binding::all_now ? RTLD_NOW : RTLD_LAZY;
+    ModuleHandle module = dlopen(detail::to_utf8(path).c_str(), when | RTLD_LOCAL);
     if (!module) take_error(error);
     return module;
 }

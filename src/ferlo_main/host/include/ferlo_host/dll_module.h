@@ -5,8 +5,16 @@
 
 #include "interface/idll.h"
 #include "interface/module_exports.h"
+#include "winport/module.h"
 
 namespace ferlo {
+
+// Maps a module's library as the loader does, the preload helper too (the same way, so the
+// loader's own load only takes another reference). Every module is linked to be bound at once,
+// so one that calls a function its libraries lack is refused here, as before; the system
+// libraries it brings (with the bridge: thrift, protobuf) bind their own calls at first use
+// instead of all of them on each start. Null on failure, with the loader's text in `error`.
+winport::ModuleHandle load_module_library(const std::wstring& path, std::string* error = nullptr);
 
 // The host's record of one loaded library. Destroying it releases the module object (when still
 // held) and then unloads the library.
