@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "interface/interface_base.h"
 #include "interface/text_list.h"
@@ -54,6 +55,8 @@ public:
     // steps to the end: a whole column in one call. False when a step failed or `out` is null
     // (what was appended stays).
     virtual bool read_texts(int32_t column, qel::kx::text_list* out) = 0;
+    // The same for integers: `fallback` for NULL or a missing column, as get_int64 gives them.
+    virtual bool read_int64s(int32_t column, int64_t fallback, std::vector<int64_t>* out) = 0;
 };
 
 // A prepared statement; parameter indexes from 1. Bindings stay until changed or `reset`.

@@ -23,6 +23,15 @@ public:
         chars_.append(text);
         chars_.push_back(L'\0');
     }
+    // Appends a text of `length` characters that `fill(first)` writes in place, the NUL after
+    // them added by the list: no text of its own is made on the way.
+    template <class Fill>
+    void push_back(std::size_t length, Fill&& fill) {
+        const std::size_t start = chars_.size();
+        starts_.push_back(start);
+        chars_.resize(start + length + 1);
+        fill(chars_.data() + start);
+    }
     void clear() {
         chars_.clear();
         starts_.clear();

@@ -103,6 +103,41 @@ TEST_F(DataSql, ACursorReadsTheRestOfAColumnInOneCall) {
     EXPECT_LE(keys.size(), 1u);
 }
 
+TEST_F(DataSql, ACursorReadsTheRestOfAnIntegerColumnInOneCall) {
+    ASSERT_EQ(user_->execDML(L"insert into config (key, value) values ('a', '1'), ('b', NULL), ('c', '-7'), "
+                             L"('d', '9000000000'), ('e', 'x')"),
+              5);
+    const auto cursor_of = [&](const char* sql) {
+        isqlite3_stmt* select = nullptr;
+        isqlite3_query* cursor = nullptr;
+        EXPECT_TRUE(user_->compileStatement(sql, &select));
+        iface_holder<isqlite3_stmt> held(select);
+        EXPECT_TRUE(select && select->execQuery(&cursor));
+        return iface_holder<isqlite3_query>(cursor);
+    };
+    // From the current row on; NULL and a missing column give the fallback, a text that is no
+    // number 0 (as get_int64 reads them).
+    iface_holder<isqlite3_query> cursor = cursor_of("select cast(value as integer), key from config order by key");
+    ASSERT_TRUE(cursor && cursor->next_row());
+    std::vector<int64_t> values{42};
+    EXPECT_FALSE(cursor->read_int64s(0, -1, nullptr));
+    ASSERT_TRUE(cursor->read_int64s(0, -1, &values));
+    EXPECT_EQ(values, (std::vector<int64_t>{42, -1, -7, 9000000000, 0}));
+    EXPECT_TRUE(cursor->eof());
+    EXPECT_TRUE(cursor->read_int64s(0, -1, &values));
+    EXPECT_EQ(values.size(), 5u);
+    std::vector<int64_t> missing;
+    ASSERT_TRUE(cursor_of("select key from config")->read_int64s(2, 3, &missing));
+    EXPECT_EQ(missing, std::vector<int64_t>(5, 3));
+
+    // Another user's login closes the file under the cursor.
+    iface_holder<isqlite3_query> closed = cursor_of("select value from config order by key");
+    ASSERT_TRUE(user_->create_user_db(L"10002", 0));
+    std::vector<int64_t> gone;
+    EXPECT_FALSE(closed->read_int64s(0, 0, &gone));
+    EXPECT_TRUE(gone.empty());
+}
+
 TEST_F(DataSql, QuotedTextInWideSqlIsStoredUnchanged) {
     EXPECT_EQ(user_->execDML(L"insert into config (key, value) values ('q', 'it''s 100% 张三 😀')"), 1);
     EXPECT_EQ(rows(user_, "select value from config"), "it's 100% 张三 😀\n");

@@ -73,6 +73,16 @@ bool run_rows(isqlite3_stmt* prepared, const std::function<void(isqlite3_query&)
     return true;
 }
 
+// Runs the prepared statement and hands its cursor to `read` (one call for every row).
+template <class Read>
+bool read_column(isqlite3_stmt* prepared, Read&& read) {
+    qel::kx::iface_holder<isqlite3_stmt> statement(prepared);
+    isqlite3_query* query = nullptr;
+    if (!statement || !statement->execQuery(&query) || !query) return false;
+    qel::kx::iface_holder<isqlite3_query> rows(query);
+    return read(*query);
+}
+
 }  // namespace
 
 bool bind_values(isqlite3_stmt* statement, const sql_values& values) {
@@ -113,20 +123,20 @@ bool bound_query(isqlite3_db* db, const std::string& sql, std::initializer_list<
 
 bool bound_texts(isqlite3_db* db, const std::string& sql, const sql_values& values, int32_t column,
                  qel::kx::text_list* out) {
-    qel::kx::iface_holder<isqlite3_stmt> statement(prepare(db, sql, values));
-    isqlite3_query* query = nullptr;
-    if (!out || !statement || !statement->execQuery(&query) || !query) return false;
-    qel::kx::iface_holder<isqlite3_query> rows(query);
-    return query->read_texts(column, out);
+    return out && read_column(prepare(db, sql, values), [&](isqlite3_query& rows) { return rows.read_texts(column, out); });
+}
+
+bool bound_int64s(isqlite3_db* db, const std::string& sql, const sql_values& values, int32_t column,
+                  std::vector<int64_t>* out) {
+    return out &&
+           read_column(prepare(db, sql, values), [&](isqlite3_query& rows) { return rows.read_int64s(column, 0, out); });
 }
 
 bool bound_scalar(isqlite3_db* db, const std::string& sql, const sql_values& values, int64_t* out) {
-    qel::kx::iface_holder<isqlite3_stmt> statement(prepare(db, sql, values));
-    isqlite3_query* query = nullptr;
-    if (!out || !statement || !statement->execQuery(&query) || !query) return false;
-    qel::kx::iface_holder<isqlite3_query> rows(query);
-    *out = query->eof() ? 0 : query->get_int64(0, 0);
-    return true;
+    return out && read_column(prepare(db, sql, values), [&](isqlite3_query& rows) {
+               *out = rows.eof() ? 0 : rows.get_int64(0, 0);
+               return true;
+           });
 }
 
 bool bound_table(isqlite3_db* db, const std::string& sql, const sql_values& values,

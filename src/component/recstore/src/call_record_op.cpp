@@ -173,10 +173,12 @@ bool call_record_op_impl::get_times_by_phone(const wchar_t* phone, kx::ivec_int6
     if (!out) return false;
     auto* list = new kx::ivec_int64_impl;
     *out = list;
-    return recstore::bound_query(
-        user_db(), std::string("select call_datetime from call_record where phone=? ") + kPhoneOrder + ";",
-        recstore::sql_values{std::wstring(phone ? phone : L"")},
-        [list](isqlite3_query& row) { list->push_back(row.get_int64(0, 0)); });
+    if (recstore::bound_int64s(user_db(),
+                               std::string("select call_datetime from call_record where phone=? ") + kPhoneOrder + ";",
+                               {std::wstring(phone ? phone : L"")}, 0, list->data()))
+        return true;
+    list->data()->clear();
+    return false;
 }
 
 bool call_record_op_impl::get_page_by_phone(const wchar_t* phone, int64_t newest, int32_t skip, int32_t count,

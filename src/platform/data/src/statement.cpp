@@ -1,8 +1,23 @@
 #include "statement.h"
 
+#include <algorithm>
+
 #include "framework/text.h"
 
 namespace data_dll {
+namespace {
+
+// The length of the leading bytes of `bytes` that are ASCII and not NUL.
+std::size_t ascii_prefix(std::string_view bytes) {
+    std::size_t i = 0;
+    for (; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte == 0 || byte >= 0x80) break;
+    }
+    return i;
+}
+
+}  // namespace
 
 prepared::~prepared() {
     auto held_gate = conn->lock();
@@ -134,24 +149,45 @@ bool query::step() {
     return rc == SQLITE_ROW || rc == SQLITE_DONE;
 }
 
+bool query::file_gone() {
+    if (!at_row_ || prepared_->conn->database_of(prepared_->generation)) return false;
+    at_row_ = false;
+    return true;
+}
+
 bool query::read_texts(int32_t column, qel::kx::text_list* out) {
     if (!out) return false;
     // One gate for the whole walk (the file cannot close during it): the rows go out without a
     // call, a lock or a column buffer per row.
     auto held_gate = prepared_->conn->lock();
-    if (at_row_ && !prepared_->conn->database_of(prepared_->generation)) {
-        at_row_ = false;
-        return false;
-    }
+    if (file_gone()) return false;
     sqlite3_stmt* const s = prepared_->held;
     const bool has_column = column >= 0 && column < columns_;
     while (at_row_) {
         // NULL gives no text: an empty one. A text ends at its first NUL, as get_text's does.
         const auto* text = has_column ? reinterpret_cast<const char*>(sqlite3_column_text(s, column)) : nullptr;
-        if (text)
-            out->push_back(texts_.converted({text, static_cast<std::size_t>(sqlite3_column_bytes(s, column))}).c_str());
+        const std::string_view bytes(text ? text : "", text ? static_cast<std::size_t>(sqlite3_column_bytes(s, column)) : 0);
+        // ASCII up to the end or a NUL is widened straight into the list; other text goes
+        // through the conversion get_text uses.
+        const std::size_t ascii = ascii_prefix(bytes);
+        if (ascii == bytes.size() || bytes[ascii] == '\0')
+            out->push_back(ascii, [&](wchar_t* first) { std::copy_n(bytes.data(), ascii, first); });
         else
-            out->push_back({});
+            out->push_back(texts_.converted(bytes).c_str());
+        if (!step()) return false;
+    }
+    return true;
+}
+
+bool query::read_int64s(int32_t column, int64_t fallback, std::vector<int64_t>* out) {
+    if (!out) return false;
+    auto held_gate = prepared_->conn->lock();
+    if (file_gone()) return false;
+    sqlite3_stmt* const s = prepared_->held;
+    const bool has_column = column >= 0 && column < columns_;
+    while (at_row_) {
+        out->push_back(has_column && sqlite3_column_type(s, column) != SQLITE_NULL ? sqlite3_column_int64(s, column)
+                                                                                  : fallback);
         if (!step()) return false;
     }
     return true;

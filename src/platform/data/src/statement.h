@@ -63,12 +63,15 @@ public:
     bool eof() override;
     bool next_row() override;
     bool read_texts(int32_t column, qel::kx::text_list* out) override;
+    bool read_int64s(int32_t column, int64_t fallback, std::vector<int64_t>* out) override;
 
 private:
     // Under the gate: the statement when `column` of the current row holds a value, else null.
     sqlite3_stmt* value_at(int32_t column) const;
     // Under the gate: steps to the next row (none after the last); false when the step failed.
     bool step();
+    // Under the gate: true when the file closed under the cursor at a row (it is then at its end).
+    bool file_gone();
 
     std::shared_ptr<prepared> prepared_;
     const int32_t columns_;

@@ -30,8 +30,6 @@ void make_row_controls(UiLib::CListContainerElementUI& row, UiLib::CDialogBuilde
 }
 
 constexpr UiLib::DWORD text_colour = 0xFF1F2D3D, missed_colour = 0xFFFF0000;
-// Calls read together when one of them is first shown.
-constexpr int32_t calls_per_read = 32;
 
 language_lookup language_of(callpad_plugin& plugin) {
     return [&plugin](const wchar_t* group, const wchar_t* key) { return plugin.language(group, key); };
@@ -205,12 +203,24 @@ void phone_user_info_panel::fill_history(const std::vector<int64_t>& times) {
 
 void phone_user_info_panel::read_calls_near(int32_t call) {
     if (call < 0 || size_t(call) >= call_times_.size()) return;
-    const int32_t first = call - call % calls_per_read;
-    const int32_t count = std::min<int32_t>(calls_per_read, int32_t(call_times_.size()) - first);
-    // The page is read from its first call's time on, so that calls stored since come before it.
+    // The calls of the most rows a view shows (its first one in part), from this one on: the
+    // rows shown next come from the same read.
+    const UiLib::RECT view = history_->GetPos();
+    const int32_t rows = (std::max(0, int(view.bottom - view.top)) + user_recent_item::height - 1) /
+                             user_recent_item::height +
+                         1;
+    const int32_t first = call;
+    const int32_t count = std::min<int32_t>(rows, int32_t(call_times_.size()) - first);
+    // The calls are read from the first one's time on, so that calls stored since come before it.
     int32_t same_time = first;
     while (same_time > 0 && call_times_[size_t(same_time - 1)] == call_times_[size_t(first)]) --same_time;
-    for (int32_t i = first; i < first + count; ++i) lines_[call_lines_[size_t(i)]].read = true;
+    // Lines read before keep what they show.
+    std::vector<bool> unread(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        history_line& line = lines_[call_lines_[size_t(first + i)]];
+        unread[size_t(i)] = !line.read;
+        line.read = true;
+    }
     kx::iface_holder<data::icall_record_op> store(plugin_.call_record_store());
     kx::ivec_dll* records = nullptr;
     if (store && store->get_page_by_phone(history_phones_.c_str(), call_times_[size_t(first)], first - same_time,
@@ -222,6 +232,7 @@ void phone_user_info_panel::read_calls_near(int32_t call) {
             history_line& line = lines_[call_lines_[size_t(i)]];
             // A call that went since the load leaves it and the lines after it without their calls.
             if (!record || record->call_datetime != line.time) break;
+            if (!unread[size_t(i - first)]) continue;
             line.found = true;
             line.state = record->call_state;
             line.voice_flag = record->voice_flag;

@@ -14,8 +14,8 @@ namespace qel::callpad {
 class callpad_plugin;
 
 // One line of the user information page's history: a day's separator or one call (its place
-// among the numbers' calls, newest first; the rest of it is read, and its texts made, when it is
-// first shown).
+// among the numbers' calls, newest first; the rest of it is read, with the calls of the rows a
+// view holds after it, and its texts made, when it is first shown).
 struct history_line {
     bool day = false;
     int64_t time = 0;
@@ -78,7 +78,7 @@ public:
 private:
     void on_click(UiLib::TNotifyUI& msg);
     void fill_history(const std::vector<int64_t>& times);
-    // Reads the page of calls holding call `call` into their lines.
+    // Reads the calls of the rows a view holds, from call `call` on, into the lines not read yet.
     void read_calls_near(int32_t call);
     UiLib::HWND owner() const;
     bool shown_as_conference() const;

@@ -35,6 +35,9 @@ bool bound_query(isqlite3_db* db, const std::string& sql, std::initializer_list<
 // cursor; false on failure or without a database (what was appended stays).
 bool bound_texts(isqlite3_db* db, const std::string& sql, const sql_values& values, int32_t column,
                  qel::kx::text_list* out);
+// The same for the integers of `column` (0 for NULL).
+bool bound_int64s(isqlite3_db* db, const std::string& sql, const sql_values& values, int32_t column,
+                  std::vector<int64_t>* out);
 
 // The integer in the first column of the first row (0 for no row or NULL); false on failure,
 // `out` untouched.
