@@ -2,6 +2,8 @@
 // 500 x 400 view.
 #include "talkpane/richtext/marker_items.h"
 
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 #include <uilib/window_geometry.h>
 #include <uitest/ui_driver.h>
@@ -79,6 +81,38 @@ TEST_F(MarkerItems, ASeparatorMeasuresItsTimeAsTheTextMeasureDoes) {
         paint();
         check(again, times[i]);
         check(first[i], times[count - 1 - i]);
+    }
+}
+
+// The list measures its rows without the scroll bar, then with it: the text keeps its size and
+// stands centred in the new width; a font set in between is measured at the next width.
+TEST_F(MarkerItems, ASeparatorAtAnotherWidthKeepsItsTextSizeUntilItsFontChanges) {
+    TFontInfo large;
+    large.sFontName = L"WenQuanYi Micro Hei";
+    large.iSize = 20;
+    window->GetPaintManager().AddFont(1, large);
+    auto* separator = add_row(new CTimeItem);
+    separator->SetTimeText(L"昨天 23:36");
+    const auto text_size = [&](int font) {
+        return measure_text(manager_font(separator->GetManager(), font), QStringLiteral("昨天 23:36"), 9999, true);
+    };
+    const struct {
+        int width;
+        int font;
+    } steps[] = {{500, -1}, {490, -1}, {500, 1}, {480, 1}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.width);
+        separator->SetFont(step.font);
+        const SIZE asked = separator->EstimateSize(SIZE{step.width, 0});
+        separator->SetPos(RECT{0, 0, step.width, asked.cy});
+        QImage image(step.width, asked.cy, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        separator->DoPaint(painter, RECT{0, 0, step.width, asked.cy});
+        const SIZE text = text_size(step.font);
+        EXPECT_EQ(asked, (SIZE{step.width, text.cy}));
+        const RECT& time = separator->TimeRect();
+        EXPECT_EQ(time.right - time.left, text.cx);
+        EXPECT_EQ(time.left, (step.width - text.cx) / 2);
     }
 }
 

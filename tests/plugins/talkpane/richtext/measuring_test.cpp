@@ -7,6 +7,7 @@
 #include "talkpane/richtext/font_manager.h"
 #include "talkpane/richtext/shaped_text.h"
 #include "talkpane/richtext/uniscribe/uniscribehelper.h"
+#include "talkpane/richtext/wide_units.h"
 
 namespace {
 
@@ -157,6 +158,30 @@ TEST_F(Measuring, AShapeIsSharedOnlyForTheSameTextFontAndRatio) {
     EXPECT_EQ(shape->text(), text);
     ASSERT_EQ(shape->lineCount(), 1);
     EXPECT_EQ(shape->lineAt(0).textLength(), text.size());
+}
+
+// Texts reach shaping and link detection through the quick copy; outside its range the general
+// conversion decides (pairs, a leading or inner byte order mark, noncharacters, values that are
+// no character).
+TEST(WideUnits, GiveWhatTheGeneralConversionGives) {
+    const std::wstring cases[] = {L"",
+                                  L"plain ASCII #9998",
+                                  L"明天下午三点开会，请准时参加 OK?",
+                                  std::wstring(L"\uFEFFstarts with a mark"),
+                                  std::wstring(L"inner \uFEFF mark"),
+                                  std::wstring(L"private \uE000 and \uFFFD"),
+                                  std::wstring(L"nonchar \uFFFE \uFFFF"),
+                                  std::wstring(L"emoji \U0001F600 pair"),
+                                  std::wstring(1, static_cast<wchar_t>(0xD800)) + L" lone surrogate",
+                                  std::wstring(1, static_cast<wchar_t>(0x110000)) + L" past the last"};
+    for (const std::wstring& text : cases) {
+        const QString expected = QString::fromStdWString(text);
+        SCOPED_TRACE(expected.toStdString());
+        const QString units = UiLib::RichUI::wide_units(text);
+        EXPECT_EQ(units, expected);
+        EXPECT_EQ(units.size(), expected.size());
+        EXPECT_EQ(units.isNull(), expected.isNull());
+    }
 }
 
 }  // namespace

@@ -394,10 +394,8 @@ bool CBubbleChatCtl::AddTextMsg(const std::shared_ptr<qel::talkpane::CTextChatMs
     if (!found && !PlaceNewItem(item, *record, own, history)) return false;
     if (GetViewMode() == kSearchView) item->m_sSearchKey = QString::fromStdWString(m_sSearchText);
     auto& fonts = CFontManager::instance();
-    fonts.AddFont(record->font_face.c_str(), 14, false);
-    fonts.AddFont(record->font_face.c_str(), 12, false);
-    item->SetFont(fonts.GetFont(record->font_face.c_str(), 14, false, false, false));
-    item->SetStatusFont(fonts.GetFont(record->font_face.c_str(), 12, false, false, false));
+    item->SetFont(fonts.PlainFont(record->font_face.c_str(), 14));
+    item->SetStatusFont(fonts.PlainFont(record->font_face.c_str(), 12));
     item->SetStatusTextColor(0xff999999);
     if (GetViewMode() == kBundleView) record->own = own;
     item->SetSide(own ? side_own : side_other);
@@ -424,8 +422,7 @@ bool CBubbleChatCtl::AddSignMsg(const std::shared_ptr<qel::talkpane::CTextChatMs
     item->SetFixedHeight(100);
     item->SetFixedWidth(1000);
     auto& fonts = CFontManager::instance();
-    fonts.AddFont(kChatFace, 14, false);
-    item->SetFont(fonts.GetFont(kChatFace, 14, false, false, false));
+    item->SetFont(fonts.PlainFont(kChatFace, 14));
     item->m_rcBubblePadding = RECT{20, 30, 12, 10};
     item->m_nSignType = state;
     item->m_sSignedText = ExpandText(L"frame_chat", L"chat_content_signed");

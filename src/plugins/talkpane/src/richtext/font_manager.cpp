@@ -70,3 +70,9 @@ bool CFontManager::AddFont(const wchar_t* face, int size, bool underline) {
     info.font = make_font(info.face, size, underline);
     return fonts_.insert(std::move(info)).second;
 }
+
+font_handle CFontManager::PlainFont(const wchar_t* face, int size) {
+    if (const font_handle font = GetFont(face, size, false, false, false)) return font;
+    AddFont(face, size, false);
+    return GetFont(face, size, false, false, false);
+}

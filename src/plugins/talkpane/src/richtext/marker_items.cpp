@@ -86,6 +86,7 @@ SIZE CMarkerItem::Fixed(SIZE available, int height) {
 void CTimeItem::SetTimeText(const std::wstring& text) {
     m_sTime = text;
     m_shapedTime = SeparatorShape(text);
+    m_measuredRatio = 0;
     ResetMeasure();
 }
 
@@ -107,6 +108,12 @@ void CTimeItem::ShowLinks(bool visible) {
 SIZE CTimeItem::EstimateSize(SIZE available) {
     if (!Remeasure(available.cx)) return SIZE{available.cx, GetFixedHeight()};
     const QFont font = Font();
+    // The text is measured on one unbounded line: at another width (the list measures its rows
+    // without the scroll bar, then with it) its size stays and only its place moves.
+    const qreal ratio = application_ratio();
+    if (m_measuredRatio == ratio && font == m_measuredFont) return Fixed(available, m_szText.cy);
+    m_measuredRatio = ratio;
+    m_measuredFont = font;
     if (!m_shapedTime || m_sTime.empty() || m_sTime.find(L'\n') != std::wstring::npos) {
         m_szText = measure_text(font, QString::fromStdWString(m_sTime), 9999, true);
     } else {

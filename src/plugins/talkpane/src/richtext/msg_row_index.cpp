@@ -23,7 +23,7 @@ void MsgRowIndex::drop(CControlUI* row) {
 }
 
 void MsgRowIndex::removed(CControlUI* row) {
-    std::erase(m_pending, row);
+    std::erase_if(m_pending, [row](const pending_row& pending) { return pending.row == row; });
     drop(row);
 }
 
@@ -34,14 +34,12 @@ void MsgRowIndex::clear() {
 }
 
 void MsgRowIndex::take_pending() {
-    std::vector<CControlUI*> waiting;
-    for (CControlUI* row : m_pending) {
-        const auto* message = dynamic_cast<const CMsgInfoBase*>(row);
-        if (!message) continue;
-        if (message->m_sMsgId.empty())
-            waiting.push_back(row);
+    std::vector<pending_row> waiting;
+    for (const pending_row& pending : m_pending) {
+        if (pending.message->m_sMsgId.empty())
+            waiting.push_back(pending);
         else
-            take(row, message->m_sMsgId);
+            take(pending.row, pending.message->m_sMsgId);
     }
     m_pending.swap(waiting);
 }
@@ -59,7 +57,7 @@ const std::vector<CControlUI*>& MsgRowIndex::rows_of(const std::wstring& msg_id)
         drop(row);
         const std::wstring& now = dynamic_cast<const CMsgInfoBase*>(row)->m_sMsgId;
         if (now.empty())
-            m_pending.push_back(row);
+            m_pending.push_back({row, dynamic_cast<const CMsgInfoBase*>(row)});
         else
             take(row, now);
     }

@@ -115,7 +115,7 @@ bool CRichTextUI::AddRowsAt(const std::vector<CControlUI*>& rows, int index) {
 
 void CRichTextUI::NoteAdded(CControlUI* control, int index) {
     m_rows.insert(static_cast<size_t>(index), kEstimatedRowHeight);
-    m_index.added(control);
+    m_index.added(control, m_messages[static_cast<size_t>(index)]);
     if (!control->GetUserData().IsEmpty()) m_namedRows.push_back(control);
     ShiftForInsert(index);
 }

@@ -9,6 +9,8 @@
 #include <array>
 #include <cmath>
 
+#include "talkpane/richtext/wide_units.h"
+
 namespace UiLib::RichUI {
 
 namespace {
@@ -99,7 +101,7 @@ const QTextLayout& ShapedText::shape(QPainter& painter, const std::wstring& text
 
 const QTextLayout& ShapedText::shape(qreal ratio, const std::wstring& text, const QFont& font) {
     if (!layout_ || ratio != ratio_ || text != text_ || font != font_) {
-        layout_ = shaped_line(QString::fromStdWString(text), font, ratio);
+        layout_ = shaped_line(wide_units(text), font, ratio);
         text_ = text;
         font_ = font;
         ratio_ = ratio;

@@ -213,11 +213,30 @@ int CTextItem::LayOutLines(int cx, int max_width, int cap, int h0) {
         for (PiecePtr& piece : SplitTextRun(run, run_start, h0)) children.push_back(std::move(piece));
         run.clear();
     };
+    // What `GetSizeAt` gives, read in step with the walk: the pieces before each position are
+    // counted as it passes them (every map entry counts, as there).
+    static const std::vector<int> no_widths;
+    const std::vector<int>& widths = total_positions > 0 ? CharWidths() : no_widths;
+    const int last_unit = static_cast<int>(m_text.size()) - 1;
+    const auto unit_size = [&](int position, int entries_before) {
+        if (m_text.isEmpty()) return SIZE{0, 0};
+        const int index = std::max(0, std::min(position - entries_before, last_unit));
+        const int width = index < static_cast<int>(widths.size()) ? widths[static_cast<size_t>(index)] : 0;
+        return SIZE{std::max(0, width), h0};
+    };
+    auto entry = m_mapPieces.begin();
+    int entries_before = 0;
     for (int p = 0; p < total_positions; ++p) {
-        const SIZE next = GetSizeAt(p + 1, false);
+        for (; entry != m_mapPieces.end() && entry->first < p; ++entry) ++entries_before;
+        const bool entry_here = entry != m_mapPieces.end() && entry->first == p;
+        const auto after = entry_here ? std::next(entry) : entry;
+        const int entries_through = entries_before + (entry_here ? 1 : 0);
+        const SIZE next = after != m_mapPieces.end() && after->first == p + 1 && after->second
+                              ? after->second->size_with_margins()
+                              : unit_size(p + 1, entries_through);
         int advance = 0;
         int next_width = next.cx;
-        const auto piece = m_mapPieces.find(p);
+        const auto piece = entry_here ? entry : m_mapPieces.end();
         bool newline = false;
         if (piece != m_mapPieces.end() && piece->second) {
             const SIZE original = piece->second->natural_size_with_margins();
@@ -235,10 +254,12 @@ int CTextItem::LayOutLines(int cx, int max_width, int cap, int h0) {
             const QChar c = index < m_text.size() ? m_text.at(index) : QChar();
             run.append(c);
             newline = c == QLatin1Char('\n');
-            advance = GetSizeAt(p, true).cx;
+            advance = unit_size(p, entries_before).cx;
             if (next.cy > cap && next.cy > 0)
                 next_width = static_cast<int>(next.cx * static_cast<double>(cap) / next.cy);
         }
+        entry = after;
+        entries_before = entries_through;
         ++positions;
         x += advance;
         if (!(max_width < x + next_width || newline || p == total_positions - 1)) continue;
@@ -247,7 +268,6 @@ int CTextItem::LayOutLines(int cx, int max_width, int cap, int h0) {
         const int characters = positions - line_pieces;
         const int first_char = std::max(0, std::min(total_positions - 1, line_first - pieces_before));
         line->text = m_text.mid(first_char, characters);
-        const std::vector<int>& widths = CharWidths();
         for (int i = 0; i < characters && first_char + i < static_cast<int>(widths.size()); ++i)
             line->widths.push_back(widths[static_cast<size_t>(first_char + i)]);
         PieceMap rekeyed;
@@ -301,10 +321,16 @@ bool CTextItem::LayOutOneLine(int max_width, int cap, int line_height) {
     // The text between the pieces, by where each run starts.
     std::vector<std::pair<int, QString>> runs;
     int characters = 0;
-    for (int p = 0; characters < m_text.size(); ++p) {
-        if (m_mapPieces.count(p)) continue;
-        if (runs.empty() || runs.back().first + runs.back().second.size() != p) runs.emplace_back(p, QString());
-        runs.back().second.append(m_text.at(characters++));
+    int at = 0;
+    for (auto next_piece = m_mapPieces.lower_bound(0); characters < m_text.size();) {
+        const qsizetype until = next_piece != m_mapPieces.end() ? next_piece->first : m_text.size() + at;
+        const int count = static_cast<int>(std::min(until - at, m_text.size() - characters));
+        if (count > 0) {
+            runs.emplace_back(at, m_text.mid(characters, count));
+            characters += count;
+            at += count;
+        }
+        if (next_piece != m_mapPieces.end() && next_piece->first == at) ++at, ++next_piece;
     }
     // One run and no link: its piece's shape (kept for painting) gives the units' sum.
     std::vector<std::vector<PiecePtr>> split;

@@ -9,6 +9,7 @@
 #include "talkpane/face_manager.h"
 #include "talkpane/richtext/rich_text_ui.h"
 #include "talkpane/richtext/text_item.h"
+#include "talkpane/richtext/wide_units.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
 #include "talkpane/richtext/uniscribe/uniscribehelper.h"
 #include "talkpane/richtext/view_records.h"
@@ -102,7 +103,7 @@ bool CTextItem::BuildContent(const qel::talkpane::CTextChatMsgInfo& record, QStr
         switch (element.type) {
             case parlo::types::RichTextElementType::Text: {
                 if (!element.text) break;
-                const QString part = QString::fromStdWString(element.text->text);
+                const QString part = wide_units(element.text->text);
                 text.append(part);
                 if (m_sSearchKey.isEmpty())
                     DetectLinks(part, pos, m_vecMatches);

@@ -31,6 +31,25 @@ QString escaped_key(const QString& key) {
     return escaped.toLower();
 }
 
+// Whether the link expression can match in `text` at all: each of its forms needs a "://" or a
+// "www." (links), eight ASCII digits in a row (numbers) or an "@" (addresses). Most messages hold
+// none, and one scan is far cheaper than the expression's attempt at every position.
+bool may_hold_link(const QString& text) {
+    int digits = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= u'0' && c <= u'9') {
+            if (++digits == 8) return true;
+            continue;
+        }
+        digits = 0;
+        if (c == u'@') return true;
+        if (c == u':' && QStringView(text).sliced(i).startsWith(u"://")) return true;
+        if (c == u'w' && QStringView(text).sliced(i).startsWith(u"www.")) return true;
+    }
+    return false;
+}
+
 int kind_of(const QRegularExpressionMatch& match) {
     if (match.capturedLength(1) > 0) return MatchInfo::link;
     if (match.capturedLength(2) > 0) return MatchInfo::phone;
@@ -63,6 +82,7 @@ void collect(const QRegularExpression& pattern, const QString& subject, int pos,
 }  // namespace
 
 void DetectLinks(const QString& element, int pos, MatchList& matches) {
+    if (!may_hold_link(element)) return;
     collect(link_pattern(), element, pos, kind_of, matches);
 }
 

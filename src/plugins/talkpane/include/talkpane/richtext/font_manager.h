@@ -43,6 +43,8 @@ public:
     font_handle GetFont(const wchar_t* face, int size, bool bold, bool underline, bool italic) const;
     // Makes and caches the regular, upright font unless the identity is cached already.
     bool AddFont(const wchar_t* face, int size, bool underline);
+    // The plain font of `face` and `size` (no bold, underline or italic), added at its first ask.
+    font_handle PlainFont(const wchar_t* face, int size);
 
 private:
     std::unordered_set<chat_font_info, chat_font_info_hash> fonts_;

@@ -63,6 +63,9 @@ private:
     // Shared by the thread's separators of the same text (see `SeparatorShape`).
     std::shared_ptr<ShapedText> m_shapedTime;
     SIZE m_szText{};
+    // What `m_szText` was measured with (no ratio: not measured yet).
+    QFont m_measuredFont;
+    qreal m_measuredRatio = 0;
     RECT m_rcTime{};
     std::vector<std::unique_ptr<RichButtonRecord>> m_aLinks;
     bool m_bLinksEnabled = false;

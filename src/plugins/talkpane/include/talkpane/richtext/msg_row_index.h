@@ -6,6 +6,9 @@
 
 namespace UiLib {
 class CControlUI;
+namespace RichUI {
+class CMsgInfoBase;
+}
 }
 
 // The view's rows by message id. A row is taken in at the first look-up after its message id was
@@ -15,7 +18,10 @@ namespace UiLib::RichUI {
 
 class MsgRowIndex {
 public:
-    void added(CControlUI* row) { m_pending.push_back(row); }
+    // `message` is the row's message record (null: the row shows none and is never found).
+    void added(CControlUI* row, const CMsgInfoBase* message) {
+        if (message) m_pending.push_back({row, message});
+    }
     void removed(CControlUI* row);
     void clear();
     // The rows showing `msg_id`, in no particular order; empty when none does.
@@ -28,7 +34,11 @@ private:
 
     std::unordered_map<std::wstring, std::vector<CControlUI*>> m_byId;
     std::unordered_map<CControlUI*, std::wstring> m_idOf;
-    std::vector<CControlUI*> m_pending;
+    struct pending_row {
+        CControlUI* row;
+        const CMsgInfoBase* message;
+    };
+    std::vector<pending_row> m_pending;
     std::vector<CControlUI*> m_none;
 };
 

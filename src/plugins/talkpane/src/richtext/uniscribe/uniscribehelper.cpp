@@ -80,6 +80,9 @@ bool AdvancesAddUp(const QString& text) {
             default:
                 break;
         }
+        // No character below the Hebrew block or among the CJK symbols and ideographs is right to
+        // left: most message texts are looked up no further.
+        if (c < 0x0590 || (c >= 0x3000 && c < 0xA000)) continue;
         switch (QChar::direction(c)) {
             case QChar::DirR:
             case QChar::DirAL:
