@@ -275,6 +275,21 @@ TEST(ContainerTest, AChildIsHeldOnceWhateverItsParentIsSetToAndCanBeAddedAgainOn
     EXPECT_EQ(other.GetCount(), 2);
 }
 
+TEST(ContainerTest, EveryLifeTokenOfAControlLastsUntilItIsDeletedAndNoLonger) {
+    // Asked of a container and of a child, first before and then after the other asks.
+    auto* column = new CVerticalLayoutUI;
+    auto* child = new CControlUI;
+    const std::weak_ptr<void> early = child->GetLifeToken();
+    ASSERT_TRUE(column->Add(child));
+    const std::weak_ptr<void> own = column->GetLifeToken();
+    const std::weak_ptr<void> later = child->GetLifeToken();
+    for (const std::weak_ptr<void>* token : {&early, &own, &later}) EXPECT_FALSE(token->expired());
+    EXPECT_FALSE(early.owner_before(later) || later.owner_before(early)) << "one token per control";
+    EXPECT_TRUE(own.owner_before(early) || early.owner_before(own));
+    delete column;
+    for (const std::weak_ptr<void>* token : {&early, &own, &later}) EXPECT_TRUE(token->expired());
+}
+
 namespace {
 
 // Counts its joining a window, and sees its container's children as they are then.

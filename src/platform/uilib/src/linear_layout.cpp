@@ -58,6 +58,7 @@ Extent LayOutLinear(const std::vector<CControlUI*>& items, RECT inner, int child
                     SIZE offset, const std::function<void(CControlUI*)>& placeFloat,
                     const std::function<void(CControlUI*, RECT)>& place) {
     std::vector<SIZE> wanted;
+    wanted.reserve(items.size());
     int64_t used = 0;
     int autoCount = 0;
     int flowCount = 0;
@@ -121,8 +122,9 @@ LPCTSTR CVerticalLayoutUI::GetClass() const {
 void CVerticalLayoutUI::SetPos(RECT rc) {
     CControlUI::SetPos(rc);
     LayOutScrolled([this](RECT view, SIZE offset, bool place) {
+        // Two pointers fit std::function's own buffer: no allocation per layout pass.
         const std::function<void(CControlUI*, RECT)> placing =
-            place ? [this, view](CControlUI* c, RECT rc) { PlaceChild(c, rc, view); } : std::function<void(CControlUI*, RECT)>();
+            place ? [this, &view](CControlUI* c, RECT rc) { PlaceChild(c, rc, view); } : std::function<void(CControlUI*, RECT)>();
         Extent extent = LayOutLinear(m_items, view, m_iChildPadding, Axis{true}, offset,
                                      [this](CControlUI* c) { SetFloatPos(c); }, placing);
         return ContentSize{extent.cross, extent.main};
@@ -137,7 +139,7 @@ void CHorizontalLayoutUI::SetPos(RECT rc) {
     CControlUI::SetPos(rc);
     LayOutScrolled([this](RECT view, SIZE offset, bool place) {
         const std::function<void(CControlUI*, RECT)> placing =
-            place ? [this, view](CControlUI* c, RECT rc) { PlaceChild(c, rc, view); } : std::function<void(CControlUI*, RECT)>();
+            place ? [this, &view](CControlUI* c, RECT rc) { PlaceChild(c, rc, view); } : std::function<void(CControlUI*, RECT)>();
         Extent extent = LayOutLinear(m_items, view, m_iChildPadding, Axis{false}, offset,
                                      [this](CControlUI* c) { SetFloatPos(c); }, placing);
         return ContentSize{extent.main, extent.cross};

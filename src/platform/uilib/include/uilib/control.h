@@ -85,7 +85,11 @@ public:
     void SetUserData(LPCTSTR data) { m_sUserData = data ? data : L""; }
 
     // Expires when the control is deleted: work queued for later holds this instead of the pointer.
-    std::weak_ptr<void> GetLifeToken() const { return m_life; }
+    // Made at the first ask (UI thread, like every use of a control): most controls are never asked.
+    std::weak_ptr<void> GetLifeToken() const {
+        if (!m_life) m_life = std::make_shared<char>(0);
+        return m_life;
+    }
 
     CPaintManagerUI* GetManager() const { return m_pManager; }
     CControlUI* GetParent() const { return m_pParent; }
@@ -207,7 +211,7 @@ protected:
 
     CPaintManagerUI* m_pManager = nullptr;
     CControlUI* m_pParent = nullptr;
-    std::shared_ptr<void> m_life = std::make_shared<char>(0);
+    mutable std::shared_ptr<void> m_life;
     CDuiString m_sName;
     CDuiString m_sText;
     CDuiString m_sToolTip;
