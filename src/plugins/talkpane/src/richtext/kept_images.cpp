@@ -51,10 +51,83 @@ int plain_ratio(QPainter& painter) {
 
 using key = std::tuple<std::wstring, int, int, int, qint64>;
 
+// A kept image and the part of it (device pixels) that is one opaque colour: a bubble's middle.
+// Copying that part is a fill; only the strips around it are blended.
+struct kept_image {
+    QImage image;
+    QRect fill;
+    QRgb colour = 0;
+};
+
 struct kept {
-    std::map<key, QImage> images;
+    std::map<key, kept_image> images;
     qsizetype bytes = 0;
 };
+
+// Parts smaller than this are not worth the extra drawing calls.
+constexpr int kMinFillPixels = 1024;
+
+// The largest rectangle of the centre pixel's colour found from the centre: the rows above and
+// below it whose centre pixel has that colour, then, in each of those rows, the run of that colour
+// through the centre column (the rectangle is as narrow as the narrowest run). Empty when the
+// centre is not opaque. Edges are whole logical pixels (multiples of `ratio`), so each part is
+// drawn at whole device pixels at any scale.
+QRect uniform_middle(const QImage& image, int ratio) {
+    const int w = image.width(), h = image.height();
+    if (w <= 0 || h <= 0) return QRect();
+    const int cx = w / 2, cy = h / 2;
+    const auto at = [&](int x, int y) { return reinterpret_cast<const QRgb*>(image.constScanLine(y))[x]; };
+    const QRgb colour = at(cx, cy);
+    if (qAlpha(colour) != 255) return QRect();
+    int top = cy, bottom = cy;
+    while (top > 0 && at(cx, top - 1) == colour) --top;
+    while (bottom + 1 < h && at(cx, bottom + 1) == colour) ++bottom;
+    int left = 0, right = w - 1;
+    for (int y = top; y <= bottom; ++y) {
+        int l = cx, r = cx;
+        while (l > left && at(l - 1, y) == colour) --l;
+        while (r < right && at(r + 1, y) == colour) ++r;
+        left = l;
+        right = r;
+    }
+    // Inward to whole logical pixels.
+    const auto up = [&](int v) { return (v + ratio - 1) / ratio * ratio; };
+    const auto down = [&](int v) { return v / ratio * ratio; };
+    const QRect whole(QPoint(up(left), up(top)), QPoint(down(right + 1) - 1, down(bottom + 1) - 1));
+    return whole.width() * whole.height() >= kMinFillPixels ? whole : QRect();
+}
+
+kept_image make_kept(QImage image, int ratio) {
+    kept_image made;
+    made.fill = uniform_middle(image, ratio);
+    if (!made.fill.isEmpty())
+        made.colour = reinterpret_cast<const QRgb*>(image.constScanLine(made.fill.top()))[made.fill.left()];
+    made.image = std::move(image);
+    return made;
+}
+
+// Draws `kept` at `at` (logical): the strips around its one-colour part blended, that part filled.
+// Opaque pixels cover what lies under them, so this is the image's own source-over drawing.
+void draw_kept(QPainter& painter, const QPoint& at, const kept_image& kept, int ratio) {
+    if (kept.fill.isEmpty()) {
+        painter.drawImage(at, kept.image);
+        return;
+    }
+    const QRect all = kept.image.rect();
+    const QRect& f = kept.fill;
+    const QRect strips[] = {
+        QRect(QPoint(0, 0), QPoint(all.right(), f.top() - 1)),
+        QRect(QPoint(0, f.top()), QPoint(f.left() - 1, f.bottom())),
+        QRect(QPoint(f.right() + 1, f.top()), QPoint(all.right(), f.bottom())),
+        QRect(QPoint(0, f.bottom() + 1), all.bottomRight()),
+    };
+    const auto logical = [&](const QRect& part) {
+        return QRect(at + part.topLeft() / ratio, part.size() / ratio);
+    };
+    for (const QRect& strip : strips)
+        if (!strip.isEmpty()) painter.drawImage(logical(strip), kept.image, strip);
+    painter.fillRect(logical(f), QColor::fromRgba(kept.colour));
+}
 
 }  // namespace
 
@@ -95,9 +168,9 @@ bool draw_kept_image(QPainter& painter, const std::wstring& description, const Q
             made.bytes = 0;
         }
         made.bytes += image.sizeInBytes();
-        found = made.images.emplace(std::move(wanted), std::move(image)).first;
+        found = made.images.emplace(std::move(wanted), make_kept(std::move(image), ratio)).first;
     }
-    painter.drawImage(where.topLeft(), found->second);
+    draw_kept(painter, where.topLeft(), found->second, ratio);
     return true;
 }
 

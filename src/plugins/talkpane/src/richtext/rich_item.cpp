@@ -96,6 +96,8 @@ RECT CHeadItem::AvatarRect(const RECT& item) const {
 }
 
 void CHeadItem::PaintHead(QPainter& painter, const RECT& paint, CPaintManagerUI* manager, const RECT& item) {
+    // Neither a nick nor a picture: nothing to draw, no painter state to make.
+    if ((m_nNickHeight <= 0 || m_sNick.empty()) && m_sHeadImage.empty()) return;
     painter.save();
     painter.setClipRect(to_qrect(paint), Qt::IntersectClip);
     if (m_nNickHeight > 0 && !m_sNick.empty()) {
@@ -279,10 +281,14 @@ void CMsgStatus::PaintStatus(QPainter& painter, const RECT& area, CPaintManagerU
         if (drawn.top < area.bottom - image_height - kStatusBottomGap)
             top = area.bottom - image_height - kStatusBottomGap;
         m_rcStatusImage = RECT{area.left, top, area.left + m_szStatusImage.cx, top + image_height};
-        painter.save();
-        painter.setClipRect(to_qrect(area), Qt::IntersectClip);
+        // An image inside its area draws nothing beyond it: no clip to make.
+        const bool inside = contains(area, m_rcStatusImage);
+        if (!inside) {
+            painter.save();
+            painter.setClipRect(to_qrect(area), Qt::IntersectClip);
+        }
         m_pItem->DrawImageAt(painter, m_sStatusImage, m_rcStatusImage);
-        painter.restore();
+        if (!inside) painter.restore();
     }
     if (m_sStatusGif.empty() || !m_bAnimating || !m_pItem) return;
     const auto frame = m_bFrameDue ? GetNextFrame(m_frames) : GetCurrentFrame(m_frames);
