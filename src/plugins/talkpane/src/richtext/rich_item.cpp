@@ -72,6 +72,14 @@ bool IRichItem::DrawImageAt(QPainter& painter, const std::wstring& image, const 
     });
 }
 
+void IRichItem::DoPaint(QPainter& painter, const RECT& rcPaint) {
+    // The toolkit saves and clips the painter for a plug-in's control: for nothing here.
+    const RECT v = GetVScrollBarRect(), h = GetHScrollBarRect();
+    const bool nothing = GetCount() == 0 && GetBkColor() == 0 && GetBkImage().IsEmpty() &&
+                         (GetBorderSize() <= 0 || GetBorderColor() == 0) && v.right <= v.left && h.right <= h.left;
+    if (!nothing) CContainerUI::DoPaint(painter, rcPaint);
+}
+
 void CMsgInfoBase::SetMsgInfo(const std::shared_ptr<const qel::talkpane::CChatMsgInfo>& info) {
     if (!info) return;
     m_sMsgId = info->msg_id;
@@ -368,7 +376,7 @@ void CRichItemBase::DoEvent(TEventUI& event) {
 
 void CRichItemBase::DoPaint(QPainter& painter, const RECT& rcPaint) {
     m_head.PaintHead(painter, rcPaint, GetManager(), GetPos());
-    CContainerUI::DoPaint(painter, rcPaint);
+    IRichItem::DoPaint(painter, rcPaint);
     PaintStatus(painter, StatusArea(), GetManager(), GetBubbleRect(), GetSide());
 }
 
