@@ -287,6 +287,8 @@ TEST_F(KeptPaint, AKeptImageDrawsWhatTheToolkitDraws) {
             const QImage expected = paint(false);
             EXPECT_TRUE(paint(true) == expected) << "first paint";
             EXPECT_TRUE(paint(true) == expected) << "kept";
+            // Drawn often, a kept image is filled where it is one colour and blended elsewhere.
+            for (int again = 0; again < 3; ++again) EXPECT_TRUE(paint(true) == expected) << "kept, drawn often";
         }
     }
 }

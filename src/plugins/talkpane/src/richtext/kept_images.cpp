@@ -51,10 +51,12 @@ int plain_ratio(QPainter& painter) {
 
 using key = std::tuple<std::wstring, int, int, int, qint64>;
 
-// A kept image and the part of it (device pixels) that is one opaque colour: a bubble's middle.
-// Copying that part is a fill; only the strips around it are blended.
+// A kept image and, once it has been drawn a few times, the part of it (device pixels) that is
+// one opaque colour: a bubble's middle. Copying that part is a fill; only the strips around it
+// are blended. (Looking for the part costs about a blend of the image: not for a first paint.)
 struct kept_image {
     QImage image;
+    int drawn = 0;
     QRect fill;
     QRgb colour = 0;
 };
@@ -64,6 +66,7 @@ struct kept {
     qsizetype bytes = 0;
 };
 
+constexpr int kDrawsBeforeSplit = 3;
 // Parts smaller than this are not worth the extra drawing calls.
 constexpr int kMinFillPixels = 1024;
 
@@ -75,18 +78,21 @@ constexpr int kMinFillPixels = 1024;
 QRect uniform_middle(const QImage& image, int ratio) {
     const int w = image.width(), h = image.height();
     if (w <= 0 || h <= 0) return QRect();
+    const uchar* bits = image.constBits();
+    const qsizetype stride = image.bytesPerLine();
+    const auto row = [&](int y) { return reinterpret_cast<const QRgb*>(bits + y * stride); };
     const int cx = w / 2, cy = h / 2;
-    const auto at = [&](int x, int y) { return reinterpret_cast<const QRgb*>(image.constScanLine(y))[x]; };
-    const QRgb colour = at(cx, cy);
+    const QRgb colour = row(cy)[cx];
     if (qAlpha(colour) != 255) return QRect();
     int top = cy, bottom = cy;
-    while (top > 0 && at(cx, top - 1) == colour) --top;
-    while (bottom + 1 < h && at(cx, bottom + 1) == colour) ++bottom;
+    while (top > 0 && row(top - 1)[cx] == colour) --top;
+    while (bottom + 1 < h && row(bottom + 1)[cx] == colour) ++bottom;
     int left = 0, right = w - 1;
     for (int y = top; y <= bottom; ++y) {
+        const QRgb* line = row(y);
         int l = cx, r = cx;
-        while (l > left && at(l - 1, y) == colour) --l;
-        while (r < right && at(r + 1, y) == colour) ++r;
+        while (l > left && line[l - 1] == colour) --l;
+        while (r < right && line[r + 1] == colour) ++r;
         left = l;
         right = r;
     }
@@ -97,18 +103,14 @@ QRect uniform_middle(const QImage& image, int ratio) {
     return whole.width() * whole.height() >= kMinFillPixels ? whole : QRect();
 }
 
-kept_image make_kept(QImage image, int ratio) {
-    kept_image made;
-    made.fill = uniform_middle(image, ratio);
-    if (!made.fill.isEmpty())
-        made.colour = reinterpret_cast<const QRgb*>(image.constScanLine(made.fill.top()))[made.fill.left()];
-    made.image = std::move(image);
-    return made;
-}
-
 // Draws `kept` at `at` (logical): the strips around its one-colour part blended, that part filled.
 // Opaque pixels cover what lies under them, so this is the image's own source-over drawing.
-void draw_kept(QPainter& painter, const QPoint& at, const kept_image& kept, int ratio) {
+void draw_kept(QPainter& painter, const QPoint& at, kept_image& kept, int ratio) {
+    if (kept.drawn < kDrawsBeforeSplit && ++kept.drawn == kDrawsBeforeSplit) {
+        kept.fill = uniform_middle(kept.image, ratio);
+        if (!kept.fill.isEmpty())
+            kept.colour = reinterpret_cast<const QRgb*>(kept.image.constScanLine(kept.fill.top()))[kept.fill.left()];
+    }
     if (kept.fill.isEmpty()) {
         painter.drawImage(at, kept.image);
         return;
@@ -168,7 +170,9 @@ bool draw_kept_image(QPainter& painter, const std::wstring& description, const Q
             made.bytes = 0;
         }
         made.bytes += image.sizeInBytes();
-        found = made.images.emplace(std::move(wanted), make_kept(std::move(image), ratio)).first;
+        kept_image fresh;
+        fresh.image = std::move(image);
+        found = made.images.emplace(std::move(wanted), std::move(fresh)).first;
     }
     draw_kept(painter, where.topLeft(), found->second, ratio);
     return true;

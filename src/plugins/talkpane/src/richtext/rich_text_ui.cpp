@@ -320,9 +320,10 @@ RECT CRichTextUI::RowRect(int index) {
 
 void CRichTextUI::PaintChildren(QPainter& painter, const RECT& rcPaint) {
     const RECT view = ViewRect();
-    // The rows in the flow share one clip to the view, set once for a run of them (a clip per row
-    // was most of a row's painter cost); each row still paints on a state of its own. A floating
-    // row is clipped to the whole list instead.
+    // The rows in the flow share one clip to the view, set once for a run of them (a state and a
+    // clip per row were most of a row's painter cost): every row class leaves the painter as it
+    // found it (what it changes it changes in a state of its own). A floating row is clipped to
+    // the whole list instead.
     bool view_clipped = false;
     const auto leave_view_clip = [&] {
         if (view_clipped) painter.restore();
@@ -340,9 +341,8 @@ void CRichTextUI::PaintChildren(QPainter& painter, const RECT& rcPaint) {
             painter.setClipRect(to_qrect(clip), Qt::IntersectClip);
             view_clipped = !floating;
         }
-        if (!floating) painter.save();
         item->DoPaint(painter, rcPaint);
-        painter.restore();
+        if (floating) painter.restore();
     }
     leave_view_clip();
     PaintScrollBars(painter);
