@@ -5,8 +5,10 @@
 #include <QPainter>
 #include <QTransform>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <tuple>
+#include <vector>
 #include <uilib/paint_manager.h>
 
 namespace UiLib::RichUI {
@@ -51,9 +53,9 @@ int plain_ratio(QPainter& painter) {
 
 using key = std::tuple<std::wstring, int, int, int, qint64>;
 
-// A kept image and, once it has been drawn a few times, the part of it (device pixels) that is
+// A kept image and, once it is drawn again, the part of it (device pixels) that is
 // one opaque colour: a bubble's middle. Copying that part is a fill; only the strips around it
-// are blended. (Looking for the part costs about a blend of the image: not for a first paint.)
+// are blended. (Looking for the part reads the image once: not for an image drawn once.)
 struct kept_image {
     QImage image;
     int drawn = 0;
@@ -66,7 +68,7 @@ struct kept {
     qsizetype bytes = 0;
 };
 
-constexpr int kDrawsBeforeSplit = 3;
+constexpr int kDrawsBeforeSplit = 2;
 // Parts smaller than this are not worth the extra drawing calls.
 constexpr int kMinFillPixels = 1024;
 
@@ -87,9 +89,14 @@ QRect uniform_middle(const QImage& image, int ratio) {
     int top = cy, bottom = cy;
     while (top > 0 && row(top - 1)[cx] == colour) --top;
     while (bottom + 1 < h && row(bottom + 1)[cx] == colour) ++bottom;
+    // A row that holds the colour all over the present run keeps it (one comparison of memory:
+    // most rows do); only the others are walked from the centre.
+    const std::vector<QRgb> plain(static_cast<size_t>(w), colour);
     int left = 0, right = w - 1;
     for (int y = top; y <= bottom; ++y) {
         const QRgb* line = row(y);
+        if (std::memcmp(line + left, plain.data(), static_cast<size_t>(right - left + 1) * sizeof(QRgb)) == 0)
+            continue;
         int l = cx, r = cx;
         while (l > left && line[l - 1] == colour) --l;
         while (r < right && line[r + 1] == colour) ++r;
