@@ -107,7 +107,7 @@ QRect uniform_middle(const QImage& image, int ratio) {
     const auto up = [&](int v) { return (v + ratio - 1) / ratio * ratio; };
     const auto down = [&](int v) { return v / ratio * ratio; };
     const QRect whole(QPoint(up(left), up(top)), QPoint(down(right + 1) - 1, down(bottom + 1) - 1));
-    return whole.width() * whole.height() >= kMinFillPixels ? whole : QRect();
+    return whole.isValid() && whole.width() * whole.height() >= kMinFillPixels ? whole : QRect();
 }
 
 // Draws `kept` at `at` (logical): the strips around its one-colour part blended, that part filled.
