@@ -225,6 +225,19 @@ TEST_F(KeptPaint, AKeptImageDrawsWhatTheToolkitDraws) {
     CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
     image_drawer control;
     control.SetPos(RECT{3, 7, 400, 300});
+    // A white field in a grey frame whose one-colour middle is cut by dots: left of the centre
+    // on its row, above the centre on its column, and off both, below right.
+    QTemporaryDir dir;
+    const QString dotted = dir.filePath("dotted.png");
+    {
+        QImage picture(40, 30, QImage::Format_ARGB32);
+        picture.fill(0xff808080);
+        for (int y = 1; y < 29; ++y)
+            for (int x = 1; x < 39; ++x) picture.setPixel(x, y, 0xffffffff);
+        for (const QPoint dot : {QPoint(12, 15), QPoint(20, 4), QPoint(28, 22)}) picture.setPixel(dot, 0xffff0000);
+        ASSERT_TRUE(picture.save(dotted));
+    }
+    const std::wstring dotted_image = L"file='" + dotted.toStdWString() + L"'";
     const struct {
         const char* name;
         std::wstring image;
@@ -254,6 +267,8 @@ TEST_F(KeptPaint, AKeptImageDrawsWhatTheToolkitDraws) {
          QRect(0, 0, 400, 300), 1.0, QImage::Format_ARGB32},
         {"opaque picture", L"file='talkpane\\bubble_chat\\bubble_left_normal.png' corner='12,25,5,5'",
          QRect(50, 20, 213, 46), QRect(0, 0, 400, 300), 1.0, QImage::Format_RGB32},
+        {"dotted middle", dotted_image, QRect(31, 41, 40, 30), QRect(0, 0, 400, 300), 1.0},
+        {"dotted middle, cut", dotted_image, QRect(31, 41, 40, 30), QRect(45, 0, 400, 60), 1.0},
     };
     for (const qreal ratio : {1.0, 2.0}) {
         for (const auto& c : cases) {
@@ -272,6 +287,8 @@ TEST_F(KeptPaint, AKeptImageDrawsWhatTheToolkitDraws) {
             const QImage expected = paint(false);
             EXPECT_TRUE(paint(true) == expected) << "first paint";
             EXPECT_TRUE(paint(true) == expected) << "kept";
+            // Drawn often, a kept image is filled where it is one colour and blended elsewhere.
+            for (int again = 0; again < 3; ++again) EXPECT_TRUE(paint(true) == expected) << "kept, drawn often";
         }
     }
 }

@@ -96,10 +96,11 @@ void CTextOLEImpl::draw(QPainter& painter, const RECT& item, CPaintManagerUI*, C
     const RECT box{item.left, item.bottom - outer.cy, item.left + outer.cx, item.bottom};
     // A hovered link is underlined (all its pieces, when it wraps over lines).
     const bool link = ((style_ & kStyleLink) || highlighted_) && is_link_kind();
-    painter.save();
+    // Only the pen changes: set back instead of a saved painter state per piece.
+    const QPen pen = painter.pen();
     painter.setPen(QColor::fromRgba(link ? link_color_ : text_color_));
     shaped_.draw(painter, text_, link ? link_font() : font_, QPointF(box.left, box.top));
-    painter.restore();
+    painter.setPen(pen);
     drawn_ = box;
 }
 

@@ -28,6 +28,11 @@ bool contains(const RECT& rc, POINT pt) {
     return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
 }
 
+bool contains(const RECT& outer, const RECT& inner) {
+    return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
+           inner.bottom <= outer.bottom;
+}
+
 bool intersects(const RECT& a, const RECT& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
@@ -37,9 +42,12 @@ bool same_rect(const RECT& a, const RECT& b) {
 }
 
 QFont manager_font(CPaintManagerUI* manager, int index) {
-    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
-    font.setPixelSize(12);
-    if (!manager) return font;
+    const auto installed = [] {
+        QFont font(QStringLiteral("WenQuanYi Micro Hei"));
+        font.setPixelSize(12);
+        return font;
+    };
+    if (!manager) return installed();
     // Kept per description (rows ask at every measure and paint): a kept font also keeps the
     // glyph engines Qt found for it.
     const TFontInfo info = manager->GetFontInfo(index);
@@ -47,6 +55,7 @@ QFont manager_font(CPaintManagerUI* manager, int index) {
     thread_local std::map<key, QFont> made;
     key wanted{info.sFontName.str(), info.iSize, info.bBold, info.bUnderline, info.bItalic};
     if (const auto found = made.find(wanted); found != made.end()) return found->second;
+    QFont font = installed();
     if (!info.sFontName.IsEmpty())
         font.setFamilies({QString::fromStdWString(info.sFontName.str()), font.family()});
     if (info.iSize > 0) font.setPixelSize(info.iSize);

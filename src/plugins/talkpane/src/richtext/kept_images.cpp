@@ -5,8 +5,10 @@
 #include <QPainter>
 #include <QTransform>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <tuple>
+#include <vector>
 #include <uilib/paint_manager.h>
 
 namespace UiLib::RichUI {
@@ -51,10 +53,90 @@ int plain_ratio(QPainter& painter) {
 
 using key = std::tuple<std::wstring, int, int, int, qint64>;
 
+// A kept image and, once it is drawn again, the part of it (device pixels) that is
+// one opaque colour: a bubble's middle. Copying that part is a fill; only the strips around it
+// are blended. (Looking for the part reads the image once: not for an image drawn once.)
+struct kept_image {
+    QImage image;
+    int drawn = 0;
+    QRect fill;
+    QRgb colour = 0;
+};
+
 struct kept {
-    std::map<key, QImage> images;
+    std::map<key, kept_image> images;
     qsizetype bytes = 0;
 };
+
+constexpr int kDrawsBeforeSplit = 2;
+// Parts smaller than this are not worth the extra drawing calls.
+constexpr int kMinFillPixels = 1024;
+
+// The largest rectangle of the centre pixel's colour found from the centre: the rows above and
+// below it whose centre pixel has that colour, then, in each of those rows, the run of that colour
+// through the centre column (the rectangle is as narrow as the narrowest run). Empty when the
+// centre is not opaque. Edges are whole logical pixels (multiples of `ratio`), so each part is
+// drawn at whole device pixels at any scale.
+QRect uniform_middle(const QImage& image, int ratio) {
+    const int w = image.width(), h = image.height();
+    if (w <= 0 || h <= 0) return QRect();
+    const uchar* bits = image.constBits();
+    const qsizetype stride = image.bytesPerLine();
+    const auto row = [&](int y) { return reinterpret_cast<const QRgb*>(bits + y * stride); };
+    const int cx = w / 2, cy = h / 2;
+    const QRgb colour = row(cy)[cx];
+    if (qAlpha(colour) != 255) return QRect();
+    int top = cy, bottom = cy;
+    while (top > 0 && row(top - 1)[cx] == colour) --top;
+    while (bottom + 1 < h && row(bottom + 1)[cx] == colour) ++bottom;
+    // A row that holds the colour all over the present run keeps it (one comparison of memory:
+    // most rows do); only the others are walked from the centre.
+    const std::vector<QRgb> plain(static_cast<size_t>(w), colour);
+    int left = 0, right = w - 1;
+    for (int y = top; y <= bottom; ++y) {
+        const QRgb* line = row(y);
+        if (std::memcmp(line + left, plain.data(), static_cast<size_t>(right - left + 1) * sizeof(QRgb)) == 0)
+            continue;
+        int l = cx, r = cx;
+        while (l > left && line[l - 1] == colour) --l;
+        while (r < right && line[r + 1] == colour) ++r;
+        left = l;
+        right = r;
+    }
+    // Inward to whole logical pixels.
+    const auto up = [&](int v) { return (v + ratio - 1) / ratio * ratio; };
+    const auto down = [&](int v) { return v / ratio * ratio; };
+    const QRect whole(QPoint(up(left), up(top)), QPoint(down(right + 1) - 1, down(bottom + 1) - 1));
+    return whole.isValid() && whole.width() * whole.height() >= kMinFillPixels ? whole : QRect();
+}
+
+// Draws `kept` at `at` (logical): the strips around its one-colour part blended, that part filled.
+// Opaque pixels cover what lies under them, so this is the image's own source-over drawing.
+void draw_kept(QPainter& painter, const QPoint& at, kept_image& kept, int ratio) {
+    if (kept.drawn < kDrawsBeforeSplit && ++kept.drawn == kDrawsBeforeSplit) {
+        kept.fill = uniform_middle(kept.image, ratio);
+        if (!kept.fill.isEmpty())
+            kept.colour = reinterpret_cast<const QRgb*>(kept.image.constScanLine(kept.fill.top()))[kept.fill.left()];
+    }
+    if (kept.fill.isEmpty()) {
+        painter.drawImage(at, kept.image);
+        return;
+    }
+    const QRect all = kept.image.rect();
+    const QRect& f = kept.fill;
+    const QRect strips[] = {
+        QRect(QPoint(0, 0), QPoint(all.right(), f.top() - 1)),
+        QRect(QPoint(0, f.top()), QPoint(f.left() - 1, f.bottom())),
+        QRect(QPoint(f.right() + 1, f.top()), QPoint(all.right(), f.bottom())),
+        QRect(QPoint(0, f.bottom() + 1), all.bottomRight()),
+    };
+    const auto logical = [&](const QRect& part) {
+        return QRect(at + part.topLeft() / ratio, part.size() / ratio);
+    };
+    for (const QRect& strip : strips)
+        if (!strip.isEmpty()) painter.drawImage(logical(strip), kept.image, strip);
+    painter.fillRect(logical(f), QColor::fromRgba(kept.colour));
+}
 
 }  // namespace
 
@@ -95,9 +177,11 @@ bool draw_kept_image(QPainter& painter, const std::wstring& description, const Q
             made.bytes = 0;
         }
         made.bytes += image.sizeInBytes();
-        found = made.images.emplace(std::move(wanted), std::move(image)).first;
+        kept_image fresh;
+        fresh.image = std::move(image);
+        found = made.images.emplace(std::move(wanted), std::move(fresh)).first;
     }
-    painter.drawImage(where.topLeft(), found->second);
+    draw_kept(painter, where.topLeft(), found->second, ratio);
     return true;
 }
 

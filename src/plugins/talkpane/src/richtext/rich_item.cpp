@@ -72,6 +72,14 @@ bool IRichItem::DrawImageAt(QPainter& painter, const std::wstring& image, const 
     });
 }
 
+void IRichItem::DoPaint(QPainter& painter, const RECT& rcPaint) {
+    // The toolkit saves and clips the painter for a plug-in's control: for nothing here.
+    const RECT v = GetVScrollBarRect(), h = GetHScrollBarRect();
+    const bool nothing = GetCount() == 0 && GetBkColor() == 0 && GetBkImage().IsEmpty() &&
+                         (GetBorderSize() <= 0 || GetBorderColor() == 0) && v.right <= v.left && h.right <= h.left;
+    if (!nothing) CContainerUI::DoPaint(painter, rcPaint);
+}
+
 void CMsgInfoBase::SetMsgInfo(const std::shared_ptr<const qel::talkpane::CChatMsgInfo>& info) {
     if (!info) return;
     m_sMsgId = info->msg_id;
@@ -96,6 +104,8 @@ RECT CHeadItem::AvatarRect(const RECT& item) const {
 }
 
 void CHeadItem::PaintHead(QPainter& painter, const RECT& paint, CPaintManagerUI* manager, const RECT& item) {
+    // Neither a nick nor a picture: nothing to draw, no painter state to make.
+    if ((m_nNickHeight <= 0 || m_sNick.empty()) && m_sHeadImage.empty()) return;
     painter.save();
     painter.setClipRect(to_qrect(paint), Qt::IntersectClip);
     if (m_nNickHeight > 0 && !m_sNick.empty()) {
@@ -279,10 +289,14 @@ void CMsgStatus::PaintStatus(QPainter& painter, const RECT& area, CPaintManagerU
         if (drawn.top < area.bottom - image_height - kStatusBottomGap)
             top = area.bottom - image_height - kStatusBottomGap;
         m_rcStatusImage = RECT{area.left, top, area.left + m_szStatusImage.cx, top + image_height};
-        painter.save();
-        painter.setClipRect(to_qrect(area), Qt::IntersectClip);
+        // An image inside its area draws nothing beyond it: no clip to make.
+        const bool inside = contains(area, m_rcStatusImage);
+        if (!inside) {
+            painter.save();
+            painter.setClipRect(to_qrect(area), Qt::IntersectClip);
+        }
         m_pItem->DrawImageAt(painter, m_sStatusImage, m_rcStatusImage);
-        painter.restore();
+        if (!inside) painter.restore();
     }
     if (m_sStatusGif.empty() || !m_bAnimating || !m_pItem) return;
     const auto frame = m_bFrameDue ? GetNextFrame(m_frames) : GetCurrentFrame(m_frames);
@@ -362,7 +376,7 @@ void CRichItemBase::DoEvent(TEventUI& event) {
 
 void CRichItemBase::DoPaint(QPainter& painter, const RECT& rcPaint) {
     m_head.PaintHead(painter, rcPaint, GetManager(), GetPos());
-    CContainerUI::DoPaint(painter, rcPaint);
+    IRichItem::DoPaint(painter, rcPaint);
     PaintStatus(painter, StatusArea(), GetManager(), GetBubbleRect(), GetSide());
 }
 

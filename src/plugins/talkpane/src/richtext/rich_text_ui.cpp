@@ -320,16 +320,31 @@ RECT CRichTextUI::RowRect(int index) {
 
 void CRichTextUI::PaintChildren(QPainter& painter, const RECT& rcPaint) {
     const RECT view = ViewRect();
+    // The rows in the flow share one clip to the view, set once for a run of them (a state and a
+    // clip per row were most of a row's painter cost): every row class leaves the painter as it
+    // found it (what it changes it changes in a state of its own). A floating row is clipped to
+    // the whole list instead.
+    bool view_clipped = false;
+    const auto leave_view_clip = [&] {
+        if (view_clipped) painter.restore();
+        view_clipped = false;
+    };
     for (int i = m_nFirstPlaced; i < m_nEndPlaced && i < GetCount(); ++i) {
         CControlUI* item = GetItemAt(i);
         if (!item->IsVisible()) continue;
-        const RECT& clip = item->IsFloat() ? GetPos() : view;
+        const bool floating = item->IsFloat();
+        const RECT& clip = floating ? GetPos() : view;
         if (!intersects(clip, rcPaint) || !intersects(item->GetPos(), rcPaint)) continue;
-        painter.save();
-        painter.setClipRect(to_qrect(clip), Qt::IntersectClip);
+        if (floating) leave_view_clip();
+        if (floating || !view_clipped) {
+            painter.save();
+            painter.setClipRect(to_qrect(clip), Qt::IntersectClip);
+            view_clipped = !floating;
+        }
         item->DoPaint(painter, rcPaint);
-        painter.restore();
+        if (floating) painter.restore();
     }
+    leave_view_clip();
     PaintScrollBars(painter);
 }
 

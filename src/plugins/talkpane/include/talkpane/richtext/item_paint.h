@@ -16,6 +16,8 @@ namespace UiLib::RichUI {
 int device(int logical);
 QRect to_qrect(const RECT& rc);
 bool contains(const RECT& rc, POINT pt);
+// `inner` lies within `outer`.
+bool contains(const RECT& outer, const RECT& inner);
 bool same_rect(const RECT& a, const RECT& b);
 // The two rectangles share an area.
 bool intersects(const RECT& a, const RECT& b);

@@ -87,6 +87,9 @@ public:
     virtual CDuiString GetSummaryText() = 0;
     // Draws an image description into `where` (the view's coordinates), clipped to this row.
     bool DrawImageAt(QPainter& painter, const std::wstring& image, const RECT& where);
+    // The toolkit's part of a row's painting (its colour, image, children, bars and border),
+    // left out for a row that has none of them: most rows draw everything themselves.
+    void DoPaint(QPainter& painter, const RECT& rcPaint) override;
 };
 
 class CMsgInfoBase {
