@@ -38,6 +38,12 @@ install_tree::~install_tree() {
     }
 }
 
+void install_tree::exit_child(int code) const {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+    std::exit(code);
+}
+
 std::wstring install_tree::program_folder() const {
     const std::string text = bin().string() + "/";
     return std::wstring(text.begin(), text.end());

@@ -37,6 +37,10 @@ public:
     // The record's lines that start with `prefix`, in order.
     std::vector<std::string> record_starting(const std::string& prefix) const;
 
+    // Ends a death test's child process: std::exit runs no destructor of the child's stack, so
+    // the child's own tree is removed here first.
+    [[noreturn]] void exit_child(int code) const;
+
 private:
     TempFolder folder_;
     const std::filesystem::path root_ = folder_.path();

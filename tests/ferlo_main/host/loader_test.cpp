@@ -344,7 +344,7 @@ TEST(Loader, PayloadPostedBeforeTheBusStartsIsFreedBeforeItsModuleIsUnloaded) {
             dll_manager::create_instance(tree.program_folder())->load_log_module();
             init_components();
             unload_modules();
-            std::exit(0);
+            tree.exit_child(0);
         },
         ::testing::ExitedWithCode(0), "");
 }
@@ -369,7 +369,7 @@ TEST(Loader, PluginWindowsAreDestroyedBeforeTheirModulesUnload) {
             for (const std::string& line : tree.record_starting("window_plugin.dll")) {
                 std::fprintf(stderr, "%s\n", line.c_str());
             }
-            std::exit(opened ? 0 : 1);
+            tree.exit_child(opened ? 0 : 1);
         },
         ::testing::ExitedWithCode(0),
         "window_plugin.dll window opened\n"
