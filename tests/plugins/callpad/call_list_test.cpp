@@ -221,6 +221,32 @@ TEST_F(CallpadCallList, CallsInProgressOnTopThenOneRowPerNumberNewestFirst) {
     EXPECT_EQ(panel.list()->GetCurSel(), 0);
 }
 
+TEST_F(CallpadCallList, AConferenceRowShowsTheConferenceNameAndPictureOthersTheirNames) {
+    data_.set_url(L"qel_audioconference_caller_id", L"8001");
+    const int64_t now = now_seconds();
+    store(L"2001", L"甲", 2, 0, now - 300);
+    store(L"8001", L"会", 2, 0, now - 200);
+    store(L"2002", L"乙", 2, 1, now - 100);
+    start_plugin();
+    const std::wstring conference = plugin_->language(L"callpad", L"conference");
+    const std::wstring conference_face = L"file='callpad/ico/conference_30x30.png' zoomalg='bilinear'";
+    struct row_case {
+        const wchar_t* number;
+        std::wstring name;
+        bool conference_face;
+    };
+    const row_case cases[] = {{L"2002", conference, true}, {L"8001", conference, true}, {L"2001", L"甲", false}};
+    const std::vector<recent_call_list_item*> entries = list().entries();
+    ASSERT_EQ(entries.size(), std::size(cases));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(shown(entries[i], L"lbl_phone"), cases[i].number);
+        EXPECT_EQ(shown(entries[i], L"lbl_username"), cases[i].name) << cases[i].number;
+        EXPECT_EQ(part(entries[i], L"btn_face")->GetBkImage().str() == conference_face, cases[i].conference_face)
+            << cases[i].number;
+    }
+    data_.set_url(L"qel_audioconference_caller_id", L"");
+}
+
 TEST_F(CallpadCallList, TheMultiCallButtonCallsTheChosenUsersButTheOwnOne) {
     start_plugin();
     dlg_left_panel& panel = list();

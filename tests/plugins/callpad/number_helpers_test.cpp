@@ -77,7 +77,8 @@ TEST(CallpadNumbers, DurationsInTwoOrThreeFields) {
                                   {3599, false, L"59:59"},
                                   {3600, false, L"01:00:00"},
                                   {10800, false, L"03:00:00"},
-                                  {0, false, L"00:00"}})
+                                  {0, false, L"00:00"},
+                                  {360000, false, L"100:00:00"}})
         EXPECT_EQ(format_duration(c.seconds, c.force_hours), c.text) << c.seconds;
 }
 
@@ -128,6 +129,7 @@ TEST_F(CallpadTimes, CallTimesByModeAgainstNow) {
         {local(2026, 3, 8, 0, 0), 1, L"callpad.before_yesterday"},
         {local(2026, 3, 7, 12, 0), 0, L"03-07"},
         {local(2025, 12, 31, 12, 0), 0, L"2025-12-31"},
+        {local(999, 1, 2, 3, 4), 0, L"0999-01-02"},
         {local(2026, 3, 11, 7, 0), 0, L"07:00"},
         {local(2026, 3, 10, 8, 5), 3, L""},
     };

@@ -38,9 +38,29 @@ std::tm local_time(int64_t seconds) {
     return out;
 }
 
-std::wstring two_fields(const wchar_t* format, int a, int b) {
-    wchar_t text[32];
-    std::swprintf(text, 32, format, a, b);
+// printf's "%0<width>lld" without its format parsing: a time text is made for every row bound.
+void append_padded(std::wstring& out, int64_t value, int width) {
+    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    if (value < 0) {
+        out += L'-';
+        --width;
+    }
+    wchar_t digits[20];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<wchar_t>(L'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    for (int i = count; i < width; ++i) out += L'0';
+    while (count) out += digits[--count];
+}
+
+// Two-digit fields joined by `separator`, as "%02d<separator>%02d".
+std::wstring two_fields(int64_t a, wchar_t separator, int64_t b) {
+    std::wstring text;
+    append_padded(text, a, 2);
+    text += separator;
+    append_padded(text, b, 2);
     return text;
 }
 
@@ -101,32 +121,31 @@ std::wstring format_duration(int64_t seconds, bool force_hours) {
     const int64_t rest = seconds - 3600 * hours;
     const int64_t minutes = rest / 60;
     const int64_t secs = rest - 60 * minutes;
-    wchar_t text[64];
-    if (force_hours || hours > 0)
-        std::swprintf(text, 64, L"%02lld:%02lld:%02lld", static_cast<long long>(hours),
-                      static_cast<long long>(minutes), static_cast<long long>(secs));
-    else
-        std::swprintf(text, 64, L"%02lld:%02lld", static_cast<long long>(minutes), static_cast<long long>(secs));
-    return text;
+    if (!force_hours && hours <= 0) return two_fields(minutes, L':', secs);
+    std::wstring text;
+    append_padded(text, hours, 2);
+    text += L':';
+    return text + two_fields(minutes, L':', secs);
 }
 
 std::wstring format_call_time(int64_t time, int mode, const language_lookup& language) {
     if (mode < 0 || mode > 2) return {};
-    const std::tm now = local_time(now_seconds());
     const std::tm then = local_time(time);
-    const std::wstring time_of_day = two_fields(L"%02d:%02d", then.tm_hour, then.tm_min);
-    if (mode == 2) return time_of_day;
+    const auto time_of_day = [&] { return two_fields(then.tm_hour, L':', then.tm_min); };
+    if (mode == 2) return time_of_day();
+    const std::tm now = local_time(now_seconds());
     const auto text = [&](const wchar_t* key) { return language ? language(L"callpad", key) : std::wstring(); };
     if (then.tm_year < now.tm_year) {
-        wchar_t date[32];
-        std::swprintf(date, 32, L"%04d-%02d-%02d", then.tm_year + 1900, then.tm_mon + 1, then.tm_mday);
-        return date;
+        std::wstring date;
+        append_padded(date, int64_t{then.tm_year} + 1900, 4);
+        date += L'-';
+        return date + two_fields(then.tm_mon + 1, L'-', then.tm_mday);
     }
     const int days_before = now.tm_yday - then.tm_yday;
     if (days_before == 1) return text(L"yesterday");
     if (days_before == 2) return text(L"before_yesterday");
-    if (days_before <= 0) return mode == 1 ? text(L"today") : time_of_day;
-    return two_fields(L"%02d-%02d", then.tm_mon + 1, then.tm_mday);
+    if (days_before <= 0) return mode == 1 ? text(L"today") : time_of_day();
+    return two_fields(then.tm_mon + 1, L'-', then.tm_mday);
 }
 
 int64_t local_day(int64_t seconds) {

@@ -42,11 +42,11 @@ void user_recent_item_line::DoInit() {
     static UiLib::CDialogBuilder builder;
     static bool built = false;
     make_row_controls(*this, builder, built, L"callpad/user_recent_item_line.xml");
+    day_ = FindControl(L"lbl_datetime");
 }
 
 void user_recent_item_line::show(const history_line& line, callpad_plugin& plugin) {
-    if (UiLib::CControlUI* day = FindControl(L"lbl_datetime"))
-        day->SetText(format_call_time(line.time, 1, language_of(plugin)).c_str());
+    if (day_) day_->SetText(format_call_time(line.time, 1, language_of(plugin)).c_str());
 }
 
 void user_recent_item::DoInit() {

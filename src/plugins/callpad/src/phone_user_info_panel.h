@@ -33,6 +33,10 @@ public:
     static constexpr int height = 36;
     void DoInit() override;
     void show(const history_line& line, callpad_plugin& plugin);
+
+private:
+    // Found once, as a call row's labels.
+    UiLib::CControlUI* day_ = nullptr;
 };
 class user_recent_item : public UiLib::CListContainerElementUI {
 public:

@@ -80,7 +80,8 @@ std::wstring recent_call_list_item::user_ids_text() const {
 }
 
 bool recent_call_list_item::shown_as_conference() const {
-    return conference_ || is_conference_number(numbers_text().c_str(), plugin_.globals());
+    // The numbers' text is kept: it is made once for each change of the parties.
+    return conference_ || is_conference_number(numbers().c_str(), plugin_.globals());
 }
 
 void recent_call_list_item::set_face_image(const std::wstring& path) {
@@ -108,9 +109,11 @@ const std::wstring& recent_call_list_item::name() const {
 const std::wstring& recent_call_list_item::numbers() const {
     if (!names_made_) {
         names_made_ = true;
-        name_ = parties_.empty() ? plugin_.language(L"callpad", L"stranger") : names_text();
-        if (shown_as_conference()) name_ = plugin_.language(L"callpad", L"conference");
+        // Made first: the conference check reads them.
         numbers_ = numbers_text();
+        name_ = shown_as_conference() ? plugin_.language(L"callpad", L"conference")
+                : parties_.empty()    ? plugin_.language(L"callpad", L"stranger")
+                                      : names_text();
     }
     return numbers_;
 }
