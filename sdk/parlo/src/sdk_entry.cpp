@@ -120,12 +120,16 @@ void SDKShutdown() {
         parlo::network::netHandler.stopProcess();
         // The processing thread uses the SDK's static objects: a process that exits after this
         // call must not still have it running while they are destroyed.
-        if (!parlo::network::netHandler.waitStopped(kProcessingStopWait))
+        const bool processingStopped = parlo::network::netHandler.waitStopped(kProcessingStopWait);
+        if (!processingStopped)
             PARLO_ENTRY_LOG(error, shutdownName) << "the processing thread is still running";
         parlo::manager::taskPoolMgr.shutdown();
         // A task that ran on while the processing stopped may have queued a pack nothing sends.
         parlo::manager::sessionPackMgr.abandonAll();
         parlo::manager::StorageMgr::closeDB();
+        // The client may unload its handlers' code before this library goes. With every SDK
+        // thread ended nothing calls them any more; a processing thread still running keeps them.
+        if (processingStopped) parlo::manager::handlerMgr.releaseHandlers();
     } catch (const std::exception& e) {
         PARLO_ENTRY_LOG(error, shutdownName) << e.what();
         return;

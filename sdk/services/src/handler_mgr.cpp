@@ -1,5 +1,7 @@
 #include "parlo_services/handler_mgr.h"
 
+#include <tuple>
+
 #include "parlo_base/static_order.h"
 #include "parlo_core/function_tracer.h"
 #include "parlo_core/log.h"
@@ -31,6 +33,15 @@ void HandlerMgr::setHandler(std::shared_ptr<handler::INotifyHandler> notifyHandl
     groupHandler_ = std::move(groupHandler);
     enterpriseHandler_ = std::move(enterpriseHandler);
     friendHandler_ = std::move(friendHandler);
+}
+
+void HandlerMgr::releaseHandlers() {
+    std::unique_lock lock(mutex_);
+    // Moved out and destroyed after the lock: a handler's destructor is the application's code.
+    const auto released = std::make_tuple(std::move(notifyHandler_), std::move(userHandler_),
+                                          std::move(groupHandler_), std::move(enterpriseHandler_),
+                                          std::move(friendHandler_));
+    lock.unlock();
 }
 
 namespace {

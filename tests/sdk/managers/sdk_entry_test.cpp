@@ -156,6 +156,14 @@ TEST(SdkEntry, AfterShutdownTasksAndAnotherStartAreRefused) {
         EXPECT_NE(findLine(lines, expected), "") << expected;
 }
 
+// A client may unload its handlers' code after SDKShutdown: the SDK holds none of them any more
+// (the module flags stay), so the process still exits cleanly once the client is gone.
+TEST(SdkEntry, ShutdownReleasesTheHandlersOfAClientThatIsThenUnloaded) {
+    TempFolder root;
+    EXPECT_EQ(runProbe({"unloaded-client", root.path().string(), SDK_CLIENT_MODULE}),
+              "true released 1111 unmapped");
+}
+
 // Shutdown order: sync states reset, configuration shut down, long connection stopped, then the
 // pool joined (its running task sees the first three done, the databases still open), then the
 // databases closed.

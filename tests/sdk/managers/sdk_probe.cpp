@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <functional>
 #include <future>
 #include <iostream>
@@ -11,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "client_handlers.h"
 #include "null_handlers.h"
 #include "parlo/sdk.h"
 #include "parlo_base/account_mgr.h"
@@ -19,6 +21,7 @@
 #include "parlo_core/log.h"
 #include "parlo_managers/sync_version_mgr.h"
 #include "parlo_net/net_handler.h"
+#include "parlo_services/handler_mgr.h"
 #include "parlo_services/task_pool_mgr.h"
 #include "parlo_storage/storage_mgr.h"
 #include "parlo_tables/db_message.h"
@@ -195,6 +198,31 @@ int main(int argc, char** argv) {
         const bool second = initialize(huge);
         sdk_managers_test::limitAllocations(static_cast<std::size_t>(-1));
         std::cout << text(first) << " " << text(second) << "\n";
+    } else if (command == "unloaded-client" && argc == 4) {
+        // unloaded-client <root> <module>: the module's handlers run the SDK; after SDKShutdown the
+        // module is closed, as a host releasing its client does, and the process exits.
+        void* module = ::dlopen(argv[3], RTLD_NOW | RTLD_LOCAL);
+        const auto make = module ? reinterpret_cast<MakeClientHandlers>(::dlsym(module, makeClientHandlersName))
+                                 : nullptr;
+        if (!make) return 1;
+        ClientHandlers handlers;
+        make(handlers);
+        const bool started = SDKInitialize(settingsFor(argv[2]), std::move(handlers.notify),
+                                           std::move(handlers.user), std::move(handlers.group),
+                                           std::move(handlers.enterprise), std::move(handlers.friends));
+        SDKShutdown();
+        using parlo::manager::handlerMgr;
+        const bool held = handlerMgr.getNotifyHandler() || handlerMgr.getUserSyncHandler() ||
+                          handlerMgr.getGroupSyncHandler() || handlerMgr.getEnterpriseSyncHandle() ||
+                          handlerMgr.getFriendSyncHandler();
+        const std::string enabled = std::to_string(handlerMgr.isUserEnabled()) +
+                                    std::to_string(handlerMgr.isGroupEnabled()) +
+                                    std::to_string(handlerMgr.isEnterpriseEnabled()) +
+                                    std::to_string(handlerMgr.isFriendEnabled());
+        ::dlclose(module);
+        const bool mapped = ::dlopen(argv[3], RTLD_NOW | RTLD_NOLOAD) != nullptr;
+        std::cout << text(started) << " " << (held ? "held" : "released") << " " << enabled << " "
+                  << (mapped ? "mapped" : "unmapped") << std::endl;
     } else if (command == "shutdown" && argc == 3) {
         const bool started = initialize(settingsFor(argv[2]));
         SDKShutdown();

@@ -13,8 +13,8 @@
 
 namespace parlo::manager {
 
-// The application's handlers for the life of the process, and the last step of every request:
-// its result goes to the caller's callback once. A module whose sync handler was not given is
+// The application's handlers until the SDK shuts down, and the last step of every request: its
+// result goes to the caller's callback once. A module whose sync handler was not given is
 // disabled: its service's requests are refused.
 class HandlerMgr {
 public:
@@ -26,6 +26,11 @@ public:
                     std::shared_ptr<handler::IGroupSyncHandler> groupHandler,
                     std::shared_ptr<handler::IEnterpriseSyncHandle> enterpriseHandler,
                     std::shared_ptr<handler::IFriendSyncHandler> friendHandler);
+
+    // Lets go of the five handlers, keeping the module flags. Their code belongs to the
+    // application, which may be unloaded before this library: once the SDK's threads have ended
+    // nothing calls them any more, and the last reference must not wait for the library's unload.
+    void releaseHandlers();
 
     // Copies: a caller holds the handler for the duration of one call.
     std::shared_ptr<handler::INotifyHandler> getNotifyHandler() const;
