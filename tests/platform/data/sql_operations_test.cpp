@@ -14,6 +14,15 @@ protected:
         user_ = handle(L"isqlite3_db");
         ASSERT_TRUE(user_->create_user_db(L"10001", 0));
     }
+    // A cursor over `sql` in the user's file.
+    iface_holder<isqlite3_query> cursor_of(const char* sql) {
+        isqlite3_stmt* select = nullptr;
+        isqlite3_query* cursor = nullptr;
+        EXPECT_TRUE(user_->compileStatement(sql, &select));
+        iface_holder<isqlite3_stmt> held(select);
+        EXPECT_TRUE(select && select->execQuery(&cursor));
+        return iface_holder<isqlite3_query>(cursor);
+    }
     isqlite3_db* user_ = nullptr;
 };
 
@@ -68,14 +77,6 @@ TEST_F(DataSql, ACursorReadsTheRestOfAColumnInOneCall) {
     ASSERT_EQ(user_->execDML(insert.c_str()), 5);
     // A text holding a NUL reads up to it, as get_text gives it.
     ASSERT_EQ(user_->execDML(L"insert into config (key, value) values ('f', 'y' || char(0) || 'z')"), 1);
-    const auto cursor_of = [&](const char* sql) {
-        isqlite3_stmt* select = nullptr;
-        isqlite3_query* cursor = nullptr;
-        EXPECT_TRUE(user_->compileStatement(sql, &select));
-        iface_holder<isqlite3_stmt> held(select);
-        EXPECT_TRUE(select && select->execQuery(&cursor));
-        return iface_holder<isqlite3_query>(cursor);
-    };
     iface_holder<isqlite3_query> cursor = cursor_of("select value, key from config order by key");
     ASSERT_TRUE(cursor);
     // From the current row on: the first is left behind by the step.
@@ -107,14 +108,6 @@ TEST_F(DataSql, ACursorReadsTheRestOfAnIntegerColumnInOneCall) {
     ASSERT_EQ(user_->execDML(L"insert into config (key, value) values ('a', '1'), ('b', NULL), ('c', '-7'), "
                              L"('d', '9000000000'), ('e', 'x')"),
               5);
-    const auto cursor_of = [&](const char* sql) {
-        isqlite3_stmt* select = nullptr;
-        isqlite3_query* cursor = nullptr;
-        EXPECT_TRUE(user_->compileStatement(sql, &select));
-        iface_holder<isqlite3_stmt> held(select);
-        EXPECT_TRUE(select && select->execQuery(&cursor));
-        return iface_holder<isqlite3_query>(cursor);
-    };
     // From the current row on; NULL and a missing column give the fallback, a text that is no
     // number 0 (as get_int64 reads them).
     iface_holder<isqlite3_query> cursor = cursor_of("select cast(value as integer), key from config order by key");

@@ -155,15 +155,22 @@ bool query::file_gone() {
     return true;
 }
 
-bool query::read_texts(int32_t column, qel::kx::text_list* out) {
-    if (!out) return false;
-    // One gate for the whole walk (the file cannot close during it): the rows go out without a
-    // call, a lock or a column buffer per row.
+template <typename Read>
+bool query::read_rest(int32_t column, Read read) {
     auto held_gate = prepared_->conn->lock();
     if (file_gone()) return false;
-    sqlite3_stmt* const s = prepared_->held;
     const bool has_column = column >= 0 && column < columns_;
     while (at_row_) {
+        read(prepared_->held, has_column);
+        if (!step()) return false;
+    }
+    return true;
+}
+
+bool query::read_texts(int32_t column, qel::kx::text_list* out) {
+    if (!out) return false;
+    // The rows go out without a call, a lock or a column buffer per row.
+    return read_rest(column, [&](sqlite3_stmt* s, bool has_column) {
         // NULL gives no text: an empty one. A text ends at its first NUL, as get_text's does.
         const auto* text = has_column ? reinterpret_cast<const char*>(sqlite3_column_text(s, column)) : nullptr;
         const std::string_view bytes(text ? text : "", text ? static_cast<std::size_t>(sqlite3_column_bytes(s, column)) : 0);
@@ -174,23 +181,15 @@ bool query::read_texts(int32_t column, qel::kx::text_list* out) {
             out->push_back(ascii, [&](wchar_t* first) { std::copy_n(bytes.data(), ascii, first); });
         else
             out->push_back(texts_.converted(bytes).c_str());
-        if (!step()) return false;
-    }
-    return true;
+    });
 }
 
 bool query::read_int64s(int32_t column, int64_t fallback, std::vector<int64_t>* out) {
     if (!out) return false;
-    auto held_gate = prepared_->conn->lock();
-    if (file_gone()) return false;
-    sqlite3_stmt* const s = prepared_->held;
-    const bool has_column = column >= 0 && column < columns_;
-    while (at_row_) {
+    return read_rest(column, [&](sqlite3_stmt* s, bool has_column) {
         out->push_back(has_column && sqlite3_column_type(s, column) != SQLITE_NULL ? sqlite3_column_int64(s, column)
                                                                                   : fallback);
-        if (!step()) return false;
-    }
-    return true;
+    });
 }
 
 }  // namespace data_dll

@@ -72,6 +72,11 @@ private:
     bool step();
     // Under the gate: true when the file closed under the cursor at a row (it is then at its end).
     bool file_gone();
+    // Hands `read` the statement at each row from the current one to the end, under one gate for
+    // the whole walk (the file cannot close during it), with whether `column` is one of the
+    // cursor's; false when the file closed or a step failed.
+    template <typename Read>
+    bool read_rest(int32_t column, Read read);
 
     std::shared_ptr<prepared> prepared_;
     const int32_t columns_;
