@@ -127,9 +127,15 @@ void SDKShutdown() {
         // A task that ran on while the processing stopped may have queued a pack nothing sends.
         parlo::manager::sessionPackMgr.abandonAll();
         parlo::manager::StorageMgr::closeDB();
-        // The client may unload its handlers' code before this library goes. With every SDK
-        // thread ended nothing calls them any more; a processing thread still running keeps them.
-        if (processingStopped) parlo::manager::handlerMgr.releaseHandlers();
+        // The client may unload its handlers' code before this library goes: its registered
+        // handlers and the send handlers of requests still pending (filed, or in a task never
+        // run) go now. With every SDK thread ended nothing calls them any more, and a cut request
+        // ends unreported, as a dropped task does; a processing thread still running keeps them.
+        if (processingStopped) {
+            parlo::manager::taskPoolMgr.dropQueued();
+            parlo::manager::serviceCenterMgr.releaseRequests();
+            parlo::manager::handlerMgr.releaseHandlers();
+        }
     } catch (const std::exception& e) {
         PARLO_ENTRY_LOG(error, shutdownName) << e.what();
         return;

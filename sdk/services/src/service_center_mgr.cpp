@@ -165,4 +165,14 @@ void ServiceCenterMgr::cancelAllTask() {
     }
 }
 
+void ServiceCenterMgr::releaseRequests() {
+    Tasks released;
+    {
+        std::lock_guard lock(mutex);
+        released.swap(mapTasks);
+    }
+    for (const auto& [reqid, info] : released) requestFilterMgr.removeRequest(reqid);
+    // `released` goes after the lock: a request's destructor may free the caller's objects.
+}
+
 }  // namespace parlo::manager

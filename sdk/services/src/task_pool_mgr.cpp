@@ -339,6 +339,16 @@ void TaskPoolMgr::join() {
     joinLeftWorkers();
 }
 
+void TaskPoolMgr::dropQueued() {
+    std::list<std::shared_ptr<TaskParam>> dropped;
+    {
+        std::lock_guard lock(taskMutex_);
+        if (isRunning_) return;
+        dropped.swap(tasks_);
+    }
+    // Destroyed after the lock: a task's captures may be the caller's objects.
+}
+
 void TaskPoolMgr::joinLeftWorkers() {
     std::list<std::thread> left;
     {

@@ -164,6 +164,14 @@ TEST(SdkEntry, ShutdownReleasesTheHandlersOfAClientThatIsThenUnloaded) {
               "true released 1111 unmapped");
 }
 
+// A send still pending at SDKShutdown (its start held on the pool thread until the shut-down began)
+// lets go of the client's send handler there, so the client can be unloaded before the exit.
+TEST(SdkEntry, ShutdownReleasesThePendingSendsHandlerOfAClientThatIsThenUnloaded) {
+    TempFolder root;
+    EXPECT_EQ(runProbe({"unloaded-sender", root.path().string(), SDK_CLIENT_MODULE}),
+              "true released unmapped");
+}
+
 // Shutdown order: sync states reset, configuration shut down, long connection stopped, then the
 // pool joined (its running task sees the first three done, the databases still open), then the
 // databases closed.

@@ -15,11 +15,13 @@
 #include "client_handlers.h"
 #include "null_handlers.h"
 #include "parlo/sdk.h"
+#include "parlo/service/message.h"
 #include "parlo_base/account_mgr.h"
 #include "parlo_base/config_mgr.h"
 #include "parlo_base/platform_utils.h"
 #include "parlo_core/log.h"
 #include "parlo_managers/sync_version_mgr.h"
+#include "parlo_message_convert/message_utils.h"
 #include "parlo_net/net_handler.h"
 #include "parlo_services/handler_mgr.h"
 #include "parlo_services/task_pool_mgr.h"
@@ -51,6 +53,23 @@ bool initialize(const SDKSettings& settings, bool withNotify = true) {
 
 const char* text(bool value) {
     return value ? "true" : "false";
+}
+
+// The client module's export `name`, or null.
+template <class Function>
+Function clientExport(void* module, const char* name) {
+    return module ? reinterpret_cast<Function>(::dlsym(module, name)) : nullptr;
+}
+
+// A send's start on the pool thread, held until SDKShutdown has begun: the send is still
+// pending while the SDK shuts down.
+std::atomic<bool> sendStarted{false};
+
+void holdSendUntilShutdown() {
+    sendStarted = true;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!parlo::manager::configMgr.isShutdown() && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 // A running SDK with work in every part that SDKShutdown stops: a synchronised module of a
@@ -202,8 +221,7 @@ int main(int argc, char** argv) {
         // unloaded-client <root> <module>: the module's handlers run the SDK; after SDKShutdown the
         // module is closed, as a host releasing its client does, and the process exits.
         void* module = ::dlopen(argv[3], RTLD_NOW | RTLD_LOCAL);
-        const auto make = module ? reinterpret_cast<MakeClientHandlers>(::dlsym(module, makeClientHandlersName))
-                                 : nullptr;
+        const auto make = clientExport<MakeClientHandlers>(module, makeClientHandlersName);
         if (!make) return 1;
         ClientHandlers handlers;
         make(handlers);
@@ -222,6 +240,34 @@ int main(int argc, char** argv) {
         ::dlclose(module);
         const bool mapped = ::dlopen(argv[3], RTLD_NOW | RTLD_NOLOAD) != nullptr;
         std::cout << text(started) << " " << (held ? "held" : "released") << " " << enabled << " "
+                  << (mapped ? "mapped" : "unmapped") << std::endl;
+    } else if (command == "unloaded-sender" && argc == 4) {
+        // unloaded-sender <root> <module>: a send with the module's handler is pending when
+        // SDKShutdown runs; then the module is closed and the process exits.
+        void* module = ::dlopen(argv[3], RTLD_NOW | RTLD_LOCAL);
+        const auto make = clientExport<MakeClientSendHandler>(module, makeClientSendHandlerName);
+        if (!make) return 1;
+        const bool started = initialize(settingsFor(argv[2]));
+        std::shared_ptr<parlo::handler::ISendMessageHandler> handler;
+        make(holdSendUntilShutdown, handler);
+        std::weak_ptr<parlo::handler::ISendMessageHandler> watched = handler;
+        auto body = std::make_shared<parlo::types::MessageRichText>();
+        parlo::common::MessageUtils::AppendText(body, L"hello", "");
+        auto message =
+            std::make_shared<parlo::types::MessageItem>(L"probe-1", 7, parlo::types::SessionType::User, 1234,
+                                                        1, parlo::types::MessageType::MSG_TYPE_RICH_TEXT);
+        message->content = std::move(body);
+        const bool sent = parlo::service::Message::SendMessageW(message, std::move(handler), 0,
+                                                                parlo::types::DeviceType::Unknown) != 0;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (sent && !sendStarted && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        SDKShutdown();
+        const bool held = !watched.expired();
+        watched.reset();  // its control block is the module's code
+        ::dlclose(module);
+        const bool mapped = ::dlopen(argv[3], RTLD_NOW | RTLD_NOLOAD) != nullptr;
+        std::cout << text(started && sent && sendStarted) << " " << (held ? "held" : "released") << " "
                   << (mapped ? "mapped" : "unmapped") << std::endl;
     } else if (command == "shutdown" && argc == 3) {
         const bool started = initialize(settingsFor(argv[2]));

@@ -157,6 +157,31 @@ TEST(TaskPoolMgr, ShutdownWaitsForTheRunningTaskThenRefusesWork) {
     pool.shutdown();  // a second one returns at once
 }
 
+// A task still queued when the pool stops never runs; what it holds goes when the queue is dropped.
+TEST(TaskPoolMgr, DroppingTheQueueOfAStoppedPoolLetsGoOfItsUnrunTasks) {
+    std::promise<void> open;
+    const std::shared_future<void> opened = open.get_future().share();
+    // The worker starts only once the pool is stopped, so the task stays queued.
+    TaskPoolMgr pool([opened](std::function<void()> body) {
+        return std::thread([opened, body = std::move(body)] {
+            opened.wait();
+            body();
+        });
+    });
+    auto held = std::make_shared<int>(0);
+    const std::weak_ptr<int> watched = held;
+    bool ran = false;
+    ASSERT_EQ(pool.startTask(1, [&ran, held = std::move(held)] { ran = true; }), 1u);
+    std::thread stopper([&pool] { pool.shutdown(); });
+    ASSERT_TRUE(eventually([&pool] { return pool.startTask(2, [] {}) == 0; }));
+    open.set_value();
+    stopper.join();
+    EXPECT_FALSE(watched.expired()) << "kept by the stopped pool's queue";
+    pool.dropQueued();
+    EXPECT_TRUE(watched.expired());
+    EXPECT_FALSE(ran);
+}
+
 // What a worker does at its very end (thread-local clean-up, such as OpenSSL's per-thread state)
 // is over once the shutdown returns: a program's exit steps after it never run beside it.
 TEST(TaskPoolMgr, ShutdownReturnsOnceTheWorkersOwnEndHasRun) {

@@ -77,6 +77,10 @@ public:
     bool isCancelled(std::uint32_t reqid);
     void cancelTask(std::uint32_t reqid);
     void cancelAllTask();
+    // Withdraws every filed request without a word to its caller, letting go of the request
+    // objects (and the caller's objects they hold). For the end of the SDK's shut-down, once no
+    // SDK thread can complete a request any more.
+    void releaseRequests();
 
     // Starts a request of class T with the arguments, or joins an identical running one; the
     // id its callback will receive, 0 when refused (then no callback comes). `callback` is a

@@ -49,6 +49,9 @@ public:
     // is let go instead (logged) and ends when its callback or task returns.
     void shutdown();
     void join();
+    // Lets go of the tasks a shut-down pool left queued (they never run): what they hold (a
+    // request, the caller's objects in it) goes now instead of with the pool. After `shutdown`.
+    void dropQueued();
 
     std::size_t threadCount() const;
     // Workers running a task, plus workers started that have not finished their first one.
