@@ -84,7 +84,7 @@ void GetMessageRecordService::readMessageTask(std::uint32_t sessionId, types::Se
     isDesc = desc;
     isLocalLoad = localLoad;
     syncMode = front ? 1 : (timestamp.value() == 0 ? 0 : 2);
-    const common::Uint64 time = front ? timestamp : common::Uint64(clamped(timestamp.value()));
+    const common::Uint64 time = pageReadTime();
 
     bool hasMore = true;
     if (readMessageByLoacl(sessionId, sessionType, time, count, front, includeTime, hasMore, messages)) {
@@ -194,6 +194,7 @@ void GetMessageRecordService::requestSyncMessage(std::uint32_t id, std::uint32_t
     std::uint64_t lower = 0;
     std::uint64_t upper = 0;
     bool found = false;
+    bool hasMore = false;
     {
         database::AutoTransaction transaction(database::message::DBMessage::getInstance());
         if (front) {
@@ -203,9 +204,18 @@ void GetMessageRecordService::requestSyncMessage(std::uint32_t id, std::uint32_t
             lower = time.value();
             found = manager::syncInfoMgr.getForwardSyncRange(sessionId, sessionType, lower, upper);
         }
+        // Nothing left to fetch: the page is whatever the store holds now. A fetch that completed
+        // after the local read (a pre-load of this very page) may have stored it meanwhile; a
+        // page that is then full says what a page read whole at once says.
+        if (!found) {
+            bool readHasMore = true;
+            const bool full = readMessageByLoacl(sessionId, sessionType, pageReadTime(), needReadCount, front,
+                                                 includeTimestamp, readHasMore, messages);
+            hasMore = full && readHasMore;
+        }
     }
     if (!found) {
-        doLocalComplete(callerReqid, false);
+        doLocalComplete(callerReqid, hasMore);
         return;
     }
     fetchSkippedStored = front ? upper != time.value() : lower != time.value();
@@ -215,6 +225,10 @@ void GetMessageRecordService::requestSyncMessage(std::uint32_t id, std::uint32_t
     }
     GetSyncMsgService::doService(id, sessionId, sessionType, front ? upper : lower, front ? lower : upper,
                                  count, false, true);
+}
+
+common::Uint64 GetMessageRecordService::pageReadTime() const {
+    return isFront ? readMsgTime : common::Uint64(clamped(readMsgTime.value()));
 }
 
 common::Uint64 GetMessageRecordService::rereadTime() const {

@@ -258,5 +258,45 @@ TEST_F(HistoryInterruptedSyncTest, APageWhoseFetchBeganBelowMessagesStoredMeanwh
     EXPECT_TRUE(disjoint(syncRanges())) << ::testing::PrintToString(syncRanges());
 }
 
+// Between a page's local read and its range lookup, a fetch completes the whole history: nothing
+// is left to fetch, and the page is what the store holds now, not the empty first read.
+void landWholeHistoryAfterTheLocalRead(StoreStep step) {
+    if (step != StoreStep::PageReadLocally || preLoadLanded.exchange(true)) return;
+    storeMessagesAt(timesFrom(1000, 10, kHistory));
+    storeRange(0, kTop, false);
+}
+
+TEST_F(HistoryInterruptedSyncTest, APageCompletedLocallyAfterItsLocalReadHoldsWhatWasStored) {
+    const int newest = 1000 + 10 * (kHistory - kPage);
+    const struct {
+        const char* name;
+        std::uint64_t from;
+        bool older;
+        std::vector<std::uint64_t> times;
+        bool hasMore;
+    } cases[] = {{"the newest page", kTop, true, timesFrom(newest, 10, kPage), true},
+                 {"the first page", 0, false, timesFrom(1000, 10, kPage), true},
+                 {"the oldest few", 1050, true, timesFrom(1000, 10, 5), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        login();
+        serveHistory();
+        preLoadLanded = false;
+        GetSyncMsgService::setFaultHook(landWholeHistoryAfterTheLocalRead);
+        const std::uint32_t callerId = parlo::common::Utils::nextRequestId();
+        ASSERT_EQ(parlo::manager::serviceCenterMgr.doService<GetMessageRecordService>(
+                      deliveries_.callback(), callerId, kPeer, parlo::types::SessionType::User, c.from, kPage,
+                      c.older, false, false, false, false),
+                  callerId);
+        const auto result = resultOf<MessageRecordResult>(deliveries_, callerId);
+        ASSERT_TRUE(result);
+        EXPECT_TRUE(preLoadLanded);
+        EXPECT_EQ(timesOf(result->messages), c.times);
+        EXPECT_EQ(result->hasMore, c.hasMore);
+        TearDown();
+        SetUp();
+    }
+}
+
 }  // namespace
 }  // namespace im_test

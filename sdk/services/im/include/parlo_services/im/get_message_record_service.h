@@ -63,6 +63,8 @@ protected:
     bool fetchSkippedStored = false;
 
 private:
+    // The time the page's first local read starts from.
+    common::Uint64 pageReadTime() const;
     // The time a repeated read starts from: one step towards the page when the time itself
     // belongs to it.
     common::Uint64 rereadTime() const;
