@@ -658,6 +658,20 @@ void LongConnectionService::split_next_packet(std::size_t first_bytes, Milliseco
     }
 }
 
+void LongConnectionService::release_split_packet() {
+    for (const auto& link : links_for(0, false)) {
+        {
+            std::lock_guard lock(link->mutex);
+            const auto now = Clock::now();
+            if (link->barrier <= now) continue;
+            for (auto& chunk : link->queue)
+                if (chunk.due == link->barrier) chunk.due = now;
+            link->barrier = now;
+        }
+        link->wake.notify_all();
+    }
+}
+
 void LongConnectionService::merge_next_packets(std::size_t count) {
     for (const auto& link : links_for(0, false)) {
         std::lock_guard lock(link->mutex);

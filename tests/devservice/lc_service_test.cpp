@@ -229,24 +229,40 @@ TEST_F(LongConnectionTest, RawFaultBytesArriveExactly) {
 
 TEST_F(LongConnectionTest, SplitPacketLeavesInTwoWritesWithThePauseBetween) {
     LcTestClient client = logged_in_client();
-    service_.split_next_packet(5, 150ms);
-    ASSERT_EQ(service_.push_bytes(80, ""), 1u);
-    ASSERT_EQ(service_.push_bytes(80, ""), 1u);  // must not overtake the second half
-    const auto begin = std::chrono::steady_clock::now();
-    const std::string first = client.read_some();
-    EXPECT_EQ(first.size(), 5u);
-    std::string rest;
-    while (first.size() + rest.size() < 2 * 16 + 8 + 8) {
-        const std::string more = client.read_some();
-        ASSERT_FALSE(more.empty());
-        rest += more;
+    const struct {
+        const char* name;
+        std::chrono::milliseconds pause;
+    } cases[] = {{"a pause that runs out", 150ms}, {"a pause the test ends", loopback::kHeldReplies}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t earlier = service_.records().size();
+        service_.split_next_packet(5, c.pause);
+        ASSERT_EQ(service_.push_bytes(80, ""), 1u);
+        ASSERT_EQ(service_.push_bytes(80, ""), 1u);  // must not overtake the second half
+        const auto begin = std::chrono::steady_clock::now();
+        std::string first = client.read_some();
+        // A reader slower than the pause finds both halves waiting; the held pause shows the
+        // first half alone whatever the machine's load.
+        if (c.pause == loopback::kHeldReplies) {
+            EXPECT_EQ(first.size(), 5u);
+            service_.release_split_packet();
+        }
+        std::string rest;
+        while (first.size() + rest.size() < 2 * 16 + 8 + 8) {
+            const std::string more = client.read_some();
+            ASSERT_FALSE(more.empty());
+            rest += more;
+        }
+        if (c.pause != loopback::kHeldReplies) {
+            EXPECT_GE(std::chrono::steady_clock::now() - begin, 100ms);
+        }
+        const auto records = service_.records();
+        std::string expected;
+        for (std::size_t i = earlier; i < records.size(); ++i)
+            if (records[i].direction == LcRecord::Direction::sent && records[i].command == 80)
+                expected += records[i].raw;
+        EXPECT_EQ(first + rest, expected);
     }
-    EXPECT_GE(std::chrono::steady_clock::now() - begin, 100ms);
-    const auto records = service_.records();
-    std::string expected;
-    for (const auto& r : records)
-        if (r.direction == LcRecord::Direction::sent && r.command == 80) expected += r.raw;
-    EXPECT_EQ(first + rest, expected);
 }
 
 TEST_F(LongConnectionTest, MergedPacketsLeaveInOneWrite) {

@@ -57,6 +57,8 @@ TEST_F(SessionStatusRoundTrip, ClearingAllBadgesTwiceIsOneRequestAndNotifiesOnly
     lc.set_reply_delay(proto::CID_ContactMaintain, 0ms);
     ASSERT_TRUE(bridge.wait_for_completion(first));
     EXPECT_EQ(receivedOf(proto::CID_ContactMaintain), before + 1);
+    // The notice follows the completion's line, from the result's handler.
+    EXPECT_TRUE(bridge.host().wait_for_event(24224));
     EXPECT_EQ(bridge.host().events(24224).size(), 1u);
 
     const uint32_t silent = session->SessionClearAllBadge(false);

@@ -149,6 +149,9 @@ public:
     void set_reply_delay(std::uint16_t command, Milliseconds delay);
     // The next packet written leaves as its first `first_bytes`, then the rest after `pause`.
     void split_next_packet(std::size_t first_bytes, Milliseconds pause);
+    // A split packet's second half, and what waits behind it, leave now (a test that holds the
+    // second half with a long pause, so that a slow reader still sees the first half alone).
+    void release_split_packet();
     // The next `count` packets written on a link leave together in one write.
     void merge_next_packets(std::size_t count);
     // Bytes written as they are to every link (user_id 0) or to the user's links.
