@@ -146,11 +146,14 @@ TEST_F(PageDownloads, ADownloadPausesResumesIntoTheSameFileAndAnotherIsCancelled
     downloads_.last_callback->Cancel();
     downloads_.last_callback->Resume();
 
+    // The one to cancel is a file of its own: the engine's cache would hand slow.bin over at once,
+    // and at the slow rate this one lasts far longer than the cancel takes to arrive.
+    ASSERT_TRUE(nginx_.put_file("cut.bin", random_bytes(1024 * 1024)));
     downloads_.updates.clear();
     chosen_ = (folder_.path() / "cut.bin").wstring();
     window_->web()->LoadUrl(L"about:blank");
     uitest::pump_for(100);
-    download("/slow/slow.bin");
+    download("/slow/cut.bin");
     ASSERT_TRUE(uitest::pump_until([&] { return !downloads_.updates.empty(); }, 15000));
     downloads_.last_callback->Cancel();
     ASSERT_TRUE(uitest::pump_until([&] { return downloads_.ended(); }));
