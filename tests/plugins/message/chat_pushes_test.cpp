@@ -27,6 +27,7 @@
 #include "message/plugin_services.h"
 #include "message/dlg_msg_main.h"
 #include "message_fixture.h"
+#include "talkpane/chat_msg_manager.h"
 #include "talkpane/dll_object.h"
 #include "talkpane/window_chat_main.h"
 
@@ -69,6 +70,9 @@ protected:
     void SetUp() override {
         MessageTest::SetUp();
         clear_rows();
+        // The chat plug-in's unread tables start empty, as in a run of their own: an earlier
+        // test's messages of the same peer would count again.
+        qel::talkpane::chat_msg_manager::instance().reset();
         set_open_chat(0);
         peer_ = std::make_unique<ClientProcess>(
             std::vector<std::string>{"--keys", kKeysFile, "--home", folder_ / "home", "--lc-port",
