@@ -59,6 +59,13 @@ protected:
         window_.reset();
         qelcef::set_save_dialog({});
     }
+    // The page shows about:blank again: loaded, not only asked for, so that the next download's
+    // navigation never overtakes one still pending.
+    void load_blank() {
+        const size_t ends = downloads_.load_ends.size();
+        window_->web()->LoadUrl(L"about:blank");
+        ASSERT_TRUE(uitest::pump_until([&] { return downloads_.load_ends.size() > ends; }, 15000));
+    }
     void download(const std::string& path) {
         window_->web()->LoadUrl(QString::fromStdString(nginx_.http_url(path)).toStdWString().c_str());
     }
@@ -115,8 +122,7 @@ TEST_F(PageDownloads, ARefusalOrACancelledDialogEndsTheDownloadCancelledOnce) {
     downloads_.refuse = false;
     downloads_.updates.clear();
     chosen_.clear();
-    window_->web()->LoadUrl(L"about:blank");
-    uitest::pump_for(100);
+    load_blank();
     download("/files/a.bin");
     ASSERT_TRUE(uitest::pump_until([&] { return downloads_.ended(); }, 15000));
     EXPECT_EQ(asked_.size(), 1u);
@@ -146,11 +152,13 @@ TEST_F(PageDownloads, ADownloadPausesResumesIntoTheSameFileAndAnotherIsCancelled
     downloads_.last_callback->Cancel();
     downloads_.last_callback->Resume();
 
+    // The one to cancel is a file of its own: the engine's cache would hand slow.bin over at once,
+    // and at the slow rate this one lasts far longer than the cancel takes to arrive.
+    ASSERT_TRUE(nginx_.put_file("cut.bin", random_bytes(1024 * 1024)));
     downloads_.updates.clear();
     chosen_ = (folder_.path() / "cut.bin").wstring();
-    window_->web()->LoadUrl(L"about:blank");
-    uitest::pump_for(100);
-    download("/slow/slow.bin");
+    load_blank();
+    download("/slow/cut.bin");
     ASSERT_TRUE(uitest::pump_until([&] { return !downloads_.updates.empty(); }, 15000));
     downloads_.last_callback->Cancel();
     ASSERT_TRUE(uitest::pump_until([&] { return downloads_.ended(); }));

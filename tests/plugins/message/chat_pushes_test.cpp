@@ -10,6 +10,7 @@
 #include <peers/loopback/group_store.h>
 #include <peers/loopback/message_service.h>
 #include <peers/loopback/message_store.h>
+#include <peers/loopback/reply_hold.h>
 #include <proto/BaseDefine.pb.h>
 #include <temp_folder.h>
 #include <thread>
@@ -27,6 +28,7 @@
 #include "message/plugin_services.h"
 #include "message/dlg_msg_main.h"
 #include "message_fixture.h"
+#include "talkpane/chat_msg_manager.h"
 #include "talkpane/dll_object.h"
 #include "talkpane/window_chat_main.h"
 
@@ -69,6 +71,9 @@ protected:
     void SetUp() override {
         MessageTest::SetUp();
         clear_rows();
+        // The chat plug-in's unread tables start empty, as in a run of their own: an earlier
+        // test's messages of the same peer would count again.
+        qel::talkpane::chat_msg_manager::instance().reset();
         set_open_chat(0);
         peer_ = std::make_unique<ClientProcess>(
             std::vector<std::string>{"--keys", kKeysFile, "--home", folder_ / "home", "--lc-port",
@@ -229,6 +234,10 @@ TEST_F(ChatPushes, ASessionRemovedOnAnotherDeviceDropsOlderMessagesAndShowsOneAt
 }
 
 TEST_F(ChatPushes, ANewTribeRowStaysHiddenUntilItsCardNamesIt) {
+    // The chat plug-in asks for an unknown group's card as the message arrives: the service holds
+    // its answers until the new row is looked at, or the card could name the row first.
+    loopback::RpcService& service = signed_in().bridge.rpc();
+    service.set_reply_delay(loopback::kHeldReplies);
     data().tribe_mgr->remove_tribe(80001);
     signed_in().lc.push(proto::CID_SendMsg,
                         loopback::rich_text_push("tribe-1", kPeer, 80001, loopback::kGroupSession,
@@ -236,8 +245,10 @@ TEST_F(ChatPushes, ANewTribeRowStaysHiddenUntilItsCardNamesIt) {
                         {kMe, std::nullopt});
     hand_to_chat("tribe-1", parlo::types::MessageType::MSG_TYPE_RICH_TEXT);
     qel::message::tree_msg_item* tribe = row(0, 1, L"80001");
+    const bool shown_at_once = tribe && tribe->IsVisible();
+    service.set_reply_delay(std::chrono::milliseconds(0));
     ASSERT_NE(tribe, nullptr);
-    EXPECT_FALSE(tribe->IsVisible());
+    EXPECT_FALSE(shown_at_once);
     ASSERT_TRUE(qel::message::with_plugin<qel::pub::IImGroup>(
         qel::kx::module_ids::svcbridge, [](qel::pub::IImGroup& groups) { groups.GetGroupInfo(80001, 1); }));
     ASSERT_TRUE(deliver(ev::EVT_GROUP_INFO_CHANGED, 80001));

@@ -8,6 +8,7 @@
 #include <uitest/ui_driver.h>
 
 #include "chat_routing_fixture.h"
+#include "interface/pub/chat_send_result.h"
 #include "interface/pub/iim_im.h"
 #include "talkpane/panel_expand_file_transfer.h"
 #include "talkpane/panel_expand_main.h"
@@ -50,6 +51,13 @@ TEST_F(ChatRouting, ARecallPastTheServicesLimitLeavesTheBubbleOnBothSides) {
     ASSERT_TRUE(sent && sent->read(request));
     const std::string id = request.payload().msg_id();
     ASSERT_NE(peer_->wait_prefix("received " + id), "") << "the peer got the message";
+    // The bubble offers its recall only once the send is confirmed: the peer may hold the
+    // message before this side has heard the service's answer.
+    deliver(ev::EVT_SEND_MESSAGE_SUCCESS, [&](const bridge_test::HostEvent& event) {
+        const auto* success = static_cast<qel::pub::ChatSendSuccessImpl*>(
+            static_cast<qel::pub::IChatSendSuccess*>(event.obj1.get()));
+        return success && widen(id) == success->msgId->c_str();
+    });
 
     ahead_ = ahead_.load() + std::chrono::microseconds(std::chrono::minutes(11));
     qel::talkpane::session_pack_manager::revoke_message(widen(id), qel::e_single_chat, kPeer, 9);
