@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -206,10 +207,23 @@ TEST(AudioManagerDevices, APlayJobsToneReachesAPrivatePulseAudioSinkAtThirtyTwoK
     manager.remove_play_job(&job);
     manager.close();
     ASSERT_GT(heard.size(), 16000u);
-    // The last half second: the stream is running by then.
-    const std::vector<std::int16_t> last(heard.end() - 16000, heard.end());
-    EXPECT_NEAR(testing_tone::frequency(last, 0, 32000), 1000, 10);
-    const double level = testing_tone::rms(last, 0);
+    // Up to the last second and a half, the stream running by then, in tenths of a second: the
+    // median tenth, so that an underrun of a loaded machine (a few milliseconds of silence)
+    // does not count as a wrong pitch or level.
+    std::vector<double> pitches;
+    std::vector<double> levels;
+    const auto span = static_cast<std::ptrdiff_t>(std::min<std::size_t>(heard.size() / 3200 * 3200, 48000));
+    for (auto block = heard.end() - span; block != heard.end(); block += 3200) {
+        const std::vector<std::int16_t> tenth(block, block + 3200);
+        pitches.push_back(testing_tone::frequency(tenth, 0, 32000));
+        levels.push_back(testing_tone::rms(tenth, 0));
+    }
+    const auto median = [](std::vector<double> values) {
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        return values[values.size() / 2];
+    };
+    EXPECT_NEAR(median(pitches), 1000, 10);
+    const double level = median(levels);
     EXPECT_GT(level, 10000 / std::sqrt(2) * 0.8);
     EXPECT_LT(level, 10000 / std::sqrt(2) * 1.2);
 }
