@@ -142,3 +142,86 @@ TEST(SkinValues, NumbersAndColoursReadAlikeInEveryFormASkinMayWrite) {
             << "bkcolor \"" << QString::fromWCharArray(colour.text).toStdString() << "\"";
     }
 }
+
+namespace {
+
+// What a control shows of every attribute the base control reads, one text each.
+std::vector<std::wstring> control_properties(const CControlUI& c) {
+    const auto rect = [](const RECT& r) {
+        return std::to_wstring(r.left) + L"," + std::to_wstring(r.top) + L"," + std::to_wstring(r.right) + L"," +
+               std::to_wstring(r.bottom);
+    };
+    return {c.GetName().str(),
+            c.GetText().str(),
+            c.GetToolTip().str(),
+            c.GetUserData().str(),
+            std::to_wstring(c.GetFixedXY().x) + L"," + std::to_wstring(c.GetFixedXY().y),
+            std::to_wstring(c.GetFixedWidth()),
+            std::to_wstring(c.GetFixedHeight()),
+            std::to_wstring(c.GetMinWidth()),
+            std::to_wstring(c.GetMaxWidth()),
+            std::to_wstring(c.GetMinHeight()),
+            std::to_wstring(c.GetMaxHeight()),
+            rect(c.GetPadding()),
+            std::to_wstring(c.IsFloat()),
+            std::to_wstring(c.GetFont()),
+            std::to_wstring(c.GetTextColor()),
+            std::to_wstring(c.GetBkColor()),
+            c.GetBkImage().str(),
+            std::to_wstring(c.GetBorderSize()),
+            std::to_wstring(c.GetBorderColor()),
+            c.GetLanguageGroup().str(),
+            std::to_wstring(c.IsVisible()),
+            std::to_wstring(c.IsEnabled()),
+            std::to_wstring(c.IsMouseEnabled())};
+}
+
+}  // namespace
+
+TEST(SkinValues, EachAttributeOfAControlSetsItsOwnPropertyAndNoOther) {
+    const struct {
+        const wchar_t* name;
+        const wchar_t* value;
+        std::vector<std::pair<size_t, std::wstring>> changed;  // property index, its text after
+    } cases[] = {
+        {L"name", L"lbl_name", {{0, L"lbl_name"}}},
+        {L"text", L"Hello", {{1, L"Hello"}}},
+        {L"tooltip", L"Tip", {{2, L"Tip"}}},
+        {L"userdata", L"42", {{3, L"42"}}},
+        {L"pos", L"5,6,25,46", {{4, L"5,6"}, {5, L"20"}, {6, L"40"}}},
+        {L"width", L"30", {{5, L"30"}}},
+        {L"height", L"31", {{6, L"31"}}},
+        {L"minwidth", L"32", {{7, L"32"}}},
+        {L"maxwidth", L"33", {{8, L"33"}}},
+        {L"minheight", L"34", {{9, L"34"}}},
+        {L"maxheight", L"35", {{10, L"35"}}},
+        {L"padding", L"1,2,3,4", {{11, L"1,2,3,4"}}},
+        {L"float", L"true", {{12, L"1"}}},
+        {L"font", L"3", {{13, L"3"}}},
+        {L"textcolor", L"#FF010203", {{14, std::to_wstring(0xFF010203u)}}},
+        {L"bkcolor", L"#FF040506", {{15, std::to_wstring(0xFF040506u)}}},
+        {L"bkimage", L"face.png", {{16, L"face.png"}}},
+        {L"bordersize", L"2", {{17, L"2"}}},
+        {L"bordercolor", L"#FF070809", {{18, std::to_wstring(0xFF070809u)}}},
+        {L"langgroup", L"callpad", {{19, L"callpad"}}},
+        {L"visible", L"false", {{20, L"0"}}},
+        {L"enabled", L"false", {{21, L"0"}}},
+        {L"mouse", L"false", {{22, L"0"}}},
+        // Names are compared whole and with their case.
+        {L"Name", L"x", {}},
+        {L"names", L"x", {}},
+        {L"m", L"x", {}},
+        {L"", L"x", {}},
+        {nullptr, L"x", {}},
+    };
+    const std::vector<std::wstring> before = control_properties(CControlUI());
+    for (const auto& attribute : cases) {
+        CControlUI control;
+        control.SetAttribute(attribute.name, attribute.value);
+        std::vector<std::wstring> expected = before;
+        for (const auto& [index, text] : attribute.changed) expected[index] = text;
+        EXPECT_EQ(control_properties(control), expected)
+            << "attribute \"" << QString::fromWCharArray(attribute.name ? attribute.name : L"(null)").toStdString()
+            << "\"";
+    }
+}

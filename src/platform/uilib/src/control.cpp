@@ -265,56 +265,86 @@ bool CControlUI::Activate() {
     return false;
 }
 
+// Every attribute of every skin element that no class above handles comes here: the names are
+// told apart by their first letter before any is compared in full.
 void CControlUI::SetAttribute(LPCTSTR name, LPCTSTR value) {
-    if (same(name, L"name")) {
-        SetName(value);
-    } else if (same(name, L"text")) {
-        SetText(value);
-    } else if (same(name, L"userdata")) {
-        SetUserData(value);
-    } else if (same(name, L"pos")) {
-        RECT rc = detail::parse_rect(value);
-        SetFixedXY(POINT{rc.left, rc.top});
-        SetFixedWidth(rc.right - rc.left);
-        SetFixedHeight(rc.bottom - rc.top);
-    } else if (same(name, L"width")) {
-        SetFixedWidth(detail::parse_int(value));
-    } else if (same(name, L"height")) {
-        SetFixedHeight(detail::parse_int(value));
-    } else if (same(name, L"minwidth")) {
-        SetMinWidth(detail::parse_int(value));
-    } else if (same(name, L"maxwidth")) {
-        SetMaxWidth(detail::parse_int(value));
-    } else if (same(name, L"minheight")) {
-        SetMinHeight(detail::parse_int(value));
-    } else if (same(name, L"maxheight")) {
-        SetMaxHeight(detail::parse_int(value));
-    } else if (same(name, L"padding")) {
-        SetPadding(detail::parse_rect(value));
-    } else if (same(name, L"float")) {
-        SetFloat(detail::parse_bool(value));
-    } else if (same(name, L"font")) {
-        SetFont(detail::parse_int(value));
-    } else if (same(name, L"textcolor")) {
-        SetTextColor(detail::parse_color(value));
-    } else if (same(name, L"bkcolor")) {
-        SetBkColor(detail::parse_color(value));
-    } else if (same(name, L"tooltip")) {
-        SetToolTip(value);
-    } else if (same(name, L"langgroup")) {
-        SetLanguageGroup(value);
-    } else if (same(name, L"bkimage")) {
-        SetBkImage(value);
-    } else if (same(name, L"bordersize")) {
-        SetBorderSize(detail::parse_int(value));
-    } else if (same(name, L"bordercolor")) {
-        SetBorderColor(detail::parse_color(value));
-    } else if (same(name, L"visible")) {
-        SetVisible(detail::parse_bool(value));
-    } else if (same(name, L"enabled")) {
-        SetEnabled(detail::parse_bool(value));
-    } else if (same(name, L"mouse")) {
-        SetMouseEnabled(detail::parse_bool(value));
+    if (!name) {
+        return;
+    }
+    switch (name[0]) {
+        case L'n':
+            if (same(name, L"name")) SetName(value);
+            break;
+        case L't':
+            if (same(name, L"text")) {
+                SetText(value);
+            } else if (same(name, L"textcolor")) {
+                SetTextColor(detail::parse_color(value));
+            } else if (same(name, L"tooltip")) {
+                SetToolTip(value);
+            }
+            break;
+        case L'u':
+            if (same(name, L"userdata")) SetUserData(value);
+            break;
+        case L'p':
+            if (same(name, L"pos")) {
+                RECT rc = detail::parse_rect(value);
+                SetFixedXY(POINT{rc.left, rc.top});
+                SetFixedWidth(rc.right - rc.left);
+                SetFixedHeight(rc.bottom - rc.top);
+            } else if (same(name, L"padding")) {
+                SetPadding(detail::parse_rect(value));
+            }
+            break;
+        case L'w':
+            if (same(name, L"width")) SetFixedWidth(detail::parse_int(value));
+            break;
+        case L'h':
+            if (same(name, L"height")) SetFixedHeight(detail::parse_int(value));
+            break;
+        case L'm':
+            if (same(name, L"mouse")) {
+                SetMouseEnabled(detail::parse_bool(value));
+            } else if (same(name, L"minwidth")) {
+                SetMinWidth(detail::parse_int(value));
+            } else if (same(name, L"maxwidth")) {
+                SetMaxWidth(detail::parse_int(value));
+            } else if (same(name, L"minheight")) {
+                SetMinHeight(detail::parse_int(value));
+            } else if (same(name, L"maxheight")) {
+                SetMaxHeight(detail::parse_int(value));
+            }
+            break;
+        case L'f':
+            if (same(name, L"float")) {
+                SetFloat(detail::parse_bool(value));
+            } else if (same(name, L"font")) {
+                SetFont(detail::parse_int(value));
+            }
+            break;
+        case L'b':
+            if (same(name, L"bkcolor")) {
+                SetBkColor(detail::parse_color(value));
+            } else if (same(name, L"bkimage")) {
+                SetBkImage(value);
+            } else if (same(name, L"bordersize")) {
+                SetBorderSize(detail::parse_int(value));
+            } else if (same(name, L"bordercolor")) {
+                SetBorderColor(detail::parse_color(value));
+            }
+            break;
+        case L'l':
+            if (same(name, L"langgroup")) SetLanguageGroup(value);
+            break;
+        case L'v':
+            if (same(name, L"visible")) SetVisible(detail::parse_bool(value));
+            break;
+        case L'e':
+            if (same(name, L"enabled")) SetEnabled(detail::parse_bool(value));
+            break;
+        default:
+            break;
     }
 }
 
