@@ -139,9 +139,10 @@ public:
 // ffprobe's view of a live stream, read while it runs, with the entries `shown`. With sound present
 // it stops looking for pictures after the analysis time, so that must reach the next key frame (60
 // pictures apart).
-std::string probe(const peers::nginx_peer& nginx, const std::string& stream, const std::string& analyze_microseconds,
-                  const std::vector<std::string>& shown = {"-show_entries",
-                                                           "stream=codec_name,width,height,sample_rate,channels"}) {
+std::string probe(const peers::nginx_peer& nginx, const std::string& stream,
+                  const std::string& analyze_microseconds,
+                  const std::vector<std::string>& shown = {
+                      "-show_entries", "stream=codec_name,width,height,sample_rate,channels"}) {
     const std::string out = nginx.scratch_folder() + "/" + stream + ".txt";
     std::vector<std::string> arguments = {"ffprobe", "-v", "error", "-analyzeduration", analyze_microseconds};
     arguments.insert(arguments.end(), shown.begin(), shown.end());
@@ -161,7 +162,8 @@ std::string probe(const peers::nginx_peer& nginx, const std::string& stream, con
 std::vector<long> values_of(const std::string& report, const std::string& key) {
     std::vector<long> values;
     for (std::size_t at = 0; (at = report.find(key + "=", at)) != std::string::npos; at += key.size())
-        if (at == 0 || report[at - 1] == '\n') values.push_back(std::strtol(report.c_str() + at + key.size() + 1, nullptr, 10));
+        if (at == 0 || report[at - 1] == '\n')
+            values.push_back(std::strtol(report.c_str() + at + key.size() + 1, nullptr, 10));
     return values;
 }
 
@@ -201,7 +203,8 @@ TEST_F(ScreenShare, PublishesTheScreenAsH264At25PicturesASecond) {
     for (std::size_t first = 0; first < times.size(); ++first)
         for (std::size_t last = first + 1; last < times.size(); ++last)
             ASSERT_GE(times[last] - times[first], 40 * static_cast<long>(last - first) - 39)
-                << "pictures " << first << " to " << last << "\n" << report;
+                << "pictures " << first << " to " << last << "\n"
+                << report;
 }
 
 TEST_F(ScreenShare, WithSoundPublishesTheMicrophoneAsMonoAac) {
