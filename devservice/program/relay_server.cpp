@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
+#include <set>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
@@ -140,11 +141,17 @@ std::string RelayServer::log() const {
 }
 
 std::size_t RelayServer::allocations() const {
+    // A repeated request (its answer lost or late) is answered, and logged, again: allocations are
+    // counted by their sessions, "session <id>: ... ALLOCATE processed, success".
     const std::string text = log();
     const std::string line = "ALLOCATE processed, success";
-    std::size_t count = 0;
-    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++count;
-    return count;
+    std::set<std::string> sessions;
+    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) {
+        const std::size_t start = text.rfind('\n', at) + 1;  // npos + 1: the first line
+        const std::size_t id = text.find("session ", start);
+        if (id < at) sessions.insert(text.substr(id, text.find(':', id) - id));
+    }
+    return sessions.size();
 }
 
 bool RelayEchoPeer::start(const std::string& folder, std::string& error) {

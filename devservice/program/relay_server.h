@@ -33,7 +33,8 @@ public:
     std::uint16_t port() const { return port_; }
     // turnserver's log (its allocations, refreshes and deletions).
     std::string log() const;
-    // Allocations it granted so far, as its log counts them.
+    // Allocations it granted so far, as its log tells them: one a session, however often its
+    // request was repeated.
     std::size_t allocations() const;
 
 private:

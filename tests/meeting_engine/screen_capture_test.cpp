@@ -136,16 +136,18 @@ public:
     std::atomic<int> last{0};
 };
 
-// ffprobe's view of a live stream, read while it runs. With sound present it stops looking for
-// pictures after the analysis time, so that must reach the next key frame (60 pictures apart).
+// ffprobe's view of a live stream, read while it runs, with the entries `shown`. With sound present
+// it stops looking for pictures after the analysis time, so that must reach the next key frame (60
+// pictures apart).
 std::string probe(const peers::nginx_peer& nginx, const std::string& stream,
-                  const std::string& analyze_microseconds) {
+                  const std::string& analyze_microseconds,
+                  const std::vector<std::string>& shown = {
+                      "-show_entries", "stream=codec_name,width,height,sample_rate,channels"}) {
     const std::string out = nginx.scratch_folder() + "/" + stream + ".txt";
-    const pid_t pid = peers::start_tool(
-        {"ffprobe", "-v", "error", "-analyzeduration", analyze_microseconds, "-show_entries",
-         "stream=codec_name,width,height,r_frame_rate,sample_rate,channels", "-of", "default=nw=1",
-         nginx.rtmp_url(stream)},
-        out);
+    std::vector<std::string> arguments = {"ffprobe", "-v", "error", "-analyzeduration", analyze_microseconds};
+    arguments.insert(arguments.end(), shown.begin(), shown.end());
+    arguments.insert(arguments.end(), {"-of", "default=nw=1", nginx.rtmp_url(stream)});
+    const pid_t pid = peers::start_tool(arguments, out);
     int status = 0;
     const bool ended = test::wait_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 30s);
     if (!ended) {
@@ -154,6 +156,15 @@ std::string probe(const peers::nginx_peer& nginx, const std::string& stream,
     }
     std::ifstream in(out);
     return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The values of the lines "key=value" of a report, in order.
+std::vector<long> values_of(const std::string& report, const std::string& key) {
+    std::vector<long> values;
+    for (std::size_t at = 0; (at = report.find(key + "=", at)) != std::string::npos; at += key.size())
+        if (at == 0 || report[at - 1] == '\n')
+            values.push_back(std::strtol(report.c_str() + at + key.size() + 1, nullptr, 10));
+    return values;
 }
 
 class ScreenShare : public ::testing::Test {
@@ -171,14 +182,29 @@ TEST_F(ScreenShare, PublishesTheScreenAsH264At25PicturesASecond) {
     const std::string base = "rtmp://127.0.0.1:" + std::to_string(nginx.rtmp_port()) + "/hls";
     const screen_capture_params params{base.c_str(), "desk", 1, &errors};
     ASSERT_EQ(share.start(&params), 1);
-    const std::string report = probe(nginx, "desk", "3000000");
+    // The rate the stream announces, and the times of its first 50 pictures (ms): a loaded machine
+    // takes pictures late, so only their pacing is the share's own, never the rate of their times.
+    const std::string report =
+        probe(nginx, "desk", "3000000",
+              {"-show_entries", "stream=codec_name,width,height,avg_frame_rate:packet=codec_type,pts",
+               "-read_intervals", "%+#50"});
     share.stop();
     EXPECT_EQ(errors.last, 0);
     EXPECT_NE(report.find("codec_name=h264"), std::string::npos) << report;
     EXPECT_NE(report.find("width=320"), std::string::npos) << report;
     EXPECT_NE(report.find("height=240"), std::string::npos) << report;
-    EXPECT_NE(report.find("r_frame_rate=25/1"), std::string::npos) << report;
+    EXPECT_NE(report.find("avg_frame_rate=25/1"), std::string::npos) << report;
     EXPECT_EQ(report.find("codec_name=aac"), std::string::npos) << report;
+    EXPECT_EQ(report.find("codec_type=audio"), std::string::npos) << report;
+    // Pictures are at least 40 ms apart on the whole: a late one is followed early, by at most the
+    // 39 ms it was late.
+    const std::vector<long> times = values_of(report, "pts");
+    ASSERT_GE(times.size(), 20u) << report;
+    for (std::size_t first = 0; first < times.size(); ++first)
+        for (std::size_t last = first + 1; last < times.size(); ++last)
+            ASSERT_GE(times[last] - times[first], 40 * static_cast<long>(last - first) - 39)
+                << "pictures " << first << " to " << last << "\n"
+                << report;
 }
 
 TEST_F(ScreenShare, WithSoundPublishesTheMicrophoneAsMonoAac) {

@@ -1,6 +1,7 @@
 // Incoming calls from Debian's sipp as the caller, sent from the address of the registration's
 // server (sipp, its registrar part done, calls from the same port) or from a stranger.
 
+#include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <string>
@@ -85,11 +86,15 @@ TEST_F(SipCallIn, APeersHoldIsAnsweredReceiveOnly) {
     EXPECT_TRUE(api.answer(call)) << "a second answer changes nothing";
     EXPECT_EQ(expect_event(sipua::SIP_EVENT_CONNECTED), call) << sipp->trace();
     EXPECT_EQ(expect_event(sipua::SIP_EVENT_PEER_MEDIA_CHANGED), call) << sipp->trace();
+    // Our answer to the first INVITE is sent again until its ACK came: the answer to the hold is
+    // the first of CSeq 2.
     const auto oks = sipp->received("SIP/2.0 200");
-    ASSERT_GE(oks.size(), 2u) << sipp->trace();
+    ASSERT_FALSE(oks.empty()) << sipp->trace();
     EXPECT_TRUE(has(oks[0], "a=sendrecv"));
-    EXPECT_TRUE(has(oks[1], "CSeq: 2 INVITE"));
-    EXPECT_TRUE(has(oks[1], "a=recvonly")) << oks[1];
+    const auto hold =
+        std::find_if(oks.begin(), oks.end(), [](const std::string& ok) { return has(ok, "CSeq: 2 INVITE"); });
+    ASSERT_NE(hold, oks.end()) << sipp->trace();
+    EXPECT_TRUE(has(*hold, "a=recvonly")) << *hold;
     EXPECT_EQ(expect_event(sipua::SIP_EVENT_CLOSED), call);
     EXPECT_TRUE(api.hangup(call));
     EXPECT_TRUE(pump([&] { return sipp->wait_exit(1ms) == 0; })) << sipp->output();

@@ -92,17 +92,20 @@ TEST_F(SipCallMedia, A183WithADescriptionStartsEarlyMediaThatIsReceived) {
     auto* media = dynamic_cast<sipua::rtp_session_impl*>(api.get_stream_stats(call));
     ASSERT_NE(media, nullptr);
 
-    // PCMU frames from the address the 183 described, while the call still rings.
+    // PCMU frames from the address the 183 described, while the call still rings: sipp answers
+    // 1.5 s of real time later, however late the media started on a loaded machine.
     const int handle = socket(AF_INET, SOCK_DGRAM, 0);
     const sipua::sock_address to = sipua::sock_address::loopback(false, media->port());
     size_t frames = 0;
-    for (uint16_t sequence = 1; sequence <= 20 && frames == 0; ++sequence) {
+    bool answered = false;
+    for (uint16_t sequence = 1; sequence <= 2000 && frames == 0 && !answered; ++sequence) {
         std::vector<uint8_t> packet = {0x80, 0x00, uint8_t(sequence >> 8), uint8_t(sequence), 0, 0,
                                        uint8_t(sequence >> 8), uint8_t(sequence), 0x12, 0x34, 0x56, 0x78};
         packet.resize(12 + 160, 0xFF);
         sendto(handle, packet.data(), packet.size(), 0, &to.any, sizeof to.v4);
         pump([&] { return false; }, 20ms);
-        while (sipua::if_media_sample* got = media->audio_reader()->pop()) {
+        answered = api.get_event(&event, 0);
+        while (sipua::if_media_sample* got = answered ? nullptr : media->audio_reader()->pop()) {
             ++frames;
             got->release();
         }
@@ -110,8 +113,7 @@ TEST_F(SipCallMedia, A183WithADescriptionStartsEarlyMediaThatIsReceived) {
     close(handle);
     EXPECT_GT(frames, 0u) << "early media is received before the answer";
     EXPECT_EQ(end_reason(api, call), 0);
-    // sipp answers 1.5 s of real time later.
-    ASSERT_TRUE(pump([&] { return api.get_event(&event, 0); }, 20000ms)) << sipp.trace();
+    ASSERT_TRUE(answered || pump([&] { return api.get_event(&event, 0); }, 20000ms)) << sipp.trace();
     EXPECT_EQ(event.kind, sipua::SIP_EVENT_CONNECTED) << "the answer follows";
     EXPECT_TRUE(api.hangup(call));
     EXPECT_TRUE(pump([&] { return sipp.wait_exit(1ms) == 0; })) << sipp.output();

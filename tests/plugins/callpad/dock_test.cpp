@@ -116,6 +116,9 @@ protected:
 };
 
 TEST_F(CallpadDock, AnIncomingVideoCallSlidesInItsDockAndASecondRingReusesIt) {
+    // The slide's ticks are the test's own: its timer, stretched to minutes, never ticks while the
+    // events are pumped, however slowly the machine runs.
+    const uitest::TimerScale held(3000);
     session_info& call = add(L"2001", media_video, direction_in);
     call.name = L"张三";
     for (int round = 0; round < 2; ++round) {

@@ -142,6 +142,9 @@ protected:
                 registered = callees_.get_event(&event, 100) && event.kind == 0 && uint32_t(event.handle) == line;
             ASSERT_TRUE(registered) << user;
         }
+        // The plug-in's own user 7 registers while the test starts: a call to 7 before kamailio
+        // granted that would be turned away.
+        ASSERT_TRUE(uitest::pump_until([&] { return logged(L"register sip ack ok"); }, 5000));
     }
     void request(int32_t event, const wchar_t* number) {
         plugin_->post_number(event, number);

@@ -287,7 +287,8 @@ TEST_F(CallpadVideoWindow, AVideoCallShowsThePeersBarsAndTheOwnCameraAndTheToolb
     ASSERT_NE(stats, nullptr);
     auto* media = dynamic_cast<sipua::rtp_session_impl*>(api_.get_stream_stats(plugin_->sessions()->talking_video_session()->line));
     ASSERT_NE(media, nullptr);
-    EXPECT_TRUE(media->avs_mode()) << "QEL-AVS negotiated";
+    // The media thread takes the peer's description after the call's state changed.
+    EXPECT_TRUE(uitest::pump_until([&] { return media->avs_mode(); })) << "QEL-AVS negotiated";
 
     EXPECT_TRUE(uitest::pump_until([&] { return !window().manager().FindControl(L"video_peer_card")->IsVisible(); }))
         << "gone once connected";

@@ -1,21 +1,23 @@
 #include "peers/sipp_peer.h"
 
-#include <arpa/inet.h>
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
-#include <netinet/in.h>
 #include <sstream>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 #include "peers/run_tool.h"
+#include "peers/udp_ports.h"
 #include "voip_registrar.h"
 
 namespace peers {
 namespace {
+
+// The files of a run in its folder.
+constexpr const char* run_files[] = {"/messages.log", "/errors.log", "/output.log"};
 
 std::string read_file(const std::string& path) {
     std::ifstream in(path);
@@ -31,35 +33,36 @@ sipp_peer::sipp_peer(const std::string& scenario, const std::string& remote,
     char folder[] = "/tmp/sipp-peer-XXXXXX";
     if (!mkdtemp(folder)) return;
     folder_ = folder;
-    port_ = devservice::free_udp_port();
-    std::vector<std::string> arguments = {"sipp",
-                                          "-sf",
-                                          scenario,
-                                          "-i",
-                                          "127.0.0.1",
-                                          "-p",
-                                          std::to_string(port_),
-                                          "-m",
-                                          "1",
-                                          "-nostdin"};
-    if (traced)
-        arguments.insert(arguments.end(), {"-trace_msg", "-message_file", folder_ + "/messages.log", "-trace_err",
-                                           "-error_file", folder_ + "/errors.log"});
-    arguments.insert(arguments.end(), extra.begin(), extra.end());
-    if (!remote.empty()) arguments.push_back(remote);
-    pid_ = start_tool(arguments, folder_ + "/output.log");
-    // sipp binds its port before it reads anything; give it that moment.
-    for (int i = 0; i < 100 && pid_ > 0; ++i) {
-        const int probe = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(port_);
-        const bool taken = bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0;
-        close(probe);
-        if (taken) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // A port the caller gives (its own "-p", sipp taking the last) is the one sipp binds.
+    uint16_t fixed = 0;
+    for (size_t i = 0; i + 1 < extra.size(); ++i)
+        if (extra[i] == "-p") fixed = uint16_t(std::stoul(extra[i + 1]));
+    // A port is free when picked (or when its earlier holder ended), yet another test's peer may
+    // bind it before sipp does; sipp then ends at once, and is started again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        port_ = fixed != 0 ? fixed : devservice::free_udp_port();
+        std::vector<std::string> arguments = {
+            "sipp", "-sf", scenario, "-i", "127.0.0.1", "-p", std::to_string(port_), "-m", "1", "-nostdin"};
+        if (traced)
+            arguments.insert(arguments.end(), {"-trace_msg", "-message_file", folder_ + "/messages.log",
+                                               "-trace_err", "-error_file", folder_ + "/errors.log"});
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        if (!remote.empty()) arguments.push_back(remote);
+        for (const char* name : run_files) std::remove((folder_ + name).c_str());
+        pid_ = start_tool(arguments, folder_ + "/output.log");
+        // sipp binds its port before it reads anything; wait until it holds it (or ended).
+        for (int i = 0; i < 200 && pid_ > 0 && !holds_port(); ++i) {
+            if (wait_exit(std::chrono::milliseconds(0)) != -1) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (exit_code_ == -1 || output().find("Unable to bind main socket") == std::string::npos) break;
+        exit_code_ = -1;
     }
+}
+
+bool sipp_peer::holds_port() const {
+    const std::vector<uint16_t> ports = udp_ports_of(std::to_string(pid_));
+    return std::find(ports.begin(), ports.end(), port_) != ports.end();
 }
 
 sipp_peer::~sipp_peer() {
@@ -69,8 +72,7 @@ sipp_peer::~sipp_peer() {
         waitpid(pid_, &status, 0);
     }
     if (!folder_.empty()) {
-        for (const char* name : {"/messages.log", "/errors.log", "/output.log"})
-            std::remove((folder_ + name).c_str());
+        for (const char* name : run_files) std::remove((folder_ + name).c_str());
         rmdir(folder_.c_str());
     }
 }

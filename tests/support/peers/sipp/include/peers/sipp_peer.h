@@ -34,6 +34,10 @@ public:
     std::vector<std::string> received(const std::string& start) const;
 
 private:
+    // Whether one of sipp's own sockets is bound to its port (a port merely taken, by whoever, does
+    // not tell that sipp got it).
+    bool holds_port() const;
+
     std::string folder_;
     uint16_t port_ = 0;
     pid_t pid_ = -1;
