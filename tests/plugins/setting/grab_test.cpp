@@ -8,6 +8,7 @@
 #include "framework/text.h"
 #include "grab_checks.h"
 #include "pages_tree.h"
+#include "uilib/button.h"
 #include "uitest/ui_driver.h"
 
 namespace {
@@ -70,7 +71,10 @@ TEST_F(SettingGrab, TheUpdatePageDrawsTheVersionsAndTheOptionsNewVersionMark) {
     ASSERT_TRUE(scaled);
     data().common_data_mgr->set_latest_version(L"1.2.3.10");
     run_settings(5, [&](UiLib::WindowImplBase& window) {
-        uitest::pump_for(50);  // "windowinit" puts the mark on
+        // "windowinit", posted, puts the mark on.
+        auto* update_option = dynamic_cast<UiLib::CButtonUI*>(part(window, L"opt_setting_update"));
+        ASSERT_NE(update_option, nullptr);
+        ASSERT_TRUE(uitest::pump_until([&] { return !update_option->GetForeImage().IsEmpty(); }));
         const QImage image = grab_saved(window, "update");
         for (const wchar_t* name : {L"rich_new_version", L"rich_check_new_version", L"rich_version_detail",
                                     L"btn_update", L"opt_setting_update"}) {

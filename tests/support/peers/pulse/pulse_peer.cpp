@@ -8,7 +8,10 @@
 #include <fstream>
 #include <spawn.h>
 #include <sstream>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -25,6 +28,21 @@ std::string read_text(const fs::path& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The file appears when the server binds it, a moment before it listens: a client connecting in
+// between is refused.
+bool listening(const fs::path& socket_path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = socket_path.string();
+    if (path.size() >= sizeof address.sun_path) return false;
+    path.copy(address.sun_path, path.size());
+    const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0) return false;
+    const bool accepted = connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    close(probe);
+    return accepted;
 }
 
 }  // namespace
@@ -65,10 +83,10 @@ pulse_peer::pulse_peer() {
     }
     const std::string server = "unix:" + socket.string();
     setenv("PULSE_SERVER", server.c_str(), 1);
-    // Ready once the socket exists; a server that ended or takes longer than ten seconds failed.
+    // Ready once the socket takes connections; a server that ended or takes longer than ten seconds failed.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (fs::exists(socket)) {
+        if (fs::exists(socket) && listening(socket)) {
             ready_ = true;
             return;
         }
