@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -39,9 +40,66 @@ void wait_until_asleep(pid_t tid) {
     }
 }
 
+// Counts its paints.
+class PaintCount : public CControlUI {
+public:
+    explicit PaintCount(int& count) : count_(count) {}
+    void DoPaint(QPainter&, const RECT&) override { ++count_; }
+
+private:
+    int& count_;
+};
+
 }  // namespace
 
 using WindowTest = UiTest;
+
+// Asks to repaint reach Qt once until the window is painted: every ask made after a paint (by
+// Qt's loop or a grab), a resize or a hide and show repaints the window again.
+TEST_F(WindowTest, EveryAskToRepaintAfterAPaintRepaintsTheWindow) {
+    SkinWindow window(kPlain);
+    window.open();
+    int paints = 0;
+    CPaintManagerUI& manager = window.GetPaintManager();
+    static_cast<CContainerUI*>(manager.GetRoot())->Add(new PaintCount(paints));
+    window.ShowWindow();
+    ASSERT_TRUE(uitest::pump_until([&] { return paints > 0; }));
+    const struct {
+        const char* name;
+        std::function<void()> ask;
+    } steps[] = {
+        {"all, twice", [&] { manager.Invalidate(); manager.Invalidate(); }},
+        {"a part", [&] { manager.Invalidate(RECT{0, 0, 10, 10}); }},
+        {"all, after a grab of an asked window", [&] {
+             manager.Invalidate();
+             uitest::grab(window);
+             manager.Invalidate();
+         }},
+        {"all, after a resize", [&] {
+             manager.Invalidate();
+             window.GetWidget()->resize(120, 60);
+             manager.Invalidate(RECT{0, 0, 10, 10});
+         }},
+        {"all, while hidden, then shown", [&] {
+             manager.Invalidate();
+             window.ShowWindow(false);
+             manager.Invalidate();
+             window.ShowWindow(true);
+         }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        uitest::pump_for(20);
+        const int before = paints;
+        step.ask();
+        const int asked = paints;  // a grab paints at once
+        EXPECT_TRUE(uitest::pump_until([&] { return paints > asked; }, 2000)) << "painted " << paints - before;
+        // Once painted, a new ask repaints again.
+        const int painted = paints;
+        manager.Invalidate(RECT{0, 0, 10, 10});
+        EXPECT_TRUE(uitest::pump_until([&] { return paints > painted; }, 2000));
+    }
+}
 
 TEST_F(WindowTest, TimerFiresOnTheUiThreadUntilKilled) {
     SkinWindow window(kPlain);

@@ -464,13 +464,13 @@ void CPaintManagerUI::InputMethodChanged() {
 
 void CPaintManagerUI::Invalidate() {
     if (impl_->widget && !impl_->quiet) {
-        impl_->widget->update();
+        impl_->widget->update_all();
     }
 }
 
 void CPaintManagerUI::Invalidate(const RECT& rc) {
     if (impl_->widget && !impl_->quiet) {
-        impl_->widget->update(detail::to_qrect(rc));
+        impl_->widget->update_part(detail::to_qrect(rc));
     }
 }
 

@@ -52,7 +52,19 @@ WindowWidget::WindowWidget(CWindowWnd* owner, Qt::WindowFlags flags)
     setAttribute(Qt::WA_InputMethodEnabled, false);
 }
 
+void WindowWidget::update_all() {
+    if (all_asked_) return;
+    update();
+    // Qt drops asks while the window is hidden or not updating: those are not counted.
+    all_asked_ = isVisible() && updatesEnabled();
+}
+
+void WindowWidget::update_part(const QRect& rect) {
+    if (!all_asked_) update(rect);
+}
+
 void WindowWidget::paintEvent(QPaintEvent* event) {
+    all_asked_ = false;
     if (owner_) {
         // Files changed since the last paint are known from here on: its layout and drawing look
         // at the disk only for those.
@@ -89,6 +101,7 @@ void WindowWidget::laid_out(bool covered) {
 }
 
 void WindowWidget::showEvent(QShowEvent* event) {
+    all_asked_ = false;
     QWidget::showEvent(event);
     if (!placed_) {
         placed_ = true;
@@ -106,6 +119,7 @@ void WindowWidget::keep_on_screen() {
 }
 
 void WindowWidget::resizeEvent(QResizeEvent*) {
+    all_asked_ = false;
     if (placed_) {
         keep_on_screen();
     }

@@ -22,6 +22,11 @@ public:
     // The controls were laid out: whether they now cover the window with opaque colour, for the
     // next paint's background (window_background.h).
     void laid_out(bool covered);
+    // Asks Qt to repaint all of the window, or a part of it, unless all of it was asked since the
+    // last paint: a tree of controls being built asks at each change, and Qt's bookkeeping of
+    // each ask (regions, its dirty list) costs more than this check.
+    void update_all();
+    void update_part(const QRect& rect);
     // Follows the focused control: the input method is on only for a control that takes it.
     void input_method_changed();
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
@@ -76,6 +81,8 @@ private:
     bool placed_ = false;
     bool fitting_ = false;
     bool painting_ = false;
+    // All of the window is asked to be repainted and no paint, resize or show came since.
+    bool all_asked_ = false;
 };
 
 namespace detail {
