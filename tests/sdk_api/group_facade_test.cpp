@@ -317,6 +317,9 @@ TEST_F(GroupFacadeTest, GroupInfoBlockAnswersStoredCardsAndRefreshesMissingOrSta
     ASSERT_TRUE(block->info);
     EXPECT_EQ(block->info->name, L"old");
     EXPECT_TRUE(eventually([] { return sent("getGroupInfo") == 2; }));
+    // The refresh ends by telling the sync handler (a later test would hear it otherwise).
+    ASSERT_TRUE(eventually([&] { return handlerCalls->calls().size() == 2; }));
+    EXPECT_EQ(handlerCalls->calls().back(), "OnGroupInfoUpdate [300]");
 }
 
 TEST_F(GroupFacadeTest, MemberBlocksAnswerStoredMembersAndRefreshGroupsStillToDownload) {

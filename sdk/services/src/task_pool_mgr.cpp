@@ -91,10 +91,19 @@ std::uint32_t TaskPoolMgr::startTask(std::uint32_t reqid, Task task) {
     PARLO_LOGD << " reqid=" << reqid << ",";
     if (refuses()) return 0;
     joinLeftWorkers();
-    startWorker(reqid);
-    std::lock_guard lock(taskMutex_);
-    tasks_.push_back(std::make_shared<TaskParam>(TaskParam{reqid, std::move(task)}));
-    wakeWorkerLocked();
+    std::optional<Started> started;
+    {
+        std::lock_guard lock(taskMutex_);
+        started = startWorkerLocked();
+        tasks_.push_back(std::make_shared<TaskParam>(TaskParam{reqid, std::move(task)}));
+        wakeWorkerLocked();
+    }
+    // Logged once the pool's locks are released, so the pool never holds them around the log's own
+    // lock (a log sink that reaches the pool would close a lock cycle).
+    if (started)
+        PARLO_LOGI << " reqid=" << reqid << ","
+                   << "create new thread. new threadIndex=" << started->threadIndex
+                   << ", threads: " << started->workers;
     return reqid;
 }
 
@@ -121,32 +130,33 @@ void TaskPoolMgr::waitForTask(std::unique_lock<std::mutex>& lock) {
     }
 }
 
-void TaskPoolMgr::startWorker(std::uint32_t reqid) {
-    std::uint32_t threadIndex = 0;
-    std::size_t workers = 0;
-    {
-        std::lock_guard lock(threadMutex_);
-        workers = threads_.size();
-        // A shutdown that has begun waits only for the workers it can see.
-        if (!isRunning_) return;
-        if (workers != static_cast<std::size_t>(busyCount_) || workers >= maxWorkers) return;
-        threadIndex = ++threadCounter;
-        // The worker counts as busy from its creation; a thread that cannot be made leaves no trace.
-        stopAtExitOnce(this);
-        ++busyCount_;
-        threads_.emplace_back();
-        try {
-            threads_.back() = starter_([this, threadIndex] { processPool(threadIndex); });
-        } catch (...) {
-            threads_.pop_back();
-            --busyCount_;
-            throw;
-        }
+std::optional<TaskPoolMgr::Started> TaskPoolMgr::startWorkerLocked() {
+    // The pool's lock order: taskMutex_, then threadMutex_ (as a leaving worker takes them).
+    std::lock_guard lock(threadMutex_);
+    const std::size_t workers = threads_.size();
+    // A shutdown that has begun waits only for the workers it can see.
+    if (!isRunning_ || workers >= maxWorkers) return std::nullopt;
+    // Each worker not running a task (one started for a task among them) takes one queued task:
+    // the new task needs a worker of its own once the queued ones claim them all. Counting busy
+    // workers alone misses woken ones that have not taken their task yet, and leaves this task
+    // waiting behind one that blocks while the pool could still grow.
+    const int running = busyCount_ - freshWorkers_;
+    if (tasks_.size() + static_cast<std::size_t>(std::max(running, 0)) < workers) return std::nullopt;
+    const std::uint32_t threadIndex = ++threadCounter;
+    // The worker counts as busy from its creation; a thread that cannot be made leaves no trace.
+    stopAtExitOnce(this);
+    ++busyCount_;
+    ++freshWorkers_;
+    threads_.emplace_back();
+    try {
+        threads_.back() = starter_([this, threadIndex] { processPool(threadIndex); });
+    } catch (...) {
+        threads_.pop_back();
+        --busyCount_;
+        --freshWorkers_;
+        throw;
     }
-    // Logged after the pool's lock is released, so the pool never holds it around the log's own
-    // lock (a log sink that reaches the pool would close a lock cycle).
-    PARLO_LOGI << " reqid=" << reqid << ","
-               << "create new thread. new threadIndex=" << threadIndex << ", threads: " << workers;
+    return Started{threadIndex, workers};
 }
 
 std::uint32_t TaskPoolMgr::postTask(Task task) {
@@ -165,13 +175,18 @@ void TaskPoolMgr::processPool(std::uint32_t threadIndex) {
             std::unique_lock taskLock(taskMutex_);
             waitForTask(taskLock);
             if (!isRunning_) break;
-            if (now() >= idleDeadline) {
+            // Idle means nothing queued: on a loaded machine the deadline may pass while the worker
+            // waits for the lock with tasks queued, and a task counted on it would find no worker.
+            if (tasks_.empty() && now() >= idleDeadline) {
                 std::lock_guard threadLock(threadMutex_);
                 leaving = leaveWhenIdle(isNew);
                 if (leaving) break;
             }
             if (tasks_.empty()) continue;
-            if (!isNew) ++busyCount_;
+            if (isNew)
+                --freshWorkers_;
+            else
+                ++busyCount_;
             isNew = false;
             param = std::move(tasks_.front());
             tasks_.pop_front();
@@ -206,7 +221,10 @@ std::optional<TaskPoolMgr::Leaving> TaskPoolMgr::leaveWhenIdle(bool isNew) {
         left_.splice(left_.end(), threads_, self);
         leaving.found = true;
     }
-    if (isNew) --busyCount_;
+    if (isNew) {
+        --busyCount_;
+        --freshWorkers_;
+    }
     leaving.busyCount = busyCount_;
     leaving.threadCount = threads_.size();
     threadCondition_.notify_one();

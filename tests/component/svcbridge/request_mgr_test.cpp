@@ -138,6 +138,7 @@ TEST_F(RetryTest, AKeptEntryFallsDueAfterEachDelayAndIsDroppedAtTheFourthFailure
     BridgeLog log;
     auto id = manager.DoRequest(&sdkUserCall, kDownload, &ignoreResult, 9u, std::wstring(L"file"));
     ASSERT_EQ(manager.RetryEntries().size(), 1u);
+    int round = 0;
     for (const int delay : {10, 20, 30}) {
         const auto failedAt = clock.steady_now();
         fail(id);
@@ -152,12 +153,16 @@ TEST_F(RetryTest, AKeptEntryFallsDueAfterEachDelayAndIsDroppedAtTheFourthFailure
         std::this_thread::sleep_for(30ms);
         EXPECT_EQ(sdkCalls, calls) << delay;
         clock.advance(1ms);
-        ASSERT_TRUE(eventually([&] { return sdkCalls == calls + 1; })) << delay;
+        // The retry thread logs the round once the call has returned and its id is filed.
+        const auto retried = L"271 " + qel::kx::utility::utf8_to_wide(kDownload) + L" retry for the " +
+                             std::to_wstring(++round);
+        ASSERT_TRUE(eventually([&] { return log.count(retried) == 1; })) << delay;
+        EXPECT_EQ(sdkCalls, calls + 1) << delay;
         id = lastId;
-        ASSERT_TRUE(eventually([&] { return manager.GetRequest(id) != nullptr; }));
-        EXPECT_EQ(manager.GetRequest(id)->Get<unsigned>(0), 9u);
+        const auto filed = manager.GetRequest(id);
+        ASSERT_TRUE(filed) << delay;
+        EXPECT_EQ(filed->Get<unsigned>(0), 9u);
     }
-    EXPECT_EQ(log.count(L"271 " + qel::kx::utility::utf8_to_wide(kDownload) + L" retry for the 3"), 1);
 
     fail(id);
     EXPECT_TRUE(manager.RetryEntries().empty());

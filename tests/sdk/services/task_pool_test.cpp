@@ -79,6 +79,38 @@ TEST(TaskPoolMgr, GrowsToOneHundredWorkersAndShrinksToTwo) {
     EXPECT_EQ(pool.threadCount(), 0u);
 }
 
+// Tasks started one after another faster than idle workers wake up each find a worker: none
+// waits behind one that blocks (a refresh would wait out another's network time-out).
+TEST(TaskPoolMgr, TasksStartedBeforeIdleWorkersWakeEachGetAWorker) {
+    TaskPoolMgr pool;
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> started{0};
+    const auto blocking = [&started, released] {
+        ++started;
+        released.wait();
+    };
+    // Two workers, idle again: the second task could not share the first one's busy worker.
+    pool.startTask(1, blocking);
+    pool.startTask(2, blocking);
+    ASSERT_TRUE(eventually([&] { return started == 2; }));
+    std::promise<void> again;
+    const std::shared_future<void> releasedAgain = again.get_future().share();
+    const auto blockingAgain = [&started, releasedAgain] {
+        ++started;
+        releasedAgain.wait();
+    };
+    release.set_value();
+    ASSERT_TRUE(eventually([&] { return pool.busyCount() == 0; }));
+    ASSERT_EQ(pool.threadCount(), 2u);
+
+    for (std::uint32_t id = 3; id <= 5; ++id) pool.startTask(id, blockingAgain);
+    EXPECT_TRUE(eventually([&] { return started == 5; }, 5s)) << started;
+    EXPECT_EQ(pool.threadCount(), 3u);
+    again.set_value();
+    pool.shutdown();
+}
+
 TEST(TaskPoolMgr, AThrowingTaskIsLoggedAndItsWorkerGoesOn) {
     parlo::log::CapturingAppender capture;
     TaskPoolMgr pool;

@@ -13,8 +13,8 @@
 
 namespace parlo::manager {
 
-// Runs the SDK's work off the caller's thread: tasks on up to 100 workers that come when every
-// worker is busy and go (down to two) when idle, and application callbacks one at a time, in
+// Runs the SDK's work off the caller's thread: tasks on up to 100 workers that come when no
+// worker is left to take a task and go (down to two) when idle, and application callbacks one at a time, in
 // queue order, on the one IM-callback thread. Nothing is accepted once the SDK or the pool is
 // shut down; a stopped pool never starts again.
 class TaskPoolMgr {
@@ -63,8 +63,15 @@ private:
         Task task;
     };
 
+    struct Started {
+        std::uint32_t threadIndex;
+        std::size_t workers;  // before this one
+    };
+
     bool refuses() const;
-    void startWorker(std::uint32_t reqid);
+    // Under taskMutex_, before the task is queued: starts a worker when every worker that could
+    // take the task is spoken for by an earlier queued one; what to log, nothing when none starts.
+    std::optional<Started> startWorkerLocked();
     // Under taskMutex_: wakes a sleeping worker for queued tasks, unless one is being woken.
     void wakeWorkerLocked();
     // Under taskMutex_ (held by `lock`): waits up to the pool's wait for a task or the stop.
@@ -99,6 +106,9 @@ private:
     std::atomic<bool> isRunning_{true};
     std::atomic<bool> isIMThreadStarted_{false};
     std::atomic<int> busyCount_{0};
+    // Workers started that have not taken their first task (busyCount_ counts them too); changed
+    // under taskMutex_ while the pool runs.
+    std::atomic<int> freshWorkers_{0};
     // Under taskMutex_: workers waiting for a task, and wake-ups given to them not yet taken up.
     int sleepingWorkers_ = 0;
     int wakingWorkers_ = 0;
