@@ -41,6 +41,7 @@ void expect_images_drawn_as_the_painter_draws_their_files() {
         {L"ramp.png", QRect(), false, 1.0, 53, 29},
         {L"file='ramp.png' zoomalg='smooth'", QRect(), true, 1.0, 53, 29},
         {L"file='ramp.png' zoomalg='smooth'", QRect(), true, 1.0, 7, 5},
+        {L"file='ramp.png' zoomalg='smooth'", QRect(), true, 1.0, 20, 31},
         {L"file='ramp.png' source='2,1,15,12' zoomalg='smooth'", QRect(2, 1, 13, 11), true, 1.0, 9, 6},
         {L"file='ramp.png' source='3,2,11,15'", QRect(3, 2, 8, 13), false, 1.0, 40, 20},
         {L"file='ramp.png' fade='90'", QRect(), false, 90 / 255.0, 30, 30},

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <tuple>
@@ -55,6 +56,29 @@ QImage converted(QImage image, const ImageDesc& desc) {
     return image;
 }
 
+// Images made from others for drawing, kept by what they were made from until `kMaxPreparedImages`
+// images or `kMaxPreparedBytes` of pixels are kept, when all go. Painting (UI thread), per thread.
+template <class Key>
+class made_images {
+public:
+    const QImage* find(const Key& wanted) const {
+        const auto found = images_.find(wanted);
+        return found == images_.end() ? nullptr : &found->second;
+    }
+    const QImage& keep(Key wanted, QImage image) {
+        if (images_.size() >= kMaxPreparedImages || bytes_ + image.sizeInBytes() > kMaxPreparedBytes) {
+            images_.clear();
+            bytes_ = 0;
+        }
+        bytes_ += image.sizeInBytes();
+        return images_.insert_or_assign(std::move(wanted), std::move(image)).first->second;
+    }
+
+private:
+    std::map<Key, QImage> images_;
+    qsizetype bytes_ = 0;
+};
+
 // The part `source` (empty: all) of `image`, less its mask colour and grey when asked, in the
 // form it is drawn from: premultiplied when scaled to the nearest pixel (the raster painter
 // blends and scales that form directly and converts straight alpha to it the same way at every
@@ -67,14 +91,10 @@ QImage prepared(const cached_image& image, const QRect& source, const ImageDesc&
     const QImage& from = smooth ? image.read : image.drawn;
     if (!convert && source.isEmpty()) return from;
     using key = std::tuple<qint64, int, int, int, int, bool, DWORD, bool, bool>;
-    struct kept {
-        std::map<key, QImage> images;
-        qsizetype bytes = 0;
-    };
-    thread_local kept made;
+    thread_local made_images<key> made;
     key wanted{image.read.cacheKey(), source.x(), source.y(), source.width(), source.height(), desc.has_mask,
                desc.has_mask ? desc.mask : 0, desc.gray, smooth};
-    if (const auto found = made.images.find(wanted); found != made.images.end()) return found->second;
+    if (const QImage* found = made.find(wanted)) return *found;
     QImage result;
     if (convert) {
         // Masks and grey read the colours as the file holds them, not premultiplied.
@@ -83,13 +103,37 @@ QImage prepared(const cached_image& image, const QRect& source, const ImageDesc&
     } else {
         result = from.copy(source);
     }
-    if (made.images.size() >= kMaxPreparedImages || made.bytes + result.sizeInBytes() > kMaxPreparedBytes) {
-        made.images.clear();
-        made.bytes = 0;
-    }
-    made.bytes += result.sizeInBytes();
-    made.images.emplace(wanted, result);
-    return result;
+    return made.keep(std::move(wanted), std::move(result));
+}
+
+// True where the painter draws `picture` stretched into `target` from a copy already at the
+// target's size with the same pixels: no scale or turn and whole-pixel offsets (a high-dpi device
+// scales), full opacity (a fade of a stretched copy rounds differently on opaque devices), and
+// not shrunk below half its size on either side (the painter then filters by the clip it draws
+// into).
+bool stretches_pixel_for_pixel(const QPainter& painter, const QRect& target, const QImage& picture, int fade) {
+    const QTransform& device = painter.deviceTransform();
+    if (device.type() > QTransform::TxTranslate || device.dx() != std::floor(device.dx()) ||
+        device.dy() != std::floor(device.dy()) || fade != 255)
+        return false;
+    if (target.size() == picture.size()) return false;
+    return target.width() * 2 >= picture.width() && target.height() * 2 >= picture.height();
+}
+
+// `picture` filtered to `size` as the painter filters it when drawing it there: a list's faces are
+// filtered once, not at every row of every paint.
+QImage stretched(const QImage& picture, QSize size, bool smooth) {
+    using key = std::tuple<qint64, int, int, bool>;
+    thread_local made_images<key> made;
+    key wanted{picture.cacheKey(), size.width(), size.height(), smooth};
+    if (const QImage* found = made.find(wanted)) return *found;
+    QImage result(size, QImage::Format_ARGB32_Premultiplied);
+    result.fill(Qt::transparent);
+    QPainter painter(&result);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    painter.drawImage(QRect(QPoint(), size), picture);
+    painter.end();
+    return made.keep(std::move(wanted), std::move(result));
 }
 
 // Nine pieces: the corners keep their size, the edges stretch along one axis, the middle both.
@@ -199,6 +243,8 @@ bool draw_image(QPainter& painter, const RECT& item, const ImageDesc& desc, bool
     const image_draw_state state(painter, desc.fade, desc.smooth, clip ? &item : nullptr);
     if (desc.has_corner) {
         draw_nine_grid(painter, target, picture, desc.corner, scale);
+    } else if (stretches_pixel_for_pixel(painter, target, picture, desc.fade)) {
+        painter.drawImage(target.topLeft(), stretched(picture, target.size(), desc.smooth));
     } else {
         painter.drawImage(target, picture);
     }
