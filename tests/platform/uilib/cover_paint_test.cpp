@@ -121,6 +121,40 @@ TEST_F(CoverTest, EveryPartShowsWhatItsFillsMakeWhileChildrenCoverAndStopCoverin
     }
 }
 
+TEST_F(CoverTest, AWindowsFirstPaintShowsItsBackgroundWhereverItsControlsLeaveItUncovered) {
+    // Painted first into an image of another colour: Qt fills nothing under a window taken as
+    // covered, so what the controls leave (a 20-pixel red strip on top, the rest bare) is the
+    // paint's own to fill.
+    constexpr QRgb kMagenta = 0xFFFF00FF;
+    struct window_case {
+        const wchar_t* skin;
+        QRgb top, bottom;
+    };
+    SkinWindow probe_palette(L"<Window size=\"10,10\"><VerticalLayout/></Window>");
+    probe_palette.open();
+    const QRgb qt_background = probe_palette.GetWidget()->palette().color(QPalette::Window).rgba();
+    const window_case cases[] = {
+        {L"<Window size=\"100,60\"><VerticalLayout><HorizontalLayout height=\"20\" bkcolor=\"#FFFF0000\"/>"
+         L"</VerticalLayout></Window>",
+         kRed, qt_background},
+        {L"<Window size=\"100,60\"><VerticalLayout bkcolor=\"#FF0000FF\"><HorizontalLayout height=\"20\" "
+         L"bkcolor=\"#FFFF0000\"/></VerticalLayout></Window>",
+         kRed, kBlue},
+    };
+    for (const window_case& c : cases) {
+        SCOPED_TRACE(QString::fromWCharArray(c.skin).toStdString());
+        SkinWindow window(c.skin);
+        window.open();
+        window.ShowWindow();
+        QImage image(100, 60, QImage::Format_ARGB32);
+        image.fill(kMagenta);
+        window.GetWidget()->render(&image);
+        EXPECT_EQ(image.pixel(50, 10), c.top);
+        EXPECT_EQ(image.pixel(0, 20), c.bottom);
+        EXPECT_EQ(image.pixel(99, 59), c.bottom);
+    }
+}
+
 TEST_F(CoverTest, AControlOfAnotherClassNeitherCoversItsContainerNorPaintsOutsideItsView) {
     // "body" (red) is all taken by a plug-in container meant to be green that paints nothing;
     // "box" (red, inset 10) holds a plug-in control painting 10 pixels around itself, at the

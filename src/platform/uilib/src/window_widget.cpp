@@ -102,6 +102,12 @@ void WindowWidget::laid_out(bool covered) {
 
 void WindowWidget::showEvent(QShowEvent* event) {
     all_asked_ = false;
+    if (!placed_) {
+        // Taken as covered by its controls until its first paint lays it out and finds out: that
+        // paint fills what they leave uncovered itself, so Qt does not first fill a new window
+        // the controls then paint over.
+        detail::keep_background_fill(*this, true);
+    }
     QWidget::showEvent(event);
     if (!placed_) {
         placed_ = true;
