@@ -110,13 +110,15 @@ QImage prepared(const cached_image& image, const QRect& source, const ImageDesc&
 // target's size with the same pixels: no scale or turn and whole-pixel offsets (a high-dpi device
 // scales), full opacity (a fade of a stretched copy rounds differently on opaque devices), and
 // not shrunk below half its size on either side (the painter then filters by the clip it draws
-// into).
+// into). Only small places (faces, marks, icons drawn many times a paint): a window's stretched
+// background is filtered only where a paint shows it, and its size changes as the window does.
 bool stretches_pixel_for_pixel(const QPainter& painter, const QRect& target, const QImage& picture, int fade) {
+    constexpr qint64 kMaxStretchedPixels = 256 * 256;
     const QTransform& device = painter.deviceTransform();
     if (device.type() > QTransform::TxTranslate || device.dx() != std::floor(device.dx()) ||
         device.dy() != std::floor(device.dy()) || fade != 255)
         return false;
-    if (target.size() == picture.size()) return false;
+    if (target.size() == picture.size() || qint64{target.width()} * target.height() > kMaxStretchedPixels) return false;
     return target.width() * 2 >= picture.width() && target.height() * 2 >= picture.height();
 }
 
