@@ -11,6 +11,7 @@
 #include <thread>
 #include <uitest/ui_driver.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "skin_window.h"
@@ -40,11 +41,15 @@ void wait_until_asleep(pid_t tid) {
     }
 }
 
-// Counts its paints.
+// Counts its paints; runs `during_next_paint` in the next one.
 class PaintCount : public CControlUI {
 public:
     explicit PaintCount(int& count) : count_(count) {}
-    void DoPaint(QPainter&, const RECT&) override { ++count_; }
+    void DoPaint(QPainter&, const RECT&) override {
+        ++count_;
+        if (during_next_paint) std::exchange(during_next_paint, nullptr)();
+    }
+    std::function<void()> during_next_paint;
 
 private:
     int& count_;
@@ -98,6 +103,47 @@ TEST_F(WindowTest, EveryAskToRepaintAfterAPaintRepaintsTheWindow) {
         const int painted = paints;
         manager.Invalidate(RECT{0, 0, 10, 10});
         EXPECT_TRUE(uitest::pump_until([&] { return paints > painted; }, 2000));
+    }
+}
+
+// A layout made by a paint of the whole window is shown by that paint: it asks for no second
+// one. A paint of a part lays out what may move anywhere, so it asks for a paint of all.
+TEST_F(WindowTest, APaintThatLaysOutTheWindowIsRepeatedOnlyWhenItPaintedAPart) {
+    SkinWindow window(kPlain);
+    window.open();
+    int paints = 0;
+    CPaintManagerUI& manager = window.GetPaintManager();
+    auto* counter = new PaintCount(paints);
+    static_cast<CContainerUI*>(manager.GetRoot())->Add(counter);
+    window.ShowWindow();
+    ASSERT_TRUE(uitest::pump_until([&] { return paints > 0; }));
+    const struct {
+        const char* name;
+        std::function<void()> ask;
+        int paints;
+    } steps[] = {
+        {"a layout", [&] { counter->NeedUpdate(); }, 1},
+        {"a layout, then a part", [&] {
+             counter->NeedUpdate();
+             manager.Invalidate(RECT{0, 0, 10, 10});
+         }, 1},
+        // Asked for while a paint was under way (such asks reach no one), then a part is asked.
+        {"a layout left from a paint, then a part", [&] {
+             counter->during_next_paint = [&] { counter->NeedUpdate(); };
+             manager.Invalidate(RECT{0, 0, 10, 10});
+             const int now = paints;
+             ASSERT_TRUE(uitest::pump_until([&] { return paints > now; }, 2000));
+             manager.Invalidate(RECT{0, 0, 10, 10});
+         }, 2},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        uitest::pump_for(50);
+        step.ask();
+        const int asked = paints;
+        ASSERT_TRUE(uitest::pump_until([&] { return paints > asked; }, 2000));
+        uitest::pump_for(100);
+        EXPECT_EQ(paints - asked, step.paints);
     }
 }
 

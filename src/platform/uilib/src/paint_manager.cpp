@@ -587,10 +587,15 @@ const detail::ActionGroup* CPaintManagerUI::FindActionScriptGroup(LPCTSTR name) 
     return impl_->action_groups.find(name ? name : L"");
 }
 
-RECT CPaintManagerUI::LayOutForPaint(const RECT& rcPaint) {
+RECT CPaintManagerUI::LayOutForPaint(const RECT& rcPaint, bool paintsWholeClient) {
     if (!impl_->need_layout) return rcPaint;
     // The whole tree may have moved.
+    const bool was_quiet = impl_->quiet;
+    impl_->quiet = impl_->quiet || paintsWholeClient;
     UpdateLayout();
+    impl_->quiet = was_quiet;
+    // Controls that asked for a layout while being laid out are laid out by the next paint.
+    if (impl_->need_layout) Invalidate();
     const SIZE size = GetClientSize();
     return RECT{0, 0, size.cx, size.cy};
 }

@@ -74,7 +74,8 @@ void WindowWidget::paintEvent(QPaintEvent* event) {
         RECT area = detail::to_rect(event->rect());
         bool covered = false;
         if (manager_) {
-            area = manager_->LayOutForPaint(area);
+            // (QRegion::contains answers whether a rectangle overlaps, not whether it lies inside.)
+            area = manager_->LayOutForPaint(area, QRegion(rect()).subtracted(event->region()).isEmpty());
             covered = manager_->CoversClient();
         }
         // Marked opaque-painted by an earlier layout or paint, and no longer covered.

@@ -168,8 +168,9 @@ private:
     const detail::ActionGroup* FindActionScriptGroup(LPCTSTR name) const;
     void Deliver(TNotifyUI& msg);
     // Lays the controls out where they changed: the area to paint then (all of the client after
-    // a layout, which may have moved anything).
-    RECT LayOutForPaint(const RECT& rcPaint);
+    // a layout, which may have moved anything). A paint that reaches all of the client shows
+    // whatever the layout moved; a paint of less asks for another of all.
+    RECT LayOutForPaint(const RECT& rcPaint, bool paintsWholeClient);
     // The controls paint opaque colour over all of the client area.
     bool CoversClient() const;
     void Paint(QPainter& painter, const RECT& area);
