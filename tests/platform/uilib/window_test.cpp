@@ -270,6 +270,22 @@ TEST_F(WindowTest, SkinFilesComeFromTheResourceFolderWithEitherSeparator) {
     CPaintManagerUI::SetResourcePath(L"");
 }
 
+// A window takes its size from its own skin; a panel's skin built into it later (a page, a
+// plug-in's tab, with a size of its own for when it is a window) leaves the window as it is.
+TEST_F(WindowTest, APanelsSkinBuiltIntoAWindowLeavesTheWindowsSize) {
+    SkinWindow window(L"<Window size=\"300,200\"><VerticalLayout name=\"slot\"/></Window>");
+    window.open();
+    CPaintManagerUI& manager = window.GetPaintManager();
+    ASSERT_EQ(manager.GetClientSize(), (SIZE{300, 200}));
+    CDialogBuilder builder;
+    CControlUI* panel =
+        builder.Create(L"<Window size=\"120,90\"><Label text=\"panel\"/></Window>", nullptr, &manager);
+    ASSERT_NE(panel, nullptr);
+    static_cast<CContainerUI*>(manager.FindControl(L"slot"))->Add(panel);
+    EXPECT_EQ(manager.GetClientSize(), (SIZE{300, 200}));
+    EXPECT_EQ(manager.GetInitSize(), (SIZE{300, 200}));
+}
+
 TEST_F(WindowTest, ASkinFileIsBuiltAgainFromWhatTheFileHoldsNow) {
     QTemporaryDir folder;
     ResourcePathScope scope(folder.path().toStdWString());

@@ -252,6 +252,7 @@ SIZE CPaintManagerUI::GetInitSize() const {
 }
 
 void CPaintManagerUI::SetInitSize(int cx, int cy) {
+    if (impl_->root) return;
     impl_->init_size = SIZE{cx, cy};
     if (impl_->widget && cx > 0 && cy > 0) {
         impl_->widget->resize(cx, cy);

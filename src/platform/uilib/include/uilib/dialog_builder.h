@@ -28,7 +28,8 @@ public:
 
     // `xml` is a skin file name (resolved with CPaintManagerUI::FindResourceFile) or XML text
     // starting with '<'. The markup is kept, so the overload below can build it again. The
-    // window element's size and fonts go to `manager`; with `parent` (a container) the built
+    // window element's fonts go to `manager`, its size too while `manager` holds no controls (see
+    // CPaintManagerUI::SetInitSize); with `parent` (a container) the built
     // tree is appended to it. Null when the skin cannot be read or has no control.
     CControlUI* Create(LPCTSTR xml, IDialogBuilderCallback* callback = nullptr,
                        CPaintManagerUI* manager = nullptr, CControlUI* parent = nullptr);

@@ -81,7 +81,9 @@ public:
 
     SIZE GetClientSize() const;
     SIZE GetInitSize() const;
-    // The window's client size from the skin; resizes the window when it exists.
+    // The window's client size from its skin; resizes the window when it exists and holds no
+    // controls yet. A panel's skin built into a window that has its own (a page, a plug-in's
+    // tab) does not size that window.
     void SetInitSize(int cx, int cy);
     // The smallest client size (the skin's "mininfo"): the window never gets smaller, not even
     // to fit its screen.
