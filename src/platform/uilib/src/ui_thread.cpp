@@ -4,9 +4,11 @@
 #include <QEvent>
 #include <QThread>
 #include <QTimer>
+#include <cerrno>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -189,9 +191,12 @@ bool ensure_ui_thread() {
         return false;
     }
     if (!QCoreApplication::instance()) {
+        // Named after the program (not this library): Qt shows that name for a window without a
+        // title of its own and gives it as the windows' class.
         static int argc = 1;
-        static char name[] = "guicore";
-        static char* argv[] = {name, nullptr};
+        static std::string name =
+            program_invocation_short_name && *program_invocation_short_name ? program_invocation_short_name : "guicore";
+        static char* argv[] = {name.data(), nullptr};
         g_owned_app = new HandOffApplication(argc, argv);
         QApplication::setQuitOnLastWindowClosed(false);
     } else if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
