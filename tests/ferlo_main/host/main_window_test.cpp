@@ -229,6 +229,25 @@ TEST_F(main_window, APluginsWindowFillsThePageOfItsTab) {
         << "the name still finds the tab's button";
 }
 
+// The discovery tab hides the user's row of the title bar; the window's own row (its menu,
+// minimise and close buttons) stays, on that tab as on every other.
+TEST_F(main_window, TheDiscoveryTabHidesTheUsersRowAndKeepsTheWindowsButtons) {
+    window->add_main_tab(tab(1, 6, L"discovery", L"idll.plugin_a.dll"));
+    const auto shown_in_window = [&](const wchar_t* name) {
+        for (UiLib::CControlUI* at = manager_of_window().FindControl(name); at; at = at->GetParent())
+            if (!at->IsVisible()) return false;
+        return true;
+    };
+    for (const wchar_t* name : {L"discovery", L"tab_plugin_a.dll"}) {
+        SCOPED_TRACE(testing::Message() << name);
+        window->select_tab(name);
+        const bool discovery = std::wstring(name) == L"discovery";
+        EXPECT_EQ(shown_in_window(L"head_user_name"), !discovery);
+        for (const wchar_t* button : {L"main_setting", L"btnSysMin", L"btnSysClose"})
+            EXPECT_TRUE(shown_in_window(button)) << button;
+    }
+}
+
 TEST_F(main_window, SearchBoxSelectsTheSearchPageAndEmptyingItReturnsToTheLastTab) {
     window->select_tab(L"tab_plugin_b.dll");
     const int tab_page = selected_page(L"tab_layout");
