@@ -37,13 +37,16 @@ void expect_kept_lines_drawn_as_painted() {
         {L"  leading", L"align=\"center\"", Qt::AlignHCenter | Qt::AlignVCenter, false},
         {L"研发部 (2000) 一个很长很长很长的名字", L"endellipsis=\"true\"", Qt::AlignLeft | Qt::AlignVCenter, true},
         {L"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", L"", Qt::AlignLeft | Qt::AlignVCenter, false},
+        {L"jWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWj", L"align=\"right\"", Qt::AlignRight | Qt::AlignVCenter, false},
         {L"tall", L"", Qt::AlignLeft | Qt::AlignVCenter, false, 1, 12},
+        {L"jÅgy fj", L"valign=\"top\"", Qt::AlignLeft | Qt::AlignTop, false, 1, 14},
+        {L"ƒjÅgy", L"align=\"right\" valign=\"bottom\"", Qt::AlignRight | Qt::AlignBottom, false, 1, 16},
         {L"under_lined", L"", Qt::AlignLeft | Qt::AlignVCenter, false, 2},
         {L"tab\there & more", L"", Qt::AlignLeft | Qt::AlignVCenter, false},
         {L"مرحبا بالعالم", L"align=\"right\"", Qt::AlignRight | Qt::AlignVCenter, false},
     };
     std::wstring skin =
-        L"<Window size=\"260,400\"><Font id=\"0\" name=\"WenQuanYi Micro Hei\" size=\"15\" default=\"true\"/>"
+        L"<Window size=\"260,480\"><Font id=\"0\" name=\"WenQuanYi Micro Hei\" size=\"15\" default=\"true\"/>"
         L"<Font id=\"1\" name=\"WenQuanYi Micro Hei\" size=\"20\" bold=\"true\"/>"
         L"<Font id=\"2\" name=\"WenQuanYi Micro Hei\" size=\"15\" underline=\"true\"/>"
         L"<VerticalLayout bkcolor=\"#FF3366CC\">";
@@ -97,6 +100,12 @@ void expect_kept_lines_drawn_as_painted() {
             EXPECT_EQ(differing, 0) << "label " << i << " (" << QString::fromStdWString(cases[i].text).toStdString()
                                     << ")";
         }
+        // No glyph reaches beyond its label: the labels' own clips, set only where the ink
+        // would cross them, keep every other pixel as the painter's clipped text leaves it.
+        int differing = 0;
+        for (int y = 0; y < grabbed.height(); ++y)
+            for (int x = 0; x < grabbed.width(); ++x) differing += grabbed.pixel(x, y) != expected.pixel(x, y);
+        EXPECT_EQ(differing, 0) << "pixels of the window";
     };
     expect_as_painted("first paint");
     expect_as_painted("painted again from the kept shapes");

@@ -177,17 +177,16 @@ void CLabelUI::DrawLabelText(QPainter& painter, const CDuiString& text, DWORD co
     }
     RECT rc{m_rcItem.left + m_rcTextPadding.left, m_rcItem.top + m_rcTextPadding.top,
             m_rcItem.right - m_rcTextPadding.right, m_rcItem.bottom - m_rcTextPadding.bottom};
-    // Painting without a clip of its own, the label clips its text to itself (a glyph's ink may
-    // reach beyond its line's box), and what it sets for the text goes with that state.
+    // Painting without a clip of its own, the label keeps its text inside itself (a glyph's ink
+    // may reach beyond its line's box), and what it sets for the text goes with a state of its
+    // own.
     const bool clip = detail::unclipped_paint::is(*this);
-    if (clip) {
-        painter.save();
-        painter.setClipRect(detail::to_qrect(m_rcItem), Qt::IntersectClip);
-    }
+    if (clip) painter.save();
     painter.setFont(detail::to_qfont(m_pManager->GetFontInfo(m_iFont)));
     painter.setPen(detail::to_qcolor(IsEnabled() ? color : 0xFFA0A0A0));
+    const QRect item = detail::to_qrect(m_rcItem);
     detail::draw_line_text(painter, detail::to_qrect(rc), qt_flags(m_uTextStyle), text.str(),
-                           (m_uTextStyle & DT_END_ELLIPSIS) && !(m_uTextStyle & DT_WORDBREAK));
+                           (m_uTextStyle & DT_END_ELLIPSIS) && !(m_uTextStyle & DT_WORDBREAK), clip ? &item : nullptr);
     if (clip) painter.restore();
 }
 

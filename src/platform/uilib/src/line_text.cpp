@@ -1,11 +1,15 @@
 #include "line_text.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextLayout>
+#include <cmath>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
@@ -55,7 +59,30 @@ struct kept_line {
     std::unique_ptr<QTextLayout> layout;
     qreal width = 0;   // natural width
     qreal height = 0;  // ascent + descent, unrounded as the painter centres it
+    // The glyphs' boxes from the line's position, found when it is first drawn in a clip (null
+    // for a line without ink).
+    std::optional<QRectF> ink;
 };
+
+QRectF ink_of(const QTextLayout& layout) {
+    QRectF ink;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> at = run.positions();
+        for (qsizetype i = 0; i < std::min(glyphs.size(), at.size()); ++i)
+            ink |= font.boundingRect(glyphs[i]).translated(at[i]);
+    }
+    return ink;
+}
+
+// The pixels a line's glyphs may cover when drawn with its ink at `placed`: the painter puts a
+// glyph's bitmap at a whole pixel at or before its position on each axis, and one drawn from
+// between two pixels may be a pixel wider.
+QRectF covered_pixels(const QRectF& placed) {
+    return QRectF(QPointF(std::floor(placed.left()), std::floor(placed.top())),
+                  QPointF(std::ceil(placed.right()) + 1, std::ceil(placed.bottom())));
+}
 
 // What the painter's text formatting treats specially: line breaks, tabs, the marker of length
 // variants.
@@ -86,7 +113,7 @@ kept_line shape(const QString& shown, const QFont& font) {
     return made;
 }
 
-const kept_line& kept(QPainter& painter, const std::wstring& text, int elide_width) {
+kept_line& kept(QPainter& painter, const std::wstring& text, int elide_width) {
     thread_local std::unordered_map<shape_key, kept_line, line_key_hash, line_key_equal> lines;
     const QFont& font = painter.font();
     const qreal ratio = painter_ratio(painter);
@@ -123,18 +150,24 @@ int kept_text_width(const QFont& font, const std::wstring& text) {
     return width;
 }
 
-void draw_line_text(QPainter& painter, const QRect& box, int flags, const std::wstring& text, bool elide) {
+void draw_line_text(QPainter& painter, const QRect& box, int flags, const std::wstring& text, bool elide,
+                    const QRect* keep_inside) {
     const QFont& font = painter.font();
     const bool decorated = font.underline() || font.strikeOut() || font.overline();
     if ((flags & Qt::TextWordWrap) || decorated || painter.layoutDirection() != Qt::LeftToRight ||
         !plain_line(text)) {
         QString shown = QString::fromStdWString(text);
         if (elide) shown = painter.fontMetrics().elidedText(shown, Qt::ElideRight, std::max(0, box.width()));
+        if (keep_inside) {
+            painter.save();
+            painter.setClipRect(*keep_inside, Qt::IntersectClip);
+        }
         painter.drawText(box, flags, shown);
+        if (keep_inside) painter.restore();
         return;
     }
     if (text.empty()) return;
-    const kept_line& line = kept(painter, text, elide ? std::max(0, box.width()) : -1);
+    kept_line& line = kept(painter, text, elide ? std::max(0, box.width()) : -1);
     if (line.layout->lineCount() == 0) return;
     const QRectF r(box);
     qreal yoff = 0;
@@ -153,12 +186,22 @@ void draw_line_text(QPainter& painter, const QRect& box, int flags, const std::w
     const QTextLine shaped = line.layout->lineAt(0);
     const qreal advance = shaped.horizontalAdvance();
     const qreal x = (flags & Qt::AlignRight) ? r.width() - advance : (flags & Qt::AlignHCenter) ? (r.width() - advance) / 2 : 0;
-    const bool clip = !r.contains(bounds);
+    const QPointF at(r.x() + x, r.y() + yoff);
+    // A line reaching beyond the box is cut at it, as drawText cuts it.
+    std::optional<QRectF> clip;
+    if (!r.contains(bounds)) clip = r;
+    if (keep_inside) clip = clip ? clip->intersected(QRectF(*keep_inside)) : QRectF(*keep_inside);
+    // A clip that cuts no pixel is not set: each one costs the painter a table of the device's
+    // lines and slower glyph copies, for every label of a frame.
+    if (clip) {
+        if (!line.ink) line.ink = ink_of(*line.layout);
+        if (line.ink->isNull() || clip->contains(covered_pixels(line.ink->translated(at)))) clip.reset();
+    }
     if (clip) {
         painter.save();
-        painter.setClipRect(r, Qt::IntersectClip);
+        painter.setClipRect(*clip, Qt::IntersectClip);
     }
-    shaped.draw(&painter, QPointF(r.x() + x, r.y() + yoff));
+    shaped.draw(&painter, at);
     if (clip) painter.restore();
 }
 

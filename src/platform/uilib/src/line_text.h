@@ -35,8 +35,11 @@ int kept_text_width(const QFont& font, const std::wstring& text);
 // and pen, first cut at its right end with an ellipsis to the box's width when `elide`. A line
 // without breaks, tabs or decorations is drawn from a shape kept by its text, font, width and
 // device scale: the labels of a long list shape their texts once, not at every paint. Any other
-// text, or a painter laying out right to left, goes through QPainter::drawText itself.
+// text, or a painter laying out right to left, goes through QPainter::drawText itself. With
+// `keep_inside`, no pixel of the text is drawn outside it (a glyph's ink may reach beyond its
+// line's box); the painter is clipped to it only where the glyphs reach it.
 // UI thread (painting): kept per thread.
-void draw_line_text(QPainter& painter, const QRect& box, int flags, const std::wstring& text, bool elide);
+void draw_line_text(QPainter& painter, const QRect& box, int flags, const std::wstring& text, bool elide,
+                    const QRect* keep_inside = nullptr);
 
 }  // namespace UiLib::detail
