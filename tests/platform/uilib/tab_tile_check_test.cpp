@@ -1,5 +1,7 @@
 #include <QImage>
 #include <string>
+#include <utility>
+#include <vector>
 #include <uitest/ui_driver.h>
 
 #include "skin_window.h"
@@ -122,6 +124,19 @@ TEST_F(TabTileCheckTest, ATileLayoutPlacesItsChildrenAgainWhenTheyAreReordered) 
     window.GetPaintManager().UpdateLayout();
     EXPECT_EQ(c->GetPos(), (RECT{0, 0, 100, 50}));
     EXPECT_EQ(window.find<CControlUI>(L"b")->GetPos(), (RECT{0, 50, 100, 100}));
+}
+
+// Moving one element keeps the others in their order, as taking it out and putting it back at
+// its new place does, both ways, to either end and onto itself.
+TEST(MoveElementTest, MovesOneElementAndKeepsTheOrderOfTheOthers) {
+    const std::vector<int> start = {0, 1, 2, 3, 4, 5};
+    for (const auto& [from, to] : std::vector<std::pair<size_t, size_t>>{{4, 0}, {0, 5}, {2, 2}, {5, 3}, {1, 4}}) {
+        std::vector<int> moved = start, expected = start;
+        MoveElement(moved, from, to);
+        expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(from));
+        expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(to), start[from]);
+        EXPECT_EQ(moved, expected) << from << " to " << to;
+    }
 }
 
 TEST_F(TabTileCheckTest, AWholeNewOrderIsTakenOnlyWhenItHoldsEachChildOnce) {

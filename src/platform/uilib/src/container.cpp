@@ -159,8 +159,7 @@ bool CContainerUI::SetItemIndex(CControlUI* control, int index) {
         return false;
     }
     m_scroll->shown.known = false;
-    m_items.erase(m_items.begin() + from);
-    m_items.insert(m_items.begin() + index, control);
+    MoveElement(m_items, static_cast<size_t>(from), static_cast<size_t>(index));
     NeedUpdate();
     Invalidate();
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,6 +14,20 @@ namespace UiLib {
 namespace detail {
 struct plain_paint;
 }  // namespace detail
+
+// Moves the element at `from` to `to` (both within `items`, a vector or a deque), shifting only
+// the elements between the two places: a long list's row moved to its top shifts the rows above
+// it, not the list.
+template <class Items>
+void MoveElement(Items& items, size_t from, size_t to) {
+    const auto first = items.begin();
+    const auto a = static_cast<std::ptrdiff_t>(from), b = static_cast<std::ptrdiff_t>(to);
+    if (a < b) {
+        std::rotate(first + a, first + a + 1, first + b + 1);
+    } else {
+        std::rotate(first + b, first + a, first + a + 1);
+    }
+}
 
 // Holds child controls (and deletes them). A plain container places every non-floating child at
 // its inner area's top-left (the rectangle less the inset, less the child's padding) with the

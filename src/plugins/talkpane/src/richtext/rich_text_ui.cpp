@@ -151,9 +151,7 @@ bool CRichTextUI::SetItemIndex(CControlUI* control, int index) {
     if (from >= m_nFirstPlaced && from < m_nEndPlaced) ParkRow(static_cast<size_t>(from));
     if (!CChatBackgroundUI::SetItemIndex(control, index)) return false;
     m_rows.move(static_cast<size_t>(from), static_cast<size_t>(index));
-    CMsgInfoBase* const message = m_messages[static_cast<size_t>(from)];
-    m_messages.erase(m_messages.begin() + from);
-    m_messages.insert(m_messages.begin() + index, message);
+    UiLib::MoveElement(m_messages, static_cast<size_t>(from), static_cast<size_t>(index));
     ShiftForRemoval(from);
     ShiftForInsert(index);
     return true;
