@@ -192,7 +192,7 @@ void draw_line_text(QPainter& painter, const QRect& box, int flags, const std::w
     if (!r.contains(bounds)) clip = r;
     if (keep_inside) clip = clip ? clip->intersected(QRectF(*keep_inside)) : QRectF(*keep_inside);
     // A clip that cuts no pixel is not set: each one costs the painter a table of the device's
-    // lines and slower glyph copies, for every label of a frame.
+    // lines, for every label of a frame.
     if (clip) {
         if (!line.ink) line.ink = ink_of(*line.layout);
         if (line.ink->isNull() || clip->contains(covered_pixels(line.ink->translated(at)))) clip.reset();
