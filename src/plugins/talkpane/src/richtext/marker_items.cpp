@@ -133,13 +133,15 @@ void CTimeItem::DoPaint(QPainter& painter, const RECT& rcPaint) {
     const int left = item.left + (width_of(item) - m_szText.cx - spread) / 2;
     m_rcTime = RECT{left, item.top, left + m_szText.cx, item.top + m_szText.cy};
     // The list paints its rows outside the paint area too; their text is not drawn there.
-    // Shaped once: a long view paints many separators at each scroll step.
+    // Shaped once: a long view paints many separators at each scroll step. Not clipped to its
+    // box, which is the text's own size: a glyph's edge may reach a pixel beyond it, which a clip
+    // would shave off, and each clip costs the painter a table of the device's lines (the view's
+    // clip keeps the text in the view).
     if (intersects(item, rcPaint) && m_shapedTime && !m_sTime.empty() && m_rcTime.right > m_rcTime.left) {
-        painter.save();
+        const QPen pen = painter.pen();
         painter.setPen(QColor::fromRgba(kGreyText));
-        painter.setClipRect(to_qrect(m_rcTime), Qt::IntersectClip);
         m_shapedTime->draw_centred(painter, m_sTime, Font(), to_qrect(m_rcTime));
-        painter.restore();
+        painter.setPen(pen);
     }
     if (m_bLinksEnabled) {
         int x = m_rcTime.right + 10;
