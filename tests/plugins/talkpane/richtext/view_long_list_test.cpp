@@ -47,7 +47,8 @@ TEST(RowHeights, TopsFollowInsertsRemovalsMovesAndMeasurements) {
 
 TEST(RowHeights, PagesAtTheTopAndRowsAtTheEndKeepEveryRowInItsPlace) {
     // Against a plain list: pages of rows go in at the top and rows at the end or in between,
-    // some leave from either half; each row keeps its own height and measurement.
+    // some leave from either half, one is moved; each row keeps its own height and measurement,
+    // and the length and the row at a place are right after every page, before any top is asked.
     RowHeights rows;
     std::vector<std::pair<int, int>> model;  // height, width
     const auto add = [&](size_t at, int height) {
@@ -66,6 +67,21 @@ TEST(RowHeights, PagesAtTheTopAndRowsAtTheEndKeepEveryRowInItsPlace) {
         for (size_t gone : {size_t{1}, model.size() - 2, model.size() / 2}) {
             rows.erase(gone);
             model.erase(model.begin() + static_cast<std::ptrdiff_t>(gone));
+        }
+        const size_t from = model.size() - 3, to = model.size() / 5;
+        rows.move(from, to);
+        const auto moved = model[from];
+        model.erase(model.begin() + static_cast<std::ptrdiff_t>(from));
+        model.insert(model.begin() + static_cast<std::ptrdiff_t>(to), moved);
+        int64_t length = 0;
+        for (const auto& row : model) length += row.first;
+        EXPECT_EQ(rows.total(), length) << page;
+        for (const int64_t y : {length / 3, length * 2 / 3, length - 1, length}) {
+            // The first row whose bottom lies below y.
+            size_t row = 0;
+            int64_t bottom = 0;
+            while (row < model.size() && (bottom += model[row].first) <= y) ++row;
+            EXPECT_EQ(rows.row_at(y), row) << page << " at " << y;
         }
     }
     ASSERT_EQ(rows.size(), model.size());
