@@ -115,7 +115,9 @@ std::vector<int> own_line_advances(const QFont& font, const QString& text, int& 
 
 // Measured cold, again, and after a piece shaped and drew the same text, every unit gets the
 // advance a line of its own gives it: also for texts whose shaped line places units otherwise
-// (tabs, right to left, line breaks).
+// (tabs, right to left, line breaks), for kerned pairs, full-width and Hangul text, symbols
+// another face may draw, and units joined into one glyph or none (marks, ligatures, surrogate
+// pairs, soft hyphens, zero-width spaces).
 TEST_F(Measuring, EveryUnitGetsTheAdvanceItsOwnLineGivesIt) {
     const font_handle font = CFontManager::instance().GetFont(L"微软雅黑", 14, false, false, false);
     ASSERT_NE(font, nullptr);
@@ -128,6 +130,11 @@ TEST_F(Measuring, EveryUnitGetsTheAdvanceItsOwnLineGivesIt) {
         QStringLiteral("abc \u0627\u0644\u0633\u0644\u0627\u0645 1.5"),
         QStringLiteral("one\ntwo"),
         QString(400, QLatin1Char('w')),
+        QStringLiteral("AVAWAY To Wa. LTA 'quoted' \"fly\" ~!@#$%^&*()_+{}|:<>?"),
+        QStringLiteral("全角ＡＢＣ１２３！＠　中文。「引号」——省略……"),
+        QStringLiteral("안녕하세요 한국어 ｶﾀｶﾅ ﾞﾟ"),
+        QStringLiteral("co\u00adop a\u200bb \u3007\u302a \u00e9t\u00e9 na\u00efve"),
+        QStringLiteral("\u2603 \u263a \u2764 \u2026 \u00a9 \u2122 \u20ac5"),
     };
     for (const QString& text : texts) {
         SCOPED_TRACE(text.toStdString());
