@@ -330,8 +330,8 @@ std::vector<std::string> sdkLogLines(const BridgeFixture& bridge) {
     std::vector<std::string> lines;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(bridge.tree() / "userdata")) {
         if (entry.path().extension() != ".plog") continue;
-        const auto file = parlo::testing::readPlog(entry.path().string());
-        lines.insert(lines.end(), file.lines.begin(), file.lines.end());
+        const auto file = parlo::testing::readSettledPlogLines(entry.path().string());
+        lines.insert(lines.end(), file.begin(), file.end());
     }
     return lines;
 }

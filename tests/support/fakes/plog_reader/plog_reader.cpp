@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <thread>
 #include <zlib.h>
 
 namespace parlo::testing {
@@ -69,6 +70,16 @@ PlogFile readPlog(const std::string& path) {
         file.lines.push_back(text.substr(start, end - start));
     file.readable = true;
     return file;
+}
+
+std::vector<std::string> readSettledPlogLines(const std::string& path, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    PlogFile file = readPlog(path);
+    while (!file.readable && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        file = readPlog(path);
+    }
+    return file.lines;
 }
 
 }  // namespace parlo::testing

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -23,5 +24,11 @@ struct PlogFile {
 // Decodes a .plog file: optional EF BB BF, then frames of 0x01 0x04, compressed flag, 0,
 // big-endian 16-bit line and payload lengths, payload (a zlib stream or the plain line).
 PlogFile readPlog(const std::string& path);
+
+// The lines of a file another thread may still be writing: a frame the writer has not finished
+// leaves the file unreadable for a moment, so it is read again until it decodes whole, for up to
+// `limit` (then the lines of the last read, none).
+std::vector<std::string> readSettledPlogLines(const std::string& path,
+                                              std::chrono::milliseconds limit = std::chrono::seconds(2));
 
 }  // namespace parlo::testing
