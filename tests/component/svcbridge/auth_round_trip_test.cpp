@@ -19,13 +19,7 @@ using bridge_test::BridgeFixture;
 
 // Every line the SDK has logged so far under the fixture's data root.
 std::vector<std::string> sdkLogLines(const BridgeFixture& bridge) {
-    std::vector<std::string> lines;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(bridge.tree() / "userdata")) {
-        if (entry.path().extension() != ".plog") continue;
-        const auto file = parlo::testing::readSettledPlogLines(entry.path().string());
-        lines.insert(lines.end(), file.begin(), file.end());
-    }
-    return lines;
+    return parlo::testing::readSettledPlogLinesUnder(bridge.tree() / "userdata");
 }
 
 bool sdkLogHolds(const BridgeFixture& bridge, const std::string& text) {

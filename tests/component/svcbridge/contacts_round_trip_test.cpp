@@ -327,13 +327,7 @@ TEST(ContactsRoundTrip, AnEditSendsTheNickNameAndEveryOtherFieldEmptyForTheSigne
 
 // Every line the SDK has logged so far under the fixture's data root.
 std::vector<std::string> sdkLogLines(const BridgeFixture& bridge) {
-    std::vector<std::string> lines;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(bridge.tree() / "userdata")) {
-        if (entry.path().extension() != ".plog") continue;
-        const auto file = parlo::testing::readSettledPlogLines(entry.path().string());
-        lines.insert(lines.end(), file.begin(), file.end());
-    }
-    return lines;
+    return parlo::testing::readSettledPlogLinesUnder(bridge.tree() / "userdata");
 }
 
 std::wstring wide(const std::string& text) {

@@ -1,5 +1,6 @@
 #include "plog_reader.h"
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -72,14 +73,29 @@ PlogFile readPlog(const std::string& path) {
     return file;
 }
 
-std::vector<std::string> readSettledPlogLines(const std::string& path, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+namespace {
+
+// The lines of a file once it decodes whole, read again for up to two seconds while it does not.
+std::vector<std::string> readSettledPlogLines(const std::string& path) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     PlogFile file = readPlog(path);
     while (!file.readable && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         file = readPlog(path);
     }
     return file.lines;
+}
+
+}  // namespace
+
+std::vector<std::string> readSettledPlogLinesUnder(const std::filesystem::path& folder) {
+    std::vector<std::string> lines;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.path().extension() != ".plog") continue;
+        const std::vector<std::string> file = readSettledPlogLines(entry.path().string());
+        lines.insert(lines.end(), file.begin(), file.end());
+    }
+    return lines;
 }
 
 }  // namespace parlo::testing

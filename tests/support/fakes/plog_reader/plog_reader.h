@@ -1,6 +1,6 @@
 #pragma once
 
-#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,10 +25,9 @@ struct PlogFile {
 // big-endian 16-bit line and payload lengths, payload (a zlib stream or the plain line).
 PlogFile readPlog(const std::string& path);
 
-// The lines of a file another thread may still be writing: a frame the writer has not finished
-// leaves the file unreadable for a moment, so it is read again until it decodes whole, for up to
-// `limit` (then the lines of the last read, none).
-std::vector<std::string> readSettledPlogLines(const std::string& path,
-                                              std::chrono::milliseconds limit = std::chrono::seconds(2));
+// Every line of the .plog files under `folder` and its folders, which another thread may still be
+// writing: a frame the writer has not finished leaves a file unreadable for a moment, so each is
+// read again until it decodes whole, for up to two seconds (then it gives no lines).
+std::vector<std::string> readSettledPlogLinesUnder(const std::filesystem::path& folder);
 
 }  // namespace parlo::testing
