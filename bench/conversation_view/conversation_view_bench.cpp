@@ -49,7 +49,8 @@ using message_ptr = std::shared_ptr<parlo::types::MessageItem>;
 constexpr int kMessages = 10000;
 constexpr int kSmallConversation = 1000;
 constexpr int kInserts = 100;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
+constexpr size_t kBaselineBatch = 64;
 constexpr uint32_t kPeer = 7;
 constexpr uint32_t kMe = 1001;
 constexpr int64_t kBase = 1765000000000000;  // µs
@@ -241,12 +242,12 @@ round_result run_round(int count, bool scroll) {
 
     // (b) pages above until the first message, each painted at its anchor; then top to bottom,
     // each step painted (reading the shown texts for the baseline is not timed).
-    std::vector<std::vector<QString>> frames;
     const auto reached_first = [&] {
         for (int i = 0; i < 3 && i < view->GetCount(); ++i)
             if (dynamic_cast<UiLib::RichUI::CNoMoreItem*>(view->GetItemAt(i))) return true;
         return false;
     };
+    int frames = 0;
     timer.start();
     for (int page = 0; !reached_first() && page <= count; ++page) {
         view->RequestOlderPage();
@@ -261,22 +262,33 @@ round_result run_round(int count, bool scroll) {
         view->SetScrollPos(UiLib::SIZE{0, 0});
         side.paint();
         // Rows not shown yet count estimated heights: the range is read again at every step.
+        // The baseline paints the frames shown so far every kBaselineBatch steps, so both sides
+        // meet the shared machine's changing speed at about the same moments while each still
+        // runs its frames back to back (timed apart, texts read untimed).
+        std::vector<std::vector<QString>> pending;
+        const auto paint_baseline = [&] {
+            QElapsedTimer base_timer;
+            base_timer.start();
+            for (const auto& shown : pending) base.paint(shown);
+            result.scroll_base += elapsed_ms(base_timer);
+            frames += static_cast<int>(pending.size());
+            pending.clear();
+        };
         for (int y = 0; y <= view->GetScrollRange().cy; y += side.viewport()) {
             view->SetScrollPos(UiLib::SIZE{0, y});
             side.paint();
             scrolled += elapsed_ms(timer);
-            frames.push_back(side.visible_texts());
+            pending.push_back(side.visible_texts());
+            if (pending.size() == kBaselineBatch) paint_baseline();
             timer.start();
         }
         scrolled += elapsed_ms(timer);
+        paint_baseline();
     }
     result.scroll = scrolled;
     result.rows = static_cast<size_t>(view->GetCount());
-    timer.start();
-    for (const auto& shown : frames) base.paint(shown);
-    result.scroll_base = elapsed_ms(timer);
     if (scroll) {
-        std::printf("[%d] paged and scrolled (%zu frames): %.1f ms, baseline %.1f ms\n", count, frames.size(),
+        std::printf("[%d] paged and scrolled (%d frames): %.1f ms, baseline %.1f ms\n", count, frames,
                     result.scroll, result.scroll_base);
         std::fflush(stdout);
     }
