@@ -37,6 +37,7 @@
 #include "talkpane/dll_object.h"
 #include "talkpane/event_router.h"
 #include "talkpane/frame_chat.h"
+#include "talkpane/richtext/forward_item.h"
 #include "talkpane/local_events.h"
 #include "talkpane/panel_expand_file_transfer.h"
 #include "talkpane/panel_expand_main.h"
@@ -537,6 +538,37 @@ TEST_F(ChatWindow, TheGroupsMemberListRenamesTheMembersBubblesOfThatGroupOnly) {
     EXPECT_EQ(bubble->Head().m_sNick, shown) << "another group's list";
     get_event_center().SendEvent(static_cast<uint32_t>(ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS), 30001, 0);
     EXPECT_EQ(bubble->Head().m_sNick, L"组里的小七");
+}
+
+TEST_F(ChatWindow, ARenameBuildsTheTitleAndLinesOfABundleOfTheUserAgain) {
+    ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, kPeer, 0, L""));
+    auto& peer_view = view(0, kPeer);
+    // A bundle of a chat between the peer (its first participant) and the signed-in user.
+    auto bundle = std::make_shared<packet_forward>();
+    bundle->SessionId = kPeer;
+    bundle->SenderId = L"10086";
+    bundle->MsgId = L"bundle-1";
+    bundle->ForwardHeader = {7, 10086, 1};
+    auto rich = std::make_shared<parlo::types::MessageRichText>();
+    rich->items.emplace_back(std::wstring(L"周五见"));
+    parlo::types::MessageItem said(L"said-1", 10086, parlo::types::SessionType::User, 7, 1,
+                                   parlo::types::MessageType::MSG_TYPE_RICH_TEXT);
+    said.content = rich;
+    bundle->ForwardItems.push_back(said);
+    ASSERT_TRUE(peer_view.InsertMessage(bundle, true, true, false, true, true));
+    auto* card = dynamic_cast<UiLib::RichUI::CForwardMsgItem*>(UiLib::RichUI::FindMsgItem(peer_view, L"bundle-1"));
+    ASSERT_NE(card, nullptr);
+    const std::wstring title = card->m_sTitle;
+    ASSERT_EQ(title.rfind(L"张晓明和", 0), 0u) << title;
+    ASSERT_EQ(std::wstring(card->GetText().GetData()), L"张晓明：周五见");
+
+    struct named_back {
+        ~named_back() { ChatWindowTest::add_user(7, L"张晓明"); }
+    } restore;
+    add_user(7, L"晓明");
+    get_event_center().SendEvent(ev::EVT_CONTACT_INFO_CHANGED, 7, 0, nullptr);
+    EXPECT_EQ(card->m_sTitle, L"晓明" + title.substr(3));
+    EXPECT_EQ(std::wstring(card->GetText().GetData()), L"晓明：周五见");
 }
 
 TEST_F(ChatWindow, AStoredOfflineFileTheTransferListHoldsIsNotShownAgain) {

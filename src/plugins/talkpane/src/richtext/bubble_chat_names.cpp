@@ -2,9 +2,11 @@
 
 #include "talkpane/file_send_checks.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
+#include "talkpane/richtext/forward_item.h"
 #include "talkpane/richtext/inline_objects.h"
 #include "talkpane/richtext/notice_items.h"
 #include "talkpane/richtext/text_item.h"
+#include "talkpane/richtext/view_records.h"
 
 // A user's new name or picture reaches every row of his that the view shows.
 namespace UiLib::RichUI {
@@ -31,6 +33,22 @@ std::wstring NoticeTextFor(IRichItem& item, const CMsgInfoBase& message, const s
     return {};
 }
 
+// A bundle's title and lines name its participants and the senders of its messages, read from
+// the directory when they are built: a group's bundle is built again at every rename, another
+// one when the user forwarded it or is its first participant. True when its texts changed.
+bool RefreshBundleTexts(CForwardMsgItem& bundle, const CMsgInfoBase& message, const std::wstring& user_id) {
+    const auto record = std::dynamic_pointer_cast<const qel::talkpane::ForwardMsgInfo>(bundle.m_pRecord);
+    if (!record) return false;
+    if (record->forward_kind != 2 && message.m_sSenderId != user_id && record->first_id != user_id) return false;
+    std::wstring title = record->Title();
+    const std::wstring lines = record->ContentLines();
+    if (title == bundle.m_sTitle && lines == bundle.GetText().GetData()) return false;
+    bundle.m_sTitle = std::move(title);
+    bundle.SetText(lines.c_str());
+    bundle.NeedUpdate();
+    return true;
+}
+
 }  // namespace
 
 bool CBubbleChatCtl::UpdateUserName(const std::wstring& user_id, const std::wstring& name) {
@@ -51,6 +69,8 @@ bool CBubbleChatCtl::UpdateUserName(const std::wstring& user_id, const std::wstr
             changed = true;
         }
         if (auto* text = dynamic_cast<CTextItem*>(item)) changed = RefreshAtMentions(*text, user_id, name) || changed;
+        if (auto* bundle = dynamic_cast<CForwardMsgItem*>(item))
+            changed = RefreshBundleTexts(*bundle, *message, user_id) || changed;
         const std::wstring notice = NoticeTextFor(*item, *message, user_id, name);
         if (!notice.empty()) {
             item->SetText(notice.c_str());
