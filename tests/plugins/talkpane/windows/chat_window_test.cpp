@@ -69,6 +69,16 @@ constexpr const wchar_t* kTribe = L"30001";
 // The server's time (microseconds) of the messages the service pushes.
 constexpr uint64_t kPushTime = 1700000000000000;
 
+// A packet `msg_id` of the chat with the peer, sent by `sender`.
+template <class Packet>
+std::shared_ptr<Packet> peer_chat_packet(const wchar_t* sender, const wchar_t* msg_id) {
+    auto packet = std::make_shared<Packet>();
+    packet->SessionId = kPeer;
+    packet->SenderId = sender;
+    packet->MsgId = msg_id;
+    return packet;
+}
+
 // The badge-clearing requests (ContactMaintain) of a session that the service received.
 std::vector<proto::ContactMaintain> badge_requests(loopback::LongConnectionService& lc, uint32_t session) {
     std::vector<proto::ContactMaintain> found;
@@ -409,10 +419,7 @@ TEST_F(ChatWindow, ActivationTimersClearTheBadgeOnceOnTheService) {
 }
 
 TEST_F(ChatWindow, AViewsFileItemOpensItsConversationWithTheFileInTheTransferList) {
-    auto file = std::make_shared<packet_offline_file>();
-    file->SessionId = kPeer;
-    file->SenderId = kPeer;
-    file->MsgId = L"file-7";
+    auto file = peer_chat_packet<packet_offline_file>(kPeer, L"file-7");
     file->FileName = L"报告.pdf";
     file->FileSize = 2048;
     get_event_center().SendEvent(events::EVT_BUBBLE_FILE_RECEIVE, qel::e_single_chat,
@@ -433,10 +440,7 @@ TEST_F(ChatWindow, ASendFailureMarksAFileItemAndAddsATipLineForText) {
     ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, kPeer, 0, L""));
     auto& peer_view = view(0, kPeer);
     // A file message's failure as the file sending reports it.
-    auto file = std::make_shared<packet_offline_file>();
-    file->SessionId = kPeer;
-    file->SenderId = L"10086";
-    file->MsgId = L"file-1";
+    auto file = peer_chat_packet<packet_offline_file>(L"10086", L"file-1");
     file->FileName = L"报告.pdf";
     file->FileState = 2;
     ASSERT_TRUE(peer_view.InsertMessage(file, true, true, false, true, true));
@@ -544,10 +548,7 @@ TEST_F(ChatWindow, ARenameBuildsTheTitleAndLinesOfABundleOfTheUserAgain) {
     ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, kPeer, 0, L""));
     auto& peer_view = view(0, kPeer);
     // A bundle of a chat between the peer (its first participant) and the signed-in user.
-    auto bundle = std::make_shared<packet_forward>();
-    bundle->SessionId = kPeer;
-    bundle->SenderId = L"10086";
-    bundle->MsgId = L"bundle-1";
+    auto bundle = peer_chat_packet<packet_forward>(L"10086", L"bundle-1");
     bundle->ForwardHeader = {7, 10086, 1};
     auto rich = std::make_shared<parlo::types::MessageRichText>();
     rich->items.emplace_back(std::wstring(L"周五见"));
@@ -573,10 +574,7 @@ TEST_F(ChatWindow, ARenameBuildsTheTitleAndLinesOfABundleOfTheUserAgain) {
 
 TEST_F(ChatWindow, AStoredOfflineFileTheTransferListHoldsIsNotShownAgain) {
     ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, kPeer, 0, L""));
-    auto offered = std::make_shared<packet_offline_file>();
-    offered->SessionId = kPeer;
-    offered->SenderId = kPeer;
-    offered->MsgId = L"file-listed";
+    auto offered = peer_chat_packet<packet_offline_file>(kPeer, L"file-listed");
     offered->FileId = L"fid-listed";
     offered->FileName = L"报告.pdf";
     offered->FileSize = 2048;
