@@ -78,9 +78,12 @@ public:
     // The newest call (the one get lists) of each of `phones` that has calls, in no fixed order:
     // a list reads the calls of the rows it shows at once.
     virtual bool get_newest_by_phones(qel::kx::ivec_str* phones, qel::kx::ivec_dll** out) = 0;
-    // The phones get_phones lists, in its order, into `out` (cleared first): a list that sizes
-    // itself by them makes no string per number. False, `out` empty, when they cannot be read.
-    virtual bool get_phone_list(qel::kx::text_list* out) = 0;
+    // The first `count` of the phones get_phones lists (all of them when `count` is negative), in
+    // its order, into `out` (cleared first): a list that sizes itself by them makes no string per
+    // number. False, `out` empty, when they cannot be read.
+    virtual bool get_phone_list(int32_t count, qel::kx::text_list* out) = 0;
+    // How many phones get_phones lists: a list can take its size before it reads them all.
+    virtual bool count_phones(int32_t* out) = 0;
 };
 
 // One download of the embedded browser (table download_list).

@@ -1,5 +1,6 @@
 // Mention counts, the call history and the browser's downloads on the data component's
 // databases.
+#include <algorithm>
 #include <functional>
 
 #include "framework/text.h"
@@ -208,10 +209,19 @@ TEST_F(CallHistory, EachPhonesNewestCallIsKeptThroughEveryWriteAndFilledInADatab
         qel::kx::ivec_str* phones = nullptr;
         ASSERT_TRUE(op_->get_phones(&phones));
         EXPECT_EQ(joined(phones), step.phones);
-        ASSERT_TRUE(op_->get_phone_list(&listed));
+        ASSERT_TRUE(op_->get_phone_list(-1, &listed));
         EXPECT_EQ(joined(listed), step.phones);
+        // The first two alone, and how many there are, without reading them.
+        const std::string all = step.phones;
+        const size_t second = all.find(' ', all.find(' ') + 1);
+        ASSERT_TRUE(op_->get_phone_list(2, &listed));
+        EXPECT_EQ(joined(listed), second == std::string::npos ? all : all.substr(0, second + 1));
+        int32_t count = -1;
+        ASSERT_TRUE(op_->count_phones(&count));
+        EXPECT_EQ(count, std::count(all.begin(), all.end(), ' '));
     }
-    EXPECT_FALSE(op_->get_phone_list(nullptr));
+    EXPECT_FALSE(op_->get_phone_list(-1, nullptr));
+    EXPECT_FALSE(op_->count_phones(nullptr));
 
     // A database of an earlier build: calls, no table of the newest; it gains the table at its
     // next open.

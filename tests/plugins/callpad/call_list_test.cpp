@@ -629,5 +629,37 @@ TEST_F(CallpadCallList, TheRowsComingIntoViewTogetherShowEachItsOwnNumbersCallOr
     }
 }
 
+TEST_F(CallpadCallList, ALongListReadsTheNumbersPastItsFirstOnesWhenItShowsOneInTheOrderOfThatRead) {
+    const int64_t now = now_seconds();
+    // More numbers than a load reads; row r shows "30" + (99 - r).
+    constexpr int numbers = 90;
+    for (int i = 0; i < numbers; ++i)
+        store((L"30" + std::to_wstring(10 + i)).c_str(), (L"乙" + std::to_wstring(i)).c_str(), 2, 0, now - 100000 + i);
+    start_plugin();
+    dlg_left_panel& panel = list();
+    ASSERT_EQ(panel.list()->GetCount(), numbers);
+    // Two numbers past the first ones lose their calls before a row shows one of those.
+    auto* records = history_.make<data::icall_record_op>(L"icall_record_op");
+    ASSERT_TRUE(records->delete_by_phone(L"3020"));
+    ASSERT_TRUE(records->delete_by_phone(L"3010"));
+    records->release();
+    history_.drain_user();
+    panel.list()->GetList()->SetScrollPos(UiLib::SIZE{0, numbers * recent_call_list_item::row_height});
+    uitest::grab(*plugin_->phone_window());
+    std::vector<std::wstring> expected;
+    for (int number = 99; number >= 10; --number)
+        if (number != 20 && number != 10) expected.push_back(L"30" + std::to_wstring(number));
+    expected.resize(numbers);  // the rows stay until the next load; those past the numbers show none
+    const std::vector<recent_call_list_item*> entries = panel.entries();
+    ASSERT_EQ(entries.size(), size_t(numbers));
+    for (int row = 0; row < numbers; ++row) EXPECT_EQ(entries[size_t(row)]->numbers_text(), expected[size_t(row)]) << row;
+    EXPECT_EQ(shown(entries[87], L"lbl_phone"), L"3011");
+    EXPECT_EQ(shown(entries[89], L"lbl_username"), L"");
+
+    panel.load_recent_calls();
+    EXPECT_EQ(panel.list()->GetCount(), numbers - 2);
+    EXPECT_EQ(panel.entries().back()->numbers_text(), L"3011");
+}
+
 }  // namespace
 }  // namespace qel::callpad

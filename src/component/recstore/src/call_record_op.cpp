@@ -153,20 +153,29 @@ bool call_record_op_impl::get_phones(kx::ivec_str** out) {
     auto* list = new kx::ivec_str_impl;
     *out = list;
     kx::text_list phones;
-    if (!get_phone_list(&phones)) return false;
+    if (!get_phone_list(-1, &phones)) return false;
     list->data()->reserve(phones.size());
     for (std::size_t i = 0; i < phones.size(); ++i) list->data()->emplace_back(phones.view(i));
     return true;
 }
 
-bool call_record_op_impl::get_phone_list(kx::text_list* out) {
+bool call_record_op_impl::get_phone_list(int32_t count, kx::text_list* out) {
     if (!out) return false;
     out->clear();
-    if (recstore::bound_texts(user_db(), std::string("select phone from call_record_newest ") + kPhoneOrder + ";",
-                              {}, 0, out))
+    // SQLite reads a negative limit as none.
+    if (recstore::bound_texts(user_db(), std::string("select phone from call_record_newest ") + kPhoneOrder + " limit ?;",
+                              {std::max<int32_t>(count, -1)}, 0, out))
         return true;
     out->clear();
     return false;
+}
+
+bool call_record_op_impl::count_phones(int32_t* out) {
+    int64_t counted = 0;
+    if (!out || !recstore::bound_scalar(user_db(), "select count(*) from call_record_newest;", {}, &counted))
+        return false;
+    *out = static_cast<int32_t>(counted);
+    return true;
 }
 
 bool call_record_op_impl::get_times_by_phone(const wchar_t* phone, kx::ivec_int64** out) {

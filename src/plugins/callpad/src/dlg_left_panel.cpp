@@ -71,7 +71,7 @@ recent_call_list_item* dlg_left_panel::entry_at(int index) {
 }
 
 recent_call_list_item* dlg_left_panel::made_entry_at(int index) const {
-    if (index < 0 || index >= int(entries_.size() + stored_phones_.size())) return nullptr;
+    if (index < 0 || index >= int(entries_.size() + stored_entries_.size())) return nullptr;
     if (size_t(index) < entries_.size()) return entries_[size_t(index)].get();
     return stored_entries_[size_t(index) - entries_.size()].get();
 }
@@ -192,13 +192,17 @@ void dlg_left_panel::clear_selection() {
 void dlg_left_panel::load_recent_calls() {
     data::icall_record_op* store = plugin_.call_record_store();
     if (!store) return;
-    // Only the numbers are read here: an entry reads its call when it is first shown.
+    // Only the numbers are read here, and of a long list only the first: an entry reads its call
+    // when it is first shown.
+    int32_t count = 0;
     kx::text_list phones;
-    if (store->get_phone_list(&phones) && !phones.empty() && list_) {
+    if (store->count_phones(&count) && count > 0 && store->get_phone_list(first_read_phones, &phones) &&
+        !phones.empty() && list_) {
         if (pages_) pages_->SelectItem(1);
         stored_phones_ = std::move(phones);
+        all_phones_read_ = stored_phones_.size() >= size_t(count);
         stored_entries_.clear();
-        stored_entries_.resize(stored_phones_.size());
+        stored_entries_.resize(std::max(size_t(count), stored_phones_.size()));
         // A selected call in progress stays selected: they stay on top, in their order.
         const int selected = list_->GetCurSel();
         list_->RowsChanged(selected >= 0 && size_t(selected) < entries_.size() ? selected : -1);
@@ -215,9 +219,10 @@ void dlg_left_panel::make_stored_entries(size_t from) {
     const int height = std::max(0, int(view.bottom - view.top));
     const size_t rows =
         size_t((height + recent_call_list_item::row_height - 1) / recent_call_list_item::row_height + 1);
-    const size_t to = std::min(stored_phones_.size(), from + rows);
+    const size_t to = std::min(stored_entries_.size(), from + rows);
+    if (to > stored_phones_.size()) read_remaining_phones();
     kx::iface_holder<kx::ivec_str> phones(new kx::ivec_str_impl);
-    for (size_t i = from; i < to; ++i)
+    for (size_t i = from; i < std::min(to, stored_phones_.size()); ++i)
         if (!stored_entries_[i]) phones->push_back(stored_phones_.c_str(i));
     // A store for each read: none is held between them.
     kx::iface_holder<data::icall_record_op> store(plugin_.call_record_store());
@@ -232,12 +237,23 @@ void dlg_left_panel::make_stored_entries(size_t from) {
         if (stored_entries_[i]) continue;
         // Made before it is kept: its filling reports no change to the rows.
         std::unique_ptr<recent_call_list_item> entry = new_entry(0);
-        // A number whose calls went since the load shows no call.
-        if (const auto found = newest.find(stored_phones_.view(i)); found != newest.end())
-            fill_from_call(*entry, *found->second);
+        // A number whose calls went since the load, or a row past the numbers there are now,
+        // shows no call.
+        const auto found = i < stored_phones_.size() ? newest.find(stored_phones_.view(i)) : newest.end();
+        if (found != newest.end()) fill_from_call(*entry, *found->second);
         stored_entries_[i] = std::move(entry);
     }
     if (calls) calls->release();
+}
+
+void dlg_left_panel::read_remaining_phones() {
+    if (all_phones_read_) return;
+    all_phones_read_ = true;
+    kx::iface_holder<data::icall_record_op> store(plugin_.call_record_store());
+    kx::text_list phones;
+    // All of them again, so that the order is that of one read. Calls stored since the load bring
+    // a load of their own; until then the rows made keep what they show.
+    if (store && store->get_phone_list(-1, &phones)) stored_phones_ = std::move(phones);
 }
 
 void dlg_left_panel::fill_from_call(recent_call_list_item& entry, data::icall_record_info& call) {

@@ -66,7 +66,7 @@ public:
     // The row control showing `entry`; null while it is out of view.
     UiLib::CControlUI* shown_row(const recent_call_list_item* entry) const;
 
-    int GetRowCount() override { return int(entries_.size() + stored_phones_.size()); }
+    int GetRowCount() override { return int(entries_.size() + stored_entries_.size()); }
     int GetRowHeight(int) override;
     UiLib::CControlUI* CreateRow(int kind) override;
     void BindRow(UiLib::CControlUI* row, int index) override;
@@ -86,6 +86,8 @@ private:
     // The entries of stored numbers from `from` on, up to the rows a view holds, from one read of
     // their newest calls (those made already are kept).
     void make_stored_entries(size_t from);
+    // The numbers past the first read, once a row shows one of them.
+    void read_remaining_phones();
     void fill_from_call(recent_call_list_item& entry, data::icall_record_info& call);
     UiLib::HWND owner() const;
 
@@ -96,9 +98,13 @@ private:
     std::weak_ptr<void> list_alive_;  // the list may go before the page, or after it
     UiLib::CTabLayoutUI* pages_ = nullptr;
     // The calls in progress (the top rows), then the stored numbers, newest call first, with
-    // their entries once made.
+    // their entries once made. A load reads how many numbers there are and the first of them
+    // (`first_read_phones`); the rest are read when the list first shows one.
     std::vector<std::unique_ptr<recent_call_list_item>> entries_;
     kx::text_list stored_phones_;
+    bool all_phones_read_ = true;
+    // More rows than a view of the list shows.
+    static constexpr int32_t first_read_phones = 64;
     std::vector<std::unique_ptr<recent_call_list_item>> stored_entries_;
     UiLib::EventHandler face_handler_;
     bool first_load_ = true;

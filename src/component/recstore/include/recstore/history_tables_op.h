@@ -51,7 +51,8 @@ public:
     bool get_page_by_phone(const wchar_t* phone, int64_t newest, int32_t skip, int32_t count,
                            kx::ivec_dll** out) override;
     bool get_newest_by_phones(kx::ivec_str* phones, kx::ivec_dll** out) override;
-    bool get_phone_list(kx::text_list* out) override;
+    bool get_phone_list(int32_t count, kx::text_list* out) override;
+    bool count_phones(int32_t* out) override;
 };
 
 class cef_downloader_info_impl final : public icef_downloader_info {
