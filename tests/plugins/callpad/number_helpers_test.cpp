@@ -142,5 +142,36 @@ TEST_F(CallpadTimes, CallTimesByModeAgainstNow) {
     EXPECT_FALSE(is_same_day(local(2026, 5, 1, 12, 0), local(2025, 5, 1, 12, 0)));
 }
 
+TEST_F(CallpadTimes, ADaySpanHoldsTheTimesOfItsLocalDayAloneAlsoOnDaysTheClockChanges) {
+    const struct {
+        const char* zone;
+        int year, month, day;
+        int64_t hours;  // the day's length
+    } days[] = {
+        {"UTC-8", 2026, 3, 10, 24},
+        // Summer time from 02:00 to 03:00, and back.
+        {"CET-1CEST,M3.5.0,M10.5.0/3", 2026, 3, 29, 23},
+        {"CET-1CEST,M3.5.0,M10.5.0/3", 2026, 10, 25, 25},
+        // Summer time from midnight: the day starts at 01:00.
+        {"<-03>3<-02>,M3.2.0/0,M11.1.0/0", 2026, 3, 8, 23},
+    };
+    for (const auto& d : days) {
+        SCOPED_TRACE(d.zone);
+        setenv("TZ", d.zone, 1);
+        tzset();
+        const int64_t noon = local(d.year, d.month, d.day, 12, 0);
+        const local_day_span span = local_day_around(noon);
+        EXPECT_EQ(span.day, local_day(noon));
+        EXPECT_EQ(span.end - span.start, d.hours * 3600);
+        for (const int64_t at : {span.start, noon, span.end - 1}) {
+            EXPECT_TRUE(span.holds(at));
+            EXPECT_EQ(local_day(at), span.day);
+        }
+        EXPECT_NE(local_day(span.start - 1), span.day);
+        EXPECT_NE(local_day(span.end), span.day);
+        EXPECT_FALSE(span.holds(span.end));
+    }
+}
+
 }  // namespace
 }  // namespace qel::callpad

@@ -157,6 +157,25 @@ bool is_same_day(int64_t a, int64_t b) {
     return local_day(a) == local_day(b);
 }
 
+local_day_span local_day_around(int64_t seconds) {
+    const std::tm at = local_time(seconds);
+    const int64_t day = int64_t(at.tm_year) * 366 + at.tm_yday;
+    const auto midnight = [&](int days_later) {
+        std::tm then{};
+        then.tm_year = at.tm_year;
+        then.tm_mon = at.tm_mon;
+        then.tm_mday = at.tm_mday + days_later;
+        then.tm_isdst = -1;
+        return int64_t(std::mktime(&then));
+    };
+    const local_day_span span{day, midnight(0), midnight(1)};
+    // Where a change of the clock falls on midnight, mktime may name an instant of the next or
+    // the day before: that day then holds this time alone.
+    if (!span.holds(seconds) || local_day(span.start) != day || local_day(span.end - 1) != day)
+        return {day, seconds, seconds + 1};
+    return span;
+}
+
 bool find_user_by_phone(const kx::statebank_wrapper& globals, const std::wstring& number, std::wstring& user_id,
                         std::wstring& name) {
     // An empty number would match every user and employee without that telephone.

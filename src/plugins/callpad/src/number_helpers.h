@@ -36,6 +36,13 @@ std::wstring format_call_time(int64_t time, int mode, const language_lookup& lan
 int64_t local_day(int64_t seconds);
 // Both times on the same local calendar day.
 bool is_same_day(int64_t a, int64_t b);
+// The local day of a time (as `local_day` numbers it) and the times it holds, [start, end): a
+// list of times in order converts one of each day, not each of them.
+struct local_day_span {
+    int64_t day = 0, start = 0, end = 0;
+    bool holds(int64_t seconds) const { return seconds >= start && seconds < end; }
+};
+local_day_span local_day_around(int64_t seconds);
 // The user behind a number: the known users first (user number, mobile, fixed telephone), then
 // every employee of the cached enterprises (user id, office, fixed or mobile telephone).
 bool find_user_by_phone(const kx::statebank_wrapper& globals, const std::wstring& number, std::wstring& user_id,

@@ -182,15 +182,17 @@ void phone_user_info_panel::load_user_history() {
 }
 
 void phone_user_info_panel::fill_history(const std::vector<int64_t>& times) {
-    // One local time per call: the separator's day is kept, not converted again for each call.
-    int64_t day = 0;
+    // A call within the day of the call before is not converted to local time again.
+    local_day_span day;
     for (size_t i = 0; i < times.size(); ++i) {
-        const int64_t call_day = local_day(times[i]);
-        if (i == 0 || call_day != day) {
-            history_line separator;
-            separator.day = true;
-            separator.time = times[i];
-            lines_.push_back(separator);
+        if (i == 0 || !day.holds(times[i])) {
+            const local_day_span call_day = local_day_around(times[i]);
+            if (i == 0 || call_day.day != day.day) {
+                history_line separator;
+                separator.day = true;
+                separator.time = times[i];
+                lines_.push_back(separator);
+            }
             day = call_day;
         }
         call_lines_.push_back(lines_.size());
