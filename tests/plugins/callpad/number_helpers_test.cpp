@@ -142,34 +142,38 @@ TEST_F(CallpadTimes, CallTimesByModeAgainstNow) {
     EXPECT_FALSE(is_same_day(local(2026, 5, 1, 12, 0), local(2025, 5, 1, 12, 0)));
 }
 
-TEST_F(CallpadTimes, ADaySpanHoldsTheTimesOfItsLocalDayAloneAlsoOnDaysTheClockChanges) {
+TEST_F(CallpadTimes, ADaySpanHoldsOnlyTimesOfItsLocalDayAlsoWhereTheClockChanges) {
     const struct {
         const char* zone;
         int year, month, day;
-        int64_t hours;  // the day's length
+        bool whole_day;  // a day without a change of the clock spans all of it
     } days[] = {
-        {"UTC-8", 2026, 3, 10, 24},
+        {"UTC-8", 2026, 3, 10, true},
+        {"CET-1CEST,M3.5.0,M10.5.0/3", 2026, 7, 1, true},
         // Summer time from 02:00 to 03:00, and back.
-        {"CET-1CEST,M3.5.0,M10.5.0/3", 2026, 3, 29, 23},
-        {"CET-1CEST,M3.5.0,M10.5.0/3", 2026, 10, 25, 25},
-        // Summer time from midnight: the day starts at 01:00.
-        {"<-03>3<-02>,M3.2.0/0,M11.1.0/0", 2026, 3, 8, 23},
+        {"CET-1CEST,M3.5.0,M10.5.0/3", 2026, 3, 29, false},
+        {"CET-1CEST,M3.5.0,M10.5.0/3", 2026, 10, 25, false},
+        // Summer time from midnight; and back from 00:30 to 23:30, the date going back.
+        {"<-03>3<-02>,M3.2.0/0,M11.1.0/0:30", 2026, 3, 8, false},
+        {"<-03>3<-02>,M3.2.0/0,M11.1.0/0:30", 2026, 10, 31, false},
+        {"<-03>3<-02>,M3.2.0/0,M11.1.0/0:30", 2026, 11, 1, false},
     };
     for (const auto& d : days) {
-        SCOPED_TRACE(d.zone);
+        SCOPED_TRACE(std::string(d.zone) + " " + std::to_string(d.month) + "-" + std::to_string(d.day));
         setenv("TZ", d.zone, 1);
         tzset();
         const int64_t noon = local(d.year, d.month, d.day, 12, 0);
         const local_day_span span = local_day_around(noon);
         EXPECT_EQ(span.day, local_day(noon));
-        EXPECT_EQ(span.end - span.start, d.hours * 3600);
-        for (const int64_t at : {span.start, noon, span.end - 1}) {
-            EXPECT_TRUE(span.holds(at));
-            EXPECT_EQ(local_day(at), span.day);
-        }
-        EXPECT_NE(local_day(span.start - 1), span.day);
-        EXPECT_NE(local_day(span.end), span.day);
+        EXPECT_TRUE(span.holds(noon));
         EXPECT_FALSE(span.holds(span.end));
+        for (int64_t at = span.start; at < span.end; at += 60) ASSERT_EQ(local_day(at), span.day) << at;
+        ASSERT_EQ(local_day(span.end - 1), span.day);
+        if (d.whole_day) {
+            EXPECT_EQ(span.end - span.start, 24 * 3600);
+            EXPECT_NE(local_day(span.start - 1), span.day);
+            EXPECT_NE(local_day(span.end), span.day);
+        }
     }
 }
 

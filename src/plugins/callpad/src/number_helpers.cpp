@@ -38,6 +38,11 @@ std::tm local_time(int64_t seconds) {
     return out;
 }
 
+// The same for every time of one calendar day.
+int64_t day_number(const std::tm& day) {
+    return int64_t(day.tm_year) * 366 + day.tm_yday;
+}
+
 // printf's "%0<width>lld" without its format parsing: a time text is made for every row bound.
 void append_padded(std::wstring& out, int64_t value, int width) {
     uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
@@ -149,8 +154,7 @@ std::wstring format_call_time(int64_t time, int mode, const language_lookup& lan
 }
 
 int64_t local_day(int64_t seconds) {
-    const std::tm day = local_time(seconds);
-    return int64_t(day.tm_year) * 366 + day.tm_yday;
+    return day_number(local_time(seconds));
 }
 
 bool is_same_day(int64_t a, int64_t b) {
@@ -159,7 +163,7 @@ bool is_same_day(int64_t a, int64_t b) {
 
 local_day_span local_day_around(int64_t seconds) {
     const std::tm at = local_time(seconds);
-    const int64_t day = int64_t(at.tm_year) * 366 + at.tm_yday;
+    const int64_t day = day_number(at);
     const auto midnight = [&](int days_later) {
         std::tm then{};
         then.tm_year = at.tm_year;
@@ -169,9 +173,11 @@ local_day_span local_day_around(int64_t seconds) {
         return int64_t(std::mktime(&then));
     };
     const local_day_span span{day, midnight(0), midnight(1)};
-    // Where a change of the clock falls on midnight, mktime may name an instant of the next or
-    // the day before: that day then holds this time alone.
-    if (!span.holds(seconds) || local_day(span.start) != day || local_day(span.end - 1) != day)
+    // On a day the clock changes, its date may go back across midnight, and mktime may name a
+    // midnight of the day before or after: such a day holds the time alone.
+    const std::tm first = local_time(span.start), last = local_time(span.end - 1);
+    if (!span.holds(seconds) || first.tm_gmtoff != last.tm_gmtoff || day_number(first) != day ||
+        day_number(last) != day)
         return {day, seconds, seconds + 1};
     return span;
 }
