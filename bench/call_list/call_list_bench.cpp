@@ -2,8 +2,8 @@
 // the install tree's store): opening the window on the list, scrolling it from top to bottom one viewport at a
 // time, and opening the user information page of a number with 500 calls, each up to the next
 // painted frame. The floor paints the same visible texts with QTextLayout into an image of the
-// list's size. Both sides are checked to show the same texts before their times count. Medians
-// of five rounds; the last lines are the ratios.
+// list's size. Every round is checked to show the texts the floor paints. Medians of seven
+// timed rounds a side; the last lines are the ratios.
 #include <QElapsedTimer>
 #include <QFont>
 #include <QImage>
@@ -39,7 +39,7 @@
 namespace {
 
 using namespace qel;
-constexpr int kNumbers = 2000, kCalls = 10000, kBusyCalls = 500, kRounds = 5;
+constexpr int kNumbers = 2000, kCalls = 10000, kBusyCalls = 500, kRounds = 7;
 const std::wstring kBusy = L"13900000000";
 
 // The call history of the install tree's store (data.dll and recstore.dll loaded as the host
@@ -173,44 +173,70 @@ int main(int argc, char** argv) {
     const std::vector<const wchar_t*> row_labels = {L"lbl_username", L"lbl_phone", L"lbl_datetime"};
     const std::vector<const wchar_t*> history_labels = {L"lbl_datetime", L"lbl_call_media", L"lbl_call_duration",
                                                         L"lbl_call_datetime"};
-    for (int round = 0; round < kRounds; ++round) {
+    // What the first round showed: every round shows it again, and the floors paint it.
+    std::vector<std::wstring> first, history_texts;
+    std::vector<std::vector<std::wstring>> pages;
+    QSize size, history_size;
+    // Round 0 only finds the texts. Then the view's rounds (odd) run its steps alone, one after
+    // another, each timed; the floor's rounds (even) time each floor where its step starts and
+    // then run the step untimed. Each side so starts from what the steps before it leave: not
+    // from the code and glyphs the other side just used, nor from the other side's garbage.
+    for (int round = 0; round <= 2 * kRounds; ++round) {
+        const bool view_round = round % 2 == 1;
+        const auto step = [&](const std::function<void()>& ours, const std::function<void()>& floor,
+                              std::vector<double>& ours_times, std::vector<double>& floor_times) {
+            if (round == 0) {
+                ours();
+            } else if (view_round) {
+                ours_times.push_back(elapsed_ms(ours));
+            } else {
+                floor_times.push_back(elapsed_ms(floor));
+                ours();
+            }
+        };
         callpad::dlg_wrapper* phone = nullptr;
-        open.push_back(elapsed_ms([&] {
-            plugin.show_phone_window();
-            phone = plugin.phone_window();
-            // The first load selects no row: the list as it opens, painted.
-            uitest::grab(*phone);
-        }));
+        step(
+            [&] {
+                plugin.show_phone_window();
+                phone = plugin.phone_window();
+                // The first load selects no row: the list as it opens, painted.
+                uitest::grab(*phone);
+            },
+            [&] { paint_floor(first, size, 3, 50); }, open, open_floor);
         callpad::dlg_left_panel& panel = *phone->left_panel();
         UiLib::CListUI& list = *panel.list();
         if (list.GetCount() != kNumbers) {
             std::fprintf(stderr, "the list holds %d rows, not %d\n", list.GetCount(), kNumbers);
             return 1;
         }
-        const UiLib::RECT view = list.GetPos();
-        const QSize size(view.right - view.left, view.bottom - view.top);
-        const std::vector<std::wstring> first = visible_texts(list, row_labels);
-        open_floor.push_back(paint_floor(first, size, 3, 50));
+        if (round == 0) {
+            const UiLib::RECT view = list.GetPos();
+            size = QSize(view.right - view.left, view.bottom - view.top);
+            first = visible_texts(list, row_labels);
+        } else if (visible_texts(list, row_labels) != first) {
+            std::fprintf(stderr, "round %d opened on other rows\n", round);
+            return 1;
+        }
 
         // Scrolling a viewport at a time to the end.
         UiLib::CVerticalLayoutUI* rows = list.GetList();
-        std::vector<std::vector<std::wstring>> pages;
-        scroll.push_back(elapsed_ms([&] {
-            for (int y = 0;; y += size.height()) {
-                rows->SetScrollPos(UiLib::SIZE{0, y});
-                uitest::grab(*phone);
-                if (round == 0) pages.push_back(visible_texts(list, row_labels));
-                if (rows->GetScrollPos().cy < y) break;
-            }
-        }));
+        step(
+            [&] {
+                for (int y = 0;; y += size.height()) {
+                    rows->SetScrollPos(UiLib::SIZE{0, y});
+                    uitest::grab(*phone);
+                    if (round == 0) pages.push_back(visible_texts(list, row_labels));
+                    if (rows->GetScrollPos().cy < y) break;
+                }
+            },
+            [&] {
+                for (const auto& page : pages) paint_floor(page, size, 3, 50);
+            },
+            scroll, scroll_floor);
         if (round == 0 && pages.size() < 2) {
             std::fprintf(stderr, "the list did not scroll\n");
             return 1;
         }
-        static std::vector<std::vector<std::wstring>> seen_pages = pages;
-        scroll_floor.push_back(elapsed_ms([&] {
-            for (const auto& page : seen_pages) paint_floor(page, size, 3, 50);
-        }));
 
         // The user information page of the number with 500 calls.
         int busy = -1;
@@ -219,18 +245,25 @@ int main(int argc, char** argv) {
             if (entries[size_t(i)]->numbers_text() == kBusy) busy = i;
         if (busy < 0) return 1;
         callpad::phone_user_info_panel* info = nullptr;
-        history_open.push_back(elapsed_ms([&] {
-            list.SelectItem(busy);
-            info = static_cast<callpad::phone_user_info_panel*>(phone->right_panel()->find_page(3));
-            uitest::grab(*phone);
-        }));
+        step(
+            [&] {
+                list.SelectItem(busy);
+                info = static_cast<callpad::phone_user_info_panel*>(phone->right_panel()->find_page(3));
+                uitest::grab(*phone);
+            },
+            [&] { paint_floor(history_texts, history_size, 4, 28); }, history_open, history_floor);
         if (!info || !info->history() || info->history()->GetCount() < kBusyCalls) {
             std::fprintf(stderr, "the history holds no 500 calls\n");
             return 1;
         }
-        const UiLib::RECT hview = info->history()->GetPos();
-        history_floor.push_back(paint_floor(visible_texts(*info->history(), history_labels),
-                                            QSize(hview.right - hview.left, hview.bottom - hview.top), 4, 28));
+        if (round == 0) {
+            const UiLib::RECT hview = info->history()->GetPos();
+            history_size = QSize(hview.right - hview.left, hview.bottom - hview.top);
+            history_texts = visible_texts(*info->history(), history_labels);
+        } else if (visible_texts(*info->history(), history_labels) != history_texts) {
+            std::fprintf(stderr, "round %d showed another history\n", round);
+            return 1;
+        }
         const UiLib::HWND handle = phone->GetHWND();
         phone->SendMessage(UiLib::WM_CLOSE, 8, 0);
         uitest::pump_until([&] { return !UiLib::IsWindow(handle); });
