@@ -111,7 +111,9 @@ TEST_F(EnterMemberReadsTest, ANeverDownloadedEnterpriseStartsItsDownloadAndACurr
     auto local = one("A", 1, false);
     ASSERT_TRUE(local);
     EXPECT_EQ(local->resultcode, 200);
-    EXPECT_EQ(text(local->result), "A:1:kept");
+    // From the store either way: the download the read starts may have stored its row first.
+    const std::string answered = text(local->result);
+    EXPECT_TRUE(answered == "A:1:kept" || answered == "A:1:pos 1") << answered;
     EXPECT_EQ(callsOf("getDeptMemberInfo"), 0u);
     ASSERT_TRUE(eventually([&] {
         return column("select download_time > 0 from enter_info where enter_id = 61") ==
