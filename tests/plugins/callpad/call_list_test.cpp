@@ -634,7 +634,8 @@ TEST_F(CallpadCallList, ALongListReadsTheNumbersPastItsFirstOnesWhenItShowsOneIn
     // More numbers than a load reads; row r shows "30" + (99 - r).
     constexpr int numbers = 90;
     for (int i = 0; i < numbers; ++i)
-        store((L"30" + std::to_wstring(10 + i)).c_str(), (L"乙" + std::to_wstring(i)).c_str(), 2, 0, now - 100000 + i);
+        store((L"30" + std::to_wstring(10 + i)).c_str(), (L"乙" + std::to_wstring(i)).c_str(), 2, 0,
+              now - 100000 + i);
     start_plugin();
     dlg_left_panel& panel = list();
     ASSERT_EQ(panel.list()->GetCount(), numbers);
@@ -652,7 +653,8 @@ TEST_F(CallpadCallList, ALongListReadsTheNumbersPastItsFirstOnesWhenItShowsOneIn
     expected.resize(numbers);  // the rows stay until the next load; those past the numbers show none
     const std::vector<recent_call_list_item*> entries = panel.entries();
     ASSERT_EQ(entries.size(), size_t(numbers));
-    for (int row = 0; row < numbers; ++row) EXPECT_EQ(entries[size_t(row)]->numbers_text(), expected[size_t(row)]) << row;
+    for (int row = 0; row < numbers; ++row)
+        EXPECT_EQ(entries[size_t(row)]->numbers_text(), expected[size_t(row)]) << row;
     EXPECT_EQ(shown(entries[87], L"lbl_phone"), L"3011");
     EXPECT_EQ(shown(entries[89], L"lbl_username"), L"");
 

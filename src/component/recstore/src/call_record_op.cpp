@@ -163,8 +163,9 @@ bool call_record_op_impl::get_phone_list(int32_t count, kx::text_list* out) {
     if (!out) return false;
     out->clear();
     // SQLite reads a negative limit as none.
-    if (recstore::bound_texts(user_db(), std::string("select phone from call_record_newest ") + kPhoneOrder + " limit ?;",
-                              {std::max<int32_t>(count, -1)}, 0, out))
+    if (recstore::bound_texts(
+            user_db(), std::string("select phone from call_record_newest ") + kPhoneOrder + " limit ?;",
+            {std::max<int32_t>(count, -1)}, 0, out))
         return true;
     out->clear();
     return false;
