@@ -63,7 +63,8 @@ public:
                  const unsigned char* iv) {
         if (!start_message(key)) return false;
         const std::size_t padded = padded_size(size);
-        std::memmove(out, in, size);
+        // An empty message may come with no buffer: memmove wants valid pointers even for 0 bytes.
+        if (size > 0) std::memmove(out, in, size);
         std::fill(out + size, out + padded, static_cast<unsigned char>(padded - size));
         xor_into(out, message_mask(iv).data());
         const bool done = update(out, padded, out);
