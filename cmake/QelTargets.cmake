@@ -56,6 +56,11 @@ function(qel_add_test_program name)
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QEL_TEST_BIN_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} qel_test_main GTest::gtest GTest::gmock)
+  # A test program's own code is built to run, not to be stepped through: line tables (enough for
+  # a failure's backtrace and the crash handler's addresses) and light optimisation compile it in
+  # about half the time of the product's -O2 -g, and the test sources are most of the build. The
+  # code under test keeps the product's flags.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1> -g1)
   qel_keep_pixman_loaded(${name})
   target_compile_definitions(${name} PRIVATE
     QEL_DIST_DIR="${QEL_DIST_DIR}" QEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
