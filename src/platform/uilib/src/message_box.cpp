@@ -10,6 +10,7 @@
 #include "log_line.h"
 #include "message_box_icon.h"
 #include "ui_thread.h"
+#include "uilib/language.h"
 #include "uilib/modal_loop.h"
 #include "uilib/window.h"
 
@@ -32,8 +33,12 @@ bool unattended_by_environment() {
     return platform == "offscreen" || platform == "minimal";
 }
 
-QString button_text(LPCTSTR text, const char* fallback) {
-    return text && *text ? QString::fromStdWString(text) : QString(fallback);
+// A button the caller gave no text reads as the interface's language has it (group "uilib" of the
+// language files); only a program that loaded no language falls back to English.
+QString button_text(LPCTSTR text, LPCTSTR languageKey, const char* fallback) {
+    if (text && *text) return QString::fromStdWString(text);
+    const CDuiString translated = CLanguageUI::GetString(L"uilib", languageKey);
+    return translated.IsEmpty() ? QString(fallback) : QString::fromStdWString(translated.str());
 }
 
 int show_dialog(HWND owner, LPCTSTR text, LPCTSTR caption, int buttons, int icon, int defaultButton,
@@ -42,10 +47,12 @@ int show_dialog(HWND owner, LPCTSTR text, LPCTSTR caption, int buttons, int icon
     QMessageBox box(detail::message_box_icon(icon), QString::fromStdWString(caption ? caption : L""),
                     QString::fromStdWString(text ? text : L""), QMessageBox::NoButton,
                     ownerWindow ? ownerWindow->GetWidget() : nullptr);
-    QPushButton* first = box.addButton(button_text(firstText, "OK"), QMessageBox::AcceptRole);
-    QPushButton* second = buttons == MessageBoxW::MBB_OKCANCEL
-                              ? box.addButton(button_text(secondText, "Cancel"), QMessageBox::RejectRole)
-                              : nullptr;
+    QPushButton* first =
+        box.addButton(button_text(firstText, L"message_box_ok", "OK"), QMessageBox::AcceptRole);
+    QPushButton* second =
+        buttons == MessageBoxW::MBB_OKCANCEL
+            ? box.addButton(button_text(secondText, L"message_box_cancel", "Cancel"), QMessageBox::RejectRole)
+            : nullptr;
     box.setDefaultButton(defaultButton == 1 && second ? second : first);
     box.exec();
     return box.clickedButton() == first ? MessageBoxW::MBR_FIRST : MessageBoxW::MBR_SECOND;

@@ -27,7 +27,8 @@ public:
     enum Result { MBR_FIRST = 5, MBR_SECOND = 6 };
 
     // `defaultButton` 0 or 1 picks the button Enter presses; `flags` are accepted for callers and
-    // change nothing yet; empty button texts become "OK" and "Cancel".
+    // change nothing yet; empty button texts are the language's (group "uilib", keys
+    // "message_box_ok" and "message_box_cancel"), "OK" and "Cancel" where no language is loaded.
     static int Show(HWND owner, LPCTSTR text, LPCTSTR caption, int buttons = MBB_OK, int icon = MBI_NONE,
                     int defaultButton = 0, UINT flags = 0, LPCTSTR firstButtonText = nullptr,
                     LPCTSTR secondButtonText = nullptr);
