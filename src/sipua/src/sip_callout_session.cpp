@@ -120,7 +120,7 @@ void sip_callout_session::on_timer(uint64_t at) {
         case cancelling:
         case hanging_up:
             if (at - last_send_ < closing_limit_ms)
-                retransmit(at);
+                retransmit_closing(at, failed_send_retry_ms);
             else
                 state_ = ended;
             return;
@@ -132,11 +132,13 @@ void sip_callout_session::on_timer(uint64_t at) {
 void sip_callout_session::on_message(sip_message& message) {
     const int32_t kind = message.kind();
     const int32_t method = message.method();
+    if (state_ == hanging_up) {
+        if (from_peer(message, "sip_callout_session")) on_message_after_bye(message, ended);
+        return;
+    }
     if (kind == SIP_KIND_RESPONSE) {
         if (method == SIP_INVITE && message.cseq() == cseq_) {
             on_invite_response(message);
-        } else if (method == SIP_BYE && state_ == hanging_up) {
-            state_ = ended;
         } else if (method == SIP_CANCEL && state_ == cancelling) {
             state_ = ended;
         } else if (method == SIP_REFER) {
@@ -204,7 +206,7 @@ void sip_callout_session::on_invite_response(sip_message& response) {
     // (else the callee repeats it until its transaction times out).
     if (code >= 300) transport_.send_message(sip_build_ack(builder_, response), response.peer_address());
     if ((code == 301 || code == 302 || code == 401 || code == 407) && ++retries_ <= retry_limit &&
-        state_ == calling) {
+        state_ == calling && media_) {
         bool retry = true;
         if (code == 401 || code == 407) {
             challenge_.realm = response.realm();
@@ -261,14 +263,14 @@ void sip_callout_session::bye_from(const sip_message& response) {
 }
 
 void sip_callout_session::on_reinvite(sip_message& request) {
-    if (state_ != connected && state_ != answering) {
+    if (!media_ || (state_ != connected && state_ != answering)) {
         transport_.send_message(sip_build_response(builder_, request, SIP_INVITE, 486),
                                 request.peer_address());
         return;
     }
     peer_ = request.peer_address();
     media_direction_ = request.direction();
-    if (media_direction_ == SDP_SENDRECV && (!media_ || !media_->set_remote_description(request.media()))) {
+    if (media_direction_ == SDP_SENDRECV && !media_->set_remote_description(request.media())) {
         stored_ = sip_build_response(builder_, request, SIP_INVITE, 488);
         resend();
         return;
@@ -283,7 +285,7 @@ void sip_callout_session::on_reinvite(sip_message& request) {
 }
 
 void sip_callout_session::on_ack(sip_message& ack) {
-    if (state_ != answering) return;
+    if (state_ != answering || !media_) return;
     const uint64_t at = now();
     const sip_media_pair& remote = ack.media();
     const bool described = remote.audio || remote.video;
@@ -319,11 +321,14 @@ int sip_callout_session::hangup() {
             last_send_ = at;
             set_next_timer(at);
             break;
+        case hold_due:
+        case resume_due:
+        case transfer_due:
+        case transfer_sent:
+        case reinvite_sent:
         case connected:
-            stored_ = sip_build_bye(builder_, from_, to_, call_id(), cseq_);
-            state_ = hanging_up;
-            last_send_ = at;
-            set_next_timer(at);
+        case answering:
+            start_bye(sip_build_bye(builder_, from_, to_, call_id(), cseq_), state_ == answering, hanging_up);
             break;
         default:
             break;
