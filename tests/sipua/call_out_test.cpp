@@ -2,13 +2,16 @@
 // call goes out on): ringing, answer, our ACK and BYE; busy; silence; a challenge; a 181.
 
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "call_test_support.h"
 #include "debug_lines.h"
 #include "own_udp_ports.h"
 #include "peers/sipp_peer.h"
 #include "python_digest.h"
+#include "scoped_host_addresses.h"
 #include "sipp_agent_fixture.h"
 
 namespace {
@@ -20,12 +23,12 @@ protected:
     // Registers alice at sipp (a scenario run of its own) and dials 100 on that line.
     uint32_t call(peers::sipp_peer& sipp) {
         const sipua::sip_account account{"alice", "s3cret", 0, 0, "127.0.0.1", sipp.port(), 60};
-        const uint32_t line = api.register_account(&account);
-        EXPECT_NE(line, 0u);
+        line_ = api.register_account(&account);
+        EXPECT_NE(line_, 0u);
         sipua::sip_event event{};
         EXPECT_TRUE(next_event(event)) << sipp.output();
         EXPECT_EQ(event.kind, sipua::SIP_EVENT_REGISTERED);
-        return api.dial(line, "100", 1);
+        return api.dial(line_, "100", 1);
     }
     // The next event's kind, -1 when none came.
     int next_kind(std::chrono::milliseconds limit = 3000ms) {
@@ -44,6 +47,7 @@ protected:
     void transfer_case(const char* scenario, bool accepted);
 
     const std::vector<std::string> two_runs = {"-m", "2"};
+    uint32_t line_ = 0;
 };
 
 TEST_F(SipCallOut, RingingAnswerOurAckAndOurBye) {
@@ -82,6 +86,78 @@ TEST_F(SipCallOut, ABYEOfTheCallFromAnotherAddressLeavesItUp) {
     EXPECT_EQ(next_kind(300ms), -1) << "no end of the call";
     EXPECT_EQ(end_reason(handle), 0);
     hang_up_and_finish(handle, sipp);
+}
+
+TEST_F(SipCallOut, AnswersFromAnotherAddressLeaveTheCallRinging) {
+    DebugLines lines;
+    peers::sipp_peer sipp(scenario("callee_rings.xml"), "", two_runs);
+    const uint32_t handle = call(sipp);
+    ASSERT_NE(handle, 0u);
+    EXPECT_EQ(next_kind(), sipua::SIP_EVENT_RINGING) << sipp.output();
+    const std::string call_id = api.get_session_info(handle);
+    const std::string headers = "Via: SIP/2.0/UDP 127.0.0.1:5060\r\nFrom: \"alice\"<sip:alice@127.0.0.1>;tag=a1\r\n"
+                                "To: <sip:100@127.0.0.1>;tag=stranger\r\nCall-ID: " +
+                                call_id + "\r\nCSeq: 1 INVITE\r\n";
+    const std::string sdp = "v=0\r\no=x 1 1 IN IP4 127.0.0.2\r\ns=-\r\nc=IN IP4 127.0.0.2\r\nt=0 0\r\n"
+                            "m=audio 7000 RTP/AVP 0\r\na=rtpmap:0 PCMU/8000\r\n";
+    const std::string answers[] = {
+        "SIP/2.0 486 Busy Here\r\n" + headers + "Content-Length: 0\r\n\r\n",
+        "SIP/2.0 200 OK\r\n" + headers + "Content-Type: application/sdp\r\nContent-Length: " +
+            std::to_string(sdp.size()) + "\r\n\r\n" + sdp,
+    };
+    const auto ignored = [&] {
+        size_t count = 0;
+        for (const std::string& line : lines.lines())
+            count += has(line, "sip_callout_session: a response of the call from another address");
+        return count;
+    };
+    for (size_t i = 0; i < std::size(answers); ++i) {
+        SCOPED_TRACE(answers[i].substr(0, 14));
+        send_from_stranger(answers[i]);
+        ASSERT_TRUE(pump([&] { return ignored() == i + 1; })) << "the answer was taken";
+        sipua::sip_event event{};
+        EXPECT_FALSE(api.get_event(&event, 0)) << "event " << event.kind;
+        EXPECT_EQ(end_reason(handle), 0);
+        sipua::sip_status status{};
+        ASSERT_TRUE(api.get_line_respond(handle, &status));
+        EXPECT_EQ(status.code, 180) << "still ringing";
+    }
+    EXPECT_TRUE(api.hangup(handle));
+    ASSERT_TRUE(pump([&] { return sipp.received("CANCEL").size() == 1; })) << sipp.trace();
+    EXPECT_TRUE(pump([&] { return api.get_session_info(handle) == nullptr; }, 8000ms));
+    EXPECT_EQ(sipp.wait_exit(3000ms), 0) << sipp.output();
+}
+
+TEST_F(SipCallOut, TwoCallsCallIdsShareNoFieldButTheTarget) {
+    // The calls wait for their addresses, so nothing goes out.
+    const ScopedHostAddresses held([](sipua::sock_address*) { return -1; });
+    peers::sipp_peer sipp(scenario("callee_answers.xml"), "", two_runs);
+    const uint32_t first = call(sipp);
+    const uint32_t second = api.dial(line_, "100", 1);
+    ASSERT_NE(first, 0u);
+    ASSERT_NE(second, 0u);
+    // "C<target>.<handle>.<random>@<domain>"
+    const auto fields = [&](uint32_t handle) {
+        const std::string id = api.get_session_info(handle);
+        std::vector<std::string> out;
+        size_t start = 0;
+        for (size_t dot = id.find('.'); out.size() < 2 && dot != std::string::npos; dot = id.find('.', start)) {
+            out.push_back(id.substr(start, dot - start));
+            start = dot + 1;
+        }
+        out.push_back(id.substr(start, id.find('@') - start));
+        return out;
+    };
+    const std::vector<std::string> a = fields(first);
+    const std::vector<std::string> b = fields(second);
+    ASSERT_EQ(a.size(), 3u);
+    ASSERT_EQ(b.size(), 3u);
+    EXPECT_EQ(a[0], "C100");
+    EXPECT_EQ(b[0], "C100");
+    EXPECT_NE(a[1], b[1]) << "the handles";
+    EXPECT_NE(a[2], b[2]) << "the random fields of two calls dialled within the same second";
+    EXPECT_TRUE(api.hangup(first));
+    EXPECT_TRUE(api.hangup(second));
 }
 
 TEST_F(SipCallOut, OurHoldSendsASendOnlyReInviteAndSetsTheFlag) {

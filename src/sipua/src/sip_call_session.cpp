@@ -112,9 +112,10 @@ void sip_call_session::set_hold_flag(uint8_t flag) {
     if (media_) media_->set_flag(flag);
 }
 
-bool sip_call_session::from_peer(const sip_message& request, const char* who) const {
-    if (addresses_equal(request.peer_address(), peer_)) return true;
-    debug_print("%s: a request of the call from another address than its server was ignored\n", who);
+bool sip_call_session::from_peer(const sip_message& message, const char* who) const {
+    if (addresses_equal(message.peer_address(), peer_)) return true;
+    debug_print("%s: a %s of the call from another address than its server was ignored\n", who,
+                message.kind() == SIP_KIND_RESPONSE ? "response" : "request");
     return false;
 }
 

@@ -154,9 +154,10 @@ void sip_callin_session::on_timer(uint64_t at) {
 }
 
 void sip_callin_session::on_message(sip_message& message) {
+    if (!from_peer(message, "sip_callin_session")) return;
     const int32_t kind = message.kind();
     if (state_ == hanging_up) {
-        if (from_peer(message, "sip_callin_session")) on_message_after_bye(message, ended);
+        on_message_after_bye(message, ended);
         return;
     }
     if (kind == SIP_KIND_RESPONSE) {
@@ -164,7 +165,6 @@ void sip_callin_session::on_message(sip_message& message) {
         if (message.method() == SIP_REFER) on_refer_response(message, transfer_sent, ended, resume_due);
         return;
     }
-    if (!from_peer(message, "sip_callin_session")) return;
     if (kind == SIP_KIND_ACK) {
         on_ack(message);
         return;

@@ -1,7 +1,6 @@
 #include "sipua/sip_callout_session.h"
 
 #include <cstring>
-#include <ctime>
 
 #include "sipua/debug_print.h"
 
@@ -32,8 +31,10 @@ bool sip_callout_session::init(const sip_register_session& line, const char* tar
         return false;
     }
     const char* domain = std::strchr(to_.uri.c_str(), '@') + 1;
-    set_call_id(format_counted("C%s.%0x.%0x@%s", to_.user.c_str(), unsigned(handle()),
-                               unsigned(std::time(nullptr)), domain));
+    // The last field was the time of day; a random value keeps Call-IDs unguessable, as for the
+    // registrations.
+    set_call_id(format_counted("C%s.%x.%x@%s", to_.user.c_str(), unsigned(handle()), unsigned(sip_random_u32()),
+                               domain));
     set_line(2, media_kind, from_.user.c_str(), to_.user.c_str());
     state_ = invite_due;
     set_next_timer(now());
@@ -130,10 +131,11 @@ void sip_callout_session::on_timer(uint64_t at) {
 }
 
 void sip_callout_session::on_message(sip_message& message) {
+    if (!from_peer(message, "sip_callout_session")) return;
     const int32_t kind = message.kind();
     const int32_t method = message.method();
     if (state_ == hanging_up) {
-        if (from_peer(message, "sip_callout_session")) on_message_after_bye(message, ended);
+        on_message_after_bye(message, ended);
         return;
     }
     if (kind == SIP_KIND_RESPONSE) {
@@ -147,10 +149,10 @@ void sip_callout_session::on_message(sip_message& message) {
         return;
     }
     if (kind == SIP_KIND_ACK) {
-        if (from_peer(message, "sip_callout_session")) on_ack(message);
+        on_ack(message);
         return;
     }
-    if (kind != SIP_KIND_REQUEST || !from_peer(message, "sip_callout_session")) return;
+    if (kind != SIP_KIND_REQUEST) return;
     if (method == SIP_INVITE) {
         on_reinvite(message);
     } else if (method == SIP_BYE) {

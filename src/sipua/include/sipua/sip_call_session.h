@@ -56,9 +56,10 @@ protected:
     void watch_media(uint64_t at);
     // Stores the flag and hands it to the media session, where the call plug-in reads it.
     void set_hold_flag(uint8_t flag);
-    // False (with a debug line naming `who`) for a request from another address than the peer:
-    // someone who learnt the Call-ID must not end or re-route the call.
-    bool from_peer(const sip_message& request, const char* who) const;
+    // False (with a debug line naming `who`) for a message from another address than the peer,
+    // request or response: someone who learnt the Call-ID must not end, answer or re-route the
+    // call (a stranger's 200 would point the call's media at an address of its choice).
+    bool from_peer(const sip_message& message, const char* who) const;
     // Ends the dialog from this side in `closing_state`: `bye` is stored and due now, whatever
     // exchange was pending is abandoned. With `ok_awaits_ack` the stored 200 still awaits its ACK
     // and is sent again every second until the ACK comes or the exchange ends.
