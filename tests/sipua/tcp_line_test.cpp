@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <sys/socket.h>
@@ -87,6 +88,33 @@ TEST_F(SipTcpLine, KeepAlivesAreConsumedAnd4000BytesPassBothWays) {
     packet->release();
     EXPECT_EQ(queue.size(), 0u);
     EXPECT_EQ(peer.connections(), 1);
+}
+
+TEST_F(SipTcpLine, TheBodyOfAFrameOfAnotherTypeIsSkipped) {
+    // A SIP frame of "INJECTED MESSAGE" (length 21), as the body of a frame of another type.
+    const std::string framed_message = std::string("\0\0\0\x15\0", 5) + "INJECTED MESSAGE";
+    const struct {
+        uint8_t type;
+        std::string body;
+    } others[] = {
+        {1, "a keep-alive with text"},
+        {2, std::string(4000, 'b')},
+        {0xff, framed_message},
+    };
+    connect();
+    for (size_t i = 0; i < std::size(others); ++i) {
+        peer.send_frame(others[i].type, others[i].body);
+        peer.send_frame(0, "NOTIFY " + std::to_string(i));
+    }
+    for (size_t i = 0; i < std::size(others); ++i) {
+        SCOPED_TRACE(int(others[i].type));
+        ASSERT_TRUE(wait_for([&] { return queue.size() > 0; }));
+        sipua::net_packet* packet = queue.pop();
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(packet->data), size_t(packet->length)),
+                  "NOTIFY " + std::to_string(i));
+        packet->release();
+    }
+    EXPECT_EQ(peer.connections(), 1) << "the line stays up";
 }
 
 TEST_F(SipTcpLine, AFrameLengthOutOfBoundsClosesTheLineWhichReconnects) {
