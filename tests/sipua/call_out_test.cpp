@@ -35,6 +35,12 @@ protected:
         sipua::sip_event event{};
         return next_event(event, limit) ? event.kind : -1;
     }
+    // The kind of an event already posted, -1 when there is none: the caller waited for a sentinel
+    // that comes after any event it looks for.
+    int posted_kind() {
+        sipua::sip_event event{};
+        return api.get_event(&event, 0) ? event.kind : -1;
+    }
     int32_t end_reason(uint32_t call) { return ::end_reason(api, call); }
     // Hangs the call up; its session is gone once its exchange ended, and sipp ran its scenario
     // through.
@@ -82,8 +88,9 @@ TEST_F(SipCallOut, ABYEOfTheCallFromAnotherAddressLeavesItUp) {
         "BYE sip:alice@127.0.0.1 SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.2:5099;branch=z9hG4bKx\r\n"
         "From: <sip:100@127.0.0.1>;tag=callee1\r\nTo: <sip:alice@127.0.0.1>\r\nCall-ID: " +
         call_id + "\r\nCSeq: 7 BYE\r\nContent-Length: 0\r\n\r\n");
+    // The debug line comes from the BYE's handling, after which an end would have been posted.
     EXPECT_TRUE(pump([&] { return lines.contains("from another address than its server was ignored"); }));
-    EXPECT_EQ(next_kind(300ms), -1) << "no end of the call";
+    EXPECT_EQ(posted_kind(), -1) << "no end of the call";
     EXPECT_EQ(end_reason(handle), 0);
     hang_up_and_finish(handle, sipp);
 }
@@ -115,8 +122,7 @@ TEST_F(SipCallOut, AnswersFromAnotherAddressLeaveTheCallRinging) {
         SCOPED_TRACE(answers[i].substr(0, 14));
         send_from_stranger(answers[i]);
         ASSERT_TRUE(pump([&] { return ignored() == i + 1; })) << "the answer was taken";
-        sipua::sip_event event{};
-        EXPECT_FALSE(api.get_event(&event, 0)) << "event " << event.kind;
+        EXPECT_EQ(posted_kind(), -1);
         EXPECT_EQ(end_reason(handle), 0);
         sipua::sip_status status{};
         ASSERT_TRUE(api.get_line_respond(handle, &status));
@@ -242,9 +248,10 @@ void SipCallOut::transfer_case(const char* name, bool accepted) {
     EXPECT_TRUE(has(refer, "Referred-By: \"alice\"<sip:alice@")) << refer;
     EXPECT_TRUE(has(refer, ";tag=callee")) << "in the dialog";
     if (accepted) {
-        // The transferee ends the call itself; this side reports nothing more.
+        // The transferee ends the call itself; this side reports nothing more: our answer to its BYE
+        // goes out where an event would have been posted.
         ASSERT_TRUE(pump([&] { return !sipp.received("SIP/2.0 200").empty(); })) << sipp.trace();
-        EXPECT_EQ(next_kind(500ms), -1);
+        EXPECT_EQ(posted_kind(), -1);
         EXPECT_EQ(end_reason(handle), 0);
         EXPECT_EQ(sipp.received("INVITE").size(), 1u) << "no resuming re-INVITE";
     } else {
