@@ -46,15 +46,21 @@ protected:
         const sipua::sip_start_config config{0, nullptr};
         ASSERT_TRUE(api.start(&config));
     }
-    // The next event of `kind` (others skipped) without moving the clock.
-    bool wait_event(int kind) {
-        return wait_for([&] {
+    // The handle of the next event of `kind` (others skipped), 0 when none came; the clock stands
+    // still.
+    uint32_t wait_event(int kind) {
+        uint32_t handle = 0;
+        wait_for([&] {
             sipua::sip_event event{};
             while (api.get_event(&event, 0)) {
-                if (event.kind == kind) return true;
+                if (event.kind == kind) {
+                    handle = uint32_t(event.handle);
+                    return true;
+                }
             }
             return false;
         });
+        return handle;
     }
     // `acts` on the call's session as the API would run them, with no pass of the worker between.
     void before_the_worker(uint32_t call, const std::function<void(sipua::sip_session&)>& acts) {
@@ -109,8 +115,7 @@ protected:
             const std::string agent = register_for_calls_in();
             sipp = std::make_unique<peers::sipp_peer>(scenario(c.scenario), agent,
                                                       std::vector<std::string>{"-p", std::to_string(server_port_)});
-            ASSERT_TRUE(wait_incoming()) << sipp->output();
-            call = incoming_call_;
+            call = wait_event(sipua::SIP_EVENT_INCOMING);
         }
         ASSERT_NE(call, 0u) << sipp->output();
         c.reach(call, *sipp);
@@ -124,23 +129,8 @@ protected:
         EXPECT_EQ(sipp->received("REFER").size(), c.refers) << sipp->trace();
     }
 
-    // The next incoming call, its handle kept.
-    bool wait_incoming() {
-        return wait_for([&] {
-            sipua::sip_event event{};
-            while (api.get_event(&event, 0)) {
-                if (event.kind == sipua::SIP_EVENT_INCOMING) {
-                    incoming_call_ = uint32_t(event.handle);
-                    return true;
-                }
-            }
-            return false;
-        });
-    }
-
     uint32_t line_ = 0;
     uint16_t server_port_ = 0;
-    uint32_t incoming_call_ = 0;
 };
 
 TEST_F(SipHangUp, EveryStateOfAnOutgoingCallEndsWithOneRequestAndFreesTheSlot) {
