@@ -230,6 +230,66 @@ TEST_F(SipCallOut, A181IsNoEndAndTheLaterAnswerConnects) {
     hang_up_and_finish(handle, sipp);
 }
 
+TEST_F(SipCallOut, SixtySecondsOfRingingEndWithReasonFourAndACancel) {
+    peers::sipp_peer sipp(scenario("callee_rings.xml"), "", two_runs);
+    const uint32_t handle = call(sipp);
+    ASSERT_NE(handle, 0u);
+    EXPECT_EQ(next_kind(), sipua::SIP_EVENT_RINGING) << sipp.output();
+    clock.advance(59s);
+    EXPECT_EQ(next_kind(), sipua::SIP_EVENT_CLOSED) << sipp.trace();
+    EXPECT_EQ(end_reason(handle), 4);
+    ASSERT_TRUE(pump([&] { return sipp.received("CANCEL").size() == 1; })) << sipp.trace();
+    hang_up_and_finish(handle, sipp);
+}
+
+TEST_F(SipCallOut, ARedirectIsAcknowledgedAndTheInviteGoesToTheNewTarget) {
+    peers::sipp_peer target(scenario("callee_answers.xml"), "", {"-m", "1"});
+    peers::sipp_peer mover(scenario("callee_redirects.xml"), "",
+                           {"-m", "2", "-key", "target_port", std::to_string(target.port())});
+    const uint32_t handle = call(mover);
+    ASSERT_NE(handle, 0u);
+    EXPECT_EQ(next_kind(), sipua::SIP_EVENT_RINGING) << mover.trace() << target.output();
+    EXPECT_EQ(next_kind(), sipua::SIP_EVENT_CONNECTED) << target.trace();
+    EXPECT_EQ(mover.wait_exit(3000ms), 0) << "the 302 was acknowledged: " << mover.output() << mover.trace();
+    const auto invites = target.received("INVITE");
+    ASSERT_EQ(invites.size(), 1u) << target.trace();
+    EXPECT_TRUE(has(invites[0], "CSeq: 2 INVITE"));
+    EXPECT_TRUE(has(invites[0], "INVITE sip:100@127.0.0.1:" + std::to_string(mover.port()))) << "the same To";
+    EXPECT_TRUE(api.hangup(handle));
+    EXPECT_TRUE(pump([&] { return api.get_session_info(handle) == nullptr; }, 8000ms));
+    EXPECT_EQ(target.wait_exit(3000ms), 0) << target.output() << target.trace();
+    EXPECT_EQ(target.received("BYE").size(), 1u) << "the dialog is the new target's";
+}
+
+TEST_F(SipCallOut, TheCalleesHoldIsAnsweredReceiveOnlyAndReported) {
+    peers::sipp_peer sipp(scenario("callee_holds.xml"), "", two_runs);
+    const uint32_t handle = call(sipp);
+    ASSERT_NE(handle, 0u);
+    EXPECT_EQ(next_kind(), sipua::SIP_EVENT_RINGING) << sipp.output();
+    EXPECT_EQ(next_kind(), sipua::SIP_EVENT_CONNECTED);
+    EXPECT_EQ(next_kind(), sipua::SIP_EVENT_PEER_MEDIA_CHANGED) << sipp.trace();
+    const auto answers = sipp.received("SIP/2.0 200");
+    ASSERT_EQ(answers.size(), 1u) << sipp.trace();
+    EXPECT_TRUE(has(answers[0], "a=recvonly")) << answers[0];
+    EXPECT_TRUE(has(answers[0], "CSeq: 1 INVITE")) << "the callee's own CSeq";
+    EXPECT_TRUE(api.get_session_flag(handle)) << "on hold";
+    hang_up_and_finish(handle, sipp);
+}
+
+TEST_F(SipCallOut, AnAnswerToTheCalleesReInviteThatIsNeverAcknowledgedEndsTheCallWithReasonSix) {
+    peers::sipp_peer sipp(scenario("callee_holds_never_acked.xml"), "", two_runs);
+    const uint32_t handle = call(sipp);
+    ASSERT_NE(handle, 0u);
+    EXPECT_EQ(next_kind(), sipua::SIP_EVENT_RINGING) << sipp.output();
+    EXPECT_EQ(next_kind(), sipua::SIP_EVENT_CONNECTED);
+    ASSERT_TRUE(pump([&] { return !sipp.received("SIP/2.0 200").empty(); })) << sipp.trace();
+    clock.advance(9s);
+    EXPECT_EQ(next_kind(), sipua::SIP_EVENT_CLOSED) << sipp.trace();
+    EXPECT_EQ(end_reason(handle), 6);
+    hang_up_and_finish(handle, sipp);
+    EXPECT_EQ(sipp.received("BYE").size(), 1u) << sipp.trace();
+}
+
 // A transfer of the connected call to carol: the REFER in the dialog; then, by the scenario, the
 // transferee's acceptance and its own BYE, or its refusal and our resuming re-INVITE.
 void SipCallOut::transfer_case(const char* name, bool accepted) {
