@@ -102,9 +102,10 @@ TEST_F(SipCallOut, AnswersFromAnotherAddressLeaveTheCallRinging) {
     ASSERT_NE(handle, 0u);
     EXPECT_EQ(next_kind(), sipua::SIP_EVENT_RINGING) << sipp.output();
     const std::string call_id = api.get_session_info(handle);
-    const std::string headers = "Via: SIP/2.0/UDP 127.0.0.1:5060\r\nFrom: \"alice\"<sip:alice@127.0.0.1>;tag=a1\r\n"
-                                "To: <sip:100@127.0.0.1>;tag=stranger\r\nCall-ID: " +
-                                call_id + "\r\nCSeq: 1 INVITE\r\n";
+    const std::string headers =
+        "Via: SIP/2.0/UDP 127.0.0.1:5060\r\nFrom: \"alice\"<sip:alice@127.0.0.1>;tag=a1\r\n"
+        "To: <sip:100@127.0.0.1>;tag=stranger\r\nCall-ID: " +
+        call_id + "\r\nCSeq: 1 INVITE\r\n";
     const std::string sdp = "v=0\r\no=x 1 1 IN IP4 127.0.0.2\r\ns=-\r\nc=IN IP4 127.0.0.2\r\nt=0 0\r\n"
                             "m=audio 7000 RTP/AVP 0\r\na=rtpmap:0 PCMU/8000\r\n";
     const std::string answers[] = {
@@ -147,7 +148,8 @@ TEST_F(SipCallOut, TwoCallsCallIdsShareNoFieldButTheTarget) {
         const std::string id = api.get_session_info(handle);
         std::vector<std::string> out;
         size_t start = 0;
-        for (size_t dot = id.find('.'); out.size() < 2 && dot != std::string::npos; dot = id.find('.', start)) {
+        for (size_t dot = id.find('.'); out.size() < 2 && dot != std::string::npos;
+             dot = id.find('.', start)) {
             out.push_back(id.substr(start, dot - start));
             start = dot + 1;
         }

@@ -109,18 +109,20 @@ protected:
         uint32_t call = 0;
         std::unique_ptr<peers::sipp_peer> sipp;
         if (outgoing) {
-            sipp = std::make_unique<peers::sipp_peer>(scenario(c.scenario), "", std::vector<std::string>{"-m", "2"});
+            sipp = std::make_unique<peers::sipp_peer>(scenario(c.scenario), "",
+                                                      std::vector<std::string>{"-m", "2"});
             call = call_out(*sipp);
         } else {
             const std::string agent = register_for_calls_in();
-            sipp = std::make_unique<peers::sipp_peer>(scenario(c.scenario), agent,
-                                                      std::vector<std::string>{"-p", std::to_string(server_port_)});
+            sipp = std::make_unique<peers::sipp_peer>(
+                scenario(c.scenario), agent, std::vector<std::string>{"-p", std::to_string(server_port_)});
             call = wait_event(sipua::SIP_EVENT_INCOMING);
         }
         ASSERT_NE(call, 0u) << sipp->output();
         c.reach(call, *sipp);
         ASSERT_TRUE(sipp_got(*sipp, c.ending)) << sipp->trace();
-        EXPECT_TRUE(wait_for([&] { return api.get_session_info(call) == nullptr; }, 5000ms)) << "the slot is freed";
+        EXPECT_TRUE(wait_for([&] { return api.get_session_info(call) == nullptr; }, 5000ms))
+            << "the slot is freed";
         EXPECT_EQ(sipp->wait_exit(5000ms), 0) << sipp->output() << sipp->trace();
         const std::string ending = c.ending;
         EXPECT_EQ(sipp->received("BYE").size(), ending == "BYE" ? 1u : 0u) << sipp->trace();
@@ -212,9 +214,8 @@ TEST_F(SipHangUp, EveryStateOfAnOutgoingCallEndsWithOneRequestAndFreesTheSlot) {
 
 TEST_F(SipHangUp, AnOutgoingCallWaitingForItsAddressesSendsNothingAndTheNextCallGoesOut) {
     std::atomic<bool> held{true};
-    const ScopedHostAddresses hosts([&](sipua::sock_address out[2]) {
-        return held ? -1 : ScopedHostAddresses::loopback(out);
-    });
+    const ScopedHostAddresses hosts(
+        [&](sipua::sock_address out[2]) { return held ? -1 : ScopedHostAddresses::loopback(out); });
     peers::sipp_peer sipp(scenario("callee_answers.xml"), "", {"-m", "2"});
     const uint32_t first = call_out(sipp);
     ASSERT_NE(first, 0u);

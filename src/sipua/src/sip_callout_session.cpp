@@ -33,8 +33,8 @@ bool sip_callout_session::init(const sip_register_session& line, const char* tar
     const char* domain = std::strchr(to_.uri.c_str(), '@') + 1;
     // The last field was the time of day; a random value keeps Call-IDs unguessable, as for the
     // registrations.
-    set_call_id(format_counted("C%s.%x.%x@%s", to_.user.c_str(), unsigned(handle()), unsigned(sip_random_u32()),
-                               domain));
+    set_call_id(format_counted("C%s.%x.%x@%s", to_.user.c_str(), unsigned(handle()),
+                               unsigned(sip_random_u32()), domain));
     set_line(2, media_kind, from_.user.c_str(), to_.user.c_str());
     state_ = invite_due;
     set_next_timer(now());

@@ -3,9 +3,9 @@
 // by its length (two bytes, big-endian). Datagrams of the reliable line get the line's RTP header
 // fields and a CRC that matches, so the inputs reach the chunks behind the checksum.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
