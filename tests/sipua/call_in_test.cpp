@@ -127,9 +127,10 @@ TEST_F(SipCallIn, AnInviteFromAnotherAddressIsRefusedAndRaisesNoCall) {
     DebugLines lines;
     register_line();
     auto sipp = caller("caller_refused.xml", true);
+    // sipp ended on our 486, which goes out where an incoming call would have been raised.
     EXPECT_EQ(sipp->wait_exit(5000ms), 0) << sipp->output() << sipp->trace();
     sipua::sip_event event{};
-    EXPECT_FALSE(next_event(event, 300ms)) << "no incoming call";
+    EXPECT_FALSE(api.get_event(&event, 0)) << "no incoming call";
     EXPECT_TRUE(lines.contains("an INVITE from 127.0.0.2:")) << "the source is named";
 }
 
@@ -179,10 +180,14 @@ TEST_F(SipCallIn, ATransferSendsOurReferInTheDialogAndItsAcceptanceEndsTheCallHe
 }
 
 TEST_F(SipCallIn, AnswerReturnsAtOnceWhileGatheringIsHeldAndThe200FollowsItsEnd) {
-    // The host addresses' source holds every media session's gathering while `held` is set.
+    // The host addresses' source holds every media session's gathering while `held` is set, and
+    // counts how often a held gathering asked it.
     std::atomic<bool> held{true};
+    std::atomic<int> held_asks{0};
     const ScopedHostAddresses hosts([&](sipua::sock_address out[2]) {
-        return held ? -1 : ScopedHostAddresses::loopback(out);
+        if (!held) return ScopedHostAddresses::loopback(out);
+        ++held_asks;
+        return -1;
     });
     register_line();
     auto sipp = caller("caller_answered.xml");
@@ -191,7 +196,11 @@ TEST_F(SipCallIn, AnswerReturnsAtOnceWhileGatheringIsHeldAndThe200FollowsItsEnd)
     const auto started = std::chrono::steady_clock::now();
     EXPECT_TRUE(api.answer(call));
     EXPECT_LT(std::chrono::steady_clock::now() - started, 50ms) << "the caller's thread is not held";
-    EXPECT_FALSE(pump([&] { return !sipp->received("SIP/2.0 200").empty(); }, 500ms)) << "not yet gathered";
+    // The answer goes out only from a gathering that found its addresses: after two more held
+    // ones, none has.
+    const int asked = held_asks;
+    ASSERT_TRUE(pump([&] { return held_asks >= asked + 2; }));
+    EXPECT_TRUE(sipp->received("SIP/2.0 200").empty()) << "not yet gathered";
     held = false;
     EXPECT_EQ(expect_event(sipua::SIP_EVENT_CONNECTED), call) << sipp->trace();
     EXPECT_TRUE(has(sipp->received("SIP/2.0 200").at(0), "c=IN IP4 127.0.0.1"));

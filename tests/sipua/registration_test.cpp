@@ -22,10 +22,9 @@ protected:
         const sipua::sip_account account{"alice", password, 0, use_tcp, "127.0.0.1", port, expires};
         return api.register_account(&account);
     }
-    // Lets the worker and sipp run a while without moving the clock much.
-    void settle() {
-        pump([] { return false; }, 100ms);
-    }
+    // Lets the worker act on the clock's current time and on what sipp sent before: a message it
+    // sent in the first of its two passes had the second one's time to reach sipp's trace.
+    void settle() { ASSERT_TRUE(worker_passes()); }
 };
 
 TEST_F(SipRegistration, ChallengeIsAnsweredTheGrantRefreshedAt59SecondsAndHangupUnregisters) {

@@ -1,4 +1,6 @@
 #include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -181,7 +183,22 @@ TEST_F(RtpSession, AVideoCallOfferingQelAvsCarriesWholeFramesOverTheReliableLine
 
 TEST_F(RtpSession, StartFlagOneReceivesButSendsNothing) {
     join(rtp_start_receive, rtp_start_receive);
-    std::this_thread::sleep_for(100ms);
+    // PCMU frames sent to the offerer's port come out of its read queue: its worker has run since
+    // the start and receives without a path, yet chose none and sends nothing.
+    const int sender = socket(AF_INET, SOCK_DGRAM, 0);
+    const sock_address to = socket_address("127.0.0.1", offerer.port());
+    uint16_t sequence = 0;
+    EXPECT_TRUE(wait_for([&] {
+        std::vector<uint8_t> packet = {0x80, 0x00, uint8_t(sequence >> 8), uint8_t(sequence), 0, 0, 0, 0,
+                                       0x12, 0x34, 0x56, 0x78};
+        ++sequence;
+        packet.resize(12 + 160, 0xFF);
+        sendto(sender, packet.data(), packet.size(), 0, &to.any, sizeof to.v4);
+        if_media_sample* got = offerer.audio_reader()->pop();
+        if (got) got->release();
+        return got != nullptr;
+    })) << "received";
+    close(sender);
     EXPECT_FALSE(offerer.media_started());
     EXPECT_EQ(offerer.selected_audio_path().family(), 0);
     media_sample* sample =

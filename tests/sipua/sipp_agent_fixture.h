@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "sipua/sip_api_impl.h"
+#include "wait_for.h"
 #include "winport/clock.h"
 
 // Our agent on the test's clock, with sipp as its peer (scenarios in tests/sipua/sipp).
@@ -32,6 +33,17 @@ protected:
             std::this_thread::sleep_for(2ms);
         }
         return condition();
+    }
+    // Waits until the engine's worker completed two passes that began after the call, woken as the
+    // API wakes it (its wait runs on the test's clock, which stands still): it has acted on the
+    // clock's current time and on whatever it had received before the call.
+    bool worker_passes() {
+        sipua::sip_engine& engine = *api.engine();
+        const uint64_t start = engine.passes();
+        return wait_for([&] {
+            engine.input().wake();
+            return engine.passes() >= start + 2;
+        });
     }
     // The next event, pumping the clock for it.
     bool next_event(sipua::sip_event& event,

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <sys/socket.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include "peers/sipframe_peer.h"
+#include "read_counting_clock.h"
 #include "sipua/sip_socket.h"
 #include "wait_for.h"
 #include "winport/clock.h"
@@ -18,6 +20,10 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+// An idle pass of the line's loop reads the clock three times: this many reads are more than three
+// whole passes at the clock's current time.
+constexpr uint64_t line_passes_reads = 12;
 
 sipua::sock_address address_of(const sockaddr_storage& storage) {
     sipua::sock_address address;
@@ -63,7 +69,8 @@ protected:
         });
     }
 
-    winport::ManualClock clock;
+    // Only the line thread reads it.
+    ReadCountingClock clock;
     winport::ScopedClock clock_scope{clock};
     peers::sipframe_peer peer;
     const sipua::sock_address destination = address_of(peer.address());
@@ -87,6 +94,33 @@ TEST_F(SipTcpLine, KeepAlivesAreConsumedAnd4000BytesPassBothWays) {
     packet->release();
     EXPECT_EQ(queue.size(), 0u);
     EXPECT_EQ(peer.connections(), 1);
+}
+
+TEST_F(SipTcpLine, TheBodyOfAFrameOfAnotherTypeIsSkipped) {
+    // A SIP frame of "INJECTED MESSAGE" (length 21), as the body of a frame of another type.
+    const std::string framed_message = std::string("\0\0\0\x15\0", 5) + "INJECTED MESSAGE";
+    const struct {
+        uint8_t type;
+        std::string body;
+    } others[] = {
+        {1, "a keep-alive with text"},
+        {2, std::string(4000, 'b')},
+        {0xff, framed_message},
+    };
+    connect();
+    for (size_t i = 0; i < std::size(others); ++i) {
+        peer.send_frame(others[i].type, others[i].body);
+        peer.send_frame(0, "NOTIFY " + std::to_string(i));
+    }
+    for (size_t i = 0; i < std::size(others); ++i) {
+        SCOPED_TRACE(int(others[i].type));
+        ASSERT_TRUE(wait_for([&] { return queue.size() > 0; }));
+        sipua::net_packet* packet = queue.pop();
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(packet->data), size_t(packet->length)),
+                  "NOTIFY " + std::to_string(i));
+        packet->release();
+    }
+    EXPECT_EQ(peer.connections(), 1) << "the line stays up";
 }
 
 TEST_F(SipTcpLine, AFrameLengthOutOfBoundsClosesTheLineWhichReconnects) {
@@ -139,7 +173,10 @@ TEST_F(SipTcpLine, ReceivedFramesPutTheKeepAliveOff) {
     ASSERT_TRUE(wait_for([&] { return queue.size() == 1; }));
     queue.pop()->release();
     clock.advance(10s);  // 35 s since the connect, 10 s since the last frame
-    std::this_thread::sleep_for(50ms);
+    // A keep-alive the line decided on in those passes goes out before the message sent after them.
+    ASSERT_TRUE(clock.wait_reads(line_passes_reads));
+    send("REGISTER sentinel");
+    ASSERT_TRUE(peer_saw(0, "REGISTER sentinel"));
     for (const auto& frame : peer.frames()) EXPECT_NE(frame.type, 1);
 }
 
@@ -169,10 +206,17 @@ TEST_F(SipTcpLine, AProbeOfALiveLineLeavesItOpenWhenAFrameArrives) {
     connect();
     line->probe();
     peer.send_keep_alive();
-    std::this_thread::sleep_for(50ms);
+    // The message behind the keep-alive tells that the line has read it.
+    peer.send_frame(0, "NOTIFY");
+    ASSERT_TRUE(wait_for([&] { return queue.size() == 1; }));
+    queue.pop()->release();
     clock.advance(2100ms);
-    std::this_thread::sleep_for(50ms);
+    // A line closed in those passes would reconnect to send the message sent after them.
+    ASSERT_TRUE(clock.wait_reads(line_passes_reads));
+    send("REGISTER sentinel");
+    ASSERT_TRUE(peer_saw(0, "REGISTER sentinel"));
     EXPECT_EQ(peer.connections(), 1);
+    EXPECT_EQ(peer.frames().back().connection, 1);
 }
 
 TEST_F(SipTcpLine, ThePeerRelaysMessagesAsDatagramsAndBack) {
@@ -207,11 +251,14 @@ TEST(SipTcpLineFamily, ConnectsOnlyToADestinationOfItsOwnFamily) {
     peers::sipframe_peer v6_peer(true);
     if (!v6_peer.listening()) GTEST_SKIP() << "this machine has no IPv6 loopback";
     peers::sipframe_peer v4_peer(false);
+    ReadCountingClock clock;
+    winport::ScopedClock clock_scope{clock};
     sipua::packet_queue queue;
     sipua::sip_tcp_socket line(true, queue);
     const sipua::sock_address v4 = address_of(v4_peer.address());
     EXPECT_EQ(line.send("REGISTER", 8, v4), 8);  // queued, but the line never connects
-    EXPECT_FALSE(v4_peer.wait_until([&] { return v4_peer.connections() > 0; }, 100ms));
+    // Each attempt to connect reads the clock: the line has tried several times.
+    ASSERT_TRUE(clock.wait_reads(4));
 
     const sipua::sock_address v6 = address_of(v6_peer.address());
     EXPECT_EQ(line.send("REGISTER", 8, v6), 8);
@@ -224,6 +271,8 @@ TEST(SipTcpLineFamily, ConnectsOnlyToADestinationOfItsOwnFamily) {
         }
         return false;
     }));
+    // The line left the IPv4 destination long before its message went out to the IPv6 one.
+    EXPECT_EQ(v4_peer.connections(), 0);
 }
 
 TEST(SipSocketHolder, ARegistrationOfTheOtherKindReplacesTheSocketAndEndsTheLine) {

@@ -12,11 +12,12 @@ namespace {
 
 constexpr size_t longest_address_text = 63;
 
-// A word copied out as a zero-terminated text; too long a word gives an empty text.
+// A word copied out as a zero-terminated text; too long a word gives an empty text. An empty word
+// (of a line that ended before it) may point nowhere: nothing is copied from it.
 struct word_text {
     char text[longest_address_text + 1] = {};
     explicit word_text(text_span word) {
-        if (word.size() <= longest_address_text) std::memcpy(text, word.begin, word.size());
+        if (!word.empty() && word.size() <= longest_address_text) std::memcpy(text, word.begin, word.size());
     }
 };
 

@@ -112,10 +112,63 @@ void sip_call_session::set_hold_flag(uint8_t flag) {
     if (media_) media_->set_flag(flag);
 }
 
-bool sip_call_session::from_peer(const sip_message& request, const char* who) const {
-    if (addresses_equal(request.peer_address(), peer_)) return true;
-    debug_print("%s: a request of the call from another address than its server was ignored\n", who);
+bool sip_call_session::from_peer(const sip_message& message, const char* who) const {
+    if (addresses_equal(message.peer_address(), peer_)) return true;
+    debug_print("%s: a %s of the call from another address than its server was ignored\n", who,
+                message.kind() == SIP_KIND_RESPONSE ? "response" : "request");
     return false;
+}
+
+void sip_call_session::start_bye(const counted_string& bye, bool ok_awaits_ack, int32_t closing_state) {
+    const uint64_t at = now();
+    if (ok_awaits_ack) {
+        unacked_ok_ = stored_;
+        unacked_ok_due_ = at + retransmit_ms;
+    }
+    stored_ = bye;
+    state_ = closing_state;
+    last_send_ = at;
+    set_next_timer(at);
+}
+
+void sip_call_session::on_message_after_bye(sip_message& message, int32_t ended_state) {
+    const int32_t method = message.method();
+    switch (message.kind()) {
+        case SIP_KIND_RESPONSE:
+            if (method == SIP_BYE) {
+                state_ = ended_state;
+            } else if (method == SIP_INVITE && message.status().code >= 200) {
+                transport_.send_message(sip_build_ack(builder_, message), message.peer_address());
+            }
+            return;
+        case SIP_KIND_ACK:
+            unacked_ok_.clear();
+            return;
+        case SIP_KIND_REQUEST:
+            if (method == SIP_BYE) {
+                transport_.send_message(sip_build_response(builder_, message, SIP_BYE, 200),
+                                        message.peer_address());
+                state_ = ended_state;
+            } else if (method == SIP_INVITE) {
+                // The peer sends no new INVITE before it acknowledged the last one: this is a
+                // repetition of the one the pending 200 answers.
+                transport_.send_message(unacked_ok_.empty()
+                                            ? sip_build_response(builder_, message, SIP_INVITE, 486)
+                                            : unacked_ok_,
+                                        message.peer_address());
+            }
+            return;
+        default:
+            return;
+    }
+}
+
+void sip_call_session::retransmit_closing(uint64_t at, uint64_t after_failure_ms) {
+    if (!unacked_ok_.empty() && at >= unacked_ok_due_) {
+        transport_.send_message(unacked_ok_, peer_);
+        unacked_ok_due_ = at + retransmit_ms;
+    }
+    retransmit(at, after_failure_ms);
 }
 
 }  // namespace sipua

@@ -144,7 +144,7 @@ void sip_callin_session::on_timer(uint64_t at) {
         case rejecting:
         case hanging_up:
             if (at - last_send_ < closing_limit_ms)
-                retransmit(at, closing_retry_ms);
+                retransmit_closing(at, closing_retry_ms);
             else
                 state_ = ended;
             return;
@@ -154,14 +154,17 @@ void sip_callin_session::on_timer(uint64_t at) {
 }
 
 void sip_callin_session::on_message(sip_message& message) {
+    if (!from_peer(message, "sip_callin_session")) return;
     const int32_t kind = message.kind();
+    if (state_ == hanging_up) {
+        on_message_after_bye(message, ended);
+        return;
+    }
     if (kind == SIP_KIND_RESPONSE) {
         if (message.method() == SIP_INVITE && state_ == reinvite_sent) on_reinvite_response(message);
-        if (message.method() == SIP_BYE && state_ == hanging_up) state_ = ended;
         if (message.method() == SIP_REFER) on_refer_response(message, transfer_sent, ended, resume_due);
         return;
     }
-    if (!from_peer(message, "sip_callin_session")) return;
     if (kind == SIP_KIND_ACK) {
         on_ack(message);
         return;
@@ -196,7 +199,7 @@ void sip_callin_session::on_invite(sip_message& request) {
         resend();
         return;
     }
-    if (state_ != ringing && state_ != answered && state_ != connected) {
+    if (!media_ || (state_ != ringing && state_ != answered && state_ != connected)) {
         transport_.send_message(sip_build_response(builder_, request, SIP_INVITE, 486),
                                 request.peer_address());
         return;
@@ -209,7 +212,7 @@ void sip_callin_session::on_invite(sip_message& request) {
     media_direction_ = request.direction();
     const sip_media_pair& offer = request.media();
     if (media_direction_ == SDP_SENDRECV && (offer.audio || offer.video) &&
-        (!media_ || !media_->set_remote_description(offer))) {
+        !media_->set_remote_description(offer)) {
         store_response(415);
         resend();
         if (state_ == answered || state_ == connected) {
@@ -247,10 +250,10 @@ void sip_callin_session::on_ack(sip_message& ack) {
         state_ = ended;
         return;
     }
-    if (state_ != answered && state_ != answering) return;
+    if (!media_ || (state_ != answered && state_ != answering)) return;
     const uint64_t at = now();
     const sip_media_pair& remote = ack.media();
-    if ((remote.audio || remote.video) && (!media_ || !media_->set_remote_description(remote))) {
+    if ((remote.audio || remote.video) && !media_->set_remote_description(remote)) {
         end(7);
         bye_to_peer(ack.call_id(), ack.cseq(), ack.peer_address());
         state_ = hanging_up;
@@ -262,7 +265,7 @@ void sip_callin_session::on_ack(sip_message& ack) {
     state_ = connected;
     loss_timer_ = 0;
     if (was_answering) set_hold_flag(media_direction_ != SDP_SENDRECV);
-    if (media_) media_->start(connected_flags);
+    media_->start(connected_flags);
     post_event(was_answering ? SIP_EVENT_PEER_MEDIA_CHANGED : SIP_EVENT_CONNECTED);
     set_next_timer(at + first_wait_ms);
 }
@@ -299,18 +302,27 @@ void sip_callin_session::on_reinvite_response(sip_message& response) {
 
 int sip_callin_session::hangup() {
     media_.reset();
-    const uint64_t at = now();
-    if (state_ == ringing) {
-        state_ = rejecting;
-        store_response(486);
-    } else if (state_ == answered || state_ == connected) {
-        state_ = hanging_up;
-        stored_ = sip_build_bye(builder_, to_, from_, invite_->call_id(), invite_->cseq());
-    } else {
-        return 0;
+    switch (state_) {
+        case ringing:
+            state_ = rejecting;
+            store_response(486);
+            last_send_ = now();
+            set_next_timer(last_send_);
+            break;
+        case hold_due:
+        case resume_due:
+        case transfer_due:
+        case transfer_sent:
+        case reinvite_sent:
+        case answered:
+        case answering:
+        case connected:
+            start_bye(sip_build_bye(builder_, to_, from_, invite_->call_id(), invite_->cseq()),
+                      state_ == answered || state_ == answering, hanging_up);
+            break;
+        default:
+            break;
     }
-    last_send_ = at;
-    set_next_timer(at);
     return 0;
 }
 

@@ -1,7 +1,6 @@
 #include "sipua/sip_callout_session.h"
 
 #include <cstring>
-#include <ctime>
 
 #include "sipua/debug_print.h"
 
@@ -32,8 +31,10 @@ bool sip_callout_session::init(const sip_register_session& line, const char* tar
         return false;
     }
     const char* domain = std::strchr(to_.uri.c_str(), '@') + 1;
-    set_call_id(format_counted("C%s.%0x.%0x@%s", to_.user.c_str(), unsigned(handle()),
-                               unsigned(std::time(nullptr)), domain));
+    // The last field was the time of day; a random value keeps Call-IDs unguessable, as for the
+    // registrations.
+    set_call_id(format_counted("C%s.%x.%x@%s", to_.user.c_str(), unsigned(handle()),
+                               unsigned(sip_random_u32()), domain));
     set_line(2, media_kind, from_.user.c_str(), to_.user.c_str());
     state_ = invite_due;
     set_next_timer(now());
@@ -120,7 +121,7 @@ void sip_callout_session::on_timer(uint64_t at) {
         case cancelling:
         case hanging_up:
             if (at - last_send_ < closing_limit_ms)
-                retransmit(at);
+                retransmit_closing(at, failed_send_retry_ms);
             else
                 state_ = ended;
             return;
@@ -130,13 +131,16 @@ void sip_callout_session::on_timer(uint64_t at) {
 }
 
 void sip_callout_session::on_message(sip_message& message) {
+    if (!from_peer(message, "sip_callout_session")) return;
     const int32_t kind = message.kind();
     const int32_t method = message.method();
+    if (state_ == hanging_up) {
+        on_message_after_bye(message, ended);
+        return;
+    }
     if (kind == SIP_KIND_RESPONSE) {
         if (method == SIP_INVITE && message.cseq() == cseq_) {
             on_invite_response(message);
-        } else if (method == SIP_BYE && state_ == hanging_up) {
-            state_ = ended;
         } else if (method == SIP_CANCEL && state_ == cancelling) {
             state_ = ended;
         } else if (method == SIP_REFER) {
@@ -145,10 +149,10 @@ void sip_callout_session::on_message(sip_message& message) {
         return;
     }
     if (kind == SIP_KIND_ACK) {
-        if (from_peer(message, "sip_callout_session")) on_ack(message);
+        on_ack(message);
         return;
     }
-    if (kind != SIP_KIND_REQUEST || !from_peer(message, "sip_callout_session")) return;
+    if (kind != SIP_KIND_REQUEST) return;
     if (method == SIP_INVITE) {
         on_reinvite(message);
     } else if (method == SIP_BYE) {
@@ -204,7 +208,7 @@ void sip_callout_session::on_invite_response(sip_message& response) {
     // (else the callee repeats it until its transaction times out).
     if (code >= 300) transport_.send_message(sip_build_ack(builder_, response), response.peer_address());
     if ((code == 301 || code == 302 || code == 401 || code == 407) && ++retries_ <= retry_limit &&
-        state_ == calling) {
+        state_ == calling && media_) {
         bool retry = true;
         if (code == 401 || code == 407) {
             challenge_.realm = response.realm();
@@ -261,14 +265,14 @@ void sip_callout_session::bye_from(const sip_message& response) {
 }
 
 void sip_callout_session::on_reinvite(sip_message& request) {
-    if (state_ != connected && state_ != answering) {
+    if (!media_ || (state_ != connected && state_ != answering)) {
         transport_.send_message(sip_build_response(builder_, request, SIP_INVITE, 486),
                                 request.peer_address());
         return;
     }
     peer_ = request.peer_address();
     media_direction_ = request.direction();
-    if (media_direction_ == SDP_SENDRECV && (!media_ || !media_->set_remote_description(request.media()))) {
+    if (media_direction_ == SDP_SENDRECV && !media_->set_remote_description(request.media())) {
         stored_ = sip_build_response(builder_, request, SIP_INVITE, 488);
         resend();
         return;
@@ -283,7 +287,7 @@ void sip_callout_session::on_reinvite(sip_message& request) {
 }
 
 void sip_callout_session::on_ack(sip_message& ack) {
-    if (state_ != answering) return;
+    if (state_ != answering || !media_) return;
     const uint64_t at = now();
     const sip_media_pair& remote = ack.media();
     const bool described = remote.audio || remote.video;
@@ -319,11 +323,14 @@ int sip_callout_session::hangup() {
             last_send_ = at;
             set_next_timer(at);
             break;
+        case hold_due:
+        case resume_due:
+        case transfer_due:
+        case transfer_sent:
+        case reinvite_sent:
         case connected:
-            stored_ = sip_build_bye(builder_, from_, to_, call_id(), cseq_);
-            state_ = hanging_up;
-            last_send_ = at;
-            set_next_timer(at);
+        case answering:
+            start_bye(sip_build_bye(builder_, from_, to_, call_id(), cseq_), state_ == answering, hanging_up);
             break;
         default:
             break;

@@ -104,6 +104,7 @@ void sip_engine::worker_loop() {
             transport_.log().flush_and_trim();
             last_flush = now;
         }
+        passes_.fetch_add(1, std::memory_order_release);
         input_.wait(wait);
     }
 }

@@ -206,7 +206,7 @@ bool sip_tcp_socket::read_header(line_state& line) {
         close_line(line);
         return false;
     }
-    if (line.header[4] != tcp_frame::type_message || frame_length == uint32_t(tcp_frame::header_size)) {
+    if (frame_length == uint32_t(tcp_frame::header_size)) {
         line.header_read = 0;
         return false;
     }
@@ -220,10 +220,14 @@ void sip_tcp_socket::read_text(line_state& line) {
     if (got <= 0) return;
     line.text_read += got;
     if (line.text_read < text_length) return;
-    line.packet->source = line.target;
-    line.packet->length = text_length;
-    input_.push(line.packet);
-    line.packet = nullptr;
+    // The body of a frame of another type is read like a message's and dropped: left on the line,
+    // it would be read as the next header.
+    if (line.header[4] == tcp_frame::type_message) {
+        line.packet->source = line.target;
+        line.packet->length = text_length;
+        input_.push(line.packet);
+        line.packet = nullptr;
+    }
     line.header_read = 0;
     line.text_read = 0;
 }

@@ -56,11 +56,25 @@ protected:
     void watch_media(uint64_t at);
     // Stores the flag and hands it to the media session, where the call plug-in reads it.
     void set_hold_flag(uint8_t flag);
-    // False (with a debug line naming `who`) for a request from another address than the peer:
-    // someone who learnt the Call-ID must not end or re-route the call.
-    bool from_peer(const sip_message& request, const char* who) const;
+    // False (with a debug line naming `who`) for a message from another address than the peer,
+    // request or response: someone who learnt the Call-ID must not end, answer or re-route the
+    // call (a stranger's 200 would point the call's media at an address of its choice).
+    bool from_peer(const sip_message& message, const char* who) const;
+    // Ends the dialog from this side in `closing_state`: `bye` is stored and due now, whatever
+    // exchange was pending is abandoned. With `ok_awaits_ack` the stored 200 still awaits its ACK
+    // and is sent again every second until the ACK comes or the exchange ends.
+    void start_bye(const counted_string& bye, bool ok_awaits_ack, int32_t closing_state);
+    // A message of the peer while this side's BYE is under way: the BYE's answer or the peer's own
+    // BYE end the exchange (`ended_state`), an answer to our INVITE is acknowledged, a repeated
+    // INVITE gets the 200 that awaits its ACK (486 without one) and the ACK stops it. Nothing else
+    // changes the call: its media session is gone.
+    void on_message_after_bye(sip_message& message, int32_t ended_state);
+    // The closing exchange's retransmissions: the stored request and the unacknowledged 200.
+    void retransmit_closing(uint64_t at, uint64_t after_failure_ms);
 
     std::unique_ptr<rtp_session_impl> media_;
+    counted_string unacked_ok_;
+    uint64_t unacked_ok_due_ = 0;
     sip_address refer_target_;
     int32_t end_reason_ = 0;
     uint64_t loss_timer_ = 0;

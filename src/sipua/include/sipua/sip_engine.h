@@ -58,6 +58,9 @@ public:
     std::mutex& lock() { return lock_; }
     // False when the worker could not start: calls are taken, nothing is processed.
     bool running() const { return running_.load(std::memory_order_acquire); }
+    // The worker's completed passes (input and timers). Whoever must know that the worker acted on
+    // what it was given, or on a time, waits for the count to grow.
+    uint64_t passes() const { return passes_.load(std::memory_order_acquire); }
 
     // The operations below run under the engine lock; results are 0 or negative codes.
     int register_account(const sip_account& account, uint32_t& handle);
@@ -96,6 +99,7 @@ private:
     sip_stray_handler stray_;
     play_loader play_;
     std::atomic<bool> running_{false};
+    std::atomic<uint64_t> passes_{0};
     worker_thread worker_;
 };
 

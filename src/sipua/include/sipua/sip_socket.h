@@ -82,7 +82,8 @@ private:
     // Bytes read into `into`; 0 when nothing came within the line's wait; -1 when the line was
     // closed (an error, the peer's end, or silence beyond the limit).
     int receive(line_state& line, void* into, size_t wanted);
-    // True when a complete header announces text to read.
+    // True when a complete header announces a body to read (of a message, or of another type to
+    // be skipped).
     bool read_header(line_state& line);
     void read_text(line_state& line);
     void close_line(line_state& line);
