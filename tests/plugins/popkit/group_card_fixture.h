@@ -157,6 +157,10 @@ protected:
     dlg_info_group* open_card() {
         EXPECT_TRUE(cards_.show_group_card(std::to_wstring(kGroup).c_str(), 0));
         settle();
+        return shown_card();
+    }
+    // The one open card, as it stands.
+    static dlg_info_group* shown_card() {
         const std::vector<UiLib::HWND> open = UiLib::FindWindows(L"dlg_info_group");
         return open.size() == 1 ? dynamic_cast<dlg_info_group*>(UiLib::CWindowWnd::FromHandle(open.front()))
                                 : nullptr;

@@ -57,7 +57,10 @@ TEST_F(GroupPages, TheReadOnlyPageFollowsTheGroupTypeAndTheViewersRole) {
 
 TEST_F(GroupPages, TheOwnerSeesTheConvertCommandOnceTheMemberListArrives) {
     make_group(0, {{kMe, 2}, {10003, 0}}, false);
-    dlg_info_group* card = open_card();
+    // Looked at before anything is pumped: the service's member list comes to the card as posted
+    // work, so it cannot have shown yet however fast the service answers.
+    ASSERT_TRUE(cards_.show_group_card(std::to_wstring(kGroup).c_str(), 0));
+    dlg_info_group* card = shown_card();
     ASSERT_NE(card, nullptr);
     EXPECT_FALSE(info(*card, L"btn_convert_group")->IsVisible());
     EXPECT_EQ(dynamic_cast<UiLib::CContainerUI*>(info(*card, L"layout_manager"))->GetCount(), 0);
