@@ -273,6 +273,30 @@ TEST_F(AvcConfiguration, AccessUnitsGetTheParameterSetsOnlyBeforeAnIdr) {
     EXPECT_EQ(avcc_frame_to_annexb(&converter, huge.data(), huge.size(), &out, &out_length, &key), 0u);
 }
 
+// The bytes of a bit string ("0110..."), ended with the stop bit and zeros.
+std::vector<std::uint8_t> from_bits(std::string bits) {
+    bits += '1';
+    while (bits.size() % 8) bits += '0';
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t at = 0; at < bits.size(); at += 8)
+        bytes.push_back(static_cast<std::uint8_t>(std::stoi(bits.substr(at, 8), nullptr, 2)));
+    return bytes;
+}
+
+// A High-profile SPS of 320 x 240 whose first scaling list starts with a delta of 2^31 - 1 (no
+// encoder writes one past -128..127): the list is read with wrapping arithmetic, not past int's
+// range, and the picture size behind it still comes out.
+TEST(AvcParameterSets, AScalingListDeltaOfAnySizeIsReadWithoutOverflow) {
+    const std::string huge_delta = std::string(31, '0') + "1" + std::string(30, '1') + "0";  // se 2^31-1
+    std::vector<std::uint8_t> sps = {0x67};
+    const std::vector<std::uint8_t> rest =
+        from_bits("01100100" + std::string(16, '0') + "1" + "010" + "1" + "1" + "0" + "1" + "1" + huge_delta +
+                  std::string(15, '1') + std::string(7, '0') + "1" + "011" + "1" + "0" + "000010100" +
+                  "0001111" + "1" + "1" + "0");
+    sps.insert(sps.end(), rest.begin(), rest.end());
+    EXPECT_EQ(sps_picture_size(sps.data(), sps.size()), 320u << 16 | 240u);
+}
+
 TEST_F(FfmpegFixtures, MjpegDecodesToI420WithinASmallErrorAndRefusesAnotherSize) {
     constexpr int width = 320, height = 240;
     struct Case {

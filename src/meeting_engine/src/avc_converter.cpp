@@ -59,9 +59,11 @@ private:
 };
 
 void skip_scaling_list(bit_reader& r, int size) {
-    int last = 8, next = 8;
+    // A delta is -128..127 in a stream an encoder writes, but any 32-bit value can come: the sum is
+    // taken in 64 bits and wrapped into 0..255.
+    std::int64_t last = 8, next = 8;
     for (int j = 0; j < size && r.ok(); ++j) {
-        if (next != 0) next = (last + r.se() + 256) % 256;
+        if (next != 0) next = ((last + r.se()) % 256 + 256) % 256;
         last = next == 0 ? last : next;
     }
 }
