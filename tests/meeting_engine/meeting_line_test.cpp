@@ -6,6 +6,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -110,6 +111,34 @@ bool eventually(const std::function<bool()>& condition) {
     return true;
 }
 
+// The fake clock, counting the looks at its steady time: the line's client looks once as a
+// connect attempt starts and once per pass of its wait, so a test knows when a pass saw a time.
+class CountingClock : public winport::ManualClock {
+public:
+    steady_time steady_now() const override {
+        {
+            std::lock_guard hold(mutex_);
+            ++looks_;
+        }
+        looked_.notify_all();
+        return ManualClock::steady_now();
+    }
+    std::uint64_t looks() const {
+        std::lock_guard hold(mutex_);
+        return looks_;
+    }
+    // Waits (bounded) until the steady time was looked at `times` times in all.
+    bool wait_for_looks(std::uint64_t times) const {
+        std::unique_lock hold(mutex_);
+        return looked_.wait_for(hold, 5s, [&] { return looks_ >= times; });
+    }
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::condition_variable looked_;
+    mutable std::uint64_t looks_ = 0;
+};
+
 class MeetingLineTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server.start(0)) << server.last_error(); }
@@ -155,7 +184,7 @@ protected:
     }
 
     // Declared first: the line's threads read it until the line is gone.
-    winport::ManualClock clock;
+    CountingClock clock;
     winport::ScopedClock installed{clock};
     loopback::MeetingServer server;
     RecordingSession session;
@@ -348,7 +377,9 @@ public:
             filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
             ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
         }
-        std::this_thread::sleep_for(50ms);
+        // The backlog of 0 is full once the first filler's connection is queued.
+        pollfd queued{fillers_[0], POLLOUT, 0};
+        EXPECT_EQ(::poll(&queued, 1, 5000), 1) << "the first filler connected";
     }
     ~FullListener() {
         for (int filler : fillers_) ::close(filler);
@@ -369,10 +400,13 @@ TEST_F(MeetingLineTest, ConnectFailuresReportTheirSocketErrors) {
     EXPECT_TRUE(line.has_running_client());  // a failed connect leaves the run flag set
 
     FullListener full;
+    const std::uint64_t before = clock.looks();
     line.connect(local(full.port()), "10001");
-    std::this_thread::sleep_for(30ms);
+    // The attempt took its start and passed once: its limit counts from the time before the advance.
+    ASSERT_TRUE(clock.wait_for_looks(before + 2));
     clock.advance(8900ms);
-    std::this_thread::sleep_for(30ms);
+    // A whole pass on the advanced time ended with the next look.
+    ASSERT_TRUE(clock.wait_for_looks(clock.looks() + 2));
     EXPECT_EQ(session.count("connect " + std::to_string(SOCK_ERR_TIMED_OUT)), 0u);
     clock.advance(100ms);
     ASSERT_TRUE(session.wait_for("connect " + std::to_string(SOCK_ERR_TIMED_OUT)));
