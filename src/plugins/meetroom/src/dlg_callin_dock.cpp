@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QString>
 #include <filesystem>
+#include <memory>
 #include <thread>
 #include <uilib/screen.h>
 
@@ -11,7 +12,6 @@
 #include "framework/text.h"
 #include "httpwrap/http_client_interface.h"
 #include "interface/imain.h"
-#include "interface/istr.h"
 #include "interface/log_interface.h"
 #include "interface/module_ids.h"
 #include "interface/talkpane_interface.h"
@@ -121,15 +121,13 @@ void DlgCallinDock::StartSnapDownload() {
             return;
         }
         if (events)
-            events->PostEvent(EVT_MR_SNAP_READY,
-                              reinterpret_cast<UiLib::WPARAM>(static_cast<kx::istr*>(new kx::str_impl(path))), 0);
+            events->PostEvent(EVT_MR_SNAP_READY, 0, 0, std::make_shared<std::wstring>(path));
     }).detach();
 }
 
 void DlgCallinDock::OnSnapReady(UiLib::EventArgs& args) {
-    auto* text = reinterpret_cast<kx::istr*>(args.wParam);
-    const std::wstring path = kx::istr_text(text);
-    if (text) text->release();
+    const auto* shared = static_cast<const std::wstring*>(args.spParam1.get());
+    const std::wstring path = shared ? *shared : std::wstring();
     std::error_code ignored;
     if (path.empty() || !std::filesystem::exists(kx::utility::wide_to_utf8(path), ignored)) {
         QEL_LOG_ERROR(L"DlgCallinDock::OnEventDownloadSanpImgSuccess(): file not exist");

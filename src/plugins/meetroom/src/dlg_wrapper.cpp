@@ -140,7 +140,7 @@ void DlgWrapper::InitWindow() {
     }
     if (auto* camera_pages = dynamic_cast<UiLib::CTabLayoutUI*>(m_PaintManager.FindControl(L"tab_camera")))
         camera_pages->SelectItem(0);
-    if (services_.cameras) services_.cameras->RequestProvince();
+    if (services_.cameras) services_.cameras->RequestProvince(camera_asker_);
 }
 
 void DlgWrapper::OnClick(UiLib::TNotifyUI& msg) {
@@ -182,7 +182,7 @@ void DlgWrapper::Notify(UiLib::TNotifyUI& msg) {
     if (msg.sType == L"valuechanged")
         if (VideoToolbar* toolbar = VideoToolbar::Of(msg.pSender)) toolbar->OnValueChanged(msg);
     if (auto* province = dynamic_cast<ProvinceTreeNode*>(msg.pSender)) {
-        if (msg.sType == L"itemexpand") province->OnItemExpand(services_.cameras);
+        if (msg.sType == L"itemexpand") province->OnItemExpand(services_.cameras, camera_asker_);
         if (msg.sType == L"itemcollapse") province->OnItemCollapse();
     }
     if (msg.sType == L"itemselect" && msg.pSender && msg.pSender == CameraTree()) OnTreeItemSelect();
