@@ -3,7 +3,6 @@
 #include <atomic>
 #include <memory>
 #include <rapidjson/document.h>
-#include <thread>
 
 #include "framework/text.h"
 #include "httpwrap/http_client_interface.h"
@@ -11,6 +10,7 @@
 #include "interface/module_ids.h"
 #include "meetroom_event_center.h"
 #include "meetroom_events.h"
+#include "module_workers.h"
 
 namespace qel::meetroom {
 
@@ -118,7 +118,9 @@ long position(const std::wstring& text, const wchar_t* part) {
 
 template <class Work>
 void start_thread(std::unique_ptr<request_record> request, Work work) {
-    std::thread([request = std::move(request), work]() mutable { work(*request); }).detach();
+    meetroom_workers().start([request = std::shared_ptr<request_record>(std::move(request)), work]() mutable {
+        work(*request);
+    });
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <QString>
 #include <filesystem>
 #include <memory>
-#include <thread>
 #include <uilib/screen.h>
 
 #include "callin_dock_place.h"
@@ -16,6 +15,7 @@
 #include "interface/module_ids.h"
 #include "interface/talkpane_interface.h"
 #include "meetroom_events.h"
+#include "module_workers.h"
 #include "snapshot_file.h"
 
 namespace qel::meetroom {
@@ -110,7 +110,7 @@ void DlgCallinDock::StartSnapDownload() {
     const std::wstring folder = services_.image_folder ? services_.image_folder() : std::wstring();
     if (folder.empty() || call_.image_url.empty()) return;
     // The worker touches nothing of the dock: it reports to the event centre, which outlives it.
-    std::thread([folder, url = call_.image_url, host = services_.host, events = services_.events] {
+    meetroom_workers().start([folder, url = call_.image_url, host = services_.host, events = services_.events] {
         const std::wstring path = folder + snapshot_file_name(url);
         std::error_code ignored;
         const bool cached = std::filesystem::exists(kx::utility::wide_to_utf8(path), ignored);
@@ -122,7 +122,7 @@ void DlgCallinDock::StartSnapDownload() {
         }
         if (events)
             events->PostEvent(EVT_MR_SNAP_READY, 0, 0, std::make_shared<std::wstring>(path));
-    }).detach();
+    });
 }
 
 void DlgCallinDock::OnSnapReady(UiLib::EventArgs& args) {
