@@ -388,6 +388,7 @@ void ConfManager::OnConfEvent(UiLib::EventArgs& args) {
             logged_in_ = data == 0;
             failure_kind_ = data == 0 ? CONF_FAIL_NONE : CONF_FAIL_LOGIN;
             state = data;
+            QEL_LOG_INFO(L"ConfManager::OnConfEvent(): login result[%d]", data);
             break;
         default:
             post = false;
