@@ -415,8 +415,9 @@ TEST_F(MeetingLineTest, ConnectFailuresReportTheirSocketErrors) {
 
 TEST_F(MeetingLineTest, DroppingALineWhosePeerNeverAnswersReturnsAtOnceAndNothingFiresLater) {
     FullListener full;
+    const std::uint64_t before = clock.looks();
     line.connect(local(full.port()), "10001");
-    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(clock.wait_for_looks(before + 2)) << "the attempt waits for its answer";
     auto started = std::chrono::steady_clock::now();
     line.disconnect();
     EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
@@ -434,8 +435,10 @@ TEST_F(MeetingLineTest, DroppingALineWhosePeerNeverAnswersReturnsAtOnceAndNothin
     clock.advance(20s);
     server.send_raw(speakers_packet({1}));
     server.close_connections();
-    std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(session.events().size(), reported);
+    // The next line's connect comes after whatever the dropped one could still have reported.
+    line.connect(local(server.port()), "10001");
+    ASSERT_TRUE(session.wait_for("connect 0", 2));
+    EXPECT_EQ(session.events().size(), reported + 1);
     EXPECT_EQ(session.count("disconnected"), 0u);
     EXPECT_EQ(keepalives(), 0u);
 }
