@@ -173,15 +173,20 @@ digest through_the_server(std::uint16_t port, bool& ok) {
     const auto pull_audio = [&] {
         if (slot.audio.fill(block, frame_samples, 48000)) d.add_samples(block, frame_samples);
     };
+    // This thread alone takes from the slot, so a packet has arrived once its queue grew: packets
+    // queued earlier do not stand for it (the last ones were still on their way when the queue was
+    // played out).
     encode_minute(
         [&](const std::uint8_t* data, int bytes, int timestamp) {
+            const std::size_t queued = slot.audio.queued();
             a->send_audio(data, std::size_t(bytes), std::uint32_t(timestamp));
-            ok = ok && await([&] { return slot.audio.queued() > 0; });
+            ok = ok && await([&] { return slot.audio.queued() > queued; });
             pull_audio();
         },
         [&](const std::uint8_t* data, int bytes, std::uint32_t timestamp, bool key) {
+            const std::size_t queued = slot.video.queued();
             a->send_video(data, std::size_t(bytes), timestamp, key);
-            ok = ok && await([&] { return slot.video.queued() > 0; });
+            ok = ok && await([&] { return slot.video.queued() > queued; });
             render_frame frame{};
             if (slot.video.get_frame(&frame) == 1) d.add_picture(frame.i420.y, frame.i420.y_pitch);
         });

@@ -117,6 +117,7 @@ scripted_answer web_session_server::answer(const recorded_request& request) {
 scripted_answer web_session_server::answer_key(const web_session_script& script) {
     scripted_answer reply;
     reply.body = "<html><body>ok</body></html>";
+    reply.headers = script.key_headers;
     if (script.key_cookies.empty()) {
         reply.headers.emplace_back("Set-Cookie", "QVSESSION=" + ::loopback::random_key_text() + "; Path=/");
     }

@@ -47,6 +47,10 @@ enum : std::uint8_t {
 constexpr std::uint32_t kVersion = 0x20180115;
 constexpr std::size_t kSpeakers = 4;
 
+bool is_media(std::uint8_t type) {
+    return type == AUDIO_DATA || type == VIDEO_DATA || type == VIDEO_CONFIG;
+}
+
 // The server's own error codes (the protocol leaves them to the server).
 constexpr std::int32_t kNotAUserId = 1;
 constexpr std::int32_t kNoSuchRoom = 2;
@@ -252,9 +256,8 @@ std::size_t MeetingServer::connections() const {
 bool MeetingServer::wait_for(std::uint8_t type, std::size_t count, std::chrono::milliseconds timeout) const {
     std::unique_lock lock(mutex_);
     return received_changed_.wait_for(lock, timeout, [&] {
-        return static_cast<std::size_t>(
-                   std::count_if(received_.begin(), received_.end(),
-                                 [&](const auto& record) { return record.type == type; })) >= count;
+        const auto counted = received_counts_.find(type);
+        return counted != received_counts_.end() && counted->second >= count;
     });
 }
 
@@ -264,10 +267,25 @@ void MeetingServer::set_observer(std::function<void(const MeetingRecord&)> obser
 }
 
 void MeetingServer::accept(Socket socket) {
+    drop_closed_links();
     std::lock_guard lock(mutex_);
     auto link = std::make_shared<Link>(next_link_++, std::move(socket));
     links_.push_back(link);
     link->thread = std::thread([this, link] { serve(link); });
+}
+
+void MeetingServer::drop_closed_links() {
+    std::list<std::shared_ptr<Link>> closed;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto it = links_.begin(); it != links_.end();) {
+            const auto next = std::next(it);
+            if (!(*it)->open) closed.splice(closed.end(), links_, it);
+            it = next;
+        }
+    }
+    for (const auto& link : closed)
+        if (link->thread.joinable()) link->thread.join();
 }
 
 void MeetingServer::serve(const std::shared_ptr<Link>& link) {
@@ -295,11 +313,12 @@ void MeetingServer::handle(const std::shared_ptr<Link>& link, std::uint8_t type,
     {
         std::lock_guard lock(mutex_);
         record = {link->id, link->user, type, body};
-        received_.push_back(record);
+        ++received_counts_[type];
         observer = observer_;
-        if (type == AUDIO_DATA || type == VIDEO_DATA || type == VIDEO_CONFIG) {
+        if (is_media(type)) {
             relay_locked(out, *link, type, body);
         } else {
+            received_.push_back(record);
             request_locked(out, link, type, body);
         }
     }
@@ -364,8 +383,10 @@ bool MeetingServer::request_locked(Outbox& out, const std::shared_ptr<Link>& lin
                 answer_locked(out, link, seq, type, error_fields(kNoSuchRoom, "no such room"));
                 return true;
             }
-            for (const std::int32_t member : room->members)
+            for (const std::int32_t member : room->members) {
                 if (auto other = link_of_locked(member)) other->room = 0;
+                video_formats_.erase({room_id, member});
+            }
             rooms_.erase(rooms_.begin() + (room - rooms_.data()));
             answer_locked(out, link, seq, type, field32(ROOM_ID, room_id));
             for (const auto& other : links_)
@@ -426,6 +447,10 @@ void MeetingServer::enter_locked(Outbox& out, const std::shared_ptr<Link>& link,
     std::string members;
     for (const std::int32_t member : room.members) members += member_fields(member);
     out.add(link, packet(MEMBER_LIST, members));
+    // The speakers' pictures cannot be decoded without their formats, sent only when they change.
+    for (std::size_t i = 0; i < room.members.size() && i < kSpeakers; ++i)
+        if (const auto format = video_formats_.find({room_id, room.members[i]}); format != video_formats_.end())
+            out.add(link, format->second);
     to_room_locked(out, room, packet(MEMBER_JOINED, member_fields(link->user)), link.get());
     speakers_locked(out, room);
 }
@@ -438,6 +463,7 @@ void MeetingServer::leave_locked(Outbox& out, Link& link) {
     if (at == room->members.end()) return;
     const bool was_speaker = static_cast<std::size_t>(at - room->members.begin()) < kSpeakers;
     room->members.erase(at);
+    video_formats_.erase({room->id, link.user});
     to_room_locked(out, *room, packet(MEMBER_LEFT, field32(USER_ID, link.user)), nullptr);
     if (was_speaker) speakers_locked(out, *room);
 }
@@ -455,7 +481,9 @@ void MeetingServer::relay_locked(Outbox& out, Link& link, std::uint8_t type, std
                                                          : USER_ID;
     if (body.size() < 6 || static_cast<std::uint8_t>(body[0]) != header_tag) return;
     body.replace(1, 4, u32(static_cast<std::uint32_t>(link.user)));
-    to_room_locked(out, *room, packet(type, body), &link);
+    const std::string relayed = packet(type, body);
+    if (type == VIDEO_CONFIG) video_formats_[{room->id, link.user}] = relayed;
+    to_room_locked(out, *room, relayed, &link);
 }
 
 void MeetingServer::speakers_locked(Outbox& out, const MeetingRoom& room) {

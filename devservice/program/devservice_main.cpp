@@ -200,9 +200,17 @@ void log_refusal(std::size_t account_length, std::int32_t code, const std::strin
                  reason.c_str());
 }
 
-// Neither names nor media: the packet's type and length.
+// Neither names nor media: the packet's type and length; media (audio 0x21, video formats 0x30,
+// pictures 0x31), dozens a second, only as a count at every thousandth.
 void log_meeting_packet(const loopback::MeetingRecord& record) {
+    constexpr std::uint64_t kMediaPerLine = 1000;
+    static std::uint64_t media = 0;
     std::lock_guard lock(log_mutex);
+    if (record.type == 0x21 || record.type == 0x30 || record.type == 0x31) {
+        if (++media % kMediaPerLine == 0)
+            std::fprintf(stderr, "meeting media packets received: %llu\n", static_cast<unsigned long long>(media));
+        return;
+    }
     std::fprintf(stderr, "meeting received link=%llu user=%d type=0x%02x bytes=%zu\n",
                  static_cast<unsigned long long>(record.link), record.user,
                  static_cast<unsigned>(record.type), record.body.size());

@@ -11,9 +11,12 @@ namespace qel::meetroom {
 class Imeetroom : public kx::interface_base {
 public:
     static constexpr const wchar_t* interface_name = kx::interface_names::ivideo_conference;
-    // The conference window of that enterprise and department, found or made, shown.
-    virtual void open_conference(int32_t ent_id, int32_t dept_id) = 0;
-    // The desktop-sharing window, made on first use, in front.
-    virtual void show_share_desktop() = 0;
+    // The conference window of that enterprise and department, found or made, shown in front:
+    // non-zero once it is in front, 0 when it could not be made.
+    virtual int32_t open_conference(int32_t ent_id, int32_t dept_id) = 0;
+    // The desktop-sharing window, made on first use, in front: the same result.
+    virtual int32_t show_share_desktop() = 0;
+    // Does nothing.
+    virtual void Reserved13() = 0;
 };
 }  // namespace qel::meetroom

@@ -6,6 +6,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -110,6 +111,34 @@ bool eventually(const std::function<bool()>& condition) {
     return true;
 }
 
+// The fake clock, counting the looks at its steady time: the line's client looks once as a
+// connect attempt starts and once per pass of its wait, so a test knows when a pass saw a time.
+class CountingClock : public winport::ManualClock {
+public:
+    steady_time steady_now() const override {
+        {
+            std::lock_guard hold(mutex_);
+            ++looks_;
+        }
+        looked_.notify_all();
+        return ManualClock::steady_now();
+    }
+    std::uint64_t looks() const {
+        std::lock_guard hold(mutex_);
+        return looks_;
+    }
+    // Waits (bounded) until the steady time was looked at `times` times in all.
+    bool wait_for_looks(std::uint64_t times) const {
+        std::unique_lock hold(mutex_);
+        return looked_.wait_for(hold, 5s, [&] { return looks_ >= times; });
+    }
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::condition_variable looked_;
+    mutable std::uint64_t looks_ = 0;
+};
+
 class MeetingLineTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server.start(0)) << server.last_error(); }
@@ -155,7 +184,7 @@ protected:
     }
 
     // Declared first: the line's threads read it until the line is gone.
-    winport::ManualClock clock;
+    CountingClock clock;
     winport::ScopedClock installed{clock};
     loopback::MeetingServer server;
     RecordingSession session;
@@ -298,22 +327,27 @@ TEST_F(MeetingLineTest, SilentLineSendsOneKeepAlivePerTenSecondsAndNoneWhileMedi
     }
     ASSERT_TRUE(server.wait_for(0x21, 600, 5s));
     EXPECT_EQ(keepalives(), 0u);
-    // Silent: seconds pass one by one, with time for the sender to look at the clock each time.
-    int seconds = 0;
-    std::vector<int> sent_at;
-    while (sent_at.size() < 2 && seconds < 30) {
-        clock.advance(1s);
-        ++seconds;
-        std::this_thread::sleep_for(30ms);
-        if (keepalives() > sent_at.size()) sent_at.push_back(seconds);
-    }
-    // Never before 10 s of silence; a busy machine may let the sender look at the clock a step late.
-    ASSERT_EQ(sent_at.size(), 2u);
-    EXPECT_GE(sent_at[0], 10);
-    EXPECT_LE(sent_at[0], 12);
-    EXPECT_GE(sent_at[1] - sent_at[0], 10);
-    EXPECT_LE(sent_at[1] - sent_at[0], 12);
-    EXPECT_EQ(keepalives(), 2u);
+    // Silent seconds pass one by one, each seen by a whole pass of the sender: a keep-alive it
+    // writes on seeing the time has gone out before its next look at the clock.
+    const auto silent_seconds = [&](int seconds) {
+        for (int second = 1; second <= seconds; ++second) {
+            clock.advance(1s);
+            if (!clock.wait_for_looks(clock.looks() + 2)) return false;
+        }
+        return true;
+    };
+    // A request arrives after whatever went out before it, and starts the silence anew.
+    std::size_t requests = 0;
+    const auto sentinel = [&] {
+        return line.builder().room_list(line.next_sequence()) && server.wait_for(0x11, ++requests, 5s);
+    };
+    ASSERT_TRUE(silent_seconds(9));
+    ASSERT_TRUE(sentinel());
+    EXPECT_EQ(keepalives(), 0u) << "before ten seconds of silence";
+    ASSERT_TRUE(silent_seconds(10));
+    ASSERT_TRUE(server.wait_for(0x08, 1, 5s)) << "at ten seconds of silence";
+    ASSERT_TRUE(sentinel());
+    EXPECT_EQ(keepalives(), 1u);
 }
 
 // A port nothing listens on: bound, never listened to.
@@ -348,7 +382,9 @@ public:
             filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
             ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
         }
-        std::this_thread::sleep_for(50ms);
+        // The backlog of 0 is full once the first filler's connection is queued.
+        pollfd queued{fillers_[0], POLLOUT, 0};
+        EXPECT_EQ(::poll(&queued, 1, 5000), 1) << "the first filler connected";
     }
     ~FullListener() {
         for (int filler : fillers_) ::close(filler);
@@ -369,10 +405,13 @@ TEST_F(MeetingLineTest, ConnectFailuresReportTheirSocketErrors) {
     EXPECT_TRUE(line.has_running_client());  // a failed connect leaves the run flag set
 
     FullListener full;
+    const std::uint64_t before = clock.looks();
     line.connect(local(full.port()), "10001");
-    std::this_thread::sleep_for(30ms);
+    // The attempt took its start and passed once: its limit counts from the time before the advance.
+    ASSERT_TRUE(clock.wait_for_looks(before + 2));
     clock.advance(8900ms);
-    std::this_thread::sleep_for(30ms);
+    // A whole pass on the advanced time ended with the next look.
+    ASSERT_TRUE(clock.wait_for_looks(clock.looks() + 2));
     EXPECT_EQ(session.count("connect " + std::to_string(SOCK_ERR_TIMED_OUT)), 0u);
     clock.advance(100ms);
     ASSERT_TRUE(session.wait_for("connect " + std::to_string(SOCK_ERR_TIMED_OUT)));
@@ -381,8 +420,9 @@ TEST_F(MeetingLineTest, ConnectFailuresReportTheirSocketErrors) {
 
 TEST_F(MeetingLineTest, DroppingALineWhosePeerNeverAnswersReturnsAtOnceAndNothingFiresLater) {
     FullListener full;
+    const std::uint64_t before = clock.looks();
     line.connect(local(full.port()), "10001");
-    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(clock.wait_for_looks(before + 2)) << "the attempt waits for its answer";
     auto started = std::chrono::steady_clock::now();
     line.disconnect();
     EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
@@ -400,8 +440,10 @@ TEST_F(MeetingLineTest, DroppingALineWhosePeerNeverAnswersReturnsAtOnceAndNothin
     clock.advance(20s);
     server.send_raw(speakers_packet({1}));
     server.close_connections();
-    std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(session.events().size(), reported);
+    // The next line's connect comes after whatever the dropped one could still have reported.
+    line.connect(local(server.port()), "10001");
+    ASSERT_TRUE(session.wait_for("connect 0", 2));
+    EXPECT_EQ(session.events().size(), reported + 1);
     EXPECT_EQ(session.count("disconnected"), 0u);
     EXPECT_EQ(keepalives(), 0u);
 }

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -131,6 +132,15 @@ TEST(RtmpChunks, ReassemblesMessagesAndRefusesWhatBreaksTheStream) {
              b.insert(b.end(), {0, 1});
              return b;
          }()},
+        {"a new message over an unfinished one",
+         [] {
+             bytes b = header(300, 8);
+             b.resize(b.size() + 128, 1);
+             const bytes again = header(300, 8);
+             b.insert(b.end(), again.begin(), again.end());
+             b.resize(b.size() + 128, 2);
+             return b;
+         }()},
     };
     for (const auto& c : broken) {
         SCOPED_TRACE(c.name);
@@ -169,6 +179,13 @@ TEST(RtmpAmf0, ReadsWhatFitsAndRefusesLengthsPastTheData) {
     EXPECT_EQ(name, "onStatus");
     EXPECT_EQ(code, "NetStream.Play.Start");
     EXPECT_TRUE(reader.at_end());
+
+    // A status sent as an ECMA array: its count, then properties as an object's.
+    const bytes array = {0x08, 0, 0, 0, 1, 0, 4, 'c', 'o', 'd', 'e', 0x02, 0, 2, 'o', 'k', 0, 0, 0x09};
+    amf0_reader array_reader(array.data(), array.size());
+    ASSERT_TRUE(array_reader.read_object("code", &code));
+    EXPECT_EQ(code, "ok");
+    EXPECT_TRUE(array_reader.at_end());
 
     bytes deep;
     for (int i = 0; i < 40; ++i) deep.insert(deep.end(), {0x03, 0x00, 0x01, 'a'});
@@ -209,6 +226,9 @@ TEST(RtmpStream, APeerBreakingTheProtocolEndsTheStreamCleanly) {
     bytes bad_result;
     test::amf_string(bad_result, "_result");
     bad_result.insert(bad_result.end(), {0x00, 0x3F});  // a number cut short
+    bytes refused;
+    test::amf_string(refused, "_error");
+    test::amf_number(refused, std::numeric_limits<double>::quiet_NaN());
     const struct {
         const char* name;
         bytes script;
@@ -216,6 +236,7 @@ TEST(RtmpStream, APeerBreakingTheProtocolEndsTheStreamCleanly) {
         {"oversized chunk size", with(set_chunk_size(1 << 20))},
         {"message length past the cap", with(header(0x7FFFFF, 9))},
         {"bad AMF0 answer", test::chunked(3, 20, 0, 0, bad_result)},
+        {"refusal of no number", test::chunked(3, 20, 0, 0, refused)},
         {"video tag shorter than its header", with(test::chunked(6, 9, 1, 0, {0x17, 0x01}))},
         {"continuation of a chunk stream never begun", with({0x47, 0, 0, 0, 0, 0, 1, 9})},
     };

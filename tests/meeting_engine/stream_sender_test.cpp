@@ -21,6 +21,14 @@ using test::wait_until;
 class recording_line final : public StreamSender::Callback {
 public:
     std::atomic<std::uint32_t> queued{0};
+    // One per pacing decision of a speaker's pass.
+    std::atomic<std::uint64_t> queue_reads{0};
+
+    // Waits until the sender decided on the queue `more` times after this call.
+    bool wait_for_decisions(std::uint64_t more) {
+        const std::uint64_t until = queue_reads + more;
+        return wait_until([&] { return queue_reads >= until; });
+    }
 
     void send_level(float level) override { add("level " + std::to_string(level)); }
     void send_audio(const std::uint8_t*, std::size_t, std::uint32_t) override { add("audio"); }
@@ -32,7 +40,10 @@ public:
         ASSERT_TRUE(meeting::read_video_format_record(data, length, record));
         add("config " + std::to_string(record.width) + "x" + std::to_string(record.height));
     }
-    std::uint32_t queued_bytes() override { return queued; }
+    std::uint32_t queued_bytes() override {
+        ++queue_reads;
+        return queued;
+    }
     void on_local_video(if_media_sample*) override {}
 
     std::vector<std::string> sent() {
@@ -112,9 +123,14 @@ TEST(StreamSender, AListenerSendsOnlyLevelsAndOnlyWhenTheyMoveByMoreThanThree) {
     {
         microphone mic(sender, 40.0f);
         ASSERT_TRUE(wait_until([&] { return line.count("level") >= 3; }));
-        std::this_thread::sleep_for(400ms);  // settled within 3.0 of the last report
+        // Halving the distance each pass, the level settles within 3.0 of the last report in
+        // a few passes; it is then reported again only after over a hundred more.
+        const auto passes_from = [&](std::uint64_t from, std::uint64_t more) {
+            return wait_until([&] { return sender.passes() >= from + more; });
+        };
+        ASSERT_TRUE(passes_from(sender.passes(), 16));
         const std::size_t settled = line.count("level");
-        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(passes_from(sender.passes(), 12));
         EXPECT_EQ(line.count("level"), settled);
     }
     sender.stop();
@@ -133,22 +149,22 @@ TEST(StreamSender, ACongestedLineStopsEncodingUntilItDrainsAndVideoWaitsForAShor
     sender.start();
     microphone mic(sender, 1.0f);
     show(sender, picture(352, 288, 0));
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(line.wait_for_decisions(10));
     EXPECT_EQ(line.count("audio"), 0u);
     EXPECT_EQ(line.count("video"), 0u);
     line.queued = 6000;  // under the limit, but congested until it drains to 1024
-    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(line.wait_for_decisions(10));
     EXPECT_EQ(line.count("audio"), 0u);
     line.queued = 1024;
     ASSERT_TRUE(wait_until([&] { return line.count("audio") > 0; }));
     line.queued = 6000;  // drained: audio goes on, video waits for less than 5120 bytes
     const std::size_t videos = line.count("video");
-    std::this_thread::sleep_for(200ms);
+    show(sender, picture(352, 288, 40));
+    ASSERT_TRUE(line.wait_for_decisions(10));
     EXPECT_EQ(line.count("video"), videos);
     line.queued = 0;
-    // A camera switch reopens the encoder: a new format record goes before the next frame.
-    show(sender, picture(352, 288, 40));
     ASSERT_TRUE(wait_until([&] { return line.count("video") > videos; }));
+    // A camera switch reopens the encoder: a new format record goes before the next frame.
     show(sender, picture(640, 480, 80));
     ASSERT_TRUE(wait_until([&] { return line.count("config 640x480") == 1; }));
     ASSERT_TRUE(wait_until([&] { return line.count("video") > videos + 1; }));

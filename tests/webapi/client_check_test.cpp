@@ -24,6 +24,10 @@ TEST(WebApiClientCheck, VersionTable) {
         {"4.2.0.15", "4.2.0.15x", "4.3.0.0", 2}, {"4.2.0.15", "4.2.0.015", "4.1.0.0", 3},
         {"4.2.0.15", "4.2.0.16", "4.1.0.20", 2}, {"", "4.2.0.15", "4.1.0.0", 2},
         {"4.2.1.1", "4.2", "4.1.0.0", 3},        {"4.1.1.0", "4.2", "4.1.0.0", 1},
+        // Parts too large for a number compare as the largest, never wrapped round.
+        {"4.2.0.15", "99999999999999999999.0.0.15", "4.1.0.0", 2},
+        {"4.2.0.15", "4.99999999999999999999.0.15", "4.1.0.0", 2},
+        {"99999999999999999999.0.0.1", "4.2.0.9", "4.1.0.0", 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(webapi::CompareClientVersion(c.installed, c.version, c.min_version), c.state)

@@ -187,12 +187,37 @@ TEST_F(WebApiExchange, FailureLinesHoldNoCookieKeyOrBody) {
         EXPECT_EQ(log.find(hidden), std::string::npos) << hidden;
 }
 
+// The key is the value of a line named Set-Cookie: the words inside another line, which comes
+// first, are no cookie.
+TEST_F(WebApiExchange, AnotherHeaderNamingSetCookieDoesNotGiveTheKey) {
+    web_session_script script;
+    script.key_headers = {{"A-Note", "Set-Cookie: QV=NOTTHEKEY0123456789"}};
+    server_.set_script(script);
+    EXPECT_EQ(fetch(), webapi::WEBAPI_OK);
+    EXPECT_TRUE(server_.last_form().decrypted);
+}
+
 TEST(WebApiLogLines, HeadersShowCookieValuesAsLengths) {
     const std::wstring header =
         L"HTTP/1.1 200 OK\r\nSet-Cookie: QV=0123456789abcdef; Path=/\r\ncookie: a=1\r\nContent-Length: 2\r\n\r\n";
     EXPECT_EQ(
         webapi::HeaderForLog(header),
         L"HTTP/1.1 200 OK\r\nSet-Cookie: (28 characters)\r\ncookie: (4 characters)\r\nContent-Length: 2\r\n\r\n");
+}
+
+// A line is redacted by its name alone; a CR not followed by LF ends no line.
+TEST(WebApiLogLines, OnlyLinesNamedCookiesAreRedacted) {
+    struct row {
+        std::wstring header;
+        std::wstring shown;
+    };
+    const row rows[] = {
+        {L"SET-COOKIE:k=v\r\n", L"SET-COOKIE: (3 characters)\r\n"},
+        {L"X-Note: a\rSet-Cookie: k=v\r\n", L"X-Note: a\rSet-Cookie: k=v\r\n"},
+        {L"X-Set-Cookie: k=v\n", L"X-Set-Cookie: k=v\n"},
+        {L"Set-Cookie: " + std::wstring(100 * 1024, L'c') + L"\r\n", L"Set-Cookie: (102401 characters)\r\n"},
+    };
+    for (const row& r : rows) EXPECT_EQ(webapi::HeaderForLog(r.header), r.shown) << r.header;
 }
 
 }  // namespace

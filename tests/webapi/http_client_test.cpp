@@ -93,6 +93,26 @@ TEST_F(WebApiHttp, TheBodyIsDecodedWithOrWithoutACharset) {
     EXPECT_EQ(unnamed.GetResponseContent(), L"caf\u00e9 \u4f1a\u8bae");
 }
 
+// Header lines as long as libcurl passes them (100 KiB) are read line by line, as they came.
+TEST_F(WebApiHttp, LongCookieAndCharsetLinesAreReadWhole) {
+    const std::string cookie = "QV=" + std::string(100 * 1024 - 64, 'c');
+    const std::string charset(28000, 'x');
+    peer_.script("/long", answer_with("fine", {{"Set-Cookie", cookie}, {"Content-Type", "text/plain; charset=" + charset}}));
+    WinHttpClient client(wide_url(peer_, "/long"));
+    ASSERT_TRUE(client.SendHttpRequest(L"GET"));
+    EXPECT_EQ(client.GetResponseCookies(), widen(cookie) + L";");
+    EXPECT_EQ(client.GetResponseCharset(), widen(charset));
+    EXPECT_EQ(client.GetResponseContent(), L"fine");
+}
+
+// Cookies come only from lines named Set-Cookie (any case), not from the words inside another.
+TEST_F(WebApiHttp, CookiesComeOnlyFromLinesNamedSetCookie) {
+    peer_.script("/named", answer_with("", {{"X-Note", "Set-Cookie: QV=inside"}, {"set-cookie", "a=1"}}));
+    WinHttpClient client(wide_url(peer_, "/named"));
+    ASSERT_TRUE(client.SendHttpRequest(L"GET"));
+    EXPECT_EQ(client.GetResponseCookies(), L"a=1;");
+}
+
 TEST_F(WebApiHttp, ACutOffPageIsAskedForThreeTimesByGetAndTakenByPost) {
     peer_.script("/cut", answer_with("<html><body>half"));
     WinHttpClient get(wide_url(peer_, "/cut"));

@@ -152,6 +152,25 @@ TEST_F(WebApiJoin, RecordsOfAnotherShapeAreIgnoredUntilTheTimeOut) {
     EXPECT_NE(log_text().find("ERROR    : Launch Client Timeout!!!\r\n"), std::string::npos);
 }
 
+size_t thread_count() {
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) count += entry.exists();
+    return count;
+}
+
+// No thread of the library waits for a client it started: the library may be unloaded while the
+// client runs on.
+TEST_F(WebApiJoin, NoThreadOfTheLibraryWaitsForTheStartedClient) {
+    UiLib::SetTimerScale(0.01);  // the minute of waiting takes 0.6 s
+    setenv("WEBMEET_CLIENT_LIFETIME_MS", "5000", 1);
+    const size_t threads = thread_count();
+    EXPECT_EQ(join("silent"), webapi::WEBAPI_CLIENT_TIMEOUT);
+    unsetenv("WEBMEET_CLIENT_LIFETIME_MS");
+    ASSERT_TRUE(webapi::IsProcessRunning(widen(exe_))) << "the client lives on";
+    EXPECT_EQ(thread_count(), threads);
+    wait_until_client_ended();
+}
+
 TEST_F(WebApiJoin, AnotherProcessSendingToTheDialogGetsNothing) {
     const std::string gate = scratch_ / "gate";
     const std::string rogue_out = scratch_ / "rogue.out";

@@ -101,8 +101,10 @@ bool amf0_reader::skip() {
 bool amf0_reader::read_object(const char* key, std::string* value) {
     const std::uint8_t* p;
     if (!take(1, &p)) return false;
-    if (p[0] == amf_ecma_array && !take(4, &p)) return false;
-    if (p[0] != amf_object && p[0] != amf_ecma_array) return false;
+    const std::uint8_t marker = p[0];
+    // An ECMA array's count only hints at its properties, which end as an object's do.
+    if (marker == amf_ecma_array && !take(4, &p)) return false;
+    if (marker != amf_object && marker != amf_ecma_array) return false;
     return read_properties(1, key, value);
 }
 

@@ -59,8 +59,10 @@ int rtmp_chunk_reader::take_chunk() {
     }
     chunk_stream& stream = found->second;
     if (format != 0 && !stream.started) return -1;
-    // A new message begins unless this chunk continues one (type 3 with payload still missing).
+    // A new message begins unless this chunk continues one (type 3 with payload still missing);
+    // a new header over a message still missing payload would join the two.
     const bool continues = format == 3 && !stream.payload.empty();
+    if (format <= 2 && !stream.payload.empty()) return -1;
     std::uint32_t field = 0;
     std::uint32_t length = stream.length;
     std::uint8_t type = stream.type;

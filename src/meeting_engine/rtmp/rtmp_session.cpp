@@ -144,7 +144,7 @@ bool rtmp_session::on_command(const rtmp_message& message) {
     double transaction = 0;
     if (!reader.read_string(&name) || !reader.read_number(&transaction)) return false;
     if (name == "_error") {
-        trace("rtmp_session: the server refused command %d\n", static_cast<int>(transaction));
+        trace("rtmp_session: the server refused command %g\n", transaction);
         return false;
     }
     if (name == "_result" && state_ == 1 && transaction == 1) {

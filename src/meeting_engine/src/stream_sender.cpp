@@ -86,7 +86,7 @@ void StreamSender::run() {
     if (!audio_.add_capture_job(this)) return;
     if (video_ != nullptr) video_->add_job(this);
     bool fresh = true;
-    while (running_) {
+    for (; running_; ++passes_) {
         if (!speaker_) {
             smoothed_ += (latest_level_ - smoothed_) * 0.5f;
             if (std::fabs(smoothed_ - last_reported_) > 3.0f) {

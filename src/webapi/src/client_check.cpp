@@ -1,5 +1,6 @@
 #include "client_check.h"
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <strings.h>
@@ -39,9 +40,14 @@ std::vector<std::string> four_parts(const std::string& text, bool& replaced) {
     return {"4", "1", "1", "1"};
 }
 
-long head_value(const std::vector<std::string>& parts) {
-    return std::atol(parts[0].c_str()) * 10000 + std::atol(parts[1].c_str()) * 100 +
-           std::atol(parts[2].c_str());
+// A part's number as atol reads it (leading blanks, a sign, digits), saturated instead of wrapped.
+long long part_value(const std::string& part) {
+    return std::strtoll(part.c_str(), nullptr, 10);
+}
+
+// The first three parts, compared part by part.
+std::array<long long, 3> head_of(const std::vector<std::string>& parts) {
+    return {part_value(parts[0]), part_value(parts[1]), part_value(parts[2])};
 }
 
 bool text_member(const Json::Value& object, const char* name, std::string& out) {
@@ -110,11 +116,11 @@ int CompareClientVersion(const std::string& installed, const std::string& versio
         WEBAPI_LOG_DEBUG(L"ProcInstallTF : Server Version : %s Local Version : %s Full Setup Version: %s",
                          version.c_str(), installed.c_str(), min_version.c_str());
     }
-    const long local_head = head_value(local);
-    if (head_value(minimum) > local_head || head_value(server) > local_head) return 2;
-    const long local_build = std::atol(local[3].c_str());
-    const long server_build = std::atol(server[3].c_str());
-    if (std::atol(minimum[3].c_str()) > local_build) return 2;
+    const auto local_head = head_of(local);
+    if (head_of(minimum) > local_head || head_of(server) > local_head) return 2;
+    const long long local_build = part_value(local[3]);
+    const long long server_build = part_value(server[3]);
+    if (part_value(minimum[3]) > local_build) return 2;
     if (server_build == local_build) return 3;
     if (server[3].size() != local[3].size()) return 2;
     return server_build > local_build ? 1 : 2;

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <json/writer.h>
 #include <sys/wait.h>
-#include <thread>
+#include <mutex>
 #include <unistd.h>
 #include <wctype.h>
 
@@ -27,6 +27,12 @@ using qel::kx::utility::wide_to_utf8;
 constexpr unsigned kLaunchDelayMs = 100;
 constexpr unsigned kClientTimeoutMs = 60000;
 constexpr std::size_t kKeyLength = 16;
+
+// The clients started and not yet reaped. The client lives on after the join, so no thread of
+// the library waits for it (the library may be unloaded first): its exit status is collected at
+// the next start or when the library goes.
+std::mutex started_clients_mutex;
+std::vector<pid_t> started_clients;
 
 std::wstring lower(std::wstring text) {
     for (wchar_t& c : text) c = static_cast<wchar_t>(towlower(c));
@@ -57,14 +63,20 @@ bool IsProcessRunning(const std::wstring& file_name) {
     return false;
 }
 
+void ReapEndedClients() {
+    std::lock_guard hold(started_clients_mutex);
+    std::erase_if(started_clients, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+}
+
 pid_t LaunchProcess(const std::wstring& path, const std::vector<std::wstring>& arguments) {
     std::wstring line;
     for (const std::wstring& argument : arguments) line += (line.empty() ? L"" : L" ") + argument;
     WEBAPI_LOG_DEBUG(L"LaunchUI szPath = %ls, szParam = %ls", path.c_str(), line.c_str());
+    ReapEndedClients();
     const winport::SpawnResult started = winport::start_process(path, arguments);
     if (!started.ok()) return -1;
-    // The client lives on after the join; its exit status is collected whenever it ends.
-    std::thread([pid = started.pid] { waitpid(pid, nullptr, 0); }).detach();
+    std::lock_guard hold(started_clients_mutex);
+    started_clients.push_back(started.pid);
     return started.pid;
 }
 

@@ -30,8 +30,12 @@ std::wstring GetFileNameFromPath(const std::wstring& path);
 // A running process whose program file has the name `file_name` (letter case ignored).
 bool IsProcessRunning(const std::wstring& file_name);
 
-// Starts `path` with `arguments` (no shell); the child's id, or -1. The child is reaped when it ends.
+// Starts `path` with `arguments` (no shell); the child's id, or -1. A child that ended is reaped by
+// the next start or by ReapEndedClients.
 pid_t LaunchProcess(const std::wstring& path, const std::vector<std::wstring>& arguments);
+// Collects the exit status of every started client that ended (a client still running is left:
+// the host reaps it once it is the host's).
+void ReapEndedClients();
 
 // WebAPI_JoinSession's last step: a copy of "J09". Runs the join dialog on the calling thread,
 // which must be the UI thread.

@@ -1,3 +1,4 @@
+#include "client_launch.h"
 #include "guarded.h"
 #include "web_log.h"
 #include "web_task.h"
@@ -22,6 +23,7 @@ struct LibraryLifetime {
         webapi::CWebTask* instance = &task();
         instance->Stop();
         delete instance;
+        webapi::ReapEndedClients();
     }
 } library_lifetime;
 

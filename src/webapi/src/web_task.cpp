@@ -6,6 +6,7 @@
 
 #include "crypto_helpers.h"
 #include "framework/text.h"
+#include "header_lines.h"
 #include "web_log.h"
 #include "webapi/result_codes.h"
 #include "win_http_client.h"
@@ -153,21 +154,11 @@ int CWebTask::read_reply(const WinHttpClient& client, const std::string& body, c
 
 std::wstring HeaderForLog(const std::wstring& header) {
     std::wstring shown;
-    size_t start = 0;
-    while (start < header.size()) {
-        size_t end = header.find(L'\n', start);
-        end = end == std::wstring::npos ? header.size() : end + 1;
-        std::wstring line = header.substr(start, end - start);
-        start = end;
-        const size_t colon = line.find(L':');
-        const std::wstring name = colon == std::wstring::npos ? std::wstring() : line.substr(0, colon);
-        if (strcasecmp(wide_to_utf8(name).c_str(), "Set-Cookie") == 0 ||
-            strcasecmp(wide_to_utf8(name).c_str(), "Cookie") == 0) {
-            std::wstring value = line.substr(colon + 1);
-            while (!value.empty() && (value.back() == L'\n' || value.back() == L'\r')) value.pop_back();
-            line = name + L": (" + std::to_wstring(value.size()) + L" characters)\r\n";
-        }
-        shown += line;
+    for (const HeaderLine& line : HeaderLines(header)) {
+        if (IsNamed(line, L"Set-Cookie") || IsNamed(line, L"Cookie"))
+            shown += std::wstring(line.name) + L": (" + std::to_wstring(line.rest.size()) + L" characters)\r\n";
+        else
+            shown += line.whole;
     }
     return shown;
 }

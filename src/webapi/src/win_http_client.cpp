@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cwctype>
-#include <regex>
 
 #include "framework/text.h"
+#include "header_lines.h"
 #include "transfer_options.h"
 #include "transfer_settings.h"
 #include "web_log.h"
@@ -19,11 +19,6 @@ constexpr int kAttempts = 3;
 constexpr std::uint32_t kErrorNoUrl = 3;
 constexpr std::uint32_t kErrorInvalidData = 13;
 constexpr std::uint32_t kErrorBadVerb = 87;
-
-// The header's patterns: the charset's name, and the value of every Set-Cookie line without its
-// line end. Header names match in any letter case.
-const wchar_t* const kCharsetPattern = L"charset=([A-Za-z0-9\\-_]+)";
-const wchar_t* const kCookiePattern = L"Set-Cookie:[ \\t]*(.+?)\\r?\\n";
 
 struct Transfer {
     std::string* header;
@@ -49,12 +44,6 @@ size_t on_body(char* bytes, size_t size, size_t count, void* data) {
     }
     transfer->body->insert(transfer->body->end(), bytes, bytes + length);
     return length;
-}
-
-bool equal_ignoring_case(const std::wstring& a, const std::wstring& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
-               return std::towlower(x) == std::towlower(y);
-           });
 }
 
 std::wstring upper(std::wstring text) {
@@ -201,10 +190,10 @@ WinHttpClient::Attempt WinHttpClient::attempt(bool is_get) {
 
 void WinHttpClient::store_answer() {
     response_header_ = utf8_to_wide(raw_header_);
-    std::vector<std::wstring> found;
-    if (!force_charset && MatchPattern(kCharsetPattern, response_header_, found))
-        response_charset_ = found.front();
-    if (MatchPattern(kCookiePattern, response_header_, found)) {
+    if (!force_charset)
+        if (std::wstring charset = HeaderCharset(response_header_); !charset.empty())
+            response_charset_ = std::move(charset);
+    if (const std::vector<std::wstring> found = HeaderCookies(response_header_); !found.empty()) {
         std::wstring list = response_cookies_;
         for (const std::wstring& cookie : found) {
             if (!list.empty()) list += list.back() == L';' ? L" " : L"; ";
@@ -219,25 +208,6 @@ void WinHttpClient::store_answer() {
     status_code_ = std::to_wstring(status);
     // "ANSI" text is UTF-8 here, so a named charset other than UTF-8 decodes the same way.
     response_content_ = utf8_to_wide(std::string(received_.begin(), received_.end()));
-}
-
-bool MatchPattern(const std::wstring& pattern, const std::wstring& text, std::vector<std::wstring>& list) {
-    list.clear();
-    if (pattern.empty() || text.empty()) return false;
-    std::wregex expression;
-    try {
-        expression.assign(pattern, std::regex::ECMAScript | std::regex::icase);
-    } catch (const std::regex_error&) {
-        return false;
-    }
-    for (auto it = std::wsregex_iterator(text.begin(), text.end(), expression); it != std::wsregex_iterator();
-         ++it) {
-        const std::wstring group = (*it)[1].str();
-        if (std::none_of(list.begin(), list.end(),
-                         [&](const std::wstring& listed) { return equal_ignoring_case(listed, group); }))
-            list.push_back(group);
-    }
-    return !list.empty();
 }
 
 }  // namespace webapi

@@ -63,9 +63,4 @@ private:
     std::wstring status_code_;
 };
 
-// The first group of every match of `pattern` in `text`, each search starting where the previous
-// match ended; an entry equal to one already listed (ignoring case) is left out. False when the
-// pattern or the text is empty or the pattern does not parse.
-bool MatchPattern(const std::wstring& pattern, const std::wstring& text, std::vector<std::wstring>& list);
-
 }  // namespace webapi

@@ -40,6 +40,15 @@ TEST(MeetingProgram, NamesItsMeetingServerInTheClientSettings) {
     while (process.log().find(line) == std::string::npos && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_NE(process.log().find(line), std::string::npos) << process.log();
+    // Media are counted, not logged one by one.
+    std::string pictures;
+    for (int i = 0; i < 1000; ++i) pictures += std::string("\x00\x31\x00\x00", 4);
+    ASSERT_TRUE(client.write_all(pictures));
+    const std::string counted = "meeting media packets received: 1000";
+    while (process.log().find(counted) == std::string::npos && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_NE(process.log().find(counted), std::string::npos);
+    EXPECT_EQ(process.log().find("type=0x31"), std::string::npos);
     client.shutdown();
     EXPECT_EQ(process.stop(), 0);
 }

@@ -148,6 +148,45 @@ TEST_F(MeetingServerTest, FirstFourToEnterSpeakAndTheirMediaReachTheOthers) {
     for (int other : {2, 3, 4}) EXPECT_EQ(clients[other]->next(), packet('\x58', id_field('\x22', room)));
 }
 
+// A member entering after a speaker sent its video format gets the last one it sent, after the
+// member list; the media themselves are relayed and counted, never kept.
+TEST_F(MeetingServerTest, ALaterMemberGetsEachSpeakersLastVideoFormatAndNoMediaAreKept) {
+    const std::int32_t room = server.add_room("all hands");
+    Client speaker(server.port());
+    speaker.login(1);
+    speaker.send(enter(2, room));
+    ASSERT_EQ(speaker.next(), answer(2, '\x14', id_field('\x22', room) + text_field('\x23', "")));
+    ASSERT_EQ(speaker.next(), packet('\x15', member(1)));
+    ASSERT_EQ(speaker.next(), speakers({1}));
+    const auto format = [](std::uint32_t width) { return "\x12" + u32(99) + "\x14\x12\x01\x01" + u32(width); };
+    speaker.send(packet('\x30', format(320)));
+    speaker.send(packet('\x30', format(640)));
+    const std::string picture = "\x16" + u32(99) + u32(1) + "\x07\x18" + "h264";
+    for (int i = 0; i < 50; ++i) speaker.send(packet('\x31', picture));
+    ASSERT_TRUE(server.wait_for(0x31, 50, 5s));
+    for (const loopback::MeetingRecord& record : server.received())
+        EXPECT_TRUE(record.type != 0x30 && record.type != 0x31) << "a media packet was kept";
+
+    Client later(server.port());
+    later.login(2);
+    later.send(enter(2, room));
+    EXPECT_EQ(later.next(), answer(2, '\x14', id_field('\x22', room) + text_field('\x23', "")));
+    EXPECT_EQ(later.next(), packet('\x15', member(1) + member(2)));
+    EXPECT_EQ(later.next(), packet('\x30', "\x12" + u32(1) + "\x14\x12\x01\x01" + u32(640)));
+    EXPECT_EQ(later.next(), speakers({1, 2}));
+
+    // A speaker who left has no format any more.
+    speaker.send(enter(3, 0));
+    EXPECT_EQ(later.next(), packet('\x51', id_field('\x12', 1)));
+    EXPECT_EQ(later.next(), speakers({2}));
+    Client third(server.port());
+    third.login(3);
+    third.send(enter(2, room));
+    EXPECT_EQ(third.next(), answer(2, '\x14', id_field('\x22', room) + text_field('\x23', "")));
+    EXPECT_EQ(third.next(), packet('\x15', member(2) + member(3)));
+    EXPECT_EQ(third.next(), speakers({2, 3}));
+}
+
 TEST_F(MeetingServerTest, TestsScriptRefusalsWithheldAnswersRawBytesAndClosing) {
     Client client(server.port());
     server.refuse(0x01, 60, "refused");

@@ -114,10 +114,15 @@ public:
 
 class rooms_recorder : public recorder<qel::meetroom::Imeetroom> {
 public:
-    void open_conference(int32_t ent, int32_t dept) override {
+    int32_t open_conference(int32_t ent, int32_t dept) override {
         note(L"open_conference " + num(ent) + L" " + num(dept));
+        return 1;
     }
-    void show_share_desktop() override { note(L"show_share_desktop"); }
+    int32_t show_share_desktop() override {
+        note(L"show_share_desktop");
+        return 1;
+    }
+    void Reserved13() override {}
 };
 
 // Answers with the codes set here; the install checks write `setup`.

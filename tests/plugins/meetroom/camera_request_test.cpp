@@ -8,7 +8,6 @@
 #include "fake_host.h"
 #include "framework/text.h"
 #include "http_client_impl.h"
-#include "interface/istr.h"
 #include "interface/log_interface.h"
 #include "interface/module_ids.h"
 #include "line_log.h"
@@ -23,7 +22,7 @@ using namespace qel::meetroom;
 using namespace std::chrono_literals;
 using qel::kx::utility::utf8_to_wide;
 
-// One event of meetroom's centre as a handler saw it (its texts taken and released).
+// One event of meetroom's centre as a handler saw it: its reply to this test's requests.
 struct seen_event {
     uint32_t id;
     std::wstring text;
@@ -94,27 +93,23 @@ protected:
     UiLib::EventCenter events_;
     CameraRequest requests_{events_};
     std::vector<seen_event> seen_;
+    const uint64_t asker_ = new_camera_asker();
     UiLib::EventHandler handler_{[this](UiLib::EventArgs& args) {
-        auto* text = reinterpret_cast<qel::kx::istr*>(args.wParam);
-        seen_event event{args.id, qel::kx::istr_text(text), {}, args.lParam};
-        if (text) text->release();
-        if (args.id == EVT_MR_CMS_STREAM || args.id == EVT_MR_RTMP_STREAM) {
-            auto* serial = reinterpret_cast<qel::kx::istr*>(args.lParam);
-            event.second = qel::kx::istr_text(serial);
-            if (serial) serial->release();
-        }
-        seen_.push_back(std::move(event));
+        ASSERT_EQ(camera_reply_for(args, asker_ + 1), nullptr) << "a reply for another asker";
+        const camera_reply* reply = camera_reply_for(args, asker_);
+        ASSERT_NE(reply, nullptr) << "a reply for this test's requests";
+        seen_.push_back({args.id, reply->text, reply->serial, reply->province_id});
     }};
 };
 
 TEST_F(CameraRequestTest, ProvincesAndADevicePageArriveAsEvents) {
-    ASSERT_TRUE(requests_.RequestProvince());
+    ASSERT_TRUE(requests_.RequestProvince(asker_));
     ASSERT_TRUE(wait_for_events(1));
     EXPECT_EQ(seen_[0].id, EVT_MR_REQUEST_PROVINCE);
     EXPECT_NE(seen_[0].text.find(LR"({"provinceId":44,"provinceName":"广东省"})"), std::wstring::npos);
     EXPECT_NE(seen_[0].text.find(L"浙江省"), std::wstring::npos);
 
-    ASSERT_TRUE(requests_.RequestDevice(33, 5, 9, 1, 30));
+    ASSERT_TRUE(requests_.RequestDevice(asker_, 33, 5, 9, 1, 30));
     ASSERT_TRUE(wait_for_events(2));
     EXPECT_EQ(seen_[1].id, EVT_MR_REQUEST_DEVICE);
     EXPECT_EQ(seen_[1].value, 33);
@@ -126,7 +121,7 @@ TEST_F(CameraRequestTest, ProvincesAndADevicePageArriveAsEvents) {
 
 TEST_F(CameraRequestTest, TheDirectoryAnswersOnlyTokensItIssued) {
     token_ = "forged";
-    ASSERT_TRUE(requests_.RequestProvince());
+    ASSERT_TRUE(requests_.RequestProvince(asker_));
     ASSERT_TRUE(wait_for_events(1));
     EXPECT_EQ(seen_[0].text, LR"({"code":401,"data":[]})");
 }
@@ -134,7 +129,7 @@ TEST_F(CameraRequestTest, TheDirectoryAnswersOnlyTokensItIssued) {
 TEST_F(CameraRequestTest, AFailedDirectoryRequestLogsItsUrlWithoutTheTokenAndStillPosts) {
     use_base("http://127.0.0.1:1/kelvo/");  // a port nobody listens on
     token_ = directory_.issue_token();
-    ASSERT_TRUE(requests_.RequestProvince());
+    ASSERT_TRUE(requests_.RequestProvince(asker_));
     ASSERT_TRUE(wait_for_events(1));
     EXPECT_EQ(seen_[0].text, L"");
     EXPECT_EQ(log_->count(L"CameraRequest::RequestProvince(): http get["), 1);
@@ -144,10 +139,10 @@ TEST_F(CameraRequestTest, AFailedDirectoryRequestLogsItsUrlWithoutTheTokenAndSti
 
 TEST_F(CameraRequestTest, AnEmptyBaseOrServerStartsNothing) {
     use_base("");
-    EXPECT_FALSE(requests_.RequestProvince());
-    EXPECT_FALSE(requests_.RequestDevice(44, 5, 9, 1, 30));
-    EXPECT_FALSE(requests_.RequestStartCmsStream(L"", L"gd-101", 1));
-    EXPECT_FALSE(requests_.RequestRtmpStream(L"", L"gd-101", L"RTMP", 1));
+    EXPECT_FALSE(requests_.RequestProvince(asker_));
+    EXPECT_FALSE(requests_.RequestDevice(asker_, 44, 5, 9, 1, 30));
+    EXPECT_FALSE(requests_.RequestStartCmsStream(asker_, L"", L"gd-101", 1));
+    EXPECT_FALSE(requests_.RequestRtmpStream(asker_, L"", L"gd-101", L"RTMP", 1));
     EXPECT_EQ(log_->count(L"CameraRequest::RequestProvince(): fail, url[qel_kelvo_interface_url] empty"), 1);
     EXPECT_EQ(log_->count(L"CameraRequest::RequestDevice(): fail, url[qel_kelvo_interface_url] empty"), 1);
     EXPECT_EQ(log_->count(L"CameraRequest::RequestStartCmsStream(): fail, url empty"), 1);
@@ -157,14 +152,14 @@ TEST_F(CameraRequestTest, AnEmptyBaseOrServerStartsNothing) {
 
 TEST_F(CameraRequestTest, AStreamIsStartedAndItsRtmpAddressFetched) {
     const std::wstring server = utf8_to_wide(directory_.streams_url());
-    ASSERT_TRUE(requests_.RequestStartCmsStream(server, L"gd-101", 1));
+    ASSERT_TRUE(requests_.RequestStartCmsStream(asker_, server, L"gd-101", 1));
     ASSERT_TRUE(wait_for_events(1));
     EXPECT_EQ(seen_[0].id, EVT_MR_CMS_STREAM);
     EXPECT_EQ(seen_[0].text, L"127.0.0.1:" + std::to_wstring(peer_.port())) << "the service is this server";
     EXPECT_EQ(seen_[0].second, L"gd-101");
     EXPECT_EQ(last_target(), "/streams/api/v1/startdevicestream?device=gd%2D101&channel=1&reserve=1");
 
-    ASSERT_TRUE(requests_.RequestRtmpStream(server, L"gd-101", L"RTMP", 1));
+    ASSERT_TRUE(requests_.RequestRtmpStream(asker_, server, L"gd-101", L"RTMP", 1));
     ASSERT_TRUE(wait_for_events(2));
     EXPECT_EQ(seen_[1].id, EVT_MR_RTMP_STREAM);
     EXPECT_EQ(seen_[1].text, L"rtmp://127.0.0.1:1935/live/gd-101");
@@ -172,7 +167,7 @@ TEST_F(CameraRequestTest, AStreamIsStartedAndItsRtmpAddressFetched) {
 }
 
 TEST_F(CameraRequestTest, ASerialIsFormEncodedIntoTheQuery) {
-    ASSERT_TRUE(requests_.RequestRtmpStream(utf8_to_wide(directory_.streams_url()), L"a b/c", L"RTMP", 1));
+    ASSERT_TRUE(requests_.RequestRtmpStream(asker_, utf8_to_wide(directory_.streams_url()), L"a b/c", L"RTMP", 1));
     wait_for_line(L"CameraRequest::RequestRtmpStream(): fail, code[404]");
     EXPECT_TRUE(seen_.empty());
     EXPECT_EQ(last_target(), "/streams/api/v1/getdevicestream?device=a+b%2Fc&channel=1&reserve=1");
@@ -204,8 +199,8 @@ TEST_F(CameraRequestTest, StreamRepliesOfAnotherShapePostNothing) {
         answer.body = r.body;
         peer_.script(path + (r.rtmp ? "/api/v1/getdevicestream" : "/api/v1/startdevicestream"), answer);
         const std::wstring server = utf8_to_wide(peer_.url(path));
-        ASSERT_TRUE(r.rtmp ? requests_.RequestRtmpStream(server, L"s", L"RTMP", 1)
-                           : requests_.RequestStartCmsStream(server, L"s", 1));
+        ASSERT_TRUE(r.rtmp ? requests_.RequestRtmpStream(asker_, server, L"s", L"RTMP", 1)
+                           : requests_.RequestStartCmsStream(asker_, server, L"s", 1));
         wait_for_line(r.line);
         EXPECT_TRUE(seen_.empty());
         fresh_log();

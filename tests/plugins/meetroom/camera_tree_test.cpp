@@ -4,7 +4,6 @@
 #include "camera_tree_nodes.h"
 #include "conf_window_fixture.h"
 #include "framework/text.h"
-#include "interface/istr.h"
 #include "peers/loopback/camera_directory_server.h"
 #include "province_tree_node.h"
 #include "published_stream.h"
@@ -57,10 +56,12 @@ protected:
     }
     void select(UiLib::CControlUI* row) { tree()->SelectItem(tree()->GetItemIndex(row)); }
     rtmp_video_player* preview() { return dynamic_cast<rtmp_video_player*>(manager_.FindRtmpVideo(0)); }
+    // The reply the window's request for `province` would get.
     void post_devices(const std::wstring& body, int32_t province) {
-        events_.PostEvent(EVT_MR_REQUEST_DEVICE,
-                          reinterpret_cast<UiLib::WPARAM>(static_cast<qel::kx::istr*>(new qel::kx::str_impl(body))),
-                          province);
+        post_reply(EVT_MR_REQUEST_DEVICE, {window()->camera_asker(), province, body, {}});
+    }
+    void post_reply(uint32_t id, camera_reply reply) {
+        events_.PostEvent(id, 0, 0, std::make_shared<camera_reply>(std::move(reply)));
         uitest::pump_for(20);
     }
 
@@ -108,6 +109,34 @@ TEST_F(CameraTreeTest, ProvincesFillTheTreeAndAProvinceAsksOnceForItsFirstPageOf
     ASSERT_TRUE(uitest::pump_until([&] { return guangdong->load_state() == ProvinceTreeNode::loaded; }));
     EXPECT_EQ(device_requests(), 2u);
     EXPECT_EQ(guangdong->GetCountChild(), 2);
+}
+
+// Every window's handlers see every reply of the requests; each window takes only its own.
+TEST_F(CameraTreeTest, TwoWindowsEachFillTheirTreeFromTheirOwnReplies) {
+    open_with_provinces();
+    conference_.open_conference(5, 8);
+    auto* second = dynamic_cast<DlgWrapper*>(manager_.FindConfWindow(5, 8));
+    ASSERT_NE(second, nullptr);
+    const auto tree_of = [](DlgWrapper& window) {
+        return dynamic_cast<UiLib::CTreeViewUI*>(window.GetPaintManager().FindControl(L"tree_camera"));
+    };
+    // The first window's handler ran for the second's reply before the second's did.
+    ASSERT_TRUE(uitest::pump_until([&] { return tree_of(*second)->GetCount() == 2; }));
+    EXPECT_EQ(tree()->GetCount(), 2) << "the first window took the second's provinces";
+
+    ProvinceTreeNode* theirs = second->FindProvinceNode(44);
+    ProvinceTreeNode* ours = window()->FindProvinceNode(44);
+    ASSERT_TRUE(theirs && ours);
+    tree_of(*second)->SetItemExpand(true, theirs);
+    ASSERT_TRUE(uitest::pump_until([&] { return theirs->load_state() == ProvinceTreeNode::loaded; }));
+    EXPECT_EQ(theirs->GetCountChild(), 2);
+    EXPECT_NE(second->FindCameraNode(L"gd-101"), nullptr);
+    EXPECT_EQ(ours->GetCountChild(), 0) << "the first window took the second's cameras";
+    EXPECT_EQ(window()->FindCameraNode(L"gd-101"), nullptr);
+    EXPECT_EQ(device_requests(), 1u);
+
+    second->Close(0);
+    ASSERT_TRUE(uitest::pump_until([&] { return manager_.FindConfWindow(5, 8) == nullptr; }));
 }
 
 TEST_F(CameraTreeTest, EmptyUnknownAndOddRepliesAreLoggedAndLeaveTheirRows) {
@@ -219,9 +248,7 @@ TEST_F(CameraTreeTest, ASelectedCamerasPreviewDrawsItsStream) {
 TEST_F(CameraTreeTest, AProvinceListThatCannotBeReadShowsTheEmptyPage) {
     conference_.open_conference(5, 7);
     ASSERT_TRUE(uitest::pump_until([&] { return tree() && tree()->GetCount() == 2; }));
-    events_.PostEvent(EVT_MR_REQUEST_PROVINCE,
-                      reinterpret_cast<UiLib::WPARAM>(static_cast<qel::kx::istr*>(new qel::kx::str_impl(L"<html>"))), 0);
-    uitest::pump_for(20);
+    post_reply(EVT_MR_REQUEST_PROVINCE, {window()->camera_asker(), 0, L"<html>", {}});
     EXPECT_EQ(log_->count(L"DlgWrapper::OnEventRequestProvince(): json parse fail"), 1);
     EXPECT_EQ(camera_page(), 0);
 }

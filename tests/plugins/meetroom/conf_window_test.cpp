@@ -195,6 +195,30 @@ TEST_F(ConfWindowTest, InvitingWithoutAVideoMakesRoom001AndCallsOnlyMembersNotAl
     EXPECT_EQ(server_.rooms().size(), 1u) << "the room is reused";
 }
 
+// Closing a window leaves the room only when that window entered it; the session goes with the
+// last window, and with it the login.
+TEST_F(ConfWindowTest, ClosingAWindowEndsOnlyTheConferenceItEnteredAndTheLastEndsTheSession) {
+    conference_.open_conference(5, 7);
+    ASSERT_TRUE(uitest::pump_until([&] { return manager_.IsLoggedIn(); }));
+    picker_.chosen = {L"1002"};
+    ASSERT_TRUE(uitest::click(*window(), window()->GetPaintManager(), L"btn_add_member"));
+    const int32_t room = manager_.GetCurrRoom();
+    ASSERT_NE(room, 0);
+
+    conference_.open_conference(5, 8);
+    DlgWrapper* other = dynamic_cast<DlgWrapper*>(manager_.FindConfWindow(5, 8));
+    ASSERT_NE(other, nullptr);
+    other->Close(0);
+    ASSERT_TRUE(uitest::pump_until([&] { return manager_.FindConfWindow(5, 8) == nullptr; }));
+    EXPECT_EQ(manager_.GetCurrRoom(), room) << "the other window ended the first one's conference";
+    EXPECT_TRUE(manager_.IsLoggedIn());
+
+    window()->Close(0);
+    ASSERT_TRUE(uitest::pump_until([&] { return window() == nullptr; }));
+    EXPECT_EQ(manager_.GetCurrRoom(), 0);
+    EXPECT_FALSE(manager_.IsLoggedIn()) << "logged in without a session";
+}
+
 TEST_F(ConfWindowTest, OnlyAnRtmpAddressInTheRoomSubjectIsTakenAsTheSharedVideo) {
     conference_.open_conference(5, 7);
     ASSERT_TRUE(uitest::pump_until([&] { return manager_.IsLoggedIn(); }));

@@ -59,7 +59,7 @@ TEST(MeetroomModule, OneObjectAnsweringTheConferenceInterface) {
     EXPECT_EQ(again, found);
     // The conference window opens (no meeting server is configured here); it goes before the
     // module does, as the host closes every window before unloading modules.
-    rooms->open_conference(5, 9);
+    EXPECT_NE(rooms->open_conference(5, 9), 0) << "the window in front";
     const std::vector<UiLib::HWND> opened = UiLib::FindWindows(L"DlgWrapper");
     ASSERT_EQ(opened.size(), 1u);
     UiLib::SendMessage(opened[0], UiLib::WM_CLOSE, 0, 0);

@@ -184,6 +184,28 @@ TEST_F(WebmeetImpl, ARequestThatNeverReportsEndsAtTheLimit) {
     waiting.Uninit();
 }
 
+// A call made while another waits for its result (the wait serves the thread's loop) answers busy
+// at once; the waiting call keeps its own result and limit.
+TEST_F(WebmeetImpl, ACallInsideAnotherCallsWaitAnswersBusy) {
+    const qel::webmeet::webapi_calls silent{
+        [](UiLib::HWND, unsigned, const wchar_t*) { return 1; },
+        noted_calls.check_client,
+        noted_calls.check_virtual_printer,
+        noted_calls.check_password,
+        noted_calls.join_session,
+        [] { return 0; },
+    };
+    qel::webmeet::webmeet_context context;
+    context.request_limit = 50ms;
+    qel::webmeet::webmeetImpl waiting(silent, context);
+    ASSERT_TRUE(waiting.Init());
+    int32_t nested = 0;
+    UiLib::Dispatcher::Post([&] { nested = waiting.Startwebmeet(L"s-2"); });
+    EXPECT_EQ(waiting.Startwebmeet(L"s-1"), webapi::WEBAPI_FAILED) << "the first call's limit";
+    EXPECT_EQ(nested, webapi::WEBAPI_BUSY);
+    waiting.Uninit();
+}
+
 // The module as the host loads it, with the global data's stand-in.
 TEST(WebmeetModule, TheModuleHandsOutItsObjectAndReportsThroughTheLauncherLibrary) {
     TempFolder data("XDG_DATA_HOME");

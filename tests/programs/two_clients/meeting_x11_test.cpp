@@ -1,6 +1,8 @@
 // The conference invitation between the two copies: A opens the conference from the department
 // page's video-meeting button (the local service's conference page, whose bridge call opens the
 // window), invites B through the member picker; B's call-in dock answers.
+#include <fstream>
+
 #include "two_clients.h"
 
 using namespace std::chrono_literals;
@@ -13,6 +15,8 @@ class MeetingX11 : public TwoClients {
 protected:
     void SetUp() override {
         TwoClients::SetUp();
+        // The conference plug-in's log lines on standard output: the states the steps wait for.
+        std::ofstream(dist_ / "data/log.ini", std::ios::app) << "\n[idll.meetroom.dll]\nlevel=7953\noutput_flag=1\n";
         // B first: A's windows, shown later, lie over B's (no window manager raises them).
         b_ = sign_in(accounts[1]);
         a_ = sign_in(accounts[0]);
@@ -30,7 +34,9 @@ protected:
             button = a_->place_of("ferlo_main", "cmd_btn_video_meeting", 2s);
         }
         if (!button || !a_->click_at(button->centre_x(), button->centre_y())) return false;
-        return a_->place_of("DlgWrapper", "btn_add_member", 60s).has_value();
+        // The window logs in to the meeting server as it opens; it invites only once logged in.
+        return a_->place_of("DlgWrapper", "btn_add_member", 60s).has_value() &&
+               a_->copy().wait_for("ConfManager::OnConfEvent(): login result[0]", 20s);
     }
 
     // A invites B, the only row of its recent conversations in the picker (the question "invite
@@ -39,10 +45,13 @@ protected:
         if (!open_conference() || !a_->click("DlgWrapper", "btn_add_member")) return false;
         const std::optional<place> recent = a_->place_of("dlg_choose_wrapper", "choose_tree_recent");
         if (!recent) return false;
-        // The picker fills its rows after it shows.
-        a_->copy().wait_until([] { return false; }, 1500ms);
-        if (!a_->click_at(recent->left + 60, recent->top + 20)) return false;
-        a_->copy().wait_until([] { return false; }, 500ms);
+        // The picker fills its rows after it shows: B's row, its id label inside the recent tree.
+        const std::optional<place> row = a_->place_of("dlg_choose_wrapper", "userid");
+        if (!row || row->top < recent->top || row->bottom > recent->bottom) return false;
+        // Choosing B adds B's removable row to the chosen list (the own row has no delete button).
+        if (!a_->click_at(row->centre_x(), row->centre_y()) ||
+            !a_->place_of("dlg_choose_wrapper", "btn_delete_item"))
+            return false;
         return a_->click("dlg_choose_wrapper", "btn_ok") &&
                b_->place_of("DlgCallinDock", "lbl_callin_name", 20s).has_value() &&
                b_->place_of("DlgCallinDock", "btn_agree", 1s).has_value();
@@ -62,7 +71,9 @@ TEST_F(MeetingX11, BAcceptingAsInvitationEntersTheConference) {
 TEST_F(MeetingX11, BRefusingAsInvitationOpensNoConference) {
     ASSERT_TRUE(invite_b()) << a_->copy().output() << b_->copy().output();
     ASSERT_TRUE(b_->click("DlgCallinDock", "btn_refuse"));
-    EXPECT_FALSE(b_->place_of("DlgWrapper", "btn_quit", 5s)) << b_->copy().output();
+    // B answers after its click was handled: A's row for B offers the recall once the answer came.
+    ASSERT_TRUE(a_->place_of("DlgWrapper", "btn_recall")) << a_->copy().output();
+    EXPECT_FALSE(b_->place_of("DlgWrapper", "btn_quit", 0s)) << b_->copy().output();
 }
 
 }  // namespace

@@ -69,6 +69,8 @@ public:
     // What the ring holds and how far it was consumed (for those who watch the pacing).
     unsigned buffered_samples();
     std::uint64_t consumed_samples();
+    // How often the thread went round its loop (for those who wait on its work).
+    std::uint64_t passes() const { return passes_; }
 
 private:
     void run();
@@ -86,6 +88,7 @@ private:
     std::atomic<bool> running_{false};
     std::thread thread_;
     std::atomic<bool> sender_waits_{false};
+    std::atomic<std::uint64_t> passes_{0};
     winport::Event wake_{winport::Event::Reset::automatic};
 
     std::atomic<float> latest_level_{0};

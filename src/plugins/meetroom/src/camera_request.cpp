@@ -1,16 +1,16 @@
 #include "camera_request.h"
 
+#include <atomic>
 #include <memory>
 #include <rapidjson/document.h>
-#include <thread>
 
 #include "framework/text.h"
 #include "httpwrap/http_client_interface.h"
-#include "interface/istr.h"
 #include "interface/log_interface.h"
 #include "interface/module_ids.h"
 #include "meetroom_event_center.h"
 #include "meetroom_events.h"
+#include "module_workers.h"
 
 namespace qel::meetroom {
 
@@ -28,8 +28,7 @@ constexpr const wchar_t* hidden_value = L"***";
 struct request_record {
     std::wstring url;
     std::wstring logged_url;
-    int32_t province_id = 0;
-    std::wstring serial;
+    camera_reply reply;
 };
 
 std::wstring encoded(const std::wstring& text) {
@@ -40,8 +39,16 @@ std::wstring formatted(const wchar_t* format, auto... values) {
     return kx::utility::format_wide(format, values...).value_or(std::wstring());
 }
 
-UiLib::WPARAM new_text(const std::wstring& text) {
-    return reinterpret_cast<UiLib::WPARAM>(static_cast<kx::istr*>(new kx::str_impl(text)));
+std::unique_ptr<request_record> new_request(uint64_t asker) {
+    auto request = std::make_unique<request_record>();
+    request->reply.asker = asker;
+    return request;
+}
+
+// Posts the record's reply with `text` as the one payload of event `id`.
+void post_reply(UiLib::EventCenter& events, uint32_t id, request_record& record, std::wstring text) {
+    record.reply.text = std::move(text);
+    events.PostEvent(id, 0, 0, std::make_shared<camera_reply>(std::move(record.reply)));
 }
 
 // GETs the record's URL through a new client of the HTTP component; false when none was had.
@@ -111,10 +118,22 @@ long position(const std::wstring& text, const wchar_t* part) {
 
 template <class Work>
 void start_thread(std::unique_ptr<request_record> request, Work work) {
-    std::thread([request = std::move(request), work]() mutable { work(*request); }).detach();
+    meetroom_workers().start([request = std::shared_ptr<request_record>(std::move(request)), work]() mutable {
+        work(*request);
+    });
 }
 
 }  // namespace
+
+uint64_t new_camera_asker() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
+const camera_reply* camera_reply_for(const UiLib::EventArgs& args, uint64_t asker) {
+    const auto* reply = static_cast<const camera_reply*>(args.spParam1.get());
+    return reply && reply->asker == asker ? reply : nullptr;
+}
 
 std::wstring stream_address_of_service(const std::wstring& service) {
     const long ip = position(service, L"IP=") + 3;
@@ -126,26 +145,26 @@ std::wstring stream_address_of_service(const std::wstring& service) {
     return address + L":" + port;
 }
 
-bool CameraRequest::RequestProvince() {
+bool CameraRequest::RequestProvince(uint64_t asker) {
     const std::wstring base = context_.base_url ? context_.base_url() : std::wstring();
     if (base.empty()) {
         QEL_LOG_ERROR(L"CameraRequest::RequestProvince(): fail, url[%ls] empty", directory_key);
         return false;
     }
     const std::wstring token = context_.token ? context_.token() : std::wstring();
-    auto request = std::make_unique<request_record>();
+    auto request = new_request(asker);
     request->url = base + formatted(L"emergency/getProvince.html?token=%ls", encoded(token).c_str());
     request->logged_url = base + formatted(L"emergency/getProvince.html?token=%ls", hidden_value);
     start_thread(std::move(request), [host = context_.host, events = &events_](request_record& record) {
         std::wstring body;
         if (!fetch(host, record, L"CameraRequest::RequestProvince", body)) return;
-        events->PostEvent(EVT_MR_REQUEST_PROVINCE, new_text(body), 0);
+        post_reply(*events, EVT_MR_REQUEST_PROVINCE, record, std::move(body));
     });
     return true;
 }
 
-bool CameraRequest::RequestDevice(int32_t province_id, int32_t enterprise_id, int32_t department_id,
-                                  int32_t page, int32_t page_size) {
+bool CameraRequest::RequestDevice(uint64_t asker, int32_t province_id, int32_t enterprise_id,
+                                  int32_t department_id, int32_t page, int32_t page_size) {
     const std::wstring base = context_.base_url ? context_.base_url() : std::wstring();
     if (base.empty()) {
         QEL_LOG_ERROR(L"CameraRequest::RequestDevice(): fail, url[%ls] empty", directory_key);
@@ -154,52 +173,51 @@ bool CameraRequest::RequestDevice(int32_t province_id, int32_t enterprise_id, in
     const wchar_t* path =
         L"emergency/getDevice.html?token=%ls&enterId=%d&deptId=%d&page=%d&pageSize=%d&provinceId=%d";
     const std::wstring token = context_.token ? context_.token() : std::wstring();
-    auto request = std::make_unique<request_record>();
+    auto request = new_request(asker);
     request->url = base + formatted(path, encoded(token).c_str(), enterprise_id, department_id, page,
                                     page_size, province_id);
     request->logged_url =
         base + formatted(path, hidden_value, enterprise_id, department_id, page, page_size, province_id);
-    request->province_id = province_id;
+    request->reply.province_id = province_id;
     start_thread(std::move(request), [host = context_.host, events = &events_](request_record& record) {
         std::wstring body;
         if (!fetch(host, record, L"CameraRequest::RequestDevice", body)) return;
-        events->PostEvent(EVT_MR_REQUEST_DEVICE, new_text(body), record.province_id);
+        post_reply(*events, EVT_MR_REQUEST_DEVICE, record, std::move(body));
     });
     return true;
 }
 
-bool CameraRequest::RequestStartCmsStream(const std::wstring& server, const std::wstring& serial,
-                                          int32_t channel) {
+bool CameraRequest::RequestStartCmsStream(uint64_t asker, const std::wstring& server,
+                                          const std::wstring& serial, int32_t channel) {
     if (server.empty()) {
         QEL_LOG_ERROR(L"CameraRequest::RequestStartCmsStream(): fail, url empty");
         return false;
     }
-    auto request = std::make_unique<request_record>();
+    auto request = new_request(asker);
     request->url = server + formatted(L"/api/v1/startdevicestream?device=%ls&channel=%d&reserve=1",
                                       encoded(serial).c_str(), channel);
     request->logged_url = request->url;
-    request->serial = serial;
+    request->reply.serial = serial;
     start_thread(std::move(request), [host = context_.host, events = &events_](request_record& record) {
         const wchar_t* who = L"CameraRequest::RequestStartCmsStream";
         std::wstring body, service;
         if (!fetch(host, record, who, body) || !stream_reply_value(body, "Service", who, service)) return;
-        events->PostEvent(EVT_MR_CMS_STREAM, new_text(stream_address_of_service(service)),
-                          static_cast<UiLib::LPARAM>(new_text(record.serial)));
+        post_reply(*events, EVT_MR_CMS_STREAM, record, stream_address_of_service(service));
     });
     return true;
 }
 
-bool CameraRequest::RequestRtmpStream(const std::wstring& server, const std::wstring& serial,
+bool CameraRequest::RequestRtmpStream(uint64_t asker, const std::wstring& server, const std::wstring& serial,
                                       const std::wstring&, int32_t channel) {
     if (server.empty()) {
         QEL_LOG_ERROR(L"CameraRequest::RequestRtmpStream(): fail, url empty");
         return false;
     }
-    auto request = std::make_unique<request_record>();
+    auto request = new_request(asker);
     request->url = server + formatted(L"/api/v1/getdevicestream?device=%ls&channel=%d&reserve=1",
                                       encoded(serial).c_str(), channel);
     request->logged_url = request->url;
-    request->serial = serial;
+    request->reply.serial = serial;
     start_thread(std::move(request), [host = context_.host, events = &events_](request_record& record) {
         const wchar_t* who = L"CameraRequest::RequestRtmpStream";
         std::wstring body, url;
@@ -208,8 +226,7 @@ bool CameraRequest::RequestRtmpStream(const std::wstring& server, const std::wst
             QEL_LOG_ERROR(L"CameraRequest::RequestRtmpStream(): rtmp empty");
             return;
         }
-        events->PostEvent(EVT_MR_RTMP_STREAM, new_text(url),
-                          static_cast<UiLib::LPARAM>(new_text(record.serial)));
+        post_reply(*events, EVT_MR_RTMP_STREAM, record, std::move(url));
     });
     return true;
 }

@@ -16,20 +16,35 @@ struct camera_context {
     std::function<std::wstring()> token;     // the signed-in user's access token
 };
 
+// What a request answers, the event's one shared payload (`spParam1`): every handler of the
+// centre reads the same record and none releases it; only the one that asked takes it.
+struct camera_reply {
+    uint64_t asker = 0;       // the number the request was made with
+    int32_t province_id = 0;  // of a device request
+    std::wstring text;        // the reply's body, the streaming service's "host:port" or the stream URL
+    std::wstring serial;      // the camera of a stream request
+};
+
+// A number no other asker of the process holds (each conference window takes one).
+uint64_t new_camera_asker();
+// The reply an event of the requests carries when `asker` made the request, else null.
+const camera_reply* camera_reply_for(const UiLib::EventArgs& args, uint64_t asker);
+
 // The camera directory and the streaming servers: each request runs on its own detached thread
-// and reports as an event of meetroom's event centre (payload texts are new istr objects with one
-// reference, which the handler releases). Called on the UI thread; true when the thread started.
+// and reports as an event of meetroom's event centre carrying a `camera_reply` for `asker`.
+// Called on the UI thread; true when the thread started.
 class CameraRequest {
 public:
     explicit CameraRequest(UiLib::EventCenter& events) : events_(events) {}
 
     void SetContext(camera_context context) { context_ = std::move(context); }
 
-    bool RequestProvince();
-    bool RequestDevice(int32_t province_id, int32_t enterprise_id, int32_t department_id, int32_t page,
-                       int32_t page_size);
-    bool RequestStartCmsStream(const std::wstring& server, const std::wstring& serial, int32_t channel);
-    bool RequestRtmpStream(const std::wstring& server, const std::wstring& serial,
+    bool RequestProvince(uint64_t asker);
+    bool RequestDevice(uint64_t asker, int32_t province_id, int32_t enterprise_id, int32_t department_id,
+                       int32_t page, int32_t page_size);
+    bool RequestStartCmsStream(uint64_t asker, const std::wstring& server, const std::wstring& serial,
+                               int32_t channel);
+    bool RequestRtmpStream(uint64_t asker, const std::wstring& server, const std::wstring& serial,
                            const std::wstring& protocol, int32_t channel);
 
 private:

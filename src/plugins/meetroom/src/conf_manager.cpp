@@ -87,10 +87,12 @@ bool ConfManager::Login(const wchar_t* user) {
 
 void ConfManager::Reset() {
     ClearRooms();
+    room_owner_ = nullptr;
     if (session_) {
         session_->release();
         session_ = nullptr;
     }
+    logged_in_ = false;
     server_configured_ = true;
     failure_kind_ = CONF_FAIL_CONNECT;
 }
@@ -113,7 +115,7 @@ bool ConfManager::CreateRoom(const std::wstring& name, const std::wstring& subje
     return true;
 }
 
-bool ConfManager::EnterRoom(int32_t room_id) {
+bool ConfManager::EnterRoom(int32_t room_id, const conf_window* owner) {
     QEL_TRACE_SCOPE(L"ConfManager::EnterRoom");
     if (!session_) {
         QEL_LOG_ERROR(L"ConfManager::EnterRoom(): SDK interface error, room[%u]",
@@ -125,6 +127,7 @@ bool ConfManager::EnterRoom(int32_t room_id) {
         return false;
     }
     AddRoom(room_id, L"");
+    room_owner_ = owner;
     const int32_t number = context_.user_number ? context_.user_number() : 0;
     AddMember(std::to_wstring(number), context_.user_name ? context_.user_name() : std::wstring(),
               MEMBER_IN_MEETING);
@@ -144,6 +147,7 @@ bool ConfManager::LeaveRoom() {
         return true;
     }
     std::erase_if(rooms_, [current](const auto& room) { return room->id == current; });
+    room_owner_ = nullptr;
     const bool left = session_->enter_room(0) != 0;
     if (left)
         QEL_LOG_INFO(L"ConfManager::LeaveRoom(): success, room[%d]", current);
@@ -384,6 +388,7 @@ void ConfManager::OnConfEvent(UiLib::EventArgs& args) {
             logged_in_ = data == 0;
             failure_kind_ = data == 0 ? CONF_FAIL_NONE : CONF_FAIL_LOGIN;
             state = data;
+            QEL_LOG_INFO(L"ConfManager::OnConfEvent(): login result[%d]", data);
             break;
         default:
             post = false;

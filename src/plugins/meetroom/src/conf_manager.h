@@ -52,13 +52,15 @@ public:
     bool Login(const wchar_t* user);
     void Reset();
     bool IsServerConfigured() const { return server_configured_; }
+    // From the session's login answer until its end (a release with Reset ends it too).
     bool IsLoggedIn() const { return logged_in_; }
     int32_t GetFailureKind() const { return failure_kind_; }
     int32_t GetLastCode() const { return last_code_; }
 
     // Rooms.
     bool CreateRoom(const std::wstring& name, const std::wstring& subject, int32_t& room_id, bool flag);
-    bool EnterRoom(int32_t room_id);
+    // `owner`: the window whose conference the room is (it alone leaves it as it closes).
+    bool EnterRoom(int32_t room_id, const conf_window* owner = nullptr);
     bool LeaveRoom();
     int32_t GetCurrRoom();
     int32_t RoomCount() const { return static_cast<int32_t>(rooms_.size()); }
@@ -86,6 +88,9 @@ public:
     void AddConfWindow(conf_window* window);
     void RemoveConfWindow(conf_window* window);
     conf_window* FindConfWindow(int32_t enterprise_id, int32_t department_id) const;
+    bool HasConfWindows() const { return !conf_windows_.empty(); }
+    // The window that entered the current room (EnterRoom's `owner`), until the room is left.
+    bool OwnsRoom(const conf_window* window) const { return window && room_owner_ == window; }
     void AddRtmpVideo(std::unique_ptr<RtmpVideo> player);
     RtmpVideo* FindRtmpVideo(int32_t id) const;
     int32_t RtmpVideoCount() const { return static_cast<int32_t>(rtmp_videos_.size()); }
@@ -116,6 +121,7 @@ private:
     int32_t failure_kind_ = CONF_FAIL_CONNECT;
     int32_t last_code_ = 0;
     std::vector<conf_window*> conf_windows_;
+    const conf_window* room_owner_ = nullptr;
     std::vector<std::unique_ptr<RtmpVideo>> rtmp_videos_;
 };
 

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QString>
 #include <filesystem>
-#include <thread>
+#include <memory>
 #include <uilib/screen.h>
 
 #include "callin_dock_place.h"
@@ -11,11 +11,11 @@
 #include "framework/text.h"
 #include "httpwrap/http_client_interface.h"
 #include "interface/imain.h"
-#include "interface/istr.h"
 #include "interface/log_interface.h"
 #include "interface/module_ids.h"
 #include "interface/talkpane_interface.h"
 #include "meetroom_events.h"
+#include "module_workers.h"
 #include "snapshot_file.h"
 
 namespace qel::meetroom {
@@ -110,7 +110,7 @@ void DlgCallinDock::StartSnapDownload() {
     const std::wstring folder = services_.image_folder ? services_.image_folder() : std::wstring();
     if (folder.empty() || call_.image_url.empty()) return;
     // The worker touches nothing of the dock: it reports to the event centre, which outlives it.
-    std::thread([folder, url = call_.image_url, host = services_.host, events = services_.events] {
+    meetroom_workers().start([folder, url = call_.image_url, host = services_.host, events = services_.events] {
         const std::wstring path = folder + snapshot_file_name(url);
         std::error_code ignored;
         const bool cached = std::filesystem::exists(kx::utility::wide_to_utf8(path), ignored);
@@ -121,15 +121,13 @@ void DlgCallinDock::StartSnapDownload() {
             return;
         }
         if (events)
-            events->PostEvent(EVT_MR_SNAP_READY,
-                              reinterpret_cast<UiLib::WPARAM>(static_cast<kx::istr*>(new kx::str_impl(path))), 0);
-    }).detach();
+            events->PostEvent(EVT_MR_SNAP_READY, 0, 0, std::make_shared<std::wstring>(path));
+    });
 }
 
 void DlgCallinDock::OnSnapReady(UiLib::EventArgs& args) {
-    auto* text = reinterpret_cast<kx::istr*>(args.wParam);
-    const std::wstring path = kx::istr_text(text);
-    if (text) text->release();
+    const auto* shared = static_cast<const std::wstring*>(args.spParam1.get());
+    const std::wstring path = shared ? *shared : std::wstring();
     std::error_code ignored;
     if (path.empty() || !std::filesystem::exists(kx::utility::wide_to_utf8(path), ignored)) {
         QEL_LOG_ERROR(L"DlgCallinDock::OnEventDownloadSanpImgSuccess(): file not exist");

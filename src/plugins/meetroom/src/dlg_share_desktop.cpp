@@ -8,6 +8,7 @@
 
 #include "framework/text.h"
 #include "interface/log_interface.h"
+#include "media_use.h"
 #include "meetroom_events.h"
 
 namespace qel::meetroom {
@@ -92,7 +93,7 @@ void DlgShareDesktop::Start() {
         trimmed(Control(L"edit_rtmp_stream") ? Control(L"edit_rtmp_stream")->GetText().str() : L"");
     if (url.empty()) return ShowTips(L"share_desktop_err_url_empty");
     if (stream.empty()) return ShowTips(L"share_desktop_err_stream_empty");
-    qelconf::if_media_factory* factory = get_media_factory();
+    qelconf::if_media_factory* factory = media_factory();
     capture_ = factory ? factory->get_screen_capture() : nullptr;
     if (capture_) {
         const std::string url_bytes = kx::utility::wide_to_utf8(url);

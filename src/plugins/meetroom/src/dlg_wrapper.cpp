@@ -140,7 +140,7 @@ void DlgWrapper::InitWindow() {
     }
     if (auto* camera_pages = dynamic_cast<UiLib::CTabLayoutUI*>(m_PaintManager.FindControl(L"tab_camera")))
         camera_pages->SelectItem(0);
-    if (services_.cameras) services_.cameras->RequestProvince();
+    if (services_.cameras) services_.cameras->RequestProvince(camera_asker_);
 }
 
 void DlgWrapper::OnClick(UiLib::TNotifyUI& msg) {
@@ -182,7 +182,7 @@ void DlgWrapper::Notify(UiLib::TNotifyUI& msg) {
     if (msg.sType == L"valuechanged")
         if (VideoToolbar* toolbar = VideoToolbar::Of(msg.pSender)) toolbar->OnValueChanged(msg);
     if (auto* province = dynamic_cast<ProvinceTreeNode*>(msg.pSender)) {
-        if (msg.sType == L"itemexpand") province->OnItemExpand(services_.cameras);
+        if (msg.sType == L"itemexpand") province->OnItemExpand(services_.cameras, camera_asker_);
         if (msg.sType == L"itemcollapse") province->OnItemCollapse();
     }
     if (msg.sType == L"itemselect" && msg.pSender && msg.pSender == CameraTree()) OnTreeItemSelect();
@@ -435,7 +435,7 @@ void DlgWrapper::InviteMembers() {
     if (manager.RoomCount() > 0) {
         room = manager.GetCurrRoom();
     } else {
-        if (!manager.CreateRoom(L"Room001", subject, room, true) || !manager.EnterRoom(room)) {
+        if (!manager.CreateRoom(L"Room001", subject, room, true) || !manager.EnterRoom(room, this)) {
             UiLib::MessageBoxW::Show(GetHWND(), text(L"msgbox_text_no_connect").c_str(), caption.c_str());
             return;
         }
@@ -599,7 +599,7 @@ void DlgWrapper::LayoutPanelVideo() {
 
 void DlgWrapper::OnConfState(UiLib::EventArgs& args) {
     if (args.wParam != 0 || !enter_on_login_) return;
-    if (!services_.manager->EnterRoom(pending_room_)) {
+    if (!services_.manager->EnterRoom(pending_room_, this)) {
         UiLib::MessageBoxW::Show(GetHWND(), text(L"msgbox_text_no_room").c_str(), text(L"msgbox_title").c_str());
         return;
     }
@@ -643,18 +643,21 @@ UiLib::LRESULT DlgWrapper::HandleMessage(UiLib::UINT msg, UiLib::WPARAM wparam, 
 }
 
 UiLib::LRESULT DlgWrapper::OnDestroy(UiLib::UINT msg, UiLib::WPARAM wparam, UiLib::LPARAM lparam, bool& handled) {
-    services_.manager->RemoveConfWindow(this);
+    ConfManager& manager = *services_.manager;
+    manager.RemoveConfWindow(this);
     // The full-screen window borrows the shared video, which goes with the videos.
     if (FullScreenVideo* full = FullScreenVideo::Current()) full->SendMessage(UiLib::WM_CLOSE, 0, 0);
-    services_.manager->ClearRtmpVideos();
+    manager.ClearRtmpVideos();
     panel_.reset();  // after the videos drawn on its renderer
-    services_.manager->LeaveRoom();
+    // Another window's conference goes on when this one closes.
+    if (manager.OwnsRoom(this)) manager.LeaveRoom();
     return WindowImplBase::OnDestroy(msg, wparam, lparam, handled);
 }
 
 void DlgWrapper::OnFinalMessage(UiLib::HWND hwnd) {
     if (services_.sound_card) services_.sound_card->set_mute_b(false);
-    services_.manager->Reset();
+    // The one session serves every window: it goes with the last.
+    if (!services_.manager->HasConfWindows()) services_.manager->Reset();
     if (handlers_registered_) {
         for (const auto& [id, handler] : Handlers()) services_.events->RemoveEvent(id, handler);
         handlers_registered_ = false;

@@ -11,6 +11,7 @@
 #include <uilib/tree_view.h>
 #include <uilib/window_impl_base.h>
 
+#include "camera_request.h"
 #include "conf_windows.h"
 #include "member_order.h"
 
@@ -23,7 +24,6 @@ class isound_card_svc;
 
 namespace qel::meetroom {
 
-class CameraRequest;
 class CameraTreeNode;
 class ConfManager;
 class MemberListItem;
@@ -102,6 +102,8 @@ public:
     // The camera page (dlg_wrapper_cameras.cpp).
     CameraTreeNode* FindCameraNode(const std::wstring& serial) const;
     ProvinceTreeNode* FindProvinceNode(int32_t province_id) const;
+    // The number the window's camera requests go with; their replies to others it leaves.
+    uint64_t camera_asker() const { return camera_asker_; }
     // Every camera row of that serial gets the state (1 preview, 2 shared, selected); the other
     // rows lose a mark that no current video explains.
     void MarkCameraNodes(const std::wstring& serial, int32_t state);
@@ -156,6 +158,8 @@ private:
     conf_window_services services_;
     int32_t enterprise_id_ = 0;
     int32_t department_id_ = 0;
+    // The camera requests' replies this window takes.
+    const uint64_t camera_asker_ = new_camera_asker();
     bool from_page_ = false;
     bool enter_on_login_ = false;
     int32_t pending_room_ = 0;

@@ -8,7 +8,6 @@
 #include "conf_manager.h"
 #include "dlg_wrapper.h"
 #include "framework/text.h"
-#include "interface/istr.h"
 #include "interface/log_interface.h"
 #include "json_fields.h"
 #include "packet_subject.h"
@@ -23,14 +22,6 @@ constexpr UiLib::DWORD name_white = 0xFFFFFFFF;
 constexpr int32_t cms_camera = 101;
 constexpr int32_t rtmp_camera = 102;
 constexpr int32_t stream_channel = 1;
-
-// The text an event carries (wparam or lparam); released here, as the poster's reference.
-std::wstring take_text(UiLib::WPARAM value) {
-    auto* text = reinterpret_cast<kx::istr*>(value);
-    std::wstring taken = kx::istr_text(text);
-    if (text) text->release();
-    return taken;
-}
 
 // A directory reply's "data" array, or null with the reply's failure logged under `where`.
 const rapidjson::Value* reply_data(const rapidjson::Document& reply, const std::wstring& where) {
@@ -113,7 +104,9 @@ ProvinceTreeNode* DlgWrapper::FindProvinceNode(int32_t province_id) const {
 }
 
 void DlgWrapper::OnEventRequestProvince(UiLib::EventArgs& args) {
-    const rapidjson::Document reply = parse(take_text(args.wParam));
+    const camera_reply* answer = camera_reply_for(args, camera_asker_);
+    if (!answer) return;
+    const rapidjson::Document reply = parse(answer->text);
     UiLib::CTreeViewUI* tree = CameraTree();
     const rapidjson::Value* data = reply_data(reply, L"DlgWrapper::OnEventRequestProvince()");
     for (rapidjson::SizeType i = 0; data && tree && i < data->Size(); ++i) {
@@ -132,8 +125,9 @@ void DlgWrapper::ForgetSelectedCameraUnder(ProvinceTreeNode* province) {
 }
 
 void DlgWrapper::OnEventRequestDevice(UiLib::EventArgs& args) {
-    const std::wstring body = take_text(args.wParam);
-    const auto province_id = static_cast<int32_t>(args.lParam);
+    const camera_reply* answer = camera_reply_for(args, camera_asker_);
+    if (!answer) return;
+    const int32_t province_id = answer->province_id;
     ProvinceTreeNode* province = FindProvinceNode(province_id);
     if (province) {
         ForgetSelectedCameraUnder(province);
@@ -142,7 +136,7 @@ void DlgWrapper::OnEventRequestDevice(UiLib::EventArgs& args) {
     } else {
         QEL_LOG_ERROR(L"DlgWrapper::OnEventRequestDevice(): no province node[%d]", province_id);
     }
-    const rapidjson::Document reply = parse(body);
+    const rapidjson::Document reply = parse(answer->text);
     const rapidjson::Value* data = reply_data(reply, L"DlgWrapper::OnEventRequestDevice()");
     ConfManager& manager = *services_.manager;
     for (rapidjson::SizeType i = 0; data && province && i < data->Size(); ++i) {
@@ -182,7 +176,7 @@ void DlgWrapper::OnRefreshProvince(UiLib::CControlUI* button) {
     auto* province = dynamic_cast<ProvinceTreeNode*>(parent);
     if (!province) return;
     ForgetSelectedCameraUnder(province);
-    province->Reload(services_.cameras);
+    province->Reload(services_.cameras, camera_asker_);
 }
 
 void DlgWrapper::PreviewCamera(CameraTreeNode* camera) {
@@ -213,24 +207,24 @@ void DlgWrapper::OnTreeItemSelect() {
         if (rtmp_video_player* video = video_of(manager, kind); video && video->serial() == camera->serial()) return;
     if (camera->type() == cms_camera && camera->rtmp_url().empty()) {
         if (services_.cameras)
-            services_.cameras->RequestStartCmsStream(camera->cms_url(), camera->serial(), stream_channel);
+            services_.cameras->RequestStartCmsStream(camera_asker_, camera->cms_url(), camera->serial(),
+                                                     stream_channel);
         return;
     }
     if (camera->type() == cms_camera || camera->type() == rtmp_camera) PreviewCamera(camera);
 }
 
 void DlgWrapper::OnCmsStream(UiLib::EventArgs& args) {
-    const std::wstring server = take_text(args.wParam);
-    const std::wstring serial = take_text(static_cast<UiLib::WPARAM>(args.lParam));
-    if (services_.cameras) services_.cameras->RequestRtmpStream(server, serial, L"RTMP", stream_channel);
+    const camera_reply* answer = camera_reply_for(args, camera_asker_);
+    if (answer && services_.cameras)
+        services_.cameras->RequestRtmpStream(camera_asker_, answer->text, answer->serial, L"RTMP", stream_channel);
 }
 
 void DlgWrapper::OnRtmpStream(UiLib::EventArgs& args) {
-    std::wstring url = take_text(args.wParam);
-    const std::wstring serial = take_text(static_cast<UiLib::WPARAM>(args.lParam));
-    CameraTreeNode* camera = FindCameraNode(serial);
+    const camera_reply* answer = camera_reply_for(args, camera_asker_);
+    CameraTreeNode* camera = answer ? FindCameraNode(answer->serial) : nullptr;
     if (!camera) return;
-    camera->SetRtmpUrl(std::move(url));
+    camera->SetRtmpUrl(answer->text);
     PreviewCamera(camera);
 }
 

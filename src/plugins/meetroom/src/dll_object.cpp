@@ -19,7 +19,9 @@
 #include "interface/statebank_wrapper.h"
 #include "meeting_engine/qelconf.h"
 #include "meetroom_event_center.h"
+#include "media_use.h"
 #include "meetroom_impl.h"
+#include "module_workers.h"
 
 namespace {
 
@@ -34,9 +36,10 @@ public:
         on_unregist();
         conf_manager().Stop();
         camera_request().SetContext({});
-        // The engine's devices exist once a session was made; a module that made none starts nothing.
-        if (media_made_)
-            if (qelconf::if_media_factory* factory = get_media_factory()) factory->close();
+        // The module's code goes with it: its threads end first. The engine's devices exist once
+        // the factory was taken (a session, a share, a video); a module that took none starts nothing.
+        meetroom_workers().join_all();
+        close_media_factory();
         if (sound_card_) sound_card_->release();
     }
 
@@ -110,8 +113,8 @@ private:
         };
         context.user_number = [this] { return globals_.user_mgr.get_user_number(); };
         context.user_name = [this] { return globals_.user_mgr.get_user_name(); };
-        context.create_session = [this](qelconf::if_video_conf::event_dispatch* sink) {
-            media_made_ = true;
+        context.create_session = [](qelconf::if_video_conf::event_dispatch* sink) {
+            media_factory();  // the session runs on the factory's devices
             return create_video_conf(sink);
         };
         context.windows = windows_.get();
@@ -130,7 +133,6 @@ private:
     qel::kx::statebank_wrapper globals_;
     qel::sound::isound_card_svc* sound_card_ = nullptr;
     std::unique_ptr<conference_windows> windows_;
-    bool media_made_ = false;
     std::unique_ptr<meetroomImpl> impl_;
 };
 

@@ -6,6 +6,7 @@
 
 #include "conf_manager.h"
 #include "interface/log_interface.h"
+#include "media_use.h"
 #include "meetroom_events.h"
 #include "panel_video.h"
 #include "rtmp_video_player.h"
@@ -73,7 +74,7 @@ UiLib::RECT FullScreenVideo::ClientRect() {
 }
 
 void FullScreenVideo::InitWindow() {
-    qelconf::if_media_factory* factory = get_media_factory();
+    qelconf::if_media_factory* factory = media_factory();
     if (!factory || factory->new_video_renderer(GetHWND(), 0, &renderer_) == 0 || !renderer_) {
         renderer_ = nullptr;
         QEL_LOG_ERROR(L"FullScreenVideo::InitWindow(): new_video_renderer failed");

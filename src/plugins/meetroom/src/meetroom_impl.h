@@ -17,8 +17,9 @@ public:
     void release() override {}
 
     // The window of the pair, found or made (it then starts on its camera page), shown in front.
-    void open_conference(int32_t ent_id, int32_t dept_id) override;
-    void show_share_desktop() override;
+    int32_t open_conference(int32_t ent_id, int32_t dept_id) override;
+    int32_t show_share_desktop() override;
+    void Reserved13() override {}
 
 private:
     ConfManager& manager_;

@@ -9,6 +9,7 @@
 
 #include "conf_manager.h"
 #include "interface/log_interface.h"
+#include "media_use.h"
 #include "rtmp_video_player.h"
 #include "speaker_place.h"
 #include "toast_msg_box.h"
@@ -33,7 +34,7 @@ UiLib::RECT inside(int left, int top, int right, int bottom) {
 
 PanelVideo::PanelVideo(conf_window_services services, UiLib::HWND window)
     : services_(std::move(services)), window_(window) {
-    qelconf::if_media_factory* factory = get_media_factory();
+    qelconf::if_media_factory* factory = media_factory();
     if (!factory || factory->new_video_renderer(window_, 0, &renderer_) == 0 || !renderer_) {
         renderer_ = nullptr;
         QEL_LOG_ERROR(L"PanelVideo::InitWindow(): new_video_renderer failed");

@@ -80,24 +80,25 @@ void ProvinceTreeNode::RemoveChildren() {
     while (GetCountChild() > 0) Remove(GetChildNode(GetCountChild() - 1));
 }
 
-void ProvinceTreeNode::RequestCameras(CameraRequest* requests) {
-    if (requests) requests->RequestDevice(province_id_, enterprise_id_, department_id_, first_page, page_size);
+void ProvinceTreeNode::RequestCameras(CameraRequest* requests, uint64_t asker) {
+    if (requests)
+        requests->RequestDevice(asker, province_id_, enterprise_id_, department_id_, first_page, page_size);
 }
 
-void ProvinceTreeNode::OnItemExpand(CameraRequest* requests) {
+void ProvinceTreeNode::OnItemExpand(CameraRequest* requests, uint64_t asker) {
     if (load_state_ != loading) ShowRefresh(true);
     if (requested_) return;
     requested_ = true;
     AddLoadingNode();
-    RequestCameras(requests);
+    RequestCameras(requests, asker);
 }
 
-void ProvinceTreeNode::Reload(CameraRequest* requests) {
+void ProvinceTreeNode::Reload(CameraRequest* requests, uint64_t asker) {
     RemoveChildren();
     AddLoadingNode();
     load_state_ = loading;
     ShowRefresh(false);
-    RequestCameras(requests);
+    RequestCameras(requests, asker);
 }
 
 }  // namespace qel::meetroom

@@ -34,14 +34,14 @@ public:
     // Every child row goes.
     void RemoveChildren();
 
-    // "itemexpand": the first one asks for the cameras.
-    void OnItemExpand(CameraRequest* requests);
+    // "itemexpand": the first one asks for the cameras, for `asker` (its window's number).
+    void OnItemExpand(CameraRequest* requests, uint64_t asker);
     void OnItemCollapse() { ShowRefresh(false); }
     // The refresh button: the cameras are asked for again.
-    void Reload(CameraRequest* requests);
+    void Reload(CameraRequest* requests, uint64_t asker);
 
 private:
-    void RequestCameras(CameraRequest* requests);
+    void RequestCameras(CameraRequest* requests, uint64_t asker);
 
     int32_t enterprise_id_;
     int32_t department_id_;

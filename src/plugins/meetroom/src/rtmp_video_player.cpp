@@ -6,6 +6,7 @@
 #include "conf_manager.h"
 #include "interface/log_interface.h"
 #include "framework/text.h"
+#include "media_use.h"
 
 namespace qel::meetroom {
 
@@ -26,7 +27,7 @@ rtmp_video_player* rtmp_video_player::Make(ConfManager& manager, UiLib::HWND hos
 
 rtmp_video_player::rtmp_video_player(UiLib::HWND host, int32_t kind, qelconf::if_video_renderer* renderer)
     : kind_(kind), host_(host) {
-    qelconf::if_media_factory* factory = get_media_factory();
+    qelconf::if_media_factory* factory = media_factory();
     if (!factory || factory->new_rtmp_player(&player_) == 0 || !player_) {
         player_ = nullptr;
         QEL_LOG_ERROR(L"RtmpVideo::RtmpVideo(): [%ls] new_rtmp_player failed", kind_word());

@@ -86,6 +86,11 @@ void webmeetImpl::on_wait_limit() {
 
 int32_t webmeetImpl::Startwebmeet(const wchar_t* session) {
     log_tracer trace(L"qel::webmeet::webmeetImpl::Startwebmeet");
+    // A call from inside another's wait (its loop serves the pages) would take over that wait.
+    if (end_wait_) {
+        QEL_LOG_ERROR(L"webmeetImpl::Startwebmeet(): busy, another call waits for its result");
+        return webapi::WEBAPI_BUSY;
+    }
     if (!session || !*session) QEL_LOG_ERROR(L"webmeetImpl::Startwebmeet(): param invalid");
     const std::wstring server = context_.server_url ? context_.server_url() : L"";
     if (server.empty()) QEL_LOG_ERROR(L"webmeetImpl::Startwebmeet(): server [qel_zorvane_api] empty");

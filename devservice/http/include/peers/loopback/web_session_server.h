@@ -13,6 +13,8 @@ namespace peers::loopback {
 struct web_session_script {
     // The Set-Cookie values of the key request; empty: one cookie "QVSESSION=<fresh key>; Path=/".
     std::vector<std::string> key_cookies;
+    // Other lines of the key request's answer, before its cookies (name, value).
+    std::vector<std::pair<std::string, std::string>> key_headers;
     // The plain JSON document that is encrypted and sent as hexadecimal text.
     std::string document = R"({"count":1,"status":"NML_T000","dataSet":{}})";
     // When set, sent as it stands instead of the encrypted document (bad hex, an html page).

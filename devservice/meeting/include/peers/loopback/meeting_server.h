@@ -37,8 +37,10 @@ struct MeetingRoom {
 // is the decimal user id; the protocol carries no credential), room list, create, delete, enter
 // and leave (room 0), subject, flags, member lists and joins and leaves, the four speakers (the
 // first four to enter), room removal, and the relay of a speaker's audio, video and video format
-// to the room's other members, stamped with the speaker's own id. Tests script it: withheld
-// answers, error answers, raw bytes and closed connections; every received packet is recorded.
+// to the room's other members, stamped with the speaker's own id; a member who enters gets each
+// speaker's last video format after the member list. Tests script it: withheld answers, error
+// answers, raw bytes and closed connections; every received packet is counted by type and every
+// one but media (audio, video, video formats) is recorded.
 class MeetingServer {
 public:
     MeetingServer() = default;
@@ -70,10 +72,12 @@ public:
     // what a large conference looks like to the client that enters it.
     std::int32_t add_room(const std::string& name, const std::string& subject, std::vector<std::int32_t> members);
     std::vector<MeetingRoom> rooms() const;
+    // The packets received so far, media left out.
     std::vector<MeetingRecord> received() const;
     // Connections whose reading has not ended.
     std::size_t connections() const;
-    // Waits until `count` packets of `type` have been received; false when `timeout` passed first.
+    // Waits until `count` packets of `type` (media too) have been received; false when `timeout`
+    // passed first.
     bool wait_for(std::uint8_t type, std::size_t count, std::chrono::milliseconds timeout) const;
     // Called for each received packet, on the connection's thread.
     void set_observer(std::function<void(const MeetingRecord&)> observer);
@@ -87,6 +91,8 @@ private:
     };
 
     void accept(Socket socket);
+    // Joins and forgets the links whose reading ended.
+    void drop_closed_links();
     void serve(const std::shared_ptr<Link>& link);
     void handle(const std::shared_ptr<Link>& link, std::uint8_t type, const std::string& body);
     // The request's outcome; false when the request was malformed (then it is left unanswered).
@@ -114,6 +120,9 @@ private:
     std::map<std::uint8_t, Refusal> refusals_;
     std::map<std::uint8_t, bool> withheld_;
     std::vector<MeetingRecord> received_;
+    std::map<std::uint8_t, std::size_t> received_counts_;
+    // The last video format record each speaker sent, stamped, by room and user.
+    std::map<std::pair<std::int32_t, std::int32_t>, std::string> video_formats_;
     std::function<void(const MeetingRecord&)> observer_;
 };
 

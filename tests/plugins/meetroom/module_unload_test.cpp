@@ -1,0 +1,91 @@
+// meetroom.dll as the host loads and unloads it, in a program that links nothing of the
+// conference engine: the engine's library comes and goes with the module.
+#include <dirent.h>
+#include <dlfcn.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <uilib/language.h>
+#include <uilib/paint_manager.h>
+#include <uilib/window.h>
+#include <uilib/window_impl_base.h>
+#include <uitest/ui_driver.h>
+
+#include "fake_host.h"
+#include "interface/idll.h"
+#include "interface/meetroom_interface.h"
+#include "interface/module_exports.h"
+
+namespace {
+
+size_t thread_count() {
+    size_t count = 0;
+    if (DIR* tasks = opendir("/proc/self/task")) {
+        while (const dirent* entry = readdir(tasks)) count += entry->d_name[0] != '.';
+        closedir(tasks);
+    }
+    return count;
+}
+
+bool engine_mapped() {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find("libQelConf.so") != std::string::npos) return true;
+    return false;
+}
+
+// The share dialog's start: a server and a stream typed, then the start button.
+void start_share(UiLib::HWND dialog) {
+    UiLib::CWindowWnd* window = UiLib::CWindowWnd::FromHandle(dialog);
+    auto* base = dynamic_cast<UiLib::WindowImplBase*>(window);
+    ASSERT_NE(base, nullptr);
+    UiLib::CPaintManagerUI& manager = base->GetPaintManager();
+    ASSERT_TRUE(uitest::click(*window, manager, L"edit_rtmp_url"));
+    uitest::type_text(*window, L"rtmp://127.0.0.1:1/hls");
+    ASSERT_TRUE(uitest::click(*window, manager, L"edit_rtmp_stream"));
+    uitest::type_text(*window, L"screen");
+    ASSERT_TRUE(uitest::click(*window, manager, L"btn_start"));
+    // The start answers with its tip: running, or the capture's failure.
+    UiLib::CControlUI* tips = manager.FindControl(L"lbl_err_tips");
+    ASSERT_NE(tips, nullptr);
+    EXPECT_TRUE(uitest::pump_until([&] { return !tips->GetText().IsEmpty(); }));
+}
+
+// Used only for sharing the screen (no conference session made), the module's release ends
+// every thread the engine started for it before the engine's code goes.
+TEST(MeetroomUnload, AShareOnlyUseLeavesNoEngineThreadOrMapping) {
+    UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052");
+    UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+    uitest::pump_for(0);
+    ASSERT_FALSE(engine_mapped());
+    const size_t threads = thread_count();
+
+    void* module = dlopen(QEL_DIST_DIR "/bin/meetroom.dll", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_TRUE(module) << dlerror();
+    const auto create = reinterpret_cast<qel::kx::f_create_obj_t>(dlsym(module, "f_create_obj"));
+    const auto destroy = reinterpret_cast<qel::kx::f_release_obj_t>(dlsym(module, "f_release_obj"));
+    ASSERT_TRUE(create && destroy);
+    qel::kx::idll* object = create(0);
+    fake_host host;
+    qel::kx::regist_info info;
+    info.main = &host;
+    ASSERT_TRUE(object->on_regist(&info, nullptr));
+    void* found = nullptr;
+    ASSERT_TRUE(object->query_interface(&found, L"ivideo_conference"));
+    EXPECT_NE(static_cast<qel::meetroom::Imeetroom*>(found)->show_share_desktop(), 0) << "the dialog in front";
+    const UiLib::HWND dialog = UiLib::FindWindow(L"DlgShareDesktop");
+    ASSERT_NE(dialog, nullptr);
+    start_share(dialog);
+    EXPECT_GT(thread_count(), threads) << "the engine's devices run";
+
+    // As the host ends: its windows close, then the modules go.
+    UiLib::SendMessage(dialog, UiLib::WM_CLOSE, 0, 0);
+    ASSERT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(dialog); }));
+    object->on_unregist();
+    destroy(0, 0);
+    ASSERT_EQ(dlclose(module), 0);
+    EXPECT_FALSE(engine_mapped()) << "the engine's library went with the module";
+    EXPECT_EQ(thread_count(), threads) << "a thread outlived the module";
+}
+
+}  // namespace
