@@ -6,7 +6,10 @@
 #include "interface/ipemo_op.h"
 #include "line_log.h"
 #include "page_bridge_fixture.h"
+#include "interface/event_ids.h"
+#include "interface/module_ids.h"
 #include "qelcef/engine.h"
+#include "qelcef/service_hosts.h"
 
 namespace browser_test {
 
@@ -117,6 +120,29 @@ TEST_F(PageFunctionsPages, ConfiguredAddressesCarryTheTokenOnlyWhereTheFilledHos
     }
     EXPECT_EQ(log.count(L"token-of-u-10086"), 0);
     qelcef::set_launcher({});
+}
+
+// Each sign-in makes the trusted hosts those of its own web configuration: the hosts of an
+// earlier sign-in, perhaps at another service, get neither the page functions nor the token.
+TEST_F(PageFunctionsPages, ASignInTrustsOnlyTheHostsOfItsOwnConfiguration) {
+    auto* configuration = bridge().manager<qel::glb::iweb_srv_ini_op>(L"iweb_srv_ini_op");
+    ASSERT_NE(configuration, nullptr);
+    void* found = nullptr;
+    ASSERT_TRUE(bridge().host().query_interface(&found, qel::kx::module_ids::browser));
+    auto* plugin = static_cast<qel::kx::idll*>(found);
+    const auto sign_in_at = [&](const wchar_t* page) {
+        configuration->set_string(L"DEFAULT", L"pc_browser_defaultpage_url", page);
+        plugin->on_event(0, qel::kx::events::WM_GLB_IM2UI_IM_REG_RET, 1, 0, nullptr);
+    };
+    sign_in_at(L"http://first.example/home");
+    EXPECT_TRUE(qelcef::is_service_url(L"http://first.example/p"));
+    sign_in_at(L"http://second.example/home");
+    EXPECT_TRUE(qelcef::is_service_url(L"http://second.example/p"));
+    EXPECT_FALSE(qelcef::is_service_url(L"http://first.example/p")) << "the earlier service's host";
+    EXPECT_FALSE(qelcef::is_service_url(L"http://127.0.0.1/p"));
+    configuration->set_string(L"DEFAULT", L"pc_browser_defaultpage_url", L"");
+    plugin->release();
+    qelcef::set_service_hosts({L"127.0.0.1"});
 }
 
 TEST_F(PageFunctionsPages, APreviewOpensTheViewerOnTheCurrentPictureAmongTheListed) {

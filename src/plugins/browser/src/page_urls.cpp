@@ -40,10 +40,13 @@ std::wstring macro_filled_url(const std::wstring& url) {
     return qelcef::is_service_url(filled) ? filled : url;
 }
 
-bool open_on_desktop(const std::wstring& url) {
+bool is_web_address(const std::wstring& url) {
     const QUrl parsed(QString::fromStdWString(url));
-    if (parsed.scheme() != QLatin1String("http") && parsed.scheme() != QLatin1String("https")) return false;
-    return qelcef::launch_with_desktop(url);
+    return parsed.scheme() == QLatin1String("http") || parsed.scheme() == QLatin1String("https");
+}
+
+bool open_on_desktop(const std::wstring& url) {
+    return is_web_address(url) && qelcef::launch_with_desktop(url);
 }
 
 std::wstring filled_page_url(const std::wstring& url, int64_t ent_id) {

@@ -10,6 +10,8 @@ std::wstring configured_url(const wchar_t* key);
 // `url` with the user's macros ("#TOKEN", "#SID", "#UID", "#CLIENTINFO") filled when both it and
 // the filled address are addresses of a service host; any other as given.
 std::wstring macro_filled_url(const std::wstring& url);
+// An http or https address (the only ones a page may have opened in a client tab or outside).
+bool is_web_address(const std::wstring& url);
 // Hands an http or https address to the desktop's browser (`xdg-open`, an argument vector);
 // false for any other scheme or when nothing started.
 bool open_on_desktop(const std::wstring& url);
