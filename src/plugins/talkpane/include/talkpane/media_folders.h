@@ -19,6 +19,11 @@ public:
     std::wstring get_audio_folder();
 };
 
+// `path` inside the user's receive folder: a relative one joined to it, an absolute one as it is,
+// both with their "." and ".." steps resolved; empty when the result would lie outside the folder
+// (or there is no folder).
+std::wstring inside_receive_folder(const std::wstring& path);
+
 // The media folder of a kind: 0 image, 1 video, 2 audio; empty for any other kind.
 std::wstring media_folder(int32_t kind);
 

@@ -12,6 +12,7 @@
 #include "interface/log_interface.h"
 #include "kept_media_paths.h"
 #include "talkpane/plugin_services.h"
+#include "talkpane/util.h"
 
 namespace qel::talkpane {
 
@@ -122,6 +123,15 @@ std::wstring config_manager::get_recv_folder() {
     std::error_code ec;
     if (!folder.empty()) fs::create_directories(fs::path(folder), ec);
     return folder;
+}
+
+std::wstring inside_receive_folder(const std::wstring& path) {
+    const std::wstring folder = config_manager::instance().get_recv_folder();
+    if (folder.empty() || path.empty()) return {};
+    const std::string root = to_narrow(folder);
+    const std::string joined = (fs::path(root) / to_narrow(path)).lexically_normal().string();
+    return joined.size() > root.size() && joined.compare(0, root.size(), root) == 0 ? to_wide(joined)
+                                                                                   : std::wstring();
 }
 
 // Read from the host's path table on every call: it is the one record of the account's folders.
