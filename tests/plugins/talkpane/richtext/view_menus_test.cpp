@@ -126,6 +126,37 @@ TEST(BubbleMenuRules, EntriesByKindStatusModeAndRole) {
         << "no mention in a record view";
 }
 
+// The picture menu offers the viewer, copy and save-as only on a copy the view holds, the viewer
+// for pictures only; sending and the bundle detail keep their rules.
+TEST(BubbleMenuRules, ThePictureMenuActsOnlyOnACopyTheViewHolds) {
+    const names image_menu = {L"menu_cef_msg_open_image", L"menu_cef_msg_copy", L"menu_cef_msg_save_as",
+                              L"menu_cef_msg_reference", L"menu_cef_msg_revoke"};
+    const auto picture = [](bool copy, bool viewable, int status = 0, int mode = 0) {
+        bubble_menu_facts facts = message(1, status, false, mode);
+        facts.picture_menu = true;
+        facts.picture_copy = copy;
+        facts.picture_viewable = viewable;
+        return facts;
+    };
+    const struct {
+        const char* what;
+        bubble_menu_facts facts;
+        names expected;
+    } rows[] = {
+        {"a downloaded picture", picture(true, true),
+         {L"menu_cef_msg_open_image", L"menu_cef_msg_copy", L"menu_cef_msg_save_as", L"menu_cef_msg_reference"}},
+        {"an emoticon", picture(true, false),
+         {L"menu_cef_msg_copy", L"menu_cef_msg_save_as", L"menu_cef_msg_reference"}},
+        {"a picture without a copy", picture(false, false), {L"menu_cef_msg_reference"}},
+        {"a picture being sent", picture(true, true, 2), {L"menu_cef_msg_copy"}},
+        {"bundle detail", picture(true, true, 0, 4),
+         {L"menu_cef_msg_open_image", L"menu_cef_msg_copy", L"menu_cef_msg_save_as"}},
+        {"bundle detail without a copy", picture(false, false, 0, 4), {}},
+        {"the message menu", message(1), {L"menu_cef_msg_copy", L"menu_cef_msg_save_as", L"menu_cef_msg_reference"}},
+    };
+    for (const auto& r : rows) EXPECT_EQ(shown(image_menu, r.facts), r.expected) << r.what;
+}
+
 class ViewMenus : public ChatView {
 protected:
     void TearDown() override {
