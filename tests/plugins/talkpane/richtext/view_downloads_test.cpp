@@ -126,6 +126,27 @@ TEST_F(ViewDownloads, PictureAddressesReachTheLogWithoutTheirQuery) {
     EXPECT_EQ(host_.log.count(L"SECRET-7"), 0);
 }
 
+// A picture whose address has a query is stored under the address's file name: the refilled
+// bubble finds that copy and shows it.
+TEST_F(ViewDownloads, APictureWhoseAddressHasAQueryShowsItsFetchedCopy) {
+    peers::loopback::scripted_answer png;
+    png.body = png_bytes();
+    peer_.script("/img/queried.png", png);
+    auto packet = std::make_shared<qel::talkpane::packet_message>();
+    packet->MsgId = L"with-query";
+    packet->SenderId = L"7";
+    packet->SessionId = L"7";
+    packet->MsgTime = 1;
+    packet->Elements = {picture(url("/img/queried.png") + L"?size=large")};
+    ASSERT_TRUE(view_->InsertMessage(packet, false, true, false, true, true));
+    ASSERT_TRUE(uitest::pump_until([&] {
+        const auto shown = pictures_of(L"with-query");
+        return shown.size() == 1 && shown[0]->load_state() != picture_loading;
+    }));
+    EXPECT_EQ(pictures_of(L"with-query")[0]->load_state(), picture_loaded);
+    EXPECT_EQ(pictures_of(L"with-query")[0]->text(), folder_.wide("queried.png"));
+}
+
 TEST_F(ViewDownloads, AMissingPictureIsMarkedFailedAndAnotherSendersLocalAddressIsNeverFetched) {
     auto packet = std::make_shared<qel::talkpane::packet_message>();
     packet->MsgId = L"gone";

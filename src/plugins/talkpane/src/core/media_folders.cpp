@@ -11,6 +11,7 @@
 #include "global_reads.h"
 #include "interface/log_interface.h"
 #include "kept_media_paths.h"
+#include "talkpane/file_upload_utils.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/util.h"
 
@@ -177,7 +178,8 @@ std::wstring resolve_media_path(const std::wstring& text, int32_t kind) {
         return kept;
     std::wstring name = text;
     if (remote) {
-        name = text.substr(text.rfind(L'/') + 1);
+        // The name the download stores the address under, without its query.
+        name = file_upload_utils::url_file_name(text);
     } else if (file_exists(text) && inside_media_folders(text, folders)) {
         keep_media_path(key, text);
         return text;
