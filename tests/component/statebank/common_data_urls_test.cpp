@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common_data_fixture.h"
+#include "qelcef/service_hosts.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ protected:
 TEST_F(CommonDataUrls, MacrosAfterTheFirstCharacterAreReplacedEverywhere) {
     write_version_ini("sid=CHANNEL7\n");
     sign_in(L"tok", 1234);
+    qelcef::set_service_hosts({L"h"});
     const struct {
         const wchar_t* url;
         const wchar_t* expected;
@@ -36,10 +38,15 @@ TEST_F(CommonDataUrls, MacrosAfterTheFirstCharacterAreReplacedEverywhere) {
         {L"http://h/a?t=#TOKEN&u=#TOKEN", L"http://h/a?t=tok&u=tok"},
         {L"http://h/?s=#SID&u=#UID&c=#CLIENTINFO", L"http://h/?s=CHANNEL7&u=1234&c="},
         {L"", L""},
+        // The token only for a service host: the host the filled address has.
+        {L"http://other/a?t=#TOKEN&u=#UID", L"http://other/a?t=&u=1234"},
+        {L"http://h#TOKEN.other/a?t=#TOKEN", L"http://h.other/a?t="},
+        {L"file:///h/a?t=#TOKEN", L"file:///h/a?t="},
     };
     for (const auto& c : cases)
         EXPECT_EQ(decorated(&qel::glb::icommon_data_mgr::replace_url_macros, c.url), c.expected) << c.url;
     EXPECT_EQ(decorated(&qel::glb::icommon_data_mgr::replace_url_macros, nullptr), L"");
+    qelcef::set_service_hosts({});
 }
 
 TEST_F(CommonDataUrls, AnEmptyChannelIdIsTheDefaultChannel) {

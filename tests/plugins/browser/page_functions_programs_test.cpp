@@ -109,7 +109,8 @@ TEST_F(PagePrograms, TheConferenceClientGetsThePagesTextsAndNumbersAsSeparateArg
     fs::remove(started);
 
     // Texts that cannot be single arguments start nothing.
-    for (const char* refused : {"['', 'b', 1, 2, 3]", "['a\\nb', 'b', 1, 2, 3]", "['a']"}) {
+    for (const char* refused : {"['', 'b', 1, 2, 3]", "['a\\nb', 'b', 1, 2, 3]", "['a']",
+                                "['-o/tmp/x', 'b', 1, 2, 3]", "['a', '--config=/tmp/y', 1, 2, 3]"}) {
         SCOPED_TRACE(refused);
         EXPECT_EQ(ask("start_vm_client", refused), L"null");
         EXPECT_FALSE(appears(started, 300));

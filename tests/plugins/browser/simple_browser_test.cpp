@@ -2,6 +2,8 @@
 // and fades out, and the grant behind a page's tolvs_closeWindow.
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
+#include <uilib/container.h>
 #include <uilib/label.h>
 #include <uilib/process_windows.h>
 #include <uilib/screen.h>
@@ -120,6 +122,38 @@ TEST_F(SimpleBrowser, TolvsCloseWindowClosesOnlyWithAGrantedSignature) {
     EXPECT_EQ(caption(window), LR"({"code":404,"msg":"sdk返回错误"}|{"code":404,"msg":"sdk返回错误"})");
     EXPECT_EQ(simple_windows().size(), 1u) << "a refused call keeps the window";
     ASSERT_TRUE(pump_until([] { return simple_windows().empty(); }));
+}
+
+// Every page function of the window passes the caller's origin gate, the close functions too: a
+// caller outside the service hosts closes nothing, granted or not.
+TEST_F(SimpleBrowser, TheCloseFunctionsRefuseACallerOutsideTheServiceHosts) {
+    grant("tok-gate", 200, {"tolvs_closeWindow"});
+    const std::wstring url = serve("/kept.html", "");
+    ASSERT_TRUE(window_simple_browser::show_url(nullptr, url, 400, 300));
+    ASSERT_TRUE(window_simple_browser::show_url(nullptr, url, 400, 300));
+    const auto windows = simple_windows();
+    ASSERT_EQ(windows.size(), 2u);
+    const auto page_of = [](UiLib::WindowImplBase* window) {
+        auto* holder = dynamic_cast<UiLib::CContainerUI*>(window->GetPaintManager().FindControl(L"layout_browser"));
+        return holder ? dynamic_cast<CCefBrowserExUI*>(holder->GetItemAt(0)) : nullptr;
+    };
+    const auto call = [&](UiLib::WindowImplBase* window, const wchar_t* name, const wchar_t* caller) {
+        UiLib::CefListValueRef arguments = UiLib::CefListValue::Create();
+        arguments->SetString(0, LR"({"signature":"tok-gate"})");
+        arguments->SetCaller(caller, true);
+        UiLib::CefScriptRetValue result;
+        page_of(window)->GetScriptInvoke().at(name)(arguments, result);
+    };
+    ASSERT_NE(page_of(windows[0]), nullptr);
+    for (const wchar_t* name : {L"close_window", L"closeWindow", L"tolvs_closeWindow"})
+        call(windows[0], name, L"http://localhost:80");
+    // The service's own close of the other window comes after the refused ones.
+    call(windows[1], L"close_window", L"http://127.0.0.1:80");
+    ASSERT_TRUE(pump_until([&] {
+        const auto open = simple_windows();
+        return std::find(open.begin(), open.end(), windows[1]) == open.end();
+    }));
+    EXPECT_EQ(simple_windows(), std::vector<UiLib::WindowImplBase*>{windows[0]});
 }
 
 }  // namespace

@@ -184,6 +184,50 @@ TEST_F(TabbedWindow, APagesWindowOpenIsANewTabTitledByItsAddressThenByItsTitle) 
     EXPECT_EQ(window().GetWidget()->windowTitle().toStdWString(), L"第一页");
 }
 
+// Any page may ask for a window: only an http(s) address becomes a tab, never a local file, a
+// blob of the page's making or an empty page.
+TEST_F(TabbedWindow, APagesWindowOpenOfAnAddressOtherThanHttpOpensNoTab) {
+    const std::wstring second = serve("/after.html", "document.title = 'after';");
+    const std::string target(second.begin(), second.end());
+    ASSERT_TRUE(place(serve("/opens_file.html",
+                            "setTimeout(function() { window.open('file:///etc/hostname');"
+                            " window.open('about:blank');"
+                            " window.open(URL.createObjectURL(new Blob(['<p>x</p>'], {type: 'text/html'})));"
+                            " window.open('" + target + "'); }, 100);"),
+                      0, -1));
+    // The http window comes after the file's: once it is a tab, the file's was refused.
+    ASSERT_TRUE(pump_until([&] {
+        for (CBrowserTabUI* tab : window().tabs())
+            if (std::wstring(tab->GetText().GetData()) == second || std::wstring(tab->GetText().GetData()) == L"after")
+                return true;
+        return false;
+    }));
+    std::vector<std::wstring> opened;
+    for (CBrowserTabUI* tab : window().tabs()) opened.push_back(tab->GetText().GetData());
+    EXPECT_EQ(window().tabs().size(), 2u) << testing::PrintToString(opened);
+}
+
+// The panel's close functions pass the page bridge's origin gate: a caller outside the service
+// hosts closes no tab.
+TEST_F(TabbedWindow, APanelsCloseFunctionsRefuseACallerOutsideTheServiceHosts) {
+    const std::wstring url = serve("/tab.html", "");
+    ASSERT_TRUE(place(url, 0, -1));
+    ASSERT_TRUE(place(url, 0, -1));
+    const std::vector<CBrowserTabUI*> tabs = window().tabs();
+    ASSERT_EQ(tabs.size(), 2u);
+    const auto call = [](CBrowserTabUI* tab, const wchar_t* name, const wchar_t* caller) {
+        UiLib::CefListValueRef arguments = UiLib::CefListValue::Create();
+        arguments->SetCaller(caller, true);
+        UiLib::CefScriptRetValue result;
+        static_cast<qel::browser::panel_browser*>(tab->page())->get_browser()->GetScriptInvoke().at(name)(arguments,
+                                                                                                       result);
+    };
+    for (const wchar_t* name : {L"close_window", L"closeWindow"}) call(tabs[0], name, L"http://localhost:80");
+    call(tabs[1], L"closeWindow", L"http://127.0.0.1:80");
+    ASSERT_TRUE(pump_until([] { return window().tabs().size() < 2; }));
+    EXPECT_EQ(window().tabs(), std::vector<CBrowserTabUI*>{tabs[0]});
+}
+
 TEST_F(TabbedWindow, OnlyServiceAddressesGetTheEnterpriseAndTheUsersMacros) {
     const std::wstring page = serve("/ent.html", "");
     ASSERT_TRUE(place(page + L"?ent=#ENTERID&t=#UID", 0, -1, 42));

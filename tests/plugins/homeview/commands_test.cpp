@@ -2,6 +2,7 @@
 // enterprise id, openings deferred until the tribe's member list arrived, calls and menus.
 #include <filesystem>
 #include <fstream>
+#include <qelcef/service_hosts.h>
 #include <uilib/button.h>
 #include <uilib/log.h>
 #include <uilib/message_box.h>
@@ -31,6 +32,7 @@ protected:
         std::filesystem::create_directories(folder);
         const std::string buttons =
             R"(<CommandButton name="b_url" command="open_url" param="https://s.example/a?e=#ENTERID&amp;f=#ENTERID" add_member="1" text="网页"/>)"
+            R"(<CommandButton name="b_key" command="open_url_type" param="page_moved" text="配置"/>)"
             R"(<CommandButton name="b_none" text="无"/>)"
             R"(<CommandButton name="b_call" command="audio_call" text="语音"/>)"
             R"(<CommandButton name="b_meet" command="open_audio_meeting" text="会议"/>)"
@@ -95,6 +97,22 @@ TEST_F(CommandsTest, AButtonWithoutCommandDoesNothingAndBothEnterpriseMarkersGet
     click(L"b_url");
     ASSERT_EQ(record_.lines.size(), 1u);
     EXPECT_EQ(record_.lines[0], "open_url https://s.example/a?e=77&f=77 2 -1 77 0");
+}
+
+// A configured page is filled with the token for the host its text names; an "#ENTERID" after a
+// "#" there would, once replaced, move the host elsewhere with the token in the address: such a
+// page opens nothing.
+TEST_F(CommandsTest, AnEnterpriseIdThatWouldMoveTheHostOfAFilledPageOpensNothing) {
+    data().user_mgr.set_token(L"tok-SECRET");
+    qelcef::set_service_hosts({L"127.0.0.1"});
+    data().web_srv_ini_op->set_string(L"DEFAULT", L"page_moved", L"http://127.0.0.1#ENTERID.evil.example/p?t=#TOKEN");
+    add_tribe(kTribe, 3, true);
+    show(std::make_unique<command_tribe>(), L"600");
+    click(L"b_key");
+    // The page that may open comes after: once it did, the first would have.
+    click(L"b_url");
+    EXPECT_EQ(record_.lines, std::vector<std::string>{"open_url https://s.example/a?e=77&f=77 2 -1 77 0"});
+    qelcef::set_service_hosts({});
 }
 
 TEST_F(CommandsTest, AnIncompleteTribeDefersTheOpeningUntilItsOwnMemberList) {

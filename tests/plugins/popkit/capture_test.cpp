@@ -4,6 +4,8 @@
 #include <uitest/ui_driver.h>
 
 #include "capture_recorder.h"
+#include "interface/log_interface.h"
+#include "line_log.h"
 
 namespace {
 
@@ -26,6 +28,26 @@ TEST_F(CaptureEntry, WithoutTheLibraryOnlyBegins) {
     capture().finish();
     uitest::pump_for(20);
     EXPECT_TRUE(ends().empty());
+}
+
+// Without an absolute path (the program folder unknown) the library is not looked up by its
+// name along the library search path: nothing loads, a line says so, and the begin has no end.
+TEST_F(CaptureEntry, ALibraryWithoutAnAbsolutePathIsNeverLoaded) {
+    auto* log = new line_log;
+    log->add_ref();
+    log_interface::instance()->attach(log);
+    use_library("camera_stub.dll");
+    capture().start_capture(1);
+    // The stub by its full path answers after the refused request would have.
+    use_library(QEL_TEST_BIN_DIR "/camera_stub.dll");
+    capture().start_capture(0);
+    EXPECT_EQ(begins(), (std::vector<uintptr_t>{1, 0}));
+    ASSERT_TRUE(uitest::pump_until([&] { return !ends().empty(); }));
+    capture().finish();
+    EXPECT_EQ(ends(), (std::vector<popkit_test::host_event>{{3, 21198, 1}}));
+    EXPECT_EQ(log->count(L"the capture library is not loaded"), 1);
+    log_interface::instance()->detach();
+    log->release();
 }
 
 TEST_F(CaptureEntry, TwoQuickRequestsEndTwice) {

@@ -81,8 +81,8 @@ TEST_F(FileRecordPanel, ADownloadLandsUnderItsBaseNameAndReplacesItsStoredRecord
     store_offline("m-escape", "../../x", bytes, 1'700'000'100'000'000ULL);
     open(0);
     ASSERT_TRUE(route_answer());
-    listitem_file_record* row = row_named(L"../../x");
-    ASSERT_NE(row, nullptr);
+    listitem_file_record* row = row_named(L"x");
+    ASSERT_NE(row, nullptr) << "the peer's name is shown as its base name";
     row->start_download(folder_.path().wstring(), false);
     EXPECT_TRUE(row->downloading());
     ASSERT_TRUE(uitest::pump_until([&] { return row->downloaded(); }, 15000));
@@ -97,10 +97,39 @@ TEST_F(FileRecordPanel, ADownloadLandsUnderItsBaseNameAndReplacesItsStoredRecord
         auto* stored = dynamic_cast<qel::data::irecv_file_info*>(found->get());
         rows.push_back(narrow(qel::kx::istr_text(stored->msgid)) + " " + std::to_string(stored->status) + " " +
                        std::to_string(stored->trans_flag) + " " + std::to_string(stored->file_type) + " " +
-                       std::to_string(stored->offline) + " " + narrow(qel::kx::istr_text(stored->download_path)));
+                       std::to_string(stored->offline) + " " + narrow(qel::kx::istr_text(stored->download_path)) +
+                       " " + narrow(qel::kx::istr_text(stored->file_name)));
     }
     found->release();
-    EXPECT_EQ(rows, std::vector<std::string>{"m-escape 107 1 0 1 " + folder_.path().string() + "/"});
+    EXPECT_EQ(rows, std::vector<std::string>{"m-escape 107 1 0 1 " + folder_.path().string() + "/ x"});
+}
+
+// A peer's name with folder steps: every action on a downloaded file uses the record's base name
+// in the folder it was downloaded to, so "delete with file" never reaches a file of the user's
+// outside it.
+TEST_F(FileRecordPanel, APeersFolderStepsNeverLetAnActionReachOutsideTheDownloadFolder) {
+    const fs::path into = folder_.path() / "a" / "b";
+    fs::create_directories(into);
+    std::ofstream(folder_.path() / "victim.txt") << "mine";
+    store_offline("m-victim", "../../victim.txt", std::string(5000, 'v'), 1'700'000'200'000'000ULL);
+    open(0);
+    ASSERT_TRUE(route_answer());
+    listitem_file_record* row = nullptr;
+    for (listitem_file_record* each : panel_->rows())
+        if (each->record().msg_id == L"m-victim") row = each;
+    ASSERT_NE(row, nullptr);
+    row->start_download(into.wstring(), false);
+    ASSERT_TRUE(uitest::pump_until([&] { return row->downloaded(); }, 15000));
+    ASSERT_TRUE(fs::exists(into / "victim.txt"));
+
+    UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_FIRST);
+    panel_->list()->SelectItem(panel_->list()->GetItemIndex(row));
+    window_.WindowImplBase::GetPaintManager().SendNotify(panel_->list(), L"menu");
+    panel_->OnMenuItemClick(L"menu_item_del");
+    for (listitem_file_record* each : panel_->rows()) EXPECT_NE(each->record().msg_id, L"m-victim");
+    EXPECT_FALSE(fs::exists(into / "victim.txt")) << "the downloaded copy goes with its record";
+    std::ifstream victim(folder_.path() / "victim.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "mine") << "the user's own file stays";
 }
 
 TEST_F(FileRecordPanel, DeletingARowRemovesOnlyItsOwnFileAndNeverAFolder) {

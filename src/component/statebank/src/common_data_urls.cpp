@@ -7,6 +7,7 @@
 #include "interface/pub/iim_auth.h"
 #include "statebank/common_data_mgr_impl.h"
 #include "statebank/common_data_support.h"
+#include "statebank/token_addresses.h"
 #include "winport/profile.h"
 
 namespace statebank {
@@ -68,20 +69,28 @@ std::wstring common_data_mgr_impl::product_sid() {
 }
 
 void common_data_mgr_impl::replace_url_macros(const wchar_t* url, qel::kx::istr** out) {
-    std::wstring text = common_data::text_or_empty(url);
-    if (!text.empty()) {
-        if (text.find(L"#TOKEN") != std::wstring::npos) replace_macro(text, L"#TOKEN", user_token());
-        if (text.find(L"#SID") != std::wstring::npos) replace_macro(text, L"#SID", product_sid());
-        if (text.find(L"#UID") != std::wstring::npos) replace_macro(text, L"#UID", user_id_text());
-        if (text.find(L"#CLIENTINFO") != std::wstring::npos) {
-            std::wstring client_info;
-            qel::kx::iface_holder<qel::pub::IImAuth> auth(
-                qel::kx::query_module_as<qel::pub::IImAuth>(host_, qel::kx::module_ids::svcbridge));
-            if (auth) client_info = auth->GetClientInfo();
-            replace_macro(text, L"#CLIENTINFO", client_info);
-        }
+    const std::wstring given = common_data::text_or_empty(url);
+    if (given.empty()) {
+        hand_out_text(out, given);
+        return;
     }
-    hand_out_text(out, text);
+    const auto has = [&given](const wchar_t* macro) { return given.find(macro) != std::wstring::npos; };
+    const std::wstring sid = has(L"#SID") ? product_sid() : L"";
+    const std::wstring user_id = has(L"#UID") ? user_id_text() : L"";
+    std::wstring client_info;
+    if (has(L"#CLIENTINFO")) {
+        qel::kx::iface_holder<qel::pub::IImAuth> auth(
+            qel::kx::query_module_as<qel::pub::IImAuth>(host_, qel::kx::module_ids::svcbridge));
+        if (auth) client_info = auth->GetClientInfo();
+    }
+    hand_out_text(out, filled_with_token(given, user_token(), [&](const std::wstring& token) {
+                      std::wstring text = given;
+                      replace_macro(text, L"#TOKEN", token);
+                      replace_macro(text, L"#SID", sid);
+                      replace_macro(text, L"#UID", user_id);
+                      replace_macro(text, L"#CLIENTINFO", client_info);
+                      return text;
+                  }));
 }
 
 void common_data_mgr_impl::replace_url_ids(const wchar_t* url, const wchar_t* id, qel::kx::istr** out) {

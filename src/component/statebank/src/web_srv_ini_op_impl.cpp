@@ -4,6 +4,7 @@
 
 #include "interface/log_interface.h"
 #include "statebank/module_functions.h"
+#include "statebank/token_addresses.h"
 #include "statebank/url_config_file.h"
 #include "statebank/users.h"
 #include "winport/profile.h"
@@ -125,13 +126,19 @@ bool web_srv_ini_op_impl::get_int(const wchar_t* section, const wchar_t* key, in
 
 bool web_srv_ini_op_impl::get_url_config(const wchar_t* url, qel::kx::istr** out) {
     if (!out) return false;
-    auto* expanded = new qel::kx::str_impl(url ? url : L"");
+    const std::wstring given = url ? url : L"";
     qel::kx::str_impl token;
     get_token(&token);
-    expanded->replace_all(L"#TOKEN", token.c_str());
-    expanded->replace_all(L"#SID", main_ && main_->get_sid() ? main_->get_sid() : L"");
-    expanded->replace_all(L"#UID", std::to_wstring(signed_in_user_id()).c_str());
-    *out = expanded;
+    const std::wstring sid = main_ && main_->get_sid() ? main_->get_sid() : L"";
+    const std::wstring user_id = std::to_wstring(signed_in_user_id());
+    *out = new qel::kx::str_impl(filled_with_token(given, token.c_str() ? token.c_str() : L"",
+                                                   [&](const std::wstring& value) {
+                                                       qel::kx::str_impl text(given);
+                                                       text.replace_all(L"#TOKEN", value.c_str());
+                                                       text.replace_all(L"#SID", sid.c_str());
+                                                       text.replace_all(L"#UID", user_id.c_str());
+                                                       return std::wstring(text.c_str());
+                                                   }));
     return true;
 }
 

@@ -72,22 +72,34 @@ void CCefBrowserExUI::DoInit() {
     for (UiLib::UINT id : kMemberListEvents) qel::browser::module_event_center().RegisterEvent(id, &m_memberHandler);
     qel::browser::module_event_center().RegisterEvent(qel::browser::MEMBEREVT_WAIT_OVER, &m_memberWaitHandler);
     for (const page_function& function : PageFunctions()) {
-        AddScriptInvoke(function.name,
-                        [this, &function](CefListValueRef arguments, CefScriptRetValue& result) {
-                            RunPageFunction(function, std::move(arguments), result);
-                        });
+        AddGatedScriptInvoke(function.name, function.family,
+                             [this, &function](CefListValueRef arguments, CefScriptRetValue& result) {
+                                 RunPageFunction(function, std::move(arguments), result);
+                             });
     }
+}
+
+bool CCefBrowserExUI::AddScriptInvoke(UiLib::LPCTSTR name, UiLib::CefScriptInvoke fn) {
+    return AddGatedScriptInvoke(name, family::none, std::move(fn));
+}
+
+bool CCefBrowserExUI::AddGatedScriptInvoke(const wchar_t* name, result_family answer, UiLib::CefScriptInvoke fn) {
+    return UiLib::CCefBrowserUI::AddScriptInvoke(
+        name, [name = std::wstring(name ? name : L""), answer, fn = std::move(fn)](CefListValueRef arguments,
+                                                                                   CefScriptRetValue& result) {
+            // The list of service hosts may have changed since the page got its functions.
+            if (!arguments || !qelcef::is_service_url(arguments->GetCallerOrigin())) {
+                QEL_LOG(kRefusedLevel, L"CCefBrowserExUI refused %ls to a caller outside the service hosts",
+                        name.c_str());
+                refuse_foreign(answer, result);
+                return;
+            }
+            if (fn) fn(std::move(arguments), result);
+        });
 }
 
 void CCefBrowserExUI::RunPageFunction(const page_function& function, CefListValueRef arguments,
                                       CefScriptRetValue& result) {
-    // The list of service hosts may have changed since the page got its functions.
-    if (!arguments || !qelcef::is_service_url(arguments->GetCallerOrigin())) {
-        QEL_LOG(kRefusedLevel, L"CCefBrowserExUI refused %ls to a caller outside the service hosts",
-                function.name);
-        refuse_foreign(function.family, result);
-        return;
-    }
     if (!function.run) return;
     page_work work = [this, run = function.run](CefListValueRef call, CefScriptRetValue& answer) {
         (this->*run)(std::move(call), answer);

@@ -84,9 +84,10 @@ bool is_process_exist(const std::wstring& name) {
     return false;
 }
 
-// A page text that may become one argument of a program: not empty, no control characters.
+// A page text that may become one argument of a program: not empty, no control characters, and
+// not starting with "-", which the program would read as one of its options.
 bool plain_argument(const std::wstring& text) {
-    if (text.empty()) return false;
+    if (text.empty() || text.front() == L'-') return false;
     for (const wchar_t c : text) {
         if (c < 0x20 || c == 0x7F) return false;
     }

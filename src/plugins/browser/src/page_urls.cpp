@@ -29,38 +29,42 @@ std::wstring configured_url(const wchar_t* key) {
 }
 
 std::wstring macro_filled_url(const std::wstring& url) {
-    if (!qelcef::is_service_url(url)) return url;
-    std::wstring filled = url;
-    if (glb::icommon_data_mgr* common = common_data()) {
-        kx::istr* expanded = nullptr;
-        common->replace_url_macros(url.c_str(), &expanded);
-        if (expanded) {
-            filled = kx::istr_text(expanded);
-            expanded->release();
-        }
-    }
-    return filled;
+    glb::icommon_data_mgr* common = common_data();
+    if (!common || !qelcef::is_service_url(url)) return url;
+    kx::istr* expanded = nullptr;
+    common->replace_url_macros(url.c_str(), &expanded);
+    if (!expanded) return url;
+    std::wstring filled = kx::istr_text(expanded);
+    expanded->release();
+    // The fill can move where the host ends ("#TOKEN" after a "#"): the result is what loads.
+    return qelcef::is_service_url(filled) ? filled : url;
+}
+
+bool is_web_address(const std::wstring& url) {
+    const QUrl parsed(QString::fromStdWString(url));
+    return parsed.scheme() == QLatin1String("http") || parsed.scheme() == QLatin1String("https");
 }
 
 bool open_on_desktop(const std::wstring& url) {
-    const QUrl parsed(QString::fromStdWString(url));
-    if (parsed.scheme() != QLatin1String("http") && parsed.scheme() != QLatin1String("https")) return false;
-    return qelcef::launch_with_desktop(url);
+    return is_web_address(url) && qelcef::launch_with_desktop(url);
 }
 
 std::wstring filled_page_url(const std::wstring& url, int64_t ent_id) {
     if (!qelcef::is_service_url(url)) return url;
-    std::wstring filled = macro_filled_url(url);
-    if (filled.find(L"#ENTERID") == std::wstring::npos) return filled;
-    if (ent_id == -1) {
-        const kx::statebank_wrapper* global_data = services().global_data;
-        ent_id =
-            global_data && global_data->enterprise_mgr
-                ? static_cast<int64_t>(static_cast<uint32_t>(global_data->enterprise_mgr->get_master_ent()))
-                : 0;
+    std::wstring with_enterprise = url;
+    if (with_enterprise.find(L"#ENTERID") != std::wstring::npos) {
+        if (ent_id == -1) {
+            const kx::statebank_wrapper* global_data = services().global_data;
+            ent_id = global_data && global_data->enterprise_mgr
+                         ? static_cast<int64_t>(
+                               static_cast<uint32_t>(global_data->enterprise_mgr->get_master_ent()))
+                         : 0;
+        }
+        replace_all(with_enterprise, L"#ENTERID", std::to_wstring(static_cast<long long>(ent_id)));
     }
-    replace_all(filled, L"#ENTERID", std::to_wstring(static_cast<long long>(ent_id)));
-    return filled;
+    // Each fill can move where the host ends: only a result on a service host loads filled.
+    const std::wstring filled = macro_filled_url(with_enterprise);
+    return qelcef::is_service_url(filled) ? filled : url;
 }
 
 std::wstring loggable_url(const std::wstring& url) {

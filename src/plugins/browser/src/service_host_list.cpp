@@ -5,7 +5,8 @@
 
 namespace qel::browser {
 
-void add_configured_service_hosts() {
+void trust_configured_service_hosts() {
+    qelcef::set_service_hosts({});
     for (const wchar_t* key :
          {L"pc_browser_defaultpage_url", L"pc_personal_auth_url", L"pc_custom_face_url"}) {
         const std::wstring url = configured_url(key);

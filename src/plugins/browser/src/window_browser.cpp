@@ -18,6 +18,7 @@
 #include "browser/page_urls.h"
 #include "browser/panel_browser.h"
 #include "browser/wnd_downloader.h"
+#include "interface/log_interface.h"
 
 namespace qel::browser {
 
@@ -265,6 +266,11 @@ bool window_browser::add_tab(const std::wstring& url, int32_t tab_id, CCefBrowse
 }
 
 bool window_browser::add_popup_tab(const std::wstring& url) {
+    // Any page may ask for a window: a local file or another scheme never becomes a tab.
+    if (!is_web_address(url)) {
+        QEL_LOG_INFO(L"window_browser::add_popup_tab refused an address that is not http(s)");
+        return false;
+    }
     return add_tab(url, -1, nullptr);
 }
 

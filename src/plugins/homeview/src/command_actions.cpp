@@ -2,6 +2,8 @@
 // meetings and the tribe card.
 #include "homeview/command_actions.h"
 
+#include <QString>
+#include <QUrl>
 #include <qel_browser/cef_browser_ui.h>
 #include <qel_browser/script_call.h>
 #include <optional>
@@ -211,6 +213,16 @@ std::wstring replace_enterprise_id(std::wstring url, uint32_t ent_id) {
     return url;
 }
 
+std::wstring enterprise_page(const std::wstring& url, uint32_t ent_id) {
+    if (url.find(L"#ENTERID") == std::wstring::npos) return url;
+    std::wstring page = replace_enterprise_id(url, ent_id);
+    if (QUrl(QString::fromStdWString(page)).host() != QUrl(QString::fromStdWString(url)).host()) {
+        QEL_LOG_ERROR(L"CCommandButtonUI: the enterprise id would move the host of a page, nothing opens");
+        return {};
+    }
+    return page;
+}
+
 uint32_t CCommandButtonUI::enterprise_for_url(bool own_first) const {
     command_base* owner = target();
     const uint32_t own = owner ? static_cast<uint32_t>(owner->get_param()) : 0;
@@ -228,9 +240,8 @@ void CCommandButtonUI::open_url(const std::wstring& url, int32_t open_kind) {
 }
 
 void CCommandButtonUI::open_system_browser(const std::wstring& url) {
-    const std::wstring page = url.find(L"#ENTERID") == std::wstring::npos
-                                  ? url
-                                  : replace_enterprise_id(url, enterprise_for_url(true));
+    const std::wstring page = enterprise_page(url, enterprise_for_url(true));
+    if (page.empty() && !url.empty()) return;
     // The desktop opens the page as it shows pages: "def_open_max" has no say there.
     UiLib::OpenWithDesktop(page);
 }
@@ -279,8 +290,8 @@ bool CCommandButtonUI::open_page(const std::wstring& url, int32_t busi_id, int32
     const int32_t kind = owner->get_kind();
     if (kind != command_user && kind != command_department_kind && kind != command_tribe_kind) return false;
     const uint32_t ent_id = enterprise_for_url(false);
-    const std::wstring address =
-        url.find(L"#ENTERID") == std::wstring::npos ? url : replace_enterprise_id(url, ent_id);
+    const std::wstring address = enterprise_page(url, ent_id);
+    if (address.empty() && !url.empty()) return false;
     auto browser = ask<browser::browser_interface>(ids::browser);
     if (!browser) return false;
     // The business id goes in as the tab id: a page of that business takes its own tab.

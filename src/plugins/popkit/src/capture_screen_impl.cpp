@@ -6,6 +6,7 @@
 #include <winport/module.h>
 
 #include "interface/event_ids.h"
+#include "interface/log_interface.h"
 #include "popkit/plugin_services.h"
 
 namespace qel::popkit {
@@ -50,6 +51,13 @@ void capture_screen_impl::start_capture(int32_t hide_flag) {
         library_path_.empty()
             ? std::wstring(UiLib::CPaintManagerUI::GetInstancePath().GetData()) + L"Camera.dll"
             : library_path_;
+    // Without the program folder the name alone would be looked up along the library search
+    // path, where any file of that name would run inside the client.
+    if (library.empty() || library.front() != L'/') {
+        QEL_LOG_ERROR(L"capture_screen_impl::start_capture the capture library is not loaded: its path is not "
+                      L"absolute (the program folder is unknown)");
+        return;
+    }
     if (running_ == 0) join_ended(workers_);
     ++running_;
     workers_.emplace_back(&capture_screen_impl::run_worker, this, library, start_delay_);

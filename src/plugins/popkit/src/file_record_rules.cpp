@@ -55,14 +55,17 @@ std::wstring record_size_text(int64_t bytes) {
     return text;
 }
 
+std::wstring record_file_name(const std::wstring& given) {
+    // Only the base name counts: no part of it may name a folder.
+    const auto separator = given.find_last_of(L"/\\");
+    const std::wstring base = separator == std::wstring::npos ? given : given.substr(separator + 1);
+    if (base == L"." || base == L".." || base.find(L'\0') != std::wstring::npos) return {};
+    return base;
+}
+
 std::optional<std::wstring> download_target(const std::wstring& folder, const std::wstring& file_name) {
-    // Only the peer's base name counts: no part of it may name a folder.
-    const auto separator = file_name.find_last_of(L"/\\");
-    const std::wstring base = separator == std::wstring::npos ? file_name : file_name.substr(separator + 1);
-    if (folder.empty() || base.empty() || base == L"." || base == L"..") return std::nullopt;
-    for (const wchar_t c : base) {
-        if (c == 0) return std::nullopt;
-    }
+    const std::wstring base = record_file_name(file_name);
+    if (folder.empty() || base.empty()) return std::nullopt;
     std::wstring target = folder;
     if (target.back() != L'/') target += L'/';
     return target + base;

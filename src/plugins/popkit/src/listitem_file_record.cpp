@@ -127,8 +127,7 @@ void listitem_file_record::DoInit() {
     if (record_.remote) {
         from->SetText(L"<langid::remote>");
         from->SetTextColor(kRemoteColor);
-        const std::wstring downloaded = with_separator(record_.download_folder) + record_.file_name;
-        if (!record_.download_folder.empty() && exists(downloaded)) {
+        if (!record_.download_folder.empty() && exists(path_in(record_.download_folder))) {
             set_downloaded(record_.download_folder);
         } else {
             where->SetText(L"<langid::remote>");
@@ -156,8 +155,13 @@ std::wstring listitem_file_record::shown_path() const {
     return where ? where->GetText().GetData() : L"";
 }
 
+std::wstring listitem_file_record::path_in(const std::wstring& folder) const {
+    return record_.file_name.empty() || folder.empty() ? std::wstring() : with_separator(folder) + record_.file_name;
+}
+
 std::wstring listitem_file_record::file_path() const {
-    return with_separator(shown_path()) + record_.file_name;
+    // A remote file not downloaded has no local path: the row shows a word, not a folder.
+    return !record_.remote || downloaded_ ? path_in(shown_path()) : std::wstring();
 }
 
 bool listitem_file_record::file_present() const {

@@ -238,6 +238,8 @@ void panel_file_record_impl::ReloadLog() {
 }
 
 void panel_file_record_impl::add_record(file_record_data record) {
+    // A peer's name enters here: shown, opened, copied, deleted and stored only as its base name.
+    record.file_name = record_file_name(record.file_name);
     const bool known = std::any_of(records_.begin(), records_.end(),
                                    [&](const file_record_data& kept) { return kept.msg_id == record.msg_id; });
     if (known) {

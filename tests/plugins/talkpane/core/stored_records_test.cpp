@@ -1,3 +1,4 @@
+#include <QString>
 #include <gtest/gtest.h>
 
 #include "interface/data_interface.h"
@@ -54,7 +55,50 @@ protected:
         item->content = content;
         return session_pack_manager::ContentToPacket(item);
     }
+    // A peer's message that its online file was received (op code 256) naming `source`.
+    static packet_ptr received_online_file(const std::wstring& fid, const std::wstring& source) {
+        auto content = std::make_shared<MessageCustom>();
+        content->customType = custom_online_file;
+        content->data = QString::fromStdWString(LR"({"op_code":256,"fid":")" + fid + LR"(","src_file_name":")" + source +
+                                                LR"("})")
+                            .toStdString();
+        auto item = std::make_shared<MessageItem>(L"m", 2001, SessionType::User, 2001, 1,
+                                                  MessageType::MSG_TYPE_CUSTOM);
+        item->content = content;
+        return session_pack_manager::ContentToPacket(item);
+    }
 };
+
+// The path of a received online file is the sender's text: the card may act on it only as this
+// computer stored the file, or inside the user's receive folder.
+TEST_F(StoredFileStates, AReceivedOnlineFileLiesWhereItWasStoredOrInsideTheReceiveFolder) {
+    const std::wstring folder = folder_.wide("received") + L"/";
+    auto* settings = services().global_data->cfg_mgr.get();
+    settings->lock();
+    settings->file_trans_path->assign(folder.c_str());
+    settings->unlock();
+    store(L"S1", 107, L"saved.bin", L"/elsewhere/", L"", 0);
+    const struct {
+        const wchar_t* fid;
+        std::wstring source;
+        std::wstring path;  // the packet's, empty: none
+    } cases[] = {
+        {L"R1", L"sub/a.txt", folder + L"sub/a.txt"},
+        {L"R2", folder + L"b.txt", folder + L"b.txt"},
+        {L"R3", folder + L"./c/../d.txt", folder + L"d.txt"},
+        {L"R4", L"/etc/hostname", L""},
+        {L"R5", L"../../etc/hostname", L""},
+        {L"R6", folder + L"../outside.txt", L""},
+        {L"S1", L"/etc/hostname", L"/elsewhere/saved.bin"},
+    };
+    for (const auto& row : cases) {
+        const packet_ptr packet = received_online_file(row.fid, row.source);
+        const auto* file = dynamic_cast<const packet_online_file*>(packet.get());
+        ASSERT_NE(file, nullptr) << row.fid;
+        EXPECT_EQ(file->OnlineState, 107) << row.fid;
+        EXPECT_EQ(file->SrcFileName, row.path) << row.fid;
+    }
+}
 
 TEST_F(StoredFileStates, TheStoredRecordWinsOverTheOperationValue) {
     store(L"F1", 2, L"stored.txt", L"", L"/downloads", 1);

@@ -315,6 +315,22 @@ TEST_F(Avatars, EachPictureIsFetchedOnceAtATimeAndAnnouncedToItsOwner) {
     EXPECT_EQ(peer_.requests().size(), 5u);
 }
 
+// An avatar's address may carry a token in its query: the line of a failed fetch shows the
+// address without it.
+TEST_F(Avatars, AFailedFetchIsLoggedWithoutTheAddresssQuery) {
+    peers::loopback::scripted_answer picture;
+    picture.body = png_bytes();
+    peer_.script("/face/b.png", picture);
+    request(0, L"46", "/face/gone.png?token=SECRET-9");
+    request(0, L"47", "/face/b.png");
+    FaceDownloader::instance().start();
+    // The requests are fetched in turn: once the second is announced, the first has ended.
+    ASSERT_TRUE(uitest::pump_until([&] { return announced().size() == 1; }));
+    FaceDownloader::instance().stop();
+    EXPECT_EQ(host_.log.count(L"url=" + url("/face/gone.png") + L", filename="), 1);
+    EXPECT_EQ(host_.log.count(L"SECRET-9"), 0);
+}
+
 // Stopping the downloader, and unregistering the module (the host unloads the HTTP, data and log
 // modules right after), end a held download and join its thread before they return.
 TEST_F(Avatars, StoppingOrUnregisteringEndsAHeldDownload) {

@@ -280,8 +280,13 @@ TEST_F(ViewClicks, ALocationWithoutAPlaceOpensTheMapPageWithTheEncodedAddress) {
 }
 
 TEST_F(ViewClicks, ADoubleClickedPictureOpensTheViewerUnlessItIsBeingSent) {
-    insert(text_from(L"t1", L"7", base_));
+    auto pictured = text_from(L"t1", L"7", base_);
+    pictured->Elements.emplace_back(L"p.png", 4, 3);
+    insert(pictured);
     insert(text_from(L"t2", L"7", base_ + 1));
+    // The copy the view holds of the picture, as a finished download leaves it.
+    for (const auto& [position, piece] : dynamic_cast<CTextItem*>(row(L"t1"))->Pieces())
+        if (auto* image = dynamic_cast<CImageOLEImpl*>(piece.get())) image->set_text(L"/pictures/p.png");
     RichItemNotify notify;
     notify.sender = row(L"t1");
     notify.action = 2;
@@ -290,6 +295,10 @@ TEST_F(ViewClicks, ADoubleClickedPictureOpensTheViewerUnlessItIsBeingSent) {
     chat->OnItemEvent(notify);
     chat->SetViewMode(4);
     chat->OnItemEvent(notify);
+    // A path the row holds no copy of opens nothing, nor does a picture being sent.
+    notify.data = L"/pictures/other.png";
+    chat->OnItemEvent(notify);
+    notify.data = L"/pictures/p.png";
     dynamic_cast<CMsgStatus*>(row(L"t1"))->SetSendState(send_state_sending);
     chat->OnItemEvent(notify);
     EXPECT_EQ(viewer_.calls, (lines{L"/pictures/p.png 7 t1 kind 1 mode 0 rows 0",

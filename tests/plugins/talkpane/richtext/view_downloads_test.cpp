@@ -105,6 +105,48 @@ TEST_F(ViewDownloads, PicturesAreFetchedOncePerAddressAndTheBubbleIsRefilled) {
     EXPECT_EQ(pictures_of(L"pics")[2]->text(), folder_.wide("b.png"));
 }
 
+// A picture's address may carry a token in its query: the log line of its fetch shows the
+// address without it.
+TEST_F(ViewDownloads, PictureAddressesReachTheLogWithoutTheirQuery) {
+    peers::loopback::scripted_answer png;
+    png.body = png_bytes();
+    peer_.script("/img/q.png", png);
+    const std::wstring address = url("/img/q.png");
+    auto packet = std::make_shared<qel::talkpane::packet_message>();
+    packet->MsgId = L"queried";
+    packet->SenderId = L"7";
+    packet->SessionId = L"7";
+    packet->MsgTime = 1;
+    packet->Elements = {picture(address + L"?token=SECRET-7")};
+    ASSERT_TRUE(view_->InsertMessage(packet, false, true, false, true, true));
+    // The fetch's worker has written its line once it is joined.
+    qel::talkpane::worker_threads().join_all();
+    EXPECT_EQ(gets_of("/img/q.png?token=SECRET-7"), 1u);
+    EXPECT_EQ(host_.log.count(L"download_message_image download_file url=" + address + L" b=1!"), 1);
+    EXPECT_EQ(host_.log.count(L"SECRET-7"), 0);
+}
+
+// A picture whose address has a query is stored under the address's file name: the refilled
+// bubble finds that copy and shows it.
+TEST_F(ViewDownloads, APictureWhoseAddressHasAQueryShowsItsFetchedCopy) {
+    peers::loopback::scripted_answer png;
+    png.body = png_bytes();
+    peer_.script("/img/queried.png", png);
+    auto packet = std::make_shared<qel::talkpane::packet_message>();
+    packet->MsgId = L"with-query";
+    packet->SenderId = L"7";
+    packet->SessionId = L"7";
+    packet->MsgTime = 1;
+    packet->Elements = {picture(url("/img/queried.png") + L"?size=large")};
+    ASSERT_TRUE(view_->InsertMessage(packet, false, true, false, true, true));
+    ASSERT_TRUE(uitest::pump_until([&] {
+        const auto shown = pictures_of(L"with-query");
+        return shown.size() == 1 && shown[0]->load_state() != picture_loading;
+    }));
+    EXPECT_EQ(pictures_of(L"with-query")[0]->load_state(), picture_loaded);
+    EXPECT_EQ(pictures_of(L"with-query")[0]->text(), folder_.wide("queried.png"));
+}
+
 TEST_F(ViewDownloads, AMissingPictureIsMarkedFailedAndAnotherSendersLocalAddressIsNeverFetched) {
     auto packet = std::make_shared<qel::talkpane::packet_message>();
     packet->MsgId = L"gone";

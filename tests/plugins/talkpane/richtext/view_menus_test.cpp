@@ -126,6 +126,37 @@ TEST(BubbleMenuRules, EntriesByKindStatusModeAndRole) {
         << "no mention in a record view";
 }
 
+// The picture menu offers the viewer, copy and save-as only on a copy the view holds, the viewer
+// for pictures only; sending and the bundle detail keep their rules.
+TEST(BubbleMenuRules, ThePictureMenuActsOnlyOnACopyTheViewHolds) {
+    const names image_menu = {L"menu_cef_msg_open_image", L"menu_cef_msg_copy", L"menu_cef_msg_save_as",
+                              L"menu_cef_msg_reference", L"menu_cef_msg_revoke"};
+    const auto picture = [](bool copy, bool viewable, int status = 0, int mode = 0) {
+        bubble_menu_facts facts = message(1, status, false, mode);
+        facts.picture_menu = true;
+        facts.picture_copy = copy;
+        facts.picture_viewable = viewable;
+        return facts;
+    };
+    const struct {
+        const char* what;
+        bubble_menu_facts facts;
+        names expected;
+    } rows[] = {
+        {"a downloaded picture", picture(true, true),
+         {L"menu_cef_msg_open_image", L"menu_cef_msg_copy", L"menu_cef_msg_save_as", L"menu_cef_msg_reference"}},
+        {"an emoticon", picture(true, false),
+         {L"menu_cef_msg_copy", L"menu_cef_msg_save_as", L"menu_cef_msg_reference"}},
+        {"a picture without a copy", picture(false, false), {L"menu_cef_msg_reference"}},
+        {"a picture being sent", picture(true, true, 2), {L"menu_cef_msg_copy"}},
+        {"bundle detail", picture(true, true, 0, 4),
+         {L"menu_cef_msg_open_image", L"menu_cef_msg_copy", L"menu_cef_msg_save_as"}},
+        {"bundle detail without a copy", picture(false, false, 0, 4), {}},
+        {"the message menu", message(1), {L"menu_cef_msg_copy", L"menu_cef_msg_save_as", L"menu_cef_msg_reference"}},
+    };
+    for (const auto& r : rows) EXPECT_EQ(shown(image_menu, r.facts), r.expected) << r.what;
+}
+
 class ViewMenus : public ChatView {
 protected:
     void TearDown() override {
@@ -155,6 +186,19 @@ protected:
         return out;
     }
 
+    // The row `id` of another sender with `words` and a picture whose copy the view holds at
+    // `copy`, as a finished download leaves it.
+    void picture_row(const std::wstring& id, const std::wstring& copy, const std::wstring& words = L"你好",
+                     uint64_t after = 0) {
+        auto packet = text_from(id, L"7", base_ + after, words);
+        packet->Elements.emplace_back(L"picture.png", 4, 3);
+        insert(packet);
+        auto* text = dynamic_cast<CTextItem*>(FindMsgItem(*chat, id));
+        ASSERT_NE(text, nullptr);
+        for (const auto& [position, piece] : text->Pieces())
+            if (auto* image = dynamic_cast<CImageOLEImpl*>(piece.get())) image->set_text(copy);
+    }
+
     ResourcePathScope skins_{QEL_SOURCE_DIR L"/resources/data/skins/"};
 };
 
@@ -164,7 +208,7 @@ TEST_F(ViewMenus, TheRealMenusOfRowsFollowTheRules) {
     insert(own, true);
     qel::talkpane::data_manager::insert_packet(own);
     im_.now = static_cast<int64_t>(base_) * 1000000 + CBubbleChatCtl::kRevokeLimitMicroseconds;
-    insert(text_from(L"theirs", L"7", base_ + 1));
+    picture_row(L"theirs", L"/tmp/a.png", L"你好", 1);
     auto receipt = std::make_shared<qel::talkpane::packet_sign>();
     receipt->MsgId = L"sign";
     receipt->SenderId = L"7";
@@ -180,7 +224,8 @@ TEST_F(ViewMenus, TheRealMenusOfRowsFollowTheRules) {
     EXPECT_EQ(right_click(L"own", 1), (names{L"menu_cef_msg_copy", L"menu_cef_msg_selall",
                                              L"menu_cef_msg_reference", L"menu_cef_msg_clear"}));
     EXPECT_EQ(right_click(L"theirs", 2, L"/tmp/a.png"),
-              (names{L"menu_cef_msg_copy", L"menu_cef_msg_save_as", L"menu_cef_msg_reference"}));
+              (names{L"menu_cef_msg_open_image", L"menu_cef_msg_copy", L"menu_cef_msg_save_as",
+                     L"menu_cef_msg_reference"}));
     EXPECT_EQ(right_click(L"sign", 1), names{});
     EXPECT_EQ(right_click(L"theirs", 0), (names{L"menu_member_open_info_card", L"menu_add_friend"}));
     EXPECT_EQ(right_click(L"own", 0), names{L"menu_member_open_info_card"});
@@ -244,9 +289,18 @@ TEST_F(ViewMenus, AReceivedPicturesMenuCopiesAndSavesItsLocalCopy) {
         if (auto* image = dynamic_cast<CImageOLEImpl*>(piece.get())) picture = image;
     ASSERT_NE(picture, nullptr);
     picture->set_text(L"/media/copy-of-p.png");
-    right_click(L"pic", 2, L"http://files.example/p.png");
+    // The row reports the copy it holds; a report of any other path (the sender's address, a
+    // file the row holds no copy of) leaves nothing to copy, save or view.
+    EXPECT_EQ(right_click(L"pic", 2, L"/media/copy-of-p.png"),
+              (names{L"menu_cef_msg_open_image", L"menu_cef_msg_copy", L"menu_cef_msg_save_as",
+                     L"menu_cef_msg_reference"}));
     EXPECT_EQ(chat->menu_facts().copy_picture, L"/media/copy-of-p.png");
     EXPECT_EQ(chat->menu_facts().save_path, L"/media/copy-of-p.png");
+    for (const wchar_t* other : {L"http://files.example/p.png", L"/etc/hostname", L""}) {
+        EXPECT_EQ(right_click(L"pic", 2, other), names{L"menu_cef_msg_reference"}) << other;
+        EXPECT_TRUE(chat->menu_facts().copy_picture.empty()) << other;
+        EXPECT_TRUE(chat->menu_facts().save_path.empty()) << other;
+    }
 }
 
 TEST_F(ViewMenus, SelectAllThenCopyTakesEveryTextRow) {
@@ -269,7 +323,7 @@ TEST_F(ViewMenus, SaveAsCopiesThePictureToTheChosenPlaceWithTheExtensionsFilter)
     TempFolder folder;
     std::ofstream(folder.path() / "photo.jpg") << "jpeg";
     std::ofstream(folder.path() / "old.jpg") << "old";
-    insert(text_from(L"theirs", L"7", base_));
+    picture_row(L"theirs", folder.wide("photo.jpg"));
     right_click(L"theirs", 2, folder.wide("photo.jpg"));
     close_menus();
     std::wstring proposed;
@@ -294,7 +348,7 @@ TEST_F(ViewMenus, CopyPutsTheClickedPictureAsHtmlFileAndBitmapAndCtrlCTheSelecti
     QImage image(3, 2, QImage::Format_RGB32);
     image.fill(Qt::red);
     ASSERT_TRUE(image.save(QString::fromStdWString(folder.wide("p.png")), "PNG"));
-    insert(text_from(L"theirs", L"7", base_, L"复制这段"));
+    picture_row(L"theirs", folder.wide("p.png"), L"复制这段");
     right_click(L"theirs", 2, folder.wide("p.png"));
     close_menus();
     chat->OnMenuItemClick(L"menu_cef_msg_copy");

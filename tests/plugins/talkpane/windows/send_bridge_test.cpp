@@ -3,6 +3,7 @@
 // bridge fixture's host, its result events routed from what the host recorded.
 #include <uilib/button.h>
 #include <uilib/clipboard.h>
+#include <uilib/menu.h>
 #include <uilib/message_box.h>
 #include <uilib/paint_manager.h>
 #include <uilib/window.h>
@@ -811,6 +812,126 @@ TEST_F(FrameSend, ThePicturesRetryButtonFetchesAFailedPictureAgain) {
     size_t fetches = 0;
     for (const auto& request : peer_.requests()) fetches += request.target == "/img/late.png";
     EXPECT_EQ(fetches, 2u) << "the failed fetch and the retry";
+}
+
+// A received picture that the view downloaded opens in the image viewer from a double click and
+// from its menu, and its menu copies and saves that downloaded copy. A picture whose address is a
+// path of this computer (as another sender's message may name one) shows as failed and offers
+// nothing to copy, save or view: no action ever reads the file the peer named.
+TEST_F(FrameSend, OnlyTheViewsOwnCopyOfAReceivedPictureIsViewedCopiedOrSaved) {
+    auto frame = open(L"20126");
+    ASSERT_NE(frame, nullptr);
+    UiLib::RichUI::CBubbleChatCtl& view = *frame->GetBubbleView();
+    const std::filesystem::path named = folder_ / "private.txt";
+    std::ofstream(named) << "private";
+    QImage shown_image(60, 40, QImage::Format_RGB32);
+    shown_image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    shown_image.save(&buffer, "PNG");
+    peers::loopback::scripted_answer png;
+    png.body = bytes.toStdString();
+    peer_.script("/img/shown.png", png);
+    const auto picture_message = [&](const std::wstring& id, const std::wstring& address, int64_t time) {
+        auto packet = std::make_shared<packet_message>();
+        packet->MsgId = id;
+        packet->SenderId = L"20126";
+        packet->SessionId = L"20126";
+        packet->MsgTime = time;
+        parlo::types::RichTextElement element;
+        element.type = parlo::types::RichTextElementType::Image;
+        element.image =
+            std::make_shared<parlo::types::ImageMessage>(parlo::types::ImageMessage{address, 60, 40, {}});
+        packet->Elements = {element};
+        return packet;
+    };
+    const auto picture_of = [&](const std::wstring& id) -> UiLib::RichUI::CImageOLEImpl* {
+        auto* bubble = dynamic_cast<UiLib::RichUI::CTextItem*>(UiLib::RichUI::FindMsgItem(view, id));
+        if (!bubble) return nullptr;
+        for (const auto& [position, piece] : bubble->Pieces())
+            if (auto* image = dynamic_cast<UiLib::RichUI::CImageOLEImpl*>(piece.get())) return image;
+        return nullptr;
+    };
+    // Where the picture was last painted: the place a user points at.
+    const auto middle_of = [&](const std::wstring& id) {
+        const UiLib::RECT at = picture_of(id)->drawn_rect();
+        return UiLib::POINT{(at.left + at.right) / 2, (at.top + at.bottom) / 2};
+    };
+    const auto painted = [&](const std::wstring& id, UiLib::RichUI::picture_state state) {
+        return uitest::pump_until([&] {
+            view.Invalidate();
+            UiLib::RichUI::CImageOLEImpl* image = picture_of(id);
+            return image && image->load_state() == state && image->drawn_rect().right > image->drawn_rect().left;
+        }, 10000);
+    };
+    ASSERT_TRUE(view.InsertMessage(picture_message(L"foreign-path", named.wstring(), 1), false, true, false, true, true));
+    ASSERT_TRUE(view.InsertMessage(picture_message(L"downloaded", widen(peer_.url("/img/shown.png")), 2), false,
+                                   true, false, true, true));
+    ASSERT_TRUE(painted(L"downloaded", UiLib::RichUI::picture_loaded));
+    ASSERT_TRUE(painted(L"foreign-path", UiLib::RichUI::picture_failed));
+    const std::wstring copy = picture_of(L"downloaded")->text();
+    ASSERT_FALSE(copy.empty());
+    ASSERT_NE(copy, named.wstring());
+
+    auto& window = window_chat_main::instance();
+    auto& host = bridge().bridge.host();
+    fake_picview_in_host viewer(host);
+    const std::wstring opened = L"open_chat_image(\"" + copy + L"\", [], \"20126\", \"downloaded\", 1, 0, 0, 2, 0)";
+    // The foreign picture's double click first; the downloaded one's after it, so its call shows
+    // the first one opened nothing.
+    uitest::double_click_at(window, middle_of(L"foreign-path"));
+    uitest::double_click_at(window, middle_of(L"downloaded"));
+    ASSERT_TRUE(uitest::pump_until([&] { return !viewer.calls().empty(); }));
+    EXPECT_EQ(viewer.calls(), opened);
+
+    // The picture's menu, popped by a real right press; its entries as shown.
+    const auto menu_at = [&](const std::wstring& id) -> UiLib::CMenuWnd* {
+        for (UiLib::HWND open : UiLib::FindWindows(L"MenuWnd")) UiLib::CWindowWnd::FromHandle(open)->Close();
+        uitest::pump_until([] { return UiLib::FindWindows(L"MenuWnd").empty(); });
+        uitest::right_click_at(window, middle_of(id));
+        uitest::pump_until([] { return !UiLib::FindWindows(L"MenuWnd").empty(); });
+        const auto menus = UiLib::FindWindows(L"MenuWnd");
+        return menus.empty() ? nullptr : dynamic_cast<UiLib::CMenuWnd*>(UiLib::CWindowWnd::FromHandle(menus.front()));
+    };
+    const auto entries = [](UiLib::CMenuWnd& menu) {
+        std::vector<std::wstring> names;
+        for (int i = 0; i < menu.GetMenuUI()->GetCount(); ++i)
+            if (menu.GetMenuUI()->GetItemAt(i)->IsVisible())
+                names.push_back(menu.GetMenuUI()->GetItemAt(i)->GetName().GetData());
+        return names;
+    };
+    UiLib::CMenuWnd* menu = menu_at(L"foreign-path");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(entries(*menu), std::vector<std::wstring>{L"menu_cef_msg_reference"});
+    for (UiLib::HWND open : UiLib::FindWindows(L"MenuWnd")) UiLib::CWindowWnd::FromHandle(open)->Close();
+    uitest::pump_until([] { return UiLib::FindWindows(L"MenuWnd").empty(); });
+    // The copy key after that menu puts no file of the peer's naming on the clipboard.
+    ASSERT_TRUE(view.CopyMenuContent());
+    ASSERT_TRUE(UiLib::OpenClipboard());
+    UiLib::CDataObject clipboard;
+    ASSERT_TRUE(UiLib::GetClipboardDataObject(clipboard));
+    EXPECT_TRUE(clipboard.GetFiles().empty());
+    UiLib::CloseClipboard();
+
+    menu = menu_at(L"downloaded");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(entries(*menu), (std::vector<std::wstring>{L"menu_cef_msg_open_image", L"menu_cef_msg_copy",
+                                                         L"menu_cef_msg_save_as", L"menu_cef_msg_reference"}));
+    ASSERT_TRUE(uitest::click(*menu, menu->GetPaintManager(), L"menu_cef_msg_open_image"));
+    ASSERT_TRUE(uitest::pump_until([&] { return viewer.calls() != opened; }));
+    EXPECT_EQ(viewer.calls(), opened + L"\n" + opened);
+
+    const std::filesystem::path saved = folder_ / "saved.png";
+    UiLib::RichUI::CBubbleChatCtl::SetSavePathChooser(
+        [&](const std::wstring&, const std::wstring&) { return saved.wstring(); });
+    menu = menu_at(L"downloaded");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(uitest::click(*menu, menu->GetPaintManager(), L"menu_cef_msg_save_as"));
+    UiLib::RichUI::CBubbleChatCtl::SetSavePathChooser(nullptr);
+    std::ifstream kept(saved, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), bytes.toStdString());
+    EXPECT_EQ(viewer.live(), 0);
 }
 
 }  // namespace composer_frames

@@ -14,7 +14,7 @@
 
 // The web-page control in which every embedded page of the client runs: the browser control
 // plus one fixed set of page-callable client functions. Pages of service hosts only see the
-// functions; each call checks its caller's origin again, and a "tolvs_" function first proves
+// functions; each call of any function checks its caller's origin again, and a "tolvs_" function first proves
 // the page's grant ("signature") with the service. Everything runs on the UI thread.
 class BROWSER_API CCefBrowserExUI : public UiLib::CCefBrowserUI {
 public:
@@ -33,6 +33,11 @@ public:
     static void SetAuthWait(std::chrono::milliseconds wait);
     // How long a tribe member list waits for the bridge to fill the cache (5000 ms).
     static void SetMemberWait(std::chrono::milliseconds wait);
+
+    // Every function a page can call, the control's own and those its hosts add, passes one gate
+    // first: a caller whose origin is not a service host now gets its family's refusal (none for
+    // a function added here) and reaches nothing.
+    bool AddScriptInvoke(UiLib::LPCTSTR name, UiLib::CefScriptInvoke fn) override;
 
     // A page function of this control's host that runs only once the page's grant for `name` is
     // proven, as the "tolvs_" functions do; `checker` names the check in its log lines.
@@ -65,6 +70,7 @@ private:
     // Every function a page can call, in registration order. Rows without a handler are offered
     // to pages and answer nothing yet.
     static const std::vector<page_function>& PageFunctions();
+    bool AddGatedScriptInvoke(const wchar_t* name, result_family family, UiLib::CefScriptInvoke fn);
     void RunPageFunction(const page_function& function, UiLib::CefListValueRef arguments,
                          UiLib::CefScriptRetValue& result);
     // Runs `check.run` at once when the grant of the call's "signature" is cached; else `result`

@@ -2,8 +2,10 @@
 
 namespace qel::browser {
 
-// Puts the hosts of the web configuration's page addresses that the plug-in knows on the
-// layer's service-host list (their pages get the page functions); never a host a page names.
-void add_configured_service_hosts();
+// Makes the layer's service-host list the hosts of the web configuration's page addresses that
+// the plug-in knows (their pages get the page functions and the token); never a host a page
+// names. Called at each sign-in: the hosts of an earlier sign-in, perhaps at another service, are
+// trusted no more.
+void trust_configured_service_hosts();
 
 }  // namespace qel::browser

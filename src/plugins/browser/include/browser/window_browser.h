@@ -35,7 +35,8 @@ public:
                    CCefBrowserExUI** page, int32_t maximise);
 
     bool add_tab(const std::wstring& url, int32_t tab_id, CCefBrowserExUI** page);
-    // A page's wish for a window: a new selected tab titled by the address.
+    // A page's wish for a window: a new selected tab titled by the address; false for an address
+    // that is not http(s), which opens nothing.
     bool add_popup_tab(const std::wstring& url);
     CBrowserTabUI* current_tab() const;
     CCefBrowserExUI* current_browser() const;

@@ -30,7 +30,8 @@ public:
     void finish();
 
     // The library loaded by the workers: the program folder's "Camera.dll" unless a test set
-    // another absolute path (empty: the default again).
+    // another path (empty: the default again). Only an absolute path is loaded: a request with
+    // any other (no program folder known) logs and starts no worker.
     void set_library_path(std::wstring path);
     // How long a worker waits before it loads the library (200 ms).
     void set_start_delay(std::chrono::milliseconds delay);

@@ -11,7 +11,7 @@ namespace qel::popkit {
 // One file of a conversation, from the local records or the service's list.
 struct file_record_data {
     std::wstring msg_id;  // the record's identity within one panel
-    std::wstring file_name;
+    std::wstring file_name;  // a base name (`record_file_name`), empty when none was usable
     int64_t date = 0;  // seconds since 1970 (UTC)
     bool remote = false;
     int64_t size = 0;
@@ -38,6 +38,9 @@ std::wstring record_date_text(int64_t seconds);
 // bits are negative as "%dB" of its lower 32 bits.
 std::wstring record_size_text(int64_t bytes);
 
+// The name a record keeps of a peer's or a stored file name, the one every action on its file
+// uses: its base name; empty for a name that is empty, ".", ".." or holds a NUL.
+std::wstring record_file_name(const std::wstring& given);
 // Where a downloaded file goes: `folder` and the base name of the peer's `file_name`; nothing
 // for a name that is empty, ".", ".." or would leave the folder.
 std::optional<std::wstring> download_target(const std::wstring& folder, const std::wstring& file_name);

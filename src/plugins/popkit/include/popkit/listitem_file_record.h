@@ -39,7 +39,8 @@ public:
     bool downloaded() const { return downloaded_; }
     // The folder the row shows (a local record's path, or where the file was downloaded).
     std::wstring shown_path() const;
-    // The shown folder and the file name, and whether something is there.
+    // The shown folder and the record's base name (empty for a remote file not downloaded, or a
+    // record without a usable name), and whether something is there.
     std::wstring file_path() const;
     bool file_present() const;
 
@@ -56,6 +57,8 @@ public:
     // The file was found missing: the red name, no longer downloaded.
     void mark_missing();
 
+    // The record's base name in `folder`; empty without a name or a folder.
+    std::wstring path_in(const std::wstring& folder) const;
     // The downloaded flag and the folder of a finished download.
     void set_downloaded(const std::wstring& folder);
 

@@ -19,6 +19,11 @@ public:
     std::wstring get_audio_folder();
 };
 
+// `path` inside the user's receive folder: a relative one joined to it, an absolute one as it is,
+// both with their "." and ".." steps resolved; empty when the result would lie outside the folder
+// (or there is no folder).
+std::wstring inside_receive_folder(const std::wstring& path);
+
 // The media folder of a kind: 0 image, 1 video, 2 audio; empty for any other kind.
 std::wstring media_folder(int32_t kind);
 
@@ -28,7 +33,7 @@ bool is_plain_file_name(const std::wstring& name);
 
 // The local copy of a media text: an existing file named by the text itself when it lies inside
 // one of the account's media folders (links resolved), else the plain name (the text, or the part
-// of an "http" URL after its last "/") inside the kind's media folder when that file exists there
+// of an "http" URL after its last "/" without its query, as the download names it) inside the kind's media folder when that file exists there
 // (again with links resolved); else empty, and the caller treats the text as a remote file. A name
 // that is not plain is refused with a log line.
 std::wstring resolve_media_path(const std::wstring& text, int32_t kind);

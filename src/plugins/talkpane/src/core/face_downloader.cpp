@@ -7,6 +7,7 @@
 #include "interface/event_ids.h"
 #include "interface/istr.h"
 #include "interface/log_interface.h"
+#include "notice_pictures/picture_downloads.h"
 #include "interface/module_ids.h"
 #include "talkpane/picture_check.h"
 #include "talkpane/plugin_services.h"
@@ -174,7 +175,8 @@ void FaceDownloader::StartDownload(const std::shared_ptr<DownloadParam>& request
         QEL_LOG_ERROR(
             L"FaceDownloader::StartDownload(shared_ptr<DownloadParam> ptrParam): failed, %ls, id[%ls], "
             L"url=%ls, filename=%ls",
-            user ? L"single" : L"tribe", request->id.c_str(), request->url.c_str(), partial.c_str());
+            user ? L"single" : L"tribe", request->id.c_str(),
+            notice_pictures::loggable_address(request->url).c_str(), partial.c_str());
         remove_file(partial);
         finish(request);
         return;

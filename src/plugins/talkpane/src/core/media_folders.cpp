@@ -11,7 +11,9 @@
 #include "global_reads.h"
 #include "interface/log_interface.h"
 #include "kept_media_paths.h"
+#include "talkpane/file_upload_utils.h"
 #include "talkpane/plugin_services.h"
+#include "talkpane/util.h"
 
 namespace qel::talkpane {
 
@@ -124,6 +126,15 @@ std::wstring config_manager::get_recv_folder() {
     return folder;
 }
 
+std::wstring inside_receive_folder(const std::wstring& path) {
+    const std::wstring folder = config_manager::instance().get_recv_folder();
+    if (folder.empty() || path.empty()) return {};
+    const std::string root = to_narrow(folder);
+    const std::string joined = (fs::path(root) / to_narrow(path)).lexically_normal().string();
+    return joined.size() > root.size() && joined.compare(0, root.size(), root) == 0 ? to_wide(joined)
+                                                                                   : std::wstring();
+}
+
 // Read from the host's path table on every call: it is the one record of the account's folders.
 std::wstring config_manager::get_image_folder() {
     return host_folder(kx::path_account_image);
@@ -167,7 +178,8 @@ std::wstring resolve_media_path(const std::wstring& text, int32_t kind) {
         return kept;
     std::wstring name = text;
     if (remote) {
-        name = text.substr(text.rfind(L'/') + 1);
+        // The name the download stores the address under, without its query.
+        name = file_upload_utils::url_file_name(text);
     } else if (file_exists(text) && inside_media_folders(text, folders)) {
         keep_media_path(key, text);
         return text;

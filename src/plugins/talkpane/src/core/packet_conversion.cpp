@@ -1,5 +1,6 @@
 #include "interface/log_interface.h"
 #include "talkpane/custom_bodies.h"
+#include "talkpane/media_folders.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/session_pack_manager.h"
 #include "talkpane/util.h"
@@ -161,6 +162,20 @@ void apply_stored_online_state(packet_online_file& packet) {
         packet.DstFileName = text_of(record->file_path) + text_of(record->file_name);
 }
 
+// A received online file's path is the sender's text: the file cards act only on where this
+// client stored the file (its received-file record), else on a path inside the receive folder.
+void confine_received_path(packet_online_file& packet) {
+    if (packet.OnlineState != 107) return;
+    if (auto record = stored_file_record(packet.Fid); record && record->status == 107) {
+        const std::wstring stored = text_of(record->file_path) + text_of(record->file_name);
+        if (!text_of(record->file_name).empty()) {
+            packet.SrcFileName = stored;
+            return;
+        }
+    }
+    packet.SrcFileName = inside_receive_folder(packet.SrcFileName);
+}
+
 packet_ptr custom_packet(const MessageItem& message) {
     const auto* custom = dynamic_cast<const MessageCustom*>(message.content.get());
     if (!custom) return nullptr;
@@ -177,6 +192,7 @@ packet_ptr custom_packet(const MessageItem& message) {
             auto packet = std::make_shared<packet_online_file>();
             read_online_file_body(body, *packet);
             apply_stored_online_state(*packet);
+            confine_received_path(*packet);
             return packet;
         }
         case custom_audio_call:

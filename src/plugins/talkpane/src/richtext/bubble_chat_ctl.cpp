@@ -5,6 +5,7 @@
 #include <uilib/language.h>
 
 #include "interface/log_interface.h"
+#include "notice_pictures/picture_downloads.h"
 #include "talkpane/data_manager.h"
 #include "interface/event_ids.h"
 #include "interface/pub/iim_im.h"
@@ -291,7 +292,7 @@ bool CBubbleChatCtl::parse_content(const qel::talkpane::packet_ptr& packet, qel:
             qel::talkpane::data_manager::json_swap_status(attributes, status);
             if (status != -1 && status != 0) {
                 QEL_LOG_INFO(L"CBubbleChatCtl::parse_content image status=%d, url=%ls!", status,
-                             element.image->url.c_str());
+                             qel::notice_pictures::loggable_address(element.image->url).c_str());
                 continue;
             }
             // The status as read stays while a local copy is there; else the picture loads (http)

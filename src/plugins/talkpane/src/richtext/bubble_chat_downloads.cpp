@@ -3,6 +3,7 @@
 
 #include "interface/event_ids.h"
 #include "interface/log_interface.h"
+#include "notice_pictures/picture_downloads.h"
 #include "talkpane/data_manager.h"
 #include "talkpane/file_upload_utils.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
@@ -16,6 +17,7 @@ namespace UiLib::RichUI {
 namespace {
 
 namespace ui = qel::kx::ui_events;
+using qel::notice_pictures::loggable_address;
 constexpr int kImageMedia = 0;
 constexpr int kVideoMedia = 1;
 constexpr int kAudioMedia = 2;
@@ -64,18 +66,18 @@ void DownloadMessageImages(const CBubbleChatCtl* view, int32_t chat_type,
         const std::wstring& url = element.image->url;
         if (!CBubbleChatCtl::MediaPath(url, kImageMedia, own).empty()) {
             SetStatus(*element.image, 0);
-            QEL_LOG_INFO(L"CBubbleChatCtl::download_message_image url=%ls is exist1!", url.c_str());
+            QEL_LOG_INFO(L"CBubbleChatCtl::download_message_image url=%ls is exist1!", loggable_address(url).c_str());
             continue;
         }
         if (const auto known = handled.find(url); known != handled.end()) {
             SetStatus(*element.image, known->second);
-            QEL_LOG_INFO(L"CBubbleChatCtl::download_message_image url=%ls is exist2!", url.c_str());
+            QEL_LOG_INFO(L"CBubbleChatCtl::download_message_image url=%ls is exist2!", loggable_address(url).c_str());
             continue;
         }
         std::wstring path;
         const bool fetched = Fetch(url, kImageMedia, path);
-        QEL_LOG_INFO(L"CBubbleChatCtl::download_message_image download_file url=%ls b=%d!", url.c_str(),
-                     fetched ? 1 : 0);
+        QEL_LOG_INFO(L"CBubbleChatCtl::download_message_image download_file url=%ls b=%d!",
+                     loggable_address(url).c_str(), fetched ? 1 : 0);
         const int32_t state = fetched ? 0 : 2;
         SetStatus(*element.image, state);
         handled[url] = state;

@@ -59,15 +59,23 @@ int ItemType(CControlUI* control) {
     return item ? item->GetItemType() : -1;
 }
 
-// A picture's report names its address; copying and saving take its local copy when the row has
-// one.
+// The file a picture's report names when it is the reporting row's own copy of one of its
+// pictures or emoticons (a download, the user's own picture, the catalogue's emoticon); empty
+// otherwise. Viewing, copying and saving act on that file alone, never on a path a sender wrote.
 std::wstring LocalPicture(CControlUI* sender, const std::wstring& data) {
+    if (data.empty()) return {};
     if (auto* text = dynamic_cast<CTextItem*>(sender))
         for (const auto& [position, piece] : text->Pieces())
-            if (auto* image = dynamic_cast<CImageOLEImpl*>(piece.get());
-                image && !image->text().empty() && (image->source() == data || image->text() == data))
-                return image->text();
-    return data;
+            if (auto* image = dynamic_cast<CImageOLEImpl*>(piece.get()); image && image->text() == data) return data;
+    return {};
+}
+
+// A picture (not an emoticon) of the reporting row whose copy is `path`.
+bool IsViewablePicture(CControlUI* sender, const std::wstring& path) {
+    if (auto* text = dynamic_cast<CTextItem*>(sender); text && !path.empty())
+        for (const auto& [position, piece] : text->Pieces())
+            if (piece && piece->kind() == kind_picture && piece->text() == path) return true;
+    return false;
 }
 
 void CallBack(const std::wstring& number, bool video) {
@@ -86,10 +94,12 @@ void CallBack(const std::wstring& number, bool video) {
 void CBubbleChatCtl::OnItemEvent(RichItemNotify& notify) {
     if (const auto* message = dynamic_cast<CMsgInfoBase*>(notify.sender)) {
         m_menu.msg_id = message->m_sMsgId;
+        m_menu.msg_time = message->m_nMsgTime;
         m_menu.sender_id = message->m_sSenderId;
         m_menu.sender_name = message->m_sSenderName;
     } else {
         m_menu.msg_id.clear();
+        m_menu.msg_time = 0;
         m_menu.sender_id.clear();
         m_menu.sender_name.clear();
     }
@@ -98,7 +108,8 @@ void CBubbleChatCtl::OnItemEvent(RichItemNotify& notify) {
     } else if (notify.action == 2 && notify.hit_kind == 2) {
         const auto* message = dynamic_cast<CMsgInfoBase*>(notify.sender);
         const auto* status = dynamic_cast<CMsgStatus*>(notify.sender);
-        if (message && status && status->GetSendState() != send_state_sending)
+        if (message && status && status->GetSendState() != send_state_sending &&
+            IsViewablePicture(notify.sender, notify.data))
             OpenImageViewer(notify.data, message->m_sMsgId, message->m_nMsgTime);
     } else if (notify.action == 0) {
         OnItemClick(notify);
@@ -114,11 +125,14 @@ void CBubbleChatCtl::ShowItemMenu(RichItemNotify& notify) {
         m_menu.own_sent =
             m_menu.sender_id == qel::talkpane::get_my_id() && m_menu.send_status == send_state_sent;
     }
+    m_menu.picture_menu = notify.hit_kind == 2;
+    m_menu.view_picture.clear();
     if (notify.hit_kind == 2) {
         m_menu.copy_picture = LocalPicture(notify.sender, notify.data);
         m_menu.save_path = m_menu.copy_picture;
         m_menu.copy_face_id = notify.text;
         m_menu.copy_face_text.clear();
+        if (IsViewablePicture(notify.sender, m_menu.copy_picture)) m_menu.view_picture = m_menu.copy_picture;
     }
     const wchar_t* file = MenuFile(notify.hit_kind);
     if (!file) return;

@@ -35,17 +35,6 @@ bool IsRegularFile(const std::wstring& path) {
     return !path.empty() && std::filesystem::is_regular_file(qel::talkpane::to_narrow(path), error);
 }
 
-// `relative` joined to the receive folder, empty when the result would leave the folder.
-std::wstring InsideReceiveFolder(const std::wstring& relative) {
-    const std::wstring folder = qel::talkpane::config_manager::instance().get_recv_folder();
-    if (folder.empty()) return {};
-    const std::string root = qel::talkpane::to_narrow(folder);
-    const std::string joined =
-        (std::filesystem::path(root) / qel::talkpane::to_narrow(relative)).lexically_normal().string();
-    return joined.compare(0, root.size(), root) == 0 && joined.size() > root.size() ? qel::talkpane::to_wide(joined)
-                                                                                    : std::wstring();
-}
-
 }  // namespace
 
 bool StartsWithHttp(const std::wstring& text) {
@@ -79,7 +68,7 @@ bool CBubbleChatCtl::InsertFileMsg(const qel::talkpane::packet_ptr& packet, bool
         std::wstring path = online->SrcFileName;
         if (online->OnlineState == 107) {
             const bool relative = !path.empty() && path.front() != L'/' && path.find(L':') == std::wstring::npos;
-            if ((m_bTimeEveryMessage || history) && relative) path = InsideReceiveFolder(path);
+            if ((m_bTimeEveryMessage || history) && relative) path = qel::talkpane::inside_receive_folder(path);
             record->completed = true;
             record->status_text = Filled(L"me_offline_recv_success", path);
         } else if (online->OnlineState == 109) {

@@ -69,6 +69,9 @@ void CBubbleChatCtl::OnMenuItemInit(CMenuElementUI* element) {
     facts.record_view = m_bTimeEveryMessage;
     facts.view_mode = GetViewMode();
     facts.tribe = m_nChatType == kTribeChat;
+    facts.picture_menu = m_menu.picture_menu;
+    facts.picture_copy = !m_menu.copy_picture.empty();
+    facts.picture_viewable = !m_menu.view_picture.empty();
     auto* data = qel::talkpane::services().global_data;
     const uint32_t sender = groups::number_of(m_menu.sender_id);
     if (entry == L"menu_add_friend")
@@ -120,8 +123,11 @@ void CBubbleChatCtl::OnMenuItemClick(LPCTSTR name) {
                        qel::talkpane::session_pack_manager::ContentToPacket(message))) {
             OpenMapPage(place->CoordA, place->CoordB, place->PlaceText, place->PlaceText2);
         }
+    } else if (entry == L"menu_cef_msg_open_image") {
+        OpenImageViewer(m_menu.view_picture, m_menu.msg_id, m_menu.msg_time);
     } else if (entry == L"menu_cef_msg_save_as") {
         const std::wstring& path = m_menu.save_path;
+        if (path.empty()) return;
         const std::wstring chosen = AskSavePath(
             QFileInfo(QString::fromStdWString(path)).fileName().toStdWString(), SaveAsFilter(path));
         std::error_code error;

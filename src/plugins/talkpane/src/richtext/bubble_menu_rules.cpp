@@ -53,8 +53,14 @@ bool BubbleMenuEntryShown(const std::wstring& entry, bool shown, const bubble_me
     if (facts.own_sent && recall && facts.recall_expired.value_or(false)) shown = false;
     if (facts.send_status == 2 && entry != L"menu_cef_msg_copy") shown = false;
     if (facts.send_status == 1 && recall) shown = false;
-    if (facts.view_mode == 4 && entry != L"menu_cef_msg_copy" && entry != L"menu_cef_msg_save_as")
+    if (facts.view_mode == 4 && entry != L"menu_cef_msg_copy" && entry != L"menu_cef_msg_save_as" &&
+        entry != L"menu_cef_msg_open_image")
         shown = false;
+    // A picture the view holds no copy of (a failed download, a path another sender named)
+    // offers nothing that would read a file.
+    if (facts.picture_menu && !facts.picture_copy && IsOneOf(entry, {L"menu_cef_msg_copy", L"menu_cef_msg_save_as"}))
+        shown = false;
+    if (entry == L"menu_cef_msg_open_image") shown = shown && facts.picture_menu && facts.picture_viewable;
     if (entry != L"menu_forbid_talk" && entry != L"menu_unforbid_talk") return shown;
     if (!facts.tribe) return false;
     return shown && !qel::talkpane::member_item_hidden(entry, facts.member);

@@ -600,7 +600,8 @@ void CTextItem::DoEvent(TEventUI& event) {
                     text = std::to_wstring(face->face_id());
                     data = face->text();
                 } else if (auto* image = dynamic_cast<CImageOLEImpl*>(piece.get())) {
-                    data = image->source().empty() ? image->text() : image->source();
+                    // The view's own copy only: the source is the sender's text.
+                    data = image->text();
                 }
                 if (auto* view = dynamic_cast<CRichTextUI*>(GetParent())) view->SetSelection({}, {});
                 break;
@@ -620,7 +621,7 @@ void CTextItem::DoEvent(TEventUI& event) {
                 if (!image || piece->kind() != kind_picture || !contains(piece->drawn_rect(), event.ptMouse))
                     continue;
                 hit = 2;
-                data = image->source().empty() ? image->text() : image->source();
+                data = image->text();
                 break;
             }
             if (hit == 1) SelectWholeInView();
@@ -858,8 +859,8 @@ std::vector<std::wstring> CTextItem::GetImagePaths() const {
     for (const CLine* line : m_aLines)
         for (const PiecePtr& child : line->children)
             if (auto* image = dynamic_cast<CImageOLEImpl*>(child.get());
-                image && child->kind() == kind_picture)
-                paths.push_back(image->text().empty() ? image->source() : image->text());
+                image && child->kind() == kind_picture && !image->text().empty())
+                paths.push_back(image->text());
     return paths;
 }
 

@@ -220,11 +220,16 @@ public:
     // What the last item event named; the menus and clicks read it.
     struct menu_context {
         std::wstring msg_id;
+        int64_t msg_time = 0;
         std::wstring sender_id;
         std::wstring sender_name;
         int kind = 0;
         int send_status = 0;
         bool own_sent = false;
+        // The picture menu is open; the picture's copy the viewer opens (empty for an emoticon
+        // or a picture the view holds no copy of).
+        bool picture_menu = false;
+        std::wstring view_picture;
         std::wstring save_path;
         std::wstring copy_picture;
         std::wstring copy_face_id;

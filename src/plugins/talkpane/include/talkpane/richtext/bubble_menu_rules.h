@@ -24,6 +24,11 @@ struct bubble_menu_facts {
     // Only read for the recall entry of an own sent message: empty when the message is no
     // longer cached (the entry then stays).
     std::optional<bool> recall_expired;
+    // The picture menu: whether the view holds a copy of the picture or emoticon to copy and
+    // save, and whether that is a picture the viewer opens.
+    bool picture_menu = false;
+    bool picture_copy = false;
+    bool picture_viewable = false;
     // The user's and the sender's standing in the tribe, for the forbid entries.
     qel::talkpane::member_menu_facts member;
 };

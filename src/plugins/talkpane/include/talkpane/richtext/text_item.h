@@ -73,6 +73,8 @@ public:
     void SetFont(font_handle font);
     int GetLineHeight();
     SIZE GetSizeAt(int position, bool as_character) const;
+    // The local copies of the item's pictures in order (a picture without one is left out): the
+    // only files the viewer steps through.
     std::vector<std::wstring> GetImagePaths() const;
 
     // Selection ends, driven by the view.
