@@ -40,6 +40,36 @@ TEST(PictureFileTest, HeadersBeyondTheBoundsAreUnreadableBeforeAnythingIsDecoded
     EXPECT_FALSE(read_picture_header(dir.filePath("junk.png").toStdWString()).readable);
 }
 
+// A GIF decodes onto its logical screen, whatever its frames' extent: a few bytes of frame on a
+// huge screen are bounded by the screen before anything is decoded.
+TEST(PictureFileTest, AGifIsBoundedByTheScreenItsFramesAreComposedOn) {
+    QTemporaryDir dir;
+    const struct {
+        QSize canvas;
+        bool readable;
+    } cases[] = {
+        {{16385, 1}, false},     // a side too long
+        {{12000, 12000}, false},  // 137 Mi pixels
+        {{3000, 3000}, true},     // Qt's own header answer would give the frame's 2 x 2
+        {{300, 200}, true},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QString("canvas_%1_%2.gif").arg(c.canvas.width()).arg(c.canvas.height()));
+        ASSERT_TRUE(picture_files::write_gif_on_canvas(path, c.canvas, 2, 2, {0}, {0}));
+        SCOPED_TRACE(path.toStdString());
+        const picture_header header = read_picture_header(path.toStdWString());
+        EXPECT_EQ(header.readable, c.readable);
+        EXPECT_EQ(header.size, c.canvas);
+        const auto decoded = decode_picture(path.toStdWString());
+        if (!c.readable) {
+            EXPECT_EQ(decoded, nullptr);
+            continue;
+        }
+        ASSERT_NE(decoded, nullptr);
+        EXPECT_EQ(decoded->frames.at(0).size(), header.size) << "the header says what decoding makes";
+    }
+}
+
 TEST(PictureFileTest, AnimationsKeepEveryFrameWithItsDelayAndZeroDelaysShow100Ms) {
     QTemporaryDir dir;
     const QString path = dir.filePath("two.gif");

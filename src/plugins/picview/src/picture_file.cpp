@@ -28,13 +28,25 @@ QString qt_path(const std::wstring& path) {
     return QString::fromStdWString(path);
 }
 
+// The size decoding will allocate. A GIF's frames are composed on its logical screen (bytes 6-9),
+// while Qt's header answer may give the first frame's extent instead: a few bytes would announce
+// 1 x 1 and decode to a canvas of thousands of pixels a side.
+QSize decoded_size(QImageReader& reader) {
+    QSize size = reader.size();
+    if (reader.format() != "gif" || !reader.device()) return size;
+    const QByteArray head = reader.device()->peek(10);
+    if (head.size() < 10 || !head.startsWith("GIF8")) return size;
+    const auto byte = [&](int at) { return static_cast<int>(static_cast<unsigned char>(head[at])); };
+    return size.expandedTo(QSize(byte(6) | byte(7) << 8, byte(8) | byte(9) << 8));
+}
+
 }  // namespace
 
 picture_header read_picture_header(const std::wstring& path) {
     picture_header header;
     QImageReader reader(qt_path(path));
     if (!reader.canRead()) return header;
-    header.size = reader.size();
+    header.size = decoded_size(reader);
     header.readable = within_bounds(header.size);
     header.animated = reader.supportsAnimation() && reader.imageCount() != 1;
     return header;
@@ -43,7 +55,7 @@ picture_header read_picture_header(const std::wstring& path) {
 std::shared_ptr<const picture> decode_picture(const std::wstring& path) {
     allow_largest_picture();
     QImageReader reader(qt_path(path));
-    if (!reader.canRead() || !within_bounds(reader.size())) return nullptr;
+    if (!reader.canRead() || !within_bounds(decoded_size(reader))) return nullptr;
     auto decoded = std::make_shared<picture>();
     int64_t pixels = 0;
     while (static_cast<int>(decoded->frames.size()) < max_picture_frames) {
