@@ -1,5 +1,6 @@
 #include "setting_tree.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "ferlo_core/event_centers.h"
@@ -35,6 +36,14 @@ void SettingTree::TearDown() {
     ferlo::get_main_event_center().RemoveEvent(qel::kx::events::EVT_SHOW_UPDATE, &on_update_);
     if (keys_) keys_->release();
     MainWindowTree::TearDown();
+}
+
+void SettingTree::settle_posts() {
+    constexpr int32_t marker = 99999;  // no settings item
+    manager->main().dispatch_sys_event(qel::kx::events::type_data, qel::kx::events::EVT_CONFIG_CHANGED, marker,
+                                       0, nullptr);
+    ASSERT_TRUE(uitest::pump_until([&] { return std::find(items.begin(), items.end(), marker) != items.end(); }));
+    std::erase(items, marker);
 }
 
 std::vector<std::string> SettingTree::plugin_names() const {
