@@ -1,6 +1,7 @@
 #include "picview/picture_file.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -67,6 +68,34 @@ TEST(PictureFileTest, AGifIsBoundedByTheScreenItsFramesAreComposedOn) {
         }
         ASSERT_NE(decoded, nullptr);
         EXPECT_EQ(decoded->frames.at(0).size(), header.size) << "the header says what decoding makes";
+    }
+}
+
+// A picture above Qt's own allocation limit (128 MiB) decodes in the viewer, whose bound is
+// larger, while that limit stays as it is for every other image read of the process.
+TEST(PictureFileTest, ThePicturesBoundIsTheViewersOwnNotTheProcesss) {
+    QTemporaryDir dir;
+    const int limit = QImageReader::allocationLimit();
+    ASSERT_GT(limit, 0);
+    const struct {
+        const char* name;
+        QImage::Format format;
+    } cases[] = {{"opaque.png", QImage::Format_RGB32}, {"clear.png", QImage::Format_ARGB32}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(c.name);
+        {
+            QImage big(6400, 6400, c.format);  // 160 MiB decoded
+            big.fill(c.format == QImage::Format_RGB32 ? QColor(Qt::red) : QColor(0, 0, 255, 128));
+            ASSERT_TRUE(big.save(path, "PNG", 100));
+        }
+        const auto decoded = decode_picture(path.toStdWString());
+        ASSERT_NE(decoded, nullptr);
+        EXPECT_EQ(decoded->frames.at(0).size(), QSize(6400, 6400));
+        EXPECT_EQ(decoded->frames.at(0).pixelColor(3200, 3200),
+                  c.format == QImage::Format_RGB32 ? QColor(Qt::red) : QColor(0, 0, 255, 128));
+        EXPECT_EQ(QImageReader::allocationLimit(), limit);
+        EXPECT_TRUE(QImageReader(path).read().isNull()) << "another reader keeps Qt's limit";
     }
 }
 

@@ -1,23 +1,10 @@
 #include "picview/picture_file.h"
 
 #include <QImageReader>
-#include <mutex>
 
 namespace qel::picview {
 
 namespace {
-
-// Qt refuses any image above 128 MiB by default, which is a third of the largest picture the
-// viewer shows; the header checks above are the viewer's bound, so Qt's is raised to match
-// them (Qt keeps one limit per process; it is only ever raised here).
-void allow_largest_picture() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        constexpr int needed_mib = static_cast<int>((max_picture_pixels * 4) >> 20) + 1;
-        const int current = QImageReader::allocationLimit();
-        if (current != 0 && current < needed_mib) QImageReader::setAllocationLimit(needed_mib);
-    });
-}
 
 bool within_bounds(const QSize& size) {
     return size.width() > 0 && size.height() > 0 && size.width() <= max_picture_side &&
@@ -40,6 +27,19 @@ QSize decoded_size(QImageReader& reader) {
     return size.expandedTo(QSize(byte(6) | byte(7) << 8, byte(8) | byte(9) << 8));
 }
 
+// The next frame, its pixels allocated here within the viewer's bound. Qt's allocation limit is
+// one for the whole process (the toolkit's own image reads keep its default, 128 MiB, below the
+// viewer's largest picture); a reader handed an image of the size and format it decodes to fills
+// that one without asking the limit.
+QImage read_frame(QImageReader& reader) {
+    const QSize size = decoded_size(reader);
+    QImage frame;
+    if (within_bounds(size) && reader.imageFormat() != QImage::Format_Invalid)
+        frame = QImage(size, reader.imageFormat());
+    if (!reader.read(&frame)) return {};
+    return frame;
+}
+
 }  // namespace
 
 picture_header read_picture_header(const std::wstring& path) {
@@ -53,13 +53,12 @@ picture_header read_picture_header(const std::wstring& path) {
 }
 
 std::shared_ptr<const picture> decode_picture(const std::wstring& path) {
-    allow_largest_picture();
     QImageReader reader(qt_path(path));
     if (!reader.canRead() || !within_bounds(decoded_size(reader))) return nullptr;
     auto decoded = std::make_shared<picture>();
     int64_t pixels = 0;
     while (static_cast<int>(decoded->frames.size()) < max_picture_frames) {
-        QImage frame = reader.read();
+        QImage frame = read_frame(reader);
         if (frame.isNull()) break;
         pixels += int64_t{frame.width()} * frame.height();
         if (!within_bounds(frame.size()) || pixels > max_picture_pixels) return nullptr;
