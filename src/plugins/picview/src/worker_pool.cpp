@@ -65,14 +65,19 @@ void worker_pool::join_all() {
             return false;
         });
     }
-    std::vector<std::thread> ended;
-    {
-        std::lock_guard guard(lock_);
-        ended.swap(threads_);
+    // A job that queued another one meanwhile may have started a thread after the wait.
+    for (;;) {
+        std::vector<std::thread> ended;
+        {
+            std::lock_guard guard(lock_);
+            ended.swap(threads_);
+            if (ended.empty()) {
+                stopping_ = false;
+                return;
+            }
+        }
+        for (std::thread& thread : ended) thread.join();
     }
-    for (std::thread& thread : ended) thread.join();
-    std::lock_guard guard(lock_);
-    stopping_ = false;
 }
 
 }  // namespace qel::picview
