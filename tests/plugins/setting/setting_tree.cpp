@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 
 #include "ferlo_core/event_centers.h"
 #include "ferlo_host/main_object.h"
@@ -36,6 +37,8 @@ void SettingTree::TearDown() {
     ferlo::get_main_event_center().RemoveEvent(qel::kx::events::EVT_SHOW_UPDATE, &on_update_);
     if (keys_) keys_->release();
     MainWindowTree::TearDown();
+    // A case that ended the client (the account page's exit) asked the application to quit.
+    uitest::take_back_quit();
 }
 
 void SettingTree::settle_posts() {
@@ -78,7 +81,11 @@ qel::data::ihotkey& SettingTree::keys() {
 }
 
 uint32_t SettingTree::run_settings(int32_t page, const std::function<void(UiLib::WindowImplBase&)>& act) {
-    UiLib::Dispatcher::Post([act] {
+    // `act` holds the case's own references: once the window's loop is over it must not run.
+    const auto pending = std::make_shared<bool>(true);
+    UiLib::Dispatcher::Post([act, pending] {
+        if (!*pending) return;
+        *pending = false;
         UiLib::WindowImplBase* shown = settings_window();
         if (!shown) {
             ADD_FAILURE() << "no settings window in the modal loop";
@@ -91,7 +98,10 @@ uint32_t SettingTree::run_settings(int32_t page, const std::function<void(UiLib:
             close_by_escape(*settings_window());
         }
     });
-    return settings().show_setting(handle, page);
+    const uint32_t result = settings().show_setting(handle, page);
+    if (*pending) ADD_FAILURE() << "the window's loop ended before its step ran";
+    *pending = false;
+    return result;
 }
 
 UiLib::WindowImplBase* SettingTree::settings_window() {
