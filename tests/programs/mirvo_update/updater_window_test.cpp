@@ -8,6 +8,7 @@
 #include <iterator>
 #include <map>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -211,13 +212,40 @@ TEST_F(UpdaterProgram, AProgramPatchedFromAnArchiveWithoutPermissionsStillStarts
         write_zip(archive, {c.client, {"bin/new.dll", "new", S_IFREG | 0644, c.client.host}});
         save_plan_for({archive}, L"", {}, L"");
 
+        const mode_t saved = ::umask(022);  // the new file's bits pass it
         EXPECT_EQ(run_program({program_folder(), L"Mirvo"}), 0);
+        ::umask(saved);
         // The old client would write "started": only the patched one ends this wait.
         EXPECT_TRUE(uitest::pump_until([&] { return read_bytes(top() / "started") == "patched\n"; }, 5000));
         EXPECT_EQ(fs::status(bin() / "Mirvo").permissions() & fs::perms::all, fs::perms::owner_all);
         EXPECT_EQ(fs::status(bin() / "new.dll").permissions() & fs::perms::all,
                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
         fs::remove(bin() / "new.dll");
+    }
+}
+
+// An archive's own permission bits pass the user's umask: an entry can make no file others may
+// write.
+TEST_F(UpdaterProgram, AnArchivesOwnPermissionBitsPassTheUsersUmask) {
+    write_bytes(bin() / "shared.dll", "installed");
+    fs::permissions(bin() / "shared.dll", fs::perms::owner_read | fs::perms::owner_write);
+    const fs::path archive = fs::path(state.folders.update_folder) / "modes.zip";
+    write_zip(archive, {{"bin/open.dll", "new", S_IFREG | 0666},
+                        {"bin/tool", "#!/bin/sh\n", S_IFREG | 0777},
+                        {"bin/shared.dll", "patched", S_IFREG | 0664}});
+    save_plan_for({archive}, L"", {}, L"");
+    const mode_t saved = ::umask(022);
+    EXPECT_EQ(run_program({program_folder(), L"Mirvo"}), 0);
+    ::umask(saved);
+
+    const struct {
+        const char* name;
+        mode_t mode;
+    } expected[] = {{"open.dll", 0644}, {"tool", 0755}, {"shared.dll", 0644}};
+    for (const auto& file : expected) {
+        struct stat info {};
+        ASSERT_EQ(::stat((bin() / file.name).c_str(), &info), 0) << file.name;
+        EXPECT_EQ(info.st_mode & 0777, file.mode) << file.name;
     }
 }
 

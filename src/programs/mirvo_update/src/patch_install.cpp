@@ -94,9 +94,18 @@ int read_entry(unzFile zip, zip_entry& entry) {
     return UNZ_OK;
 }
 
+// The permission bits of a file an entry writes: the archive's own pass the user's umask; those
+// kept from the file it replaces are set as they were.
+struct file_mode {
+    mode_t bits = 0644;
+    bool kept = false;
+};
+
 // Writes the current entry's data into a new file `leaf` of the open folder `folder_fd`.
-int extract_entry(unzFile zip, int folder_fd, const std::string& leaf, const zip_entry& entry, mode_t mode) {
-    fd_guard out(::openat(folder_fd, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+int extract_entry(unzFile zip, int folder_fd, const std::string& leaf, const zip_entry& entry,
+                  const file_mode& mode) {
+    fd_guard out(
+        ::openat(folder_fd, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode.bits));
     if (out.get() < 0) {
         return errno == EACCES || errno == ETXTBSY || errno == EBUSY || errno == EPERM ? kUnzipCannotCreate
                                                                                        : kUnzipFailed;
@@ -117,7 +126,7 @@ int extract_entry(unzFile zip, int folder_fd, const std::string& leaf, const zip
     }
     if (unzCloseCurrentFile(zip) != UNZ_OK || crc != entry.crc || size != entry.size) written = false;
     // The umask must not take away what the replaced file had (its execute bits above all).
-    if (written) written = ::fchmod(out.get(), mode) == 0;
+    if (written && mode.kept) written = ::fchmod(out.get(), mode.bits) == 0;
     if (!written || ::fsync(out.get()) != 0) {
         ::unlinkat(folder_fd, leaf.c_str(), 0);
         return kUnzipFailed;
@@ -248,7 +257,12 @@ bool install_entry(update_state& state, int root_fd, const std::wstring& backup,
     }
     // An archive without permission bits (made on a DOS-like host) keeps those of the file it
     // replaces, so a patched program still starts; a new file gets 0644.
-    const mode_t mode = entry.mode.value_or(installed_mode(folder.get(), leaf).value_or(0644));
+    file_mode mode;
+    if (entry.mode) {
+        mode.bits = *entry.mode;
+    } else if (const std::optional<mode_t> installed = installed_mode(folder.get(), leaf)) {
+        mode = {*installed, true};
+    }
     if (replaced.insert(*identity).second) {
         const int moved = move_file(folder.get(), leaf, saved_folder.get(), leaf);
         if (moved != 0) {
