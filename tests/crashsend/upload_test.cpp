@@ -192,7 +192,8 @@ TEST_F(UploadTest, AServerThatAcceptsAndNeverGreetsEndsEveryAttemptAtItsLimits) 
         Upload::instance().set_limits(limits);
         const bool resume = c.resume;
         const std::size_t before = silent.accepted();
-        auto upload = std::async(std::launch::async, [&] { return Upload::instance().upload(archive, resume); });
+        auto upload =
+            std::async(std::launch::async, [&] { return Upload::instance().upload(archive, resume); });
         ASSERT_EQ(upload.wait_for(std::chrono::seconds(30)), std::future_status::ready);
         EXPECT_FALSE(upload.get());
         // The last connection may still wait in the backlog for the acceptor.

@@ -48,10 +48,9 @@ struct crash_run {
 // and for the stand-in's arguments, each within a bounded time.
 crash_run run_crasher(const TempFolder& runtime, const std::string& how, bool guard_heap) {
     crash_run run;
-    std::vector<std::string> environment = {"XDG_RUNTIME_DIR=" + runtime.path().string(),
-                                            "XDG_STATE_HOME=" + (runtime.path() / "state").string(),
-                                            std::string("FAULTCATCH_TEST_SECRET=") + secret_value,
-                                            "PATH=/usr/bin:/bin"};
+    std::vector<std::string> environment = {
+        "XDG_RUNTIME_DIR=" + runtime.path().string(), "XDG_STATE_HOME=" + (runtime.path() / "state").string(),
+        std::string("FAULTCATCH_TEST_SECRET=") + secret_value, "PATH=/usr/bin:/bin"};
     if (guard_heap) environment.push_back("LD_PRELOAD=" + heap_guard);
     std::vector<char*> env_pointers;
     for (std::string& entry : environment) env_pointers.push_back(entry.data());

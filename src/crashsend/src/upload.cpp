@@ -119,9 +119,10 @@ private:
     // One request within what is left of the attempt's time (a spent attempt gets 1 ms: libcurl
     // reads 0 as no limit).
     CURLcode perform() {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(attempt_end_ -
-                                                                              std::chrono::steady_clock::now());
-        curl_easy_setopt(handle_, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<long long>(left.count(), 1)));
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            attempt_end_ - std::chrono::steady_clock::now());
+        curl_easy_setopt(handle_, CURLOPT_TIMEOUT_MS,
+                         static_cast<long>(std::max<long long>(left.count(), 1)));
         return curl_easy_perform(handle_);
     }
 

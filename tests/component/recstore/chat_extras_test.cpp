@@ -82,7 +82,8 @@ TEST_F(ChatExtras, ImagesOfAMessageComeBackByTimeThenIndex) {
 TEST_F(ChatExtras, ImageRecordsAreMadeFromMemoryOnePerAddressNumberedInTheirMessage) {
     iface_holder<qel::data::ichat_img_log_op> op(make<qel::data::ichat_img_log_op>(L"ichat_img_log_op"));
     qel::data::shared_image_records records;
-    ASSERT_TRUE(op->make_image_records({{{L"u1", L"u2", L"u3"}, L"m1"}, {{}, L"m2"}, {{L"u4"}, L"m3"}}, records));
+    ASSERT_TRUE(
+        op->make_image_records({{{L"u1", L"u2", L"u3"}, L"m1"}, {{}, L"m2"}, {{L"u4"}, L"m3"}}, records));
     const struct {
         const wchar_t* msg_id;
         const wchar_t* url;

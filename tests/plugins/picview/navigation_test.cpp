@@ -1,14 +1,14 @@
 #include <QFile>
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 #include <uilib/dispatcher.h>
 #include <uitest/ui_driver.h>
 
 #include "interface/event_ids.h"
 #include "interface/url_file_event.h"
 #include "navigation_fixture.h"
-#include "picview/image_container.h"
 #include "picture_files.h"
+#include "picview/image_container.h"
 #include "picview/plugin_context.h"
 
 using stand_ins::image_request;

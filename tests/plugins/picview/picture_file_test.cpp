@@ -49,13 +49,14 @@ TEST(PictureFileTest, AGifIsBoundedByTheScreenItsFramesAreComposedOn) {
         QSize canvas;
         bool readable;
     } cases[] = {
-        {{16385, 1}, false},     // a side too long
+        {{16385, 1}, false},      // a side too long
         {{12000, 12000}, false},  // 137 Mi pixels
         {{3000, 3000}, true},     // Qt's own header answer would give the frame's 2 x 2
         {{300, 200}, true},
     };
     for (const auto& c : cases) {
-        const QString path = dir.filePath(QString("canvas_%1_%2.gif").arg(c.canvas.width()).arg(c.canvas.height()));
+        const QString path =
+            dir.filePath(QString("canvas_%1_%2.gif").arg(c.canvas.width()).arg(c.canvas.height()));
         ASSERT_TRUE(picture_files::write_gif_on_canvas(path, c.canvas, 2, 2, {0}, {0}));
         SCOPED_TRACE(path.toStdString());
         const picture_header header = read_picture_header(path.toStdWString());

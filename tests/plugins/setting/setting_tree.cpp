@@ -43,9 +43,10 @@ void SettingTree::TearDown() {
 
 void SettingTree::settle_posts() {
     constexpr int32_t marker = 99999;  // no settings item
-    manager->main().dispatch_sys_event(qel::kx::events::type_data, qel::kx::events::EVT_CONFIG_CHANGED, marker,
-                                       0, nullptr);
-    ASSERT_TRUE(uitest::pump_until([&] { return std::find(items.begin(), items.end(), marker) != items.end(); }));
+    manager->main().dispatch_sys_event(qel::kx::events::type_data, qel::kx::events::EVT_CONFIG_CHANGED,
+                                       marker, 0, nullptr);
+    ASSERT_TRUE(
+        uitest::pump_until([&] { return std::find(items.begin(), items.end(), marker) != items.end(); }));
     std::erase(items, marker);
 }
 

@@ -17,10 +17,10 @@ void write_zip(const std::filesystem::path& path, const std::vector<zip_entry_sp
         info.external_fa = made_on_dos ? dos_archive_bit : static_cast<uLong>(entry.mode) << 16;
         if (S_ISDIR(entry.mode)) info.external_fa |= dos_folder_bit;
         const uLong made_on = static_cast<uLong>(entry.host) << 8 | 20;
-        ASSERT_EQ(zipOpenNewFileInZip4_64(zip, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0,
-                                          0, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
-                                          made_on, 0, 0),
-                  ZIP_OK);
+        ASSERT_EQ(
+            zipOpenNewFileInZip4_64(zip, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0,
+                                    -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, made_on, 0, 0),
+            ZIP_OK);
         ASSERT_EQ(zipWriteInFileInZip(zip, entry.data.data(), static_cast<unsigned>(entry.data.size())),
                   ZIP_OK);
         ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);

@@ -179,14 +179,17 @@ TEST_F(UpdaterProgram, AFailureInALaterArchiveGivesBackTheInstallAsItWasBeforeTh
     // Both archives replace bin/a.dll; the second one fails after it.
     write_bytes(root() / "bin/b.dll", "installed b");
     const fs::path first = fs::path(state.folders.update_folder) / "patch_9.1.0.zip";
-    write_zip(first, {{"bin/a.dll", "a of 9.1.0"}, {"bin/b.dll", "b of 9.1.0"}, {"bin/new.dll", "new of 9.1.0"}});
+    write_zip(first,
+              {{"bin/a.dll", "a of 9.1.0"}, {"bin/b.dll", "b of 9.1.0"}, {"bin/new.dll", "new of 9.1.0"}});
     const fs::path second = fs::path(state.folders.update_folder) / "patch_9.2.0.zip";
     const std::string spoiled(4000, 'c');
-    write_zip(second, {{"bin//a.dll", "a of 9.2.0"}, {"bin/new.dll", "new of 9.2.0"}, {"bin/c.dll", spoiled}});
+    write_zip(second,
+              {{"bin//a.dll", "a of 9.2.0"}, {"bin/new.dll", "new of 9.2.0"}, {"bin/c.dll", spoiled}});
     spoil_entry_data(second, spoiled);
     save_plan_for({first, second}, L"", {}, L"");
-    const std::map<std::string, std::string> before = {
-        {"bin/a.dll", "installed a"}, {"bin/b.dll", "installed b"}, {"bin/Mirvo", read_bytes(bin() / "Mirvo")}};
+    const std::map<std::string, std::string> before = {{"bin/a.dll", "installed a"},
+                                                       {"bin/b.dll", "installed b"},
+                                                       {"bin/Mirvo", read_bytes(bin() / "Mirvo")}};
 
     std::string errors;
     EXPECT_EQ(run_program_noting_errors({program_folder(), L"Mirvo"}, errors), 0);
@@ -218,8 +221,9 @@ TEST_F(UpdaterProgram, AProgramPatchedFromAnArchiveWithoutPermissionsStillStarts
         // The old client would write "started": only the patched one ends this wait.
         EXPECT_TRUE(uitest::pump_until([&] { return read_bytes(top() / "started") == "patched\n"; }, 5000));
         EXPECT_EQ(fs::status(bin() / "Mirvo").permissions() & fs::perms::all, fs::perms::owner_all);
-        EXPECT_EQ(fs::status(bin() / "new.dll").permissions() & fs::perms::all,
-                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+        EXPECT_EQ(
+            fs::status(bin() / "new.dll").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
         fs::remove(bin() / "new.dll");
     }
 }

@@ -4,13 +4,13 @@
 
 #include <cerrno>
 #include <ctime>
+#include <fcntl.h>
 #include <optional>
 #include <set>
-#include <tuple>
-#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 #include <unzip.h>
 
@@ -345,11 +345,12 @@ bool unzip(update_state& state) {
     if (!prepare_entries(state, root.get(), backup)) return false;
     std::set<installed_file> replaced;
     for (const update_item& item : state.update_list) {
-        const bool ok = for_each_entry(
-            item, L"dlg_main::unzip() GetZipItem3 failed, res = %d", [&](unzFile zip, const zip_entry& entry) {
-                if (entry.kind == entry_kind::folder) return true;
-                return install_entry(state, root.get(), backup, item, zip, entry, replaced);
-            });
+        const bool ok =
+            for_each_entry(item, L"dlg_main::unzip() GetZipItem3 failed, res = %d",
+                           [&](unzFile zip, const zip_entry& entry) {
+                               if (entry.kind == entry_kind::folder) return true;
+                               return install_entry(state, root.get(), backup, item, zip, entry, replaced);
+                           });
         if (!ok) return false;
     }
     state.earn_percent(kExtractionShare);

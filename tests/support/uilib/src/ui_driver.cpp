@@ -2,9 +2,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QEventLoop>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
