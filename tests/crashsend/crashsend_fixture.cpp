@@ -18,6 +18,7 @@ void CrashsendTest::SetUp() {
     // No installed key takes part unless a test says so.
     winport::set_service_keys_file(widen(work("no_service_keys.ini")));
     crashsend::Upload::instance().set_probe_pause(short_pause);
+    crashsend::Upload::instance().set_limits({});
 }
 
 void CrashsendTest::TearDown() {
@@ -36,6 +37,14 @@ void CrashsendTest::write_setting(const std::wstring& key, const std::string& va
 
 std::string CrashsendTest::temp_folder() const {
     return runtime_.path().string() + "/mirvo/temp/";
+}
+
+std::string CrashsendTest::state_folder() const {
+    return state_.path().string() + "/mirvo/";
+}
+
+void CrashsendTest::end_session() const {
+    for (const auto& entry : fs::directory_iterator(runtime_.path())) fs::remove_all(entry.path());
 }
 
 std::string pattern_bytes(std::size_t size) {

@@ -10,7 +10,8 @@
 #include "temp_folder.h"
 
 // A private temporary folder of the test's own (through XDG_RUNTIME_DIR), the crash settings file
-// in it and an FTP server to send to.
+// in it, a state folder of its own (through XDG_STATE_HOME) for the pending reports, and an FTP
+// server to send to.
 class CrashsendTest : public ::testing::Test {
 protected:
     static constexpr auto short_pause = std::chrono::milliseconds(20);
@@ -24,6 +25,10 @@ protected:
 
     // The private temporary folder (ends with '/').
     std::string temp_folder() const;
+    // The private state folder (ends with '/').
+    std::string state_folder() const;
+    // What the end of the user's session takes: the runtime folder's content.
+    void end_session() const;
     // A folder for the test's own files.
     std::string work(const std::string& name) const { return work_ / name; }
 
@@ -31,6 +36,7 @@ protected:
 
 private:
     TempFolder runtime_{"XDG_RUNTIME_DIR"};
+    TempFolder state_{"XDG_STATE_HOME"};
     TempFolder work_;
 };
 

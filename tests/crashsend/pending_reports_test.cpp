@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "crashsend/crash_reports.h"
+#include "crashsend/upload_turn.h"
 #include "crashsend_fixture.h"
 
 namespace fs = std::filesystem;
@@ -13,8 +14,49 @@ namespace {
 
 using PendingReportsTest = CrashsendTest;
 
-TEST_F(PendingReportsTest, PendingFolderLiesInThePrivateTemporaryFolder) {
-    EXPECT_EQ(crashsend::pending_folder(), temp_folder() + "MirvoCrashRpt/");
+TEST_F(PendingReportsTest, PendingFolderLiesInThePrivateStateFolder) {
+    EXPECT_EQ(crashsend::pending_folder(), state_folder() + "MirvoCrashRpt/");
+}
+
+// A report packed while the server could not be reached is sent at a start after the session
+// ended, as the crash handler leaves it: packed into the pending folder.
+TEST_F(PendingReportsTest, AReportNotSentOutlastsTheSessionAndGoesAtALaterStart) {
+    const std::string pending = crashsend::pending_folder();
+    fs::create_directories(pending + "crash-7-9");
+    write_file(pending + "crash-7-9.dmp", pattern_bytes(5000));
+    write_setting(L"crashlog_upload", "ftp://127.0.0.1:1");  // nothing listens there
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(crashsend::send_report({"crash-7-9.dmp", pending + "crash-7-9", pending, ""}), 0);
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(names_in(pending), std::vector<std::string>{"crash-7-9.7z"});
+
+    end_session();
+    start_server();  // the host writes the settings again at its start
+    EXPECT_EQ(run_crashsend_program({}, work("output.txt")).exit_code, 0);
+
+    EXPECT_EQ(names_in(server->root_folder()), std::vector<std::string>{"crash-7-9.7z"});
+    EXPECT_TRUE(names_in(pending).empty());
+}
+
+// Two runs sending at once would append to the same ".tmp" on the server: a run that finds
+// another one sending leaves the pending archives to it.
+TEST_F(PendingReportsTest, ARunWhileAnotherSendsLeavesThePendingArchivesAlone) {
+    start_server();
+    const std::string pending = crashsend::pending_folder();
+    fs::create_directories(pending);
+    write_file(pending + "crash-1-2.7z", pattern_bytes(3000));
+    {
+        const crashsend::UploadTurn other_run;
+        ASSERT_TRUE(other_run.taken());
+        EXPECT_EQ(run_crashsend_program({}, work("output.txt")).exit_code, 0);
+        EXPECT_EQ(names_in(pending), std::vector<std::string>{"crash-1-2.7z"});
+        EXPECT_TRUE(names_in(server->root_folder()).empty());
+    }
+    EXPECT_EQ(run_crashsend_program({}, work("output.txt")).exit_code, 0);
+    EXPECT_TRUE(names_in(pending).empty());
+    EXPECT_EQ(names_in(server->root_folder()), std::vector<std::string>{"crash-1-2.7z"});
 }
 
 TEST_F(PendingReportsTest, RefusedArchiveStaysTheOthersAreSentAndDeleted) {

@@ -55,6 +55,39 @@ TEST_F(SendReportTest, PacksDumpFolderAndExtraFileAndSendsTheArchive) {
     EXPECT_NE(read_file(work("report/WinOSInfo.txt")).find("Kernel: Linux"), std::string::npos);
 }
 
+// The crash handler's report folder beside its dump holds a copy of the memory map (home paths,
+// mapped file names): once packed it is gone, whether the archive could be sent or not. A folder
+// anyone else names is left as it is.
+TEST_F(SendReportTest, TheCrashHandlersReportFolderGoesOnceItIsPacked) {
+    const struct {
+        const char* what;
+        bool server;
+        std::string folder;
+        bool removed;
+    } cases[] = {
+        {"sent", true, work("out/crash-7-9"), true},
+        {"not sent", false, work("out/crash-7-9/"), true},
+        {"a folder elsewhere", true, work("report/crash-7-9"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.server) start_server();
+        if (!c.server) write_setting(L"crashlog_upload", "ftp://127.0.0.1:1");
+        fs::create_directories(c.folder);
+        write_file(c.folder + "/maps", "7f00-7f01 r-xp 0 08:01 1 /home/someone/lib.so");
+        write_file(work("out/crash-7-9.dmp"), pattern_bytes(300));
+        fs::remove(work("out/crash-7-9.7z"));
+
+        EXPECT_EQ(crashsend::send_report({"crash-7-9.dmp", c.folder, work("out"), ""}), 0);
+
+        EXPECT_EQ(fs::exists(c.folder), !c.removed);
+        const std::string archive =
+            c.server ? server->root_folder() + "/crash-7-9.7z" : work("out/crash-7-9.7z");
+        EXPECT_NE(listing(archive).find("crash-7-9/maps"), std::string::npos);
+        fs::remove_all(c.folder);
+    }
+}
+
 TEST_F(SendReportTest, ArchiveStaysWhenTheUploadFails) {
     const int exit_code = crashsend::send_report(arguments(work("report")));
 

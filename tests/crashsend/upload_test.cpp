@@ -1,8 +1,15 @@
 #include "crashsend/upload.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <filesystem>
+#include <future>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 #include <winport/profile.h>
 #include <winport/service_keys.h>
 
@@ -23,6 +30,48 @@ std::vector<std::string> transfer_commands(const std::vector<std::string>& comma
     }
     return kept;
 }
+
+// A server on 127.0.0.1 that accepts every connection and never says a word.
+class SilentServer {
+public:
+    SilentServer() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        const bool bound = ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                           ::listen(listener_, 16) == 0 &&
+                           ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+        port_ = bound ? ntohs(address.sin_port) : 0;
+        acceptor_ = std::thread([this] {
+            for (;;) {
+                const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+                if (connection < 0) return;
+                const std::lock_guard lock(mutex_);
+                connections_.push_back(connection);
+            }
+        });
+    }
+    ~SilentServer() {
+        ::shutdown(listener_, SHUT_RDWR);
+        acceptor_.join();
+        ::close(listener_);
+        for (const int connection : connections_) ::close(connection);
+    }
+    int port() const { return port_; }
+    std::size_t accepted() {
+        const std::lock_guard lock(mutex_);
+        return connections_.size();
+    }
+
+private:
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread acceptor_;
+    std::mutex mutex_;
+    std::vector<int> connections_;
+};
 
 class UploadTest : public CrashsendTest {
 protected:
@@ -115,6 +164,45 @@ TEST_F(UploadTest, RefusedSizeGivesFiveAttemptsWithAPauseAfterEach) {
     EXPECT_GE(took, 5 * short_pause);
     EXPECT_TRUE(fs::exists(archive));
     EXPECT_TRUE(names_in(server->root_folder()).empty());
+}
+
+// Each attempt ends at the connect limit or at its own, whichever comes first: a server that
+// never greets cannot hold an upload (and the host's start that runs it) for libcurl's own five
+// minutes per attempt.
+TEST_F(UploadTest, AServerThatAcceptsAndNeverGreetsEndsEveryAttemptAtItsLimits) {
+    SilentServer silent;
+    ASSERT_NE(silent.port(), 0);
+    write_setting(L"crashlog_upload", "ftp://127.0.0.1:" + std::to_string(silent.port()));
+    const std::string archive = make_archive("crash-5.7z", 10000);
+    using std::chrono::milliseconds;
+    const struct {
+        const char* what;
+        milliseconds connect, attempt;
+        bool resume;
+    } cases[] = {
+        {"the connect limit, a fresh report", milliseconds(200), std::chrono::minutes(5), false},
+        {"the connect limit, a pending archive", milliseconds(200), std::chrono::minutes(5), true},
+        {"the attempt's limit", std::chrono::minutes(5), milliseconds(200), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        crashsend::UploadLimits limits;
+        limits.connect = c.connect;
+        limits.attempt = c.attempt;
+        Upload::instance().set_limits(limits);
+        const bool resume = c.resume;
+        const std::size_t before = silent.accepted();
+        auto upload =
+            std::async(std::launch::async, [&] { return Upload::instance().upload(archive, resume); });
+        ASSERT_EQ(upload.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+        EXPECT_FALSE(upload.get());
+        // The last connection may still wait in the backlog for the acceptor.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (silent.accepted() < before + 5 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        EXPECT_EQ(silent.accepted() - before, 5u);
+        EXPECT_TRUE(fs::exists(archive));
+    }
 }
 
 TEST_F(UploadTest, BaseUrlPathFoldersAreCreated) {

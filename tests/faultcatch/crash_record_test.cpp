@@ -44,13 +44,13 @@ struct crash_run {
     std::string dump_name;
 };
 
-// Runs the crasher with a private runtime folder and a secret in its environment; waits for it
+// Runs the crasher with private runtime and state folders and a secret in its environment; waits for it
 // and for the stand-in's arguments, each within a bounded time.
 crash_run run_crasher(const TempFolder& runtime, const std::string& how, bool guard_heap) {
     crash_run run;
-    std::vector<std::string> environment = {"XDG_RUNTIME_DIR=" + runtime.path().string(),
-                                            std::string("FAULTCATCH_TEST_SECRET=") + secret_value,
-                                            "PATH=/usr/bin:/bin"};
+    std::vector<std::string> environment = {
+        "XDG_RUNTIME_DIR=" + runtime.path().string(), "XDG_STATE_HOME=" + (runtime.path() / "state").string(),
+        std::string("FAULTCATCH_TEST_SECRET=") + secret_value, "PATH=/usr/bin:/bin"};
     if (guard_heap) environment.push_back("LD_PRELOAD=" + heap_guard);
     std::vector<char*> env_pointers;
     for (std::string& entry : environment) env_pointers.push_back(entry.data());
@@ -73,7 +73,7 @@ crash_run run_crasher(const TempFolder& runtime, const std::string& how, bool gu
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    run.pending = runtime.path() / "mirvo/temp/MirvoCrashRpt";
+    run.pending = runtime.path() / "state/mirvo/MirvoCrashRpt";
     for (const auto& entry : fs::directory_iterator(run.pending)) {
         if (entry.path().extension() == ".dmp") {
             run.dump_name = entry.path().filename().string();

@@ -104,9 +104,12 @@ TEST(DistCrash, KilledHostLeavesAnArchiveThatReachesTheServer) {
     const std::string base = sent[0].stem().string();
     for (const std::string& name : {base + ".dmp", base + "/maps", base + "/WinOSInfo.txt"})
         EXPECT_NE(listed.find(name), std::string::npos) << name << "\n" << listed;
-    // Dump, report folder and archive are gone from the pending folder once sent.
-    EXPECT_TRUE(wait_until(
-        [&] { return !fs::exists(runtime.path() / "mirvo/temp/MirvoCrashRpt" / (base + ".dmp")); }, 10s));
+    // Dump, report folder and archive are gone from the pending folder (which outlasts the
+    // session, under the state folder) once sent.
+    const fs::path pending = home / ".local/state/mirvo/MirvoCrashRpt";
+    for (const std::string& name : {base + ".dmp", base, base + ".7z"})
+        EXPECT_TRUE(wait_until([&] { return !fs::exists(pending / name); }, 10s)) << name;
+    EXPECT_TRUE(fs::is_directory(pending));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
-#include <winport/private_temp.h>
+#include <winport/private_state.h>
 #include <winport/utf8.h>
 
 namespace fs = std::filesystem;
@@ -11,8 +11,8 @@ namespace fs = std::filesystem;
 namespace crashsend {
 
 std::string pending_folder() {
-    const std::wstring temp = winport::private_temp_folder();
-    return temp.empty() ? std::string() : winport::detail::to_utf8(temp) + "MirvoCrashRpt/";
+    const std::wstring state = winport::private_state_folder();
+    return state.empty() ? std::string() : winport::detail::to_utf8(state) + "MirvoCrashRpt/";
 }
 
 std::vector<std::string> pending_archives() {

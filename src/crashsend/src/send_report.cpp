@@ -10,6 +10,7 @@
 
 #include "crashsend/crash_reports.h"
 #include "crashsend/upload.h"
+#include "crashsend/upload_turn.h"
 #include "system_info_file.h"
 
 namespace fs = std::filesystem;
@@ -62,6 +63,17 @@ void pack(const std::string& archiver, const std::string& archive, const std::st
     }
 }
 
+// The crash handler's own report folder (the dump's base name beside it in the output folder)
+// holds a copy of the process's memory map, home paths included: it goes once it is packed. A
+// folder given by anyone else is theirs and stays.
+void remove_packed_report_folder(const std::string& folder, const ReportArguments& arguments) {
+    std::error_code error;
+    const fs::path own = fs::path(arguments.output_folder) / base_name_of(arguments.dump_name);
+    if (fs::path(folder).lexically_normal() != own.lexically_normal()) return;
+    if (!fs::is_directory(fs::symlink_status(folder, error))) return;
+    fs::remove_all(folder, error);
+}
+
 int refuse_folder() {
     std::fputs("Invalid Folder.\n", stdout);
     std::fflush(stdout);
@@ -92,7 +104,10 @@ int send_report(const ReportArguments& arguments, const std::string& archiver) {
     fs::rename(part, archive, error);
     if (error) return -1;
     fs::remove(dump, error);
-    if (Upload::instance().upload(archive, false)) fs::remove(archive, error);
+    remove_packed_report_folder(folder, arguments);
+    // Another run that sends now sends this archive too, or leaves it for a later start.
+    const UploadTurn turn;
+    if (turn.taken() && Upload::instance().upload(archive, false)) fs::remove(archive, error);
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "crashsend/upload.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <curl/curl.h>
 #include <memory>
@@ -13,7 +15,6 @@
 namespace crashsend {
 namespace {
 
-constexpr long response_timeout_seconds = 20;
 constexpr int attempts = 5;
 
 struct FileCloser {
@@ -68,14 +69,17 @@ enum class Probe { size_known, refused };
 
 class Transfer {
 public:
-    Transfer(CURL* handle, FILE* file, long long local_size)
-        : handle_(handle), file_(file), local_size_(local_size) {}
+    Transfer(CURL* handle, FILE* file, long long local_size, std::chrono::milliseconds attempt_limit)
+        : handle_(handle), file_(file), local_size_(local_size), attempt_limit_(attempt_limit) {}
+
+    // Every request of the attempt from now on shares the attempt's limit.
+    void begin_attempt() { attempt_end_ = std::chrono::steady_clock::now() + attempt_limit_; }
 
     // Asks the server for the size of the ".tmp" file: a missing file holds nothing yet. The
     // file position moves to where the next request goes on.
     Probe probe() {
         curl_easy_setopt(handle_, CURLOPT_NOBODY, 1L);
-        const CURLcode result = curl_easy_perform(handle_);
+        const CURLcode result = perform();
         curl_off_t remote = -1;
         curl_easy_getinfo(handle_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &remote);
         curl_easy_setopt(handle_, CURLOPT_NOBODY, 0L);
@@ -96,7 +100,7 @@ public:
         curl_easy_setopt(handle_, CURLOPT_APPEND, 0L);
     }
 
-    bool send() { return curl_easy_perform(handle_) == CURLE_OK; }
+    bool send() { return perform() == CURLE_OK; }
 
     // An append of nothing (the file is read to its end) followed by the rename commands.
     bool rename(const std::string& name) {
@@ -105,16 +109,28 @@ public:
         curl_easy_setopt(handle_, CURLOPT_POSTQUOTE, commands.get());
         curl_easy_setopt(handle_, CURLOPT_APPEND, 1L);
         std::fseek(file_, 0L, SEEK_END);
-        const bool renamed = curl_easy_perform(handle_) == CURLE_OK;
+        const bool renamed = perform() == CURLE_OK;
         curl_easy_setopt(handle_, CURLOPT_APPEND, 0L);
         curl_easy_setopt(handle_, CURLOPT_POSTQUOTE, nullptr);
         return renamed;
     }
 
 private:
+    // One request within what is left of the attempt's time (a spent attempt gets 1 ms: libcurl
+    // reads 0 as no limit).
+    CURLcode perform() {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            attempt_end_ - std::chrono::steady_clock::now());
+        curl_easy_setopt(handle_, CURLOPT_TIMEOUT_MS,
+                         static_cast<long>(std::max<long long>(left.count(), 1)));
+        return curl_easy_perform(handle_);
+    }
+
     CURL* handle_;
     FILE* file_;
     long long local_size_;
+    std::chrono::milliseconds attempt_limit_;
+    std::chrono::steady_clock::time_point attempt_end_{};
 };
 
 }  // namespace
@@ -149,7 +165,9 @@ bool Upload::upload(const std::string& path, bool resume) {
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp,ftps");
     curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, response_timeout_seconds);
+    // A server that accepts and never greets, or stops answering, ends the attempt in time.
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits_.connect.count()));
+    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(limits_.response.count()));
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, drop_data);
     curl_easy_setopt(h, CURLOPT_READFUNCTION, read_file);
     curl_easy_setopt(h, CURLOPT_READDATA, file.get());
@@ -160,8 +178,9 @@ bool Upload::upload(const std::string& path, bool resume) {
         curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
     }
 
-    Transfer transfer(h, file.get(), static_cast<long long>(status.st_size));
+    Transfer transfer(h, file.get(), static_cast<long long>(status.st_size), limits_.attempt);
     for (int attempt = 0; attempt < attempts; ++attempt) {
+        transfer.begin_attempt();
         if (attempt == 0 && !resume) {
             transfer.send_whole_file();
         } else if (transfer.probe() == Probe::refused) {

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <winport/private_temp.h>
+#include <winport/private_state.h>
 
 #include "crash_handler.h"
 #include "faultcatch/test_hooks.h"
@@ -37,11 +37,12 @@ void point_environment_at_copies(prepared_state& state) {
 }
 
 // The pending folder crashsend sends from; made here, since the handler only makes the report's
-// own folder. Empty when there is no private temporary folder.
+// own folder. It lasts beyond the session, so a report not sent yet goes at a later start. Empty
+// when there is no private state folder.
 std::string make_pending_folder() {
-    const std::wstring temp = winport::private_temp_folder();
-    if (temp.empty()) return {};
-    const std::string folder = std::filesystem::path(temp).string() + pending_folder_name;
+    const std::wstring state = winport::private_state_folder();
+    if (state.empty()) return {};
+    const std::string folder = std::filesystem::path(state).string() + pending_folder_name;
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
     struct stat status {};
     if (::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid())

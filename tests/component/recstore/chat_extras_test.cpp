@@ -78,19 +78,29 @@ TEST_F(ChatExtras, ImagesOfAMessageComeBackByTimeThenIndex) {
     EXPECT_EQ(user_rows("select count(*) from chat_img_log"), "0\n");
 }
 
-TEST_F(ChatExtras, ImageRecordsAreMadeFromMemoryOnePerAddress) {
+// A message's pictures are numbered by their place in it, so two of them stay two records.
+TEST_F(ChatExtras, ImageRecordsAreMadeFromMemoryOnePerAddressNumberedInTheirMessage) {
     iface_holder<qel::data::ichat_img_log_op> op(make<qel::data::ichat_img_log_op>(L"ichat_img_log_op"));
     qel::data::shared_image_records records;
-    ASSERT_TRUE(op->make_image_records({{{L"u1", L"u2", L"u3"}, L"m1"}, {{}, L"m2"}}, records));
-    ASSERT_EQ(records->size(), 3u);
-    for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_STREQ((*records)[i]->msg_id->c_str(), L"m1");
-        EXPECT_EQ((*records)[i]->image_url->c_str(), L"u" + std::to_wstring(i + 1));
-        EXPECT_EQ((*records)[i]->image_index, 0);
+    ASSERT_TRUE(
+        op->make_image_records({{{L"u1", L"u2", L"u3"}, L"m1"}, {{}, L"m2"}, {{L"u4"}, L"m3"}}, records));
+    const struct {
+        const wchar_t* msg_id;
+        const wchar_t* url;
+        int32_t index;
+    } grouped[] = {{L"m1", L"u1", 0}, {L"m1", L"u2", 1}, {L"m1", L"u3", 2}, {L"m3", L"u4", 0}};
+    ASSERT_EQ(records->size(), std::size(grouped));
+    for (std::size_t i = 0; i < std::size(grouped); ++i) {
+        EXPECT_STREQ((*records)[i]->msg_id->c_str(), grouped[i].msg_id) << i;
+        EXPECT_STREQ((*records)[i]->image_url->c_str(), grouped[i].url) << i;
+        EXPECT_EQ((*records)[i]->image_index, grouped[i].index) << i;
     }
-    ASSERT_TRUE(op->make_image_records_2({{L"u9", L"m9"}}, records));
-    ASSERT_EQ(records->size(), 1u);
+    ASSERT_TRUE(op->make_image_records_2({{L"u9", L"m9"}, {L"u8", L"m8"}, {L"u7", L"m9"}}, records));
+    ASSERT_EQ(records->size(), 3u);
     EXPECT_STREQ((*records)[0]->msg_id->c_str(), L"m9");
+    EXPECT_EQ((*records)[0]->image_index, 0);
+    EXPECT_EQ((*records)[1]->image_index, 0);
+    EXPECT_EQ((*records)[2]->image_index, 1);
     ASSERT_TRUE(op->make_image_records_2({}, records));
     EXPECT_TRUE(records->empty());
 }

@@ -28,6 +28,9 @@ void LoginTree::SetUp() {
 }
 
 void LoginTree::TearDown() {
+    // A set-up that failed before the loader was made (a file of the build missing) leaves
+    // nothing to take down.
+    if (!manager) return;
     manager->main().event_bus().stop();
     manager->destroy_plugin_objs();
     manager->main().destroy_statebank_wrapper();

@@ -165,7 +165,17 @@ protected:
     std::vector<std::wstring> toolkit_lines_;
 };
 
+// A set-up that stopped before it made the loader, as one whose build lacks a module file.
+class LoginTreeWithoutItsLoader : public LoginTree {
+protected:
+    void SetUp() override {}
+};
+
 }  // namespace
+
+TEST_F(LoginTreeWithoutItsLoader, TakesItselfDownWithoutALoader) {
+    EXPECT_EQ(manager, nullptr);
+}
 
 TEST_F(LoginWindow, ListsSavedLoginsNewestFirstAndMatchesTypedAccountsExactly) {
     seed({{L"u1", 101, 100, true}, {L"u3", 103, 300, true}, {L"u2", 102, 200, false}});

@@ -67,13 +67,21 @@ struct choice_case {
 
 TEST_F(UpdateChoice, ChoosesPatchesFullPatchOrInstallationByTheRules) {
     const choice_case cases[] = {
-        {"two newer entries: both patches, by file name",
+        {"two newer entries: both patches, the older version first",
          L"9.0.5",
-         config(2, {entry("9.0.6", 0, "b_906.zip", 10), entry("9.0.7", 0, "a_907.zip", 20)}),
-         {L"a_907.zip", L"b_906.zip"},
+         config(2, {entry("9.0.7", 0, "a_907.zip", 20), entry("9.0.6", 0, "b_906.zip", 10)}),
+         {L"b_906.zip", L"a_907.zip"},
          0,
          0,
          30},
+        {"patches by version as numbers, not by their names",
+         L"9.0.8",
+         config(3, {entry("9.0.9", 0, "patch_9.0.9.zip", 10), entry("9.0.10", 0, "patch_9.0.10.zip", 20),
+                    entry("9.0.11", 0, "patch_9.0.11.zip", 30)}),
+         {L"patch_9.0.9.zip", L"patch_9.0.10.zip", L"patch_9.0.11.zip"},
+         0,
+         0,
+         60},
         {"more patches than allowed: the full patch",
          L"9.0.5",
          config(1, {entry("9.0.6", 0, "b_906.zip", 10), entry("9.0.7", 0, "a_907.zip", 20)}),
@@ -120,7 +128,7 @@ TEST_F(UpdateChoice, ChoosesPatchesFullPatchOrInstallationByTheRules) {
          L"9.0.5",
          config(5, {entry("9.0.6", 0, "b.zip", 10, ",\"update_self\":3"),
                     entry("9.0.7", 0, "a.zip", 20, ",\"update_self\":4")}),
-         {L"a.zip", L"b.zip"},
+         {L"b.zip", L"a.zip"},
          0,
          3,
          30},
@@ -149,8 +157,8 @@ TEST_F(UpdateChoice, ChoosesPatchesFullPatchOrInstallationByTheRules) {
         update_choice choice;
         ASSERT_TRUE(choose_update_files(c.config, c.local_version, L"/upd/", choice));
         std::vector<std::wstring> names;
-        for (const auto& [name, file] : choice.files) {
-            names.push_back(qel::kx::utility::utf16_to_wide(name));
+        for (const auto& [order, file] : choice.files) {
+            names.push_back(qel::kx::utility::utf16_to_wide(order.name));
             EXPECT_EQ(file.file_path, L"/upd/" + names.back());
         }
         EXPECT_EQ(names, c.file_names);

@@ -31,7 +31,7 @@ void answer_dialogs_with(dialog_answer& dialog) {
 
 void close_menus() {
     for (UiLib::HWND menu : UiLib::FindWindows(L"MenuWnd")) UiLib::CWindowWnd::FromHandle(menu)->Close(2);
-    uitest::pump_for(20);
+    EXPECT_TRUE(uitest::pump_until([] { return UiLib::FindWindows(L"MenuWnd").empty(); }));
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -48,14 +52,31 @@ public:
     void SendmeetroomCommand(const wchar_t*, uint32_t, uint32_t, int32_t, const wchar_t*, int32_t) override {}
     void ShareLink(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*) override {}
     // The file served for `url` (copied to a fresh file, as a download leaves one); a URL without
-    // a file fails.
+    // a file fails; a held one reports nothing.
     bool DownloadUrlFile(const wchar_t* url, std::wstring& local_path, const wchar_t* text,
                          int32_t flag) override;
     void SendwebmeetUserDefineMsg(int32_t, int32_t) override {}
     void GetNotifyMsgText(std::shared_ptr<parlo::types::MessageItem>, std::wstring&) override {}
 
     std::map<std::wstring, std::wstring> files;
+    // URLs whose download is under way until the test reports its end.
+    std::set<std::wstring> held;
     std::wstring download_folder;
+
+    // While closed, every download waits at its start; the threads that came are counted.
+    void close_gate();
+    void open_gate();
+    int downloads_started();
+    std::size_t download_threads();
+
+private:
+    void pass_gate();
+
+    std::mutex gate_lock_;
+    std::condition_variable gate_opened_;
+    bool gate_closed_ = false;
+    int started_ = 0;
+    std::set<std::thread::id> threads_;
 };
 
 // A module answering one interface name with one object (the object outlives it).

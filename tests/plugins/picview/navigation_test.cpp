@@ -1,11 +1,14 @@
 #include <QFile>
 #include <gtest/gtest.h>
+#include <memory>
+#include <uilib/dispatcher.h>
 #include <uitest/ui_driver.h>
 
 #include "interface/event_ids.h"
 #include "interface/url_file_event.h"
 #include "navigation_fixture.h"
 #include "picture_files.h"
+#include "picview/image_container.h"
 #include "picview/plugin_context.h"
 
 using stand_ins::image_request;
@@ -115,6 +118,47 @@ TEST_F(NavigationTest, TheCallersListAndPageListsNeverAskForHistory) {
     EXPECT_TRUE(im_.requests.empty());
 }
 
+// Two pictures of one message are two places in the list: each has its thumbnail, and both
+// directions step through both of them.
+TEST_F(NavigationTest, TwoPicturesOfOneMessageAreBothShownInBothDirections) {
+    const QString path = picture(10);
+    picture(11);
+    picture(12);
+    qel::picview::chat_image_list list{{L"m10", {url(10), url(11)}}, {L"m12", {url(12)}}};
+    ASSERT_TRUE(
+        viewer()->open_chat_image(path.toStdWString().c_str(), list, L"77", L"m10", 1, 4, 0, 10000, 0));
+    ASSERT_TRUE(shows(10));
+    for (const wchar_t* name : {L"m10_0", L"m10_1", L"m12_0"})
+        EXPECT_NE(image_ctrl()->strip()->find_thumbnail(name), nullptr) << name;
+    const struct {
+        Qt::Key key;
+        int shown;
+    } steps[] = {{Qt::Key_Right, 11}, {Qt::Key_Right, 12}, {Qt::Key_Left, 11}, {Qt::Key_Left, 10}};
+    for (const auto& step : steps) {
+        uitest::press_key(*window(), step.key);
+        EXPECT_TRUE(shows(step.shown)) << step.shown;
+    }
+    EXPECT_TRUE(im_.requests.empty());
+}
+
+// A strip of many thumbnails queues their downloads on a few threads, not one thread each.
+TEST_F(NavigationTest, AStripOfManyThumbnailsDownloadsOnAFewThreads) {
+    const QString path = picture(1);
+    qel::picview::chat_image_list list;
+    for (int n = 1; n <= 30; ++n) list.push_back({L"m" + std::to_wstring(n), {url(n)}});
+    chat_.close_gate();
+    const std::unique_ptr<stand_ins::serving_chat, void (*)(stand_ins::serving_chat*)> reopen(
+        &chat_, [](stand_ins::serving_chat* chat) { chat->open_gate(); });  // also when a check fails
+    ASSERT_TRUE(viewer()->open_chat_image(path.toStdWString().c_str(), list, L"77", L"m1", 1, 4, 0, 1000, 0));
+    const int thumbnails = image_ctrl()->strip()->GetCount();
+    ASSERT_GE(thumbnails, 10);
+    // Every thread the pool may use is busy: anything it runs more now shows as another thread.
+    ASSERT_TRUE(uitest::pump_until([&] { return chat_.downloads_started() >= 3; }));
+    chat_.open_gate();
+    ASSERT_TRUE(uitest::pump_until([&] { return chat_.downloads_started() >= thumbnails; }));
+    EXPECT_LE(chat_.download_threads(), 3u);
+}
+
 TEST_F(NavigationTest, FailedDownloadsOfferAReloadOnceAndUndecodableFilesAreDeleted) {
     ASSERT_TRUE(open_history(40));
     answer(im_.last_id, {image(40), image(41)}, false, false);
@@ -154,9 +198,37 @@ TEST_F(NavigationTest, OnlyTheCompletionOfTheCurrentPictureChangesTheView) {
         qel::talkpane::url_file_downloaded{L"m52_0", picture(52).toStdWString()});
     UiLib::EventCenter::GetInstance().SendEvent(qel::kx::ui_events::EVT_URL_FILE_DOWNLOADED,
                                                 qel::talkpane::url_file_downloaded_tag, (1 << 16) | 1, late);
-    uitest::pump_for(50);
+    // Sent on the UI thread, it was handled before SendEvent returned: a decode of it would have
+    // brought up the loading mark by now.
+    EXPECT_FALSE(find(L"layout_loading")->IsVisible()) << "the late picture is being decoded";
     EXPECT_TRUE(shows(51)) << "the current picture stays shown";
     EXPECT_EQ(current_msg_id(), L"m51");
+}
+
+// A step on while the opened picture still decodes: that picture, arriving late, is not shown as
+// the next one's.
+TEST_F(NavigationTest, APictureDecodedAfterTheStepOnIsNotShownAsTheNextOne) {
+    const QString path = picture(20);
+    const QString next = picture(21);
+    chat_.held.insert(url(21));
+    qel::picview::chat_image_list list{{L"m20", {url(20)}}, {L"m21", {url(21)}}};
+    ASSERT_TRUE(
+        viewer()->open_chat_image(path.toStdWString().c_str(), list, L"77", L"m20", 1, 4, 0, 20000, 0));
+    image_ctrl()->show_next();  // before the UI thread took the decoded picture
+    ASSERT_EQ(current_msg_id(), L"m21");
+
+    ASSERT_TRUE(uitest::pump_until([&] { return image_ctrl()->decodes_done() >= 1; }));
+    bool served = false;
+    UiLib::Dispatcher::Post([&] { served = true; });  // behind the decoded picture in the queue
+    ASSERT_TRUE(uitest::pump_until([&] { return served; }));
+    EXPECT_FALSE(image_ctrl()->is_loaded()) << "picture 20 shown as m21's";
+    EXPECT_EQ(image_ctrl()->state(), qel::picview::CImageCtrlUI::state_loading);
+
+    auto done = std::make_shared<qel::talkpane::url_file_downloaded>(
+        qel::talkpane::url_file_downloaded{L"m21_0", next.toStdWString()});
+    UiLib::EventCenter::GetInstance().SendEvent(qel::kx::ui_events::EVT_URL_FILE_DOWNLOADED,
+                                                qel::talkpane::url_file_downloaded_tag, (1 << 16) | 1, done);
+    EXPECT_TRUE(shows(21));
 }
 
 TEST_F(NavigationTest, RecallingAMessageTakesAllItsPicturesAndShowsANeighbour) {

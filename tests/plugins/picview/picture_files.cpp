@@ -76,9 +76,14 @@ bool write_png_header(const QString& path, int w, int h) {
 
 bool write_gif(const QString& path, int w, int h, const std::vector<int>& colours,
                const std::vector<int>& delays) {
+    return write_gif_on_canvas(path, {w, h}, w, h, colours, delays);
+}
+
+bool write_gif_on_canvas(const QString& path, QSize canvas, int w, int h, const std::vector<int>& colours,
+                         const std::vector<int>& delays) {
     QByteArray gif("GIF89a");
-    append_u16_le(gif, w);
-    append_u16_le(gif, h);
+    append_u16_le(gif, canvas.width());
+    append_u16_le(gif, canvas.height());
     gif.append("\x81\x00\x00", 3);  // global table of 4 colours
     gif.append("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\xFF", 12);
     for (size_t i = 0; i < colours.size(); ++i) {

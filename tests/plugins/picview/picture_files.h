@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QSize>
 #include <QString>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ bool write_png_header(const QString& path, int w, int h);
 // white), staying `delays[i]` hundredths of a second.
 bool write_gif(const QString& path, int w, int h, const std::vector<int>& colours,
                const std::vector<int>& delays);
+// The same, its frames w x h at the top left of a logical screen of `canvas`.
+bool write_gif_on_canvas(const QString& path, QSize canvas, int w, int h, const std::vector<int>& colours,
+                         const std::vector<int>& delays);
 // The bytes of a file.
 std::string read_all(const QString& path);
 

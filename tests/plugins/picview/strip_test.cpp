@@ -68,13 +68,13 @@ TEST_F(StripTest, PagingForwardReplacesAFullStripAndBackwardPrepends) {
 
 TEST_F(StripTest, ClickingAThumbnailShowsItsPictureAndARecallRemovesAllOfAMessagesThumbnails) {
     picture(5);
-    // Message m5 holds two pictures (the caller's list gives both index 0: one thumbnail name).
+    // Message m5 holds two pictures: two thumbnails, m5_0 and m5_1.
     qel::picview::chat_image_list list{
         {L"m4", {url(4)}}, {L"m5", {url(5), url(5) + L"?1"}}, {L"m6", {url(6)}}};
     const QString path = picture(4);
     ASSERT_TRUE(viewer()->open_chat_image(path.toStdWString().c_str(), list, L"77", L"m4", 1, 4, 0, 0, 0));
     ASSERT_TRUE(shows(4));
-    ASSERT_EQ(strip()->GetCount(), 3) << "one thumbnail per picture name";
+    ASSERT_EQ(strip()->GetCount(), 4) << "one thumbnail per picture";
     bring_strip_up();
     auto* thumbnail = strip()->find_thumbnail(L"m5_0");
     ASSERT_NE(thumbnail, nullptr);

@@ -62,7 +62,7 @@ TEST_F(SettingAccount, ExitAnsweredNoKeepsTheClientAndYesEndsIt) {
     UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_SECOND);
     run_settings(0, [&](UiLib::WindowImplBase& window) {
         window.GetPaintManager().SendNotify(part(window, L"btn_logout"), L"click");
-        uitest::pump_for(50);
+        settle_posts();
         EXPECT_NE(settings_window(), nullptr) << "answered 6: nothing happens";
         close_by_escape(window);
     });

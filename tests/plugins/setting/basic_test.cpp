@@ -145,12 +145,11 @@ TEST_F(SettingBasic, EachControlWritesItsKeyAndPostsItsItem) {
         EXPECT_TRUE(option(window, L"check_close_msg_sound")->IsSelected());
         EXPECT_TRUE(part(window, L"check_unread_msg_remind")->IsEnabled());
         dynamic_cast<UiLib::CComboUI*>(part(window, L"combo_langurage"))->SelectItem(-1);
-        uitest::pump_for(50);
+        settle_posts();
         for (const Case& c : cases) {
             items.clear();
             c.act(window);
-            uitest::pump_until([&] { return items.size() >= c.posted.size(); }, 1000);
-            uitest::pump_for(20);
+            settle_posts();
             EXPECT_EQ(items, c.posted) << c.step;
             if (c.key) {
                 EXPECT_EQ(setting(c.key), c.value) << c.step;
@@ -302,7 +301,7 @@ TEST_F(SettingBasic, TheMainWindowsSoundSwitchFlipsTheBoxAndWritesNothing) {
         UiLib::EventCenter::GetInstance().SendEvent(qel::kx::events::EVT_MAIN_SETTING_TOGGLED, 0, 0);
         EXPECT_TRUE(option(window, L"check_close_msg_sound")->IsSelected());
         EXPECT_TRUE(part(window, L"check_unread_msg_remind")->IsEnabled());
-        uitest::pump_for(50);
+        settle_posts();
         EXPECT_TRUE(items.empty());
         close_by_escape(window);
     });

@@ -82,13 +82,13 @@ TEST_F(SettingHotKeys, ALeftKeyFieldStoresItsKeyPostsItsItemAndWritesTheTable) {
         EXPECT_EQ(in_memory(7), Key(6, 'Q'));
         // The host registered the key and answered with its state.
         EXPECT_TRUE(uitest::pump_until([&] { return keys().get_hotkey_state(7) != 0; }));
-        uitest::pump_for(50);
+        settle_posts();  // the host's answer, behind which the marker comes, has reached the label
         EXPECT_EQ(part(window, L"conflict_open_main")->IsVisible(), keys().get_hotkey_state(7) == 2);
 
         // Leaving a control that is no key field writes the table and posts nothing.
         items.clear();
         window.GetPaintManager().SendNotify(part(window, L"btn_set_default"), L"killfocus");
-        uitest::pump_for(50);
+        settle_posts();
         EXPECT_TRUE(items.empty());
         close_by_escape(window);
     });
@@ -100,7 +100,7 @@ TEST_F(SettingHotKeys, TheDefaultsButtonPostsItem15OnceAndWritesTheFiveDefaults)
         items.clear();
         ASSERT_TRUE(uitest::click(window, window.GetPaintManager(), L"btn_set_default"));
         EXPECT_TRUE(uitest::pump_until([&] { return !items.empty(); }));
-        uitest::pump_for(50);
+        settle_posts();
         EXPECT_EQ(items, std::vector<int32_t>{15}) << "not 16-20";
         EXPECT_EQ(text_of(window, L"key_capture"), L"Ctrl + Alt + C");
         EXPECT_EQ(in_memory(1), Key(3, 'C'));
@@ -122,7 +122,7 @@ TEST_F(SettingHotKeys, TheHostsAnswerShowsTheConflictOfItsCommandOnly) {
         EXPECT_TRUE(uitest::pump_until([&] { return capture->IsVisible(); }));
         for (uintptr_t other : {4u, 5u})
             module->on_event(3, qel::kx::events::EVT_HOTKEY_CHANGED, other, 1, nullptr);
-        uitest::pump_for(50);
+        settle_posts();
         EXPECT_TRUE(capture->IsVisible()) << "ids 4 and 5 change nothing";
         for (const wchar_t* label :
              {L"conflict_send_msg", L"conflict_open_main", L"conflict_show_msg", L"conflict_lock_client"})

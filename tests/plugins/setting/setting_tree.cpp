@@ -1,6 +1,8 @@
 #include "setting_tree.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 
 #include "ferlo_core/event_centers.h"
 #include "ferlo_host/main_object.h"
@@ -35,6 +37,17 @@ void SettingTree::TearDown() {
     ferlo::get_main_event_center().RemoveEvent(qel::kx::events::EVT_SHOW_UPDATE, &on_update_);
     if (keys_) keys_->release();
     MainWindowTree::TearDown();
+    // A case that ended the client (the account page's exit) asked the application to quit.
+    uitest::take_back_quit();
+}
+
+void SettingTree::settle_posts() {
+    constexpr int32_t marker = 99999;  // no settings item
+    manager->main().dispatch_sys_event(qel::kx::events::type_data, qel::kx::events::EVT_CONFIG_CHANGED,
+                                       marker, 0, nullptr);
+    ASSERT_TRUE(
+        uitest::pump_until([&] { return std::find(items.begin(), items.end(), marker) != items.end(); }));
+    std::erase(items, marker);
 }
 
 std::vector<std::string> SettingTree::plugin_names() const {
@@ -69,7 +82,11 @@ qel::data::ihotkey& SettingTree::keys() {
 }
 
 uint32_t SettingTree::run_settings(int32_t page, const std::function<void(UiLib::WindowImplBase&)>& act) {
-    UiLib::Dispatcher::Post([act] {
+    // `act` holds the case's own references: once the window's loop is over it must not run.
+    const auto pending = std::make_shared<bool>(true);
+    UiLib::Dispatcher::Post([act, pending] {
+        if (!*pending) return;
+        *pending = false;
         UiLib::WindowImplBase* shown = settings_window();
         if (!shown) {
             ADD_FAILURE() << "no settings window in the modal loop";
@@ -82,7 +99,10 @@ uint32_t SettingTree::run_settings(int32_t page, const std::function<void(UiLib:
             close_by_escape(*settings_window());
         }
     });
-    return settings().show_setting(handle, page);
+    const uint32_t result = settings().show_setting(handle, page);
+    if (*pending) ADD_FAILURE() << "the window's loop ended before its step ran";
+    *pending = false;
+    return result;
 }
 
 UiLib::WindowImplBase* SettingTree::settings_window() {

@@ -34,6 +34,10 @@ protected:
     // Runs the settings window modally on `page`; `act` runs inside its loop with the window,
     // which it must close. The modal result.
     uint32_t run_settings(int32_t page, const std::function<void(UiLib::WindowImplBase&)>& act);
+    // Sends a marker item down the plug-in's own path (the host's data events, handed over to the
+    // main window's centre in the order they came) and waits until it arrives: whatever the
+    // plug-in posted before has arrived too. The marker is not kept in `items`.
+    void settle_posts();
     // EVT_CONFIG_CHANGED items and EVT_SHOW_UPDATE posts the main window's centre received.
     std::vector<int32_t> items;
     int update_requests = 0;

@@ -70,7 +70,7 @@ TEST_F(SettingUpdate, TheUpdateButtonAsksTheHostOnceAndStaysDisabledUntilTheWind
         EXPECT_EQ(text_of(window, L"btn_update"), L"正在升级…");
         EXPECT_FALSE(part(window, L"btn_update")->IsEnabled());
         uitest::click(window, window.GetPaintManager(), L"btn_update");
-        uitest::pump_for(50);
+        settle_posts();
         EXPECT_EQ(update_requests, 1);
         // The host's update window took the request as a run that asks first (with no update
         // server here it ends with its failure box).

@@ -12,13 +12,15 @@ void write_zip(const std::filesystem::path& path, const std::vector<zip_entry_sp
     for (const zip_entry_spec& entry : entries) {
         zip_fileinfo info{};
         info.tmz_date = {0, 0, 12, 1, 5, 2024};
-        info.external_fa = static_cast<uLong>(entry.mode) << 16;
-        if (S_ISDIR(entry.mode)) info.external_fa |= 0x10;
-        constexpr uLong made_on_unix = 3 << 8 | 20;
-        ASSERT_EQ(zipOpenNewFileInZip4_64(zip, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0,
-                                          0, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
-                                          made_on_unix, 0, 0),
-                  ZIP_OK);
+        constexpr uLong dos_archive_bit = 0x20, dos_folder_bit = 0x10;
+        const bool made_on_dos = entry.host == zip_host::dos;
+        info.external_fa = made_on_dos ? dos_archive_bit : static_cast<uLong>(entry.mode) << 16;
+        if (S_ISDIR(entry.mode)) info.external_fa |= dos_folder_bit;
+        const uLong made_on = static_cast<uLong>(entry.host) << 8 | 20;
+        ASSERT_EQ(
+            zipOpenNewFileInZip4_64(zip, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0,
+                                    -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, made_on, 0, 0),
+            ZIP_OK);
         ASSERT_EQ(zipWriteInFileInZip(zip, entry.data.data(), static_cast<unsigned>(entry.data.size())),
                   ZIP_OK);
         ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);

@@ -5,8 +5,10 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <vector>
 
 #include "mirvo_update/patch_install.h"
+#include "mirvo_update/update_plan_reader.h"
 #include "patch_zip.h"
 #include "update_files/update_files.h"
 #include "updater_tree.h"
@@ -108,6 +110,44 @@ TEST_F(UpdateEngine, AFileOfAnotherDigestFailsBeforeAnythingIsTouched) {
         EXPECT_EQ(run.status(), e_update_status_failed);
         EXPECT_EQ(read_bytes(root() / "bin/a.dll"), "installed a");
         EXPECT_TRUE(fs::exists(archive));
+    }
+}
+
+// The percent after each progress report of the hashing, as the window would read it.
+class recorded_progress : public IStatusCallback {
+public:
+    explicit recorded_progress(update_state& state) : state_(state), progress_(state) {}
+    int32_t on_progress(uint64_t bytes_done, uint64_t file_size) override {
+        const int32_t result = progress_.on_progress(bytes_done, file_size);
+        shown.push_back(state_.percent());
+        return result;
+    }
+    std::vector<int32_t> shown;
+
+private:
+    update_state& state_;
+    verification_progress progress_;
+};
+
+TEST_F(UpdateEngine, APlanSizeBelowTheFilesOwnKeepsThePercentWithinItsShare) {
+    for (const double planned_size : {1e-300, 0.5, 1.0}) {
+        SCOPED_TRACE(planned_size);
+        plan.update_list.clear();
+        add_archive("one.zip", {{"bin/a.dll", std::string(200000, 'a')}});
+        plan.update_list[0].size = planned_size;
+        save_plan();
+        update_state run;
+        run.folders = state.folders;
+        run.base_percent = 20;
+        ASSERT_TRUE(load_update_plan(run));
+        recorded_progress progress(run);
+
+        ASSERT_TRUE(check_file(run, run.update_list[0], &progress));
+        ASSERT_FALSE(progress.shown.empty());
+        for (const int32_t shown : progress.shown) {
+            EXPECT_GE(shown, 20);
+            EXPECT_LE(shown, 50);
+        }
     }
 }
 

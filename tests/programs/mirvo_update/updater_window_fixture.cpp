@@ -24,17 +24,19 @@ void UpdaterWindow::SetUp() {
 void UpdaterWindow::save_plan(const std::wstring& md5_override, const fs::path& special) const {
     const fs::path archive = fs::path(state.folders.update_folder) / "one.zip";
     write_zip(archive, {{"bin/a.dll", "patched a"}});
-    save_plan_for(archive, md5_override, special, L"https://example.org/download");
+    save_plan_for({archive}, md5_override, special, L"https://example.org/download");
 }
 
-void UpdaterWindow::save_plan_for(const fs::path& archive, const std::wstring& md5_override,
+void UpdaterWindow::save_plan_for(const std::vector<fs::path>& archives, const std::wstring& md5_override,
                                   const fs::path& special, const std::wstring& installation_url) const {
     ferlo::update_plan plan;
     plan.target_version = L"9.2.0";
     plan.installation_url = installation_url;
-    const std::wstring md5 = *ferlo::file_md5_upper(widen(archive.string()), nullptr);
-    plan.update_list.push_back({widen(archive.string()), L"", md5_override.empty() ? md5 : md5_override,
-                                static_cast<double>(fs::file_size(archive))});
+    for (const fs::path& archive : archives) {
+        const std::wstring md5 = *ferlo::file_md5_upper(widen(archive.string()), nullptr);
+        plan.update_list.push_back({widen(archive.string()), L"", md5_override.empty() ? md5 : md5_override,
+                                    static_cast<double>(fs::file_size(archive))});
+    }
     if (!special.empty()) {
         plan.update_special = ferlo::patch_info{widen(special.string()), L"",
                                                 *ferlo::file_md5_upper(widen(special.string()), nullptr), 1};

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "mirvo_update/dlg_main.h"
 #include "updater_tree.h"
@@ -18,9 +19,9 @@ protected:
     // A plan of one archive patching bin/a.dll (its MD5, or `md5_override`), with `special` as
     // the special program when given.
     void save_plan(const std::wstring& md5_override = L"", const std::filesystem::path& special = {}) const;
-    // A plan of `archive` with its MD5 (or `md5_override`), the special program `special` when
-    // given, and the download page `installation_url`.
-    void save_plan_for(const std::filesystem::path& archive, const std::wstring& md5_override,
+    // A plan of `archives` in that order with their MD5s (or `md5_override` for each), the
+    // special program `special` when given, and the download page `installation_url`.
+    void save_plan_for(const std::vector<std::filesystem::path>& archives, const std::wstring& md5_override,
                        const std::filesystem::path& special, const std::wstring& installation_url) const;
     // A plan whose special program holds the run at status 5 (at most 10 s) until the returned
     // file exists.

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <map>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -146,7 +148,7 @@ TEST_F(UpdaterProgram, InstallsThePatchAndStartsTheClient) {
     EXPECT_FALSE(fs::exists(state.folders.update_folder));
     EXPECT_TRUE(uitest::pump_until([&] { return fs::exists(top() / "started"); }, 5000));
     for (const wchar_t* line :
-         {L"dlg_main::unzip()", L"dlg_main::special_op() no special_op!",
+         {L"dlg_main::check_update_file()", L"dlg_main::unzip()", L"dlg_main::special_op() no special_op!",
           L"dlg_main::display() e_update_status_succ", L"dlg_main::on_succ start_by_shell=0!"})
         EXPECT_TRUE(logged(line)) << line;
 }
@@ -160,7 +162,7 @@ TEST_F(UpdaterProgram, AFileWhoseDataIsSpoiledUndoesTheInstallAndTheBoxIsLogged)
     const fs::path archive = fs::path(state.folders.update_folder) / "five.zip";
     write_zip(archive, entries);
     spoil_entry_data(archive, std::string(4000, '4'));
-    save_plan_for(archive, L"", {}, L"");  // no download page: the box's OK opens nothing
+    save_plan_for({archive}, L"", {}, L"");  // no download page: the box's OK opens nothing
 
     std::string errors;
     EXPECT_EQ(run_program_noting_errors({program_folder(), L"Mirvo"}, errors), 0);
@@ -171,6 +173,84 @@ TEST_F(UpdaterProgram, AFileWhoseDataIsSpoiledUndoesTheInstallAndTheBoxIsLogged)
     EXPECT_TRUE(logged(L"dlg_main::display() e_update_status_failed"));
     EXPECT_TRUE(logged(L"dlg_main::restore()!"));
     EXPECT_NE(errors.find("message box [Mirvo升级提醒]"), std::string::npos) << errors;
+}
+
+TEST_F(UpdaterProgram, AFailureInALaterArchiveGivesBackTheInstallAsItWasBeforeTheRun) {
+    // Both archives replace bin/a.dll; the second one fails after it.
+    write_bytes(root() / "bin/b.dll", "installed b");
+    const fs::path first = fs::path(state.folders.update_folder) / "patch_9.1.0.zip";
+    write_zip(first,
+              {{"bin/a.dll", "a of 9.1.0"}, {"bin/b.dll", "b of 9.1.0"}, {"bin/new.dll", "new of 9.1.0"}});
+    const fs::path second = fs::path(state.folders.update_folder) / "patch_9.2.0.zip";
+    const std::string spoiled(4000, 'c');
+    write_zip(second,
+              {{"bin//a.dll", "a of 9.2.0"}, {"bin/new.dll", "new of 9.2.0"}, {"bin/c.dll", spoiled}});
+    spoil_entry_data(second, spoiled);
+    save_plan_for({first, second}, L"", {}, L"");
+    const std::map<std::string, std::string> before = {{"bin/a.dll", "installed a"},
+                                                       {"bin/b.dll", "installed b"},
+                                                       {"bin/Mirvo", read_bytes(bin() / "Mirvo")}};
+
+    std::string errors;
+    EXPECT_EQ(run_program_noting_errors({program_folder(), L"Mirvo"}, errors), 0);
+    EXPECT_TRUE(logged(L"dlg_main::display() e_update_status_failed"));
+    for (const auto& [name, bytes] : before) EXPECT_EQ(read_bytes(root() / name), bytes) << name;
+    EXPECT_FALSE(fs::exists(root() / "bin/c.dll"));
+    EXPECT_FALSE(fs::exists(top() / "started"));
+}
+
+TEST_F(UpdaterProgram, AProgramPatchedFromAnArchiveWithoutPermissionsStillStarts) {
+    const std::string patched_client = "#!/bin/sh\necho patched > '" + (top() / "started").string() + "'\n";
+    const struct {
+        const char* what;
+        zip_entry_spec client;
+    } cases[] = {
+        {"made on a DOS-like host", {"bin/Mirvo", patched_client, S_IFREG | 0644, zip_host::dos}},
+        {"unix bits the owner cannot read", {"bin/Mirvo", patched_client, S_IFREG | 0044}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(top() / "started");
+        const fs::path archive = fs::path(state.folders.update_folder) / "client.zip";
+        write_zip(archive, {c.client, {"bin/new.dll", "new", S_IFREG | 0644, c.client.host}});
+        save_plan_for({archive}, L"", {}, L"");
+
+        const mode_t saved = ::umask(022);  // the new file's bits pass it
+        EXPECT_EQ(run_program({program_folder(), L"Mirvo"}), 0);
+        ::umask(saved);
+        // The old client would write "started": only the patched one ends this wait.
+        EXPECT_TRUE(uitest::pump_until([&] { return read_bytes(top() / "started") == "patched\n"; }, 5000));
+        EXPECT_EQ(fs::status(bin() / "Mirvo").permissions() & fs::perms::all, fs::perms::owner_all);
+        EXPECT_EQ(
+            fs::status(bin() / "new.dll").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+        fs::remove(bin() / "new.dll");
+    }
+}
+
+// An archive's own permission bits pass the user's umask: an entry can make no file others may
+// write.
+TEST_F(UpdaterProgram, AnArchivesOwnPermissionBitsPassTheUsersUmask) {
+    write_bytes(bin() / "shared.dll", "installed");
+    fs::permissions(bin() / "shared.dll", fs::perms::owner_read | fs::perms::owner_write);
+    const fs::path archive = fs::path(state.folders.update_folder) / "modes.zip";
+    write_zip(archive, {{"bin/open.dll", "new", S_IFREG | 0666},
+                        {"bin/tool", "#!/bin/sh\n", S_IFREG | 0777},
+                        {"bin/shared.dll", "patched", S_IFREG | 0664}});
+    save_plan_for({archive}, L"", {}, L"");
+    const mode_t saved = ::umask(022);
+    EXPECT_EQ(run_program({program_folder(), L"Mirvo"}), 0);
+    ::umask(saved);
+
+    const struct {
+        const char* name;
+        mode_t mode;
+    } expected[] = {{"open.dll", 0644}, {"tool", 0755}, {"shared.dll", 0644}};
+    for (const auto& file : expected) {
+        struct stat info {};
+        ASSERT_EQ(::stat((bin() / file.name).c_str(), &info), 0) << file.name;
+        EXPECT_EQ(info.st_mode & 0777, file.mode) << file.name;
+    }
 }
 
 TEST_F(UpdaterProgram, OneArgumentEndsAtOnce) {

@@ -1,3 +1,5 @@
+#include <map>
+
 #include "interface/container_impl.h"
 #include "interface/log_interface.h"
 #include "recstore/bound_sql.h"
@@ -52,10 +54,14 @@ bool read_images(const std::string& where, const recstore::sql_values& values, i
     return true;
 }
 
-std::shared_ptr<ichat_img_log_info> image_record(const std::wstring& url, const std::wstring& msg_id) {
+// A message's pictures are told apart by their place in it (0 for the first): with one index for
+// all, two pictures of a message would be one record to whoever looks them up.
+std::shared_ptr<ichat_img_log_info> image_record(const std::wstring& url, const std::wstring& msg_id,
+                                                 int32_t place) {
     auto record = std::make_shared<chat_img_log_info_impl>();
     record->image_url->assign(url.c_str());
     record->msg_id->assign(msg_id.c_str());
+    record->image_index = place;
     return record;
 }
 
@@ -131,7 +137,8 @@ bool chat_img_log_op_impl::make_image_records(const std::vector<image_group>& gr
                                               shared_image_records& out) {
     out = std::make_shared<std::vector<std::shared_ptr<ichat_img_log_info>>>();
     for (const auto& [urls, msg_id] : groups) {
-        for (const auto& url : urls) out->push_back(image_record(url, msg_id));
+        int32_t place = 0;
+        for (const auto& url : urls) out->push_back(image_record(url, msg_id, place++));
     }
     return true;
 }
@@ -139,7 +146,8 @@ bool chat_img_log_op_impl::make_image_records(const std::vector<image_group>& gr
 bool chat_img_log_op_impl::make_image_records_2(const std::vector<image_pair>& pairs,
                                                 shared_image_records& out) {
     out = std::make_shared<std::vector<std::shared_ptr<ichat_img_log_info>>>();
-    for (const auto& [url, msg_id] : pairs) out->push_back(image_record(url, msg_id));
+    std::map<std::wstring, int32_t> places;
+    for (const auto& [url, msg_id] : pairs) out->push_back(image_record(url, msg_id, places[msg_id]++));
     return true;
 }
 

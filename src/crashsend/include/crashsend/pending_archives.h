@@ -5,8 +5,9 @@
 
 namespace crashsend {
 
-// The folder where archives wait for a later start: the private temporary folder +
-// "MirvoCrashRpt/" (the crash handler makes it with mode 0700). Empty without that folder.
+// The folder where archives wait for a later start: the private state folder + "MirvoCrashRpt/"
+// (the crash handler makes it with mode 0700). Not the temporary folder: that one goes at logout,
+// with every report that could not be sent yet. Empty without the state folder.
 std::string pending_folder();
 
 // The full paths of the regular files ending in ".7z" in the pending folder, in name order; empty

@@ -52,8 +52,12 @@ patch_info make_patch(const std::wstring& url, const std::wstring& md5, int32_t 
     return patch_info{update_folder + file_name_of(url), url, upper(md5), static_cast<double>(size)};
 }
 
-std::u16string key_of(const patch_info& patch) {
-    return qel::kx::utility::wide_to_utf16(file_name_of(patch.url));
+// Puts `patch` of `version` among the chosen files, in place of a file of the same name (both
+// would be downloaded to one path).
+void choose(update_choice& out, const std::wstring& version, patch_info patch) {
+    const std::u16string name = qel::kx::utility::wide_to_utf16(file_name_of(patch.url));
+    std::erase_if(out.files, [&](const auto& chosen) { return chosen.first.name == name; });
+    out.files[patch_order{qel::kx::utility::parse_version(version), name}] = std::move(patch);
 }
 
 // The top-level file described by "<prefix>_url", "<prefix>_md5" and "<prefix>_size"; the
@@ -85,7 +89,7 @@ bool use_single_file(const json_value& config, const char* prefix, int32_t style
     std::optional<patch_info> file = top_level_file(config, prefix, parse_prefix, update_folder);
     if (!file) return false;
     out.total_size = file->size;
-    out.files[key_of(*file)] = std::move(*file);
+    choose(out, out.target_version, std::move(*file));
     out.update_style = style;
     return true;
 }
@@ -159,7 +163,7 @@ bool choose_update_files(const std::string& bytes, const std::wstring& local_ver
             patch_info patch = make_patch(text_of(entry, "patch_url"), text_of(entry, "patch_md5"),
                                           member(entry, "patch_size")->GetInt(), update_folder);
             out.total_size += patch.size;
-            out.files[key_of(patch)] = std::move(patch);
+            choose(out, version, std::move(patch));
         }
     }
     if (out.files.size() > static_cast<uint32_t>(out.max_incr_patch) &&

@@ -49,6 +49,15 @@ std::optional<fs::path> app_config_folder(const char* sub_folder) {
     return folder;
 }
 
+std::optional<fs::path> app_state_folder() {
+    // A relative value is to be ignored (the XDG rule): it would name a folder by the current one.
+    const char* state = non_empty_env("XDG_STATE_HOME");
+    const fs::path base = state && state[0] == '/' ? fs::path(state) : home_folder() / ".local/state";
+    const fs::path folder = base / app_folder_name;
+    if (!make_private_folder(folder)) return std::nullopt;
+    return folder;
+}
+
 std::optional<fs::path> app_runtime_folder(const char* sub_folder) {
     fs::path base;
     if (const char* runtime = non_empty_env("XDG_RUNTIME_DIR")) {

@@ -18,6 +18,10 @@ std::optional<std::filesystem::path> app_config_folder(const char* sub_folder);
 // $TMPDIR-or-/tmp/mirvo-<uid>; refused when another user owns it.
 std::optional<std::filesystem::path> app_runtime_folder(const char* sub_folder);
 
+// This program's own folder for state that outlasts the session: $XDG_STATE_HOME/mirvo, else
+// ~/.local/state/mirvo (mode 0700); refused when another user owns it.
+std::optional<std::filesystem::path> app_state_folder();
+
 // Creates `folder` and its parents as needed, the last level with mode 0700 and owned by this user.
 bool make_private_folder(const std::filesystem::path& folder);
 

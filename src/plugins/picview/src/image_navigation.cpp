@@ -198,6 +198,8 @@ void CImageCtrlUI::start_image_download(const std::wstring& url, const std::wstr
 
 void CImageCtrlUI::download_current(int new_state, bool with_indicator) {
     if (!current_) return;
+    // Another picture is asked for: one still decoding belongs to the picture before.
+    ++decode_generation_;
     expected_download_ = image_name(*current_);
     start_image_download(text_of(current_->image_url), expected_download_);
     show_loading(new_state, with_indicator);

@@ -1,6 +1,5 @@
 #include "picview/worker_pool.h"
 
-#include <atomic>
 #include <chrono>
 #include <uilib/dispatcher.h>
 #include <utility>
@@ -12,48 +11,73 @@ worker_pool::~worker_pool() {
 }
 
 void worker_pool::run(std::function<void()> job) {
-    join_finished();
-    auto done = std::make_shared<std::atomic<bool>>(false);
     std::lock_guard guard(lock_);
-    workers_.push_back({std::thread([job = std::move(job), done] {
-                            job();
-                            done->store(true);
-                        }),
-                        done});
+    queue_.push_back(std::move(job));
+    if (idle_ > 0) {
+        wake_.notify_one();
+        return;
+    }
+    if (live_ < limit_) {
+        ++live_;
+        threads_.emplace_back([this] { work(); });
+    }
 }
 
-void worker_pool::join_finished() {
-    std::list<worker> finished;
-    {
-        std::lock_guard guard(lock_);
-        for (auto it = workers_.begin(); it != workers_.end();) {
-            auto next = std::next(it);
-            if (it->done->load()) finished.splice(finished.end(), workers_, it);
-            it = next;
-        }
+void worker_pool::work() {
+    std::unique_lock guard(lock_);
+    for (;;) {
+        ++idle_;
+        wake_.wait(guard, [this] { return !queue_.empty() || stopping_; });
+        --idle_;
+        if (queue_.empty()) break;  // stopping, and nothing left to do
+        std::function<void()> job = std::move(queue_.front());
+        queue_.pop_front();
+        guard.unlock();
+        job();
+        job = nullptr;  // what the job holds goes before it counts as done
+        guard.lock();
+        ++done_;
     }
-    for (auto& item : finished) item.thread.join();
+    --live_;
+}
+
+uint64_t worker_pool::jobs_done() const {
+    std::lock_guard guard(lock_);
+    return done_;
 }
 
 void worker_pool::join_all() {
-    std::list<worker> all;
     {
         std::lock_guard guard(lock_);
-        all.swap(workers_);
+        stopping_ = true;
     }
+    wake_.notify_all();
+    const auto all_ended = [this] {
+        std::lock_guard guard(lock_);
+        return live_ == 0;
+    };
     // A job may be waiting for the UI thread (a SendEvent of its result): the UI thread serves
-    // its queue until every job is done.
+    // its queue until every thread has ended.
     if (UiLib::Dispatcher::IsMainThread()) {
         UiLib::Dispatcher::ServeUntil([&] {
-            for (const auto& item : all)
-                if (!item.done->load()) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                    return false;
-                }
-            return true;
+            if (all_ended()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return false;
         });
     }
-    for (auto& item : all) item.thread.join();
+    // A job that queued another one meanwhile may have started a thread after the wait.
+    for (;;) {
+        std::vector<std::thread> ended;
+        {
+            std::lock_guard guard(lock_);
+            ended.swap(threads_);
+            if (ended.empty()) {
+                stopping_ = false;
+                return;
+            }
+        }
+        for (std::thread& thread : ended) thread.join();
+    }
 }
 
 }  // namespace qel::picview

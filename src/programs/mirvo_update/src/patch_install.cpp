@@ -5,9 +5,12 @@
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
+#include <optional>
+#include <set>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 #include <unzip.h>
 
@@ -56,7 +59,7 @@ enum class entry_kind { file, folder, other };
 struct zip_entry {
     std::wstring name;  // relative to the install root
     entry_kind kind = entry_kind::file;
-    mode_t mode = 0644;
+    std::optional<mode_t> mode;  // the archive's permission bits, when it has usable ones
     tm_unz time{};
     uLong crc = 0;
     ZPOS64_T size = 0;
@@ -91,10 +94,18 @@ int read_entry(unzFile zip, zip_entry& entry) {
     return UNZ_OK;
 }
 
+// The permission bits of a file an entry writes: the archive's own pass the user's umask; those
+// kept from the file it replaces are set as they were.
+struct file_mode {
+    mode_t bits = 0644;
+    bool kept = false;
+};
+
 // Writes the current entry's data into a new file `leaf` of the open folder `folder_fd`.
-int extract_entry(unzFile zip, int folder_fd, const std::string& leaf, const zip_entry& entry) {
+int extract_entry(unzFile zip, int folder_fd, const std::string& leaf, const zip_entry& entry,
+                  const file_mode& mode) {
     fd_guard out(
-        ::openat(folder_fd, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, entry.mode));
+        ::openat(folder_fd, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode.bits));
     if (out.get() < 0) {
         return errno == EACCES || errno == ETXTBSY || errno == EBUSY || errno == EPERM ? kUnzipCannotCreate
                                                                                        : kUnzipFailed;
@@ -114,6 +125,8 @@ int extract_entry(unzFile zip, int folder_fd, const std::string& leaf, const zip
         }
     }
     if (unzCloseCurrentFile(zip) != UNZ_OK || crc != entry.crc || size != entry.size) written = false;
+    // The umask must not take away what the replaced file had (its execute bits above all).
+    if (written && mode.kept) written = ::fchmod(out.get(), mode.bits) == 0;
     if (!written || ::fsync(out.get()) != 0) {
         ::unlinkat(folder_fd, leaf.c_str(), 0);
         return kUnzipFailed;
@@ -195,9 +208,29 @@ bool prepare_entries(update_state& state, int root_fd, const std::wstring& backu
     return true;
 }
 
+// An installed file of the run, by its folder and name: the same file however an entry spells
+// its path ("bin//a.dll", "./bin/a.dll").
+using installed_file = std::tuple<dev_t, ino_t, std::string>;
+
+std::optional<installed_file> identify(int folder_fd, const std::string& leaf) {
+    struct stat folder {};
+    if (::fstat(folder_fd, &folder) != 0) return std::nullopt;
+    return installed_file{folder.st_dev, folder.st_ino, leaf};
+}
+
+// The permission bits of the regular file `leaf` of the open folder, when there is one.
+std::optional<mode_t> installed_mode(int folder_fd, const std::string& leaf) {
+    struct stat info {};
+    if (::fstatat(folder_fd, leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return info.st_mode & 0777;
+}
+
 // Second pass, one file entry: the installed file to the backup, then the entry in its place.
+// `replaced` holds the files this run has already written: the backup keeps the version from
+// before the run, so a later archive's copy of the same file only removes the earlier one.
 bool install_entry(update_state& state, int root_fd, const std::wstring& backup, const update_item& item,
-                   unzFile zip, const zip_entry& entry) {
+                   unzFile zip, const zip_entry& entry, std::set<installed_file>& replaced) {
     const std::wstring dest = state.folders.install_root + entry.name;
     const std::wstring saved = backup + entry.name;
     const std::string leaf = leaf_of(entry.name);
@@ -217,20 +250,38 @@ bool install_entry(update_state& state, int root_fd, const std::wstring& backup,
         move_failed(errno);
         return false;
     }
-    const int moved = move_file(folder.get(), leaf, saved_folder.get(), leaf);
-    if (moved != 0) {
-        move_failed(moved);
-        // Nothing there (a new file) is no loss; an installed file that could not be saved must
-        // not be overwritten.
-        if (moved != ENOENT) return false;
+    const std::optional<installed_file> identity = identify(folder.get(), leaf);
+    if (!identity) {
+        move_failed(errno);
+        return false;
     }
-    int result = extract_entry(zip, folder.get(), leaf, entry);
+    // An archive without permission bits (made on a DOS-like host) keeps those of the file it
+    // replaces, so a patched program still starts; a new file gets 0644.
+    file_mode mode;
+    if (entry.mode) {
+        mode.bits = *entry.mode;
+    } else if (const std::optional<mode_t> installed = installed_mode(folder.get(), leaf)) {
+        mode = {*installed, true};
+    }
+    if (replaced.insert(*identity).second) {
+        const int moved = move_file(folder.get(), leaf, saved_folder.get(), leaf);
+        if (moved != 0) {
+            move_failed(moved);
+            // Nothing there (a new file) is no loss; an installed file that could not be saved
+            // must not be overwritten.
+            if (moved != ENOENT) return false;
+        }
+    } else if (::unlinkat(folder.get(), leaf.c_str(), 0) != 0 && errno != ENOENT) {
+        move_failed(errno);
+        return false;
+    }
+    int result = extract_entry(zip, folder.get(), leaf, entry, mode);
     if (result != kUnzipOk) {
         ferlo::update_log(L"dlg_main::unzip() UnzipItem failed, patch_file=%ls, unzip_file=%ls res = %d",
                           item.file_path.c_str(), dest.c_str(), result);
         if (result != kUnzipCannotCreate) return false;
         kill_all_app_process(state);
-        result = extract_entry(zip, folder.get(), leaf, entry);
+        result = extract_entry(zip, folder.get(), leaf, entry, mode);
         if (result != kUnzipOk) {
             ferlo::update_log(
                 L"dlg_main::unzip() UnzipItem failed again, patch_file=%ls, unzip_file=%ls res = %d",
@@ -292,12 +343,14 @@ bool unzip(update_state& state) {
         return false;
     }
     if (!prepare_entries(state, root.get(), backup)) return false;
+    std::set<installed_file> replaced;
     for (const update_item& item : state.update_list) {
-        const bool ok = for_each_entry(item, L"dlg_main::unzip() GetZipItem3 failed, res = %d",
-                                       [&](unzFile zip, const zip_entry& entry) {
-                                           if (entry.kind == entry_kind::folder) return true;
-                                           return install_entry(state, root.get(), backup, item, zip, entry);
-                                       });
+        const bool ok =
+            for_each_entry(item, L"dlg_main::unzip() GetZipItem3 failed, res = %d",
+                           [&](unzFile zip, const zip_entry& entry) {
+                               if (entry.kind == entry_kind::folder) return true;
+                               return install_entry(state, root.get(), backup, item, zip, entry, replaced);
+                           });
         if (!ok) return false;
     }
     state.earn_percent(kExtractionShare);

@@ -63,6 +63,7 @@ bool check_file(update_state& state, update_item& item, IStatusCallback* progres
 }
 
 bool check_update_file(update_state& state) {
+    ferlo::update_log(L"dlg_main::check_update_file()");
     if (!load_update_plan(state)) return false;
     verification_progress progress(state);
     for (update_item& item : state.update_list) {

@@ -1,5 +1,7 @@
 #include "mirvo_update/update_state.h"
 
+#include <algorithm>
+
 namespace mirvo_update {
 
 std::wstring update_item::read_path() const {
@@ -33,7 +35,11 @@ void update_state::earn_percent(int32_t share) {
 
 int32_t step_percent(int32_t base, double done, double total, int32_t share) {
     if (!(total > 0)) return base;
-    return base + static_cast<int32_t>(done / total * share);
+    // The sizes come from the plan: a file larger than its planned size would carry the percent
+    // past its share (and past what an int holds).
+    const double ratio = done / total;
+    const double part = ratio >= 1.0 ? 1.0 : ratio > 0.0 ? ratio : 0.0;  // NaN counts as nothing done
+    return std::clamp(base + static_cast<int32_t>(part * share), 0, 100);
 }
 
 }  // namespace mirvo_update

@@ -2,9 +2,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -24,6 +26,22 @@ void pump_for(int ms) {
     QElapsedTimer timer;
     timer.start();
     pump_until([&] { return timer.elapsed() >= ms; }, ms + 1000);
+}
+
+void take_back_quit() {
+    // A loop that runs until its own zero-time stop is the sign no quit is pending or in force;
+    // one that returns otherwise met the quit (pending in the queue, or already asked), which the
+    // application's own loop clears when it returns.
+    for (;;) {
+        QEventLoop probe;
+        QTimer::singleShot(0, &probe, [&probe] { probe.exit(0); });
+        if (probe.exec() == 0) return;
+        QTimer quit;
+        quit.setSingleShot(true);
+        QObject::connect(&quit, &QTimer::timeout, [] { QCoreApplication::quit(); });
+        quit.start(0);
+        QCoreApplication::exec();
+    }
 }
 
 void mouse_at(UiLib::CWindowWnd& window, QEvent::Type type, UiLib::POINT pt) {

@@ -5,9 +5,18 @@
 #include <optional>
 #include <string>
 
+#include "framework/version.h"
 #include "update_files/update_files.h"
 
 namespace ferlo {
+
+// Where a chosen file stands in a run: patches apply from the oldest version up (9.0.9 before
+// 9.0.10), files of one version by name in UTF-16 code-unit order.
+struct patch_order {
+    qel::kx::utility::version_parts version{};
+    std::u16string name;
+    auto operator<=>(const patch_order&) const = default;
+};
 
 // What one update run fetches: the files chosen from the server's configuration.
 struct update_choice {
@@ -15,8 +24,8 @@ struct update_choice {
     int32_t max_incr_patch = 0;
     int32_t update_style = 0;  // 0 incremental patches, 1 full patch, 2 installation package
     int32_t update_self = 0;
-    // By file name, in UTF-16 code-unit order: the order of download, check and plan.
-    std::map<std::u16string, patch_info> files;
+    // One file per name, in `patch_order`: the order of download, check and plan.
+    std::map<patch_order, patch_info> files;
     std::optional<patch_info> special;
     double total_size = 0;  // bytes of every chosen file
 };

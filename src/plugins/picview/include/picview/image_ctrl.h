@@ -92,6 +92,8 @@ public:
     float zoom() const { return zoom_; }
     int frame_index() const { return canvas_.frame_index(); }
     int frame_delay() const { return canvas_.frame_delay(); }
+    // Decodes that have ended (their picture handed to the UI thread's queue).
+    uint64_t decodes_done() const { return decoders_.jobs_done(); }
 
     void zoom_in();
     void zoom_out();

@@ -1,37 +1,50 @@
 #pragma once
 
-#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <functional>
-#include <list>
-#include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace qel::picview {
 
-// Threads of the viewer's own work (decoding, downloads), each running one job. Finished threads
-// are joined when the next job starts, the rest when the pool goes: no thread outlives its owner.
-// Joining on the UI thread serves its queue meanwhile, so a job may wait for the UI thread.
+// A few threads of the viewer's own work (decoding, downloads) sharing one queue: a strip of a
+// hundred thumbnails queues a hundred jobs, not a hundred threads. Threads start as work comes, up
+// to the pool's limit, and end at `join_all` (the module's unload, the control's end): no thread
+// outlives its owner. Joining on the UI thread serves its queue meanwhile, so a job may wait for
+// the UI thread.
 class worker_pool {
 public:
-    worker_pool() = default;
+    static constexpr std::size_t default_threads = 3;
+
+    explicit worker_pool(std::size_t threads = default_threads) : limit_(threads > 0 ? threads : 1) {}
     ~worker_pool();
     worker_pool(const worker_pool&) = delete;
     worker_pool& operator=(const worker_pool&) = delete;
 
+    // Queues `job`; the first free thread runs it.
     void run(std::function<void()> job);
-    // Waits for every job started so far.
+    // Runs every job queued so far (and those they queue) to its end, then ends the threads. The
+    // pool takes work again afterwards.
     void join_all();
+    // How many jobs have ended: a count a caller can wait on.
+    uint64_t jobs_done() const;
 
 private:
-    struct worker {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> done;
-    };
-    void join_finished();
+    void work();
 
-    std::mutex lock_;
-    std::list<worker> workers_;
+    const std::size_t limit_;
+    mutable std::mutex lock_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> queue_;
+    std::vector<std::thread> threads_;
+    std::size_t live_ = 0;  // threads that have not left `work`
+    std::size_t idle_ = 0;  // of those, the ones waiting for a job
+    bool stopping_ = false;
+    uint64_t done_ = 0;
 };
 
 }  // namespace qel::picview

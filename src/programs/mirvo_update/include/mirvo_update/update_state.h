@@ -89,8 +89,8 @@ private:
 };
 
 // The percent of a step worth `share` points that has done `done` of `total`: `base` plus the
-// done part of the share, cut to an integer. A step with nothing to do (total 0 or less) moves
-// no percent.
+// done part of the share (at most all of it), cut to an integer and kept within 0-100. A step
+// with nothing to do (total 0 or less) moves no percent.
 int32_t step_percent(int32_t base, double done, double total, int32_t share);
 
 }  // namespace mirvo_update

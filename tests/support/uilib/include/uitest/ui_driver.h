@@ -13,6 +13,9 @@ namespace uitest {
 bool pump_until(const std::function<bool()>& done, int timeoutMs = 5000);
 // Runs the UI loop for `ms` milliseconds.
 void pump_for(int ms);
+// Takes back an application quit a case asked for (a window's `Exit`): once asked, every later
+// loop of the process returns at once, so a later case's modal windows would never run.
+void take_back_quit();
 
 // One mouse event at a client point: MouseMove, or a left-button MouseButtonPress/Release.
 void mouse_at(UiLib::CWindowWnd& window, QEvent::Type type, UiLib::POINT pt);
