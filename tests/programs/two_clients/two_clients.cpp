@@ -107,6 +107,13 @@ bool client::paste_in_chat(std::uint32_t user) {
 }
 
 void TwoClients::SetUp() {
+    // The "signed in on this machine" locks and the windows' channels live in the runtime folder:
+    // one of the test's own, which the copies inherit, never meets another test's or a user's
+    // client, and the test still finds the copies' windows.
+    const fs::path runtime = folder_.path() / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     dist_ = folder_.path() / "dist";
     fs::copy(QEL_DIST_DIR, dist_, fs::copy_options::recursive);
     // The copy's settings name this service alone: the service adds its meeting server's line.
@@ -117,7 +124,9 @@ void TwoClients::SetUp() {
                          "--lc-port",   "0",           "--rpc-port",
                          "0",           "--http-port", "0",
                          "--keys",      (dist_ / "data/service_keys.ini").string(),
-                         "--web-srv",   settings.string()};
+                         "--web-srv",   settings.string(),
+                         // The SIP registrar, as `make run` starts it: the copies' lines register there.
+                         "--voip-port", "0"};
     options.log = folder_.path() / "service.log";
     service_ = std::make_unique<loopback_test::ServiceProcess>(options);
     ASSERT_TRUE(service_->ready()) << service_->output() << service_->log();
