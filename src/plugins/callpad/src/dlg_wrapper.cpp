@@ -487,12 +487,13 @@ void dlg_wrapper::OnFinalMessage(UiLib::HWND hWnd) {
 
 void dlg_wrapper::on_voice_call(const std::wstring& number) {
     session_manager* manager = sessions();
-    if (!manager) return;
+    if (!manager) return voice_call(number);
     if (manager->active_video_count() > 0) return message(L"msgbox_text_has_video_call");
     if (manager->has_active_incoming_voice()) return message(L"msgbox_text_has_callin");
     std::wstring key = number;
     normalise_number(key);
-    if (manager->find_session(key)) {
+    // Only a call still going stops the request: an ended one's session takes the new call.
+    if (manager->has_active_session(key)) {
         if (left_ && left_->has_window()) left_->select_first_entry();
         return;
     }
@@ -504,7 +505,7 @@ void dlg_wrapper::on_voice_call(const std::wstring& number) {
 
 void dlg_wrapper::on_video_call(const std::wstring& number) {
     session_manager* manager = sessions();
-    if (!manager) return;
+    if (!manager) return video_call(number);
     if (manager->active_video_count() > 0)
         message(L"msgbox_text_has_video_call");
     else if (manager->active_voice_count() > 0)
@@ -528,9 +529,10 @@ void dlg_wrapper::fill_dock(const session_info& session, const wchar_t* title, b
 // line is registered (else the dial page tells so), the number is digits and not one's own.
 session_manager* dlg_wrapper::dial_target(const std::wstring& number, std::wstring& key) {
     session_manager* manager = sessions();
-    if (number.empty() || !manager) return nullptr;
-    manager->stop_err_sound();
-    if (plugin_.sip_unregistered()) {
+    if (number.empty()) return nullptr;
+    if (manager) manager->stop_err_sound();
+    // Without a session manager (the plug-in could not start its SIP side) there is no line either.
+    if (!manager || plugin_.sip_unregistered()) {
         if (left_ && left_->has_window()) {
             left_->select_option(0);
             left_->clear_selection();
@@ -549,7 +551,7 @@ void dlg_wrapper::voice_call(const std::wstring& number) {
     std::wstring key;
     session_manager* manager = dial_target(number, key);
     if (!manager) return;
-    if (manager->find_session(key)) {
+    if (manager->has_active_session(key)) {
         if (left_ && left_->has_window()) left_->select_first_entry();
         return;
     }
