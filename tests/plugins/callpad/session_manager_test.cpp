@@ -110,10 +110,12 @@ protected:
 
     TempFolder folder_;
     // True once a thread that had not read the clock before `known` was taken has read it twice
-    // since `since` was taken (the retry's own thread, which started after `known`).
+    // since `since` was taken (the retry's own thread, which started after `known`), or once the
+    // retry is no longer pending (it fired: its thread looks no more).
     bool new_thread_looked(const std::map<std::thread::id, int>& known, const std::map<std::thread::id, int>& since) {
         const auto deadline = std::chrono::steady_clock::now() + 5s;
         while (std::chrono::steady_clock::now() < deadline) {
+            if (manager().retry_pending() == 0) return true;
             for (const auto& [thread, count] : clock_.reads()) {
                 if (known.count(thread)) continue;
                 const auto before = since.find(thread);
@@ -185,7 +187,7 @@ TEST_F(CallpadSession, ARefusalPostsTheLineOfflineAndIsRetried30sLaterButNotA406
         } else {
             EXPECT_NE(manager().retry_pending(), 0u);
             clock_.advance(29s);
-            ASSERT_TRUE(new_thread_looked(known, clock_.reads())) << "the retry's thread saw 29 s pass";
+            ASSERT_TRUE(new_thread_looked(known, clock_.reads())) << "the retry's thread saw 29 s pass, or fired";
             EXPECT_NE(manager().retry_pending(), 0u) << "not before 30 s";
             EXPECT_EQ(registrar.received("REGISTER").size(), 1u);
             EXPECT_TRUE(pump([&] { return registrar.received("REGISTER").size() == 2; }, 3000ms))
