@@ -310,11 +310,12 @@ void grant_meeting_page(loopback::ServiceStore& store, const std::string& token)
     loopback::store_page_token(store, grant);
 }
 
-// The service's pages in the client's configuration: the conference's page and the browser's start
-// page (whose host the client's page bridge then serves).
+// The service's pages in the client's configuration: the conference's page, the browser's start
+// page (whose host the client's page bridge then serves) and the audio meeting's page.
 void offer_meeting_pages(loopback::ServiceStore& store, const peers::loopback::meeting_page_server& pages) {
     offer_address(store, "pc_video_conference_immediate_url", pages.page_url());
     offer_address(store, "pc_browser_defaultpage_url", pages.start_url());
+    offer_address(store, "pc_audio_conference_immediate_url", pages.audio_url());
 }
 
 // The SIP registrar beside the service: each stored user registers with its user id and the token
