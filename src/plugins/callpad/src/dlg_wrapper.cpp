@@ -468,13 +468,7 @@ void dlg_wrapper::OnFinalMessage(UiLib::HWND hWnd) {
         for (int i = 0; i < active; ++i) {
             session_info* session = first_active(*manager);
             if (!session) break;
-            mark_ended(*session);
-            manager->write_call_record(session->number);
-            if (session->video())
-                manager->destroy_video_talk();
-            else
-                session->UninitMedia();
-            manager->hangup(session->line);
+            end_call(session->number, session->video(), call_end::window_closing);
         }
         manager->clear_sessions();
     }
@@ -747,82 +741,73 @@ void dlg_wrapper::end_last_voice_call(const session_info& session) {
     manager->write_call_records();
 }
 
-void dlg_wrapper::hangup_voice(const std::wstring& number) {
+void dlg_wrapper::end_call(std::wstring number, bool video, call_end how, uint32_t line) {
     session_manager* manager = sessions();
-    session_info* session = manager ? manager->find_session(number) : nullptr;
-    if (!session) return;
-    mark_ended(*session);
-    session->UninitMedia();
-    // The line is read before the session may go with the list.
-    const uint32_t line = session->line;
-    const std::wstring dialled = session->dialled_number;
-    if (manager->active_call_count() > 0) {
-        if (voice_page_view* page = right_->voice_page()) page->set_tile_state(dialled, 3);
-    } else {
-        if (manager->session_count() > 1)
-            QEL_LOG_DEBUG(L"dlg_wrapper::hangup_voice(): multi voice, hangup last phone, -> [%zu]", number.size());
-        manager->stop_ring_sound(session->direction == direction_in ? ring_call_in : ring_call_out);
-        end_last_voice_call(*session);
-        manager->clear_sessions();
-        right_->remove_page(1);
-        left_->remove_call_entry(1);
-        left_->load_recent_calls();
+    if (!manager) return;
+    const bool by_user = how == call_end::hung_up;
+    // A video call the peer ended has left the list with its record; every other ending needs its session.
+    const bool session_gone = video && how == call_end::by_peer;
+    session_info* session = session_gone ? nullptr : manager->find_session(number);
+    if (!session_gone && !session) return;
+    if (session) {
+        // The line is read before the session may go with the list.
+        line = session->line;
+        const ring_channel ring = session->direction == direction_in ? ring_call_in : ring_call_out;
+        if (how != call_end::by_peer) mark_ended(*session);
+        if (video) {
+            manager->write_call_record(number);
+            manager->remove_session(number);
+        } else {
+            if (how == call_end::window_closing) manager->write_call_record(number);
+            session->UninitMedia();
+        }
+        if (by_user && (video || manager->active_call_count() == 0)) manager->stop_ring_sound(ring);
     }
-    QEL_LOG_DEBUG(L"click hangup voice, do hangup [%zu]", number.size());
+    if (video) {
+        manager->destroy_video_talk();
+        if (how != call_end::window_closing) {
+            close_video_view();
+            show_left_panel(true);
+            left_->remove_call_entry(2);
+            left_->load_recent_calls();
+            UiLib::KillTimer(GetHWND(), video_timer_id);
+        }
+    } else if (how != call_end::window_closing) {
+        if (manager->active_call_count() > 0) {
+            if (voice_page_view* page = right_->voice_page()) page->set_tile_state(session->dialled_number, 3);
+        } else {
+            if (manager->session_count() > 1)
+                QEL_LOG_DEBUG(by_user ? L"dlg_wrapper::hangup_voice(): multi voice, hangup last phone, -> [%zu]"
+                                      : L"dlg_wrapper::on_voice_end(): multi voice, last phone end, -> [%zu]",
+                              number.size());
+            end_last_voice_call(*session);
+            manager->clear_sessions();
+            right_->remove_page(1);
+            left_->remove_call_entry(1);
+            left_->load_recent_calls();
+        }
+    }
+    if (by_user)
+        QEL_LOG_DEBUG(video ? L"click hangup video, do hangup [%zu]" : L"click hangup voice, do hangup [%zu]",
+                      number.size());
     manager->hangup(line);
-    manager->play_hangup_tone();
+    if (by_user) manager->play_hangup_tone();
+}
+
+void dlg_wrapper::hangup_voice(const std::wstring& number) {
+    end_call(number, false, call_end::hung_up);
 }
 
 void dlg_wrapper::hangup_video(const std::wstring& number) {
-    session_manager* manager = sessions();
-    session_info* session = manager ? manager->find_session(number) : nullptr;
-    if (!session) return;
-    manager->stop_ring_sound(session->direction == direction_in ? ring_call_in : ring_call_out);
-    if (session->state == state_talking) UiLib::KillTimer(GetHWND(), video_timer_id);
-    mark_ended(*session);
-    const uint32_t line = session->line;
-    manager->write_call_record(number);
-    manager->remove_session(number);
-    manager->destroy_video_talk();
-    close_video_view();
-    show_left_panel(true);
-    left_->remove_call_entry(2);
-    left_->load_recent_calls();
-    QEL_LOG_DEBUG(L"click hangup video, do hangup [%zu]", number.size());
-    manager->hangup(line);
-    manager->play_hangup_tone();
+    end_call(number, true, call_end::hung_up);
 }
 
 void dlg_wrapper::on_voice_end(const std::wstring& number) {
-    session_manager* manager = sessions();
-    session_info* session = manager ? manager->find_session(number) : nullptr;
-    if (!session) return;
-    session->UninitMedia();
-    const uint32_t line = session->line;
-    if (manager->active_call_count() > 0) {
-        if (voice_page_view* page = right_->voice_page()) page->set_tile_state(session->dialled_number, 3);
-    } else {
-        if (manager->session_count() > 1)
-            QEL_LOG_DEBUG(L"dlg_wrapper::on_voice_end(): multi voice, last phone end, -> [%zu]", number.size());
-        end_last_voice_call(*session);
-        manager->clear_sessions();
-        right_->remove_page(1);
-        left_->remove_call_entry(1);
-        left_->load_recent_calls();
-    }
-    manager->hangup(line);
+    end_call(number, false, call_end::by_peer);
 }
 
-void dlg_wrapper::on_video_end(const std::wstring&, uint32_t line) {
-    session_manager* manager = sessions();
-    if (!manager) return;
-    manager->destroy_video_talk();
-    close_video_view();
-    show_left_panel(true);
-    left_->remove_call_entry(2);
-    left_->load_recent_calls();
-    UiLib::KillTimer(GetHWND(), video_timer_id);
-    manager->hangup(line);
+void dlg_wrapper::on_video_end(const std::wstring& number, uint32_t line) {
+    end_call(number, true, call_end::by_peer, line);
 }
 
 void dlg_wrapper::on_ev_voip_offline() {
