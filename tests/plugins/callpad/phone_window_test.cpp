@@ -320,6 +320,20 @@ TEST_F(CallpadPhoneWindow, APartyWhoseCallEndedIsCalledAgainWhileAnotherCallGoes
 }
 
 
+// A video call to a conference caller id shows the conference on the peer's card, not a person.
+TEST_F(CallpadVideoWindow, AVideoCallToAConferenceIdShowsTheConferenceOnThePeersCard) {
+    register_callees();
+    data_.set_url(L"qel_audioconference_caller_id", L"1000");
+    callpad_->video_call(L"1000");
+    ASSERT_TRUE(uitest::pump_until([&] { return window().current_page() == 4; }));
+    ASSERT_NE(window().video_peer(), nullptr);
+    EXPECT_EQ(page_control(*window().video_peer(), L"lbl_name")->GetText().str(),
+              plugin_->language(L"callpad", L"conference"));
+    EXPECT_EQ(page_control(*window().video_peer(), L"layout_face")->GetBkImage().str(),
+              L"file='callpad/ico/conference_128x128.png' zoomalg='bilinear'");
+    data_.set_url(L"qel_audioconference_caller_id", L"");
+}
+
 TEST_F(CallpadVideoWindow, AVideoCallShowsThePeersBarsAndTheOwnCameraAndTheToolbarOrThePeerEndsIt) {
     register_callees();
     callpad_->video_call(L"1000");

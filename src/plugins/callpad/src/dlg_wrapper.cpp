@@ -214,8 +214,11 @@ void dlg_wrapper::open_video_view(const session_info& session, int button_page) 
         if (!AddVirtualWindow(L"video_peer_card", video_peer_.get())) video_peer_.reset();
     }
     if (video_peer_) {
-        video_peer_->set_face(get_avatar_path(plugin_.globals(), session.user_id));
-        video_peer_->set_name(session.name);
+        // A conference caller id is no person: the card shows the conference.
+        const bool meeting = conference(session.number);
+        video_peer_->set_face(meeting ? std::wstring(L"callpad/ico/conference_128x128.png")
+                                      : get_avatar_path(plugin_.globals(), session.user_id));
+        video_peer_->set_name(meeting ? text(L"conference") : session.name);
     }
     if (auto* card = m_PaintManager.FindControl(L"video_peer_card")) card->SetVisible(button_page != 2);
 }
