@@ -320,6 +320,46 @@ TEST_F(CallpadPhoneWindow, APartyWhoseCallEndedIsCalledAgainWhileAnotherCallGoes
 }
 
 
+// A microphone that cannot be opened (the file device's recording is missing): a voice call
+// still connects, and the phone window says that a sound device is missing.
+class CallpadWithoutMicrophone : public CallpadVideoWindow {
+protected:
+    // Before the fixture's play libraries are made, which may open their sound layer then.
+    static void SetUpTestSuite() {
+        setenv("QEL_SOUND", "file", 1);
+        setenv("QEL_SOUND_IN", "/nonexistent/microphone.wav", 1);
+        setenv("QEL_SOUND_OUT", "/dev/null", 1);
+    }
+    static void TearDownTestSuite() {
+        unsetenv("QEL_SOUND_IN");
+        unsetenv("QEL_SOUND_OUT");
+    }
+    void SetUp() override {
+        sound_backend_ = "file";
+        CallpadVideoWindow::SetUp();
+    }
+};
+
+TEST_F(CallpadWithoutMicrophone, AVoiceCallConnectsAndTheWindowSaysTheDeviceIsMissing) {
+    register_callees();
+    boxes();
+    callpad_->voice_call(L"1000");
+    sipua::sip_event event{};
+    uint32_t call = 0;
+    ASSERT_TRUE(uitest::pump_until([&] {
+        if (call == 0 && callees_.get_event(&event, 10) && event.kind == 2) call = uint32_t(event.handle);
+        return call != 0;
+    }));
+    ASSERT_TRUE(callees_.answer(call));
+    ASSERT_TRUE(uitest::pump_until([&] {
+        session_info* session = plugin_->sessions()->find_session(L"1000");
+        return session && session->state == state_talking;
+    }, 5000));
+    ASSERT_TRUE(posted_events_handled());
+    EXPECT_TRUE(box_shows(L"msgbox_text_no_sound_device"));
+    EXPECT_EQ(window().current_page(), 1) << "the call goes on";
+}
+
 // A video call to a conference caller id shows the conference on the peer's card, not a person.
 TEST_F(CallpadVideoWindow, AVideoCallToAConferenceIdShowsTheConferenceOnThePeersCard) {
     register_callees();

@@ -693,7 +693,7 @@ void dlg_wrapper::on_voice_connected(const std::wstring& number) {
     session_manager* manager = sessions();
     session_info* session = manager ? manager->find_session(number) : nullptr;
     if (!session) return;
-    manager->start_media(*session);
+    const bool sound = manager->start_media(*session);
     switch_page(1);
     if (voice_page_view* page = right_->voice_page()) {
         page->set_tile_state(session->dialled_number, 2);
@@ -707,6 +707,8 @@ void dlg_wrapper::on_voice_connected(const std::wstring& number) {
         dock->set_overlay(true, false);
     }
     UiLib::SetTimer(GetHWND(), voice_timer_id, 1000);
+    // Last: nothing of this flow runs after the box's loop, in which the window may go.
+    if (!sound) message(L"msgbox_text_no_sound_device");
 }
 
 void dlg_wrapper::on_video_connected(const std::wstring& number) {
