@@ -40,7 +40,7 @@ bool xdotool(const std::vector<std::string>& arguments) {
     return peers::run_tool(command, "/dev/null");
 }
 
-client::client(const fs::path& program, const fs::path& home, int scale) {
+client::client(const fs::path& program, const fs::path& home, int scale, const variables& environment) {
     running_copy::options how;
     how.on_display = true;
     how.environment = {{"HOME", home.string()},
@@ -50,6 +50,7 @@ client::client(const fs::path& program, const fs::path& home, int scale) {
                        {"UILIB_CONTROL_PLACES", "1"},
                        // The engine's sandbox cannot run as root (the tests' user here).
                        {"QTWEBENGINE_DISABLE_SANDBOX", "1"}};
+    how.environment.insert(how.environment.end(), environment.begin(), environment.end());
     copy_ = std::make_unique<running_copy>(program, how);
 }
 
@@ -143,7 +144,8 @@ void TwoClients::TearDown() {
     if (service_) service_->stop();
 }
 
-std::unique_ptr<client> TwoClients::sign_in(const demo_account& account, int scale) {
+std::unique_ptr<client> TwoClients::sign_in(const demo_account& account, int scale,
+                                            const client::variables& environment) {
     const fs::path home = folder_.path() / ("home-" + std::to_string(account.user));
     fs::create_directories(home);
     // The login window offers the account, as `make run` has it offered.
@@ -152,7 +154,7 @@ std::unique_ptr<client> TwoClients::sign_in(const demo_account& account, int sca
                                  "XDG_DATA_HOME=" + (home / ".local/share").string(), DEMO_LOGIN_PROGRAM,
                                  dist_.string(), account.login, std::to_string(account.user)},
                                 (folder_.path() / "demo-login.log").string()));
-    auto signed_in = std::make_unique<client>(dist_ / "bin/Mirvo", home, scale);
+    auto signed_in = std::make_unique<client>(dist_ / "bin/Mirvo", home, scale, environment);
     EXPECT_TRUE(signed_in->click("ferlo_login", "edit_password")) << signed_in->copy().output();
     EXPECT_TRUE(signed_in->type(account.password));
     EXPECT_TRUE(signed_in->click("ferlo_login", "btn_login"));
