@@ -83,6 +83,16 @@ if [[ "${MIRVO_SERVICE:-}" != "external" && -x "$demo_login" && -r "$list" ]]; t
   fi
 fi
 
+# A machine without a sound device (no ALSA card, no PulseAudio server) gets the silent null
+# device: a call then still sends and takes its media, where no device at all would send
+# nothing and the peer would end the call as lost.
+pulse_socket="${XDG_RUNTIME_DIR:-/run/user/$(id -u)}/pulse/native"
+if [[ -z "${QEL_SOUND:-}" && -z "${PULSE_SERVER:-}" && ! -S "$pulse_socket" ]] &&
+   ! grep -qs '^ *[0-9]' /proc/asound/cards; then
+  echo "run: no sound device on this machine: calls use the silent null device (QEL_SOUND=null)"
+  export QEL_SOUND=null
+fi
+
 # The browser engine's sandbox cannot run as root: only then it runs without it, and says so.
 if [[ "$(id -u)" -eq 0 ]]; then
   echo "run: running as root, so the browser engine runs without its sandbox (QTWEBENGINE_DISABLE_SANDBOX=1)"

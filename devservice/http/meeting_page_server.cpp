@@ -32,14 +32,37 @@ std::string fresh_token() {
 
 }  // namespace
 
-meeting_page_server::meeting_page_server(http_peer& peer, granter grant, std::string path, std::string start_path)
-    : peer_(peer), grant_(std::move(grant)), path_(std::move(path)), start_path_(std::move(start_path)) {
+meeting_page_server::meeting_page_server(http_peer& peer, granter grant, std::string path, std::string start_path,
+                                         std::string audio_path)
+    : peer_(peer),
+      grant_(std::move(grant)),
+      path_(std::move(path)),
+      start_path_(std::move(start_path)),
+      audio_path_(std::move(audio_path)) {
     peer_.respond(path_, [this](const recorded_request& request) { return answer(request); });
     scripted_answer start;
     start.headers = {{"Content-Type", "text/html; charset=UTF-8"}};
     start.body = "<!DOCTYPE html><html><head><meta charset=\"UTF-8\"><title>mirvo-devservice</title></head>"
                  "<body></body></html>";
     peer_.script(start_path_, std::move(start));
+    scripted_answer audio;
+    audio.headers = {{"Content-Type", "text/html; charset=UTF-8"}};
+    // Only whole numbers are called: the ids are the client's, but a page takes no risk with them.
+    audio.body =
+        "<!DOCTYPE html><html><head><meta charset=\"UTF-8\"><title>audio meeting: ready</title></head>"
+        "<body><script>\n"
+        "function ids(text) {\n"
+        "  try { const list = JSON.parse(text); return Array.isArray(list) ? list.map(m => String(m && m.id)) : []; }\n"
+        "  catch (e) { return []; }\n"
+        "}\n"
+        "function clientCall(members, self) {\n"
+        "  const own = ids(self);\n"
+        "  const called = ids(members).filter(id => /^[0-9]+$/.test(id) && !own.includes(id));\n"
+        "  if (window.external && window.external.call_audio) called.forEach(id => window.external.call_audio(id));\n"
+        "  document.title = 'audio meeting: calling ' + called.length;\n"
+        "}\n"
+        "</script></body></html>";
+    peer_.script(audio_path_, std::move(audio));
 }
 
 scripted_answer meeting_page_server::answer(const recorded_request& request) const {

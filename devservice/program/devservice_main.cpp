@@ -318,17 +318,19 @@ void grant_meeting_page(loopback::ServiceStore& store, const std::string& token)
     loopback::store_page_token(store, grant);
 }
 
-// The service's pages in the client's configuration: the conference's page and the browser's start
-// page (whose host the client's page bridge then serves).
+// The service's pages in the client's configuration: the conference's page, the browser's start
+// page (whose host the client's page bridge then serves) and the audio meeting's page.
 void offer_meeting_pages(loopback::ServiceStore& store, const peers::loopback::meeting_page_server& pages) {
     offer_address(store, "pc_video_conference_immediate_url", pages.page_url());
     offer_address(store, "pc_browser_defaultpage_url", pages.start_url());
+    offer_address(store, "pc_audio_conference_immediate_url", pages.audio_url());
 }
 
 // The SIP registrar beside the service: each stored user registers with its user id and the token
-// its sign-in grants; the client finds the registrar by "qel_voip_addr" in its web_srv.ini.
+// its sign-in grants. The call plug-in reads "qel_voip_addr" from the configuration (`get_url`),
+// so it is offered there; web_srv.ini names it too, for whoever reads that file.
 bool start_voip(devservice::VoipRegistrar& voip, std::uint16_t port, const Options& options,
-                const loopback::ServiceStore& store) {
+                loopback::ServiceStore& store) {
     std::string error;
     if (!voip.start(port, (options.data / "voip").string(), error)) {
         fail(error);
@@ -345,6 +347,7 @@ bool start_voip(devservice::VoipRegistrar& voip, std::uint16_t port, const Optio
         fail("the registrar could not be named in " + options.web_srv);
         return false;
     }
+    offer_address(store, "qel_voip_addr", "127.0.0.1:" + std::to_string(voip.port()));
     return true;
 }
 
@@ -352,7 +355,8 @@ bool start_voip(devservice::VoipRegistrar& voip, std::uint16_t port, const Optio
 // client's relay setting holds, whose password is the client's derivation of it (the run's
 // position from the client tree's bin/callpad.ini when the client's web_srv.ini is given); the
 // client finds it by "qel_stun_addr".
-bool start_relay(devservice::RelayServer& relay, std::uint16_t port, const Options& options) {
+bool start_relay(devservice::RelayServer& relay, std::uint16_t port, const Options& options,
+                 loopback::ServiceStore& store) {
     const std::uint16_t chosen = port != 0 ? port : devservice::free_udp_port();
     const std::string user = "127.0.0.1:" + std::to_string(chosen);
     const std::wstring program_folder =
@@ -370,6 +374,8 @@ bool start_relay(devservice::RelayServer& relay, std::uint16_t port, const Optio
         fail("the relay server could not be named in " + options.web_srv);
         return false;
     }
+    // Read from the configuration by the call plug-in, as the registrar's address is.
+    offer_address(store, "qel_stun_addr", user);
     return true;
 }
 
@@ -468,7 +474,7 @@ int main(int argc, char** argv) {
     devservice::VoipRegistrar voip;
     if (options.voip_port && !start_voip(voip, *options.voip_port, options, *store)) return 1;
     devservice::RelayServer relay;
-    if (options.relay_port && !start_relay(relay, *options.relay_port, options)) return 1;
+    if (options.relay_port && !start_relay(relay, *options.relay_port, options, *store)) return 1;
     devservice::RtmpServer rtmp;
     if (options.rtmp_port && !rtmp.start(*options.rtmp_port, (options.data / "rtmp").string(), error))
         return fail(error);

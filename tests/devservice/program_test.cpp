@@ -236,6 +236,7 @@ TEST_F(ProgramTest, SeedingWithTheHTTPSideGivesEachMemberADrawnAvatarAndOffersTh
     // meeting server the conference plug-in reads from the configuration.
     EXPECT_EQ(addresses["pc_video_conference_immediate_url"], base + "/meeting/immediate.html?entId=#ENTERID");
     EXPECT_EQ(addresses["pc_browser_defaultpage_url"], base + "/meeting/start.html");
+    EXPECT_EQ(addresses["pc_audio_conference_immediate_url"], base + "/meeting/audio.html");
     EXPECT_EQ(addresses["qel_client_metting_server_url"],
               "127.0.0.1:" + std::to_string(service.port("meeting-port")));
     EXPECT_EQ(http_exchange(http, "GET", "/meeting/start.html").status, 200);

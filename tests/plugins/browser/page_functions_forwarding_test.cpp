@@ -6,6 +6,7 @@
 #include <peers/loopback/meeting_page_server.h>
 
 #include "page_bridge_fixture.h"
+#include "qel_browser/script_call.h"
 #include "plugin_recorders.h"
 
 namespace browser_test {
@@ -202,6 +203,35 @@ TEST_F(PageForwarding, TheServicesMeetingPageOpensTheConferenceOfItsAddress) {
     pump_until([] { return false; }, 100);
     EXPECT_TRUE(recorders_->calls().empty());
     EXPECT_EQ(pages.page_url(), service.url("/meeting/immediate.html") + "?entId=#ENTERID");
+}
+
+// The local service's audio meeting page, as the contact page's 电话会议 opens it and hands it the
+// chosen members: each member but the signed-in user is called through the phone, in order; a
+// member list that is no JSON array calls nobody.
+TEST_F(PageForwarding, TheServicesAudioMeetingPageCallsTheChosenMembersButTheUser) {
+    peers::loopback::http_peer service;
+    ASSERT_NE(service.start(), 0);
+    peers::loopback::meeting_page_server pages(service, [](const std::string&) {});
+    EXPECT_EQ(pages.audio_url(), service.url("/meeting/audio.html"));
+    const std::wstring self = LR"([{"id":"10001","name":"甲"}])";
+    struct page_case {
+        std::wstring members;
+        std::wstring title;
+        std::vector<std::wstring> recorded;
+    } const cases[] = {
+        {LR"([{"id":"10002","name":"乙"},{"id":"10001","name":"甲"},{"id":"10003","name":"丙"}])",
+         L"audio meeting: calling 2", {L"voice_call 10002", L"voice_call 10003"}},
+        {L"not json", L"audio meeting: calling 0", {}},
+    };
+    for (const page_case& row : cases) {
+        recorders_->clear();
+        auto window = open(QString::fromStdString(pages.audio_url()).toStdWString());
+        ASSERT_TRUE(wait_title(*window, L"audio meeting: ready"));
+        window->page()->ExecuteJavaScript(UiLib::format_script_call_text(L"clientCall", row.members, self));
+        ASSERT_TRUE(wait_title(*window, row.title));
+        pump_until([&] { return recorders_->calls().size() >= row.recorded.size(); }, 5000);
+        EXPECT_EQ(recorders_->calls(), row.recorded);
+    }
 }
 
 }  // namespace

@@ -290,7 +290,7 @@ TEST_F(CallpadCallList, TheVoicePageKeepsAtMostThreeTilesAndReusesAnEndedOne) {
     phone.manager().SendNotify(hang_up_all, L"click");
     // The phone window takes the one request.
     EXPECT_TRUE(uitest::pump_until([&] { return data_.log->count(L"click hangup voice, do hangup [4]") == 1; }));
-    uitest::pump_for(5);
+    ASSERT_TRUE(posted_events_handled()) << "a second request would have been handled";
     EXPECT_EQ(data_.log->count(L"click hangup voice, do hangup"), 1);
 }
 
@@ -366,7 +366,7 @@ TEST_F(CallpadCallList, TheUserInformationPageShowsTheHistoryByDayAndCallsEveryP
     remain.Format(plugin_->language(L"callpad", L"msgbox_text_remain_calling").c_str(), 1);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find(remain.GetData()), std::wstring::npos);
-    uitest::pump_for(5);
+    ASSERT_TRUE(posted_events_handled()) << "a call requested would have been handled";
     EXPECT_EQ(data_.log->count(L"session_manager::dial(): ok"), 0) << "nobody called";
 }
 

@@ -71,13 +71,13 @@ TEST_F(CameraManager, FileAndEnumerationEdgeCases) {
     // camera is a new entry and its old one is not written back.
     write(
         "<camera><dev><id>5</id><name>Early</name></dev><dev><name>Twin</name><id>0</id></dev><dev><id>2</id>"
-        "</dev></camera>");
+        "</dev><dev><name></name><id>3</id></dev></camera>");
     present_ = {L"Twin", L"Twin", L"Early"};
     camera_manager cameras = make();
     cameras.init();
     EXPECT_TRUE(cameras.contains(L"Early", 0));
     EXPECT_EQ(names(cameras), (std::vector<std::wstring>{L"Twin#0", L"Twin#1", L"Early#2"}));
-    EXPECT_EQ(cameras.entries().size(), 4u) << "the dev without a name is skipped";
+    EXPECT_EQ(cameras.entries().size(), 4u) << "the devs without a name or with an empty one are skipped";
 
     // No camera present: a root without children is written; an empty list writes nothing.
     present_.clear();

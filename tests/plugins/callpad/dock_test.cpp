@@ -124,7 +124,7 @@ TEST_F(CallpadDock, AnIncomingVideoCallSlidesInItsDockAndASecondRingReusesIt) {
     for (int round = 0; round < 2; ++round) {
         plugin_->post_number(EVT_PHONE_VIDEO_INCOMING, L"2001");
         ASSERT_TRUE(uitest::pump_until([&] { return plugin_->docks().find_dock(L"2001") != nullptr; }));
-        uitest::pump_for(5);
+        ASSERT_TRUE(posted_events_handled());
     }
     EXPECT_EQ(plugin_->docks().dock_count(), 1u) << "no second window";
     dlg_dock& dock = *plugin_->docks().find_dock(L"2001");
@@ -159,7 +159,7 @@ TEST_F(CallpadDock, EscapeAsksBeforeHangingUpAndEnterAnswersOnlyARingingIncoming
     dlg_dock& dock = *plugin_->docks().get_dock(L"3001");
     UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_SECOND);
     key(dock, 0x1B);
-    uitest::pump_for(5);
+    ASSERT_TRUE(posted_events_handled()) << "a hang-up the key requested has been handled";
     EXPECT_NE(plugin_->docks().find_dock(L"3001"), nullptr) << "No leaves dock and call";
     EXPECT_TRUE(seen_.empty());
 

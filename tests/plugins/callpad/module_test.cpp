@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "callpad_events.h"
+#include "dlg_wrapper.h"
 #include "interface/container_impl.h"
 #include "interface/istr.h"
 #include "plugin_fixture.h"
@@ -23,6 +24,15 @@ TEST_F(CallpadModule, WithoutTheSoundCardPlugInTheRegistrationFailsBeforeAnySipS
     EXPECT_FALSE(logged(L"get sip interface")) << "no session manager, no SIP start";
     void* found = nullptr;
     EXPECT_TRUE(plugin_->query_interface(&found, L"icallpad")) << "the interface exists already";
+
+    // Without a session manager there is no line: a call request says so on the dial pad.
+    static_cast<icallpad*>(found)->voice_call(L"1000");
+    ASSERT_TRUE(posted_events_handled());
+    ASSERT_NE(plugin_->phone_window(), nullptr);
+    auto* tip = plugin_->phone_window()->manager().FindControl(L"lbl_err_tip");
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->IsVisible());
+    EXPECT_EQ(tip->GetText().str(), plugin_->language(L"callpad", L"tips_un_register_sip"));
 }
 
 TEST_F(CallpadModule, WithItTheLineIsRegisteredAndIcallpadAnswers) {

@@ -148,7 +148,7 @@ protected:
     }
     void request(int32_t event, const wchar_t* number) {
         plugin_->post_number(event, number);
-        uitest::pump_for(5);
+        ASSERT_TRUE(posted_events_handled());
     }
 
     // The second agent's next event of `kind` (its registrations' and calls' events), while the

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "peers/pulse_peer.h"
+#include "sndio/local_backend.h"
 #include "sndio/wav_io.h"
 
 namespace qel::callpad {
@@ -83,8 +84,39 @@ TEST_F(CallpadPhoneWindow, TheDialPadTakesKeysWithTheirTonesAndRefusesEmptyAndOw
     edit().SetText(L"007");
     ASSERT_TRUE(uitest::click(phone, phone.manager(), L"btn_dial_voice"));
     EXPECT_EQ(tip->GetText().str(), plugin_->language(L"callpad", L"edit_phone_is_me_tip"));
-    uitest::pump_for(5);
+    ASSERT_TRUE(posted_events_handled()) << "a call the pad requested has been handled";
     EXPECT_EQ(dials(), 0);
+}
+
+// Without a line a call request says so on the dial pad and dials nothing: after the line was
+// hung up, and after the registrar refused it.
+TEST_F(CallpadPhoneWindow, WithoutALineACallRequestShowsTheTipOnTheDialPadAndDialsNothing) {
+    register_callees();
+    const std::pair<const char*, std::function<void()>> lost_lines[] = {
+        {"hung up", [&] { ASSERT_TRUE(callpad_->un_register()); }},
+        {"refused",
+         [&] {
+             ASSERT_TRUE(registrar_.set_password("7", "no-longer-the-token"));
+             ASSERT_EQ(callpad_->register_user(), 0);
+             ASSERT_TRUE(uitest::pump_until([&] { return logged(L"register sip ack failed!"); }, 10000));
+         }},
+    };
+    for (const auto& [how, lose_line] : lost_lines) {
+        SCOPED_TRACE(how);
+        lose_line();
+        for (const bool video : {false, true}) {
+            video ? callpad_->video_call(L"1000") : callpad_->voice_call(L"1000");
+            ASSERT_TRUE(posted_events_handled());
+            auto* tip = window().manager().FindControl(L"lbl_err_tip");
+            ASSERT_NE(tip, nullptr);
+            EXPECT_TRUE(tip->IsVisible()) << video;
+            EXPECT_EQ(tip->GetText().str(), plugin_->language(L"callpad", L"tips_un_register_sip")) << video;
+            EXPECT_EQ(window().current_page(), 0) << "the dial pad shows it";
+            EXPECT_EQ(dials(), 0);
+            EXPECT_EQ(plugin_->sessions()->session_count(), 0u);
+            ASSERT_TRUE(uitest::fire_timer(window(), dlg_dial_panel::tip_timer_id));
+        }
+    }
 }
 
 TEST_F(CallpadPhoneWindow, TheCallLimitsShowTheirBoxesAndDialNothing) {
@@ -176,7 +208,7 @@ TEST_F(CallpadPhoneWindow, DeactivationShowsTheDocksOfCallsInProgressAndActivati
     // (Qt's offscreen platform activates every window it shows, docks too: the answer to each
     // message is the first notice after it.)
     phone.SendMessage(UiLib::WM_ACTIVATE, UiLib::WA_INACTIVE, 0);
-    uitest::pump_for(5);
+    ASSERT_TRUE(posted_events_handled());
     request(EVT_PHONE_VOICE_CALL, L"1000");
     ASSERT_EQ(plugin_->sessions()->active_call_count(), 1);
     for (const auto& [state, shown] : {std::pair{UiLib::WPARAM(UiLib::WA_INACTIVE), 1}, {UiLib::WPARAM(1), 0}}) {
@@ -197,7 +229,7 @@ TEST_F(CallpadPhoneWindow, TheFirstDeactivationNeverShowsTheDocks) {
     add(L"5001", media_voice, direction_out, state_talking);
     UiLib::SetCursorPos(5000, 5000);
     phone.SendMessage(UiLib::WM_ACTIVATE, UiLib::WA_INACTIVE, 0);
-    uitest::pump_for(5);
+    ASSERT_TRUE(posted_events_handled()) << "a request to show the docks has been handled";
     EXPECT_EQ(std::count(docks_shown_.begin(), docks_shown_.end(), 1), 0);
     phone.SendMessage(UiLib::WM_ACTIVATE, UiLib::WA_INACTIVE, 0);
     EXPECT_TRUE(uitest::pump_until([&] { return std::count(docks_shown_.begin(), docks_shown_.end(), 1) == 1; }))
@@ -259,6 +291,88 @@ TEST_F(CallpadPhoneWindow, LosingTheRegistrationEndsEveryCall) {
     EXPECT_EQ(plugin_->docks().dock_count(), 0u);
 }
 
+// A party whose call ended while another call goes on can be called again: its ended session
+// and tile take the new call, as the tile's "call again" offers.
+TEST_F(CallpadPhoneWindow, APartyWhoseCallEndedIsCalledAgainWhileAnotherCallGoesOn) {
+    register_callees();
+    window();
+    request(EVT_PHONE_VOICE_CALL, L"1000");
+    request(EVT_PHONE_VOICE_CALL, L"1001");
+    request(EVT_PHONE_HANGUP_VOICE, L"1000");
+    session_info* ended = plugin_->sessions()->find_session(L"1000");
+    ASSERT_NE(ended, nullptr);
+    ASSERT_FALSE(ended->active());
+    const uint32_t first_line = ended->line;
+
+    request(EVT_PHONE_VOICE_CALL, L"1000");
+    EXPECT_EQ(dials(), 3);
+    session_info* again = plugin_->sessions()->find_session(L"1000");
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->active());
+    EXPECT_NE(again->line, first_line);
+    EXPECT_EQ(plugin_->sessions()->session_count(), 2u) << "the ended session took the call";
+    EXPECT_EQ(plugin_->sessions()->active_call_count(), 2);
+    voice_session_panel* voice = window().right_panel()->voice_session();
+    ASSERT_NE(voice, nullptr);
+    ASSERT_EQ(voice->tiles().size(), 2u);
+    EXPECT_EQ(voice->tiles()[0]->get_number(), L"1000");
+    EXPECT_EQ(voice->tiles()[0]->get_state(), 0) << "calling again";
+}
+
+
+// A microphone that cannot be opened (the file device's recording is missing): a voice call
+// still connects, and the phone window says that a sound device is missing.
+class CallpadWithoutMicrophone : public CallpadVideoWindow {
+protected:
+    // Before the fixture's play libraries are made, which may open their sound layer then.
+    static void SetUpTestSuite() {
+        setenv("QEL_SOUND", "file", 1);
+        setenv("QEL_SOUND_IN", "/nonexistent/microphone.wav", 1);
+        setenv("QEL_SOUND_OUT", "/dev/null", 1);
+    }
+    static void TearDownTestSuite() {
+        unsetenv("QEL_SOUND_IN");
+        unsetenv("QEL_SOUND_OUT");
+    }
+    void SetUp() override {
+        sound_backend_ = "file";
+        CallpadVideoWindow::SetUp();
+    }
+};
+
+TEST_F(CallpadWithoutMicrophone, AVoiceCallConnectsAndTheWindowSaysTheDeviceIsMissing) {
+    register_callees();
+    boxes();
+    callpad_->voice_call(L"1000");
+    sipua::sip_event event{};
+    uint32_t call = 0;
+    ASSERT_TRUE(uitest::pump_until([&] {
+        if (call == 0 && callees_.get_event(&event, 10) && event.kind == 2) call = uint32_t(event.handle);
+        return call != 0;
+    }));
+    ASSERT_TRUE(callees_.answer(call));
+    ASSERT_TRUE(uitest::pump_until([&] {
+        session_info* session = plugin_->sessions()->find_session(L"1000");
+        return session && session->state == state_talking;
+    }, 5000));
+    ASSERT_TRUE(posted_events_handled());
+    EXPECT_TRUE(box_shows(L"msgbox_text_no_sound_device"));
+    EXPECT_EQ(window().current_page(), 1) << "the call goes on";
+}
+
+// A video call to a conference caller id shows the conference on the peer's card, not a person.
+TEST_F(CallpadVideoWindow, AVideoCallToAConferenceIdShowsTheConferenceOnThePeersCard) {
+    register_callees();
+    data_.set_url(L"qel_audioconference_caller_id", L"1000");
+    callpad_->video_call(L"1000");
+    ASSERT_TRUE(uitest::pump_until([&] { return window().current_page() == 4; }));
+    ASSERT_NE(window().video_peer(), nullptr);
+    EXPECT_EQ(page_control(*window().video_peer(), L"lbl_name")->GetText().str(),
+              plugin_->language(L"callpad", L"conference"));
+    EXPECT_EQ(page_control(*window().video_peer(), L"layout_face")->GetBkImage().str(),
+              L"file='callpad/ico/conference_128x128.png' zoomalg='bilinear'");
+    data_.set_url(L"qel_audioconference_caller_id", L"");
+}
 
 TEST_F(CallpadVideoWindow, AVideoCallShowsThePeersBarsAndTheOwnCameraAndTheToolbarOrThePeerEndsIt) {
     register_callees();
@@ -616,7 +730,14 @@ TEST_F(CallpadMicrophoneTest, AToneOnTheMicrophoneMovesTheLevelBarUntilTheSettin
     ASSERT_TRUE(uitest::click(window(), window().manager(), L"btn_back"));
     ASSERT_TRUE(uitest::pump_until([&] { return window().settings() == nullptr; }));
     const int after_close = levels_;
-    uitest::pump_for(100);
+    // Ten block periods of a null device of the test's own, on the same clock: a test still
+    // playing would have played as many blocks meanwhile.
+    sndio::local_backend device_time({});
+    std::atomic<int> blocks{0};
+    auto sentinel = device_time.open_playback("", {8000, 80}, [&](int16_t*, size_t) { ++blocks; });
+    ASSERT_TRUE(sentinel);
+    ASSERT_TRUE(uitest::pump_until([&] { return blocks >= 10; }, 5000));
+    sentinel.reset();
     EXPECT_EQ(levels_, after_close);
     EXPECT_GT(after_close, 0);
 }

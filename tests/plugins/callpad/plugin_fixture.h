@@ -16,6 +16,11 @@
 #include "uilib/paint_manager.h"
 #include "voip_registrar.h"
 
+// From uitest/ui_driver.h, whose Qt headers must come after the user agent's (Qt's `emit`).
+namespace uitest {
+bool pump_until(const std::function<bool()>& done, int timeoutMs);
+}
+
 namespace qel::callpad {
 
 // The plug-in object under a fake host with the fake global data and the real sound-card
@@ -69,6 +74,18 @@ protected:
         ASSERT_TRUE(regist());
     }
     bool logged(const std::wstring& part) { return data_.logged(part); }
+    // True once every event posted to the plug-in's centre before the call has been handled: a
+    // sentinel posted after them came back (the centre keeps one thread's posting order).
+    bool posted_events_handled() {
+        constexpr UiLib::UINT sentinel = 0x7e57;
+        bool came = false;
+        UiLib::EventHandler back = [&](UiLib::EventArgs&) { came = true; };
+        plugin_->events().RegisterEvent(sentinel, &back);
+        plugin_->events().PostEvent(sentinel);
+        const bool handled = uitest::pump_until([&] { return came; }, 5000);
+        plugin_->events().RemoveEvent(sentinel, &back);
+        return handled;
+    }
 
     // The sound layer's backend of the sound-card plug-in and the play library.
     const char* sound_backend_ = "null";

@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +27,29 @@ namespace qel::callpad {
 namespace {
 
 using namespace std::chrono_literals;
+
+// The test's clock, moved by hand, counting each thread's reads: a thread that reads it twice
+// after a move has looked at it since the move.
+class counted_clock : public winport::Clock {
+public:
+    wall_time wall_now() const override { return clock_.wall_now(); }
+    steady_time steady_now() const override {
+        const steady_time now = clock_.steady_now();
+        std::lock_guard guard(lock_);
+        ++reads_[std::this_thread::get_id()];
+        return now;
+    }
+    void advance(std::chrono::nanoseconds by) { clock_.advance(by); }
+    std::map<std::thread::id, int> reads() const {
+        std::lock_guard guard(lock_);
+        return reads_;
+    }
+
+private:
+    winport::ManualClock clock_;
+    mutable std::mutex lock_;
+    mutable std::map<std::thread::id, int> reads_;
+};
 
 class CallpadSession : public ::testing::Test {
 protected:
@@ -83,7 +109,24 @@ protected:
     }
 
     TempFolder folder_;
-    winport::ManualClock clock_;
+    // True once a thread that had not read the clock before `known` was taken has read it twice
+    // since `since` was taken (the retry's own thread, which started after `known`), or once the
+    // retry is no longer pending (it fired: its thread looks no more).
+    bool new_thread_looked(const std::map<std::thread::id, int>& known, const std::map<std::thread::id, int>& since) {
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (manager().retry_pending() == 0) return true;
+            for (const auto& [thread, count] : clock_.reads()) {
+                if (known.count(thread)) continue;
+                const auto before = since.find(thread);
+                if (count >= (before == since.end() ? 0 : before->second) + 2) return true;
+            }
+            std::this_thread::yield();
+        }
+        return false;
+    }
+
+    counted_clock clock_;
     winport::ScopedClock scope_{clock_};
     fake_global_data data_;
     sipua::sip_api_impl api_;
@@ -135,6 +178,7 @@ TEST_F(CallpadSession, ARefusalPostsTheLineOfflineAndIsRetried30sLaterButNotA406
         data_.set_url(L"qel_voip_addr", (L"127.0.0.1:" + std::to_wstring(registrar.port())).c_str());
         ASSERT_TRUE(manager().sip_start());
         ASSERT_EQ(manager().register_user(), 0);
+        const auto known = clock_.reads();
         EXPECT_EQ(next_registration_result(), 0) << registrar.output();
         EXPECT_EQ(posted(EVT_PHONE_VOIP_OFFLINE), 1);
         EXPECT_TRUE(logged(L"user[7] register sip ack failed! errcode[" + std::to_wstring(code) + L"]"));
@@ -143,8 +187,9 @@ TEST_F(CallpadSession, ARefusalPostsTheLineOfflineAndIsRetried30sLaterButNotA406
         } else {
             EXPECT_NE(manager().retry_pending(), 0u);
             clock_.advance(29s);
-            std::this_thread::sleep_for(50ms);
-            EXPECT_EQ(registrar.received("REGISTER").size(), 1u) << "not before 30 s";
+            ASSERT_TRUE(new_thread_looked(known, clock_.reads())) << "the retry's thread saw 29 s pass, or fired";
+            EXPECT_NE(manager().retry_pending(), 0u) << "not before 30 s";
+            EXPECT_EQ(registrar.received("REGISTER").size(), 1u);
             EXPECT_TRUE(pump([&] { return registrar.received("REGISTER").size() == 2; }, 3000ms))
                 << registrar.trace();
             EXPECT_EQ(manager().retry_pending(), 0u);

@@ -40,7 +40,7 @@ bool xdotool(const std::vector<std::string>& arguments) {
     return peers::run_tool(command, "/dev/null");
 }
 
-client::client(const fs::path& program, const fs::path& home, int scale) {
+client::client(const fs::path& program, const fs::path& home, int scale, const variables& environment) {
     running_copy::options how;
     how.on_display = true;
     how.environment = {{"HOME", home.string()},
@@ -50,6 +50,7 @@ client::client(const fs::path& program, const fs::path& home, int scale) {
                        {"UILIB_CONTROL_PLACES", "1"},
                        // The engine's sandbox cannot run as root (the tests' user here).
                        {"QTWEBENGINE_DISABLE_SANDBOX", "1"}};
+    how.environment.insert(how.environment.end(), environment.begin(), environment.end());
     copy_ = std::make_unique<running_copy>(program, how);
 }
 
@@ -107,6 +108,13 @@ bool client::paste_in_chat(std::uint32_t user) {
 }
 
 void TwoClients::SetUp() {
+    // The "signed in on this machine" locks and the windows' channels live in the runtime folder:
+    // one of the test's own, which the copies inherit, never meets another test's or a user's
+    // client, and the test still finds the copies' windows.
+    const fs::path runtime = folder_.path() / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     dist_ = folder_.path() / "dist";
     fs::copy(QEL_DIST_DIR, dist_, fs::copy_options::recursive);
     // The copy's settings name this service alone: the service adds its meeting server's line.
@@ -117,7 +125,9 @@ void TwoClients::SetUp() {
                          "--lc-port",   "0",           "--rpc-port",
                          "0",           "--http-port", "0",
                          "--keys",      (dist_ / "data/service_keys.ini").string(),
-                         "--web-srv",   settings.string()};
+                         "--web-srv",   settings.string(),
+                         // The SIP registrar, as `make run` starts it: the copies' lines register there.
+                         "--voip-port", "0"};
     options.log = folder_.path() / "service.log";
     service_ = std::make_unique<loopback_test::ServiceProcess>(options);
     ASSERT_TRUE(service_->ready()) << service_->output() << service_->log();
@@ -134,7 +144,8 @@ void TwoClients::TearDown() {
     if (service_) service_->stop();
 }
 
-std::unique_ptr<client> TwoClients::sign_in(const demo_account& account, int scale) {
+std::unique_ptr<client> TwoClients::sign_in(const demo_account& account, int scale,
+                                            const client::variables& environment) {
     const fs::path home = folder_.path() / ("home-" + std::to_string(account.user));
     fs::create_directories(home);
     // The login window offers the account, as `make run` has it offered.
@@ -143,7 +154,7 @@ std::unique_ptr<client> TwoClients::sign_in(const demo_account& account, int sca
                                  "XDG_DATA_HOME=" + (home / ".local/share").string(), DEMO_LOGIN_PROGRAM,
                                  dist_.string(), account.login, std::to_string(account.user)},
                                 (folder_.path() / "demo-login.log").string()));
-    auto signed_in = std::make_unique<client>(dist_ / "bin/Mirvo", home, scale);
+    auto signed_in = std::make_unique<client>(dist_ / "bin/Mirvo", home, scale, environment);
     EXPECT_TRUE(signed_in->click("ferlo_login", "edit_password")) << signed_in->copy().output();
     EXPECT_TRUE(signed_in->type(account.password));
     EXPECT_TRUE(signed_in->click("ferlo_login", "btn_login"));

@@ -43,7 +43,10 @@ bool xdotool(const std::vector<std::string>& arguments);
 class client {
 public:
     // `scale`: Qt's scale factor of the copy's windows (1 or 2).
-    client(const std::filesystem::path& program, const std::filesystem::path& home, int scale);
+    // `environment`: variables of this copy alone, beside its home's.
+    using variables = std::vector<std::pair<std::string, std::string>>;
+    client(const std::filesystem::path& program, const std::filesystem::path& home, int scale,
+           const variables& environment = {});
     running_copy& copy() { return *copy_; }
     // The last place the copy wrote for `name` in windows of class `window_class`, once written.
     std::optional<place> place_of(const std::string& window_class, const std::string& name,
@@ -73,7 +76,8 @@ protected:
     void TearDown() override;
 
     // Starts a copy in a home of its own and signs it in as `account` through its login window.
-    std::unique_ptr<client> sign_in(const demo_account& account, int scale = 1);
+    std::unique_ptr<client> sign_in(const demo_account& account, int scale = 1,
+                                    const client::variables& environment = {});
 
     // The seeded accounts in the listing's order (10001, 10002, ...).
     std::vector<demo_account> accounts;

@@ -201,9 +201,10 @@ bool session_manager::send_dtmf(const std::wstring& text) {
     return media->send_dtmf(digit.c_str(), digit.size()) > 0;
 }
 
-void session_manager::start_media(session_info& session) {
-    session.StartPlayerRtp();
-    session.StartSenderRtp();
+bool session_manager::start_media(session_info& session) {
+    const bool playing = session.StartPlayerRtp();
+    const bool sending = session.StartSenderRtp();
+    return playing && sending;
 }
 
 void session_manager::play_err_sound(const std::wstring& path) {

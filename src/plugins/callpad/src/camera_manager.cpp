@@ -50,7 +50,8 @@ void camera_manager::load_from_file() {
     if (!root) return;
     for (tinyxml_element_w dev = root.FirstChildElement(L"dev"); dev; dev = dev.NextSiblingElement(L"dev")) {
         const tinyxml_element_w name = dev.FirstChildElement(L"name");
-        if (!name) continue;
+        // A camera is known by its name: an empty one names none.
+        if (!name || name.GetText().empty()) continue;
         // The index is the first "id" after the name: an "id" before it does not count.
         const tinyxml_element_w id = name.NextSiblingElement(L"id");
         const int32_t index = id ? int32_t(std::wcstol(id.GetText().c_str(), nullptr, 10)) : 0;

@@ -214,8 +214,11 @@ void dlg_wrapper::open_video_view(const session_info& session, int button_page) 
         if (!AddVirtualWindow(L"video_peer_card", video_peer_.get())) video_peer_.reset();
     }
     if (video_peer_) {
-        video_peer_->set_face(get_avatar_path(plugin_.globals(), session.user_id));
-        video_peer_->set_name(session.name);
+        // A conference caller id is no person: the card shows the conference.
+        const bool meeting = conference(session.number);
+        video_peer_->set_face(meeting ? std::wstring(L"callpad/ico/conference_128x128.png")
+                                      : get_avatar_path(plugin_.globals(), session.user_id));
+        video_peer_->set_name(meeting ? text(L"conference") : session.name);
     }
     if (auto* card = m_PaintManager.FindControl(L"video_peer_card")) card->SetVisible(button_page != 2);
 }
@@ -468,13 +471,7 @@ void dlg_wrapper::OnFinalMessage(UiLib::HWND hWnd) {
         for (int i = 0; i < active; ++i) {
             session_info* session = first_active(*manager);
             if (!session) break;
-            mark_ended(*session);
-            manager->write_call_record(session->number);
-            if (session->video())
-                manager->destroy_video_talk();
-            else
-                session->UninitMedia();
-            manager->hangup(session->line);
+            end_call(session->number, session->video(), call_end::window_closing);
         }
         manager->clear_sessions();
     }
@@ -487,12 +484,13 @@ void dlg_wrapper::OnFinalMessage(UiLib::HWND hWnd) {
 
 void dlg_wrapper::on_voice_call(const std::wstring& number) {
     session_manager* manager = sessions();
-    if (!manager) return;
+    if (!manager) return voice_call(number);
     if (manager->active_video_count() > 0) return message(L"msgbox_text_has_video_call");
     if (manager->has_active_incoming_voice()) return message(L"msgbox_text_has_callin");
     std::wstring key = number;
     normalise_number(key);
-    if (manager->find_session(key)) {
+    // Only a call still going stops the request: an ended one's session takes the new call.
+    if (manager->has_active_session(key)) {
         if (left_ && left_->has_window()) left_->select_first_entry();
         return;
     }
@@ -504,7 +502,7 @@ void dlg_wrapper::on_voice_call(const std::wstring& number) {
 
 void dlg_wrapper::on_video_call(const std::wstring& number) {
     session_manager* manager = sessions();
-    if (!manager) return;
+    if (!manager) return video_call(number);
     if (manager->active_video_count() > 0)
         message(L"msgbox_text_has_video_call");
     else if (manager->active_voice_count() > 0)
@@ -528,9 +526,10 @@ void dlg_wrapper::fill_dock(const session_info& session, const wchar_t* title, b
 // line is registered (else the dial page tells so), the number is digits and not one's own.
 session_manager* dlg_wrapper::dial_target(const std::wstring& number, std::wstring& key) {
     session_manager* manager = sessions();
-    if (number.empty() || !manager) return nullptr;
-    manager->stop_err_sound();
-    if (plugin_.sip_unregistered()) {
+    if (number.empty()) return nullptr;
+    if (manager) manager->stop_err_sound();
+    // Without a session manager (the plug-in could not start its SIP side) there is no line either.
+    if (!manager || plugin_.sip_unregistered()) {
         if (left_ && left_->has_window()) {
             left_->select_option(0);
             left_->clear_selection();
@@ -549,7 +548,7 @@ void dlg_wrapper::voice_call(const std::wstring& number) {
     std::wstring key;
     session_manager* manager = dial_target(number, key);
     if (!manager) return;
-    if (manager->find_session(key)) {
+    if (manager->has_active_session(key)) {
         if (left_ && left_->has_window()) left_->select_first_entry();
         return;
     }
@@ -694,7 +693,7 @@ void dlg_wrapper::on_voice_connected(const std::wstring& number) {
     session_manager* manager = sessions();
     session_info* session = manager ? manager->find_session(number) : nullptr;
     if (!session) return;
-    manager->start_media(*session);
+    const bool sound = manager->start_media(*session);
     switch_page(1);
     if (voice_page_view* page = right_->voice_page()) {
         page->set_tile_state(session->dialled_number, 2);
@@ -708,6 +707,8 @@ void dlg_wrapper::on_voice_connected(const std::wstring& number) {
         dock->set_overlay(true, false);
     }
     UiLib::SetTimer(GetHWND(), voice_timer_id, 1000);
+    // Last: nothing of this flow runs after the box's loop, in which the window may go.
+    if (!sound) message(L"msgbox_text_no_sound_device");
 }
 
 void dlg_wrapper::on_video_connected(const std::wstring& number) {
@@ -745,82 +746,73 @@ void dlg_wrapper::end_last_voice_call(const session_info& session) {
     manager->write_call_records();
 }
 
-void dlg_wrapper::hangup_voice(const std::wstring& number) {
+void dlg_wrapper::end_call(std::wstring number, bool video, call_end how, uint32_t line) {
     session_manager* manager = sessions();
-    session_info* session = manager ? manager->find_session(number) : nullptr;
-    if (!session) return;
-    mark_ended(*session);
-    session->UninitMedia();
-    // The line is read before the session may go with the list.
-    const uint32_t line = session->line;
-    const std::wstring dialled = session->dialled_number;
-    if (manager->active_call_count() > 0) {
-        if (voice_page_view* page = right_->voice_page()) page->set_tile_state(dialled, 3);
-    } else {
-        if (manager->session_count() > 1)
-            QEL_LOG_DEBUG(L"dlg_wrapper::hangup_voice(): multi voice, hangup last phone, -> [%zu]", number.size());
-        manager->stop_ring_sound(session->direction == direction_in ? ring_call_in : ring_call_out);
-        end_last_voice_call(*session);
-        manager->clear_sessions();
-        right_->remove_page(1);
-        left_->remove_call_entry(1);
-        left_->load_recent_calls();
+    if (!manager) return;
+    const bool by_user = how == call_end::hung_up;
+    // A video call the peer ended has left the list with its record; every other ending needs its session.
+    const bool session_gone = video && how == call_end::by_peer;
+    session_info* session = session_gone ? nullptr : manager->find_session(number);
+    if (!session_gone && !session) return;
+    if (session) {
+        // The line is read before the session may go with the list.
+        line = session->line;
+        const ring_channel ring = session->direction == direction_in ? ring_call_in : ring_call_out;
+        if (how != call_end::by_peer) mark_ended(*session);
+        if (video) {
+            manager->write_call_record(number);
+            manager->remove_session(number);
+        } else {
+            if (how == call_end::window_closing) manager->write_call_record(number);
+            session->UninitMedia();
+        }
+        if (by_user && (video || manager->active_call_count() == 0)) manager->stop_ring_sound(ring);
     }
-    QEL_LOG_DEBUG(L"click hangup voice, do hangup [%zu]", number.size());
+    if (video) {
+        manager->destroy_video_talk();
+        if (how != call_end::window_closing) {
+            close_video_view();
+            show_left_panel(true);
+            left_->remove_call_entry(2);
+            left_->load_recent_calls();
+            UiLib::KillTimer(GetHWND(), video_timer_id);
+        }
+    } else if (how != call_end::window_closing) {
+        if (manager->active_call_count() > 0) {
+            if (voice_page_view* page = right_->voice_page()) page->set_tile_state(session->dialled_number, 3);
+        } else {
+            if (manager->session_count() > 1)
+                QEL_LOG_DEBUG(by_user ? L"dlg_wrapper::hangup_voice(): multi voice, hangup last phone, -> [%zu]"
+                                      : L"dlg_wrapper::on_voice_end(): multi voice, last phone end, -> [%zu]",
+                              number.size());
+            end_last_voice_call(*session);
+            manager->clear_sessions();
+            right_->remove_page(1);
+            left_->remove_call_entry(1);
+            left_->load_recent_calls();
+        }
+    }
+    if (by_user)
+        QEL_LOG_DEBUG(video ? L"click hangup video, do hangup [%zu]" : L"click hangup voice, do hangup [%zu]",
+                      number.size());
     manager->hangup(line);
-    manager->play_hangup_tone();
+    if (by_user) manager->play_hangup_tone();
+}
+
+void dlg_wrapper::hangup_voice(const std::wstring& number) {
+    end_call(number, false, call_end::hung_up);
 }
 
 void dlg_wrapper::hangup_video(const std::wstring& number) {
-    session_manager* manager = sessions();
-    session_info* session = manager ? manager->find_session(number) : nullptr;
-    if (!session) return;
-    manager->stop_ring_sound(session->direction == direction_in ? ring_call_in : ring_call_out);
-    if (session->state == state_talking) UiLib::KillTimer(GetHWND(), video_timer_id);
-    mark_ended(*session);
-    const uint32_t line = session->line;
-    manager->write_call_record(number);
-    manager->remove_session(number);
-    manager->destroy_video_talk();
-    close_video_view();
-    show_left_panel(true);
-    left_->remove_call_entry(2);
-    left_->load_recent_calls();
-    QEL_LOG_DEBUG(L"click hangup video, do hangup [%zu]", number.size());
-    manager->hangup(line);
-    manager->play_hangup_tone();
+    end_call(number, true, call_end::hung_up);
 }
 
 void dlg_wrapper::on_voice_end(const std::wstring& number) {
-    session_manager* manager = sessions();
-    session_info* session = manager ? manager->find_session(number) : nullptr;
-    if (!session) return;
-    session->UninitMedia();
-    const uint32_t line = session->line;
-    if (manager->active_call_count() > 0) {
-        if (voice_page_view* page = right_->voice_page()) page->set_tile_state(session->dialled_number, 3);
-    } else {
-        if (manager->session_count() > 1)
-            QEL_LOG_DEBUG(L"dlg_wrapper::on_voice_end(): multi voice, last phone end, -> [%zu]", number.size());
-        end_last_voice_call(*session);
-        manager->clear_sessions();
-        right_->remove_page(1);
-        left_->remove_call_entry(1);
-        left_->load_recent_calls();
-    }
-    manager->hangup(line);
+    end_call(number, false, call_end::by_peer);
 }
 
-void dlg_wrapper::on_video_end(const std::wstring&, uint32_t line) {
-    session_manager* manager = sessions();
-    if (!manager) return;
-    manager->destroy_video_talk();
-    close_video_view();
-    show_left_panel(true);
-    left_->remove_call_entry(2);
-    left_->load_recent_calls();
-    UiLib::KillTimer(GetHWND(), video_timer_id);
-    manager->hangup(line);
+void dlg_wrapper::on_video_end(const std::wstring& number, uint32_t line) {
+    end_call(number, true, call_end::by_peer, line);
 }
 
 void dlg_wrapper::on_ev_voip_offline() {

@@ -99,6 +99,15 @@ private:
     void fill_dock(const session_info& session, const wchar_t* title, bool face_when_empty);
     session_info* show_incoming_voice(session_manager& manager, const std::wstring& number, bool overlay);
     session_manager* dial_target(const std::wstring& number, std::wstring& key);
+    // How a call ended: what of the ending the window runs depends on it alone.
+    enum class call_end {
+        hung_up,         // by the user (window, dock, toolbar, close confirmation, line lost)
+        by_peer,         // the far side or the network; the SIP side marked it ended
+        window_closing,  // the window's final message: records and lines, no views
+    };
+    // The one ending of a call: `line` is the line of a call whose session has gone already (a
+    // video call the peer ended), else its session's.
+    void end_call(std::wstring number, bool video, call_end how, uint32_t line = 0);
     void end_last_voice_call(const session_info& session);
     // The video view's status bar and toolbar for a video call, and their removal.
     void open_video_view(const session_info& session, int button_page);

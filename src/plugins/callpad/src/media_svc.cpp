@@ -57,20 +57,24 @@ void MediaSvc::UninitMedia() {
     }
 }
 
-void MediaSvc::StartPlayerRtp() {
+bool MediaSvc::StartPlayerRtp() {
     if (!player_) {
         QEL_LOG(media_log, L"MediaSvc::StartPlayerRtp(): fail, rtp player null");
-        return;
+        return true;
     }
-    if (!player_->run(stream_)) QEL_LOG(media_log, L"MediaSvc::StartPlayerRtp(): run fail");
+    if (player_->run(stream_)) return true;
+    QEL_LOG(media_log, L"MediaSvc::StartPlayerRtp(): run fail");
+    return false;
 }
 
-void MediaSvc::StartSenderRtp() {
+bool MediaSvc::StartSenderRtp() {
     if (!sender_) {
         QEL_LOG(media_log, L"MediaSvc::StartSenderRtp(): fail, rtp sender null");
-        return;
+        return true;
     }
-    if (!sender_->run(stream_)) QEL_LOG(media_log, L"MediaSvc::StartSenderRtp(): run fail");
+    if (sender_->run(stream_)) return true;
+    QEL_LOG(media_log, L"MediaSvc::StartSenderRtp(): run fail");
+    return false;
 }
 
 double MediaSvc::GetRtpPlayerVolume() {

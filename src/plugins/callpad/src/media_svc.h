@@ -26,8 +26,11 @@ public:
     void InitMedia(uint32_t call);
     // Forgets the RTP session; releases the player and the sender.
     void UninitMedia();
-    void StartPlayerRtp();
-    void StartSenderRtp();
+    // False only when the player or the sender exists and could not start: its sound device
+    // (the speaker, the microphone) is missing. Without one of them (no play library) nothing
+    // is asked of a device.
+    bool StartPlayerRtp();
+    bool StartSenderRtp();
     double GetRtpPlayerVolume();
     // 0 to 5; 0 unless joined and active.
     int signal_level();

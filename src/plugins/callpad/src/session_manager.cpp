@@ -217,6 +217,7 @@ int session_manager::register_user() {
         return 0;
     }
     QEL_LOG_DEBUG(L"session_manager::register_user(): fail, user[%d]", user_id());
+    if (env_.set_unregistered) env_.set_unregistered(true);
     return 1;
 }
 
@@ -229,6 +230,8 @@ void session_manager::on_register_event(uint32_t handle, const char* user, bool 
                       line_user, int(reg_line_), int(handle), int(online));
         return;
     }
+    // The plug-in's flag follows the registrar's answers: a refused line dials nothing.
+    if (env_.set_unregistered) env_.set_unregistered(!online);
     if (online) {
         QEL_LOG_DEBUG(L"user[%s] register sip ack ok, reg line[%d]", line_user, int(reg_line_));
         return;

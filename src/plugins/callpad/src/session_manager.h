@@ -131,7 +131,8 @@ public:
     int32_t get_line_respond_code(uint32_t line);
     bool is_videomode(uint32_t line);
     bool send_dtmf(const std::wstring& text);
-    void start_media(session_info& session);
+    // Both ends of the call's sound; false when a sound device is missing (the call goes on).
+    bool start_media(session_info& session);
     void play_ring_sound(int channel) { tones_.PlayRingSound(channel); }
     void stop_ring_sound(int channel) { tones_.StopRingSound(channel); }
     void stop_err_sound() { tones_.StopErrSound(); }

@@ -15,13 +15,18 @@ namespace peers::loopback {
 // ("meeting: <answer>"), "meeting: no bridge" where the page has no `window.external`. A number
 // that is no whole decimal number is left out of the JSON (the bridge reads -1). Beside it, a start
 // page (the browser's default page, which also makes this host one the client's bridge serves).
+// Beside them the audio meeting page behind "pc_audio_conference_immediate_url": the client hands
+// it the chosen members and the signed-in user ("clientCall", two JSON arrays of {"id","name"}),
+// and it calls each member but the user through the phone's page function "call_audio" (the local
+// service has no conference bridge: the phone window holds the parties). Its title tells
+// "audio meeting: ready", then "audio meeting: calling N".
 // The peer's threads call into this object: it stops the peer when it goes.
 class meeting_page_server {
 public:
     using granter = std::function<void(const std::string& token)>;
 
     meeting_page_server(http_peer& peer, granter grant, std::string path = "/meeting/immediate.html",
-                        std::string start_path = "/meeting/start.html");
+                        std::string start_path = "/meeting/start.html", std::string audio_path = "/meeting/audio.html");
     ~meeting_page_server() { peer_.stop(); }
     meeting_page_server(const meeting_page_server&) = delete;
     meeting_page_server& operator=(const meeting_page_server&) = delete;
@@ -29,6 +34,7 @@ public:
     // The configured address: the client puts the enterprise's id in place of "#ENTERID".
     std::string page_url() const { return peer_.url(path_) + "?entId=#ENTERID"; }
     std::string start_url() const { return peer_.url(start_path_); }
+    std::string audio_url() const { return peer_.url(audio_path_); }
 
 private:
     scripted_answer answer(const recorded_request& request) const;
@@ -37,6 +43,7 @@ private:
     granter grant_;
     std::string path_;
     std::string start_path_;
+    std::string audio_path_;
 };
 
 }  // namespace peers::loopback

@@ -1,0 +1,217 @@
+// A voice call between the two copies over the service's SIP registrar, on a machine without a
+// sound device (the copies on the file devices: A's microphone plays a 1 kHz tone, B's speaker
+// writes what it plays): A calls B from their conversation's call button, B answers with Enter on
+// its ringing dock, hears the tone, brings up its phone window with a double click on the dock,
+// the call is hung up, and the call list of each shows the call ended.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <vector>
+
+#include "peers/run_tool.h"
+#include "two_clients.h"
+
+using namespace std::chrono_literals;
+
+namespace two_clients {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kPhoneWindow = "callpad_phone";
+constexpr double kToneHz = 1000;
+
+// A 16-bit mono WAV file at 8 kHz: `seconds` of a sine of `hz` at half of full scale (0 Hz: silence).
+void write_wav(const fs::path& path, double hz, int seconds) {
+    const uint32_t rate = 8000;
+    std::vector<int16_t> samples(size_t(rate) * seconds);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = int16_t(hz > 0 ? 16000 * std::sin(2 * M_PI * hz * double(i) / rate) : 0);
+    const uint32_t data = uint32_t(samples.size() * 2);
+    std::ofstream out(path, std::ios::binary);
+    const auto put32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    const auto put16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    put32(36 + data);
+    out.write("WAVEfmt ", 8);
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(rate);
+    put32(rate * 2);
+    put16(2);
+    put16(16);
+    out.write("data", 4);
+    put32(data);
+    out.write(reinterpret_cast<const char*>(samples.data()), data);
+}
+
+// True when a tenth of a second of the 16-bit mono WAV file being written at `path`, past byte
+// `from`, is mostly the tone (its power at the tone's frequency, Goertzel, over the window's).
+bool plays_tone(const fs::path& path, std::uintmax_t from) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    if (bytes.size() < 44) return false;
+    uint32_t rate = 0;
+    std::memcpy(&rate, bytes.data() + 24, 4);
+    if (rate < 8000 || rate > 48000) return false;
+    const size_t window = rate / 10;
+    const size_t start = std::max<size_t>(44, size_t(from)) & ~size_t(1);
+    const size_t count = (bytes.size() - std::min(bytes.size(), start)) / 2;
+    const double k = 2 * std::cos(2 * M_PI * kToneHz / rate);
+    for (size_t at = 0; at + window <= count; at += window) {
+        double s1 = 0, s2 = 0, energy = 0;
+        for (size_t i = 0; i < window; ++i) {
+            int16_t sample = 0;
+            std::memcpy(&sample, bytes.data() + start + 2 * (at + i), 2);
+            const double x = sample;
+            energy += x * x;
+            const double s0 = x + k * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+        const double power = (s1 * s1 + s2 * s2 - k * s1 * s2) * 2 / double(window);
+        if (energy / window > 2000.0 * 2000.0 && power > 0.6 * energy) return true;
+    }
+    return false;
+}
+
+// Every file the copy's speaker writes ("<name>.wav", "<name>-N.wav" for later streams), with its size now.
+std::map<fs::path, std::uintmax_t> speaker_files(const fs::path& folder, const std::string& name) {
+    std::map<fs::path, std::uintmax_t> found;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(folder, ignored))
+        if (entry.path().filename().string().starts_with(name) && entry.path().extension() == ".wav")
+            found[entry.path()] = entry.file_size(ignored);
+    return found;
+}
+constexpr const char* kDock = "callpad_dock";
+
+class CallX11 : public TwoClients {
+protected:
+    void SetUp() override {
+        TwoClients::SetUp();
+        // The call plug-in logs to the copies' output too, which a failed step prints.
+        std::ofstream(dist_ / "data/log.ini", std::ios::app) << "\n[idll.callpad.dll]\nlevel=7953\noutput_flag=1\n";
+        sound_ = folder_.path() / "sound";
+        fs::create_directories(sound_);
+        write_wav(sound_ / "tone.wav", kToneHz, 60);
+        write_wav(sound_ / "silence.wav", 0, 1);
+        const auto devices = [&](const char* microphone, const char* speaker) {
+            return client::variables{{"QEL_SOUND", "file"},
+                                     {"QEL_SOUND_IN", (sound_ / microphone).string()},
+                                     {"QEL_SOUND_OUT", (sound_ / speaker).string()}};
+        };
+        b_ = sign_in(accounts[1], 1, devices("silence.wav", "b-speaker.wav"));
+        a_ = sign_in(accounts[0], 1, devices("tone.wav", "a-speaker.wav"));
+    }
+    void TearDown() override {
+        a_.reset();
+        b_.reset();
+        TwoClients::TearDown();
+    }
+
+    // The copy's dock on the X server once it has slid in wholly onto the screen (2400 pixels
+    // wide) from beyond its edge: the copy's 340 x 110 window, as xdotool reads it.
+    std::optional<place> dock_window(client& who) {
+        const std::string listing = (folder_.path() / "windows.txt").string();
+        std::optional<place> found;
+        who.copy().wait_until(
+            [&] {
+                found.reset();
+                std::filesystem::remove(listing);
+                // "." matches every window's name: without a pattern the next word would be one.
+                peers::run_tool({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(who.copy().pid()), ".",
+                                 "getwindowgeometry", "--shell", "%@"},
+                                listing);
+                std::ifstream in(listing);
+                windows_seen_ = std::string(std::istreambuf_iterator<char>(std::ifstream(listing).rdbuf()), {});
+                std::map<std::string, int> window;
+                for (std::string line; std::getline(in, line);) {
+                    const size_t equals = line.find('=');
+                    if (equals == std::string::npos) continue;
+                    window[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
+                    if (line.rfind("SCREEN=", 0) != 0) continue;
+                    if (window["WIDTH"] == 340 && window["HEIGHT"] == 110 && window["X"] + 340 <= 2400) {
+                        found = place{window["X"], window["Y"], window["X"] + 340, window["Y"] + 110};
+                        dock_id_ = window["WINDOW"];
+                    }
+                }
+                return found.has_value();
+            },
+            30s);
+        return found;
+    }
+
+    // What xdotool listed last, for the message of a failed step.
+    std::string windows_seen_;
+    int dock_id_ = 0;
+    fs::path sound_;
+    std::unique_ptr<client> b_;
+    std::unique_ptr<client> a_;
+};
+
+TEST_F(CallX11, ACallsBWhoAnswersAndHearsAAndAfterTheHangUpBothCallListsShowTheCall) {
+    ASSERT_TRUE(a_->open_chat(accounts[1].user));
+    a_->raise();
+    ASSERT_TRUE(a_->click(kChatWindow, "btn_audio")) << a_->copy().output();
+    // A's phone window shows the call going out; B's dock rings and slides in.
+    ASSERT_TRUE(a_->place_of(kPhoneWindow, "btn_single_hangup", 30s)) << a_->copy().output();
+    ASSERT_TRUE(b_->copy().wait_for("DoSipEventIncoming(): [voice]", 30s)) << b_->copy().output();
+    const std::optional<place> dock = dock_window(*b_);
+    ASSERT_TRUE(dock) << windows_seen_ << b_->copy().output();
+    EXPECT_FALSE(a_->place_of(kPhoneWindow, "lbl_datetime", 0s)) << "no call in either list before";
+    EXPECT_FALSE(b_->place_of(kPhoneWindow, "lbl_datetime", 0s));
+
+    // (The dock's places are written where it was first painted, beyond the screen's edge; a
+    // window's move paints nothing: it is found by its X window instead.)
+    ASSERT_TRUE(xdotool({"windowfocus", "--sync", std::to_string(dock_id_), "key", "Return"}));
+    ASSERT_TRUE(a_->copy().wait_for("DoSipEventConnected(): [voice]", 20s)) << a_->copy().output();
+    ASSERT_TRUE(b_->copy().wait_for("DoSipEventConnected(): [voice]", 20s)) << b_->copy().output();
+    // Talking: B's speaker plays A's tone (written after the answer, past B's ring).
+    const std::map<fs::path, std::uintmax_t> before = speaker_files(sound_, "b-speaker");
+    EXPECT_TRUE(b_->copy().wait_until(
+        [&] {
+            for (const auto& [file, size] : speaker_files(sound_, "b-speaker")) {
+                const auto was = before.find(file);
+                if (plays_tone(file, was == before.end() ? 0 : was->second)) return true;
+            }
+            return false;
+        },
+        20s))
+        << b_->copy().output();
+    ASSERT_TRUE(xdotool({"mousemove", "--sync", std::to_string(dock->centre_x()), std::to_string(dock->centre_y()),
+                         "click", "--repeat", "2", "--delay", "60", "1"}));
+    ASSERT_TRUE(b_->place_of(kPhoneWindow, "left_panel", 20s)) << b_->copy().output();
+
+    // The two phone windows lie on each other, their hang-up buttons at one place: whichever
+    // window the X server keeps on top takes the click, and the call ends on both sides, by the
+    // user's hang-up on one and by the peer's on the other.
+    ASSERT_TRUE(xdotool({"search", "--onlyvisible", "--pid", std::to_string(b_->copy().pid()), ".", "windowraise", "%@"}));
+    ASSERT_TRUE(b_->click(kPhoneWindow, "btn_single_hangup"));
+    const auto ended = [](client& who) {
+        return who.copy().wait_until(
+            [&] {
+                const std::string& out = who.copy().output();
+                return out.find("click hangup voice") != std::string::npos ||
+                       out.find("DoSipEventClosed(): hangup [voice]") != std::string::npos;
+            },
+            20s);
+    };
+    ASSERT_TRUE(ended(*a_)) << a_->copy().output();
+    ASSERT_TRUE(ended(*b_)) << b_->copy().output();
+    EXPECT_EQ(a_->copy().output().find("DoSipEventStreamlost"), std::string::npos) << "the media flowed";
+    EXPECT_EQ(b_->copy().output().find("DoSipEventStreamlost"), std::string::npos);
+    // A stored call's row shows its time (a call in progress shows its state instead).
+    EXPECT_TRUE(a_->place_of(kPhoneWindow, "lbl_datetime", 20s)) << a_->copy().output();
+    EXPECT_TRUE(b_->place_of(kPhoneWindow, "lbl_datetime", 20s)) << b_->copy().output();
+}
+
+}  // namespace
+
+}  // namespace two_clients
