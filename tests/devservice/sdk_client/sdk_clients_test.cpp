@@ -1,6 +1,7 @@
 // Two real SDK clients, each a process of its own, against mirvo-devservice run as a process:
 // they chat both ways and recall, and a client that was signed out syncs two thousand messages
-// once and in order, even when it is killed in the middle of its sync and started again.
+// once and in order, even when it is killed in the middle of its sync and started again; a send
+// reported successful is stored, even when the sender is killed right after the report.
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -194,6 +195,35 @@ TEST_F(SdkClientsTest, APictureAndATwentyMebibyteOfflineFileReachTheOtherClientW
     EXPECT_EQ(received_text(*b, sent[1]),
               "file " + file_url + "|报告.bin|" + std::to_string(file.size()) + "|" + file_md5);
     EXPECT_EQ(peers::loopback::md5_hex(download(file_url)), file_md5);
+}
+
+// A sender killed in the middle of a burst, at several points of it: every message whose success it
+// had reported is in its store when it signs in again.
+TEST_F(SdkClientsTest, EverySendReportedSuccessfulIsStoredWhenTheSenderIsKilledInABurst) {
+    std::vector<std::string> acknowledged;
+    for (const std::size_t kill_after : {40u, 250u, 600u}) {
+        auto a = start(kA);
+        const std::size_t before = a->lines().size();
+        a->command("burst " + std::to_string(kB.id) + " 1000");
+        ASSERT_TRUE(a->wait_count("sent ", kill_after)) << kill_after;
+        a->kill_now();
+        const auto lines = a->lines();
+        for (std::size_t i = before; i < lines.size(); ++i)
+            if (const auto report = words(lines[i]); report.size() == 4 && report[0] == "sent" && report[2] == "200")
+                acknowledged.push_back(report[1]);
+    }
+    auto a = start(kA);
+    std::vector<std::string> missing;
+    for (const std::string& id : acknowledged) {
+        const std::size_t from = a->lines().size();
+        a->command("stored " + id);
+        const std::string answer = a->wait_line(
+            [&](const std::string& line) { return line == "missing " + id || line.rfind("stored " + id + " ", 0) == 0; },
+            from);
+        if (answer.rfind("stored ", 0) != 0) missing.push_back(id);
+    }
+    EXPECT_TRUE(missing.empty()) << missing.size() << " of " << acknowledged.size() << " missing, the first "
+                                 << (missing.empty() ? "" : missing.front());
 }
 
 TEST_F(SdkClientsTest, TwoThousandMessagesSentWhileSignedOutAreSyncedOnceAndInOrderAcrossAKilledClient) {
