@@ -1,7 +1,8 @@
 // Two real SDK clients, each a process of its own, against mirvo-devservice run as a process:
 // they chat both ways and recall, and a client that was signed out syncs two thousand messages
 // once and in order, even when it is killed in the middle of its sync and started again; a send
-// reported successful is stored, even when the sender is killed right after the report.
+// reported successful is stored, even when the sender is killed right after the report; a friend's
+// presence shows whichever client signs in first.
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -16,8 +17,10 @@
 #include "../service_process.h"
 #include "client_process.h"
 #include "hex_text.h"
+#include "peers/loopback/account_store.h"
 #include "peers/loopback/chat_pushes.h"
 #include "peers/loopback/file_store.h"
+#include "peers/loopback/service_store.h"
 #include "temp_folder.h"
 #include "winport/service_keys.h"
 
@@ -51,12 +54,14 @@ protected:
     void SetUp() override {
         std::ofstream(folder_ / "accounts.txt") << kA.id << " " << kA.token << " " << kA.key << "\n"
                                                 << kB.id << " " << kB.token << " " << kB.key << "\n";
-        service_ = std::make_unique<ServiceProcess>(ServiceProcess::Options{
-            {"--data", folder_ / "data", "--keys", kKeysFile, "--accounts", folder_ / "accounts.txt",
-             "--http-port", "0"},
-            folder_ / "service.txt"});
+        std::vector<std::string> arguments{"--data", folder_ / "data", "--keys", kKeysFile, "--accounts",
+                                           folder_ / "accounts.txt", "--http-port", "0"};
+        if (seeded()) arguments.push_back("--seed");
+        service_ = std::make_unique<ServiceProcess>(ServiceProcess::Options{arguments, folder_ / "service.txt"});
         ASSERT_TRUE(service_->ready()) << service_->output() << service_->log();
     }
+    // Whether the service starts with its demo enterprise, whose first users are friends.
+    virtual bool seeded() const { return false; }
 
     void TearDown() override {
         if (HasFailure()) {
@@ -68,13 +73,13 @@ protected:
     }
 
     // A signed-in client of `user` keeping its data in a home of that user's own.
-    std::unique_ptr<ClientProcess> start(const User& user) {
+    std::unique_ptr<ClientProcess> start(const User& user) { return start(user.id, user.token, user.key); }
+    std::unique_ptr<ClientProcess> start(std::uint32_t user, const std::string& token, const std::string& key) {
         auto client = std::make_unique<ClientProcess>(
-            std::vector<std::string>{"--keys", kKeysFile, "--home",
-                                     folder_ / ("home-" + std::to_string(user.id)), "--lc-port",
-                                     std::to_string(service_->port("lc-port")), "--rpc-port",
-                                     std::to_string(service_->port("rpc-port")), "--user",
-                                     std::to_string(user.id), "--token", user.token, "--key", user.key},
+            std::vector<std::string>{"--keys", kKeysFile, "--home", folder_ / ("home-" + std::to_string(user)),
+                                     "--lc-port", std::to_string(service_->port("lc-port")), "--rpc-port",
+                                     std::to_string(service_->port("rpc-port")), "--user", std::to_string(user),
+                                     "--token", token, "--key", key},
             folder_ / "clients.txt");
         EXPECT_EQ(client->wait_prefix("login "), "login 200");
         EXPECT_NE(client->wait_prefix("sessions "), "");
@@ -268,6 +273,36 @@ TEST_F(SdkClientsTest, TwoThousandMessagesSentWhileSignedOutAreSyncedOnceAndInOr
     ASSERT_EQ(history.size(), static_cast<std::size_t>(kMessages + 2));
     EXPECT_EQ(history[1], std::to_string(kMessages));
     for (int i = 0; i < kMessages; ++i) ASSERT_EQ(history[i + 2], "m" + std::to_string(i));
+}
+
+class SeededSdkClientsTest : public SdkClientsTest {
+protected:
+    bool seeded() const override { return true; }
+
+    // A signed-in client of a demo user, with the session the seeding gave it.
+    std::unique_ptr<ClientProcess> start_demo(std::uint32_t user) {
+        std::string error;
+        const auto store = loopback::ServiceStore::open(folder_ / "data/devservice.db", error);
+        EXPECT_TRUE(store) << error;
+        if (store)
+            for (const auto& account : loopback::stored_sign_in_accounts(*store))
+                if (account.session.user_id == user)
+                    return start(user, account.session.token, account.session.private_key);
+        ADD_FAILURE() << "no demo user " << user;
+        return nullptr;
+    }
+};
+
+// A friend already signed in shows as online to a client that signs in after it, as one that signs
+// in later shows to a client already there.
+TEST_F(SeededSdkClientsTest, AFriendsPresenceReachesAClientWhicheverSignsInFirst) {
+    const std::string online = "1";  // the SDK's online status, as the clients sign in
+    auto b = start_demo(kB.id);
+    auto a = start_demo(kA.id);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->wait_prefix("status " + std::to_string(kB.id) + " "), "status " + std::to_string(kB.id) + " " + online)
+        << "B was online before A signed in";
+    EXPECT_EQ(b->wait_prefix("status " + std::to_string(kA.id) + " "), "status " + std::to_string(kA.id) + " " + online);
 }
 
 }  // namespace
