@@ -159,6 +159,25 @@ TEST_F(SdkClientsTest, TwoClientsChatBothWaysAndARecallReplacesTheMessageOnBothS
     }
 }
 
+// Once recalled, a text is in none of the service's files but its database: the log of its pending
+// writes no longer holds the sent record either.
+TEST_F(SdkClientsTest, ARecalledTextIsNoLongerReadableInTheServicesWriteLog) {
+    auto a = start(kA);
+    const std::string text = "只给你看的一句话 recall-me";
+    const auto sent = send(*a, kB.id, text);
+    ASSERT_EQ(sent.size(), 4u);
+    ASSERT_EQ(sent[2], "200");
+    const auto pending_log = [&] {
+        std::stringstream bytes;
+        bytes << std::ifstream(folder_.path() / "data" / "devservice.db-pending", std::ios::binary).rdbuf();
+        return bytes.str();
+    };
+    ASSERT_NE(pending_log().find(text), std::string::npos) << "the sent record is logged";
+    a->command("recall " + sent[1]);
+    ASSERT_EQ(a->wait_prefix("recalled " + sent[1]), "recalled " + sent[1] + " 200");
+    EXPECT_EQ(pending_log().find(text), std::string::npos);
+}
+
 // A picture and a 20-MiB offline file, uploaded as the transfer engine uploads them, reach the
 // other client as messages naming their addresses, and what those addresses give is the same file
 // (the picture's thumbnail is a picture too).
