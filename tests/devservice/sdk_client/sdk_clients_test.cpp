@@ -21,6 +21,7 @@
 #include "peers/loopback/chat_pushes.h"
 #include "peers/loopback/file_store.h"
 #include "peers/loopback/service_store.h"
+#include "plog_reader.h"
 #include "temp_folder.h"
 #include "winport/service_keys.h"
 
@@ -111,6 +112,30 @@ protected:
         std::size_t count = 0;
         for (const auto& line : client.lines()) count += line.rfind(prefix, 0) == 0 ? 1 : 0;
         return count;
+    }
+
+    // `count` texts "m0", "m1"... from A to B, sent and answered while B is signed out.
+    void send_from_a_to_signed_out_b(int count) {
+        winport::set_service_keys_file(std::wstring(kKeysFile, kKeysFile + std::strlen(kKeysFile)));
+        const winport::ServiceKey login_key = winport::service_key("login_certificate_key");
+        winport::set_service_keys_file(L"");
+        ASSERT_TRUE(login_key.ok());
+        LcTestClient sender(service_->port("lc-port"), login_key.value.substr(0, 16));
+        std::uint32_t code = 0;
+        const std::string key = sender.login(kA.id, kA.token, 1, code);
+        ASSERT_EQ(key.size(), 16u);
+        for (int i = 0; i < count; ++i) {
+            const auto message =
+                loopback::rich_text_push("m" + std::to_string(i), kA.id, kB.id, loopback::kUserSession,
+                                         {loopback::rich_text_piece("第" + std::to_string(i) + "条")});
+            ASSERT_TRUE(sender.send(loopback_test::kSendMsg, false, static_cast<std::uint32_t>(i + 2),
+                                    message.SerializeAsString(), key));
+        }
+        for (int replies = 0; replies < count;) {
+            const auto packet = sender.read(key);
+            ASSERT_TRUE(packet) << replies;
+            replies += packet->response ? 1 : 0;
+        }
     }
 
     TempFolder folder_;
@@ -252,28 +277,7 @@ TEST_F(SdkClientsTest, EverySendReportedSuccessfulIsStoredWhenTheSenderIsKilledI
 
 TEST_F(SdkClientsTest, TwoThousandMessagesSentWhileSignedOutAreSyncedOnceAndInOrderAcrossAKilledClient) {
     constexpr int kMessages = 2000;
-    {
-        winport::set_service_keys_file(std::wstring(kKeysFile, kKeysFile + std::strlen(kKeysFile)));
-        const winport::ServiceKey login_key = winport::service_key("login_certificate_key");
-        winport::set_service_keys_file(L"");
-        ASSERT_TRUE(login_key.ok());
-        LcTestClient sender(service_->port("lc-port"), login_key.value.substr(0, 16));
-        std::uint32_t code = 0;
-        const std::string key = sender.login(kA.id, kA.token, 1, code);
-        ASSERT_EQ(key.size(), 16u);
-        for (int i = 0; i < kMessages; ++i) {
-            const auto message =
-                loopback::rich_text_push("m" + std::to_string(i), kA.id, kB.id, loopback::kUserSession,
-                                         {loopback::rich_text_piece("第" + std::to_string(i) + "条")});
-            ASSERT_TRUE(sender.send(loopback_test::kSendMsg, false, static_cast<std::uint32_t>(i + 2),
-                                    message.SerializeAsString(), key));
-        }
-        for (int replies = 0; replies < kMessages;) {
-            const auto packet = sender.read(key);
-            ASSERT_TRUE(packet) << replies;
-            replies += packet->response ? 1 : 0;
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(send_from_a_to_signed_out_b(kMessages));
 
     const auto syncs_asked = [&] { return logged_lines(service_->log(), "lc received", " cmd=38 "); };
     {
@@ -292,6 +296,27 @@ TEST_F(SdkClientsTest, TwoThousandMessagesSentWhileSignedOutAreSyncedOnceAndInOr
     ASSERT_EQ(history.size(), static_cast<std::size_t>(kMessages + 2));
     EXPECT_EQ(history[1], std::to_string(kMessages));
     for (int i = 0; i < kMessages; ++i) ASSERT_EQ(history[i + 2], "m" + std::to_string(i));
+}
+
+// Paged back to back without a break, the history fetches every message once: each page's
+// pre-load of the next one and that next page do not both ask for the same span. (The sign-in's
+// own sync starts at the conversation's last message, which the session list stored, and asks
+// for it again, as the service's sync request is made: that one insert is not the paging's.)
+TEST_F(SdkClientsTest, AnUninterruptedSyncOfTwoThousandMessagesStoresEachOnce) {
+    constexpr int kMessages = 2000;
+    ASSERT_NO_FATAL_FAILURE(send_from_a_to_signed_out_b(kMessages));
+    auto b = start(kB);
+    b->command("history 10001 1");
+    const auto history = words(b->wait_line(
+        [](const std::string& line) { return line.rfind("history ", 0) == 0; }, 0, std::chrono::seconds(60)));
+    ASSERT_EQ(history.size(), static_cast<std::size_t>(kMessages + 2));
+    b.reset();
+    const std::string last = "msgid=m" + std::to_string(kMessages - 1) + ",";
+    std::vector<std::string> twice;
+    for (const std::string& line : parlo::testing::readSettledPlogLinesUnder(folder_ / "home-10002"))
+        if (line.find("insert message failed") != std::string::npos && line.find(last) == std::string::npos)
+            twice.push_back(line);
+    EXPECT_TRUE(twice.empty()) << twice.size() << " inserts of messages stored already, the first: " << twice.front();
 }
 
 class SeededSdkClientsTest : public SdkClientsTest {

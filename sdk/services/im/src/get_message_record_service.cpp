@@ -14,6 +14,7 @@
 #include "parlo_tables/db_message.h"
 #include "parlo_tables/t_message.h"
 #include "parlo_tables/t_sync_info.h"
+#include "history_fetches.h"
 
 namespace parlo::service::im {
 namespace {
@@ -223,6 +224,20 @@ void GetMessageRecordService::requestSyncMessage(std::uint32_t id, std::uint32_t
         doLocalComplete(callerReqid, true);
         return;
     }
+    const HistorySpan span{sessionId, sessionType, front, front ? upper : lower, count};
+    switch (historyFetches().admit(std::static_pointer_cast<GetMessageRecordService>(shared_from_this()), span,
+                                   isPreLoad)) {
+        case HistoryFetches::Admission::Go:
+            break;
+        case HistoryFetches::Admission::LeftOut:
+            doLocalComplete(callerReqid, true);
+            return;
+        case HistoryFetches::Admission::LookAgain:
+            // The pre-load stored its span meanwhile: the page reads and looks up from the start.
+            readMessageTask(reqSessionId, reqSessionType, readMsgTime, needReadCount, isFront, includeTimestamp,
+                            isDesc, isLocalLoad);
+            return;
+    }
     GetSyncMsgService::doService(id, sessionId, sessionType, front ? upper : lower, front ? lower : upper,
                                  count, false, true);
 }
@@ -239,6 +254,7 @@ common::Uint64 GetMessageRecordService::rereadTime() const {
 void GetMessageRecordService::onComplete(std::shared_ptr<proto::GetSyncMsgRequest> sent,
                                          std::shared_ptr<proto::GetSyncMsgResponse> reply) {
     const std::uint8_t completions = ++nReqCount;
+    const HistoryFetchEnd ended(this);
     try {
         GetSyncMsgService::onComplete(sent, reply);
         const proto::GetSyncMsgResponse& response =

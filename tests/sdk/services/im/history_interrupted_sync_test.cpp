@@ -164,15 +164,17 @@ TEST_F(HistoryInterruptedSyncTest, TwoFetchesOfOneSpanCrossingInEitherOrderLeave
         login();
         serveHistory();
         // Both fetches leave before either reply comes back; the replies then come in the order
-        // the requests went.
+        // the requests went. The pre-load asks more than the page, so neither covers the other's
+        // span and both go (a pre-load that a page covers is left to it).
         service_->set_reply_delay(proto::CID_GetSyncMsg, loopback::kHeldReplies);
+        constexpr std::uint8_t kLongerPreLoad = 40;
         std::uint32_t page = 0;
         if (c.pageFirst) {
             page = startPage(kTop, 30);
             ASSERT_TRUE(waitReceived(proto::CID_GetSyncMsg, 1));
-            ASSERT_NE(startPreLoad(kTop, kPage), 0u);
+            ASSERT_NE(startPreLoad(kTop, kLongerPreLoad), 0u);
         } else {
-            ASSERT_NE(startPreLoad(kTop, kPage), 0u);
+            ASSERT_NE(startPreLoad(kTop, kLongerPreLoad), 0u);
             ASSERT_TRUE(waitReceived(proto::CID_GetSyncMsg, 1));
             page = startPage(kTop, 30);
         }
