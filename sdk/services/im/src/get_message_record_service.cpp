@@ -225,7 +225,7 @@ void GetMessageRecordService::requestSyncMessage(std::uint32_t id, std::uint32_t
         return;
     }
     const HistorySpan span{sessionId, sessionType, front, front ? upper : lower, count};
-    switch (historyFetches().admit(std::static_pointer_cast<GetMessageRecordService>(shared_from_this()), span,
+    switch (historyFetches.admit(std::static_pointer_cast<GetMessageRecordService>(shared_from_this()), span,
                                    isPreLoad)) {
         case HistoryFetches::Admission::Go:
             break;

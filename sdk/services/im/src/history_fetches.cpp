@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "parlo_base/static_order.h"
 #include "parlo_core/log.h"
 #include "parlo_net/engine_timings.h"
 #include "parlo_services/clock_wait.h"
 #include "parlo_services/im/get_message_record_service.h"
 
 namespace parlo::service::im {
+
+HistoryFetches historyFetches PARLO_STATIC_OBJECT(historyFetches);
 
 bool HistorySpan::covers(const HistorySpan& other) const {
     return sessionId == other.sessionId && sessionType == other.sessionType && front == other.front &&
@@ -51,9 +54,5 @@ void HistoryFetches::end(const GetMessageRecordService* fetch) {
     ended_.notify_all();
 }
 
-HistoryFetches& historyFetches() {
-    static HistoryFetches fetches;
-    return fetches;
-}
 
 }  // namespace parlo::service::im

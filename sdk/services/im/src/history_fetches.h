@@ -58,14 +58,14 @@ private:
     std::vector<Entry> entries_;
 };
 
-HistoryFetches& historyFetches();
+extern HistoryFetches historyFetches;
 
 // Ends a fetch's entry when it goes out of scope: a completion holds one while it stores the
 // reply, so a page waiting for it reads the store once the messages are there.
 class HistoryFetchEnd {
 public:
     explicit HistoryFetchEnd(const GetMessageRecordService* fetch) : fetch_(fetch) {}
-    ~HistoryFetchEnd() { historyFetches().end(fetch_); }
+    ~HistoryFetchEnd() { historyFetches.end(fetch_); }
     HistoryFetchEnd(const HistoryFetchEnd&) = delete;
     HistoryFetchEnd& operator=(const HistoryFetchEnd&) = delete;
 
