@@ -132,9 +132,14 @@ bool GetMessageRecordService::readMessageByLoacl(std::uint32_t sessionId, types:
     const common::Uint64 queryTime = time;
     std::uint64_t t = time.value();
     hasMore = true;
+    // A read from above every range starts at the newest range's end, whose own message lies
+    // below the read's time: a range of that one time alone (the session list's last message)
+    // holds it.
+    bool aboveRanges = false;
     if (front && !ranges.empty() && t > ranges.back().endTime) {
         t = clamped(ranges.back().endTime);
         syncMode = 3;
+        aboveRanges = true;
     }
     const auto pick = [this](const SyncInfo& range) {
         rangeBegin = range.beginTime;
@@ -144,7 +149,8 @@ bool GetMessageRecordService::readMessageByLoacl(std::uint32_t sessionId, types:
     const int newest = static_cast<int>(ranges.size()) - 1;
     for (int i = newest; i >= 0; --i) {
         const SyncInfo& r = ranges[static_cast<std::size_t>(i)];
-        const bool holds = front ? (r.beginTime < t && t <= r.endTime) : (r.beginTime <= t && t <= r.endTime);
+        const bool holds = front ? ((r.beginTime < t || (aboveRanges && r.beginTime == t)) && t <= r.endTime)
+                                 : (r.beginTime <= t && t <= r.endTime);
         if (holds && front) {
             if (!r.hasMore)
                 localCount +=

@@ -192,6 +192,24 @@ TEST_F(HistoryInterruptedSyncTest, TwoFetchesOfOneSpanCrossingInEitherOrderLeave
     }
 }
 
+// The sign-in leaves the conversation's last message stored on a range of its own time alone (the
+// session list's), and the rest still to fetch below it. A first page read before the sign-in's
+// own sync of the newest messages came back holds that message too.
+TEST_F(HistoryInterruptedSyncTest, AFirstPageBeforeTheSignInSyncHoldsTheMessageTheSessionListStored) {
+    login();
+    serveHistory();
+    const std::uint64_t newest = timesFrom(1000, 10, kHistory).back();
+    storeMessagesAt({newest});
+    storeRange(0, newest, true);
+    storeRange(newest, newest, false);
+    const auto result = resultOf<MessageRecordResult>(deliveries_, startPage(kTop, kPage));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->resultcode, 200);
+    EXPECT_EQ(timesOf(result->messages), timesFrom(newest - 10 * (kPage - 1), 10, kPage));
+    waitQuiet();
+    EXPECT_TRUE(disjoint(syncRanges())) << ::testing::PrintToString(syncRanges());
+}
+
 TEST_F(HistoryInterruptedSyncTest, AnIncompleteRangeLeftInsideACompleteOneNoLongerEmptiesThePages) {
     login();
     serveHistory();
