@@ -11,6 +11,7 @@
 //   picture <peer> <hex url> <width> <height> -> sent ... (a one-to-one picture already uploaded)
 //   file <peer> <hex url> <hex name> <size> <md5> -> sent ... (a one-to-one offline file uploaded)
 //   recall <msg id>                         -> recalled <msg id> <code>
+//   recalls <msg id>...                     -> a recalled ... for each, all asked in a row
 //   stored <msg id>                         -> stored <msg id> <type> <send code> <time> | missing <msg id>
 //   history <peer> <session type>           -> history <count> <msg id>...  (oldest first, paged from the
 //                                              newest through the SDK, which syncs what it lacks)
@@ -244,6 +245,8 @@ int main(int argc, char** argv) {
             std::string id;
             words >> id;
             parlo::service::Message::RecallMessage(Utils::toUnicode(id), &recalled);
+        } else if (command == "recalls") {
+            for (std::string id; words >> id;) parlo::service::Message::RecallMessage(Utils::toUnicode(id), &recalled);
         } else if (command == "stored") {
             std::string id;
             words >> id;

@@ -275,6 +275,38 @@ TEST_F(SdkClientsTest, EverySendReportedSuccessfulIsStoredWhenTheSenderIsKilledI
                                  << (missing.empty() ? "" : missing.front());
 }
 
+// A sender killed in the middle of a row of recalls: every recall it had reported done is the
+// recall notice in its store when it signs in again.
+TEST_F(SdkClientsTest, EveryRecallReportedDoneIsStoredWhenTheSenderIsKilledInARowOfRecalls) {
+    constexpr std::size_t kSent = 400;
+    auto a = start(kA);
+    a->command("burst " + std::to_string(kB.id) + " " + std::to_string(kSent));
+    ASSERT_TRUE(a->wait_count("sent ", kSent));
+    std::string ids;
+    for (const auto& line : a->lines())
+        if (const auto report = words(line); report.size() == 4 && report[0] == "sent" && report[2] == "200")
+            ids += " " + report[1];
+    a->command("recalls" + ids);
+    ASSERT_TRUE(a->wait_count("recalled ", kSent / 4));
+    a->kill_now();
+    std::vector<std::string> recalled;
+    for (const auto& line : a->lines())
+        if (const auto report = words(line); report.size() == 3 && report[0] == "recalled" && report[2] == "200")
+            recalled.push_back(report[1]);
+    a = start(kA);
+    std::vector<std::string> not_recalled;
+    for (const std::string& id : recalled) {
+        const std::size_t from = a->lines().size();
+        a->command("stored " + id);
+        const auto stored = words(a->wait_line(
+            [&](const std::string& line) { return line == "missing " + id || line.rfind("stored " + id + " ", 0) == 0; },
+            from));
+        if (stored.size() != 5 || stored[2] != "201") not_recalled.push_back(id);
+    }
+    EXPECT_TRUE(not_recalled.empty()) << not_recalled.size() << " of " << recalled.size()
+                                      << " not stored as recalled, the first " << (not_recalled.empty() ? "" : not_recalled.front());
+}
+
 TEST_F(SdkClientsTest, TwoThousandMessagesSentWhileSignedOutAreSyncedOnceAndInOrderAcrossAKilledClient) {
     constexpr int kMessages = 2000;
     ASSERT_NO_FATAL_FAILURE(send_from_a_to_signed_out_b(kMessages));
