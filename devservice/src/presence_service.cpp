@@ -40,6 +40,7 @@ public:
                 other.device_type == login.device_type)
                 kick_out(other, kSignedInElsewhere, "signed in on another device");
         tell(login.user_id, login.link);
+        show_present_to(login);
     }
 
     void ended(const LcLogin& login) { tell(login.user_id, login.link); }
@@ -101,15 +102,36 @@ private:
         service_.close_link(login.link);
     }
 
-    // The user's presence to everybody who sees it and is signed in, the user's own other links
-    // too; not to the link whose change it is.
-    void tell(std::uint32_t user, std::uint64_t changed_link) {
+    // The user, its friends and the members of its groups: who sees the user's presence, and
+    // whose presence the user sees.
+    std::set<std::uint32_t> audience_of(std::uint32_t user) const {
         std::set<std::uint32_t> audience{user};
         for (const std::uint32_t friend_number : friend_numbers_of(*store_, user))
             audience.insert(friend_number);
         for (const std::int32_t group : groups_->account_groups(static_cast<std::int32_t>(user)))
             if (const auto members = groups_->members(group))
                 for (const auto& row : *members) audience.insert(static_cast<std::uint32_t>(row.userMember));
+        return audience;
+    }
+
+    // A link that has just signed in learns who of those it sees is present already, in one
+    // notice: their later changes reach it as they come, the state before its sign-in only so.
+    void show_present_to(const LcLogin& login) {
+        const auto logins = service_.logins();
+        proto::UserStatusNotify notice;
+        for (const std::uint32_t user : audience_of(login.user_id)) {
+            const std::uint32_t word = presence_word(logins, user);
+            if (user == login.user_id || word == 0) continue;
+            notice.add_status_list(user);
+            notice.add_status_list(word);
+        }
+        if (notice.status_list_size() != 0) service_.push_to_link(login.link, proto::CID_UserStatusNotify, notice);
+    }
+
+    // The user's presence to everybody who sees it and is signed in, the user's own other links
+    // too; not to the link whose change it is.
+    void tell(std::uint32_t user, std::uint64_t changed_link) {
+        const std::set<std::uint32_t> audience = audience_of(user);
         const auto logins = service_.logins();
         proto::UserStatusNotify notice;
         notice.add_status_list(user);

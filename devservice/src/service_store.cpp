@@ -110,6 +110,9 @@ struct ServiceStore::Logged {
     WriteLog log;
     std::vector<LoggedWrite> pending;
     std::uint64_t next_seq = 1;
+    // A row was replaced or removed: the log, which may hold it as it was (a recalled text), is
+    // emptied as soon as the database holds all of it.
+    bool holds_changed_rows = false;
 };
 
 ServiceStore::ServiceStore(sqlite3* db) : db_(db) {}
@@ -135,7 +138,7 @@ std::shared_ptr<ServiceStore> ServiceStore::open(const std::string& file, std::s
     // database at once: the log, and what it holds, are the first one's.
     if (held) return store;
     if (!log) return nullptr;
-    store->logged_ = std::make_unique<Logged>(Logged{std::move(*log), {}, 1});
+    store->logged_ = std::make_unique<Logged>(Logged{std::move(*log), {}, 1, false});
     std::lock_guard lock(store->mutex_);
     if (!store->replay_log_locked()) {
         error = "store: the log of pending writes could not be applied: " + std::string(sqlite3_errmsg(db));
@@ -194,13 +197,25 @@ bool ServiceStore::insert_rows_locked(const std::vector<StoreRow>& rows, std::ui
 }
 
 void ServiceStore::apply_logged_locked() const {
-    if (!logged_ || logged_->pending.empty() || sqlite3_get_autocommit(db_) == 0) return;
-    std::vector<StoreRow> rows;
-    for (const LoggedWrite& write : logged_->pending) rows.insert(rows.end(), write.rows.begin(), write.rows.end());
-    if (!insert_rows_locked(rows, logged_->pending.back().seq))
-        throw std::runtime_error(std::string("store: ") + sqlite3_errmsg(db_));
-    logged_->pending.clear();
-    if (logged_->log.size() > kLogKeptBytes) logged_->log.clear();
+    if (!logged_ || sqlite3_get_autocommit(db_) == 0) return;
+    if (!logged_->pending.empty()) {
+        std::vector<StoreRow> rows;
+        for (const LoggedWrite& write : logged_->pending)
+            rows.insert(rows.end(), write.rows.begin(), write.rows.end());
+        if (!insert_rows_locked(rows, logged_->pending.back().seq))
+            throw std::runtime_error(std::string("store: ") + sqlite3_errmsg(db_));
+        logged_->pending.clear();
+    }
+    if (logged_->log.size() > kLogKeptBytes || (logged_->holds_changed_rows && logged_->log.size() != 0)) {
+        // Emptied, the log holds nothing the database does not: its records were applied.
+        if (logged_->log.clear()) logged_->holds_changed_rows = false;
+    }
+}
+
+void ServiceStore::changed_row_locked() const {
+    if (!logged_ || sqlite3_changes(db_) == 0) return;
+    logged_->holds_changed_rows = true;
+    apply_logged_locked();
 }
 
 bool ServiceStore::put_logged(const std::vector<StoreRow>& rows) {
@@ -343,6 +358,7 @@ void ServiceStore::erase(std::string_view kind, const std::string& key) {
         .bind(1, kind)
         .bind(2, key)
         .step();
+    changed_row_locked();
 }
 
 bool ServiceStore::replace_bytes(std::string_view kind, const std::string& key, const std::string& bytes) {
@@ -353,7 +369,9 @@ bool ServiceStore::replace_bytes(std::string_view kind, const std::string& key, 
         .bind(2, kind)
         .bind(3, key)
         .step();
-    return sqlite3_changes(db_) > 0;
+    const bool changed = sqlite3_changes(db_) > 0;
+    changed_row_locked();
+    return changed;
 }
 
 std::optional<std::string> ServiceStore::find_bytes(std::string_view kind, const std::string& key) const {

@@ -14,6 +14,7 @@
 #include "parlo_net/net_sender.h"
 #include "parlo_net/session_pack.h"
 #include "parlo_net/session_pack_mgr.h"
+#include "parlo_net/write_batch.h"
 
 namespace parlo::network {
 
@@ -35,9 +36,9 @@ bool joinsWriteBatch(const NetConnector::RawPackBody& pack) {
 
 // A burst's replies come a few microseconds apart, while a commit waits for the disk for
 // milliseconds: an open batch waits this long for more before it commits, so a burst commits a
-// few times rather than once per round of the receive thread. Each send's handler has heard of
-// its success already; only the commit waits. A batch is committed once it is this old, so the
-// store is not held from the other threads for long.
+// few times rather than once per round of the receive thread. A batch is committed once it is
+// this old, also in the middle of a round: the sends' handlers hear of their success only after
+// the commit, and the store is not held from the other threads for long.
 constexpr std::chrono::milliseconds kWriteBatchLinger{1};
 constexpr std::chrono::milliseconds kWriteBatchLongest{50};
 
@@ -153,9 +154,9 @@ bool NetReceiver::hasPending() {
     return !pending_.empty();
 }
 
-bool NetReceiver::moreForWriteBatch(std::chrono::steady_clock::time_point opened) {
+bool NetReceiver::moreForWriteBatch(const WriteBatch& batch) {
+    if (batch.age() >= kWriteBatchLongest) return false;
     auto now = std::chrono::steady_clock::now();
-    if (now - opened >= kWriteBatchLongest) return false;
     // A notification left from packets already taken may end a wait early: the linger runs out
     // by the clock, not by the first wake-up.
     const auto until = now + kWriteBatchLinger;
@@ -167,11 +168,10 @@ bool NetReceiver::moreForWriteBatch(std::chrono::steady_clock::time_point opened
 }
 
 void NetReceiver::receiveProcess() {
-    std::shared_ptr<void> writeBatch;
-    std::chrono::steady_clock::time_point batchOpened;
+    std::unique_ptr<WriteBatch> writeBatch;
     NetConnector::RawPackList batch;
     for (;;) {
-        if (writeBatch && !moreForWriteBatch(batchOpened)) writeBatch.reset();
+        if (writeBatch && !moreForWriteBatch(*writeBatch)) writeBatch.reset();
         bool running = false;
         {
             // Taken only while running, decided under the lock: what endThread finds pending it
@@ -190,7 +190,6 @@ void NetReceiver::receiveProcess() {
             continue;
         }
         try {
-            if (!writeBatch) batchOpened = std::chrono::steady_clock::now();
             onReceive(batch, writeBatch);
         } catch (const std::exception& e) {
             PARLO_LOGE << "std::exception " << e.what();
@@ -201,11 +200,11 @@ void NetReceiver::receiveProcess() {
 }
 
 void NetReceiver::onReceive(const NetConnector::RawPackList& packs) {
-    std::shared_ptr<void> writeBatch;
+    std::unique_ptr<WriteBatch> writeBatch;
     onReceive(packs, writeBatch);
 }
 
-void NetReceiver::onReceive(const NetConnector::RawPackList& packs, std::shared_ptr<void>& writeBatch) {
+void NetReceiver::onReceive(const NetConnector::RawPackList& packs, std::unique_ptr<WriteBatch>& writeBatch) {
     NetConnector::RawPackList notices;
     MessageList messages;
     // Send replies in a row share one write of the store: a burst commits once per batch, not
@@ -217,10 +216,10 @@ void NetReceiver::onReceive(const NetConnector::RawPackList& packs, std::shared_
                    << ", cmd: " << commandName(static_cast<std::uint32_t>(pack->cmd))
                    << ", value: " << pack->cmd << ", reqid:" << seqNo(*pack);
         if (isResponsePack(pack)) {
-            if (!joinsWriteBatch(*pack))
+            if (!joinsWriteBatch(*pack) || (writeBatch && writeBatch->age() >= kWriteBatchLongest))
                 writeBatch.reset();
-            else if (!writeBatch)
-                writeBatch = connectionServices().openWriteBatch();
+            if (joinsWriteBatch(*pack) && !writeBatch)
+                writeBatch = std::make_unique<WriteBatch>(connectionServices().openWriteBatch());
             onReceivedResponsePack(pack);
         } else if (pack->cmd == proto::CID_SendMsg) {
             if (auto message = parseMessage(pack)) messages.push_back(std::move(message));

@@ -6,6 +6,7 @@
 #include "parlo_core/function_tracer.h"
 #include "parlo_core/log.h"
 #include "parlo_core/utils.h"
+#include "parlo_net/write_batch.h"
 #include "parlo_services/result_codes.h"
 #include "parlo_services/service_center_mgr.h"
 #include "parlo_services/task_pool_mgr.h"
@@ -153,8 +154,11 @@ void HandlerMgr::callbackByIM(std::uint32_t reqid, std::shared_ptr<BaseResult> r
     PARLO_FUNCTION_TRACER();
     const Delivery delivery = lookUp(reqid);
     if (!readyToQueue(PARLO_FUNCTION_NAME(), delivery, reqid, result.get())) return;
-    taskPoolMgr.callbackByIM(reqid,
-                             [callback = delivery.callback, reqid, result] { callback(reqid, result); });
+    // A completion inside the receive thread's write batch (a recall's stored notice) is heard of
+    // once that write has ended, so a result told is a row stored; elsewhere it is queued now.
+    network::afterWriteBatch([callback = delivery.callback, reqid, result] {
+        taskPoolMgr.callbackByIM(reqid, [callback, reqid, result] { callback(reqid, result); });
+    });
 }
 
 void HandlerMgr::callbackByPool(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {

@@ -99,6 +99,16 @@ std::string ClientProcess::wait_prefix(const std::string& prefix, std::chrono::m
     return wait_line([&](const std::string& line) { return line.rfind(prefix, 0) == 0; }, 0, limit);
 }
 
+bool ClientProcess::wait_count(const std::string& prefix, std::size_t count,
+                               std::chrono::milliseconds limit) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit, [&] {
+        std::size_t found = 0;
+        for (const std::string& line : lines_) found += line.rfind(prefix, 0) == 0 ? 1 : 0;
+        return found >= count;
+    });
+}
+
 std::vector<std::string> ClientProcess::report(const std::string& command, const std::string& prefix) {
     const std::size_t before = lines().size();
     this->command(command);

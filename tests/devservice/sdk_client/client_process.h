@@ -27,6 +27,9 @@ public:
                           std::chrono::milliseconds limit = std::chrono::seconds(30)) const;
     std::string wait_prefix(const std::string& prefix,
                             std::chrono::milliseconds limit = std::chrono::seconds(30)) const;
+    // Whether `count` lines that start with `prefix` came within `limit`.
+    bool wait_count(const std::string& prefix, std::size_t count,
+                    std::chrono::milliseconds limit = std::chrono::seconds(30)) const;
     // Runs `command`: the words of the first line after it that starts with `prefix` (none after
     // the time limit).
     std::vector<std::string> report(const std::string& command, const std::string& prefix);

@@ -7,9 +7,11 @@
 //
 // Commands (texts travel as hex of their UTF-8 bytes, so blanks and lines stay intact):
 //   send <peer> <session type> <hex text>   -> sent <msg id> <code> <server time>
+//   burst <peer> <count>                    -> a sent ... for each of `count` texts sent in a row
 //   picture <peer> <hex url> <width> <height> -> sent ... (a one-to-one picture already uploaded)
 //   file <peer> <hex url> <hex name> <size> <md5> -> sent ... (a one-to-one offline file uploaded)
 //   recall <msg id>                         -> recalled <msg id> <code>
+//   recalls <msg id>...                     -> a recalled ... for each, all asked in a row
 //   stored <msg id>                         -> stored <msg id> <type> <send code> <time> | missing <msg id>
 //   history <peer> <session type>           -> history <count> <msg id>...  (oldest first, paged from the
 //                                              newest through the SDK, which syncs what it lacks)
@@ -208,6 +210,15 @@ int main(int argc, char** argv) {
             auto message = parlo::service::Message::CreateTextMessage(
                 peer, static_cast<parlo::types::SessionType>(type), Utils::toUnicode(unhex(text)));
             parlo::service::Message::SendMessageW(message, reports, 0, parlo::types::DeviceType::Unknown);
+        } else if (command == "burst") {
+            std::uint32_t peer = 0;
+            int count = 0;
+            words >> peer >> count;
+            for (int i = 0; i < count; ++i)
+                parlo::service::Message::SendMessageW(
+                    parlo::service::Message::CreateTextMessage(peer, parlo::types::SessionType::User,
+                                                               L"burst " + std::to_wstring(i)),
+                    reports, 0, parlo::types::DeviceType::Unknown);
         } else if (command == "picture") {
             std::uint32_t peer = 0, width = 0, height = 0;
             std::string url;
@@ -234,6 +245,8 @@ int main(int argc, char** argv) {
             std::string id;
             words >> id;
             parlo::service::Message::RecallMessage(Utils::toUnicode(id), &recalled);
+        } else if (command == "recalls") {
+            for (std::string id; words >> id;) parlo::service::Message::RecallMessage(Utils::toUnicode(id), &recalled);
         } else if (command == "stored") {
             std::string id;
             words >> id;

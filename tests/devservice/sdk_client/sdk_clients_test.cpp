@@ -1,6 +1,8 @@
 // Two real SDK clients, each a process of its own, against mirvo-devservice run as a process:
 // they chat both ways and recall, and a client that was signed out syncs two thousand messages
-// once and in order, even when it is killed in the middle of its sync and started again.
+// once and in order, even when it is killed in the middle of its sync and started again; a send
+// reported successful is stored, even when the sender is killed right after the report; a friend's
+// presence shows whichever client signs in first.
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -15,8 +17,11 @@
 #include "../service_process.h"
 #include "client_process.h"
 #include "hex_text.h"
+#include "peers/loopback/account_store.h"
 #include "peers/loopback/chat_pushes.h"
 #include "peers/loopback/file_store.h"
+#include "peers/loopback/service_store.h"
+#include "plog_reader.h"
 #include "temp_folder.h"
 #include "winport/service_keys.h"
 
@@ -50,12 +55,14 @@ protected:
     void SetUp() override {
         std::ofstream(folder_ / "accounts.txt") << kA.id << " " << kA.token << " " << kA.key << "\n"
                                                 << kB.id << " " << kB.token << " " << kB.key << "\n";
-        service_ = std::make_unique<ServiceProcess>(ServiceProcess::Options{
-            {"--data", folder_ / "data", "--keys", kKeysFile, "--accounts", folder_ / "accounts.txt",
-             "--http-port", "0"},
-            folder_ / "service.txt"});
+        std::vector<std::string> arguments{"--data", folder_ / "data", "--keys", kKeysFile, "--accounts",
+                                           folder_ / "accounts.txt", "--http-port", "0"};
+        if (seeded()) arguments.push_back("--seed");
+        service_ = std::make_unique<ServiceProcess>(ServiceProcess::Options{arguments, folder_ / "service.txt"});
         ASSERT_TRUE(service_->ready()) << service_->output() << service_->log();
     }
+    // Whether the service starts with its demo enterprise, whose first users are friends.
+    virtual bool seeded() const { return false; }
 
     void TearDown() override {
         if (HasFailure()) {
@@ -67,13 +74,13 @@ protected:
     }
 
     // A signed-in client of `user` keeping its data in a home of that user's own.
-    std::unique_ptr<ClientProcess> start(const User& user) {
+    std::unique_ptr<ClientProcess> start(const User& user) { return start(user.id, user.token, user.key); }
+    std::unique_ptr<ClientProcess> start(std::uint32_t user, const std::string& token, const std::string& key) {
         auto client = std::make_unique<ClientProcess>(
-            std::vector<std::string>{"--keys", kKeysFile, "--home",
-                                     folder_ / ("home-" + std::to_string(user.id)), "--lc-port",
-                                     std::to_string(service_->port("lc-port")), "--rpc-port",
-                                     std::to_string(service_->port("rpc-port")), "--user",
-                                     std::to_string(user.id), "--token", user.token, "--key", user.key},
+            std::vector<std::string>{"--keys", kKeysFile, "--home", folder_ / ("home-" + std::to_string(user)),
+                                     "--lc-port", std::to_string(service_->port("lc-port")), "--rpc-port",
+                                     std::to_string(service_->port("rpc-port")), "--user", std::to_string(user),
+                                     "--token", token, "--key", key},
             folder_ / "clients.txt");
         EXPECT_EQ(client->wait_prefix("login "), "login 200");
         EXPECT_NE(client->wait_prefix("sessions "), "");
@@ -105,6 +112,30 @@ protected:
         std::size_t count = 0;
         for (const auto& line : client.lines()) count += line.rfind(prefix, 0) == 0 ? 1 : 0;
         return count;
+    }
+
+    // `count` texts "m0", "m1"... from A to B, sent and answered while B is signed out.
+    void send_from_a_to_signed_out_b(int count) {
+        winport::set_service_keys_file(std::wstring(kKeysFile, kKeysFile + std::strlen(kKeysFile)));
+        const winport::ServiceKey login_key = winport::service_key("login_certificate_key");
+        winport::set_service_keys_file(L"");
+        ASSERT_TRUE(login_key.ok());
+        LcTestClient sender(service_->port("lc-port"), login_key.value.substr(0, 16));
+        std::uint32_t code = 0;
+        const std::string key = sender.login(kA.id, kA.token, 1, code);
+        ASSERT_EQ(key.size(), 16u);
+        for (int i = 0; i < count; ++i) {
+            const auto message =
+                loopback::rich_text_push("m" + std::to_string(i), kA.id, kB.id, loopback::kUserSession,
+                                         {loopback::rich_text_piece("第" + std::to_string(i) + "条")});
+            ASSERT_TRUE(sender.send(loopback_test::kSendMsg, false, static_cast<std::uint32_t>(i + 2),
+                                    message.SerializeAsString(), key));
+        }
+        for (int replies = 0; replies < count;) {
+            const auto packet = sender.read(key);
+            ASSERT_TRUE(packet) << replies;
+            replies += packet->response ? 1 : 0;
+        }
     }
 
     TempFolder folder_;
@@ -153,6 +184,25 @@ TEST_F(SdkClientsTest, TwoClientsChatBothWaysAndARecallReplacesTheMessageOnBothS
     }
 }
 
+// Once recalled, a text is in none of the service's files but its database: the log of its pending
+// writes no longer holds the sent record either.
+TEST_F(SdkClientsTest, ARecalledTextIsNoLongerReadableInTheServicesWriteLog) {
+    auto a = start(kA);
+    const std::string text = "只给你看的一句话 recall-me";
+    const auto sent = send(*a, kB.id, text);
+    ASSERT_EQ(sent.size(), 4u);
+    ASSERT_EQ(sent[2], "200");
+    const auto pending_log = [&] {
+        std::stringstream bytes;
+        bytes << std::ifstream(folder_.path() / "data" / "devservice.db-pending", std::ios::binary).rdbuf();
+        return bytes.str();
+    };
+    ASSERT_NE(pending_log().find(text), std::string::npos) << "the sent record is logged";
+    a->command("recall " + sent[1]);
+    ASSERT_EQ(a->wait_prefix("recalled " + sent[1]), "recalled " + sent[1] + " 200");
+    EXPECT_EQ(pending_log().find(text), std::string::npos);
+}
+
 // A picture and a 20-MiB offline file, uploaded as the transfer engine uploads them, reach the
 // other client as messages naming their addresses, and what those addresses give is the same file
 // (the picture's thumbnail is a picture too).
@@ -196,30 +246,70 @@ TEST_F(SdkClientsTest, APictureAndATwentyMebibyteOfflineFileReachTheOtherClientW
     EXPECT_EQ(peers::loopback::md5_hex(download(file_url)), file_md5);
 }
 
+// A sender killed in the middle of a burst, at several points of it: every message whose success it
+// had reported is in its store when it signs in again.
+TEST_F(SdkClientsTest, EverySendReportedSuccessfulIsStoredWhenTheSenderIsKilledInABurst) {
+    std::vector<std::string> acknowledged;
+    for (const std::size_t kill_after : {40u, 250u, 600u}) {
+        auto a = start(kA);
+        const std::size_t before = a->lines().size();
+        a->command("burst " + std::to_string(kB.id) + " 1000");
+        ASSERT_TRUE(a->wait_count("sent ", kill_after)) << kill_after;
+        a->kill_now();
+        const auto lines = a->lines();
+        for (std::size_t i = before; i < lines.size(); ++i)
+            if (const auto report = words(lines[i]); report.size() == 4 && report[0] == "sent" && report[2] == "200")
+                acknowledged.push_back(report[1]);
+    }
+    auto a = start(kA);
+    std::vector<std::string> missing;
+    for (const std::string& id : acknowledged) {
+        const std::size_t from = a->lines().size();
+        a->command("stored " + id);
+        const std::string answer = a->wait_line(
+            [&](const std::string& line) { return line == "missing " + id || line.rfind("stored " + id + " ", 0) == 0; },
+            from);
+        if (answer.rfind("stored ", 0) != 0) missing.push_back(id);
+    }
+    EXPECT_TRUE(missing.empty()) << missing.size() << " of " << acknowledged.size() << " missing, the first "
+                                 << (missing.empty() ? "" : missing.front());
+}
+
+// A sender killed in the middle of a row of recalls: every recall it had reported done is the
+// recall notice in its store when it signs in again.
+TEST_F(SdkClientsTest, EveryRecallReportedDoneIsStoredWhenTheSenderIsKilledInARowOfRecalls) {
+    constexpr std::size_t kSent = 400;
+    auto a = start(kA);
+    a->command("burst " + std::to_string(kB.id) + " " + std::to_string(kSent));
+    ASSERT_TRUE(a->wait_count("sent ", kSent));
+    std::string ids;
+    for (const auto& line : a->lines())
+        if (const auto report = words(line); report.size() == 4 && report[0] == "sent" && report[2] == "200")
+            ids += " " + report[1];
+    a->command("recalls" + ids);
+    ASSERT_TRUE(a->wait_count("recalled ", kSent / 4));
+    a->kill_now();
+    std::vector<std::string> recalled;
+    for (const auto& line : a->lines())
+        if (const auto report = words(line); report.size() == 3 && report[0] == "recalled" && report[2] == "200")
+            recalled.push_back(report[1]);
+    a = start(kA);
+    std::vector<std::string> not_recalled;
+    for (const std::string& id : recalled) {
+        const std::size_t from = a->lines().size();
+        a->command("stored " + id);
+        const auto stored = words(a->wait_line(
+            [&](const std::string& line) { return line == "missing " + id || line.rfind("stored " + id + " ", 0) == 0; },
+            from));
+        if (stored.size() != 5 || stored[2] != "201") not_recalled.push_back(id);
+    }
+    EXPECT_TRUE(not_recalled.empty()) << not_recalled.size() << " of " << recalled.size()
+                                      << " not stored as recalled, the first " << (not_recalled.empty() ? "" : not_recalled.front());
+}
+
 TEST_F(SdkClientsTest, TwoThousandMessagesSentWhileSignedOutAreSyncedOnceAndInOrderAcrossAKilledClient) {
     constexpr int kMessages = 2000;
-    {
-        winport::set_service_keys_file(std::wstring(kKeysFile, kKeysFile + std::strlen(kKeysFile)));
-        const winport::ServiceKey login_key = winport::service_key("login_certificate_key");
-        winport::set_service_keys_file(L"");
-        ASSERT_TRUE(login_key.ok());
-        LcTestClient sender(service_->port("lc-port"), login_key.value.substr(0, 16));
-        std::uint32_t code = 0;
-        const std::string key = sender.login(kA.id, kA.token, 1, code);
-        ASSERT_EQ(key.size(), 16u);
-        for (int i = 0; i < kMessages; ++i) {
-            const auto message =
-                loopback::rich_text_push("m" + std::to_string(i), kA.id, kB.id, loopback::kUserSession,
-                                         {loopback::rich_text_piece("第" + std::to_string(i) + "条")});
-            ASSERT_TRUE(sender.send(loopback_test::kSendMsg, false, static_cast<std::uint32_t>(i + 2),
-                                    message.SerializeAsString(), key));
-        }
-        for (int replies = 0; replies < kMessages;) {
-            const auto packet = sender.read(key);
-            ASSERT_TRUE(packet) << replies;
-            replies += packet->response ? 1 : 0;
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(send_from_a_to_signed_out_b(kMessages));
 
     const auto syncs_asked = [&] { return logged_lines(service_->log(), "lc received", " cmd=38 "); };
     {
@@ -238,6 +328,57 @@ TEST_F(SdkClientsTest, TwoThousandMessagesSentWhileSignedOutAreSyncedOnceAndInOr
     ASSERT_EQ(history.size(), static_cast<std::size_t>(kMessages + 2));
     EXPECT_EQ(history[1], std::to_string(kMessages));
     for (int i = 0; i < kMessages; ++i) ASSERT_EQ(history[i + 2], "m" + std::to_string(i));
+}
+
+// Paged back to back without a break, the history fetches every message once: each page's
+// pre-load of the next one and that next page do not both ask for the same span. (The sign-in's
+// own sync starts at the conversation's last message, which the session list stored, and asks
+// for it again, as the service's sync request is made: that one insert is not the paging's.)
+TEST_F(SdkClientsTest, AnUninterruptedSyncOfTwoThousandMessagesStoresEachOnce) {
+    constexpr int kMessages = 2000;
+    ASSERT_NO_FATAL_FAILURE(send_from_a_to_signed_out_b(kMessages));
+    auto b = start(kB);
+    b->command("history 10001 1");
+    const auto history = words(b->wait_line(
+        [](const std::string& line) { return line.rfind("history ", 0) == 0; }, 0, std::chrono::seconds(60)));
+    ASSERT_EQ(history.size(), static_cast<std::size_t>(kMessages + 2));
+    b.reset();
+    const std::string last = "msgid=m" + std::to_string(kMessages - 1) + ",";
+    std::vector<std::string> twice;
+    for (const std::string& line : parlo::testing::readSettledPlogLinesUnder(folder_ / "home-10002"))
+        if (line.find("insert message failed") != std::string::npos && line.find(last) == std::string::npos)
+            twice.push_back(line);
+    EXPECT_TRUE(twice.empty()) << twice.size() << " inserts of messages stored already, the first: " << twice.front();
+}
+
+class SeededSdkClientsTest : public SdkClientsTest {
+protected:
+    bool seeded() const override { return true; }
+
+    // A signed-in client of a demo user, with the session the seeding gave it.
+    std::unique_ptr<ClientProcess> start_demo(std::uint32_t user) {
+        std::string error;
+        const auto store = loopback::ServiceStore::open(folder_ / "data/devservice.db", error);
+        EXPECT_TRUE(store) << error;
+        if (store)
+            for (const auto& account : loopback::stored_sign_in_accounts(*store))
+                if (account.session.user_id == user)
+                    return start(user, account.session.token, account.session.private_key);
+        ADD_FAILURE() << "no demo user " << user;
+        return nullptr;
+    }
+};
+
+// A friend already signed in shows as online to a client that signs in after it, as one that signs
+// in later shows to a client already there.
+TEST_F(SeededSdkClientsTest, AFriendsPresenceReachesAClientWhicheverSignsInFirst) {
+    const std::string online = "1";  // the SDK's online status, as the clients sign in
+    auto b = start_demo(kB.id);
+    auto a = start_demo(kA.id);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->wait_prefix("status " + std::to_string(kB.id) + " "), "status " + std::to_string(kB.id) + " " + online)
+        << "B was online before A signed in";
+    EXPECT_EQ(b->wait_prefix("status " + std::to_string(kA.id) + " "), "status " + std::to_string(kA.id) + " " + online);
 }
 
 }  // namespace

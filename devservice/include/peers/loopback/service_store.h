@@ -136,6 +136,8 @@ private:
     // What the log holds and the database does not, into the database; nothing while a
     // transaction is open (it is applied after that transaction's commit).
     void apply_logged_locked() const;
+    // After a statement that replaced or removed rows: the log lets go of their old contents.
+    void changed_row_locked() const;
     bool replay_log_locked();
 
     mutable std::mutex mutex_;  // one connection, used by every connection thread of the service

@@ -18,6 +18,7 @@ enum StaticObject : int {
     friendMgr,
     groupMgr,
     handlerMgr,
+    historyFetches,
     hostServiceMgr,
     netTrafficMgr,
     requestFilterMgr,

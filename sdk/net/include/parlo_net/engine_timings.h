@@ -18,6 +18,9 @@ struct EngineTimings {
     std::chrono::milliseconds rpcSocketTimeout{ConfigMgr::requestTimeout};
     // Before a failed session-list request is asked again.
     std::chrono::milliseconds sessionListRetry{std::chrono::seconds(3)};
+    // Longest wait of a history page for the pre-load on its way over the same span (a pack's
+    // own time-out).
+    std::chrono::milliseconds preLoadWait{std::chrono::seconds(15)};
 
     // The long connection.
     std::chrono::milliseconds keepAlive{

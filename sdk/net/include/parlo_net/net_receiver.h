@@ -16,6 +16,7 @@
 namespace parlo::network {
 
 class SessionPack;
+class WriteBatch;
 
 // Routes the packets the long connection read: a reply completes the pack waiting for it, a
 // pushed chat message is stored and handed to the application, anything else is a server
@@ -44,12 +45,13 @@ public:
 
 private:
     void receiveProcess();
-    // Handles `packs` in the send replies' write batch `writeBatch` (opened when needed); it is
-    // left open only when the last packets were send replies, for the next round to go on with.
-    void onReceive(const NetConnector::RawPackList& packs, std::shared_ptr<void>& writeBatch);
+    // Handles `packs` in the send replies' write batch `writeBatch` (opened when needed, ended
+    // and opened again once it is due); it is left open only when the last packets were send
+    // replies, for the next round to go on with.
+    void onReceive(const NetConnector::RawPackList& packs, std::unique_ptr<WriteBatch>& writeBatch);
     // Whether more packets came while the open write batch waited a moment for them; false when
     // its commit is due.
-    bool moreForWriteBatch(std::chrono::steady_clock::time_point opened);
+    bool moreForWriteBatch(const WriteBatch& batch);
     bool hasPending();
     // Runs `action` on the session pack of every reply among `packs` whose pack is still queued.
     static void forEachReplyPack(const NetConnector::RawPackList& packs,

@@ -14,6 +14,7 @@
 #include "parlo_tables/db_message.h"
 #include "parlo_tables/t_message.h"
 #include "parlo_tables/t_sync_info.h"
+#include "history_fetches.h"
 
 namespace parlo::service::im {
 namespace {
@@ -131,9 +132,14 @@ bool GetMessageRecordService::readMessageByLoacl(std::uint32_t sessionId, types:
     const common::Uint64 queryTime = time;
     std::uint64_t t = time.value();
     hasMore = true;
+    // A read from above every range starts at the newest range's end, whose own message lies
+    // below the read's time: a range of that one time alone (the session list's last message)
+    // holds it.
+    bool aboveRanges = false;
     if (front && !ranges.empty() && t > ranges.back().endTime) {
         t = clamped(ranges.back().endTime);
         syncMode = 3;
+        aboveRanges = true;
     }
     const auto pick = [this](const SyncInfo& range) {
         rangeBegin = range.beginTime;
@@ -143,7 +149,8 @@ bool GetMessageRecordService::readMessageByLoacl(std::uint32_t sessionId, types:
     const int newest = static_cast<int>(ranges.size()) - 1;
     for (int i = newest; i >= 0; --i) {
         const SyncInfo& r = ranges[static_cast<std::size_t>(i)];
-        const bool holds = front ? (r.beginTime < t && t <= r.endTime) : (r.beginTime <= t && t <= r.endTime);
+        const bool holds = front ? ((r.beginTime < t || (aboveRanges && r.beginTime == t)) && t <= r.endTime)
+                                 : (r.beginTime <= t && t <= r.endTime);
         if (holds && front) {
             if (!r.hasMore)
                 localCount +=
@@ -223,6 +230,20 @@ void GetMessageRecordService::requestSyncMessage(std::uint32_t id, std::uint32_t
         doLocalComplete(callerReqid, true);
         return;
     }
+    const HistorySpan span{sessionId, sessionType, front, front ? upper : lower, count};
+    switch (historyFetches.admit(std::static_pointer_cast<GetMessageRecordService>(shared_from_this()), span,
+                                   isPreLoad)) {
+        case HistoryFetches::Admission::Go:
+            break;
+        case HistoryFetches::Admission::LeftOut:
+            doLocalComplete(callerReqid, true);
+            return;
+        case HistoryFetches::Admission::LookAgain:
+            // The pre-load stored its span meanwhile: the page reads and looks up from the start.
+            readMessageTask(reqSessionId, reqSessionType, readMsgTime, needReadCount, isFront, includeTimestamp,
+                            isDesc, isLocalLoad);
+            return;
+    }
     GetSyncMsgService::doService(id, sessionId, sessionType, front ? upper : lower, front ? lower : upper,
                                  count, false, true);
 }
@@ -239,6 +260,7 @@ common::Uint64 GetMessageRecordService::rereadTime() const {
 void GetMessageRecordService::onComplete(std::shared_ptr<proto::GetSyncMsgRequest> sent,
                                          std::shared_ptr<proto::GetSyncMsgResponse> reply) {
     const std::uint8_t completions = ++nReqCount;
+    const HistoryFetchEnd ended(this);
     try {
         GetSyncMsgService::onComplete(sent, reply);
         const proto::GetSyncMsgResponse& response =

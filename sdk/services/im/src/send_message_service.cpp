@@ -9,6 +9,7 @@
 #include "parlo_managers/sync_info_mgr.h"
 #include "parlo_message_convert/message_utils.h"
 #include "parlo_message_convert/type_convertor.h"
+#include "parlo_net/write_batch.h"
 #include "parlo_services/service_center_mgr.h"
 #include "parlo_services/task_pool_mgr.h"
 #include "parlo_tables/auto_transaction.h"
@@ -228,10 +229,15 @@ void SendMessageService::onComplete(std::shared_ptr<proto::SendMsgRequest> sent,
                 }
             }
             if (!handler) return;
-            if (code == 200)
-                handler->OnSendSuccess(reqid, msgId, serverTime);
-            else
-                handler->OnSendError(reqid, msgId, code, common::Utils::toUnicode(base.message()));
+            // A run of send replies shares one write of the store: its handlers hear of the
+            // outcome once that write has ended, so a success told is a row stored.
+            network::afterWriteBatch([handler = handler, id = reqid, msgId, code, serverTime,
+                                      text = common::Utils::toUnicode(base.message())] {
+                if (code == 200)
+                    handler->OnSendSuccess(id, msgId, serverTime);
+                else
+                    handler->OnSendError(id, msgId, code, text);
+            });
         } catch (const std::exception& e) {
             PARLO_LOGE << "std::exception " << e.what();
         }

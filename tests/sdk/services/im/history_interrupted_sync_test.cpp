@@ -164,15 +164,17 @@ TEST_F(HistoryInterruptedSyncTest, TwoFetchesOfOneSpanCrossingInEitherOrderLeave
         login();
         serveHistory();
         // Both fetches leave before either reply comes back; the replies then come in the order
-        // the requests went.
+        // the requests went. The pre-load asks more than the page, so neither covers the other's
+        // span and both go (a pre-load that a page covers is left to it).
         service_->set_reply_delay(proto::CID_GetSyncMsg, loopback::kHeldReplies);
+        constexpr std::uint8_t kLongerPreLoad = 40;
         std::uint32_t page = 0;
         if (c.pageFirst) {
             page = startPage(kTop, 30);
             ASSERT_TRUE(waitReceived(proto::CID_GetSyncMsg, 1));
-            ASSERT_NE(startPreLoad(kTop, kPage), 0u);
+            ASSERT_NE(startPreLoad(kTop, kLongerPreLoad), 0u);
         } else {
-            ASSERT_NE(startPreLoad(kTop, kPage), 0u);
+            ASSERT_NE(startPreLoad(kTop, kLongerPreLoad), 0u);
             ASSERT_TRUE(waitReceived(proto::CID_GetSyncMsg, 1));
             page = startPage(kTop, 30);
         }
@@ -188,6 +190,24 @@ TEST_F(HistoryInterruptedSyncTest, TwoFetchesOfOneSpanCrossingInEitherOrderLeave
         TearDown();
         SetUp();
     }
+}
+
+// The sign-in leaves the conversation's last message stored on a range of its own time alone (the
+// session list's), and the rest still to fetch below it. A first page read before the sign-in's
+// own sync of the newest messages came back holds that message too.
+TEST_F(HistoryInterruptedSyncTest, AFirstPageBeforeTheSignInSyncHoldsTheMessageTheSessionListStored) {
+    login();
+    serveHistory();
+    const std::uint64_t newest = timesFrom(1000, 10, kHistory).back();
+    storeMessagesAt({newest});
+    storeRange(0, newest, true);
+    storeRange(newest, newest, false);
+    const auto result = resultOf<MessageRecordResult>(deliveries_, startPage(kTop, kPage));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->resultcode, 200);
+    EXPECT_EQ(timesOf(result->messages), timesFrom(newest - 10 * (kPage - 1), 10, kPage));
+    waitQuiet();
+    EXPECT_TRUE(disjoint(syncRanges())) << ::testing::PrintToString(syncRanges());
 }
 
 TEST_F(HistoryInterruptedSyncTest, AnIncompleteRangeLeftInsideACompleteOneNoLongerEmptiesThePages) {

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <parlo/types/message.h>
+#include <vector>
+
+namespace parlo::service::im {
+
+class GetMessageRecordService;
+
+// Where a history fetch starts: the conversation, the paging direction, the edge of the gap it
+// fetches from, and how many messages it asks.
+struct HistorySpan {
+    std::uint32_t sessionId = 0;
+    types::SessionType sessionType = types::SessionType::Unknown;
+    bool front = false;
+    std::uint64_t edge = 0;
+    std::uint8_t count = 0;
+
+    // Whether a fetch of this span fetches all of `other`: same gap edge and direction, as many
+    // messages or more.
+    bool covers(const HistorySpan& other) const;
+};
+
+// The history fetches on their way. Paging back to back, a page starts from the very edge where
+// the pre-load its predecessor started is fetching: the page waits for that pre-load and looks
+// again (its messages are stored then), and a pre-load that finds such a page on its way is left
+// out. So no message is fetched and stored twice.
+class HistoryFetches {
+public:
+    enum class Admission {
+        Go,         // filed: send the fetch
+        LeftOut,    // a pre-load that a page on its way covers: not filed, not to be sent
+        LookAgain,  // a page that waited for the pre-loads it covers: not filed, read the store again
+    };
+
+    // Decides, and files a fetch that may go, in one step.
+    Admission admit(const std::shared_ptr<GetMessageRecordService>& fetch, const HistorySpan& span, bool preLoad);
+    // The fetch's reply or failure came: it is on its way no longer.
+    void end(const GetMessageRecordService* fetch);
+
+private:
+    struct Entry {
+        std::weak_ptr<GetMessageRecordService> fetch;
+        const GetMessageRecordService* key = nullptr;
+        HistorySpan span;
+        bool preLoad = false;
+    };
+
+    // Whether a pre-load that `span` covers is on its way; under the lock.
+    bool preLoadOnItsWay(const HistorySpan& span) const;
+
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    std::vector<Entry> entries_;
+};
+
+extern HistoryFetches historyFetches;
+
+// Ends a fetch's entry when it goes out of scope: a completion holds one while it stores the
+// reply, so a page waiting for it reads the store once the messages are there.
+class HistoryFetchEnd {
+public:
+    explicit HistoryFetchEnd(const GetMessageRecordService* fetch) : fetch_(fetch) {}
+    ~HistoryFetchEnd() { historyFetches.end(fetch_); }
+    HistoryFetchEnd(const HistoryFetchEnd&) = delete;
+    HistoryFetchEnd& operator=(const HistoryFetchEnd&) = delete;
+
+private:
+    const GetMessageRecordService* fetch_;
+};
+
+}  // namespace parlo::service::im
