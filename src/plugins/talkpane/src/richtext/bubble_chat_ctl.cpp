@@ -100,6 +100,8 @@ CBubbleChatCtl::~CBubbleChatCtl() {
     RemoveRefreshEvents();
     RemovePagingEvents();
     RemoveSignEvents();
+    // The player keeps this view as the callback of what it plays; its end timer must not reach it.
+    if (m_player) m_player->forget_callback(this);
     // The bar stays in the parent layout; it must not reach back to a view that is gone.
     if (m_pNewMsgTip) m_pNewMsgTip->SetView(nullptr);
 }
