@@ -470,10 +470,7 @@ void CBubbleChatCtl::OnEventExtendData(EventArgs& args) {
     auto* item = dynamic_cast<CSignItem*>(FindMsgItem(*this, result->msgId));
     if (!item) return;
     item->m_nSignType = sign_confirmed;
-    if (CRichButton* button = item->FindConfirmButton()) {
-        button->SetText(item->m_sSignedText.c_str());
-        DisableAsSigned(button);
-    }
+    item->ShowSigned();
     NeedUpdate();
 }
 

@@ -200,7 +200,9 @@ public:
     bool CopyMenuContent();
     void OpenImageViewer(const std::wstring& path, const std::wstring& msg_id, int64_t msg_time);
     // The receipt's confirmation: the reply is sent, and only once the service took it is the
-    // receipt stored as signed ("IsSign"); a refused reply gives the confirm button back.
+    // receipt stored as signed ("IsSign"); a refused reply gives the confirm button back. The
+    // button greys out only when the reply went to the send (not when the bridge lacks the
+    // receipt, it is no receipt or no message could be made of the reply).
     void on_script_sign(const std::wstring& msg_id);
     void on_reload_msg(const std::wstring& msg_id, bool own, bool history);
     void ResendMessage(const std::wstring& msg_id);
