@@ -84,9 +84,17 @@ bool CBubbleChatCtl::RequestOlderPage() {
     }
     if (row) row->SetLoading(true);
     m_sAboveAnchor = FirstMessageId(*this, false);
-    m_bPageAbove = true;
+    return StartNextPage(true);
+}
+
+bool CBubbleChatCtl::StartNextPage(bool above) {
+    m_bPageAbove = above;
     m_bLoading = true;
-    return RequestHistoryPage(true, false);
+    if (RequestHistoryPage(above, false)) return true;
+    // No answer will come to end the loading: the view stays as it was, ready to be asked again.
+    m_bLoading = false;
+    if (above) ShowCheckMoreLoading(true, false, true);
+    return false;
 }
 
 // The bottom gesture's place and count are the process's, shared by every view.
@@ -120,9 +128,7 @@ void CBubbleChatCtl::OnWheelAtBottom() {
     }
     if (m_bNewestReached) return;
     m_sBelowAnchor = FirstMessageId(*this, true);
-    m_bPageAbove = false;
-    m_bLoading = true;
-    RequestHistoryPage(false, false);
+    StartNextPage(false);
 }
 
 void CBubbleChatCtl::OnGetMsgSucc(EventArgs& args) {
