@@ -343,9 +343,8 @@ bool CBubbleChatCtl::InsertUnknownMsg(const qel::talkpane::packet_ptr& packet, b
     if (own) {
         text = ExpandText(L"message_cef_ctrl", L"send_unknown_message");
     } else {
-        const std::wstring name = qel::talkpane::get_session_name(kSingleChat, packet->SenderId);
         text = qel::talkpane::file_sending::fill_text(ExpandText(L"message_cef_ctrl", L"recv_unknown_message"),
-                                                      {name});
+                                                      {SenderName(packet->SenderId, m_nChatType == kTribeChat)});
     }
     return InsertNoticeMsg(packet, text, 2, history, true);
 }
