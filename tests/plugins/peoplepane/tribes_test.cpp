@@ -174,18 +174,26 @@ TEST_F(TribesTree, RefreshesFromTheMenuAreHeldFor180SecondsOfTheMonotonicClock) 
     send(ev::EVT_GET_USER_GROUPS_SUCCESS);
     select(page().group_row(dlg_tribe::group_created));
     const size_t before = service_calls("getUserGroups").size();
+    // A refresh that goes through marks the list as being fetched (state 0) at the bridge before
+    // it returns, and the answer marks it fetched: a held one leaves the answer's state.
+    const auto fetching = [] { return data().tribe_mgr->get_list_state() == 0; };
     page().OnMenuItemClick(L"menu_update_tribes");
+    EXPECT_TRUE(fetching());
     ASSERT_TRUE(wait_for_calls("getUserGroups", before + 1));
     ASSERT_TRUE(deliver(ev::EVT_GET_USER_GROUPS_SUCCESS));
+    ASSERT_FALSE(fetching());
     clock.advance(std::chrono::seconds(180));
     page().OnMenuItemClick(L"menu_update_tribes");
+    EXPECT_FALSE(fetching()) << "held for 180 s";
     clock.advance(std::chrono::seconds(1));
     // The wall clock set back an hour holds nothing.
     clock.set_wall(clock.wall_now() - std::chrono::hours(1));
     page().OnMenuItemClick(L"menu_update_tribes");
+    EXPECT_TRUE(fetching());
     ASSERT_TRUE(wait_for_calls("getUserGroups", before + 2));
     ASSERT_TRUE(deliver(ev::EVT_GET_USER_GROUPS_SUCCESS));
     page().OnMenuItemClick(L"menu_update_tribes");
+    EXPECT_FALSE(fetching()) << "held again from the refresh that went through";
     EXPECT_EQ(service_calls("getUserGroups").size(), before + 2);
 }
 
