@@ -18,6 +18,7 @@
 #include "browser/page_urls.h"
 #include "browser/panel_browser.h"
 #include "browser/wnd_downloader.h"
+#include "framework/text.h"
 
 namespace qel::browser {
 
@@ -316,11 +317,10 @@ bool window_browser::confirm_close() {
     wnd_downloader* manager = wnd_downloader::current();
     if (!manager || manager->running_count() == 0) return true;
     manager->pause_all();
-    wchar_t question[512];
-    std::swprintf(question, std::size(question), text(L"message_download_close").c_str(),
-                  static_cast<int>(manager->running_count()));
+    const std::wstring question =
+        kx::utility::fill_text_slots(text(L"message_download_close"), {std::to_wstring(manager->running_count())});
     const int answer = UiLib::MessageBoxW::Show(
-        GetHWND(), question, text(L"message_title").c_str(), UiLib::MessageBoxW::MBB_OKCANCEL,
+        GetHWND(), question.c_str(), text(L"message_title").c_str(), UiLib::MessageBoxW::MBB_OKCANCEL,
         UiLib::MessageBoxW::MBI_QUESTION, 0, 0, text(L"message_button_text_stillclose").c_str(),
         text(L"message_button_text_waittask").c_str());
     if (answer == UiLib::MessageBoxW::MBR_FIRST) {
