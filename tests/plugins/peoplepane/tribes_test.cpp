@@ -1,5 +1,6 @@
 // The tribes page over the tribes the bridge fetched from the loopback service's seeded store.
 #include <algorithm>
+#include <uilib/label.h>
 #include <uilib/menu.h>
 #include <uilib/tree_view.h>
 #include <winport/clock.h>
@@ -121,6 +122,41 @@ TEST_F(TribesTree, ANewTribeLandsInItsGroupOnce) {
     EXPECT_EQ(page().row_of(L"80777"), nullptr);
     EXPECT_EQ(page().current_row(), nullptr);
     EXPECT_EQ(host().record.lines, std::vector<std::string>{"reset_page_if_showing 80777 3"});
+}
+
+TEST_F(TribesTree, ATribesTagFollowsItsType) {
+    send(ev::EVT_GET_USER_GROUPS_SUCCESS);
+    const struct {
+        uint32_t id;
+        int32_t type;
+        const wchar_t* tag;  // null: no tag shown
+        UiLib::DWORD colour;
+    } cases[] = {
+        {80701, 0, nullptr, 0},
+        {80702, 1, L"内部", 0xff45abff},
+        {80703, 2, L"全员", 0xffffaa48},
+        {80704, 3, L"部门", 0xffffaa48},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.type);
+        void* made = nullptr;
+        ASSERT_TRUE(host().query_interface_ex(&made, qel::kx::module_ids::statebank, L"itribe_info"));
+        auto* tribe = static_cast<qel::glb::itribe_info*>(made);
+        tribe->tribe_id = each.id;
+        tribe->tribe_name->assign(L"标签群");
+        tribe->tribe_type = each.type;
+        tribe->owner_id = kMe;
+        ASSERT_TRUE(data().tribe_mgr->add_tribe(tribe, true));
+        send(ev::EVT_TRIBE_ADDED, each.id, 0, ev::type_data);
+        auto* row = page().row_of(std::to_wstring(each.id));
+        ASSERT_NE(row, nullptr);
+        auto* tag = dynamic_cast<UiLib::CLabelUI*>(row->find_control(L"lab_group_tag"));
+        ASSERT_NE(tag, nullptr);
+        EXPECT_EQ(tag->IsVisible(), each.tag != nullptr);
+        if (!each.tag) continue;
+        EXPECT_EQ(tag->GetText().str(), each.tag);
+        EXPECT_EQ(tag->GetTextColor(), each.colour);
+    }
 }
 
 TEST_F(TribesTree, ARenamedTribeKeepsItsPlace) {
