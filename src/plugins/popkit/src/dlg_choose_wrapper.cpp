@@ -12,7 +12,7 @@ namespace qel::popkit {
 dlg_choose_wrapper::dlg_choose_wrapper() : VirtualWindowBase(&m_PaintManager, this) {}
 
 UiLib::CDuiString dlg_choose_wrapper::GetSkinFile() {
-    return L"popkit\\dlg_choose.xml";
+    return L"popkit/dlg_choose.xml";
 }
 
 int dlg_choose_wrapper::run(UiLib::HWND parent, bool to_front) {
