@@ -274,21 +274,24 @@ TEST_F(BrowserDownloads, ClosingWithDownloadsRunningAsksCancellingOneLeavesTheOt
     wnd_downloader* manager = wnd_downloader::current();
     window_browser* window = window_browser::current();
 
-    // "Wait for the downloads": they go on and the window stays.
+    // "Wait for the downloads": they go on and the window stays. The question comes once the
+    // click has returned (its box's loop never runs under the clicked button).
+    const auto questions = [&] {
+        return std::count_if(ui_log_.begin(), ui_log_.end(),
+                             [](const std::wstring& line) { return line.find(L"还有3个文件正在下载") != std::wstring::npos; });
+    };
     UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_SECOND);
     ASSERT_TRUE(uitest::click(*window, window->WindowImplBase::GetPaintManager(), L"btnSysClose"));
-    pump_for_ms(200);
+    EXPECT_EQ(questions(), 0) << "asked inside the click";
+    ASSERT_TRUE(pump_until([&] { return questions() == 1; }));
     EXPECT_EQ(window_browser::current(), window);
-    EXPECT_EQ(std::count_if(ui_log_.begin(), ui_log_.end(),
-                            [](const std::wstring& line) { return line.find(L"还有3个文件正在下载") != std::wstring::npos; }),
-              1);
     EXPECT_EQ(manager->running_count(), 3u);
 
     // One cancelled from its row: the other two still run.
     UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_FIRST);
     const DownLoadTaskInfo& first = manager->tasks().begin()->second;
+    ASSERT_TRUE(pump_until([&] { return in_row(first, L"cancel_download") != nullptr; }));
     UiLib::CControlUI* cancel = in_row(first, L"cancel_download");
-    ASSERT_NE(cancel, nullptr);
     manager->GetPaintManager().SendNotify(cancel, L"click");
     ASSERT_TRUE(pump_until([&] { return count_of(status::ItemCanceled) == 1; }));
     EXPECT_EQ(manager->running_count(), 2u);

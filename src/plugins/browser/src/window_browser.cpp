@@ -313,6 +313,20 @@ void window_browser::on_tabs_size() {
     if (width != tabs_->GetFixedWidth()) tabs_->SetFixedWidth(width);
 }
 
+void window_browser::close_when_confirmed() {
+    wnd_downloader* manager = wnd_downloader::current();
+    if (!manager || manager->running_count() == 0) {
+        Close();
+        return;
+    }
+    // Asked once the click has returned: the box's own loop must not run while the clicked
+    // button is still on the stack (the answer may close the window around it).
+    UiLib::Dispatcher::Post([window = GetHWND()] {
+        window_browser* shown = window_browser::current();
+        if (shown && shown->GetHWND() == window && shown->confirm_close()) shown->Close();
+    });
+}
+
 bool window_browser::confirm_close() {
     wnd_downloader* manager = wnd_downloader::current();
     if (!manager || manager->running_count() == 0) return true;
@@ -338,7 +352,7 @@ void window_browser::on_tab_close(CBrowserTabUI* tab) {
     const auto found = std::find(strip.begin(), strip.end(), tab);
     if (found == strip.end()) return;
     if (strip.size() == 1) {
-        if (confirm_close()) Close();
+        close_when_confirmed();
         return;
     }
     if (tab->IsSelected()) {
@@ -370,7 +384,10 @@ void window_browser::OnClick(UiLib::TNotifyUI& msg) {
                               top + UiLib::CDpiAware::LogicalToDevice(400)});
         return;
     }
-    if (name == L"btnSysClose" && !confirm_close()) return;
+    if (name == L"btnSysClose") {
+        close_when_confirmed();
+        return;
+    }
     WindowImplBase::OnClick(msg);
 }
 
