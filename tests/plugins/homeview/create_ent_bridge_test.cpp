@@ -53,7 +53,6 @@ protected:
         auto* button = part<UiLib::CButtonUI>(name);
         ASSERT_NE(button, nullptr) << name;
         button->Activate();
-        uitest::pump_for(10);
     }
     int step() { return part<UiLib::CTabLayoutUI>(L"tab_create_ent")->GetCurSel(); }
     // The form filled and sent.
