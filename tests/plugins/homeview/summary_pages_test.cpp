@@ -93,7 +93,7 @@ protected:
     }
     void layout() {
         window_->TestWindow::GetPaintManager().UpdateLayout();
-        uitest::pump_for(10);
+        ASSERT_TRUE(uitest::pump_posted());
     }
     template <typename T = UiLib::CControlUI>
     static T* in(UiLib::IVirtualWindow& page, const wchar_t* name) {

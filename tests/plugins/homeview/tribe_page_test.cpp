@@ -2,7 +2,6 @@
 // kind, the fetch an incomplete member list makes first, the invitation results, the kind label,
 // the options with their history and shared-space pages, and the user pop-up of a member tile.
 #include <uilib/button.h>
-#include <uilib/dispatcher.h>
 #include <uilib/label.h>
 #include <uilib/log.h>
 #include <uilib/message_box.h>
@@ -72,12 +71,10 @@ protected:
     dlg_tribe_panel& page() { return *container()->tribe_page(); }
     dlg_tribe_abstract& summary() { return *page().summary(); }
     UiLib::CControlUI* add_entry() { return summary().grid()->GetItemAt(0); }
-    // The click posts its step; a task posted after the click runs once that step has.
+    // The click posts its step.
     void click_add() {
         window_->find<UiLib::CButtonUI>(L"btn_add_member")->Activate();
-        bool step_done = false;
-        UiLib::Dispatcher::Post([&step_done] { step_done = true; });
-        ASSERT_TRUE(uitest::pump_until([&] { return step_done; }));
+        ASSERT_TRUE(uitest::pump_posted());
     }
     void send(int32_t id, uintptr_t wparam, intptr_t lparam = 0, qel::kx::event_param* param = nullptr) {
         plugin_->on_event(0, id, static_cast<intptr_t>(wparam), lparam, param);

@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QWidget>
 #include <QWindow>
+#include <memory>
+#include <uilib/dispatcher.h>
 
 namespace uitest {
 
@@ -24,6 +26,12 @@ void pump_for(int ms) {
     QElapsedTimer timer;
     timer.start();
     pump_until([&] { return timer.elapsed() >= ms; }, ms + 1000);
+}
+
+bool pump_posted(int timeoutMs) {
+    auto done = std::make_shared<bool>(false);
+    UiLib::Dispatcher::Post([done] { *done = true; });
+    return pump_until([&] { return *done; }, timeoutMs);
 }
 
 void mouse_at(UiLib::CWindowWnd& window, QEvent::Type type, UiLib::POINT pt) {

@@ -13,6 +13,9 @@ namespace uitest {
 bool pump_until(const std::function<bool()>& done, int timeoutMs = 5000);
 // Runs the UI loop for `ms` milliseconds.
 void pump_for(int ms);
+// Runs the UI loop until a task posted to the UI thread now has run, so that every task posted
+// before it (a click's posted step, say) has run too; false when it did not come in time.
+bool pump_posted(int timeoutMs = 5000);
 
 // One mouse event at a client point: MouseMove, or a left-button MouseButtonPress/Release.
 void mouse_at(UiLib::CWindowWnd& window, QEvent::Type type, UiLib::POINT pt);
