@@ -77,17 +77,20 @@ bool CBubbleChatCtl::RequestHistoryPage(bool above, bool first) {
 }
 
 bool CBubbleChatCtl::RequestOlderPage() {
-    auto* row = dynamic_cast<CCheckMoreItem*>(FindItemByUserData(*this, L"check_more"));
+    return RequestNextPage(true);
+}
+
+bool CBubbleChatCtl::RequestNextPage(bool above) {
     if (m_bLoading) {
         QEL_LOG(QEL_BUG | QEL_LM_INFO, L"checkmore front but is loading!");
         return false;
     }
-    if (row) row->SetLoading(true);
-    m_sAboveAnchor = FirstMessageId(*this, false);
-    return StartNextPage(true);
-}
-
-bool CBubbleChatCtl::StartNextPage(bool above) {
+    if (above) {
+        if (auto* row = dynamic_cast<CCheckMoreItem*>(FindItemByUserData(*this, L"check_more"))) row->SetLoading(true);
+        m_sAboveAnchor = FirstMessageId(*this, false);
+    } else {
+        m_sBelowAnchor = FirstMessageId(*this, true);
+    }
     m_bPageAbove = above;
     m_bLoading = true;
     if (RequestHistoryPage(above, false)) return true;
@@ -112,23 +115,14 @@ void CBubbleChatCtl::WheelAtBottomGesture() {
         if (state.previous.cy == range.cy) {
             if (state.counter >= 2) {
                 state.counter = 0;
-                OnWheelAtBottom();
+                // Later messages are paged in while the view does not reach the newest.
+                if (!m_bNewestReached) RequestNextPage(false);
             } else {
                 ++state.counter;
             }
         }
     }
     state.previous = position;
-}
-
-void CBubbleChatCtl::OnWheelAtBottom() {
-    if (m_bLoading) {
-        QEL_LOG(QEL_BUG | QEL_LM_INFO, L"checkmore front but is loading!");
-        return;
-    }
-    if (m_bNewestReached) return;
-    m_sBelowAnchor = FirstMessageId(*this, true);
-    StartNextPage(false);
 }
 
 void CBubbleChatCtl::OnGetMsgSucc(EventArgs& args) {

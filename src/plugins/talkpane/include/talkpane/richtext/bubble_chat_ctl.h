@@ -306,10 +306,9 @@ private:
     };
     static BottomWheel& BottomWheelState();
     void WheelAtBottomGesture();
-    void OnWheelAtBottom();
-    // The next page above or below, loading until its answer; false (and nothing loading) when
-    // the request could not start.
-    bool StartNextPage(bool above);
+    // The next page above or below the shown messages (none while one loads), loading until its
+    // answer; false, and nothing loading, when the request could not start.
+    bool RequestNextPage(bool above);
     // The refreshes of shown messages (chat events 12, 13, 29, 34, 35, 46; names, pictures, members).
     void RegisterRefreshEvents();
     void RemoveRefreshEvents();
