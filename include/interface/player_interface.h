@@ -10,7 +10,8 @@
 namespace qel::player {
 
 // Implemented by the caller; not reference-counted. The player keeps the pointer without a
-// reference: the caller keeps the object alive until OnPlayEnd arrives or it passes another one.
+// reference: the caller keeps the object alive until OnPlayEnd arrives, it passes another one or
+// it has the player forget it (forget_callback).
 class IPlayEventCallback {
 public:
     // The playback started with this callback has ended (or could not start); UI thread.
@@ -41,6 +42,10 @@ public:
     virtual bool vmsg_is_playing() = 0;
     // Whole seconds.
     virtual int vmsg_get_duration(const wchar_t* path) = 0;
+    // The callback's owner goes away: the voice message it plays stops without telling it, and the
+    // voice-message player keeps no pointer to it; another callback's playback goes on. (The
+    // audio graph needs no such call: releasing the caller's interface object lets it go.)
+    virtual void forget_callback(IPlayEventCallback* callback) = 0;
 };
 
 }  // namespace qel::player

@@ -165,6 +165,11 @@ protected:
         const auto all = statuses();
         return static_cast<size_t>(std::count(all.begin(), all.end(), wanted));
     }
+    // The message boxes shown so far whose text holds `text`.
+    long boxes(const wchar_t* text) const {
+        return std::count_if(ui_log_.begin(), ui_log_.end(),
+                             [text](const std::wstring& line) { return line.find(text) != std::wstring::npos; });
+    }
     static UiLib::CControlUI* in_row(const DownLoadTaskInfo& task, const wchar_t* name) {
         return task.item ? task.item->FindControl(name) : nullptr;
     }
@@ -274,22 +279,22 @@ TEST_F(BrowserDownloads, ClosingWithDownloadsRunningAsksCancellingOneLeavesTheOt
     wnd_downloader* manager = wnd_downloader::current();
     window_browser* window = window_browser::current();
 
-    // "Wait for the downloads": they go on and the window stays.
+    // "Wait for the downloads": they go on and the window stays. The question comes once the
+    // click has returned (its box's loop never runs under the clicked button).
     UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_SECOND);
     ASSERT_TRUE(uitest::click(*window, window->WindowImplBase::GetPaintManager(), L"btnSysClose"));
-    pump_for_ms(200);
+    EXPECT_EQ(boxes(L"还有3个文件正在下载"), 0) << "asked inside the click";
+    ASSERT_TRUE(pump_until([&] { return boxes(L"还有3个文件正在下载") == 1; }));
     EXPECT_EQ(window_browser::current(), window);
-    EXPECT_EQ(std::count_if(ui_log_.begin(), ui_log_.end(),
-                            [](const std::wstring& line) { return line.find(L"还有3个文件正在下载") != std::wstring::npos; }),
-              1);
     EXPECT_EQ(manager->running_count(), 3u);
 
     // One cancelled from its row: the other two still run.
     UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_FIRST);
     const DownLoadTaskInfo& first = manager->tasks().begin()->second;
+    ASSERT_TRUE(pump_until([&] { return in_row(first, L"cancel_download") != nullptr; }));
     UiLib::CControlUI* cancel = in_row(first, L"cancel_download");
-    ASSERT_NE(cancel, nullptr);
     manager->GetPaintManager().SendNotify(cancel, L"click");
+    EXPECT_EQ(boxes(L"确定要取消下载吗"), 0) << "asked inside the click";
     ASSERT_TRUE(pump_until([&] { return count_of(status::ItemCanceled) == 1; }));
     EXPECT_EQ(manager->running_count(), 2u);
     pump_for_ms(300);
@@ -397,6 +402,8 @@ TEST_F(BrowserDownloads, ClearingTheListKeepsARunningDownload) {
     UiLib::CControlUI* clear = manager->GetPaintManager().FindControl(L"btn_clear_record");
     ASSERT_NE(clear, nullptr);
     manager->GetPaintManager().SendNotify(clear, L"click");
+    EXPECT_EQ(boxes(L"确定要清空下载记录吗"), 0) << "asked inside the click";
+    ASSERT_TRUE(pump_until([&] { return boxes(L"确定要清空下载记录吗") == 1; }));
     EXPECT_EQ(statuses(), std::vector<status>{status::ItemDownloading});
     const std::vector<stored_row> rows = stored_rows();
     ASSERT_EQ(rows.size(), 1u);
@@ -436,9 +443,8 @@ TEST_F(BrowserDownloads, AFinishedFileOpensItsFolderShowsItAndAMissingOneIsMarke
     EXPECT_EQ(started.size(), 2u);
     EXPECT_EQ(manager->tasks().at(gone_key).taskstatus, status::ItemNotExist);
     EXPECT_NE(in_row(manager->tasks().at(gone_key), L"tip_text"), nullptr);
-    EXPECT_EQ(std::count_if(ui_log_.begin(), ui_log_.end(),
-                            [](const std::wstring& line) { return line.find(L"文件不存在") != std::wstring::npos; }),
-              1);
+    EXPECT_EQ(boxes(L"文件不存在"), 0) << "said inside the click";
+    EXPECT_TRUE(pump_until([&] { return boxes(L"文件不存在") == 1; }));
     const std::vector<stored_row> rows = stored_rows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1].status, status::ItemNotExist) << "stored";

@@ -3,23 +3,16 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include "fake_host.h"
 #include "interface/event_param.h"
 #include "interface/host_plugin_interfaces.h"
 #include "interface/module_exports.h"
-#include "line_log.h"
+#include "log_host.h"
 
 namespace {
 
 // Answers "ilog" and records the event subscriptions; no other module is there.
-class registering_host : public fake_host {
+class registering_host : public log_host {
 public:
-    bool query_interface(void** out, const wchar_t* name) override {
-        if (!out || std::wstring(name) != L"ilog") return false;
-        log.add_ref();  // the module's reference; the host's own keeps it alive
-        *out = static_cast<qel::kx::ilog*>(&log);
-        return true;
-    }
     bool register_item(void* item, int32_t kind, intptr_t) override {
         if (kind != qel::kx::register_event_subscription) return false;
         const auto* record = static_cast<const qel::kx::event_subscription*>(item);
@@ -27,13 +20,7 @@ public:
             {record->event_type, std::vector<int32_t>(record->ids, record->ids + record->count)});
         return true;
     }
-    // The references held on the log object now.
-    int32_t log_references() {
-        log.add_ref();
-        return log.dec_ref();
-    }
 
-    line_log log;
     std::vector<std::pair<int32_t, std::vector<int32_t>>> subscriptions;
 };
 

@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QWidget>
+#include <algorithm>
+#include <uilib/log.h>
 #include <uilib/tab_layout.h>
 #include <uitest/ui_driver.h>
 
@@ -300,8 +302,18 @@ TEST_F(TabbedWindow, MoreShowsByTheUiSettingCopiesTheAddressAndOpensOnlyWebAddre
     settings->show_more = 0;
 
     ASSERT_TRUE(pump_until([] { return !window().current_browser()->GetCurUrl().IsEmpty(); }));
+    std::vector<std::wstring> toolkit_lines;
+    UiLib::SetLogSink([&](const std::wstring& line) { toolkit_lines.push_back(line); });
+    // The fixture loads no language: the box is known by its log line alone.
+    const auto said_copied = [&] {
+        return std::count_if(toolkit_lines.begin(), toolkit_lines.end(),
+                             [](const std::wstring& line) { return line.rfind(L"message box [", 0) == 0; });
+    };
     current_panel().OnMenuItemClick(L"menu_more_copy_url");
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdWString(), page);
+    EXPECT_EQ(said_copied(), 0) << "said inside the menu's click";
+    EXPECT_TRUE(pump_until([&] { return said_copied() == 1; }));
+    UiLib::SetLogSink({});
 
     std::vector<std::wstring> launched;
     qelcef::set_launcher([&](const std::wstring& url) {

@@ -207,7 +207,8 @@ TEST_F(CommandsTest, ADepartmentPageChoosesItsPeopleForCallsAndMeetings) {
     picker_.answer.clear();
     record_.lines.clear();
     click(L"b_meet");
-    uitest::pump_for(50);
+    // The picker is asked in the same step that would open the meeting.
+    ASSERT_TRUE(uitest::pump_until([&] { return record_.count("choose_depart_users") == 1; }));
     EXPECT_EQ(record_.count("open_url"), 0u) << "nobody chosen: no meeting";
 
     callpad_.active = 3;

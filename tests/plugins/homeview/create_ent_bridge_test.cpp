@@ -41,7 +41,6 @@ protected:
         ASSERT_NE(page_, nullptr);
     }
     void TearDown() override {
-        UiLib::SetTimerScale(1.0);
         bridge().bridge.store().allow("createEnter");
         HomeBridgeTest::TearDown();
     }
@@ -54,7 +53,6 @@ protected:
         auto* button = part<UiLib::CButtonUI>(name);
         ASSERT_NE(button, nullptr) << name;
         button->Activate();
-        uitest::pump_for(10);
     }
     int step() { return part<UiLib::CTabLayoutUI>(L"tab_create_ent")->GetCurSel(); }
     // The form filled and sent.
@@ -122,10 +120,12 @@ TEST_F(CreateEnterpriseThroughTheBridge, AFormThatBreaksARuleIsNotSent) {
     };
     const size_t before = calls("createEnter");
     for (const auto& each : cases) commit(each.name.c_str(), each.site);
-    uitest::pump_for(100);
-    EXPECT_EQ(calls("createEnter"), before);
+    // The sentinel: the same form mended reaches the service after anything sent before it.
     commit(L"云海数据", L"yunhai.cn");
-    EXPECT_TRUE(uitest::pump_until([&] { return calls("createEnter") == before + 1; }, 5000)) << "the same form mended";
+    ASSERT_TRUE(uitest::pump_until([&] { return calls("createEnter") > before; }, 5000));
+    const auto sent = bridge().bridge.store().calls_of("createEnter");
+    EXPECT_EQ(sent[before].arguments, "enterName=云海数据,shortName=,industryId=0,website=yunhai.cn")
+        << "no form that broke a rule went before it";
 }
 
 TEST_F(CreateEnterpriseThroughTheBridge, TheServicesRefusalShowsForThreeSeconds) {
@@ -138,8 +138,6 @@ TEST_F(CreateEnterpriseThroughTheBridge, TheServicesRefusalShowsForThreeSeconds)
     };
     for (const auto& each : cases) {
         bridge().bridge.store().refuse("createEnter", each.refusal);
-        // A tenth of the time: the label's 3 s are 300 ms.
-        UiLib::SetTimerScale(0.1);
         commit(L"云帆科技", L"");
         ASSERT_TRUE(route(ev::type_service, ev::EVT_CREATE_ENT_FAILED,
                           [&](const bridge_test::HostEvent& seen) { return seen.wparam == each.refusal.code; }));
@@ -147,10 +145,9 @@ TEST_F(CreateEnterpriseThroughTheBridge, TheServicesRefusalShowsForThreeSeconds)
         EXPECT_TRUE(error->IsVisible());
         EXPECT_EQ(error->GetText().str(), each.shown);
         EXPECT_EQ(step(), 1) << "the form stays";
-        uitest::pump_for(100);
-        EXPECT_TRUE(error->IsVisible()) << "shown for 3 s";
-        EXPECT_TRUE(uitest::pump_until([&] { return !error->IsVisible(); }, 2000));
-        UiLib::SetTimerScale(1.0);
+        // The label's timer (3 s) hides it at its tick, and nothing else does.
+        ASSERT_TRUE(uitest::fire_timer(*error, dlg_create_ent::error_timer)) << "the label's timer runs";
+        EXPECT_FALSE(error->IsVisible());
     }
 }
 

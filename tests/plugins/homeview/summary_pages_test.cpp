@@ -93,7 +93,7 @@ protected:
     }
     void layout() {
         window_->TestWindow::GetPaintManager().UpdateLayout();
-        uitest::pump_for(10);
+        ASSERT_TRUE(uitest::pump_posted());
     }
     template <typename T = UiLib::CControlUI>
     static T* in(UiLib::IVirtualWindow& page, const wchar_t* name) {
@@ -186,8 +186,9 @@ TEST_F(SummaryPagesTest, TheContactPagesButtonsAskTheirPlugInsAndFollowTheFriend
 
     in<UiLib::CButtonUI>(contact(), L"btn_send_msg")->Activate();
     add->Activate();
-    uitest::pump_for(10);
-    EXPECT_EQ(record_.lines, (std::vector<std::string>{"OpenChat 0 7 0 0", "show_search_buddy 7"}));
+    const std::vector<std::string> asked{"OpenChat 0 7 0 0", "show_search_buddy 7"};
+    EXPECT_TRUE(uitest::pump_until([&] { return record_.lines.size() >= asked.size(); }));
+    EXPECT_EQ(record_.lines, asked);
 }
 
 TEST_F(SummaryPagesTest, HistoryTabsExistOnlyWhileChosenAndGoWithThePage) {
@@ -297,7 +298,7 @@ TEST_F(SummaryPagesTest, ADepartmentShowsItsPathCountsAndGroup) {
     EXPECT_TRUE(chat->IsVisible());
     EXPECT_EQ(chat->GetText().str(), L"研发中心群");
     chat->Activate();
-    uitest::pump_for(10);
+    EXPECT_TRUE(uitest::pump_until([&] { return !record_.lines.empty(); }));
     EXPECT_EQ(record_.lines, (std::vector<std::string>{"OpenChat 3 880 0 0"}));
     send(21243, 880);
     EXPECT_FALSE(chat->IsVisible()) << "the group removed";

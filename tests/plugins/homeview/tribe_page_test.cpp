@@ -71,9 +71,10 @@ protected:
     dlg_tribe_panel& page() { return *container()->tribe_page(); }
     dlg_tribe_abstract& summary() { return *page().summary(); }
     UiLib::CControlUI* add_entry() { return summary().grid()->GetItemAt(0); }
+    // The click posts its step.
     void click_add() {
         window_->find<UiLib::CButtonUI>(L"btn_add_member")->Activate();
-        uitest::pump_for(30);
+        ASSERT_TRUE(uitest::pump_posted());
     }
     void send(int32_t id, uintptr_t wparam, intptr_t lparam = 0, qel::kx::event_param* param = nullptr) {
         plugin_->on_event(0, id, static_cast<intptr_t>(wparam), lparam, param);

@@ -1,6 +1,6 @@
 // A notice group's sub list over the real notice centre, with four business types of the group
-// at the local service: order, opening a type, going back, pushed notices, the menu and the
-// unread stepping.
+// at the local service: order, opening a type, going back, pushed notices, the menu, the
+// unread stepping, and ShowNotice (the tray's, the notice pop-ups' and search's way in).
 #include <chrono>
 #include <peers/loopback/business_notices.h>
 #include <uilib/menu.h>
@@ -114,6 +114,28 @@ TEST_F(SubList, TypesOfAGroupOpenMarkReadGoBackAndFollowPushes) {
     EXPECT_TRUE(sub_list().selected_type().empty());
     ASSERT_EQ(host().posts(ev::EVT_NOTICE_TYPE_READ).size(), 1u);
     EXPECT_EQ(host().posts(ev::EVT_NOTICE_TYPE_READ).front().first, L"oa_leave");
+}
+
+TEST_F(SubList, ShowNoticeOpensATypeWhereItIsListedAndLeavesAnUnknownOneAlone) {
+    const uint64_t start = (now_seconds() - 600) * 1000000;
+    notice("oa_trip", kExtraTypes[1].session, "上海出差", start);
+    notice(kTopLevelType.code, kTopLevelType.session, "年会通知", start + 60000000);
+    const struct {
+        const wchar_t* code;
+        int page;
+        const wchar_t* selected;
+    } cases[] = {
+        {L"oa_trip", 1, L"oa_trip"},  // a type of a group: the group's sub list, the type selected
+        {L"hr_news", 0, L"hr_news"},  // a type of no group: the main list, its row selected
+        {L"no_such_type", 0, L"hr_news"},  // unknown: nothing changes
+        {L"", 0, L"hr_news"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(QString::fromWCharArray(each.code).toStdString());
+        message().ShowNotice(each.code);
+        EXPECT_EQ(container().current_page(), each.page);
+        EXPECT_TRUE(message().IsSelectItem(each.selected));
+    }
 }
 
 TEST_F(SubList, TheMenuOffersUnpinOrPinWithRemoval) {

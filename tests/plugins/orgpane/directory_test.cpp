@@ -9,6 +9,7 @@
 #include "interface/directory_interface.h"
 #include "interface/event_ids.h"
 #include "interface/host_plugin_interfaces.h"
+#include "interface/pub/iiment.h"
 #include "org_fixture.h"
 #include "orgpane/dlg_impl.h"
 #include "orgpane/node_enterprise.h"
@@ -138,15 +139,24 @@ TEST_F(Directory, MenuRefreshesAreHeld180SecondsEachAndPerEnterprise) {
     winport::ScopedClock installed(clock);
     load_directory();
     select(kEntA);
+    // A refresh that goes through asks the bridge for its enterprise facade during the click; a
+    // held one asks nothing. (The bridge and the SDK join a request equal to one still running,
+    // so the service's count alone cannot tell a held refresh.)
+    const auto goes_through = [](const wchar_t* command) {
+        const int before = host().asks_for(qel::pub::IImEnt::interface_name);
+        panel().OnMenuItemClick(command);
+        return host().asks_for(qel::pub::IImEnt::interface_name) > before;
+    };
     const size_t lists = service_calls("getUserEnters").size();
-    panel().OnMenuItemClick(L"update_ent_lst");
-    panel().OnMenuItemClick(L"update_ent_lst");
+    EXPECT_TRUE(goes_through(L"update_ent_lst"));
+    EXPECT_FALSE(goes_through(L"update_ent_lst")) << "held";
     ASSERT_TRUE(wait_for_calls("getUserEnters", lists + 1));
-    // The bridge repeats no list request still running: its answer comes first.
     ASSERT_TRUE(deliver(ev::EVT_GET_USER_ENTS_SUCCESS));
-    clock.advance(std::chrono::seconds(181));
+    clock.advance(std::chrono::seconds(180));
+    EXPECT_FALSE(goes_through(L"update_ent_lst")) << "held for 180 s";
+    clock.advance(std::chrono::seconds(1));
     clock.set_wall(clock.wall_now() - std::chrono::hours(2));
-    panel().OnMenuItemClick(L"update_ent_lst");
+    EXPECT_TRUE(goes_through(L"update_ent_lst")) << "181 s of the monotonic clock, the wall clock set back";
     ASSERT_TRUE(wait_for_calls("getUserEnters", lists + 2));
     EXPECT_EQ(service_calls("getUserEnters").size(), lists + 2);
 
@@ -162,14 +172,11 @@ TEST_F(Directory, MenuRefreshesAreHeld180SecondsEachAndPerEnterprise) {
                      events[i].wparam == static_cast<intptr_t>(ent_id);
         return count;
     };
-    panel().OnMenuItemClick(L"update_curr_ent");
-    panel().OnMenuItemClick(L"update_curr_ent");
+    EXPECT_TRUE(goes_through(L"update_curr_ent"));
+    EXPECT_FALSE(goes_through(L"update_curr_ent")) << "held for the same enterprise";
     select(kEntC);
-    panel().OnMenuItemClick(L"update_curr_ent");
-    ASSERT_TRUE(uitest::pump_until([&] { return answers(kEntA) >= 1 && answers(kEntC) >= 1; }, 10000));
-    uitest::pump_until([] { return false; }, 100);
-    EXPECT_EQ(answers(kEntA), 1u);
-    EXPECT_EQ(answers(kEntC), 1u);
+    EXPECT_TRUE(goes_through(L"update_curr_ent")) << "each enterprise is held on its own";
+    EXPECT_TRUE(uitest::pump_until([&] { return answers(kEntA) >= 1 && answers(kEntC) >= 1; }, 10000));
 }
 
 TEST_F(Directory, RemovingEveryEnterpriseShowsTheEmptyPageAndSaysSo) {

@@ -155,12 +155,18 @@ org_host::org_host(bridge_test::RecordingHost& bridge_host)
     popkit_module_.interfaces[qel::popkit::dlg_info_card_interface::interface_name] = &cards;
     people_module_.interfaces[qel::peoplepane::ipeoplepane::interface_name] = &people;
     set_finder([this](void** out, const std::wstring& module, const std::wstring& name) {
+        ++asks_[name];
         if (module == ids::talkpane) return chat_module_.query_interface(out, name.c_str());
         if (module == ids::homeview) return home_module_.query_interface(out, name.c_str());
         if (module == ids::popkit) return popkit_module_.query_interface(out, name.c_str());
         if (module == ids::peoplepane) return people_module_.query_interface(out, name.c_str());
         return bridge_host_.query_interface_ex(out, module.c_str(), name.c_str());
     });
+}
+
+int org_host::asks_for(const std::wstring& name) const {
+    const auto found = asks_.find(name);
+    return found == asks_.end() ? 0 : found->second;
 }
 
 bool org_host::query_interface(void** out, const wchar_t* name) {

@@ -5,6 +5,7 @@
 // the test's own beside the demo one, under a host that hands the panel to a stand-in main window
 // and answers the home view, the chat plug-in and popkit with recorders.
 #include <functional>
+#include <map>
 #include <gtest/gtest.h>
 #include <rpc/EnterService.h>
 #include <string>
@@ -41,6 +42,8 @@ public:
     bool query_interface(void** out, const wchar_t* name) override;
     const wchar_t* get_path(int32_t index) override;
     bool register_item(void* item, int32_t kind, intptr_t) override;
+    // How often a module asked for the interface `name` (of any module); UI thread.
+    int asks_for(const std::wstring& name) const;
 
     struct tab_record {
         int32_t show_kind, page_kind;
@@ -59,6 +62,7 @@ private:
     bridge_test::RecordingHost& bridge_host_;
     people_test::answering_module chat_module_, home_module_, popkit_module_, people_module_;
     std::wstring data_folder_;
+    std::map<std::wstring, int> asks_;
 };
 
 class OrgpaneTest : public ::testing::Test {

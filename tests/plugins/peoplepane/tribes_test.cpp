@@ -1,5 +1,6 @@
 // The tribes page over the tribes the bridge fetched from the loopback service's seeded store.
 #include <algorithm>
+#include <uilib/label.h>
 #include <uilib/menu.h>
 #include <uilib/tree_view.h>
 #include <winport/clock.h>
@@ -123,6 +124,41 @@ TEST_F(TribesTree, ANewTribeLandsInItsGroupOnce) {
     EXPECT_EQ(host().record.lines, std::vector<std::string>{"reset_page_if_showing 80777 3"});
 }
 
+TEST_F(TribesTree, ATribesTagFollowsItsType) {
+    send(ev::EVT_GET_USER_GROUPS_SUCCESS);
+    const struct {
+        uint32_t id;
+        int32_t type;
+        const wchar_t* tag;  // null: no tag shown
+        UiLib::DWORD colour;
+    } cases[] = {
+        {80701, 0, nullptr, 0},
+        {80702, 1, L"内部", 0xff45abff},
+        {80703, 2, L"全员", 0xffffaa48},
+        {80704, 3, L"部门", 0xffffaa48},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.type);
+        void* made = nullptr;
+        ASSERT_TRUE(host().query_interface_ex(&made, qel::kx::module_ids::statebank, L"itribe_info"));
+        auto* tribe = static_cast<qel::glb::itribe_info*>(made);
+        tribe->tribe_id = each.id;
+        tribe->tribe_name->assign(L"标签群");
+        tribe->tribe_type = each.type;
+        tribe->owner_id = kMe;
+        ASSERT_TRUE(data().tribe_mgr->add_tribe(tribe, true));
+        send(ev::EVT_TRIBE_ADDED, each.id, 0, ev::type_data);
+        auto* row = page().row_of(std::to_wstring(each.id));
+        ASSERT_NE(row, nullptr);
+        auto* tag = dynamic_cast<UiLib::CLabelUI*>(row->find_control(L"lab_group_tag"));
+        ASSERT_NE(tag, nullptr);
+        EXPECT_EQ(tag->IsVisible(), each.tag != nullptr);
+        if (!each.tag) continue;
+        EXPECT_EQ(tag->GetText().str(), each.tag);
+        EXPECT_EQ(tag->GetTextColor(), each.colour);
+    }
+}
+
 TEST_F(TribesTree, ARenamedTribeKeepsItsPlace) {
     send(ev::EVT_GET_USER_GROUPS_SUCCESS);
     qel::glb::itribe_info* tribe = data().tribe_mgr->find_tribe(80102);
@@ -174,18 +210,26 @@ TEST_F(TribesTree, RefreshesFromTheMenuAreHeldFor180SecondsOfTheMonotonicClock) 
     send(ev::EVT_GET_USER_GROUPS_SUCCESS);
     select(page().group_row(dlg_tribe::group_created));
     const size_t before = service_calls("getUserGroups").size();
+    // A refresh that goes through marks the list as being fetched (state 0) at the bridge before
+    // it returns, and the answer marks it fetched: a held one leaves the answer's state.
+    const auto fetching = [] { return data().tribe_mgr->get_list_state() == 0; };
     page().OnMenuItemClick(L"menu_update_tribes");
+    EXPECT_TRUE(fetching());
     ASSERT_TRUE(wait_for_calls("getUserGroups", before + 1));
     ASSERT_TRUE(deliver(ev::EVT_GET_USER_GROUPS_SUCCESS));
+    ASSERT_FALSE(fetching());
     clock.advance(std::chrono::seconds(180));
     page().OnMenuItemClick(L"menu_update_tribes");
+    EXPECT_FALSE(fetching()) << "held for 180 s";
     clock.advance(std::chrono::seconds(1));
     // The wall clock set back an hour holds nothing.
     clock.set_wall(clock.wall_now() - std::chrono::hours(1));
     page().OnMenuItemClick(L"menu_update_tribes");
+    EXPECT_TRUE(fetching());
     ASSERT_TRUE(wait_for_calls("getUserGroups", before + 2));
     ASSERT_TRUE(deliver(ev::EVT_GET_USER_GROUPS_SUCCESS));
     page().OnMenuItemClick(L"menu_update_tribes");
+    EXPECT_FALSE(fetching()) << "held again from the refresh that went through";
     EXPECT_EQ(service_calls("getUserGroups").size(), before + 2);
 }
 

@@ -71,6 +71,18 @@ TEST_F(VoiceMessages, AStoppedPlaybackEndsWithoutTellingTheCallback) {
     EXPECT_EQ(first.ends, 0);
 }
 
+TEST_F(VoiceMessages, AForgottenCallbackHearsNothingMoreAndAnotherOnesPlaybackGoesOn) {
+    ASSERT_TRUE(player->vmsg_play(widen(opus).c_str(), &first));
+    player->forget_callback(&second);
+    EXPECT_TRUE(player->vmsg_is_playing()) << "another callback forgotten: the playback goes on";
+    player->forget_callback(&first);
+    EXPECT_FALSE(player->vmsg_is_playing()) << "its own callback forgotten: it stops";
+    // The sentinel: a later playback's end, told by the same timer.
+    ASSERT_TRUE(player->vmsg_play(widen(opus).c_str(), &second));
+    EXPECT_TRUE(uitest::pump_until([&] { return second.ends == 1; }));
+    EXPECT_EQ(first.ends, 0);
+}
+
 TEST_F(VoiceMessages, AFileThatIsNoAudioFailsAtOnceAndNothingPlays) {
     const std::string text = folder / "note.amr";
     std::ofstream(text) << "#!AMR\nno audio";

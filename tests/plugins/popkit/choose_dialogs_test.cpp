@@ -3,6 +3,8 @@
 #include <uilib/button.h>
 #include <uilib/dispatcher.h>
 #include <uilib/tab_layout.h>
+#include <optional>
+#include <uitest/language_override.h>
 #include <uitest/ui_driver.h>
 
 #include "interface/event_ids.h"
@@ -77,45 +79,59 @@ TEST_F(ChooseDialogs, TheSingleUserPickerShowsThatUser) {
 }
 
 TEST_F(ChooseDialogs, TheWindowShowsTheLimitAndHandsOutTheResult) {
-    auto picker = std::make_shared<dlg_choose_user>();
-    picker->set_options(1 | 8, 1, 1, nullptr, nullptr, nullptr, nullptr, true, false);
-    qel::kx::istr2str_map* result = new_map();
-    std::wstring tip;
-    bool ok_while_over = true, ok_after = false, tip_after = true;
-    UiLib::Dispatcher::Post([&] {
-        auto* shown = popkit_test::open_window<dlg_choose_wrapper>(L"dlg_choose_wrapper");
-        ASSERT_NE(shown, nullptr);
-        popkit_test::close_when_left net(shown->GetHWND());
-        UiLib::CPaintManagerUI& manager = shown->UiLib::WindowImplBase::GetPaintManager();
-        manager.UpdateLayout();
-        const auto row = [&](const wchar_t* user) {
-            const auto rows = rows_of(user, 1, manager.GetRoot());
-            return rows.empty() ? nullptr : rows.front();
-        };
-        ASSERT_NE(row(L"10002"), nullptr);
-        ASSERT_NE(row(L"10006"), nullptr);
-        tick(row(L"10002"), true);
-        tick(row(L"10006"), true);
-        tip = manager.FindControl(L"lbl_max_tip")->IsVisible()
-                  ? manager.FindControl(L"lbl_max_tip")->GetText().GetData()
-                  : L"";
-        ok_while_over = manager.FindControl(L"btn_ok")->IsEnabled();
-        tick(row(L"10006"), false);
-        tip_after = manager.FindControl(L"lbl_max_tip")->IsVisible();
-        ok_after = manager.FindControl(L"btn_ok")->IsEnabled();
-        manager.UpdateLayout();
-        uitest::click(*shown, manager, L"btn_ok");
-    });
-    dlg_choose_wrapper dialog;
-    dialog.set_result(result);
-    dialog.set_picker(picker);
-    EXPECT_EQ(dialog.run(nullptr), 1);
-    EXPECT_EQ(tip, L"最多只能选择 1 人");
-    EXPECT_FALSE(ok_while_over);
-    EXPECT_FALSE(tip_after);
-    EXPECT_TRUE(ok_after);
-    EXPECT_EQ(entries_of(result), (std::vector<std::pair<std::wstring, std::wstring>>{{L"10002", L"王芳"}}));
-    result->release();
+    // The translation's "%s" takes the limit; any other conversion in it is text.
+    const struct {
+        const wchar_t* max_tip;
+        const wchar_t* shown;
+    } cases[] = {
+        {nullptr, L"最多只能选择 1 人"},
+        {L"最多 %s 人（%ls%n%d）", L"最多 1 人（%ls%n%d）"},
+    };
+    for (const auto& each : cases) {
+        std::optional<uitest::LanguageOverride> language;
+        if (each.max_tip)
+            language.emplace(QEL_SOURCE_DIR "/resources/language",
+                             std::vector<uitest::LanguageOverride::text>{{L"choose_user", L"max_tip", each.max_tip}});
+        auto picker = std::make_shared<dlg_choose_user>();
+        picker->set_options(1 | 8, 1, 1, nullptr, nullptr, nullptr, nullptr, true, false);
+        qel::kx::istr2str_map* result = new_map();
+        std::wstring tip;
+        bool ok_while_over = true, ok_after = false, tip_after = true;
+        UiLib::Dispatcher::Post([&] {
+            auto* shown = popkit_test::open_window<dlg_choose_wrapper>(L"dlg_choose_wrapper");
+            ASSERT_NE(shown, nullptr);
+            popkit_test::close_when_left net(shown->GetHWND());
+            UiLib::CPaintManagerUI& manager = shown->UiLib::WindowImplBase::GetPaintManager();
+            manager.UpdateLayout();
+            const auto row = [&](const wchar_t* user) {
+                const auto rows = rows_of(user, 1, manager.GetRoot());
+                return rows.empty() ? nullptr : rows.front();
+            };
+            ASSERT_NE(row(L"10002"), nullptr);
+            ASSERT_NE(row(L"10006"), nullptr);
+            tick(row(L"10002"), true);
+            tick(row(L"10006"), true);
+            tip = manager.FindControl(L"lbl_max_tip")->IsVisible()
+                      ? manager.FindControl(L"lbl_max_tip")->GetText().GetData()
+                      : L"";
+            ok_while_over = manager.FindControl(L"btn_ok")->IsEnabled();
+            tick(row(L"10006"), false);
+            tip_after = manager.FindControl(L"lbl_max_tip")->IsVisible();
+            ok_after = manager.FindControl(L"btn_ok")->IsEnabled();
+            manager.UpdateLayout();
+            uitest::click(*shown, manager, L"btn_ok");
+        });
+        dlg_choose_wrapper dialog;
+        dialog.set_result(result);
+        dialog.set_picker(picker);
+        EXPECT_EQ(dialog.run(nullptr), 1);
+        EXPECT_EQ(tip, each.shown);
+        EXPECT_FALSE(ok_while_over);
+        EXPECT_FALSE(tip_after);
+        EXPECT_TRUE(ok_after);
+        EXPECT_EQ(entries_of(result), (std::vector<std::pair<std::wstring, std::wstring>>{{L"10002", L"王芳"}}));
+        result->release();
+    }
 }
 
 TEST_F(ChooseDialogs, CancelClosesWithTwoAndLeavesTheMapEmpty) {

@@ -3,6 +3,8 @@
 // card's face button by type and role, its managers, the removed group and the close veto.
 #include <QWidget>
 #include <uilib/dispatcher.h>
+#include <optional>
+#include <uitest/language_override.h>
 #include <uitest/ui_driver.h>
 
 #include "interface/event_ids.h"
@@ -73,12 +75,28 @@ TEST_F(InfoCards, TheUserCardShowsWhatTheUserMayDoWithThisUser) {
 }
 
 TEST_F(InfoCards, AnUncachedUserIsShownByIdUntilTheRecordComes) {
-    ASSERT_TRUE(cards.show_user_card(L"99999", 0));
-    settle();
-    auto* card = shown<dlg_info_single>(L"dlg_info_single");
-    ASSERT_NE(card, nullptr);
-    EXPECT_EQ(part(*card, L"user_info_name")->GetText(), L"99999");
-    EXPECT_EQ(card->GetWidget()->windowTitle().toStdWString(), L"99999的资料");
+    // The title's translation takes the name in its "%s"; any other conversion in it is text.
+    const struct {
+        const wchar_t* title;
+        const wchar_t* shown;
+    } cases[] = {
+        {nullptr, L"99999的资料"},
+        {L"%s（%ls%n%d）", L"99999（%ls%n%d）"},
+    };
+    for (const auto& each : cases) {
+        std::optional<uitest::LanguageOverride> language;
+        if (each.title)
+            language.emplace(QEL_SOURCE_DIR "/resources/language",
+                             std::vector<uitest::LanguageOverride::text>{{L"info_card", L"other_window_title", each.title}});
+        ASSERT_TRUE(cards.show_user_card(L"99999", 0));
+        settle();
+        auto* card = shown<dlg_info_single>(L"dlg_info_single");
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(part(*card, L"user_info_name")->GetText(), L"99999");
+        EXPECT_EQ(card->GetWidget()->windowTitle().toStdWString(), each.shown);
+        card->Close();
+        settle();
+    }
 }
 
 TEST_F(InfoCards, OneCardASubjectAndAnotherSubjectReplacesIt) {

@@ -8,6 +8,8 @@
 #include <uilib/log.h>
 #include <uilib/message_box.h>
 #include <uilib/tab_layout.h>
+#include <optional>
+#include <uitest/language_override.h>
 #include <uitest/ui_driver.h>
 
 #include "interface/event_ids.h"
@@ -108,20 +110,35 @@ TEST_F(PersonPages, TheOwnPersonPageSavesOnlyWhatChanged) {
 }
 
 TEST_F(PersonPages, AServiceRefusalShowsItsTextAndLetsTheUserRetry) {
-    user_service_calls().refuse("editUserInfo", {1106, "资料审核中"});
-    auto* card = open_card(std::to_wstring(bridge_test::kUserId));
-    ASSERT_NE(card, nullptr);
-    auto* edit = card->page_in(L"layout_person_modify");
-    card->show_person_page(1);
-    in(edit, L"edit_nickname")->SetText(L"新昵称");
-    const size_t failures = events_of(ev::EVT_EDIT_USER_INFO_FAILED);
-    click(*card, edit, L"btn_save");
-    deliver(ev::EVT_EDIT_USER_INFO_FAILED, failures);
-    settle();
-    user_service_calls().allow("editUserInfo");
-    EXPECT_TRUE(logged(L"资料保存失败：资料审核中"));
-    EXPECT_TRUE(in(edit, L"btn_save")->IsEnabled());
-    EXPECT_EQ(person_page(*card), 1) << "still editing";
+    // The translation's "%s" takes the service's text; any other conversion in it is text.
+    const struct {
+        const wchar_t* failure_text;
+        const wchar_t* shown;
+    } cases[] = {
+        {nullptr, L"资料保存失败：资料审核中"},
+        {L"保存失败（%ls%n%d）：%s", L"保存失败（%ls%n%d）：资料审核中"},
+    };
+    for (const auto& each : cases) {
+        std::optional<uitest::LanguageOverride> language;
+        if (each.failure_text)
+            language.emplace(QEL_SOURCE_DIR "/resources/language",
+                             std::vector<uitest::LanguageOverride::text>{
+                                 {L"info_card", L"msgbox_update_info_fail", each.failure_text}});
+        user_service_calls().refuse("editUserInfo", {1106, "资料审核中"});
+        auto* card = open_card(std::to_wstring(bridge_test::kUserId));
+        ASSERT_NE(card, nullptr);
+        auto* edit = card->page_in(L"layout_person_modify");
+        card->show_person_page(1);
+        in(edit, L"edit_nickname")->SetText(L"新昵称");
+        const size_t failures = events_of(ev::EVT_EDIT_USER_INFO_FAILED);
+        click(*card, edit, L"btn_save");
+        deliver(ev::EVT_EDIT_USER_INFO_FAILED, failures);
+        settle();
+        user_service_calls().allow("editUserInfo");
+        EXPECT_TRUE(logged(each.shown));
+        EXPECT_TRUE(in(edit, L"btn_save")->IsEnabled());
+        EXPECT_EQ(person_page(*card), 1) << "still editing";
+    }
 }
 
 TEST_F(PersonPages, TheEnterprisePageListsTheMembersDepartmentsByPath) {

@@ -241,7 +241,7 @@ TEST_F(PickerGrab, TheGroupPagesShowTheirDataBadgesAndMenu) {
     const UiLib::RECT at = plain->GetPos();
     UiLib::POINT point{at.left + 40, at.top + 10};
     UiLib::ClientToScreen(card->GetHWND(), &point);
-    ASSERT_TRUE(menu->PopupMenu(L"popkit\\info_card\\menu_group_member.xml", point, 1, page));
+    ASSERT_TRUE(menu->PopupMenu(L"popkit/info_card/menu_group_member.xml", point, 1, page));
     uitest::pump_until([] { return false; }, 30);
     const QImage menu_image = uitest::grab(*menu);
     uitest::grab_png(*menu, QEL_BINARY_DIR "/popkit_group_menu_" + kSuffix + ".png");

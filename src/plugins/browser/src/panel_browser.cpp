@@ -193,10 +193,13 @@ void panel_browser::OnMenuItemClick(UiLib::LPCTSTR name) {
     if (item == L"menu_more_copy_url") {
         if (QClipboard* clipboard = QGuiApplication::clipboard()) {
             clipboard->setText(QString::fromStdWString(url));
-            UiLib::MessageBoxW::Show(
-                GetPaintManager()->GetPaintWindow(),
-                UiLib::CLanguageUI::GetString(L"browser", L"message_copy_success").GetData(),
-                UiLib::CLanguageUI::GetString(L"browser", L"message_title").GetData());
+            // Said once the menu's click has returned, over the window if it still shows.
+            UiLib::Dispatcher::Post([window = GetPaintManager()->GetPaintWindow()] {
+                if (!UiLib::IsWindow(window)) return;
+                UiLib::MessageBoxW::Show(window,
+                                         UiLib::CLanguageUI::GetString(L"browser", L"message_copy_success").GetData(),
+                                         UiLib::CLanguageUI::GetString(L"browser", L"message_title").GetData());
+            });
         }
     } else if (item == L"menu_more_open_url") {
         qel::browser::open_on_desktop(url);

@@ -18,6 +18,7 @@
 #include "browser/page_urls.h"
 #include "browser/panel_browser.h"
 #include "browser/wnd_downloader.h"
+#include "framework/text.h"
 #include "interface/log_interface.h"
 
 namespace qel::browser {
@@ -318,15 +319,28 @@ void window_browser::on_tabs_size() {
     if (width != tabs_->GetFixedWidth()) tabs_->SetFixedWidth(width);
 }
 
+void window_browser::close_when_confirmed() {
+    wnd_downloader* manager = wnd_downloader::current();
+    if (!manager || manager->running_count() == 0) {
+        Close();
+        return;
+    }
+    // Asked once the click has returned: the box's own loop must not run while the clicked
+    // button is still on the stack (the answer may close the window around it).
+    UiLib::Dispatcher::Post([window = GetHWND()] {
+        window_browser* shown = window_browser::current();
+        if (shown && shown->GetHWND() == window && shown->confirm_close()) shown->Close();
+    });
+}
+
 bool window_browser::confirm_close() {
     wnd_downloader* manager = wnd_downloader::current();
     if (!manager || manager->running_count() == 0) return true;
     manager->pause_all();
-    wchar_t question[512];
-    std::swprintf(question, std::size(question), text(L"message_download_close").c_str(),
-                  static_cast<int>(manager->running_count()));
+    const std::wstring question =
+        kx::utility::fill_text_slots(text(L"message_download_close"), {std::to_wstring(manager->running_count())});
     const int answer = UiLib::MessageBoxW::Show(
-        GetHWND(), question, text(L"message_title").c_str(), UiLib::MessageBoxW::MBB_OKCANCEL,
+        GetHWND(), question.c_str(), text(L"message_title").c_str(), UiLib::MessageBoxW::MBB_OKCANCEL,
         UiLib::MessageBoxW::MBI_QUESTION, 0, 0, text(L"message_button_text_stillclose").c_str(),
         text(L"message_button_text_waittask").c_str());
     if (answer == UiLib::MessageBoxW::MBR_FIRST) {
@@ -344,7 +358,7 @@ void window_browser::on_tab_close(CBrowserTabUI* tab) {
     const auto found = std::find(strip.begin(), strip.end(), tab);
     if (found == strip.end()) return;
     if (strip.size() == 1) {
-        if (confirm_close()) Close();
+        close_when_confirmed();
         return;
     }
     if (tab->IsSelected()) {
@@ -376,7 +390,10 @@ void window_browser::OnClick(UiLib::TNotifyUI& msg) {
                               top + UiLib::CDpiAware::LogicalToDevice(400)});
         return;
     }
-    if (name == L"btnSysClose" && !confirm_close()) return;
+    if (name == L"btnSysClose") {
+        close_when_confirmed();
+        return;
+    }
     WindowImplBase::OnClick(msg);
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <uilib/container.h>
+#include <uilib/dispatcher.h>
 #include <uilib/language.h>
 #include <uilib/message_box.h>
 #include <uilib/slider.h>
@@ -490,23 +491,33 @@ void wnd_downloader::OnClick(UiLib::TNotifyUI& msg) {
     const std::wstring name = msg.pSender ? msg.pSender->GetName().GetData() : L"";
     CListContainerElementExUI* row = row_of(msg.pSender);
     if (name == L"cancel_download" && row) {
-        on_cancel_clicked(row);
+        later([create_time = row->create_time, taskid = row->taskid](wnd_downloader& shown) {
+            shown.on_cancel_clicked(create_time, taskid);
+        });
     } else if ((name == L"done_open" || name == L"done_open_folder") && row) {
         const bool opened = name == L"done_open" ? run_program(row->savepath) : winport::show_in_folder(row->savepath);
         if (!opened) {
-            UiLib::MessageBoxW::Show(GetHWND(), text(L"message_file_noexist").c_str(), text(L"message_title").c_str());
             set_status(row->create_time, status::ItemNotExist);
+            later([](wnd_downloader& shown) {
+                UiLib::MessageBoxW::Show(shown.GetHWND(), text(L"message_file_noexist").c_str(),
+                                         text(L"message_title").c_str());
+            });
         }
     } else if (name == L"btn_clear_record") {
-        on_clear_clicked();
+        later([](wnd_downloader& shown) { shown.on_clear_clicked(); });
     } else {
         WindowImplBase::OnClick(msg);
     }
 }
 
-void wnd_downloader::on_cancel_clicked(CListContainerElementExUI* row) {
-    const uint64_t create_time = row->create_time;
-    const uint32_t taskid = row->taskid;
+void wnd_downloader::later(std::function<void(wnd_downloader&)> action) {
+    UiLib::Dispatcher::Post([window = GetHWND(), action = std::move(action)] {
+        wnd_downloader* shown = current();
+        if (shown && shown->GetHWND() == window) action(*shown);
+    });
+}
+
+void wnd_downloader::on_cancel_clicked(uint64_t create_time, uint32_t taskid) {
     pause_all();
     removal_enabled_ = false;
     const int answer = UiLib::MessageBoxW::Show(GetHWND(), text(L"message_download_cancel").c_str(),

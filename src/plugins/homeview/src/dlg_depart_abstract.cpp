@@ -196,6 +196,7 @@ void dlg_depart_abstract::UpdateDepDepartAndMemberCount() {
     glb::ienterprise_mgr* ents = data() ? data()->enterprise_mgr.get() : nullptr;
     if (!ents) return;
     ents->lock();
+    kx::interface_lock hold(ents);
     glb::ienterprise_info* ent = ents->get_ent(ent_id_, false);
     glb::idepart_info* depart = ent ? ent->get_dep_info(depart_id_.c_str(), false) : nullptr;
     if (!ent) {
@@ -210,13 +211,13 @@ void dlg_depart_abstract::UpdateDepDepartAndMemberCount() {
                       counts_line(L"dep_member_count", ent->get_member_count_in_depart(depart_id_.c_str(), false),
                                   L"sub_dep_count", depart->child_ids ? depart->child_ids->size() : 0));
     }
-    ents->unlock();
 }
 
 void dlg_depart_abstract::UpdateEntDepAndMemCount() {
     glb::ienterprise_mgr* ents = data() ? data()->enterprise_mgr.get() : nullptr;
     if (!ents) return;
     ents->lock();
+    kx::interface_lock hold(ents);
     if (glb::ienterprise_info* ent = ents->get_ent(ent_id_, false)) {
         // The root department is not counted.
         set_part_text(L"lbl_ent_member_count",
@@ -226,7 +227,6 @@ void dlg_depart_abstract::UpdateEntDepAndMemCount() {
         QEL_LOG_ERROR(L"dlg_depart_abstract::UpdateEntDepAndMemCount(): ent[%d] not exist",
                       static_cast<int32_t>(ent_id_));
     }
-    ents->unlock();
 }
 
 void dlg_depart_abstract::show_group(const wchar_t* button, const wchar_t* no_group, uint32_t group,
@@ -252,11 +252,14 @@ void dlg_depart_abstract::set_top_padding(const wchar_t* container, bool buttons
 void dlg_depart_abstract::UpdateDepartInfo() {
     glb::ienterprise_mgr* ents = data() ? data()->enterprise_mgr.get() : nullptr;
     if (!ents) return;
-    ents->lock();
-    glb::ienterprise_info* ent = ents->get_ent(ent_id_, false);
+    glb::ienterprise_info* ent = nullptr;
     glb::idepart_info* depart = nullptr;
-    if (ent) ent->get_dep_info_2(depart_id_.c_str(), &depart, false);
-    ents->unlock();
+    {
+        ents->lock();
+        kx::interface_lock hold(ents);
+        ent = ents->get_ent(ent_id_, false);
+        if (ent) ent->get_dep_info_2(depart_id_.c_str(), &depart, false);
+    }
     if (!ent) {
         QEL_LOG_ERROR(L"dlg_depart_abstract::UpdateDepartInfo(): ent[%d] not exist", static_cast<int32_t>(ent_id_));
         return;
@@ -300,24 +303,32 @@ void dlg_depart_abstract::UpdateEnterInfo() {
     if (mode_ != mode_enterprise) return;
     glb::ienterprise_mgr* ents = data() ? data()->enterprise_mgr.get() : nullptr;
     if (!ents) return;
-    ents->lock();
-    glb::ienterprise_info* ent = ents->get_ent(ent_id_, false);
-    if (!ent) {
-        ents->unlock();
+    std::wstring name, fax, website, address;
+    uint32_t creator = 0;
+    int32_t identity = 0;
+    bool master = false;
+    bool found = false;
+    {
+        ents->lock();
+        kx::interface_lock hold(ents);
+        if (glb::ienterprise_info* ent = ents->get_ent(ent_id_, false)) {
+            found = true;
+            name = kx::istr_text(ent->get_full_name());
+            fax = kx::istr_text(ent->get_faxno());
+            website = kx::istr_text(ent->get_website());
+            address = kx::istr_text(ent->get_address());
+            creator = static_cast<uint32_t>(ent->get_user_create_number());
+            glb::iemployee_info* me = nullptr;
+            ent->get_member_info(my_user_id(), &me, false);
+            identity = me ? me->get_identity() : 0;
+            if (me) me->release();
+            master = static_cast<uint32_t>(ents->get_master_ent()) == ent_id_;
+        }
+    }
+    if (!found) {
         QEL_LOG_ERROR(L"dlg_depart_abstract::UpdateEnterInfo(): ent[%d] not exist", static_cast<int32_t>(ent_id_));
         return;
     }
-    const std::wstring name = kx::istr_text(ent->get_full_name());
-    const std::wstring fax = kx::istr_text(ent->get_faxno());
-    const std::wstring website = kx::istr_text(ent->get_website());
-    const std::wstring address = kx::istr_text(ent->get_address());
-    const uint32_t creator = static_cast<uint32_t>(ent->get_user_create_number());
-    glb::iemployee_info* me = nullptr;
-    ent->get_member_info(my_user_id(), &me, false);
-    const int32_t identity = me ? me->get_identity() : 0;
-    if (me) me->release();
-    const bool master = static_cast<uint32_t>(ents->get_master_ent()) == ent_id_;
-    ents->unlock();
 
     set_part_text(L"rich_ent_name", name);
     UpdateEntDepAndMemCount();
@@ -461,8 +472,8 @@ void dlg_depart_abstract::on_member_identity(UiLib::EventArgs& args) {
         identity = static_cast<int32_t>(reinterpret_cast<intptr_t>(param->data));
     } else if (glb::ienterprise_mgr* ents = data()->enterprise_mgr.get()) {
         ents->lock();
+        kx::interface_lock hold(ents);
         if (glb::iemployee_info* me = ents->get_member_info(ent_id_, my_user_id(), false)) identity = me->get_identity();
-        ents->unlock();
     }
     show_part(L"btn_manage_ent", identity == 1 || identity == 2);
     show_part(L"btn_publish_notice", false);

@@ -81,21 +81,10 @@ UiLib::HWND page_window(UiLib::CPaintManagerUI* manager) {
 }  // namespace
 
 dlg_tribe_abstract::dlg_tribe_abstract(UiLib::CPaintManagerUI* manager, UiLib::WindowImplBase* window)
-    : VirtualWindowBase(manager, window), command_(std::make_shared<command_tribe>()) {
-    members_handler_ = [this](UiLib::EventArgs& args) { on_group_members(args); };
-    face_handler_ = [this](UiLib::EventArgs& args) { on_face_changed(args); };
-    presence_handler_ = [this](UiLib::EventArgs& args) { on_presence(args); };
-    user_info_handler_ = [this](UiLib::EventArgs& args) { on_user_info(args); };
-    member_handler_ = [this](UiLib::EventArgs& args) { on_member_fetched(args); };
-    group_handler_ = [this](UiLib::EventArgs& args) { on_group_changed(args); };
-    offline_handler_ = [this](UiLib::EventArgs& args) { on_connection_lost(args); };
-    invitation_handler_ = [this](UiLib::EventArgs& args) { on_invitation_result(args); };
-    ent_handler_ = [this](UiLib::EventArgs& args) { on_ent_info(args); };
-    groups_handler_ = [this](UiLib::EventArgs& args) { on_user_groups(args); };
-}
+    : VirtualWindowBase(manager, window), command_(std::make_shared<command_tribe>()) {}
 
 dlg_tribe_abstract::~dlg_tribe_abstract() {
-    unregister_events();
+    events_.reset();
     if (command_ && command_->GetRoot()) RemoveVirtualWindow(command_.get());
     command_.reset();
     if (tribe_) tribe_->release();
@@ -128,47 +117,33 @@ void dlg_tribe_abstract::DoInitVirtualWnd() {
 }
 
 void dlg_tribe_abstract::register_events() {
-    UiLib::EventCenter& center = get_event_center();
-    const std::pair<int32_t, UiLib::EventHandler*> rows[] = {
-        {ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS, &members_handler_},
-        {ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_FAILED, &members_handler_},
-        {ev::EVT_USER_FACE_CHANGED, &face_handler_},
-        {ev::EVT_MY_FACE_CHANGED, &face_handler_},
-        {ev::EVT_USER_STATUS_UPDATE, &presence_handler_},
-        {ev::EVT_CONTACT_INFO_CHANGED, &user_info_handler_},
-        {ev::EVT_USER_INFO_CHANGED, &user_info_handler_},
-        {ev::EVT_GET_ENT_USER_INFO_RESULT, &user_info_handler_},
-        {ev::EVT_GET_GROUP_MEMBER_SUCCESS, &member_handler_},
-        {ev::EVT_GROUP_MEMBER_REMOVED, &group_handler_},
-        {ev::EVT_GROUP_MEMBER_ADDED, &group_handler_},
-        {ev::EVT_GROUP_MEMBER_LIST_CHANGED, &group_handler_},
-        {ev::EVT_GROUP_MEMBER_IDENTITY_CHANGED, &group_handler_},
-        {ev::EVT_GROUP_MANAGER_CANCELED, &group_handler_},
-        {ev::EVT_GROUP_INFO_CHANGED, &group_handler_},
-        {ev::EVT_IM_SESSION_ENDED, &offline_handler_},
-        {ev::WM_GLB_IM2UI_IM_DISCNNT, &offline_handler_},
-        {ev::EVT_INVITE_USERS_JOIN_GROUP_RESULT, &invitation_handler_},
-        {ev::WM_GLB_SVCBRIDGE_GET_ENT_INFO_SUCCESS, &ent_handler_},
-        {ev::EVT_GET_USER_GROUPS_SUCCESS, &groups_handler_},
+    using handler = void (dlg_tribe_abstract::*)(UiLib::EventArgs&);
+    const std::pair<int32_t, handler> rows[] = {
+        {ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS, &dlg_tribe_abstract::on_group_members},
+        {ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_FAILED, &dlg_tribe_abstract::on_group_members},
+        {ev::EVT_USER_FACE_CHANGED, &dlg_tribe_abstract::on_face_changed},
+        {ev::EVT_MY_FACE_CHANGED, &dlg_tribe_abstract::on_face_changed},
+        {ev::EVT_USER_STATUS_UPDATE, &dlg_tribe_abstract::on_presence},
+        {ev::EVT_CONTACT_INFO_CHANGED, &dlg_tribe_abstract::on_user_info},
+        {ev::EVT_USER_INFO_CHANGED, &dlg_tribe_abstract::on_user_info},
+        {ev::EVT_GET_ENT_USER_INFO_RESULT, &dlg_tribe_abstract::on_user_info},
+        {ev::EVT_GET_GROUP_MEMBER_SUCCESS, &dlg_tribe_abstract::on_member_fetched},
+        {ev::EVT_GROUP_MEMBER_REMOVED, &dlg_tribe_abstract::on_group_changed},
+        {ev::EVT_GROUP_MEMBER_ADDED, &dlg_tribe_abstract::on_group_changed},
+        {ev::EVT_GROUP_MEMBER_LIST_CHANGED, &dlg_tribe_abstract::on_group_changed},
+        {ev::EVT_GROUP_MEMBER_IDENTITY_CHANGED, &dlg_tribe_abstract::on_group_changed},
+        {ev::EVT_GROUP_MANAGER_CANCELED, &dlg_tribe_abstract::on_group_changed},
+        {ev::EVT_GROUP_INFO_CHANGED, &dlg_tribe_abstract::on_group_changed},
+        {ev::EVT_IM_SESSION_ENDED, &dlg_tribe_abstract::on_connection_lost},
+        {ev::WM_GLB_IM2UI_IM_DISCNNT, &dlg_tribe_abstract::on_connection_lost},
+        {ev::EVT_INVITE_USERS_JOIN_GROUP_RESULT, &dlg_tribe_abstract::on_invitation_result},
+        {ev::WM_GLB_SVCBRIDGE_GET_ENT_INFO_SUCCESS, &dlg_tribe_abstract::on_ent_info},
+        {ev::EVT_GET_USER_GROUPS_SUCCESS, &dlg_tribe_abstract::on_user_groups},
     };
-    for (const auto& [id, handler] : rows) center.RegisterEvent(static_cast<UiLib::UINT>(id), handler);
-}
-
-void dlg_tribe_abstract::unregister_events() {
-    UiLib::EventCenter& center = get_event_center();
-    for (UiLib::EventHandler* handler : {&members_handler_, &face_handler_, &presence_handler_, &user_info_handler_,
-                                         &member_handler_, &group_handler_, &offline_handler_,
-                                         &invitation_handler_, &ent_handler_, &groups_handler_}) {
-        for (int32_t id : {ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS, ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_FAILED,
-                           ev::EVT_USER_FACE_CHANGED, ev::EVT_MY_FACE_CHANGED, ev::EVT_USER_STATUS_UPDATE,
-                           ev::EVT_CONTACT_INFO_CHANGED, ev::EVT_USER_INFO_CHANGED, ev::EVT_GET_ENT_USER_INFO_RESULT,
-                           ev::EVT_GET_GROUP_MEMBER_SUCCESS, ev::EVT_GROUP_MEMBER_REMOVED, ev::EVT_GROUP_MEMBER_ADDED,
-                           ev::EVT_GROUP_MEMBER_LIST_CHANGED, ev::EVT_GROUP_MEMBER_IDENTITY_CHANGED,
-                           ev::EVT_GROUP_MANAGER_CANCELED, ev::EVT_GROUP_INFO_CHANGED, ev::EVT_IM_SESSION_ENDED,
-                           ev::WM_GLB_IM2UI_IM_DISCNNT, ev::EVT_INVITE_USERS_JOIN_GROUP_RESULT,
-                           ev::WM_GLB_SVCBRIDGE_GET_ENT_INFO_SUCCESS, ev::EVT_GET_USER_GROUPS_SUCCESS})
-            center.RemoveEvent(static_cast<UiLib::UINT>(id), handler);
-    }
+    // A page built again registers anew; the set it replaces removes its own.
+    events_ = std::make_unique<kx::event_handlers>(get_event_center());
+    for (const auto& [id, on] : rows)
+        events_->add(static_cast<UiLib::UINT>(id), [this, on](UiLib::EventArgs& args) { (this->*on)(args); });
 }
 
 bool dlg_tribe_abstract::shows(uintptr_t tribe_id) const {

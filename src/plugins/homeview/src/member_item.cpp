@@ -7,6 +7,7 @@
 #include <uilib/button.h>
 #include <uilib/paint_manager.h>
 
+#include "framework_ui/row_marks.h"
 #include "homeview/face_files.h"
 #include "homeview/plugin_services.h"
 #include "homeview/ui_fonts.h"
@@ -17,27 +18,14 @@ namespace qel::homeview {
 
 namespace {
 
-constexpr int device_pc = 1;
-constexpr int device_ios = 2;
-constexpr int device_android = 4;
 constexpr int name_top = 86;
 constexpr UiLib::DWORD name_colour = 0xFF666666;
 
 // The badge of an online user by client kind and presence; null leaves the badge as it is.
 const wchar_t* online_badge(int device, int presence, bool is_me) {
-    switch (device) {
-        case device_pc:
-            if (presence == 1) return L"public/status/11X14/busy.png";
-            if (presence == 2) return L"public/status/11X14/leave.png";
-            if (presence == 3 && is_me) return L"public/status/11X14/hide.png";
-            return L"";
-        case device_ios:
-            return L"public/status/11X14/ios.png";
-        case device_android:
-            return L"public/status/11X14/android.png";
-        default:
-            return nullptr;
-    }
+    const kx::ui::presence_badge badge = kx::ui::badge_of(device, presence, is_me);
+    if (!badge.known_device) return nullptr;
+    return badge.file ? badge.file : L"";
 }
 
 // The presence record of a user (presence, client kind), or false without one.

@@ -1,13 +1,12 @@
 #include "message/row_rules.h"
 
+#include "framework_ui/row_marks.h"
+
 namespace qel::message {
 
 namespace {
 
 constexpr size_t last_line_limit = 64;
-constexpr int device_pc = 1;
-constexpr int device_ios = 2;
-constexpr int device_android = 4;
 
 }  // namespace
 
@@ -37,24 +36,10 @@ row_picture make_row_picture(const std::wstring& face, int presence, int device)
         return picture;
     }
     picture.background = L"file='" + face + L"' zoomalg='bilinear'";
-    switch (device) {
-        case device_pc:
-            if (presence == 1)
-                picture.foreground = L"file='public/status/11X14/busy.png' dest='29,26,40,40'";
-            else if (presence == 2)
-                picture.foreground = L"file='public/status/11X14/leave.png' dest='29,26,40,40'";
-            else
-                picture.foreground = L"";
-            break;
-        case device_ios:
-            picture.foreground = L"file='public/status/11X14/ios.png' dest='27,24,38,38'";
-            break;
-        case device_android:
-            picture.foreground = L"file='public/status/11X14/android.png' dest='27,24,38,38'";
-            break;
-        default:
-            break;
-    }
+    // A client kind without a badge of its own leaves the row's badge as it is.
+    const kx::ui::presence_badge badge = kx::ui::badge_of(device, presence, false);
+    if (badge.known_device)
+        picture.foreground = badge.file ? L"file='" + std::wstring(badge.file) + L"' dest='" + badge.dest + L"'" : L"";
     return picture;
 }
 

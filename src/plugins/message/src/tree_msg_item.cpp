@@ -3,6 +3,7 @@
 #include <uilib/label.h>
 
 #include "framework/friendly_time.h"
+#include "framework_ui/row_marks.h"
 #include "interface/log_interface.h"
 #include "message/plugin_services.h"
 #include "message/row_rules.h"
@@ -17,9 +18,6 @@ UiLib::CDialogBuilder& row_builder(bool device) {
     static UiLib::CDialogBuilder chats, devices;
     return device ? devices : chats;
 }
-
-constexpr uint32_t tag_inner_colour = 0xff45abff;
-constexpr uint32_t tag_enterprise_colour = 0xffffaa48;
 
 }  // namespace
 
@@ -177,18 +175,15 @@ void tree_msg_item::set_badge_colour(int32_t flag) {
 void tree_msg_item::show_tribe_tag(uint32_t tribe_id) {
     auto* tag = dynamic_cast<UiLib::CLabelUI*>(find_control(L"lab_group_tag"));
     kx::statebank_wrapper* data = services().global_data;
-    glb::itribe_info* tribe = nullptr;
-    if (!tag || !data || !data->tribe_mgr || !data->tribe_mgr->get_tribe_copy(tribe_id, &tribe) || !tribe) return;
-    const int32_t type = tribe->tribe_type;
-    tribe->release();
+    if (!tag || !data || !data->tribe_mgr) return;
+    const int32_t type = data->tribe_mgr->get_tribe_type(tribe_id);
+    if (type < 0) return;
     tag->SetVisible(false);
-    const wchar_t* key = type == 1 ? L"group_tag_inner" : type == 2 ? L"group_tag_all" : type == 3 ? L"group_tag_depart"
-                                                                                                  : nullptr;
-    if (!key) return;
-    const uint32_t colour = type == 1 ? tag_inner_colour : tag_enterprise_colour;
-    tag->SetText(lang(L"peoplepane", key).c_str());
-    tag->SetBorderColor(colour);
-    tag->SetTextColor(colour);
+    const kx::ui::tribe_tag* style = kx::ui::tribe_tag_of(type);
+    if (!style) return;
+    tag->SetText(lang(L"peoplepane", style->text_key).c_str());
+    tag->SetBorderColor(style->colour);
+    tag->SetTextColor(style->colour);
     tag->SetVisible(true);
 }
 

@@ -7,6 +7,7 @@
 #include <uilib/label.h>
 #include <uilib/picture.h>
 
+#include "framework_ui/row_marks.h"
 #include "interface/event_param.h"
 #include "interface/log_interface.h"
 #include "interface/pub/enter_info_result.h"
@@ -18,23 +19,6 @@ namespace qel::orgpane {
 namespace result = parlo::service::result;
 
 namespace {
-
-// The presence mark of an online member by device; null for none.
-const wchar_t* presence_mark(int32_t presence, int32_t device) {
-    switch (device) {
-        case 1:
-            if (presence == 1) return L"public/status/11X14/busy.png";
-            if (presence == 2) return L"public/status/11X14/leave.png";
-            if (presence == 3) return L"public/status/11X14/hide.png";
-            return nullptr;
-        case 2:
-            return L"public/status/11X14/ios.png";
-        case 4:
-            return L"public/status/11X14/android.png";
-        default:
-            return nullptr;
-    }
-}
 
 // What a row shows of a user's record.
 struct shown_user {
@@ -66,7 +50,7 @@ bool read_user(uint32_t user_id, bool ask_service, shown_user& shown) {
 avatar_images member_avatar_images(const std::wstring& path, int32_t presence, int32_t device, bool own,
                                    int width, int height) {
     const bool online = presence == 0 || presence == 1 || presence == 2 || (presence == 3 && own);
-    const wchar_t* mark = online ? presence_mark(presence, device) : nullptr;
+    const wchar_t* mark = online ? kx::ui::badge_of(device, presence, true).file : nullptr;
     avatar_images images;
     // Without a mark the fore image stays empty rather than naming no file.
     if (mark)

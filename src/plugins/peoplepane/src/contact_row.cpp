@@ -3,6 +3,8 @@
 #include <uilib/button.h>
 #include <uilib/label.h>
 
+#include "framework_ui/row_marks.h"
+
 namespace qel::peoplepane {
 
 picture_images buddy_picture_images(const std::wstring& path, int32_t presence, int32_t device) {
@@ -11,23 +13,9 @@ picture_images buddy_picture_images(const std::wstring& path, int32_t presence, 
         images.back = L"file='" + path + L"' zoomalg='bilinear' gray='true'";
         return images;
     }
-    switch (device) {
-    case 1:
-        if (presence == 1)
-            images.fore = L"file='public/status/11X14/busy.png' dest='29,26,40,40'";
-        else if (presence == 2)
-            images.fore = L"file='public/status/11X14/leave.png' dest='29,26,40,40'";
-        break;
-    case 2:
-        images.fore = L"file='public/status/11X14/ios.png' dest='27,24,38,38'";
-        break;
-    case 4:
-        images.fore = L"file='public/status/11X14/android.png' dest='27,24,38,38'";
-        break;
-    default:
-        images.keep_fore = true;
-        break;
-    }
+    const kx::ui::presence_badge badge = kx::ui::badge_of(device, presence, false);
+    images.keep_fore = !badge.known_device;
+    if (badge.file) images.fore = L"file='" + std::wstring(badge.file) + L"' dest='" + badge.dest + L"'";
     images.back = L"file='" + path + L"' zoomalg='bilinear'";
     return images;
 }

@@ -37,12 +37,6 @@ dll_object::~dll_object() {
     if (services().global_data == &global_data_) services() = {};
 }
 
-int32_t dll_object::dec_ref() {
-    const int32_t left = dll_object_base::dec_ref();
-    log_interface::instance()->detach();
-    return left;
-}
-
 bool dll_object::query_interface(void** out, const wchar_t* name) {
     if (!out || !name) return false;
     if (std::wcscmp(name, kx::interface_names::ipeoplepane) == 0 && interface_) {

@@ -1,6 +1,7 @@
 #include <uilib/button.h>
 #include <uilib/label.h>
 
+#include "framework_ui/row_marks.h"
 #include "peoplepane/plugin_services.h"
 #include "peoplepane/tree_rows.h"
 
@@ -12,19 +13,6 @@ UiLib::CDialogBuilder& tribe_builder() {
     static UiLib::CDialogBuilder builder;
     return builder;
 }
-
-struct tribe_tag_style {
-    int32_t type;
-    const wchar_t* text_key;
-    UiLib::DWORD colour;
-};
-
-// The service's group types that carry a tag: inner, whole enterprise, department.
-constexpr tribe_tag_style tribe_tags[] = {
-    {1, L"group_tag_inner", 0xff45abff},
-    {2, L"group_tag_all", 0xffffaa48},
-    {3, L"group_tag_depart", 0xffffaa48},
-};
 
 }  // namespace
 
@@ -85,18 +73,15 @@ void tree_tribe_item::show_tribe_tag(uint32_t tribe_id) {
     auto* tag = dynamic_cast<UiLib::CLabelUI*>(find_control(L"lab_group_tag"));
     kx::statebank_wrapper* data = services().global_data;
     if (!tag || !data || !data->tribe_mgr) return;
-    glb::itribe_info* tribe = nullptr;
-    if (!data->tribe_mgr->get_tribe_copy(tribe_id, &tribe) || !tribe) return;
-    const int32_t type = tribe->tribe_type;
-    tribe->release();
+    const int32_t type = data->tribe_mgr->get_tribe_type(tribe_id);
+    if (type < 0) return;
     tag->SetVisible(false);
-    for (const tribe_tag_style& style : tribe_tags) {
-        if (style.type != type) continue;
-        tag->SetText(lang(L"peoplepane", style.text_key).c_str());
-        tag->SetBorderColor(style.colour);
-        tag->SetTextColor(style.colour);
-        tag->SetVisible(true);
-    }
+    const kx::ui::tribe_tag* style = kx::ui::tribe_tag_of(type);
+    if (!style) return;
+    tag->SetText(lang(L"peoplepane", style->text_key).c_str());
+    tag->SetBorderColor(style->colour);
+    tag->SetTextColor(style->colour);
+    tag->SetVisible(true);
 }
 
 }  // namespace qel::peoplepane

@@ -37,4 +37,6 @@ void player_interface_impl::vmsg_stop() { vmsg_player::instance().stop(); }
 bool player_interface_impl::vmsg_is_playing() { return vmsg_player::instance().is_playing(); }
 int player_interface_impl::vmsg_get_duration(const wchar_t* path) { return vmsg_player::instance().duration(path); }
 
+void player_interface_impl::forget_callback(IPlayEventCallback* callback) { vmsg_player::instance().forget(callback); }
+
 }  // namespace qel::player

@@ -84,6 +84,14 @@ void vmsg_player::stop() {
     object->stop();
 }
 
+void vmsg_player::forget(IPlayEventCallback* callback) {
+    if (!callback || callback != callback_) return;
+    if (sipua::if_vmsg_api* object = api()) object->stop();
+    UiLib::KillTimer(window_->GetHWND(), end_timer);
+    callback_ = nullptr;
+    stopped_by_caller_ = false;
+}
+
 bool vmsg_player::is_playing() {
     sipua::if_vmsg_api* object = api();
     return object && still_playing(*object);

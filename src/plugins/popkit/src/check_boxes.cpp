@@ -6,18 +6,18 @@ namespace qel::popkit {
 
 void style_check_box(UiLib::CCheckBoxUI& box) {
     static const wchar_t* const images[][2] = {
-        {L"normalimage", L"public\\checkbox\\check_normal.png"},
-        {L"hotimage", L"public\\checkbox\\check_hover.png"},
-        {L"pushedimage", L"public\\checkbox\\check_down.png"},
-        {L"disabledimage", L"public\\checkbox\\check_disable.png"},
-        {L"selectedimage", L"public\\checkbox\\check_select_normal.png"},
-        {L"selectedhotimage", L"public\\checkbox\\check_select_hover.png"},
-        {L"selectedpushedimage", L"public\\checkbox\\check_select_down.png"},
-        {L"selecteddisabledimage", L"public\\checkbox\\check_select_disable.png"},
-        {L"partialimage", L"public\\checkbox\\check_indeterminate_normal.png"},
-        {L"partialhotimage", L"public\\checkbox\\check_indeterminate_hover.png"},
-        {L"partialpushedimage", L"public\\checkbox\\check_indeterminate_down.png"},
-        {L"partialdisabledimage", L"public\\checkbox\\check_indeterminate_disable.png"},
+        {L"normalimage", L"public/checkbox/check_normal.png"},
+        {L"hotimage", L"public/checkbox/check_hover.png"},
+        {L"pushedimage", L"public/checkbox/check_down.png"},
+        {L"disabledimage", L"public/checkbox/check_disable.png"},
+        {L"selectedimage", L"public/checkbox/check_select_normal.png"},
+        {L"selectedhotimage", L"public/checkbox/check_select_hover.png"},
+        {L"selectedpushedimage", L"public/checkbox/check_select_down.png"},
+        {L"selecteddisabledimage", L"public/checkbox/check_select_disable.png"},
+        {L"partialimage", L"public/checkbox/check_indeterminate_normal.png"},
+        {L"partialhotimage", L"public/checkbox/check_indeterminate_hover.png"},
+        {L"partialpushedimage", L"public/checkbox/check_indeterminate_down.png"},
+        {L"partialdisabledimage", L"public/checkbox/check_indeterminate_disable.png"},
     };
     box.SetFixedWidth(14);
     box.SetFixedHeight(14);

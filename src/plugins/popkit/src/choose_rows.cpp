@@ -116,8 +116,8 @@ void choose_dep_item::init_dep_row(ChooseUserDlgBase* picker, uint32_t ent_id, c
     folder->SetFixedWidth(13);
     folder->SetFixedHeight(13);
     folder->SetPadding({0, 8, 0, 0});
-    folder->SetAttribute(L"normalimage", L"public\\tree\\tree_collapse.png");
-    folder->SetAttribute(L"selectedimage", L"public\\tree\\tree_expand.png");
+    folder->SetAttribute(L"normalimage", L"public/tree/tree_collapse.png");
+    folder->SetAttribute(L"selectedimage", L"public/tree/tree_expand.png");
     style_check_when_placed({8, 8, 0, 0});
 }
 
@@ -269,7 +269,7 @@ bool choose_list_item::make_parts() {
     static bool parsed = false;
     UiLib::CControlUI* built =
         parsed ? builder.Create(nullptr, GetManager(), this)
-               : builder.Create(L"popkit\\choose_list_item.xml", nullptr, GetManager(), this);
+               : builder.Create(L"popkit/choose_list_item.xml", nullptr, GetManager(), this);
     parsed = parsed || built;
     auto* face = dynamic_cast<UiLib::CButtonUI*>(FindControl(L"btn_face"));
     delete_button_ = dynamic_cast<UiLib::CButtonUI*>(FindControl(L"btn_delete_item"));

@@ -149,7 +149,7 @@ UiLib::CTreeNodeUI* ChooseUserDlgBase::create_folder_row(const choose_node_info&
                                                          UiLib::CTreeViewUI* tree,
                                                          UiLib::CTreeNodeUI* parent) {
     auto* row =
-        dynamic_cast<CTreeNodeExUI*>(build_skin(L"popkit\\choose_tree_folder_item.xml", this, nullptr));
+        dynamic_cast<CTreeNodeExUI*>(build_skin(L"popkit/choose_tree_folder_item.xml", this, nullptr));
     if (!row) return nullptr;
     row->GetCheckBox()->SetVisible(false);
     row->SetText(record.name.c_str());
@@ -225,7 +225,7 @@ void ChooseUserDlgBase::init_ent(uint32_t ent_id) {
         kx::interface_lock hold(ents);
         if (glb::ienterprise_info* ent = ents->get_ent(ent_id, false)) {
             combo->Add(combo_entry(ent, false));
-            if (CTreeViewExUI* tree = create_ent_tree(L"popkit\\choose_ent_tree.xml")) {
+            if (CTreeViewExUI* tree = create_ent_tree(L"popkit/choose_ent_tree.xml")) {
                 pages->Add(tree);
                 if (!first_ent_tree_) first_ent_tree_ = tree;
                 combo->SelectItem(0);
@@ -281,7 +281,7 @@ void ChooseUserDlgBase::init_all_ents() {
                 }
             }
             combo->AddAt(combo_entry(ent, true), position);
-            CTreeViewExUI* tree = create_ent_tree(L"popkit\\choose_ent_tree.xml");
+            CTreeViewExUI* tree = create_ent_tree(L"popkit/choose_ent_tree.xml");
             if (!tree) continue;
             pages->AddAt(tree, position);
             if (!first_ent_tree_) first_ent_tree_ = tree;
@@ -306,7 +306,7 @@ void ChooseUserDlgBase::init_depart(const std::wstring& depart_id) {
     glb::ienterprise_info* ent = ents->get_ent(ent_id_, false);
     if (!ent) return;
     if (combo && combo->GetParent()) combo->GetParent()->SetVisible(false);
-    CTreeViewExUI* tree = create_ent_tree(L"popkit\\choose_ent_tree.xml");
+    CTreeViewExUI* tree = create_ent_tree(L"popkit/choose_ent_tree.xml");
     if (!tree) return;
     pages->Add(tree);
     if (!first_ent_tree_) first_ent_tree_ = tree;

@@ -76,7 +76,7 @@ ChooseUserDlgBase::~ChooseUserDlgBase() {
 }
 
 UiLib::CDuiString ChooseUserDlgBase::GetSkinFile() {
-    return L"popkit\\choose_user.xml";
+    return L"popkit/choose_user.xml";
 }
 
 const UiLib::CNotifyPump::MessageMap* ChooseUserDlgBase::GetMessageMap() const {

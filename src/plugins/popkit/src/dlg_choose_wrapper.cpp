@@ -3,6 +3,7 @@
 #include <uilib/label.h>
 #include <uilib/language.h>
 
+#include "framework/text.h"
 #include "popkit/choose_user_base.h"
 #include "popkit/modal_window.h"
 
@@ -11,7 +12,7 @@ namespace qel::popkit {
 dlg_choose_wrapper::dlg_choose_wrapper() : VirtualWindowBase(&m_PaintManager, this) {}
 
 UiLib::CDuiString dlg_choose_wrapper::GetSkinFile() {
-    return L"popkit\\dlg_choose.xml";
+    return L"popkit/dlg_choose.xml";
 }
 
 int dlg_choose_wrapper::run(UiLib::HWND parent, bool to_front) {
@@ -34,10 +35,9 @@ void dlg_choose_wrapper::on_picker_event(int32_t id, UiLib::WPARAM wparam, UiLib
     if (id != EVT_CHOOSE_COUNT_CHANGED || !ok_ || !max_tip_) return;
     const bool over = wparam == 1;
     if (over) {
-        UiLib::CDuiString tip;
-        tip.Format(UiLib::CLanguageUI::GetString(L"choose_user", L"max_tip").GetData(),
-                   static_cast<int>(lparam));
-        max_tip_->SetText(tip.GetData());
+        const std::wstring tip = kx::utility::fill_text_slots(
+            UiLib::CLanguageUI::GetString(L"choose_user", L"max_tip").GetData(), {std::to_wstring(lparam)});
+        max_tip_->SetText(tip.c_str());
     }
     max_tip_->SetVisible(over);
     ok_->SetEnabled(!over);

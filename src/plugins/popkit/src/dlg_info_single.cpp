@@ -5,6 +5,7 @@
 #include <uilib/language.h>
 #include <uilib/tab_layout.h>
 
+#include "framework/text.h"
 #include "interface/event_ids.h"
 #include "interface/event_param.h"
 #include "interface/host_plugin_interfaces.h"
@@ -166,11 +167,7 @@ void dlg_info_single::on_event0(UiLib::EventArgs&) {
     if (face) face->release();
     const std::wstring nickname = kx::istr_text(record_->nickname);
     std::wstring title = language(L"info_card", is_my_card() ? L"me_window_title" : L"other_window_title");
-    if (!is_my_card()) {
-        UiLib::CDuiString formatted;
-        formatted.Format(title.c_str(), nickname.c_str());
-        title = formatted.GetData();
-    }
+    if (!is_my_card()) title = kx::utility::fill_text_slots(title, {nickname});
     set_title(title);
     set_icon_from(face_path);
     if (head_) head_->SetBkImage(face_attribute(face_path).c_str());

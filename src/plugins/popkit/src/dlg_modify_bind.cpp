@@ -26,7 +26,7 @@ dlg_modify_bind::~dlg_modify_bind() {
 }
 
 UiLib::CDuiString dlg_modify_bind::GetSkinFile() {
-    return L"popkit\\modify_bind\\dlg_modify_bind.xml";
+    return L"popkit/modify_bind/dlg_modify_bind.xml";
 }
 
 void dlg_modify_bind::InitWindow() {

@@ -54,12 +54,6 @@ dll_object::~dll_object() {
     popkit_.reset();
 }
 
-int32_t dll_object::dec_ref() {
-    const int32_t left = dll_object_base::dec_ref();
-    log_interface::instance()->detach();
-    return left;
-}
-
 bool dll_object::query_interface(void** out, const wchar_t* name) {
     if (!out || !name) return false;
     const std::wstring_view asked(name);

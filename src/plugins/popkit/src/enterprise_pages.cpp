@@ -78,7 +78,7 @@ depart_item::depart_item() {
     static UiLib::CDialogBuilder builder;
     static bool parsed = false;
     UiLib::CControlUI* built = parsed ? builder.Create(nullptr, nullptr, this)
-                                      : builder.Create(L"popkit\\info_card\\depart_item.xml", nullptr, nullptr, this);
+                                      : builder.Create(L"popkit/info_card/depart_item.xml", nullptr, nullptr, this);
     parsed = parsed || built;
 }
 

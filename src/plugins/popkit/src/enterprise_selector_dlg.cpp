@@ -23,7 +23,7 @@ uint32_t EnterpriseSelectorDlg::run(UiLib::HWND parent, const std::list<uint32_t
 }
 
 UiLib::CDuiString EnterpriseSelectorDlg::GetSkinFile() {
-    return L"popkit\\dlg_enter_selector.xml";
+    return L"popkit/dlg_enter_selector.xml";
 }
 
 const UiLib::CNotifyPump::MessageMap* EnterpriseSelectorDlg::GetMessageMap() const {

@@ -185,7 +185,7 @@ std::shared_ptr<const role_badges> role_badges_for(int cell_width, int header_he
         UiLib::CDpiAware::DeviceToLogical(UiLib::RECT{left, top, left + icon, top + icon});
     const auto image = [&](const wchar_t* file) {
         UiLib::CDuiString text;
-        text.Format(L"file='public\\icon_group\\%ls' dest='%d,%d,%d,%d'", file, place.left, place.top,
+        text.Format(L"file='public/icon_group/%ls' dest='%d,%d,%d,%d'", file, place.left, place.top,
                     place.right, place.bottom);
         return std::wstring(text.GetData());
     };

@@ -260,8 +260,8 @@ void panel_modify_password::reset_marks(const std::wstring& edit) {
     const password_field* field = field_of(edit);
     if (!field) return;
     if (auto* box = dynamic_cast<UiLib::CEditUI*>(find(field->edit))) {
-        box->SetAttribute(L"normalimage", L"file='public\\edit\\edit_normal.png' corner='2,2,2,2'");
-        box->SetAttribute(L"hotimage", L"file='public\\edit\\edit_hover.png' corner='2,2,2,2'");
+        box->SetAttribute(L"normalimage", L"file='public/edit/edit_normal.png' corner='2,2,2,2'");
+        box->SetAttribute(L"hotimage", L"file='public/edit/edit_hover.png' corner='2,2,2,2'");
     }
     for (const wchar_t* mark : {field->icon, field->error})
         if (UiLib::CControlUI* control = find(mark)) control->SetVisible(false);
@@ -277,7 +277,7 @@ bool panel_modify_password::check_field(const std::wstring& edit) {
     UiLib::CControlUI* icon = find(field->icon);
     if (right) {
         if (icon) {
-            icon->SetBkImage(L"file='homeview\\icon\\ok.png'");
+            icon->SetBkImage(L"file='homeview/icon/ok.png'");
             icon->SetVisible(true);
         }
         return true;
@@ -287,11 +287,11 @@ bool panel_modify_password::check_field(const std::wstring& edit) {
         error->SetVisible(true);
     }
     if (auto* box = dynamic_cast<UiLib::CEditUI*>(find(field->edit))) {
-        box->SetAttribute(L"normalimage", L"file='public\\edit\\edit_error.png' corner='2,2,2,2'");
-        box->SetAttribute(L"hotimage", L"file='public\\edit\\edit_error.png' corner='2,2,2,2'");
+        box->SetAttribute(L"normalimage", L"file='public/edit/edit_error.png' corner='2,2,2,2'");
+        box->SetAttribute(L"hotimage", L"file='public/edit/edit_error.png' corner='2,2,2,2'");
     }
     if (icon) {
-        icon->SetBkImage(L"file='homeview\\icon\\err.png'");
+        icon->SetBkImage(L"file='homeview/icon/err.png'");
         icon->SetVisible(true);
     }
     return false;

@@ -276,7 +276,7 @@ void panel_group_member::OnMenu(UiLib::TNotifyUI&) {
     if (!current_row()) return;
     UiLib::POINT at{0, 0};
     UiLib::GetCursorPos(&at);
-    menu_keeper_.Popup(L"popkit\\info_card\\menu_group_member.xml", at, 1);
+    menu_keeper_.Popup(L"popkit/info_card/menu_group_member.xml", at, 1);
 }
 
 const member_row* panel_group_member::current_row() const {

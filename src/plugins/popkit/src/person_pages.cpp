@@ -8,6 +8,7 @@
 #include <uilib/message_box.h>
 #include <uilib/rich_edit.h>
 
+#include "framework/text.h"
 #include "interface/event_ids.h"
 #include "interface/host_plugin_interfaces.h"
 #include "interface/ipemo_op.h"
@@ -305,9 +306,7 @@ void panel_single_person_modify::on_save_failed(UiLib::EventArgs& args) {
     if (!owner_.is_my_card() || !message || !message->c_str()) return;
     // The box comes after the event's delivery, on this (the UI) thread, and only while the page
     // lives; its text is copied now.
-    UiLib::CDuiString text;
-    text.Format(card_text(L"msgbox_update_info_fail").c_str(), message->c_str());
-    later([this, shown = std::wstring(text.GetData())] {
+    later([this, shown = kx::utility::fill_text_slots(card_text(L"msgbox_update_info_fail"), {message->c_str()})] {
         UiLib::MessageBoxW::Show(card_.GetHWND(), shown.c_str(), card_text(L"msgbox_save_info").c_str(), 1, 1, 0);
         mark_changed();
     });

@@ -16,8 +16,10 @@
 #include "line_log.h"
 #include "talkpane/richtext/marker_items.h"
 #include "talkpane/event_router.h"
+#include "talkpane/richtext/font_manager.h"
 #include "talkpane/richtext/notice_items.h"
 #include "talkpane/richtext/sign_item.h"
+#include "talkpane/richtext/text_item.h"
 #include "talkpane/util.h"
 #include "chat_view_fixture.h"
 
@@ -61,6 +63,32 @@ TEST_F(ChatView, ATextTakesABubbleUnderASeparatorAndTheSameIdUpdatesItInPlace) {
     ASSERT_TRUE(insert(text_from(L"a1", L"1001", base_ + 10), true));
     EXPECT_EQ(rows(), L"T A1 a1 ") << "ids differ by case";
     EXPECT_EQ(dynamic_cast<CTextItem*>(FindMsgItem(*chat, L"a1"))->GetSide(), side_own);
+}
+
+TEST_F(ChatView, AFaceTheStartFontsLackDrawsInTheDefaultFaceAndIsNotKept) {
+    const struct {
+        const wchar_t* named;
+        const wchar_t* drawn;
+    } cases[] = {
+        {L"Microsoft Himalaya", L"Microsoft Himalaya"},
+        {L"发送者的字体", L"微软雅黑"},
+        {L"Another Sender Face", L"微软雅黑"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(QString::fromWCharArray(each.named).toStdString());
+        auto packet = text_from(std::wstring(L"f-") + each.named, L"7", base_);
+        packet->FontName = each.named;
+        ASSERT_TRUE(insert(packet));
+        auto* bubble = dynamic_cast<CTextItem*>(FindMsgItem(*chat, packet->MsgId));
+        ASSERT_NE(bubble, nullptr);
+        ASSERT_NE(bubble->m_hFont, nullptr);
+        EXPECT_EQ(bubble->m_hFont->families().front().toStdWString(), each.drawn);
+        if (std::wstring(each.named) != each.drawn) {
+            EXPECT_EQ(CFontManager::instance().GetFont(each.named, 14, false, false, false), nullptr)
+                << "a sender's face does not stay in the process's fonts";
+            EXPECT_EQ(CFontManager::instance().GetFont(each.named, 12, false, false, false), nullptr);
+        }
+    }
 }
 
 TEST_F(ChatView, TheNickLineShowsOnlyForOtherMembersOfATribe) {

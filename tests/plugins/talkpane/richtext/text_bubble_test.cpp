@@ -4,6 +4,8 @@
 
 #include "talkpane/clipboard_html.h"
 #include "cursor_advances.h"
+#include "interface/log_interface.h"
+#include "line_log.h"
 #include "view_fixture.h"
 
 namespace {
@@ -345,11 +347,13 @@ TEST_F(MessageContent, ABubbleMeasuredAgainAtAnotherWidthIsLaidOutAsAtThatWidthA
     }
 }
 
-TEST_F(MessageContent, FontSizesOutsideTwelveToSixteenDrawAtFourteen) {
+TEST_F(MessageContent, FontSizesFromTwelveToSixteenDrawAtTheirSizeAndOthersAtFourteen) {
+    auto* log = new line_log;
+    log_interface::instance()->attach(log);
     const struct {
         int size;
         int drawn;
-    } cases[] = {{20, 14}, {12, 12}, {16, 16}, {11, 14}};
+    } cases[] = {{20, 14}, {12, 12}, {13, 13}, {15, 15}, {16, 16}, {11, 14}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
         auto packet = text_packet({text(L"x")});
@@ -357,10 +361,12 @@ TEST_F(MessageContent, FontSizesOutsideTwelveToSixteenDrawAtFourteen) {
         info->font_size = c.size;
         auto* item = add(info);
         EXPECT_EQ(item->m_nFontSize, c.drawn);
-        // Size 16 is not among the start fonts: the size-14 face stands in.
-        const int cached = c.drawn == 16 ? 14 : c.drawn;
-        EXPECT_EQ(item->m_hFont, CFontManager::instance().GetFont(L"微软雅黑", cached, false, false, false));
+        ASSERT_NE(item->m_hFont, nullptr);
+        EXPECT_EQ(item->m_hFont->pixelSize(), UiLib::CDpiAware::LogicalToDevice(c.drawn));
+        EXPECT_EQ(item->m_hFont->families().front().toStdWString(), L"微软雅黑");
     }
+    for (const std::wstring& line : log->lines()) EXPECT_EQ(line.find(L"MsgConfig. fail!"), std::wstring::npos) << line;
+    log_interface::instance()->detach();
 }
 
 TEST_F(MessageContent, TabsShowAsBlanksAndMatchesKeepTheirPlaces) {

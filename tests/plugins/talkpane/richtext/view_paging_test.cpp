@@ -1,7 +1,8 @@
 // History paging of the conversation view against a recording bridge: the first page leaves out
 // the unread messages, the check-more row pages older ones in and keeps the reader's place, the
-// last page shows the no-more row, a foreign answer changes nothing, and a failed page keeps
-// paging possible and tells the reader.
+// last page shows the no-more row, a foreign answer changes nothing, a failed page (or one the
+// bridge would not start) keeps paging possible and tells the reader, and the wheel at the bottom
+// pages later messages in.
 #include <gtest/gtest.h>
 #include <uitest/ui_driver.h>
 
@@ -33,9 +34,11 @@ public:
     uint32_t GetMessageRecord(uint32_t, uint32_t, uint64_t time, uint8_t count, bool front, bool, bool,
                               bool) override {
         asked.push_back({time, count, front});
-        return static_cast<uint32_t>(100 + asked.size());
+        return refuse ? 0 : static_cast<uint32_t>(100 + asked.size());
     }
     std::vector<page_request> asked;
+    // No request is started (request id 0).
+    bool refuse = false;
 };
 
 std::shared_ptr<parlo::types::MessageItem> stored(const std::wstring& id, int64_t time) {
@@ -174,6 +177,45 @@ TEST_F(ViewPaging, AFailedPageKeepsPagingPossibleAndTellsTheReader) {
     EXPECT_EQ(tips.seen().front().lParam, 3);
     chat->OnItemEvent(click);
     EXPECT_EQ(im_.asked.size(), 3u) << "asked again";
+}
+
+TEST_F(ViewPaging, APageTheBridgeDoesNotStartLeavesNothingLoading) {
+    chat->RequestHistoryPage(false, true);
+    answer(101, page(20, 20), true);
+    RichItemNotify click;
+    click.sender = top_row();
+    click.action = 0;
+    click.hit_kind = 7;
+    im_.refuse = true;
+    chat->OnItemEvent(click);
+    ASSERT_EQ(im_.asked.size(), 2u);
+    ASSERT_NE(top_row(), nullptr);
+    EXPECT_FALSE(top_row()->IsLoading());
+    EXPECT_FALSE(chat->loading());
+    im_.refuse = false;
+    chat->OnItemEvent(click);
+    EXPECT_EQ(im_.asked.size(), 3u) << "asked again";
+    EXPECT_TRUE(top_row()->IsLoading());
+}
+
+TEST_F(ViewPaging, TheWheelAtTheBottomPagesLaterMessagesInWhileTheNewestIsNotShown) {
+    // The frame located a message: the page around it leaves later ones to fetch.
+    chat->StartAroundLoad(L"m5", 500);
+    answer(500, page(0, 40), true);
+    ASSERT_FALSE(chat->newest_reached());
+    chat->ScrollToEnd();
+    layout();
+    ASSERT_EQ(chat->GetScrollPos().cy, chat->GetScrollRange().cy);
+    const size_t before = im_.asked.size();
+    TEventUI wheel{};
+    wheel.Type = UIEVENT_SCROLLWHEEL;
+    wheel.wParam = static_cast<WPARAM>(static_cast<uint32_t>(-120) << 16);  // one notch down
+    // Every third notch at the bottom after the first asks for the page below.
+    for (int notch = 0; notch < 4 && im_.asked.size() == before; ++notch) chat->DoEvent(wheel);
+    ASSERT_EQ(im_.asked.size(), before + 1);
+    EXPECT_FALSE(im_.asked.back().front) << "later messages";
+    EXPECT_EQ(im_.asked.back().time, (base_ + 3900) * 1000000) << "from the newest shown message";
+    EXPECT_TRUE(chat->loading());
 }
 
 TEST_F(ViewPaging, AMessageTheChatCoreStillHoldsUnreadIsShownOnce) {

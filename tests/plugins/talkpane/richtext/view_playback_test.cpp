@@ -36,6 +36,7 @@ public:
     void vmsg_stop() override { note(L"vmsg_stop"); }
     bool vmsg_is_playing() override { return false; }
     int vmsg_get_duration(const wchar_t*) override { return 0; }
+    void forget_callback(qel::player::IPlayEventCallback*) override {}
 };
 
 class marking_im : public view_test::view_im {

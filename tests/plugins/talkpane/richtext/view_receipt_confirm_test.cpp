@@ -1,6 +1,6 @@
-// Confirming a receipt from the conversation view: the reply goes out as a receipt packet, and
-// the receipt is stored as signed only when the service took the reply; a refused reply gives
-// the confirm button back.
+// Messages sent again from the conversation view. Confirming a receipt: the reply goes out as a
+// receipt packet, and the receipt is stored as signed only when the service took the reply; a
+// refused reply gives the confirm button back. A failed message resent takes its separator along.
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
@@ -8,6 +8,7 @@
 
 #include "chat_view_fixture.h"
 #include "interface/pub/chat_send_result.h"
+#include "talkpane/richtext/marker_items.h"
 #include "talkpane/richtext/sign_item.h"
 #include "talkpane/send_pipeline.h"
 #include "talkpane/tracked_threads.h"
@@ -17,22 +18,23 @@ namespace {
 using namespace view_test;
 namespace spm = qel::talkpane::session_pack_manager;
 
-// The bridge's side: the stored receipt, the messages sent (request ids 1, 2, ...) and the
-// extend data of each message.
+// The bridge's side: the stored receipt r1 and the plain text "plain", the messages sent (request
+// ids 1, 2, ...) and the extend data of each message; it makes no message while `refuse_create`.
 class receipt_im : public view_im {
 public:
     std::shared_ptr<parlo::types::MessageItem> GetMessageById(const std::wstring& msg_id) override {
-        if (msg_id != L"r1") return nullptr;
+        if (msg_id != L"r1" && msg_id != L"plain") return nullptr;
         auto message = std::make_shared<parlo::types::MessageItem>(
-            L"r1", 7, parlo::types::SessionType::User, 7, 1, parlo::types::MessageType::MSG_TYPE_RICH_TEXT);
+            msg_id, 7, parlo::types::SessionType::User, 7, 1, parlo::types::MessageType::MSG_TYPE_RICH_TEXT);
         auto content = std::make_shared<parlo::types::MessageRichText>();
         content->items.push_back(parlo::types::RichTextElement(L"请确认"));
-        content->extData = R"({"type":1,"signstat":0})";
+        if (msg_id == L"r1") content->extData = R"({"type":1,"signstat":0})";
         message->content = content;
         return message;
     }
     std::shared_ptr<parlo::types::MessageItem> CreateMessage(
         uint32_t session, uint32_t, std::shared_ptr<parlo::types::MessageContent> content) override {
+        if (refuse_create) return nullptr;
         auto message = std::make_shared<parlo::types::MessageItem>(
             L"out-" + std::to_wstring(++created), session, parlo::types::SessionType::User, 1, 1,
             parlo::types::MessageType::MSG_TYPE_RICH_TEXT);
@@ -61,6 +63,7 @@ public:
     std::map<std::wstring, std::string> extend;
     int stored = 0;
     int created = 0;
+    bool refuse_create = false;
 };
 
 class ReceiptConfirm : public ClockedViewWindow<receipt_im> {
@@ -70,15 +73,27 @@ protected:
         chat = new CBubbleChatCtl;
         window->find<CContainerUI>(L"root")->Add(chat);
         chat->SetChatSession(0, L"7");
-        auto receipt = std::make_shared<qel::talkpane::packet_sign>();
-        receipt->MsgId = L"r1";
-        receipt->SenderId = L"7";
-        receipt->SessionId = L"7";
-        receipt->MsgTime = static_cast<int64_t>(base_) * 1000000;
-        receipt->Elements.push_back(text(L"请确认"));
-        chat->InsertMessage(receipt, false, true, false, true, false);
+        item = receipt(L"r1");
+    }
+    // A receipt row of another sender waiting for its confirmation.
+    CSignItem* receipt(const std::wstring& msg_id) {
+        auto packet = std::make_shared<qel::talkpane::packet_sign>();
+        packet->MsgId = msg_id;
+        packet->SenderId = L"7";
+        packet->SessionId = L"7";
+        packet->MsgTime = static_cast<int64_t>(base_) * 1000000;
+        packet->Elements.push_back(text(L"请确认"));
+        chat->InsertMessage(packet, false, true, false, true, false);
         layout();
-        item = dynamic_cast<CSignItem*>(FindMsgItem(*chat, L"r1"));
+        return dynamic_cast<CSignItem*>(FindMsgItem(*chat, msg_id));
+    }
+    void press_confirm(CSignItem* row) {
+        RichItemNotify notify;
+        notify.sender = row;
+        notify.action = 0;
+        notify.hit_kind = 7;
+        notify.data = CSignItem::kConfirmButton;
+        chat->OnItemEvent(notify);
     }
     void TearDown() override {
         qel::talkpane::worker_threads().join_all();
@@ -86,13 +101,8 @@ protected:
     }
     // The confirm button pressed, and the reply handed to the bridge.
     uint32_t confirm() {
-        RichItemNotify notify;
-        notify.sender = item;
-        notify.action = 0;
-        notify.hit_kind = 7;
-        notify.data = CSignItem::kConfirmButton;
         const size_t before = im_.sent_count();
-        chat->OnItemEvent(notify);
+        press_confirm(item);
         EXPECT_TRUE(uitest::pump_until([&] { return im_.sent_count() == before + 1; }, 5000));
         return static_cast<uint32_t>(im_.sent_count());
     }
@@ -127,6 +137,65 @@ TEST_F(ReceiptConfirm, ARefusedReplyGivesTheButtonBackAndAnAcceptedOneStoresTheR
     ASSERT_TRUE(uitest::pump_until([&] { return im_.stored == 1; }));
     EXPECT_EQ(im_.extend[L"r1"], R"({"IsSign":true})");
     EXPECT_FALSE(item->FindConfirmButton()->IsEnabled());
+}
+
+TEST_F(ReceiptConfirm, AReplyThatCannotBeSentLeavesTheReceiptToConfirm) {
+    const struct {
+        const wchar_t* msg_id;
+        bool refuse_create;
+        const char* why;
+    } cases[] = {
+        {L"gone", false, "the bridge lacks the message"},
+        {L"plain", false, "the message is no receipt"},
+        {L"r1", true, "the bridge makes no message of the reply"},
+    };
+    const std::wstring confirm_text = CLanguageUI::GetString(L"frame_chat", L"chat_content_confirmsign").str();
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.why);
+        CSignItem* row = std::wstring(each.msg_id) == L"r1" ? item : receipt(each.msg_id);
+        ASSERT_NE(row, nullptr);
+        ASSERT_NE(row->FindConfirmButton(), nullptr);
+        im_.refuse_create = each.refuse_create;
+        press_confirm(row);
+        EXPECT_TRUE(row->FindConfirmButton()->IsEnabled()) << "still to confirm";
+        EXPECT_EQ(row->FindConfirmButton()->GetText().str(), confirm_text);
+        EXPECT_EQ(chat->pending_confirmations(), 0u);
+    }
+    im_.refuse_create = false;
+    // The sentinel: a reply that can be sent goes out, and it is the only one.
+    confirm();
+    EXPECT_EQ(im_.sent_count(), 1u);
+    EXPECT_FALSE(item->FindConfirmButton()->IsEnabled());
+}
+
+using Resend = ReceiptConfirm;
+
+TEST_F(Resend, AResentMessageTakesTheSeparatorItStoodAloneUnder) {
+    auto failed = std::make_shared<qel::talkpane::packet_message>();
+    failed->MsgId = L"plain";
+    failed->SenderId = L"1001";
+    failed->SessionId = L"7";
+    failed->MsgTime = (static_cast<int64_t>(base_) - 3600) * 1000000;
+    failed->Elements.push_back(text(L"请确认"));
+    ASSERT_TRUE(chat->InsertMessage(failed, true, false, true, true, false));
+    layout();
+    const auto separators = [&] {
+        int count = 0;
+        for (int i = 0; i < chat->GetCount(); ++i) count += dynamic_cast<CTimeItem*>(chat->GetItemAt(i)) != nullptr;
+        return count;
+    };
+    ASSERT_EQ(separators(), 2) << "an hour apart";
+
+    RichItemNotify notify;
+    notify.sender = dynamic_cast<CControlUI*>(FindMsgItem(*chat, L"plain"));
+    notify.action = 0;
+    notify.hit_kind = 6;
+    notify.data = L"resend";
+    chat->OnItemEvent(notify);
+    ASSERT_TRUE(uitest::pump_until([&] { return im_.sent_count() == 1; }));
+    layout();
+    EXPECT_NE(FindMsgItem(*chat, L"plain"), nullptr) << "shown again as sent now";
+    EXPECT_EQ(separators(), 1) << "no separator is left over nothing";
 }
 
 }  // namespace

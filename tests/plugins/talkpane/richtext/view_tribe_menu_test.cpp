@@ -1,5 +1,6 @@
-// The conversation view's head menu in a tribe with the real global data: the forbid entries
-// follow the signed-in user's role and the member's, and choosing one asks the frame to mute.
+// The conversation view in a tribe with the real global data: the head menu's forbid entries
+// follow the signed-in user's role and the member's, and choosing one asks the frame to mute; a
+// message the view cannot show names its sender as the tribe does.
 #include <gtest/gtest.h>
 #include <uilib/menu.h>
 
@@ -9,6 +10,7 @@
 #include "talkpane/local_events.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
 #include "talkpane/richtext/message_placement.h"
+#include "talkpane/richtext/notice_items.h"
 
 namespace {
 
@@ -75,6 +77,22 @@ TEST_F(ViewTribeMenu, AMemberOfRoleZeroNeverSeesTheForbidEntries) {
     CBubbleChatCtl chat;
     chat.SetChatSession(3, L"300");
     EXPECT_TRUE(forbid_entries(chat, L"2001").empty());
+}
+
+TEST_F(ViewTribeMenu, AMessageTheViewCannotShowNamesItsSenderByTheTribesName) {
+    add_group({300, 0, 0, true, {{1001, 0}, {2001, 0, L"小王"}}});
+    CBubbleChatCtl chat;
+    chat.SetChatSession(3, L"300");
+    auto packet = std::make_shared<qel::talkpane::packet_unknown>();
+    packet->PacketType = 3000;
+    packet->MsgId = L"later";
+    packet->SenderId = L"2001";
+    packet->SessionId = L"300";
+    packet->MsgTime = 1;
+    ASSERT_TRUE(chat.InsertMessage(packet, false, true, false, true, false));
+    auto* line = dynamic_cast<CSysMsgItem*>(chat.GetItemAt(chat.GetCount() - 1));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(std::wstring(line->GetText().GetData()), L"小王 发来一条当前版本无法显示的消息");
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <memory>
+#include <uilib/dispatcher.h>
 
 namespace uitest {
 
@@ -42,6 +44,12 @@ void take_back_quit() {
         quit.start(0);
         QCoreApplication::exec();
     }
+}
+
+bool pump_posted(int timeoutMs) {
+    auto done = std::make_shared<bool>(false);
+    UiLib::Dispatcher::Post([done] { *done = true; });
+    return pump_until([&] { return *done; }, timeoutMs);
 }
 
 void mouse_at(UiLib::CWindowWnd& window, QEvent::Type type, UiLib::POINT pt) {

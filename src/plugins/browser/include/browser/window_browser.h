@@ -70,6 +70,10 @@ private:
     void on_tabs_size();
     // Shows the window (restored, maximised when asked) in front.
     void bring_forward(bool maximise);
+    // Closes at once without running downloads; else asks (posted) whether to cancel them.
+    void close_when_confirmed();
+    // The question itself: true to close now; "close all the same" cancels the downloads and
+    // closes once the last has reported.
     bool confirm_close();
 
     UiLib::CContainerUI* tabs_ = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -84,7 +85,11 @@ private:
     DownLoadTaskInfo* live_task(uint32_t taskid);
     void store(const DownLoadTaskInfo& task, bool update);
     void set_icon_mark(UiLib::CControlUI* item, DownLoadTaskInfo::ItemStatus status);
-    void on_cancel_clicked(UiLib::Browser::CListContainerElementExUI* item);
+    // A box asked for by a click runs once the click has returned (its own loop must not run
+    // while the clicked row or button is on the stack), and only while this window still shows.
+    void later(std::function<void(wnd_downloader&)> action);
+    // The row of `create_time` (download `taskid`) cancelled once the user confirms.
+    void on_cancel_clicked(uint64_t create_time, uint32_t taskid);
     void on_clear_clicked();
 
     UiLib::EventHandler on_sign_in_;

@@ -8,6 +8,8 @@
 #include <uilib/virtual_window.h>
 #include <vector>
 
+#include "framework_ui/event_handlers.h"
+
 namespace qel::glb {
 class itribe_info;
 }
@@ -65,7 +67,6 @@ private:
     // The add-member step posted after the click.
     void DoAddMember();
     void register_events();
-    void unregister_events();
 
     void on_group_members(UiLib::EventArgs& args);
     void on_face_changed(UiLib::EventArgs& args);
@@ -97,8 +98,8 @@ private:
     glb::itribe_info* tribe_ = nullptr;
     bool add_pending_ = false;
     std::vector<uint32_t> requests_;
-    UiLib::EventHandler members_handler_, face_handler_, presence_handler_, user_info_handler_,
-        member_handler_, group_handler_, offline_handler_, invitation_handler_, ent_handler_, groups_handler_;
+    // Last: the handlers go before anything they use.
+    std::unique_ptr<kx::event_handlers> events_;
 };
 
 }  // namespace qel::homeview

@@ -20,7 +20,6 @@ public:
 
     // "ihomeview_interface" only, without a reference (the object ignores them).
     bool query_interface(void** out, const wchar_t* name) override;
-    int32_t dec_ref() override;
     bool on_regist(kx::regist_info* info, kx::regist_out* out) override;
     void on_unregist() override;
     int32_t on_event(int32_t event_type, int32_t event_id, intptr_t wparam, intptr_t lparam,

@@ -20,7 +20,6 @@ public:
     ~dll_object() override;
 
     bool query_interface(void** out, const wchar_t* name) override;
-    int32_t dec_ref() override;
     bool on_regist(kx::regist_info* info, kx::regist_out* out) override;
     void on_unregist() override;
     int32_t on_message(intptr_t, intptr_t, intptr_t) override { return -1; }

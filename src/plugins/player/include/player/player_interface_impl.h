@@ -23,6 +23,7 @@ public:
     void vmsg_stop() override;
     bool vmsg_is_playing() override;
     int vmsg_get_duration(const wchar_t* path) override;
+    void forget_callback(IPlayEventCallback* callback) override;
 };
 
 }  // namespace qel::player

@@ -23,6 +23,9 @@ public:
     bool play(const wchar_t* path, IPlayEventCallback* callback);
     // Ends the playback without telling its callback.
     void stop();
+    // A playback of `callback` stops as by stop, its end timer with it, and the callback is
+    // dropped: nothing reaches it afterwards.
+    void forget(IPlayEventCallback* callback);
     bool is_playing();
     // The file's length in whole seconds, read without touching what plays; 0 without the play
     // library or for a file that holds no audio.

@@ -26,7 +26,6 @@ public:
     ~dll_object() override;
 
     bool query_interface(void** out, const wchar_t* name) override;
-    int32_t dec_ref() override;
     bool on_regist(kx::regist_info* info, kx::regist_out* out) override;
     int32_t on_event(int32_t event_type, int32_t event_id, intptr_t wparam, intptr_t lparam,
                      kx::event_param* param) override;

@@ -42,13 +42,6 @@ dll_object::~dll_object() {
     release_field(services_.im);
 }
 
-int32_t dll_object::dec_ref() {
-    // Only release gives back the module object's references; after each the module logs no more.
-    const int32_t left = dll_object_base::dec_ref();
-    log_interface::instance()->detach();
-    return left;
-}
-
 template <class T>
 T* dll_object::ask(const wchar_t* module_id, const wchar_t* name, const wchar_t* logged_module, int32_t level,
                    const wchar_t* logged_name) {

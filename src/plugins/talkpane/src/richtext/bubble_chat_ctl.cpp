@@ -101,6 +101,8 @@ CBubbleChatCtl::~CBubbleChatCtl() {
     RemoveRefreshEvents();
     RemovePagingEvents();
     RemoveSignEvents();
+    // The player keeps this view as the callback of what it plays; its end timer must not reach it.
+    if (m_player) m_player->forget_callback(this);
     // The bar stays in the parent layout; it must not reach back to a view that is gone.
     if (m_pNewMsgTip) m_pNewMsgTip->SetView(nullptr);
 }
@@ -342,9 +344,8 @@ bool CBubbleChatCtl::InsertUnknownMsg(const qel::talkpane::packet_ptr& packet, b
     if (own) {
         text = ExpandText(L"message_cef_ctrl", L"send_unknown_message");
     } else {
-        const std::wstring name = qel::talkpane::get_session_name(kSingleChat, packet->SenderId);
         text = qel::talkpane::file_sending::fill_text(ExpandText(L"message_cef_ctrl", L"recv_unknown_message"),
-                                                      {name});
+                                                      {SenderName(packet->SenderId, m_nChatType == kTribeChat)});
     }
     return InsertNoticeMsg(packet, text, 2, history, true);
 }
@@ -469,10 +470,7 @@ void CBubbleChatCtl::OnEventExtendData(EventArgs& args) {
     auto* item = dynamic_cast<CSignItem*>(FindMsgItem(*this, result->msgId));
     if (!item) return;
     item->m_nSignType = sign_confirmed;
-    if (CRichButton* button = item->FindConfirmButton()) {
-        button->SetText(item->m_sSignedText.c_str());
-        DisableAsSigned(button);
-    }
+    item->ShowSigned();
     NeedUpdate();
 }
 

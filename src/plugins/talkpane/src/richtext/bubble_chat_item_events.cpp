@@ -220,11 +220,6 @@ void CBubbleChatCtl::OnRowButton(RichItemNotify& notify) {
                 if (GetManager()) GetManager()->SendNotify(link, L"click");
             }
     } else if (notify.data == CSignItem::kConfirmButton) {
-        auto* receipt = dynamic_cast<CSignItem*>(notify.sender);
-        if (CRichButton* button = receipt ? receipt->FindConfirmButton() : nullptr) {
-            button->SetText(receipt->m_sSignedText.c_str());
-            DisableAsSigned(button);
-        }
         on_script_sign(m_menu.msg_id);
     }
 }

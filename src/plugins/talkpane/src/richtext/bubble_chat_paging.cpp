@@ -77,16 +77,27 @@ bool CBubbleChatCtl::RequestHistoryPage(bool above, bool first) {
 }
 
 bool CBubbleChatCtl::RequestOlderPage() {
-    auto* row = dynamic_cast<CCheckMoreItem*>(FindItemByUserData(*this, L"check_more"));
+    return RequestNextPage(true);
+}
+
+bool CBubbleChatCtl::RequestNextPage(bool above) {
     if (m_bLoading) {
         QEL_LOG(QEL_BUG | QEL_LM_INFO, L"checkmore front but is loading!");
         return false;
     }
-    if (row) row->SetLoading(true);
-    m_sAboveAnchor = FirstMessageId(*this, false);
-    m_bPageAbove = true;
+    if (above) {
+        if (auto* row = dynamic_cast<CCheckMoreItem*>(FindItemByUserData(*this, L"check_more"))) row->SetLoading(true);
+        m_sAboveAnchor = FirstMessageId(*this, false);
+    } else {
+        m_sBelowAnchor = FirstMessageId(*this, true);
+    }
+    m_bPageAbove = above;
     m_bLoading = true;
-    return RequestHistoryPage(true, false);
+    if (RequestHistoryPage(above, false)) return true;
+    // No answer will come to end the loading: the view stays as it was, ready to be asked again.
+    m_bLoading = false;
+    if (above) ShowCheckMoreLoading(true, false, true);
+    return false;
 }
 
 // The bottom gesture's place and count are the process's, shared by every view.
@@ -104,25 +115,14 @@ void CBubbleChatCtl::WheelAtBottomGesture() {
         if (state.previous.cy == range.cy) {
             if (state.counter >= 2) {
                 state.counter = 0;
-                OnWheelAtBottom();
+                // Later messages are paged in while the view does not reach the newest.
+                if (!m_bNewestReached) RequestNextPage(false);
             } else {
                 ++state.counter;
             }
         }
     }
     state.previous = position;
-}
-
-void CBubbleChatCtl::OnWheelAtBottom() {
-    if (m_bLoading) {
-        QEL_LOG(QEL_BUG | QEL_LM_INFO, L"checkmore front but is loading!");
-        return;
-    }
-    if (m_bNewestReached) return;
-    m_sBelowAnchor = FirstMessageId(*this, true);
-    m_bPageAbove = false;
-    m_bLoading = true;
-    RequestHistoryPage(false, false);
 }
 
 void CBubbleChatCtl::OnGetMsgSucc(EventArgs& args) {

@@ -61,7 +61,9 @@ void CBubbleChatCtl::on_script_sign(const std::wstring& msg_id) {
         QEL_LOG(QEL_BUG | QEL_LM_ERROR, L"on_script_sign messageItem is null!");
         return;
     }
-    // The receipt counts as signed only once the service took the reply.
+    // The button shows the receipt signed once the reply goes to the send; it counts as signed
+    // only once the service took the reply.
+    if (auto* receipt = dynamic_cast<CSignItem*>(FindMsgItem(*this, msg_id))) receipt->ShowSigned();
     m_pendingSigns[outgoing->MsgId] = msg_id;
     spm::send_message_async(m_nChatType, outgoing, item);
     // The shown reply is the sent message: its send result reaches its bubble.
@@ -101,7 +103,7 @@ void CBubbleChatCtl::ResendMessage(const std::wstring& msg_id) {
     const qel::talkpane::packet_ptr packet = qel::talkpane::data_manager::find_packet(msg_id);
     if (!packet) return;
     spm::ResendMessage(msg_id, packet, m_nChatType);
-    if (CControlUI* old = FindMsgItem(*this, msg_id)) Remove(old);
+    RemoveMsgItem(*this, msg_id);
     InsertMessage(packet, true, true, false, true, true);
 }
 

@@ -10,6 +10,9 @@ namespace {
 // The faces the chat skin names are not installed here; the installed CJK face draws in their place
 // (the same fallback the chat windows rely on), while the cache keeps the names callers ask for.
 constexpr const char* kInstalledCjkFace = "WenQuanYi Micro Hei";
+// The faces of the start fonts, the only ones the cache holds.
+constexpr const wchar_t* kDefaultFace = L"微软雅黑";
+constexpr const wchar_t* kHimalayaFace = L"Microsoft Himalaya";
 
 std::shared_ptr<const QFont> make_font(const std::wstring& face, int size, bool underline) {
     auto font = std::make_shared<QFont>();
@@ -40,11 +43,11 @@ CFontManager& CFontManager::instance() {
 
 CFontManager::CFontManager() : fonts_(8) {
     fonts_.max_load_factor(1.0f);
-    AddFont(L"微软雅黑", 12, false);
-    AddFont(L"微软雅黑", 14, false);
-    AddFont(L"微软雅黑", 14, true);
-    AddFont(L"Microsoft Himalaya", 12, false);
-    AddFont(L"Microsoft Himalaya", 14, false);
+    AddFont(kDefaultFace, 12, false);
+    AddFont(kDefaultFace, 14, false);
+    AddFont(kDefaultFace, 14, true);
+    AddFont(kHimalayaFace, 12, false);
+    AddFont(kHimalayaFace, 14, false);
 }
 
 CFontManager::~CFontManager() = default;
@@ -72,7 +75,11 @@ bool CFontManager::AddFont(const wchar_t* face, int size, bool underline) {
 }
 
 font_handle CFontManager::PlainFont(const wchar_t* face, int size) {
-    if (const font_handle font = GetFont(face, size, false, false, false)) return font;
-    AddFont(face, size, false);
-    return GetFont(face, size, false, false, false);
+    // A sender may name any face: only the start fonts' faces are kept, so messages never grow
+    // the process's fonts by more than their sizes in those faces.
+    const std::wstring named = face ? face : L"";
+    const wchar_t* kept = named == kHimalayaFace ? kHimalayaFace : kDefaultFace;
+    if (const font_handle font = GetFont(kept, size, false, false, false)) return font;
+    AddFont(kept, size, false);
+    return GetFont(kept, size, false, false, false);
 }

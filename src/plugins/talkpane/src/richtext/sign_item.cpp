@@ -26,6 +26,13 @@ void DisableAsSigned(CRichButton* button) {
     button->SetDisabledTextColor(kDisabledText);
 }
 
+void CSignItem::ShowSigned() {
+    CRichButton* button = FindConfirmButton();
+    if (!button) return;
+    button->SetText(m_sSignedText.c_str());
+    DisableAsSigned(button);
+}
+
 CDuiString CSignItem::GetSummaryText() {
     return CLanguageUI::GetString(L"frame_chat", L"chat_content_texttype_sign");
 }

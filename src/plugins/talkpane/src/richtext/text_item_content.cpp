@@ -5,7 +5,6 @@
 #include <uilib/language.h>
 #include <uilib/paint_manager.h>
 
-#include "interface/log_interface.h"
 #include "talkpane/face_manager.h"
 #include "talkpane/richtext/rich_text_ui.h"
 #include "talkpane/richtext/text_item.h"
@@ -235,14 +234,8 @@ void CTextItem::MsgConfigure() {
     m_nInfoKind = 1;
     m_sFontFace = m_msgConfig.font_face.empty() ? L"微软雅黑" : m_msgConfig.font_face;
     m_nFontSize = (m_msgConfig.font_size >= 12 && m_msgConfig.font_size <= 16) ? m_msgConfig.font_size : 14;
-    font_handle font =
-        CFontManager::instance().GetFont(m_sFontFace.c_str(), m_nFontSize, false, false, false);
-    if (!font) {
-        QEL_LOG_ERROR(L"MsgConfig. fail! m_hFont is null. fontfamily=%ls, font size=%d", m_sFontFace.c_str(),
-                      m_nFontSize);
-        font = CFontManager::instance().GetFont(L"微软雅黑", 14, false, false, false);
-    }
-    SetFont(font);
+    // Sizes 13, 15 and 16 have no start font: each is made at its first message and kept.
+    SetFont(CFontManager::instance().PlainFont(m_sFontFace.c_str(), m_nFontSize));
     if (m_msgConfig.direction == side_own || m_msgConfig.direction == side_other)
         SetSide(m_msgConfig.direction);
     SetSendState(m_msgConfig.status == 2 ? send_state_failed : send_state_sent);

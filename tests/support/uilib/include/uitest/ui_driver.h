@@ -16,6 +16,9 @@ void pump_for(int ms);
 // Takes back an application quit a case asked for (a window's `Exit`): once asked, every later
 // loop of the process returns at once, so a later case's modal windows would never run.
 void take_back_quit();
+// Runs the UI loop until a task posted to the UI thread now has run, so that every task posted
+// before it (a click's posted step, say) has run too; false when it did not come in time.
+bool pump_posted(int timeoutMs = 5000);
 
 // One mouse event at a client point: MouseMove, or a left-button MouseButtonPress/Release.
 void mouse_at(UiLib::CWindowWnd& window, QEvent::Type type, UiLib::POINT pt);

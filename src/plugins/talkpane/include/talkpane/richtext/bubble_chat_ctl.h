@@ -200,7 +200,9 @@ public:
     bool CopyMenuContent();
     void OpenImageViewer(const std::wstring& path, const std::wstring& msg_id, int64_t msg_time);
     // The receipt's confirmation: the reply is sent, and only once the service took it is the
-    // receipt stored as signed ("IsSign"); a refused reply gives the confirm button back.
+    // receipt stored as signed ("IsSign"); a refused reply gives the confirm button back. The
+    // button greys out only when the reply went to the send (not when the bridge lacks the
+    // receipt, it is no receipt or no message could be made of the reply).
     void on_script_sign(const std::wstring& msg_id);
     void on_reload_msg(const std::wstring& msg_id, bool own, bool history);
     void ResendMessage(const std::wstring& msg_id);
@@ -309,7 +311,9 @@ private:
     };
     static BottomWheel& BottomWheelState();
     void WheelAtBottomGesture();
-    void OnWheelAtBottom();
+    // The next page above or below the shown messages (none while one loads), loading until its
+    // answer; false, and nothing loading, when the request could not start.
+    bool RequestNextPage(bool above);
     // The refreshes of shown messages (chat events 12, 13, 29, 34, 35, 46; names, pictures, members).
     void RegisterRefreshEvents();
     void RemoveRefreshEvents();

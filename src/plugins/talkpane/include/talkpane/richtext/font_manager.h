@@ -43,7 +43,8 @@ public:
     font_handle GetFont(const wchar_t* face, int size, bool bold, bool underline, bool italic) const;
     // Makes and caches the regular, upright font unless the identity is cached already.
     bool AddFont(const wchar_t* face, int size, bool underline);
-    // The plain font of `face` and `size` (no bold, underline or italic), added at its first ask.
+    // The plain font of `face` and `size` (no bold, underline or italic), added at its first ask; a
+    // face other than the start fonts' is drawn in the default face ("微软雅黑") and never kept.
     font_handle PlainFont(const wchar_t* face, int size);
 
 private:

@@ -27,6 +27,8 @@ public:
     // Adds the confirm button, or sets up the one there is; mode 4 shows it disabled.
     bool AddConfirmButton(int mode, LPCTSTR text);
     CRichButton* FindConfirmButton() const;
+    // The confirm button, when there is one, shows the signed text greyed out.
+    void ShowSigned();
     void LayoutButtons();
     const std::vector<std::unique_ptr<RichButtonRecord>>& Buttons() const { return m_aButtons; }
 
