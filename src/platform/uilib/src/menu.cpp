@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QWidget>
 #include <algorithm>
+#include <memory>
 
 #include "attributes.h"
 #include "geometry.h"
@@ -389,15 +390,33 @@ CMenuWnd* CMenuWnd::TopMenu() {
 
 void CMenuWnd::Choose(CMenuElementUI* element) {
     const CDuiString name = element->GetName();
+    // Off the screen before anyone hears of the choice: a handler may show a box or open a
+    // window, and the user's next click is for that, not for a popup still holding the mouse.
+    for (CMenuWnd* menu = TopMenu(); menu; menu = menu->m_pSubMenu) {
+        menu->ShowWindow(false);
+    }
+    // A handler's modal loop may close the menu, which deletes it: after each call out nothing
+    // here runs unless it is still there (were this one gone, its parents would be gone first).
+    const std::weak_ptr<int> alive = m_life;
     if (element->IsCheckItem()) {
-        element->SetChecked(!element->GetChecked());
+        const bool checked = !element->GetChecked();
+        element->SetChecked(checked);
         if (m_pCallback) {
-            m_pCallback->OnMenuItemCheckedChange(name.GetData(), element->GetChecked());
+            m_pCallback->OnMenuItemCheckedChange(name.GetData(), checked);
+            if (alive.expired()) {
+                return;
+            }
         }
     }
     m_PaintManager.SendNotify(element, L"itemclick");
+    if (alive.expired()) {
+        return;
+    }
     if (m_pCallback) {
         m_pCallback->OnMenuItemClick(name.GetData());
+        if (alive.expired()) {
+            return;
+        }
     }
     TopMenu()->Close(IDOK);
 }

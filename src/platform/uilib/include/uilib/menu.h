@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "uilib/list.h"
@@ -133,6 +134,8 @@ private:
     CMenuWnd* m_pSubMenu = nullptr;
     // OnMenuCreate was called: OnMenuClose follows at the end.
     bool m_bAnnounced = false;
+    // Expires with this object: what runs after a call out sees whether the menu is still there.
+    std::shared_ptr<int> m_life = std::make_shared<int>(0);
 };
 
 }  // namespace UiLib
