@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QWidget>
 #include <algorithm>
-#include <memory>
 
 #include "attributes.h"
 #include "geometry.h"
@@ -396,25 +395,27 @@ void CMenuWnd::Choose(CMenuElementUI* element) {
         menu->ShowWindow(false);
     }
     // A handler's modal loop may close the menu, which deletes it: after each call out nothing
-    // here runs unless it is still there (were this one gone, its parents would be gone first).
-    const std::weak_ptr<int> alive = m_life;
+    // here runs unless its handle (never reused) still names a window (were this one gone, its
+    // parents would be gone first).
+    const HWND self = GetHWND();
+    const auto gone = [self] { return !IsWindow(self); };
     if (element->IsCheckItem()) {
         const bool checked = !element->GetChecked();
         element->SetChecked(checked);
         if (m_pCallback) {
             m_pCallback->OnMenuItemCheckedChange(name.GetData(), checked);
-            if (alive.expired()) {
+            if (gone()) {
                 return;
             }
         }
     }
     m_PaintManager.SendNotify(element, L"itemclick");
-    if (alive.expired()) {
+    if (gone()) {
         return;
     }
     if (m_pCallback) {
         m_pCallback->OnMenuItemClick(name.GetData());
-        if (alive.expired()) {
+        if (gone()) {
             return;
         }
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <vector>
 
 #include "uilib/list.h"
@@ -134,8 +133,6 @@ private:
     CMenuWnd* m_pSubMenu = nullptr;
     // OnMenuCreate was called: OnMenuClose follows at the end.
     bool m_bAnnounced = false;
-    // Expires with this object: what runs after a call out sees whether the menu is still there.
-    std::shared_ptr<int> m_life = std::make_shared<int>(0);
 };
 
 }  // namespace UiLib
