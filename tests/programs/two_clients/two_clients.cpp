@@ -32,6 +32,30 @@ std::vector<demo_account> read_accounts(const fs::path& listing) {
     return found;
 }
 
+// Names `runtime` as this process's runtime folder while it lives (nothing for an empty path), so
+// the windows a copy published there are found.
+class runtime_scope {
+public:
+    explicit runtime_scope(const fs::path& runtime) : active_(!runtime.empty()) {
+        if (!active_) return;
+        if (const char* old = std::getenv("XDG_RUNTIME_DIR")) old_ = old;
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
+    ~runtime_scope() {
+        if (!active_) return;
+        if (old_)
+            setenv("XDG_RUNTIME_DIR", old_->c_str(), 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
+    }
+    runtime_scope(const runtime_scope&) = delete;
+    runtime_scope& operator=(const runtime_scope&) = delete;
+
+private:
+    bool active_;
+    std::optional<std::string> old_;
+};
+
 }  // namespace
 
 bool xdotool(const std::vector<std::string>& arguments) {
@@ -40,7 +64,8 @@ bool xdotool(const std::vector<std::string>& arguments) {
     return peers::run_tool(command, "/dev/null");
 }
 
-client::client(const fs::path& program, const fs::path& home, int scale) {
+client::client(const fs::path& program, const fs::path& home, const fs::path& runtime, int scale)
+    : runtime_(runtime) {
     running_copy::options how;
     how.on_display = true;
     how.environment = {{"HOME", home.string()},
@@ -50,6 +75,7 @@ client::client(const fs::path& program, const fs::path& home, int scale) {
                        {"UILIB_CONTROL_PLACES", "1"},
                        // The engine's sandbox cannot run as root (the tests' user here).
                        {"QTWEBENGINE_DISABLE_SANDBOX", "1"}};
+    if (!runtime.empty()) how.environment.emplace_back("XDG_RUNTIME_DIR", runtime.string());
     copy_ = std::make_unique<running_copy>(program, how);
 }
 
@@ -94,6 +120,7 @@ bool client::key(const std::string& keys) {
 }
 
 bool client::open_chat(std::uint32_t user) {
+    const runtime_scope where(runtime_);
     const auto main_window = published_window(L"ferlo_main", copy_->pid(), 20s);
     if (!main_window) return false;
     const std::wstring text = L"chat?user_id=" + std::to_wstring(user) + L"&inner_id=1";
@@ -136,6 +163,16 @@ void TwoClients::TearDown() {
 
 std::unique_ptr<client> TwoClients::sign_in(const demo_account& account, int scale) {
     const fs::path home = folder_.path() / ("home-" + std::to_string(account.user));
+    // Another copy of the machine (a user's own, another test run's) may be signed in as the same
+    // account: its sign-in lock and windows are elsewhere.
+    const fs::path runtime = home / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    return sign_in_at(account, home, runtime, scale);
+}
+
+std::unique_ptr<client> TwoClients::sign_in_at(const demo_account& account, const fs::path& home,
+                                               const fs::path& runtime, int scale) {
     fs::create_directories(home);
     // The login window offers the account, as `make run` has it offered.
     const std::string env = "HOME=" + home.string();
@@ -143,11 +180,19 @@ std::unique_ptr<client> TwoClients::sign_in(const demo_account& account, int sca
                                  "XDG_DATA_HOME=" + (home / ".local/share").string(), DEMO_LOGIN_PROGRAM,
                                  dist_.string(), account.login, std::to_string(account.user)},
                                 (folder_.path() / "demo-login.log").string()));
-    auto signed_in = std::make_unique<client>(dist_ / "bin/Mirvo", home, scale);
+    auto signed_in = std::make_unique<client>(dist_ / "bin/Mirvo", home, runtime, scale);
     EXPECT_TRUE(signed_in->click("ferlo_login", "edit_password")) << signed_in->copy().output();
     EXPECT_TRUE(signed_in->type(account.password));
     EXPECT_TRUE(signed_in->click("ferlo_login", "btn_login"));
-    EXPECT_TRUE(signed_in->copy().wait_for("dlg_login::show_main_wnd() close", 60s)) << signed_in->copy().output();
+    // Signed in, or refused as signed in on this machine already (no use waiting for more).
+    const auto ended = [&] {
+        const std::string& out = signed_in->copy().output();
+        return out.find("dlg_login::show_main_wnd() close") != std::string::npos ||
+               out.find("process_mutex::IsUserLogin(): already login") != std::string::npos;
+    };
+    EXPECT_TRUE(signed_in->copy().wait_until(ended, 60s) &&
+                signed_in->copy().occurrences("dlg_login::show_main_wnd() close") > 0)
+        << signed_in->copy().output();
     return signed_in;
 }
 

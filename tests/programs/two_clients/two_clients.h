@@ -42,8 +42,11 @@ bool xdotool(const std::vector<std::string>& arguments);
 // One signed-in copy.
 class client {
 public:
-    // `scale`: Qt's scale factor of the copy's windows (1 or 2).
-    client(const std::filesystem::path& program, const std::filesystem::path& home, int scale);
+    // `scale`: Qt's scale factor of the copy's windows (1 or 2). `runtime`: the copy's runtime
+    // folder (its locks and addressable windows); empty: the one of the machine's user, which
+    // this process has too.
+    client(const std::filesystem::path& program, const std::filesystem::path& home,
+           const std::filesystem::path& runtime, int scale);
     running_copy& copy() { return *copy_; }
     // The last place the copy wrote for `name` in windows of class `window_class`, once written.
     std::optional<place> place_of(const std::string& window_class, const std::string& name,
@@ -64,6 +67,7 @@ public:
     bool paste_in_chat(std::uint32_t user);
 
 private:
+    std::filesystem::path runtime_;
     std::unique_ptr<running_copy> copy_;
 };
 
@@ -72,8 +76,13 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts a copy in a home of its own and signs it in as `account` through its login window.
+    // Starts a copy in a home and a runtime folder of its own and signs it in as `account`
+    // through its login window.
     std::unique_ptr<client> sign_in(const demo_account& account, int scale = 1);
+    // The same in the home `home` with the runtime folder `runtime` (empty: the machine's, as a
+    // user's own copy has it).
+    std::unique_ptr<client> sign_in_at(const demo_account& account, const std::filesystem::path& home,
+                                       const std::filesystem::path& runtime, int scale = 1);
 
     // The seeded accounts in the listing's order (10001, 10002, ...).
     std::vector<demo_account> accounts;
