@@ -1,5 +1,6 @@
 #include "two_clients.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -65,7 +66,7 @@ bool xdotool(const std::vector<std::string>& arguments) {
 }
 
 client::client(const fs::path& program, const fs::path& home, const fs::path& runtime, int scale)
-    : runtime_(runtime) {
+    : home_(home), runtime_(runtime) {
     running_copy::options how;
     how.on_display = true;
     how.environment = {{"HOME", home.string()},
@@ -79,27 +80,81 @@ client::client(const fs::path& program, const fs::path& home, const fs::path& ru
     copy_ = std::make_unique<running_copy>(program, how);
 }
 
+namespace {
+
+// The place of the line of `key` that starts at `at` in `out`, unless it is empty.
+std::optional<place> place_at(const std::string& out, size_t at, const std::string& key) {
+    if (at == std::string::npos) return std::nullopt;
+    place found;
+    std::istringstream(out.substr(at + key.size(), 64)) >> found.left >> found.top >> found.right >> found.bottom;
+    if (found.right <= found.left || found.bottom <= found.top) return std::nullopt;
+    return found;
+}
+
+std::string place_key(const std::string& window_class, const std::string& name) {
+    return "uilib place: " + window_class + " " + name + " ";
+}
+
+}  // namespace
+
 std::optional<place> client::place_of(const std::string& window_class, const std::string& name,
                                       std::chrono::milliseconds limit) {
-    const std::string key = "uilib place: " + window_class + " " + name + " ";
-    const auto last = [&]() -> std::optional<place> {
-        const std::string& out = copy_->output();
-        const size_t at = out.rfind(key);
-        if (at == std::string::npos) return std::nullopt;
-        place found;
-        std::istringstream(out.substr(at + key.size(), 64)) >> found.left >> found.top >> found.right >>
-            found.bottom;
-        if (found.right <= found.left || found.bottom <= found.top) return std::nullopt;
-        return found;
+    const std::string key = place_key(window_class, name);
+    const auto last = [&] { return place_at(copy_->output(), copy_->output().rfind(key), key); };
+    copy_->wait_until([&] { return last().has_value(); }, limit);
+    return last();
+}
+
+std::optional<place> client::place_since(size_t since, const std::string& window_class, const std::string& name,
+                                         std::chrono::milliseconds limit) {
+    const std::string key = place_key(window_class, name);
+    const auto last = [&] {
+        const size_t at = copy_->output().rfind(key);
+        return place_at(copy_->output(), at != std::string::npos && at >= since ? at : std::string::npos, key);
     };
     copy_->wait_until([&] { return last().has_value(); }, limit);
     return last();
 }
 
-void client::raise() {
-    xdotool({"search", "--onlyvisible", "--pid", std::to_string(copy_->pid()), "windowraise", "%@"});
+std::vector<place> client::places_of(const std::string& window_class, const std::string& name) const {
+    const std::string key = place_key(window_class, name);
+    const std::string& out = copy_->output();
+    std::vector<place> found;
+    for (size_t at = out.find(key); at != std::string::npos; at = out.find(key, at + key.size())) {
+        const std::optional<place> one = place_at(out, at, key);
+        if (one && std::find(found.begin(), found.end(), *one) == found.end()) found.push_back(*one);
+    }
+    return found;
+}
+
+std::vector<std::string> client::windows(const std::string& title) {
+    // What a tool wrote (the tool appends to its output file).
+    const fs::path scratch = home_ / "xdotool.txt";
+    const auto output_of = [&](const std::vector<std::string>& command) {
+        fs::remove(scratch);
+        peers::run_tool(command, scratch.string());
+        return read_text(scratch);
+    };
+    std::vector<std::string> ids;
+    std::istringstream found(output_of({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(copy_->pid())}));
+    for (std::string id; found >> id;)
+        if (title.empty() || output_of({"xdotool", "getwindowname", id}) == title + "\n") ids.push_back(id);
+    return ids;
+}
+
+void client::raise(const std::string& on_top) {
+    // Each window by itself: the search's chained raise leaves them where they are.
+    for (const std::string& id : windows("")) xdotool({"windowraise", id});
+    if (!on_top.empty())
+        for (const std::string& id : windows(on_top)) xdotool({"windowraise", id});
     // The raised windows are painted again (the places are written then); read what came.
     copy_->wait_until([] { return false; }, 300ms);
+}
+
+bool client::move_windows(const std::string& title, int x, int y) {
+    const std::vector<std::string> ids = windows(title);
+    for (const std::string& id : ids) xdotool({"windowmove", id, std::to_string(x), std::to_string(y)});
+    return !ids.empty();
 }
 
 bool client::click(const std::string& window_class, const std::string& name) {
@@ -107,8 +162,12 @@ bool client::click(const std::string& window_class, const std::string& name) {
     return at && click_at(at->centre_x(), at->centre_y());
 }
 
-bool client::click_at(int x, int y) {
-    return xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
+bool client::click_at(int x, int y, int button) {
+    return xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", std::to_string(button)});
+}
+
+bool client::double_click_at(int x, int y) {
+    return xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "--repeat", "2", "1"});
 }
 
 bool client::type(const std::string& text) {

@@ -1,0 +1,231 @@
+// The road a user walks, step by step as the user takes it in the two installed copies: clicks
+// on the drawn controls and keys (real X input), checked by what the screen shows and the states
+// the copies write (their places, their log lines), never by time.
+#include <QImage>
+#include <peers/loopback/avatar_painter.h>
+
+#include "screen_grab.h"
+#include "two_clients.h"
+
+namespace {
+
+using namespace two_clients;
+using namespace std::chrono_literals;
+
+// The sender's own bubbles in a conversation.
+const QColor kOwnBubble(207, 232, 255);
+// The face picker's first face (😀) as a bubble shows it, and how much of it at least.
+const QColor kEmoji(250, 210, 45);
+constexpr long kEmojiPixels = 100;
+
+class RoadX11 : public TwoClients {
+protected:
+    // Waits (about 20 s at most) until the region of `who`'s control `name` in windows of class
+    // `window_class` shows `colour` on as many pixels as `enough` asks of the count; the count
+    // seen last.
+    long wait_colour(client& who, const std::string& on_top, const std::string& window_class, const std::string& name,
+                     QColor colour, const std::function<bool(long)>& enough) {
+        long seen = -1;
+        for (int attempt = 0; attempt < 40 && (seen < 0 || !enough(seen)); ++attempt) {
+            who.raise(on_top);
+            if (const std::optional<place> at = who.place_of(window_class, name))
+                seen = pixels_of_colour(grab_screen(*at, folder_.path().string()), colour);
+        }
+        return seen;
+    }
+    // The pixels of `colour` in `who`'s conversation with `peer` (its window, titled with the
+    // peer's name, on top), once `enough` says so or about 20 s passed.
+    long in_chat(client& who, const demo_account& peer, QColor colour, const std::function<bool(long)>& enough) {
+        return wait_colour(who, peer.name, kChatWindow, "chatBubble", colour, enough);
+    }
+    long in_chat_now(client& who, const demo_account& peer, QColor colour) {
+        return in_chat(who, peer, colour, [](long) { return true; });
+    }
+
+    // The contacts tab's menu on `other`'s row (the row is named after the friend), and its
+    // element `element` clicked once shown; the output's mark from before the click.
+    size_t choose_on_friend(client& who, const demo_account& other, const std::string& element) {
+        who.raise_main();
+        EXPECT_TRUE(who.click("ferlo_main", "peoplepane")) << who.copy().output();
+        const std::optional<place> row = who.place_of("ferlo_main", other.name);
+        EXPECT_TRUE(row) << who.copy().output();
+        if (!row) return who.mark();
+        const size_t before_menu = who.mark();
+        EXPECT_TRUE(who.click_at(row->centre_x(), row->centre_y(), 3));
+        const std::optional<place> item = who.place_since(before_menu, "MenuWnd", element);
+        EXPECT_TRUE(item) << who.copy().output();
+        const size_t before_choice = who.mark();
+        if (item) {
+            EXPECT_TRUE(who.click_at(item->centre_x(), item->centre_y()));
+        }
+        return before_choice;
+    }
+
+    // Drags the conversation with `peer` to the right of the main window (both copies' main
+    // windows lie in the screen's middle), where it leaves the lists free; true once its places
+    // moved there.
+    bool set_aside(client& who, const demo_account& peer) {
+        const size_t before = who.mark();
+        if (!who.move_windows(peer.name, 1640, 489)) return false;
+        const std::optional<place> input = who.place_since(before, kChatWindow, "richEditInput");
+        return input && input->left >= 1640;
+    }
+
+    // Types `text` into the open conversation's input box and clicks 发送; once the sender's own
+    // view shows one more bubble of its own colour, how many pixels of that colour it shows (-1
+    // when it shows none more).
+    long send_text(client& who, const demo_account& peer, const std::string& text) {
+        const long own_before = in_chat_now(who, peer, kOwnBubble);
+        EXPECT_TRUE(who.click(kChatWindow, "richEditInput"));
+        EXPECT_TRUE(who.type(text));
+        EXPECT_TRUE(who.click(kChatWindow, "btnSend"));
+        const long own_after = in_chat(who, peer, kOwnBubble, [&](long n) { return n > own_before; });
+        return own_after > own_before ? own_after : -1;
+    }
+
+    // The lowest of the sender's own bubbles in its view: right-clicked, its menu's 撤回 clicked.
+    bool recall_last_own(client& who, const demo_account& peer) {
+        who.raise(peer.name);
+        const std::optional<place> view = who.place_of(kChatWindow, "chatBubble");
+        if (!view) return false;
+        const QImage shown = grab_screen(*view, folder_.path().string()).convertToFormat(QImage::Format_RGB32);
+        for (int y = shown.height() - 1; y >= 0; --y)
+            for (int x = shown.width() - 1; x >= 0; --x)
+                if (pixels_of_colour(shown.copy(x, y, 1, 1), kOwnBubble) == 1) {
+                    const size_t before_menu = who.mark();
+                    // A few pixels inside the bubble's lower right corner.
+                    EXPECT_TRUE(who.click_at(view->left + x - 6, view->top + y - 6, 3));
+                    const std::optional<place> item = who.place_since(before_menu, "MenuWnd", "menu_cef_msg_revoke");
+                    EXPECT_TRUE(item) << who.copy().output();
+                    return item && who.click_at(item->centre_x(), item->centre_y());
+                }
+        return false;
+    }
+};
+
+TEST_F(RoadX11, ChatsRecallsTheCardSwitchingAccountAndQuitting) {
+    const demo_account& a_account = accounts[0];
+    const demo_account& b_account = accounts[1];
+    // Sign in both.
+    std::unique_ptr<client> b = sign_in(b_account);
+    std::unique_ptr<client> a = sign_in(a_account);
+
+    // A opens the chat with B from the contacts tab's menu (发消息).
+    {
+        SCOPED_TRACE("a chat from a contact");
+        const size_t before = choose_on_friend(*a, b_account, "send_msg");
+        ASSERT_TRUE(a->place_since(before, kChatWindow, "richEditInput")) << a->copy().output();
+        ASSERT_TRUE(set_aside(*a, b_account));
+    }
+    // A sends a text: its own view shows it, B's session list gets A's conversation.
+    {
+        SCOPED_TRACE("text");
+        const size_t b_before = b->mark();
+        ASSERT_GT(send_text(*a, b_account, "hello road"), 0) << a->copy().output();
+        const std::string arrived = "push_im_msg chatType=0, id=" + std::to_string(a_account.user);
+        EXPECT_TRUE(b->copy().wait_until(
+            [&] { return b->copy().output().find(arrived, b_before) != std::string::npos; }, 20s))
+            << b->copy().output();
+    }
+    // B opens it from the session list: the row with A's face.
+    {
+        SCOPED_TRACE("a chat from the session list");
+        const QColor face = QColor::fromRgb(peers::loopback::avatar_painter::disc_colour(a_account.user));
+        std::optional<place> row;
+        for (int attempt = 0; attempt < 40 && !row; ++attempt) {
+            b->raise_main();
+            for (const place& picture : b->places_of("ferlo_main", "btnUserPic"))
+                if (pixels_of_colour(grab_screen(picture, folder_.path().string()), face) > 40 * 40 / 3) row = picture;
+        }
+        ASSERT_TRUE(row) << b->copy().output();
+        const size_t before = b->mark();
+        ASSERT_TRUE(b->double_click_at(row->centre_x(), row->centre_y()));
+        ASSERT_TRUE(b->place_since(before, kChatWindow, "chatBubble")) << b->copy().output();
+        ASSERT_TRUE(set_aside(*b, a_account));
+    }
+    // A sends an emoji from the face picker.
+    {
+        SCOPED_TRACE("emoji");
+        a->raise(b_account.name);
+        const size_t before = a->mark();
+        ASSERT_TRUE(a->click(kChatWindow, "optFace"));
+        const std::optional<place> faces = a->place_since(before, "dlg_face", "face");
+        ASSERT_TRUE(faces) << a->copy().output();
+        const long own_before = in_chat_now(*a, b_account, kOwnBubble);
+        ASSERT_TRUE(a->click_at(faces->left + 16, faces->top + 16));
+        ASSERT_TRUE(a->click(kChatWindow, "btnSend"));
+        EXPECT_GT(in_chat(*a, b_account, kOwnBubble, [&](long n) { return n > own_before; }), own_before);
+        EXPECT_GE(in_chat(*b, a_account, kEmoji, [](long n) { return n >= kEmojiPixels; }), kEmojiPixels)
+            << "B's view shows the face";
+    }
+    // The first recall: the notice about recalls shows once (answered unattended), and both views
+    // show the face recalled, the sender's own first.
+    {
+        SCOPED_TRACE("the first recall");
+        const size_t notices = a->copy().occurrences("message box [");
+        ASSERT_TRUE(recall_last_own(*a, b_account)) << a->copy().output();
+        EXPECT_EQ(in_chat(*a, b_account, kEmoji, [](long n) { return n == 0; }), 0)
+            << "the sender's own view shows it recalled";
+        EXPECT_EQ(a->copy().occurrences("message box ["), notices + 1) << a->copy().output();
+        EXPECT_EQ(in_chat(*b, a_account, kEmoji, [](long n) { return n == 0; }), 0)
+            << "B's view shows it recalled";
+    }
+    // A later recall asks nothing.
+    {
+        SCOPED_TRACE("a later recall");
+        const size_t notices = a->copy().occurrences("message box [");
+        const long own_sent = send_text(*a, b_account, "once more");
+        ASSERT_GT(own_sent, 0) << a->copy().output();
+        ASSERT_TRUE(recall_last_own(*a, b_account)) << a->copy().output();
+        // Shown recalled (its bubble gone) comes after the notice would have been asked.
+        EXPECT_LT(in_chat(*a, b_account, kOwnBubble, [&](long n) { return n < own_sent; }), own_sent);
+        EXPECT_EQ(a->copy().occurrences("message box ["), notices) << a->copy().output();
+    }
+    // B views A's card from the contacts tab's menu (查看资料).
+    {
+        SCOPED_TRACE("a contact's card");
+        const size_t before = choose_on_friend(*b, a_account, "show_person_info");
+        EXPECT_TRUE(b->copy().wait_until(
+            [&] { return b->copy().output().find("uilib place: dlg_info_single ", before) != std::string::npos; },
+            20s))
+            << b->copy().output();
+    }
+    // A switches account (切换账号 in the head's menu), confirms, and signs in again.
+    {
+        SCOPED_TRACE("switching account");
+        a->raise_main();
+        const size_t before_menu = a->mark();
+        ASSERT_TRUE(a->click("ferlo_main", "head_user"));
+        const std::optional<place> item = a->place_since(before_menu, "MenuWnd", "menu_modify_user");
+        ASSERT_TRUE(item) << a->copy().output();
+        const size_t before = a->mark();
+        const size_t signed_in = a->copy().occurrences("dlg_login::show_main_wnd() close");
+        ASSERT_TRUE(a->click_at(item->centre_x(), item->centre_y()));
+        const std::optional<place> password = a->place_since(before, "ferlo_login", "edit_password");
+        ASSERT_TRUE(password) << a->copy().output();
+        ASSERT_TRUE(a->click_at(password->centre_x(), password->centre_y()));
+        ASSERT_TRUE(a->type(a_account.password));
+        const std::optional<place> login = a->place_since(before, "ferlo_login", "btn_login");
+        ASSERT_TRUE(login);
+        ASSERT_TRUE(a->click_at(login->centre_x(), login->centre_y()));
+        EXPECT_TRUE(a->copy().wait_until(
+            [&] { return a->copy().occurrences("dlg_login::show_main_wnd() close") > signed_in; }, 60s))
+            << a->copy().output();
+    }
+    // Quitting. From the tray it cannot be done here: the test's X server runs no system tray (no
+    // owner of the tray selection), so the program's tray icon is never shown to be clicked. The
+    // same 退出 is in the head's menu: B quits from there and the program ends by itself.
+    {
+        SCOPED_TRACE("quitting");
+        b->raise_main();
+        const size_t before_menu = b->mark();
+        ASSERT_TRUE(b->click("ferlo_main", "head_user"));
+        const std::optional<place> item = b->place_since(before_menu, "MenuWnd", "menu_exit_soft");
+        ASSERT_TRUE(item) << b->copy().output();
+        ASSERT_TRUE(b->click_at(item->centre_x(), item->centre_y()));
+        EXPECT_EQ(b->copy().wait_exit(60s), 0) << b->copy().output();
+    }
+
+}
+
+}  // namespace
