@@ -17,6 +17,8 @@ const QColor kOwnBubble(207, 232, 255);
 // The face picker's first face (😀) as a bubble shows it, and how much of it at least.
 const QColor kEmoji(250, 210, 45);
 constexpr long kEmojiPixels = 100;
+// The seeded group of the research department, A and B among its members.
+constexpr std::uint32_t kTeamGroup = 80001;
 
 class RoadX11 : public TwoClients {
 protected:
@@ -103,7 +105,7 @@ protected:
     }
 };
 
-TEST_F(RoadX11, ChatsRecallsTheCardSwitchingAccountAndQuitting) {
+TEST_F(RoadX11, ChatsRecallsTheCardAGroupSwitchingAccountAndQuitting) {
     const demo_account& a_account = accounts[0];
     const demo_account& b_account = accounts[1];
     // Sign in both.
@@ -188,6 +190,36 @@ TEST_F(RoadX11, ChatsRecallsTheCardSwitchingAccountAndQuitting) {
         EXPECT_TRUE(b->copy().wait_until(
             [&] { return b->copy().output().find("uilib place: dlg_info_single ", before) != std::string::npos; },
             20s))
+            << b->copy().output();
+    }
+    // A opens the group page of the seeded department's group (the contacts tab's 群组, a double
+    // click on its row, which is named after the group) and its conversation; a text sent there
+    // reaches B as a group message.
+    {
+        SCOPED_TRACE("group chat");
+        const demo_account group{"", "", kTeamGroup, "研发讨论组"};
+        a->raise_main();
+        const size_t before_tab = a->mark();
+        ASSERT_TRUE(a->click("ferlo_main", "peoplepane"));
+        const std::optional<place> contacts = a->place_of("ferlo_main", "tab_peoplepane");
+        ASSERT_TRUE(contacts);
+        std::optional<place> groups;
+        for (const place& tab : a->places_of("ferlo_main", "linkman_opt2"))
+            if (tab.left >= contacts->left && tab.right <= contacts->right && tab.top >= contacts->top - 40) groups = tab;
+        ASSERT_TRUE(groups) << a->copy().output().substr(before_tab);
+        const size_t before_rows = a->mark();
+        ASSERT_TRUE(a->click_at(groups->centre_x(), groups->centre_y()));
+        const std::optional<place> row = a->place_since(before_rows, "ferlo_main", group.name);
+        ASSERT_TRUE(row) << a->copy().output().substr(before_rows);
+        const size_t before = a->mark();
+        ASSERT_TRUE(a->double_click_at(row->centre_x(), row->centre_y()));
+        ASSERT_TRUE(a->place_since(before, kChatWindow, "richEditInput")) << a->copy().output().substr(before);
+        ASSERT_TRUE(set_aside(*a, group));
+        const size_t b_before = b->mark();
+        ASSERT_GT(send_text(*a, group, "hello group"), 0) << a->copy().output();
+        const std::string arrived = "push_im_msg chatType=3, id=" + std::to_string(kTeamGroup);
+        EXPECT_TRUE(b->copy().wait_until(
+            [&] { return b->copy().output().find(arrived, b_before) != std::string::npos; }, 20s))
             << b->copy().output();
     }
     // A switches account (切换账号 in the head's menu), confirms, and signs in again.
