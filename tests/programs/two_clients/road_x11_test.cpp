@@ -17,6 +17,9 @@ const QColor kOwnBubble(207, 232, 255);
 // The face picker's first face (😀) as a bubble shows it, and how much of it at least.
 const QColor kEmoji(250, 210, 45);
 constexpr long kEmojiPixels = 100;
+// A word found by a history search, as the results show it, and how much of it at least.
+const QColor kFoundWord(255, 0, 0);
+constexpr long kFoundWordPixels = 10;
 // The seeded group of the research department, A and B among its members.
 constexpr std::uint32_t kTeamGroup = 80001;
 
@@ -105,7 +108,7 @@ protected:
     }
 };
 
-TEST_F(RoadX11, ChatsRecallsTheCardAGroupSwitchingAccountAndQuitting) {
+TEST_F(RoadX11, ChatsHistoryRecallsTheCardAGroupSwitchingAccountAndQuitting) {
     const demo_account& a_account = accounts[0];
     const demo_account& b_account = accounts[1];
     // Sign in both.
@@ -144,6 +147,33 @@ TEST_F(RoadX11, ChatsRecallsTheCardAGroupSwitchingAccountAndQuitting) {
         ASSERT_TRUE(b->double_click_at(row->centre_x(), row->centre_y()));
         ASSERT_TRUE(b->place_since(before, kChatWindow, "chatBubble")) << b->copy().output();
         ASSERT_TRUE(set_aside(*b, a_account));
+    }
+    // A opens the conversation's history (消息记录), searches it for a word of the text and sees
+    // the text found with the word highlighted; then back to the conversation.
+    {
+        SCOPED_TRACE("history search");
+        a->raise(b_account.name);
+        const size_t before = a->mark();
+        ASSERT_TRUE(a->click(kChatWindow, "opt_message"));
+        ASSERT_TRUE(a->place_since(before, kChatWindow, "opt_search")) << a->copy().output().substr(before);
+        ASSERT_TRUE(a->click(kChatWindow, "opt_search"));
+        const std::optional<place> edit = a->place_since(before, kChatWindow, "edit_search");
+        ASSERT_TRUE(edit) << a->copy().output().substr(before);
+        ASSERT_TRUE(a->click_at(edit->centre_x(), edit->centre_y()));
+        ASSERT_TRUE(a->type("road"));
+        const size_t before_search = a->mark();
+        ASSERT_TRUE(a->click(kChatWindow, "btn_search"));
+        ASSERT_TRUE(a->place_since(before_search, kChatWindow, "panel_cef_search"))
+            << a->copy().output().substr(before_search);
+        EXPECT_GE(wait_colour(*a, b_account.name, kChatWindow, "panel_cef_search", kFoundWord,
+                              [](long n) { return n >= kFoundWordPixels; }),
+                  kFoundWordPixels)
+            << "the word found is highlighted";
+        EXPECT_GT(wait_colour(*a, b_account.name, kChatWindow, "panel_cef_search", kOwnBubble,
+                              [](long n) { return n > 0; }),
+                  0)
+            << "in the text found";
+        ASSERT_TRUE(a->click(kChatWindow, "opt_chat"));
     }
     // A sends an emoji from the face picker.
     {
