@@ -66,6 +66,24 @@ protected:
         return before_choice;
     }
 
+    // B's settings (设置, `main_setting`) at the basic page: how the check box `name` looks with
+    // the pointer away from it, once shown.
+    QImage setting_shown(client& who, const std::string& name) {
+        who.raise_main();
+        const size_t before = who.mark();
+        EXPECT_TRUE(who.click("ferlo_main", "main_setting"));
+        const std::optional<place> basic = who.place_since(before, "dlg_setting", "opt_setting_basic");
+        EXPECT_TRUE(basic) << who.copy().output().substr(before);
+        if (!basic) return {};
+        EXPECT_TRUE(who.click_at(basic->centre_x(), basic->centre_y()));
+        const std::optional<place> box = who.place_since(before, "dlg_setting", name);
+        EXPECT_TRUE(box) << who.copy().output().substr(before);
+        if (!box) return {};
+        xdotool({"mousemove", "--sync", "10", "10"});
+        who.raise("");
+        return grab_screen(*box, folder_.path().string()).convertToFormat(QImage::Format_RGB32);
+    }
+
     // Drags the conversation with `peer` to the right of the main window (both copies' main
     // windows lie in the screen's middle), where it leaves the lists free; true once its places
     // moved there.
@@ -108,7 +126,7 @@ protected:
     }
 };
 
-TEST_F(RoadX11, ChatsHistoryRecallsTheCardAGroupSwitchingAccountAndQuitting) {
+TEST_F(RoadX11, AUserWalksFromSigningInToQuittingAndStartingAgain) {
     const demo_account& a_account = accounts[0];
     const demo_account& b_account = accounts[1];
     // Sign in both.
@@ -274,6 +292,23 @@ TEST_F(RoadX11, ChatsHistoryRecallsTheCardAGroupSwitchingAccountAndQuitting) {
             [&] { return a->copy().occurrences("dlg_login::show_main_wnd() close") > signed_in; }, 60s))
             << a->copy().output();
     }
+    // B changes a setting (basic page: 收到新消息时自动弹出聊天窗口, a check box) and closes the settings.
+    QImage changed;
+    {
+        SCOPED_TRACE("a setting changed");
+        const QImage before = setting_shown(*b, "check_auto_popwnd");
+        ASSERT_FALSE(before.isNull());
+        ASSERT_TRUE(b->click("dlg_setting", "check_auto_popwnd"));
+        xdotool({"mousemove", "--sync", "10", "10"});
+        for (int attempt = 0; attempt < 40 && (changed.isNull() || changed == before); ++attempt) {
+            b->raise("");
+            if (const std::optional<place> box = b->place_of("dlg_setting", "check_auto_popwnd"))
+                changed = grab_screen(*box, folder_.path().string()).convertToFormat(QImage::Format_RGB32);
+        }
+        ASSERT_NE(changed, before) << "the check box shows its change";
+
+        ASSERT_TRUE(b->click("dlg_setting", "btnSysClose"));
+    }
     // Quitting. From the tray it cannot be done here: the test's X server runs no system tray (no
     // owner of the tray selection), so the program's tray icon is never shown to be clicked. The
     // same 退出 is in the head's menu: B quits from there and the program ends by itself.
@@ -286,6 +321,14 @@ TEST_F(RoadX11, ChatsHistoryRecallsTheCardAGroupSwitchingAccountAndQuitting) {
         ASSERT_TRUE(item) << b->copy().output();
         ASSERT_TRUE(b->click_at(item->centre_x(), item->centre_y()));
         EXPECT_EQ(b->copy().wait_exit(60s), 0) << b->copy().output();
+    }
+    // Started again in the same home, B finds the setting as it left it.
+    {
+        SCOPED_TRACE("the setting kept after a restart");
+        b = sign_in(b_account);
+        const QImage again = setting_shown(*b, "check_auto_popwnd");
+        EXPECT_EQ(again, changed) << "the check box as it was left";
+
     }
 
 }
