@@ -66,8 +66,8 @@ protected:
         return before_choice;
     }
 
-    // B's settings (设置, `main_setting`) at the basic page: how the check box `name` looks with
-    // the pointer away from it, once shown.
+    // The copy's settings (设置, `main_setting`) at the basic page: how the check box `name` looks
+    // with the pointer away from it, once shown.
     QImage setting_shown(client& who, const std::string& name) {
         who.raise_main();
         const size_t before = who.mark();
@@ -112,9 +112,14 @@ protected:
         const std::optional<place> view = who.place_of(kChatWindow, "chatBubble");
         if (!view) return false;
         const QImage shown = grab_screen(*view, folder_.path().string()).convertToFormat(QImage::Format_RGB32);
+        const auto own = [&](int x, int y) {
+            const QColor at = shown.pixelColor(x, y);
+            return std::abs(at.red() - kOwnBubble.red()) <= 24 && std::abs(at.green() - kOwnBubble.green()) <= 24 &&
+                   std::abs(at.blue() - kOwnBubble.blue()) <= 24;
+        };
         for (int y = shown.height() - 1; y >= 0; --y)
             for (int x = shown.width() - 1; x >= 0; --x)
-                if (pixels_of_colour(shown.copy(x, y, 1, 1), kOwnBubble) == 1) {
+                if (own(x, y)) {
                     const size_t before_menu = who.mark();
                     // A few pixels inside the bubble's lower right corner.
                     EXPECT_TRUE(who.click_at(view->left + x - 6, view->top + y - 6, 3));
