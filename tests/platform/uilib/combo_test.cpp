@@ -6,6 +6,7 @@
 #include <string>
 #include <uitest/ui_driver.h>
 
+#include "button_box.h"
 #include "skin_window.h"
 
 using namespace UiLib;
@@ -95,6 +96,55 @@ TEST_F(ComboTest, AChoiceInTheDropDownSelectsOnceShowsTheTextAndClosesIt) {
     EXPECT_EQ(combo->GetText(), L"zero");
     EXPECT_FALSE(combo->IsFocused());
     EXPECT_EQ(window.count(L"itemselect", L"combo"), 2);
+}
+
+namespace {
+
+// Shows a box when the combo's choice is told, as a settings page asks before applying one.
+class AskingWindow : public SkinWindow {
+public:
+    using SkinWindow::SkinWindow;
+    void Notify(TNotifyUI& msg) override {
+        SkinWindow::Notify(msg);
+        if (msg.sType == L"itemselect") {
+            CWindowWnd* drop = drop_down();
+            drop_on_screen_when_asked = drop && drop->GetWidget() && drop->GetWidget()->isVisible();
+            if (close_drop_meanwhile) {
+                // Its close comes up in the box's loop.
+                find<CComboUI>(L"combo")->CloseDropDown();
+            }
+            first_click_closed_the_box = box.run_modal_and_click_once();
+        }
+    }
+    ButtonBox box;
+    bool close_drop_meanwhile = false;
+    bool drop_on_screen_when_asked = true;
+    bool first_click_closed_the_box = false;
+};
+
+}  // namespace
+
+TEST_F(ComboTest, AChoiceWhoseHandlerShowsABoxLeavesTheUsersFirstClickToIt) {
+    for (const bool closed_in_the_loop : {false, true}) {
+        SCOPED_TRACE(closed_in_the_loop ? "the drop-down closed in the box's loop" : "the drop-down left open");
+        AskingWindow window(kComboSkin);
+        window.close_drop_meanwhile = closed_in_the_loop;
+        window.Create(nullptr, L"owner", WS_VISIBLE, 0, 100, 100);
+        window.GetPaintManager().UpdateLayout();
+        auto* combo = window.find<CComboUI>(L"combo");
+        ASSERT_NE(combo, nullptr);
+        ASSERT_TRUE(uitest::click(window, window.GetPaintManager(), L"combo"));
+        CWindowWnd* drop = drop_down();
+        ASSERT_NE(drop, nullptr);
+        uitest::mouse_at(*drop, QEvent::MouseMove, POINT{30, 31});
+        ASSERT_TRUE(uitest::system_click_at(*drop, POINT{30, 31}));
+        EXPECT_EQ(window.count(L"itemselect", L"combo"), 1);
+        EXPECT_FALSE(window.drop_on_screen_when_asked);
+        EXPECT_TRUE(window.first_click_closed_the_box);
+        EXPECT_TRUE(uitest::pump_until([&] { return !combo->IsDropDownOpen(); }, 2000));
+        EXPECT_EQ(combo->GetText(), L"one");
+        EXPECT_EQ(combo->GetItemAt(1)->GetName(), L"r1") << "the rows are the combo's again";
+    }
 }
 
 TEST_F(ComboTest, EscapeOrAClickOutsideClosesTheDropDownWithoutAChoice) {

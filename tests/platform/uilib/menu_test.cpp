@@ -4,13 +4,16 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <uitest/ui_driver.h>
 #include <vector>
 
+#include "button_box.h"
 #include "skin_window.h"
 #include "uilib/menu_keeper.h"
+#include "uilib/process_windows.h"
 
 using namespace UiLib;
 
@@ -262,6 +265,88 @@ TEST_F(MenuTest, ASubclassBuildsItsOwnElementClassesAndHearsTheClickedElement) {
     EXPECT_EQ(TaggedMenu::clicked_tag, 4u);
     EXPECT_EQ(recorder.calls.back(), L"click t");
     EXPECT_TRUE(no_menu_left());
+}
+
+namespace {
+
+bool any_menu_on_screen() {
+    for (HWND menu : FindWindows(L"MenuWnd")) {
+        if (IsWindowVisible(menu)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Opens a box or a window when an element is chosen.
+class Opener : public Recorder {
+public:
+    explicit Opener(bool modal) : modal_(modal) {}
+    void OnMenuItemClick(LPCTSTR name) override {
+        Recorder::OnMenuItemClick(name);
+        menu_on_screen_when_opened = any_menu_on_screen();
+        if (close_meanwhile) {
+            // As a keeper whose owner goes does: the close comes up in the box's loop.
+            close_meanwhile->Close();
+        }
+        if (modal_) {
+            first_click_closed_the_box = opened.run_modal_and_click_once();
+        } else {
+            opened.open_window();
+        }
+    }
+    ButtonBox opened;
+    CMenuWnd* close_meanwhile = nullptr;
+    bool menu_on_screen_when_opened = true;
+    bool first_click_closed_the_box = false;
+
+private:
+    bool modal_;
+};
+
+}  // namespace
+
+// A handler that shows a box or opens a window finds the menu off the screen, so the user's first
+// click reaches what it opened; the menu, closed in the box's loop or after the handler, ends once.
+TEST_F(MenuTest, AChoiceWhoseHandlerOpensABoxOrAWindowLeavesTheUsersFirstClickToIt) {
+    struct Case {
+        const char* what;
+        bool modal;
+        bool in_submenu;
+        bool closed_in_the_loop;
+    };
+    for (const Case& c : {Case{"a modal box from the menu", true, false, false},
+                          Case{"a modal box from a submenu", true, true, false},
+                          Case{"a modal box in whose loop the menu closes", true, true, true},
+                          Case{"a top-level window from the menu", false, false, false}}) {
+        SCOPED_TRACE(c.what);
+        Opener opener(c.modal);
+        auto* menu = new CMenuWnd(&opener);
+        ASSERT_TRUE(menu->PopupMenu(kMenuSkin, POINT{50, 60}, 1));
+        if (c.closed_in_the_loop) {
+            opener.close_meanwhile = menu;
+        }
+        CMenuWnd* chosen_in = menu;
+        const POINT element{30, 11};
+        if (c.in_submenu) {
+            uitest::mouse_at(*menu, QEvent::MouseMove, POINT{30, 71});
+            chosen_in = menu->GetSubMenu();
+            ASSERT_NE(chosen_in, nullptr);
+        }
+        opener.calls.clear();
+        uitest::mouse_at(*chosen_in, QEvent::MouseMove, element);
+        ASSERT_TRUE(uitest::system_click_at(*chosen_in, element));
+        ASSERT_FALSE(opener.calls.empty());
+        EXPECT_EQ(opener.calls.front(), c.in_submenu ? L"click deep" : L"click open");
+        EXPECT_FALSE(opener.menu_on_screen_when_opened);
+        if (c.modal) {
+            EXPECT_TRUE(opener.first_click_closed_the_box);
+        } else {
+            EXPECT_TRUE(opener.opened.click_button()) << "the window's first click";
+        }
+        EXPECT_TRUE(no_menu_left());
+        EXPECT_EQ(std::count(opener.calls.begin(), opener.calls.end(), L"close"), 1);
+    }
 }
 
 TEST(ContainerAutoDestroyTest, WithoutAutoDestroyRemovedChildrenStayTheCallers) {

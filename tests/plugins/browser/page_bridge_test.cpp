@@ -14,6 +14,7 @@
 #include "interface/istr.h"
 #include "interface/pub/iim_auth.h"
 #include "page_bridge_fixture.h"
+#include "peers/loopback/reply_hold.h"
 
 namespace browser_test {
 
@@ -323,6 +324,10 @@ TEST_F(PageBridgeTest, APrimaryEnterpriseAndABoundMobileAreStoredAndAnnounced) {
     enterprises->set_master_ent(before);
 }
 
+// The service holds its answers until the test lets them go, so each step below waits for a state:
+// while an answer is held another page is answered; a wait shortened to its test length ends a
+// call the service left unanswered; let go, the answer reaches the call still waiting and not the
+// one that ended.
 TEST_F(PageBridgeTest, ASilentServiceEndsTheWaitWhileOtherPagesAreAnswered) {
     grant("tok-quick", 200, {"tolvs_getAppVersion"});
     auto quick = open(serve("/quick.html", call_with("tolvs_getAppVersion", "tok-quick") +
@@ -331,26 +336,37 @@ TEST_F(PageBridgeTest, ASilentServiceEndsTheWaitWhileOtherPagesAreAnswered) {
     ASSERT_TRUE(wait_title(*quick, LR"({"code":200,"result":"9.1.0.5"})"));
 
     grant("tok-slow", 200, {"tolvs_getAppVersion"});
-    CCefBrowserExUI::SetAuthWait(600ms);
-    bridge().rpc().set_reply_delay(3000ms);
+    bridge().rpc().set_reply_delay(loopback::kHeldReplies);
+    // Longer than the test: this call is answered by the service alone.
+    CCefBrowserExUI::SetAuthWait(loopback::kHeldReplies * 4);
     const size_t queries = grant_queries();
-    // Counted before the slow page asks: on a loaded machine its late answer may come before the
-    // page's refusal has been seen below.
     const size_t answers = bridge().host().events(24374).size();
-    auto slow = open(serve("/slow.html", call_with("tolvs_getAppVersion", "tok-slow")));
+    auto slow = open(serve("/slow.html", call_with("tolvs_getAppVersion", "tok-slow") +
+                                             "window.again = function() {" +
+                                             call_with("tolvs_getAppVersion", "tok-slow") + "};"));
     ASSERT_TRUE(pump_until([&] { return grant_queries() > queries; }));
     // Meanwhile another page's call is answered.
     quick->page()->ExecuteJavaScript(L"again()");
     ASSERT_TRUE(wait_title(*quick, LR"({"code":200,"result":"9.1.0.5"}|{"code":200,"result":"9.1.0.5"})"));
     EXPECT_EQ(slow->title().find(L"code"), std::wstring::npos) << "the held call is still unanswered";
+
+    // A second call of the page, with a short wait, while the service stays silent.
+    const size_t log_lines = bridge().host().log().count(L"268 CCefBrowserExUI::checkAuth bIsReturn is false!");
+    CCefBrowserExUI::SetAuthWait(50ms);
+    slow->page()->ExecuteJavaScript(L"again()");
     ASSERT_TRUE(wait_title(*slow, LR"({"code":-1,"msg":"默认错误"})"));
-    EXPECT_GE(bridge().host().log().count(L"268 CCefBrowserExUI::checkAuth bIsReturn is false!"), 1);
-    bridge().rpc().set_reply_delay(0ms);
+    EXPECT_EQ(bridge().host().log().count(L"268 CCefBrowserExUI::checkAuth bIsReturn is false!"), log_lines + 1);
     CCefBrowserExUI::SetAuthWait(5000ms);
-    // The late answer finds nobody waiting.
+
+    bridge().rpc().set_reply_delay(0ms);
+    // The bridge asks once for the token both calls wait on: one answer, for the call still waiting.
     ASSERT_TRUE(pump_until([&] { return bridge().host().events(24374).size() > answers; }));
-    pump_until([] { return false; }, 200);
-    EXPECT_EQ(slow->title(), LR"({"code":-1,"msg":"默认错误"})");
+    EXPECT_EQ(grant_queries(), queries + 1);
+    ASSERT_TRUE(wait_title(*slow, LR"({"code":-1,"msg":"默认错误"}|{"code":200,"result":"9.1.0.5"})"))
+        << "the first call gets its answer";
+    // Behind the answer: a mark of the test's own on the page; the call that ended got nothing.
+    slow->page()->ExecuteJavaScript(L"put('end')");
+    ASSERT_TRUE(wait_title(*slow, LR"({"code":-1,"msg":"默认错误"}|{"code":200,"result":"9.1.0.5"}|end)"));
 }
 
 TEST_F(PageBridgeTest, TwoControlsWaitForTheirOwnAnswersAndAControlThatWentGetsNone) {

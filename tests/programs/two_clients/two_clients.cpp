@@ -1,5 +1,6 @@
 #include "two_clients.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -32,6 +33,30 @@ std::vector<demo_account> read_accounts(const fs::path& listing) {
     return found;
 }
 
+// Names `runtime` as this process's runtime folder while it lives (nothing for an empty path), so
+// the windows a copy published there are found.
+class runtime_scope {
+public:
+    explicit runtime_scope(const fs::path& runtime) : active_(!runtime.empty()) {
+        if (!active_) return;
+        if (const char* old = std::getenv("XDG_RUNTIME_DIR")) old_ = old;
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
+    ~runtime_scope() {
+        if (!active_) return;
+        if (old_)
+            setenv("XDG_RUNTIME_DIR", old_->c_str(), 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
+    }
+    runtime_scope(const runtime_scope&) = delete;
+    runtime_scope& operator=(const runtime_scope&) = delete;
+
+private:
+    bool active_;
+    std::optional<std::string> old_;
+};
+
 }  // namespace
 
 bool xdotool(const std::vector<std::string>& arguments) {
@@ -40,7 +65,9 @@ bool xdotool(const std::vector<std::string>& arguments) {
     return peers::run_tool(command, "/dev/null");
 }
 
-client::client(const fs::path& program, const fs::path& home, int scale, const variables& environment) {
+client::client(const fs::path& program, const fs::path& home, const fs::path& runtime, int scale,
+               const variables& environment)
+    : home_(home), runtime_(runtime) {
     running_copy::options how;
     how.on_display = true;
     how.environment = {{"HOME", home.string()},
@@ -50,31 +77,86 @@ client::client(const fs::path& program, const fs::path& home, int scale, const v
                        {"UILIB_CONTROL_PLACES", "1"},
                        // The engine's sandbox cannot run as root (the tests' user here).
                        {"QTWEBENGINE_DISABLE_SANDBOX", "1"}};
+    if (!runtime.empty()) how.environment.emplace_back("XDG_RUNTIME_DIR", runtime.string());
     how.environment.insert(how.environment.end(), environment.begin(), environment.end());
     copy_ = std::make_unique<running_copy>(program, how);
 }
 
+namespace {
+
+// The place of the line of `key` that starts at `at` in `out`, unless it is empty.
+std::optional<place> place_at(const std::string& out, size_t at, const std::string& key) {
+    if (at == std::string::npos) return std::nullopt;
+    place found;
+    std::istringstream(out.substr(at + key.size(), 64)) >> found.left >> found.top >> found.right >> found.bottom;
+    if (found.right <= found.left || found.bottom <= found.top) return std::nullopt;
+    return found;
+}
+
+std::string place_key(const std::string& window_class, const std::string& name) {
+    return "uilib place: " + window_class + " " + name + " ";
+}
+
+}  // namespace
+
 std::optional<place> client::place_of(const std::string& window_class, const std::string& name,
                                       std::chrono::milliseconds limit) {
-    const std::string key = "uilib place: " + window_class + " " + name + " ";
-    const auto last = [&]() -> std::optional<place> {
-        const std::string& out = copy_->output();
-        const size_t at = out.rfind(key);
-        if (at == std::string::npos) return std::nullopt;
-        place found;
-        std::istringstream(out.substr(at + key.size(), 64)) >> found.left >> found.top >> found.right >>
-            found.bottom;
-        if (found.right <= found.left || found.bottom <= found.top) return std::nullopt;
-        return found;
+    const std::string key = place_key(window_class, name);
+    const auto last = [&] { return place_at(copy_->output(), copy_->output().rfind(key), key); };
+    copy_->wait_until([&] { return last().has_value(); }, limit);
+    return last();
+}
+
+std::optional<place> client::place_since(size_t since, const std::string& window_class, const std::string& name,
+                                         std::chrono::milliseconds limit) {
+    const std::string key = place_key(window_class, name);
+    const auto last = [&] {
+        const size_t at = copy_->output().rfind(key);
+        return place_at(copy_->output(), at != std::string::npos && at >= since ? at : std::string::npos, key);
     };
     copy_->wait_until([&] { return last().has_value(); }, limit);
     return last();
 }
 
-void client::raise() {
-    xdotool({"search", "--onlyvisible", "--pid", std::to_string(copy_->pid()), "windowraise", "%@"});
+std::vector<place> client::places_of(const std::string& window_class, const std::string& name) const {
+    const std::string key = place_key(window_class, name);
+    const std::string& out = copy_->output();
+    std::vector<place> found;
+    for (size_t at = out.find(key); at != std::string::npos; at = out.find(key, at + key.size())) {
+        const std::optional<place> one = place_at(out, at, key);
+        if (one && std::find(found.begin(), found.end(), *one) == found.end()) found.push_back(*one);
+    }
+    return found;
+}
+
+std::vector<std::string> client::windows(const std::string& title) {
+    // What a tool wrote (the tool appends to its output file).
+    const fs::path scratch = home_ / "xdotool.txt";
+    const auto output_of = [&](const std::vector<std::string>& command) {
+        fs::remove(scratch);
+        peers::run_tool(command, scratch.string());
+        return read_text(scratch);
+    };
+    std::vector<std::string> ids;
+    std::istringstream found(output_of({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(copy_->pid())}));
+    for (std::string id; found >> id;)
+        if (title.empty() || output_of({"xdotool", "getwindowname", id}) == title + "\n") ids.push_back(id);
+    return ids;
+}
+
+void client::raise(const std::string& on_top) {
+    // Each window by itself: the search's chained raise leaves them where they are.
+    for (const std::string& id : windows("")) xdotool({"windowraise", id});
+    if (!on_top.empty())
+        for (const std::string& id : windows(on_top)) xdotool({"windowraise", id});
     // The raised windows are painted again (the places are written then); read what came.
     copy_->wait_until([] { return false; }, 300ms);
+}
+
+bool client::move_windows(const std::string& title, int x, int y) {
+    const std::vector<std::string> ids = windows(title);
+    for (const std::string& id : ids) xdotool({"windowmove", id, std::to_string(x), std::to_string(y)});
+    return !ids.empty();
 }
 
 bool client::click(const std::string& window_class, const std::string& name) {
@@ -82,8 +164,12 @@ bool client::click(const std::string& window_class, const std::string& name) {
     return at && click_at(at->centre_x(), at->centre_y());
 }
 
-bool client::click_at(int x, int y) {
-    return xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
+bool client::click_at(int x, int y, int button) {
+    return xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", std::to_string(button)});
+}
+
+bool client::double_click_at(int x, int y) {
+    return xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "--repeat", "2", "1"});
 }
 
 bool client::type(const std::string& text) {
@@ -95,6 +181,7 @@ bool client::key(const std::string& keys) {
 }
 
 bool client::open_chat(std::uint32_t user) {
+    const runtime_scope where(runtime_);
     const auto main_window = published_window(L"ferlo_main", copy_->pid(), 20s);
     if (!main_window) return false;
     const std::wstring text = L"chat?user_id=" + std::to_wstring(user) + L"&inner_id=1";
@@ -147,6 +234,17 @@ void TwoClients::TearDown() {
 std::unique_ptr<client> TwoClients::sign_in(const demo_account& account, int scale,
                                             const client::variables& environment) {
     const fs::path home = folder_.path() / ("home-" + std::to_string(account.user));
+    // Another copy of the machine (a user's own, another test run's) may be signed in as the same
+    // account: its sign-in lock and windows are elsewhere.
+    const fs::path runtime = home / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    return sign_in_at(account, home, runtime, scale, environment);
+}
+
+std::unique_ptr<client> TwoClients::sign_in_at(const demo_account& account, const fs::path& home,
+                                               const fs::path& runtime, int scale,
+                                               const client::variables& environment) {
     fs::create_directories(home);
     // The login window offers the account, as `make run` has it offered.
     const std::string env = "HOME=" + home.string();
@@ -154,11 +252,19 @@ std::unique_ptr<client> TwoClients::sign_in(const demo_account& account, int sca
                                  "XDG_DATA_HOME=" + (home / ".local/share").string(), DEMO_LOGIN_PROGRAM,
                                  dist_.string(), account.login, std::to_string(account.user)},
                                 (folder_.path() / "demo-login.log").string()));
-    auto signed_in = std::make_unique<client>(dist_ / "bin/Mirvo", home, scale, environment);
+    auto signed_in = std::make_unique<client>(dist_ / "bin/Mirvo", home, runtime, scale, environment);
     EXPECT_TRUE(signed_in->click("ferlo_login", "edit_password")) << signed_in->copy().output();
     EXPECT_TRUE(signed_in->type(account.password));
     EXPECT_TRUE(signed_in->click("ferlo_login", "btn_login"));
-    EXPECT_TRUE(signed_in->copy().wait_for("dlg_login::show_main_wnd() close", 60s)) << signed_in->copy().output();
+    // Signed in, or refused as signed in on this machine already (no use waiting for more).
+    const auto ended = [&] {
+        const std::string& out = signed_in->copy().output();
+        return out.find("dlg_login::show_main_wnd() close") != std::string::npos ||
+               out.find("process_mutex::IsUserLogin(): already login") != std::string::npos;
+    };
+    EXPECT_TRUE(signed_in->copy().wait_until(ended, 60s) &&
+                signed_in->copy().occurrences("dlg_login::show_main_wnd() close") > 0)
+        << signed_in->copy().output();
     return signed_in;
 }
 

@@ -29,6 +29,7 @@ struct demo_account {
 // A screen rectangle in pixels.
 struct place {
     int left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const place&) const = default;
     int centre_x() const { return (left + right) / 2; }
     int centre_y() const { return (top + bottom) / 2; }
 };
@@ -42,21 +43,37 @@ bool xdotool(const std::vector<std::string>& arguments);
 // One signed-in copy.
 class client {
 public:
-    // `scale`: Qt's scale factor of the copy's windows (1 or 2).
-    // `environment`: variables of this copy alone, beside its home's.
+    // `scale`: Qt's scale factor of the copy's windows (1 or 2). `runtime`: the copy's runtime
+    // folder (its locks and addressable windows); empty: the one of the machine's user, which
+    // this process has too. `environment`: variables of this copy alone, beside its home's.
     using variables = std::vector<std::pair<std::string, std::string>>;
-    client(const std::filesystem::path& program, const std::filesystem::path& home, int scale,
-           const variables& environment = {});
+    client(const std::filesystem::path& program, const std::filesystem::path& home,
+           const std::filesystem::path& runtime, int scale, const variables& environment = {});
     running_copy& copy() { return *copy_; }
     // The last place the copy wrote for `name` in windows of class `window_class`, once written.
     std::optional<place> place_of(const std::string& window_class, const std::string& name,
                                   std::chrono::milliseconds limit = std::chrono::seconds(20));
-    // Raises the copy's windows over the other copy's and waits for them to be painted again.
-    void raise();
+    // Where the copy's output stands now: places written after it are those of what came since.
+    size_t mark() const { return copy_->output().size(); }
+    // The last place written after `since` for `name` in windows of class `window_class`, once
+    // written (a menu or window shown again writes its places again).
+    std::optional<place> place_since(size_t since, const std::string& window_class, const std::string& name,
+                                     std::chrono::milliseconds limit = std::chrono::seconds(20));
+    // Every place written so far for `name` in windows of class `window_class` (rows of a list
+    // share their controls' names), each once.
+    std::vector<place> places_of(const std::string& window_class, const std::string& name) const;
+    // Raises the copy's windows over the other copy's, those titled `on_top` last (as a click on
+    // a window raises it where a window manager runs), and waits for them to be painted again.
+    void raise(const std::string& on_top = "");
+    // The same with the main window on top.
+    void raise_main() { raise("Mirvo"); }
+    // Moves the copy's windows titled `title` to that screen point (as a user drags one aside).
+    bool move_windows(const std::string& title, int x, int y);
     // A real click (pointer moved there, button 1) at the centre of the control.
     bool click(const std::string& window_class, const std::string& name);
-    // A real click at that point of the screen.
-    bool click_at(int x, int y);
+    // A real click at that point of the screen; with button 3, a right click.
+    bool click_at(int x, int y, int button = 1);
+    bool double_click_at(int x, int y);
     // Types the text into the control that has the keyboard (the pointer's window).
     bool type(const std::string& text);
     bool key(const std::string& keys);
@@ -67,6 +84,11 @@ public:
     bool paste_in_chat(std::uint32_t user);
 
 private:
+    // The ids of the copy's shown windows, those titled `title` alone unless it is empty.
+    std::vector<std::string> windows(const std::string& title);
+
+    std::filesystem::path home_;
+    std::filesystem::path runtime_;
     std::unique_ptr<running_copy> copy_;
 };
 
@@ -75,9 +97,15 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts a copy in a home of its own and signs it in as `account` through its login window.
+    // Starts a copy in a home and a runtime folder of its own and signs it in as `account`
+    // through its login window.
     std::unique_ptr<client> sign_in(const demo_account& account, int scale = 1,
                                     const client::variables& environment = {});
+    // The same in the home `home` with the runtime folder `runtime` (empty: the machine's, as a
+    // user's own copy has it).
+    std::unique_ptr<client> sign_in_at(const demo_account& account, const std::filesystem::path& home,
+                                       const std::filesystem::path& runtime, int scale = 1,
+                                       const client::variables& environment = {});
 
     // The seeded accounts in the listing's order (10001, 10002, ...).
     std::vector<demo_account> accounts;

@@ -176,8 +176,22 @@ void CComboUI::CloseDropDown() {
 
 bool CComboUI::SelectItem(int index, bool takeFocus) {
     // A combo always shows a row's text: no row is no choice.
-    if (index < 0 || !CListUI::SelectItem(index, takeFocus)) {
+    if (index < 0) {
         return false;
+    }
+    CControlUI* row = GetItemAt(index);
+    if (m_pDrop && row && row->IsEnabled() && row->IsVisible()) {
+        // Off the screen before the choice is told: a handler may show a box, and the user's
+        // next click is for that, not for a popup still holding the mouse.
+        m_pDrop->ShowWindow(false);
+    }
+    // The choice's handlers may close the combo's window, and the combo with it.
+    const std::weak_ptr<void> life = GetLifeToken();
+    if (!CListUI::SelectItem(index, takeFocus)) {
+        return false;
+    }
+    if (life.expired()) {
+        return true;
     }
     SetText(GetItemAt(index)->GetText().GetData());
     if (m_pDrop) {

@@ -1,4 +1,5 @@
 #include <QPainter>
+#include <memory>
 
 #include "attributes.h"
 #include "render.h"
@@ -26,6 +27,14 @@ bool CListElementState::ListItemEvent(CControlUI& self, TEventUI& event) {
         return false;
     }
     CPaintManagerUI* manager = self.GetManager();
+    // The selection is told first; its handlers may delete the row or move it to another window
+    // (a combo's drop-down closed in a box's loop gives its rows back): the row's own
+    // notification then goes nowhere.
+    const std::weak_ptr<void> life = self.GetLifeToken();
+    const auto select = [&] {
+        m_pOwner->SelectItem(m_iIndex, true);
+        return !life.expired() && manager && self.GetManager() == manager;
+    };
     switch (event.Type) {
         case UIEVENT_MOUSEENTER:
             m_bHot = true;
@@ -36,20 +45,17 @@ bool CListElementState::ListItemEvent(CControlUI& self, TEventUI& event) {
             self.Invalidate();
             return true;
         case UIEVENT_BUTTONDOWN:
-            m_pOwner->SelectItem(m_iIndex, true);
-            if (manager) {
+            if (select()) {
                 manager->SendNotify(&self, L"itemclick");
             }
             return true;
         case UIEVENT_DBLCLICK:
-            m_pOwner->SelectItem(m_iIndex, true);
-            if (manager) {
+            if (select()) {
                 manager->SendNotify(&self, L"itemdbclick");
             }
             return true;
         case UIEVENT_RBUTTONDOWN:
-            m_pOwner->SelectItem(m_iIndex, true);
-            if (manager) {
+            if (select()) {
                 manager->SendNotify(&self, L"menu", 0, MAKELPARAM(event.ptMouse.x, event.ptMouse.y));
             }
             return true;

@@ -389,15 +389,35 @@ CMenuWnd* CMenuWnd::TopMenu() {
 
 void CMenuWnd::Choose(CMenuElementUI* element) {
     const CDuiString name = element->GetName();
+    // Off the screen before anyone hears of the choice: a handler may show a box or open a
+    // window, and the user's next click is for that, not for a popup still holding the mouse.
+    for (CMenuWnd* menu = TopMenu(); menu; menu = menu->m_pSubMenu) {
+        menu->ShowWindow(false);
+    }
+    // A handler's modal loop may close the menu, which deletes it: after each call out nothing
+    // here runs unless its handle (never reused) still names a window (were this one gone, its
+    // parents would be gone first).
+    const HWND self = GetHWND();
+    const auto gone = [self] { return !IsWindow(self); };
     if (element->IsCheckItem()) {
-        element->SetChecked(!element->GetChecked());
+        const bool checked = !element->GetChecked();
+        element->SetChecked(checked);
         if (m_pCallback) {
-            m_pCallback->OnMenuItemCheckedChange(name.GetData(), element->GetChecked());
+            m_pCallback->OnMenuItemCheckedChange(name.GetData(), checked);
+            if (gone()) {
+                return;
+            }
         }
     }
     m_PaintManager.SendNotify(element, L"itemclick");
+    if (gone()) {
+        return;
+    }
     if (m_pCallback) {
         m_pCallback->OnMenuItemClick(name.GetData());
+        if (gone()) {
+            return;
+        }
     }
     TopMenu()->Close(IDOK);
 }

@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
@@ -108,10 +109,14 @@ bool system_click_at(UiLib::CWindowWnd& window, UiLib::POINT pt) {
     }
     const QPointF at(pt.x, pt.y);
     const QPointF global = widget->mapToGlobal(at);
+    // The press may end the window (a handler's loop runs its deferred deletions).
+    const QPointer<QWindow> target(native);
     QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(native, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(native, &release);
+    QCoreApplication::sendEvent(target, &press);
+    if (target) {
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &release);
+    }
     return true;
 }
 

@@ -1,0 +1,341 @@
+// The road a user walks, step by step as the user takes it in the two installed copies: clicks
+// on the drawn controls and keys (real X input), checked by what the screen shows and the states
+// the copies write (their places, their log lines), never by time.
+#include <QImage>
+#include <peers/loopback/avatar_painter.h>
+
+#include "screen_grab.h"
+#include "two_clients.h"
+
+namespace {
+
+using namespace two_clients;
+using namespace std::chrono_literals;
+
+// The sender's own bubbles in a conversation.
+const QColor kOwnBubble(207, 232, 255);
+// The face picker's first face (😀) as a bubble shows it, and how much of it at least.
+const QColor kEmoji(250, 210, 45);
+constexpr long kEmojiPixels = 100;
+// A word found by a history search, as the results show it, and how much of it at least.
+const QColor kFoundWord(255, 0, 0);
+constexpr long kFoundWordPixels = 10;
+// The seeded group of the research department, A and B among its members.
+constexpr std::uint32_t kTeamGroup = 80001;
+
+class RoadX11 : public TwoClients {
+protected:
+    // Waits (about 20 s at most) until the region of `who`'s control `name` in windows of class
+    // `window_class` shows `colour` on as many pixels as `enough` asks of the count; the count
+    // seen last.
+    long wait_colour(client& who, const std::string& on_top, const std::string& window_class, const std::string& name,
+                     QColor colour, const std::function<bool(long)>& enough) {
+        long seen = -1;
+        for (int attempt = 0; attempt < 40 && (seen < 0 || !enough(seen)); ++attempt) {
+            who.raise(on_top);
+            if (const std::optional<place> at = who.place_of(window_class, name))
+                seen = pixels_of_colour(grab_screen(*at, folder_.path().string()), colour);
+        }
+        return seen;
+    }
+    // The pixels of `colour` in `who`'s conversation with `peer` (its window, titled with the
+    // peer's name, on top), once `enough` says so or about 20 s passed.
+    long in_chat(client& who, const demo_account& peer, QColor colour, const std::function<bool(long)>& enough) {
+        return wait_colour(who, peer.name, kChatWindow, "chatBubble", colour, enough);
+    }
+    long in_chat_now(client& who, const demo_account& peer, QColor colour) {
+        return in_chat(who, peer, colour, [](long) { return true; });
+    }
+
+    // The contacts tab's menu on `other`'s row (the row is named after the friend), and its
+    // element `element` clicked once shown; the output's mark from before the click.
+    size_t choose_on_friend(client& who, const demo_account& other, const std::string& element) {
+        who.raise_main();
+        EXPECT_TRUE(who.click("ferlo_main", "peoplepane")) << who.copy().output();
+        const std::optional<place> row = who.place_of("ferlo_main", other.name);
+        EXPECT_TRUE(row) << who.copy().output();
+        if (!row) return who.mark();
+        const size_t before_menu = who.mark();
+        EXPECT_TRUE(who.click_at(row->centre_x(), row->centre_y(), 3));
+        const std::optional<place> item = who.place_since(before_menu, "MenuWnd", element);
+        EXPECT_TRUE(item) << who.copy().output();
+        const size_t before_choice = who.mark();
+        if (item) {
+            EXPECT_TRUE(who.click_at(item->centre_x(), item->centre_y()));
+        }
+        return before_choice;
+    }
+
+    // The copy's settings (设置, `main_setting`) at the basic page: how the check box `name` looks
+    // with the pointer away from it, once shown.
+    QImage setting_shown(client& who, const std::string& name) {
+        who.raise_main();
+        const size_t before = who.mark();
+        EXPECT_TRUE(who.click("ferlo_main", "main_setting"));
+        const std::optional<place> basic = who.place_since(before, "dlg_setting", "opt_setting_basic");
+        EXPECT_TRUE(basic) << who.copy().output().substr(before);
+        if (!basic) return {};
+        EXPECT_TRUE(who.click_at(basic->centre_x(), basic->centre_y()));
+        const std::optional<place> box = who.place_since(before, "dlg_setting", name);
+        EXPECT_TRUE(box) << who.copy().output().substr(before);
+        if (!box) return {};
+        xdotool({"mousemove", "--sync", "10", "10"});
+        who.raise("");
+        return grab_screen(*box, folder_.path().string()).convertToFormat(QImage::Format_RGB32);
+    }
+
+    // Drags the conversation with `peer` to the right of the main window (both copies' main
+    // windows lie in the screen's middle), where it leaves the lists free; true once its places
+    // moved there.
+    bool set_aside(client& who, const demo_account& peer) {
+        const size_t before = who.mark();
+        if (!who.move_windows(peer.name, 1640, 489)) return false;
+        const std::optional<place> input = who.place_since(before, kChatWindow, "richEditInput");
+        return input && input->left >= 1640;
+    }
+
+    // Types `text` into the open conversation's input box and clicks 发送; once the sender's own
+    // view shows one more bubble of its own colour, how many pixels of that colour it shows (-1
+    // when it shows none more).
+    long send_text(client& who, const demo_account& peer, const std::string& text) {
+        const long own_before = in_chat_now(who, peer, kOwnBubble);
+        EXPECT_TRUE(who.click(kChatWindow, "richEditInput"));
+        EXPECT_TRUE(who.type(text));
+        EXPECT_TRUE(who.click(kChatWindow, "btnSend"));
+        const long own_after = in_chat(who, peer, kOwnBubble, [&](long n) { return n > own_before; });
+        return own_after > own_before ? own_after : -1;
+    }
+
+    // The lowest of the sender's own bubbles in its view: right-clicked, its menu's 撤回 clicked.
+    bool recall_last_own(client& who, const demo_account& peer) {
+        who.raise(peer.name);
+        const std::optional<place> view = who.place_of(kChatWindow, "chatBubble");
+        if (!view) return false;
+        const QImage shown = grab_screen(*view, folder_.path().string()).convertToFormat(QImage::Format_RGB32);
+        const auto own = [&](int x, int y) {
+            const QColor at = shown.pixelColor(x, y);
+            return std::abs(at.red() - kOwnBubble.red()) <= 24 && std::abs(at.green() - kOwnBubble.green()) <= 24 &&
+                   std::abs(at.blue() - kOwnBubble.blue()) <= 24;
+        };
+        for (int y = shown.height() - 1; y >= 0; --y)
+            for (int x = shown.width() - 1; x >= 0; --x)
+                if (own(x, y)) {
+                    const size_t before_menu = who.mark();
+                    // A few pixels inside the bubble's lower right corner.
+                    EXPECT_TRUE(who.click_at(view->left + x - 6, view->top + y - 6, 3));
+                    const std::optional<place> item = who.place_since(before_menu, "MenuWnd", "menu_cef_msg_revoke");
+                    EXPECT_TRUE(item) << who.copy().output();
+                    return item && who.click_at(item->centre_x(), item->centre_y());
+                }
+        return false;
+    }
+};
+
+TEST_F(RoadX11, AUserWalksFromSigningInToQuittingAndStartingAgain) {
+    const demo_account& a_account = accounts[0];
+    const demo_account& b_account = accounts[1];
+    // Sign in both.
+    std::unique_ptr<client> b = sign_in(b_account);
+    std::unique_ptr<client> a = sign_in(a_account);
+
+    // A opens the chat with B from the contacts tab's menu (发消息).
+    {
+        SCOPED_TRACE("a chat from a contact");
+        const size_t before = choose_on_friend(*a, b_account, "send_msg");
+        ASSERT_TRUE(a->place_since(before, kChatWindow, "richEditInput")) << a->copy().output();
+        ASSERT_TRUE(set_aside(*a, b_account));
+    }
+    // A sends a text: its own view shows it, B's session list gets A's conversation.
+    {
+        SCOPED_TRACE("text");
+        const size_t b_before = b->mark();
+        ASSERT_GT(send_text(*a, b_account, "hello road"), 0) << a->copy().output();
+        const std::string arrived = "push_im_msg chatType=0, id=" + std::to_string(a_account.user);
+        EXPECT_TRUE(b->copy().wait_until(
+            [&] { return b->copy().output().find(arrived, b_before) != std::string::npos; }, 20s))
+            << b->copy().output();
+    }
+    // B opens it from the session list: the row with A's face.
+    {
+        SCOPED_TRACE("a chat from the session list");
+        const QColor face = QColor::fromRgb(peers::loopback::avatar_painter::disc_colour(a_account.user));
+        std::optional<place> row;
+        for (int attempt = 0; attempt < 40 && !row; ++attempt) {
+            b->raise_main();
+            for (const place& picture : b->places_of("ferlo_main", "btnUserPic"))
+                if (pixels_of_colour(grab_screen(picture, folder_.path().string()), face) > 40 * 40 / 3) row = picture;
+        }
+        ASSERT_TRUE(row) << b->copy().output();
+        const size_t before = b->mark();
+        ASSERT_TRUE(b->double_click_at(row->centre_x(), row->centre_y()));
+        ASSERT_TRUE(b->place_since(before, kChatWindow, "chatBubble")) << b->copy().output();
+        ASSERT_TRUE(set_aside(*b, a_account));
+    }
+    // A opens the conversation's history (消息记录), searches it for a word of the text and sees
+    // the text found with the word highlighted; then back to the conversation.
+    {
+        SCOPED_TRACE("history search");
+        a->raise(b_account.name);
+        const size_t before = a->mark();
+        ASSERT_TRUE(a->click(kChatWindow, "opt_message"));
+        ASSERT_TRUE(a->place_since(before, kChatWindow, "opt_search")) << a->copy().output().substr(before);
+        ASSERT_TRUE(a->click(kChatWindow, "opt_search"));
+        const std::optional<place> edit = a->place_since(before, kChatWindow, "edit_search");
+        ASSERT_TRUE(edit) << a->copy().output().substr(before);
+        ASSERT_TRUE(a->click_at(edit->centre_x(), edit->centre_y()));
+        ASSERT_TRUE(a->type("road"));
+        const size_t before_search = a->mark();
+        ASSERT_TRUE(a->click(kChatWindow, "btn_search"));
+        ASSERT_TRUE(a->place_since(before_search, kChatWindow, "panel_cef_search"))
+            << a->copy().output().substr(before_search);
+        EXPECT_GE(wait_colour(*a, b_account.name, kChatWindow, "panel_cef_search", kFoundWord,
+                              [](long n) { return n >= kFoundWordPixels; }),
+                  kFoundWordPixels)
+            << "the word found is highlighted";
+        EXPECT_GT(wait_colour(*a, b_account.name, kChatWindow, "panel_cef_search", kOwnBubble,
+                              [](long n) { return n > 0; }),
+                  0)
+            << "in the text found";
+        ASSERT_TRUE(a->click(kChatWindow, "opt_chat"));
+    }
+    // A sends an emoji from the face picker.
+    {
+        SCOPED_TRACE("emoji");
+        a->raise(b_account.name);
+        const size_t before = a->mark();
+        ASSERT_TRUE(a->click(kChatWindow, "optFace"));
+        const std::optional<place> faces = a->place_since(before, "dlg_face", "face");
+        ASSERT_TRUE(faces) << a->copy().output();
+        const long own_before = in_chat_now(*a, b_account, kOwnBubble);
+        ASSERT_TRUE(a->click_at(faces->left + 16, faces->top + 16));
+        ASSERT_TRUE(a->click(kChatWindow, "btnSend"));
+        EXPECT_GT(in_chat(*a, b_account, kOwnBubble, [&](long n) { return n > own_before; }), own_before);
+        EXPECT_GE(in_chat(*b, a_account, kEmoji, [](long n) { return n >= kEmojiPixels; }), kEmojiPixels)
+            << "B's view shows the face";
+    }
+    // The first recall: the notice about recalls shows once (answered unattended), and both views
+    // show the face recalled, the sender's own first.
+    {
+        SCOPED_TRACE("the first recall");
+        const size_t notices = a->copy().occurrences("message box [");
+        ASSERT_TRUE(recall_last_own(*a, b_account)) << a->copy().output();
+        EXPECT_EQ(in_chat(*a, b_account, kEmoji, [](long n) { return n == 0; }), 0)
+            << "the sender's own view shows it recalled";
+        EXPECT_EQ(a->copy().occurrences("message box ["), notices + 1) << a->copy().output();
+        EXPECT_EQ(in_chat(*b, a_account, kEmoji, [](long n) { return n == 0; }), 0)
+            << "B's view shows it recalled";
+    }
+    // A later recall asks nothing.
+    {
+        SCOPED_TRACE("a later recall");
+        const size_t notices = a->copy().occurrences("message box [");
+        const long own_sent = send_text(*a, b_account, "once more");
+        ASSERT_GT(own_sent, 0) << a->copy().output();
+        ASSERT_TRUE(recall_last_own(*a, b_account)) << a->copy().output();
+        // Shown recalled (its bubble gone) comes after the notice would have been asked.
+        EXPECT_LT(in_chat(*a, b_account, kOwnBubble, [&](long n) { return n < own_sent; }), own_sent);
+        EXPECT_EQ(a->copy().occurrences("message box ["), notices) << a->copy().output();
+    }
+    // B views A's card from the contacts tab's menu (查看资料).
+    {
+        SCOPED_TRACE("a contact's card");
+        const size_t before = choose_on_friend(*b, a_account, "show_person_info");
+        EXPECT_TRUE(b->copy().wait_until(
+            [&] { return b->copy().output().find("uilib place: dlg_info_single ", before) != std::string::npos; },
+            20s))
+            << b->copy().output();
+    }
+    // A opens the group page of the seeded department's group (the contacts tab's 群组, a double
+    // click on its row, which is named after the group) and its conversation; a text sent there
+    // reaches B as a group message.
+    {
+        SCOPED_TRACE("group chat");
+        const demo_account group{"", "", kTeamGroup, "研发讨论组"};
+        a->raise_main();
+        const size_t before_tab = a->mark();
+        ASSERT_TRUE(a->click("ferlo_main", "peoplepane"));
+        const std::optional<place> contacts = a->place_of("ferlo_main", "tab_peoplepane");
+        ASSERT_TRUE(contacts);
+        std::optional<place> groups;
+        for (const place& tab : a->places_of("ferlo_main", "linkman_opt2"))
+            if (tab.left >= contacts->left && tab.right <= contacts->right && tab.top >= contacts->top - 40) groups = tab;
+        ASSERT_TRUE(groups) << a->copy().output().substr(before_tab);
+        const size_t before_rows = a->mark();
+        ASSERT_TRUE(a->click_at(groups->centre_x(), groups->centre_y()));
+        const std::optional<place> row = a->place_since(before_rows, "ferlo_main", group.name);
+        ASSERT_TRUE(row) << a->copy().output().substr(before_rows);
+        const size_t before = a->mark();
+        ASSERT_TRUE(a->double_click_at(row->centre_x(), row->centre_y()));
+        ASSERT_TRUE(a->place_since(before, kChatWindow, "richEditInput")) << a->copy().output().substr(before);
+        ASSERT_TRUE(set_aside(*a, group));
+        const size_t b_before = b->mark();
+        ASSERT_GT(send_text(*a, group, "hello group"), 0) << a->copy().output();
+        const std::string arrived = "push_im_msg chatType=3, id=" + std::to_string(kTeamGroup);
+        EXPECT_TRUE(b->copy().wait_until(
+            [&] { return b->copy().output().find(arrived, b_before) != std::string::npos; }, 20s))
+            << b->copy().output();
+    }
+    // A switches account (切换账号 in the head's menu), confirms, and signs in again.
+    {
+        SCOPED_TRACE("switching account");
+        a->raise_main();
+        const size_t before_menu = a->mark();
+        ASSERT_TRUE(a->click("ferlo_main", "head_user"));
+        const std::optional<place> item = a->place_since(before_menu, "MenuWnd", "menu_modify_user");
+        ASSERT_TRUE(item) << a->copy().output();
+        const size_t before = a->mark();
+        const size_t signed_in = a->copy().occurrences("dlg_login::show_main_wnd() close");
+        ASSERT_TRUE(a->click_at(item->centre_x(), item->centre_y()));
+        const std::optional<place> password = a->place_since(before, "ferlo_login", "edit_password");
+        ASSERT_TRUE(password) << a->copy().output();
+        ASSERT_TRUE(a->click_at(password->centre_x(), password->centre_y()));
+        ASSERT_TRUE(a->type(a_account.password));
+        const std::optional<place> login = a->place_since(before, "ferlo_login", "btn_login");
+        ASSERT_TRUE(login);
+        ASSERT_TRUE(a->click_at(login->centre_x(), login->centre_y()));
+        EXPECT_TRUE(a->copy().wait_until(
+            [&] { return a->copy().occurrences("dlg_login::show_main_wnd() close") > signed_in; }, 60s))
+            << a->copy().output();
+    }
+    // B changes a setting (basic page: 收到新消息时自动弹出聊天窗口, a check box) and closes the settings.
+    QImage changed;
+    {
+        SCOPED_TRACE("a setting changed");
+        const QImage before = setting_shown(*b, "check_auto_popwnd");
+        ASSERT_FALSE(before.isNull());
+        ASSERT_TRUE(b->click("dlg_setting", "check_auto_popwnd"));
+        xdotool({"mousemove", "--sync", "10", "10"});
+        for (int attempt = 0; attempt < 40 && (changed.isNull() || changed == before); ++attempt) {
+            b->raise("");
+            if (const std::optional<place> box = b->place_of("dlg_setting", "check_auto_popwnd"))
+                changed = grab_screen(*box, folder_.path().string()).convertToFormat(QImage::Format_RGB32);
+        }
+        ASSERT_NE(changed, before) << "the check box shows its change";
+
+        ASSERT_TRUE(b->click("dlg_setting", "btnSysClose"));
+    }
+    // Quitting. From the tray it cannot be done here: the test's X server runs no system tray (no
+    // owner of the tray selection), so the program's tray icon is never shown to be clicked. The
+    // same 退出 is in the head's menu: B quits from there and the program ends by itself.
+    {
+        SCOPED_TRACE("quitting");
+        b->raise_main();
+        const size_t before_menu = b->mark();
+        ASSERT_TRUE(b->click("ferlo_main", "head_user"));
+        const std::optional<place> item = b->place_since(before_menu, "MenuWnd", "menu_exit_soft");
+        ASSERT_TRUE(item) << b->copy().output();
+        ASSERT_TRUE(b->click_at(item->centre_x(), item->centre_y()));
+        EXPECT_EQ(b->copy().wait_exit(60s), 0) << b->copy().output();
+    }
+    // Started again in the same home, B finds the setting as it left it.
+    {
+        SCOPED_TRACE("the setting kept after a restart");
+        b = sign_in(b_account);
+        const QImage again = setting_shown(*b, "check_auto_popwnd");
+        EXPECT_EQ(again, changed) << "the check box as it was left";
+
+    }
+
+}
+
+}  // namespace
