@@ -1,11 +1,10 @@
 // browser.dll as the host loads it: one module object, its registration (log, download history,
 // subscription), its two interfaces and its handling of event payloads.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include "interface/event_param.h"
 #include "interface/host_plugin_interfaces.h"
-#include "interface/module_exports.h"
+#include "dist_module.h"
 #include "log_host.h"
 
 namespace {
@@ -33,20 +32,10 @@ public:
     int releases = 0;
 };
 
-class BrowserModule : public ::testing::Test {
+class BrowserModule : public ::testing::Test, protected dist_module {
 protected:
-    void SetUp() override {
-        library_ = dlopen(QEL_DIST_DIR "/bin/browser.dll", RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(library_, nullptr) << dlerror();
-        create_ = reinterpret_cast<qel::kx::f_create_obj_t>(dlsym(library_, "f_create_obj"));
-        release_ = reinterpret_cast<qel::kx::f_release_obj_t>(dlsym(library_, "f_release_obj"));
-        ASSERT_NE(create_, nullptr);
-        ASSERT_NE(release_, nullptr);
-    }
-    void TearDown() override {
-        if (release_) release_(0, 0);
-        if (library_) dlclose(library_);
-    }
+    void SetUp() override { load("browser.dll"); }
+    void TearDown() override { unload(); }
     qel::kx::idll* registered() {
         qel::kx::idll* module = create_(0);
         qel::kx::regist_info info;
@@ -55,9 +44,6 @@ protected:
         return module;
     }
 
-    void* library_ = nullptr;
-    qel::kx::f_create_obj_t create_ = nullptr;
-    qel::kx::f_release_obj_t release_ = nullptr;
     registering_host host_;
 };
 

@@ -1,34 +1,20 @@
 // Each plug-in's module object keeps the log the host gave it for as long as the object lives: a
 // release that leaves it alive (a second f_create_obj, or the host's query for the module, adds a
 // reference) must not silence the module; destroying the object lets the log go.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "interface/module_exports.h"
+#include "dist_module.h"
 #include "log_host.h"
 
 namespace {
 
-class ModuleLog : public ::testing::TestWithParam<const char*> {
+class ModuleLog : public ::testing::TestWithParam<const char*>, protected dist_module {
 protected:
-    void SetUp() override {
-        library_ = dlopen((std::string(QEL_DIST_DIR "/bin/") + GetParam()).c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(library_, nullptr) << dlerror();
-        create_ = reinterpret_cast<qel::kx::f_create_obj_t>(dlsym(library_, "f_create_obj"));
-        release_ = reinterpret_cast<qel::kx::f_release_obj_t>(dlsym(library_, "f_release_obj"));
-        ASSERT_NE(create_, nullptr);
-        ASSERT_NE(release_, nullptr);
-    }
-    void TearDown() override {
-        if (release_) release_(0, 0);
-        if (library_) dlclose(library_);
-    }
+    void SetUp() override { load(GetParam()); }
+    void TearDown() override { unload(); }
 
-    void* library_ = nullptr;
-    qel::kx::f_create_obj_t create_ = nullptr;
-    qel::kx::f_release_obj_t release_ = nullptr;
     log_host host_;
 };
 

@@ -65,6 +65,14 @@ const qel::webmeet::webapi_calls noted_calls{
     [] { return task->Stop(); },
 };
 
+// The noted calls, but a request that never reports its result and a release that notes nothing.
+qel::webmeet::webapi_calls silent_calls() {
+    qel::webmeet::webapi_calls silent = noted_calls;
+    silent.request_task_data = [](UiLib::HWND, unsigned, const wchar_t*) { return 1; };
+    silent.release = [] { return 0; };
+    return silent;
+}
+
 // The plug-in's object against the local service's web-session server and the stand-in client,
 // installed as TestCo's TestMeet client.
 class WebmeetImpl : public ::testing::Test {
@@ -166,17 +174,9 @@ TEST_F(WebmeetImpl, TheStateIsTheLastResultMessageWithWparamOne) {
 }
 
 TEST_F(WebmeetImpl, ARequestThatNeverReportsEndsAtTheLimit) {
-    const qel::webmeet::webapi_calls silent{
-        [](UiLib::HWND, unsigned, const wchar_t*) { return 1; },
-        noted_calls.check_client,
-        noted_calls.check_virtual_printer,
-        noted_calls.check_password,
-        noted_calls.join_session,
-        [] { return 0; },
-    };
     qel::webmeet::webmeet_context context;
     context.request_limit = 50ms;
-    qel::webmeet::webmeetImpl waiting(silent, context);
+    qel::webmeet::webmeetImpl waiting(silent_calls(), context);
     ASSERT_TRUE(waiting.Init());
     int32_t setup = -1;
     EXPECT_EQ(waiting.JoinVideoConf(L"s-1", L"", &setup), webapi::WEBAPI_FAILED);
@@ -187,17 +187,9 @@ TEST_F(WebmeetImpl, ARequestThatNeverReportsEndsAtTheLimit) {
 // A call made while another waits for its result (the wait serves the thread's loop) answers busy
 // at once; the waiting call keeps its own result and limit.
 TEST_F(WebmeetImpl, ACallInsideAnotherCallsWaitAnswersBusy) {
-    const qel::webmeet::webapi_calls silent{
-        [](UiLib::HWND, unsigned, const wchar_t*) { return 1; },
-        noted_calls.check_client,
-        noted_calls.check_virtual_printer,
-        noted_calls.check_password,
-        noted_calls.join_session,
-        [] { return 0; },
-    };
     qel::webmeet::webmeet_context context;
     context.request_limit = 50ms;
-    qel::webmeet::webmeetImpl waiting(silent, context);
+    qel::webmeet::webmeetImpl waiting(silent_calls(), context);
     ASSERT_TRUE(waiting.Init());
     int32_t nested = 0;
     UiLib::Dispatcher::Post([&] { nested = waiting.Startwebmeet(L"s-2"); });

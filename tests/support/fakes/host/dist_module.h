@@ -1,0 +1,31 @@
+#pragma once
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "interface/module_exports.h"
+
+// A module of the install tree loaded as the host loads it (bin/<file> of QEL_DIST_DIR, bound at
+// once), with its two exports. `unload` releases the module's object, unless the test did, and
+// closes the library.
+class dist_module {
+protected:
+    void load(const std::string& file) {
+        library_ = dlopen((std::string(QEL_DIST_DIR "/bin/") + file).c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(library_, nullptr) << dlerror();
+        create_ = reinterpret_cast<qel::kx::f_create_obj_t>(dlsym(library_, "f_create_obj"));
+        release_ = reinterpret_cast<qel::kx::f_release_obj_t>(dlsym(library_, "f_release_obj"));
+        ASSERT_NE(create_, nullptr);
+        ASSERT_NE(release_, nullptr);
+    }
+    void unload() {
+        if (release_) release_(0, 0);
+        if (library_) dlclose(library_);
+    }
+
+    void* library_ = nullptr;
+    qel::kx::f_create_obj_t create_ = nullptr;
+    qel::kx::f_release_obj_t release_ = nullptr;
+};
