@@ -2,7 +2,6 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "interface/module_exports.h"
