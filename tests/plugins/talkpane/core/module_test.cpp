@@ -90,12 +90,12 @@ TEST_F(TalkpaneModule, OneObjectRegisteredWithOnlyTheStoreAnswering) {
                                     24213, 24214, 24215, 24196, 24197, 24208, 24292, 24284, 24332,
                                     24350, 24347, 24348, 24220, 24187, 24235, 24219, 24349}));
 
-    // One release leaves the object alive but the module logs no more.
+    // One release leaves the object alive, and with it the module's log.
     first->release();
     EXPECT_EQ(first->add_ref(), 2);
     const auto lines = host_.log.lines().size();
     first->on_event(ev::type_service, ev::EVT_RECENT_SESSION_UPDATE, 0, 0, nullptr);
-    EXPECT_EQ(host_.log.lines().size(), lines);
+    EXPECT_GT(host_.log.lines().size(), lines);
 }
 
 }  // namespace
