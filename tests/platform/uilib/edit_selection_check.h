@@ -60,7 +60,8 @@ inline void expect_edit_selection_drawn() {
     EXPECT_GT(selection_pixels(selected, field, wordStart + 1, end), area / 4);
     EXPECT_EQ(selection_pixels(selected, field, field.left, wordStart - 1), 0);
     // The word is still drawn on the selection.
-    EXPECT_GT(pixels_where(selected, field, wordStart, end, [](QRgb pixel) { return qGray(pixel) < 96; }), 10);
+    const auto dark = [](QRgb pixel) { return qGray(pixel) < 96; };
+    EXPECT_GT(pixels_where(selected, field, wordStart, end, dark), 10);
 
     uitest::press_key(window, Qt::Key_Left);
     EXPECT_EQ(selection_pixels(uitest::grab(window), field, field.left, field.right), 0);

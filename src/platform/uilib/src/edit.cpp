@@ -222,7 +222,8 @@ void CEditUI::CopySelection() {
     if (start == end || !OpenClipboard()) {
         return;
     }
-    const std::wstring selected = m_sText.str().substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+    const std::wstring selected =
+        m_sText.str().substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
     EmptyClipboard();
     SetClipboardText(detail::to_qstring(selected).toStdU16String());
     CloseClipboard();
