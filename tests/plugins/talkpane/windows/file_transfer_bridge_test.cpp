@@ -2,11 +2,13 @@
 // httpwrap against the loopback service and its file server: chosen with the file button,
 // uploaded, sent to the service, and offered to and received by a receiving conversation.
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTimer>
 #include <QUrl>
 #include <cstdlib>
@@ -82,6 +84,7 @@ public:
     bool shown = false;
     QFileDialog::FileMode mode = QFileDialog::AnyFile;
     std::filesystem::path started_in;  // the folder the dialog showed first
+    QString open_button;               // the text of its Open button
     bool drag_taken_while_shown = true;
 
 private:
@@ -96,6 +99,8 @@ private:
         shown = true;
         mode = dialog->fileMode();
         started_in = dialog->directory().absolutePath().toStdString();
+        if (auto* buttons = dialog->findChild<QDialogButtonBox*>())
+            if (QPushButton* open = buttons->button(QDialogButtonBox::Open)) open_button = open->text();
         if (window_chat_main::existing()) drag_taken_while_shown = drag_taken(folder_ / "dropped.pdf");
         if (names_.empty()) {
             dialog->reject();
@@ -142,6 +147,7 @@ TEST_F(OfflineFilesThroughBridge, TheFileButtonUploadsTheChosenFilesAndTheServic
         ASSERT_TRUE(click(*frame->GetMidToolbar(), L"btnFile"));
         ASSERT_TRUE(uitest::pump_until([&] { return cancelled.shown; }));
         EXPECT_EQ(cancelled.started_in, fs::canonical(documents));
+        EXPECT_TRUE(cancelled.open_button.contains(QStringLiteral("打开"))) << "in the interface's language";
         EXPECT_EQ(cancelled.mode, QFileDialog::ExistingFiles) << "several files at once";
         EXPECT_FALSE(cancelled.drag_taken_while_shown) << "no drops while the dialog is open";
     }
