@@ -146,6 +146,7 @@ TEST_F(EditTest, APasteTakesOneLineWithinTheLengthLimit) {
         {"tabs and other controls left out", L"plain", L"ab", u"a\tb\x01!c", L"abab!c"},
         {"Chinese and a character outside the BMP", L"plain", L"ab", u"中文\U0001F600", L"ab中文\U0001F600"},
         {"cut at the length limit", L"short", L"ab", u"123456789", L"ab1234"},
+        {"a line longer than a paste takes", L"plain", L"", std::u16string(40000, u'x'), std::wstring(32767, L'x')},
         {"a full field takes nothing", L"short", L"ab1234", u"x", L"ab1234"},
         {"a number field takes digits", L"number", L"7", u"42", L"742", 742},
         {"a number field refuses a word", L"number", L"7", u"4a", L"7", 7},

@@ -5,6 +5,7 @@
 #include <QString>
 #include <algorithm>
 #include <optional>
+#include <string_view>
 
 #include "attributes.h"
 #include "language_text.h"
@@ -18,6 +19,9 @@ namespace {
 
 // Behind the selected text: a light blue the black text stays readable on.
 constexpr DWORD kSelectionColor = 0xFFB3D7FF;
+
+// The most of a clipboard's line a paste takes, in UTF-16 units (as a rich edit's default limit).
+constexpr size_t kMaxPastedUnits = 32767;
 
 }  // namespace
 
@@ -257,13 +261,13 @@ void CEditUI::Paste() {
     if (!offered) {
         return;
     }
-    // One line: the text up to the first line break, without the control characters typing
-    // would not put in either.
+    // One line: the text up to the first line break, at most kMaxPastedUnits of it (however much
+    // the clipboard holds), without the control characters typing would not put in either.
+    std::u16string_view offeredLine(*offered);
+    offeredLine = offeredLine.substr(0, std::min(offeredLine.find_first_of(u"\r\n"), kMaxPastedUnits));
+    const QString taken = QString::fromUtf16(offeredLine.data(), static_cast<qsizetype>(offeredLine.size()));
     std::wstring line;
-    for (wchar_t ch : QString::fromStdU16String(*offered).toStdWString()) {
-        if (ch == L'\r' || ch == L'\n') {
-            break;
-        }
+    for (wchar_t ch : taken.toStdWString()) {
         if (ch >= 0x20 && ch != 0x7F) {
             line.push_back(ch);
         }
