@@ -219,8 +219,8 @@ TEST_F(TabTileCheckTest, TheSelectedOptionsTextShowsInItsSelectedColour) {
         L"textcolor=\"#FF333333\" selectedtextcolor=\"#FF2F80ED\"/>"
         L"<Option name=\"groups\" group=\"tabs\" width=\"80\" text=\"群组群组\" textcolor=\"#FF333333\" "
         L"selectedtextcolor=\"#FF2F80ED\"/>"
-        L"<Option name=\"marked\" group=\"tabs\" width=\"80\" text=\"&lt;f 0&gt;通讯&lt;/f&gt;录\" showhtml=\"true\" "
-        L"textcolor=\"#FF333333\" selectedtextcolor=\"#FF2F80ED\"/>"
+        L"<Option name=\"marked\" group=\"tabs\" width=\"80\" text=\"&lt;f 0&gt;通讯&lt;/f&gt;录\" "
+        L"showhtml=\"true\" textcolor=\"#FF333333\" selectedtextcolor=\"#FF2F80ED\"/>"
         L"</HorizontalLayout></Window>");
     window.open();
     window.ShowWindow();

@@ -66,7 +66,8 @@ void expect_tab_strip_marked(UiLib::CWindowWnd& window, UiLib::CControlUI* page,
         auto* option = dynamic_cast<UiLib::COptionUI*>(page->FindControl(chosen));
         ASSERT_NE(option, nullptr);
         const UiLib::RECT at = option->GetPos();
-        ASSERT_TRUE(uitest::click_at(window, UiLib::POINT{(at.left + at.right) / 2, (at.top + at.bottom) / 2}));
+        const UiLib::POINT middle{(at.left + at.right) / 2, (at.top + at.bottom) / 2};
+        ASSERT_TRUE(uitest::click_at(window, middle));
         ASSERT_TRUE(option->IsSelected());
         const QImage grab = grab_of(window, "tab_strip");
         for (const wchar_t* name : names) {
