@@ -8,7 +8,8 @@ packages=(
   libssl-dev libsqlite3-dev zlib1g-dev libminizip-dev
   libprotobuf-dev protobuf-compiler libthrift-dev thrift-compiler
   libboost-dev libboost-filesystem-dev rapidjson-dev libtinyxml-dev libjsoncpp-dev
-  libcurl4-openssl-dev libmstch-dev qt6-base-dev qt6-svg-dev libgl-dev fonts-wqy-microhei adwaita-icon-theme
+  libcurl4-openssl-dev libmstch-dev qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev fonts-wqy-microhei
+  adwaita-icon-theme
   libfontconfig-dev
   qt6-webengine-dev
   libgtest-dev libgmock-dev libbenchmark-dev

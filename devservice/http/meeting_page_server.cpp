@@ -80,14 +80,28 @@ scripted_answer meeting_page_server::answer(const recorded_request& request) con
     }
     page.headers = {{"Content-Type", "text/html; charset=UTF-8"}, {"Cache-Control", "no-store"}};
     page.body =
-        "<!DOCTYPE html><html><head><meta charset=\"UTF-8\"><title>meeting: asking</title></head>"
-        "<body><script>\n"
-        "function shown(v) { document.title = 'meeting: ' + (typeof v === 'string' ? v : JSON.stringify(v)); }\n"
+        "<!DOCTYPE html><html><head><meta charset=\"UTF-8\"><title>视频会议</title></head>"
+        "<body><p id=\"state\">正在开始会议…</p><script>\n"
+        "function say(title, line) {\n"
+        "  document.title = title;\n"
+        "  document.getElementById('state').textContent = line;\n"
+        "}\n"
+        // Once the conference window opens this page has nothing to show: it closes its tab.
+        "function answered(v) {\n"
+        "  var answer = null;\n"
+        "  try { answer = typeof v === 'string' ? JSON.parse(v) : v; } catch (e) {}\n"
+        "  if (!answer || answer.code !== 200) {\n"
+        "    say('视频会议未能开始', '会议未能开始，请稍后再试。');\n"
+        "    return;\n"
+        "  }\n"
+        "  if (window.external.closeWindow) window.external.closeWindow();\n"
+        "  else say('视频会议已开始', '会议已在客户端中打开，可以关闭此页。');\n"
+        "}\n"
         "if (window.external && window.external.tolvs_commandMeeting)\n"
         "  window.external.tolvs_commandMeeting(JSON.stringify({" +
         fields +
-        "}), shown);\n"
-        "else shown('no bridge');\n"
+        "}), answered);\n"
+        "else say('视频会议未能开始', '请在客户端中打开此页。');\n"
         "</script></body></html>";
     return page;
 }

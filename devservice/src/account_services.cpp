@@ -27,6 +27,12 @@ constexpr const char* versionKind = "version";
 constexpr std::int32_t kOriginallyUserCode = 2516;
 constexpr std::int32_t kDeviceVerificationCode = 2528;
 
+// Sign-in refusals, in the interface's language: the client shows the service's text as it is.
+constexpr const char* kUnknownAccount = "账号不存在";
+constexpr const char* kWrongPassword = "密码错误";
+constexpr const char* kWrongCode = "验证码错误";
+constexpr const char* kUseOriginallyUser = "请以原有账号方式登录";
+
 std::string md5_upper_hex(const std::string& text) {
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
     unsigned int size = 0;
@@ -77,7 +83,7 @@ public:
                    arguments({argument("clientInfo", clientInfo), argument("account", account)})))
             return;
         const auto found = desk_->by_name(account);
-        if (!found) return refuse_with(reply, 404, "unknown account");
+        if (!found) return refuse_with(reply, 404, kUnknownAccount);
         if (!found->salt.empty()) reply.__set_salt(found->salt);
         if (!found->challenge.empty()) reply.__set_challenge(found->challenge);
     }
@@ -90,13 +96,13 @@ public:
                               argument("password", password)})))
             return;
         const auto found = desk_->by_name(account);
-        if (!found) return refuse_login(reply, account, 404, "unknown account");
+        if (!found) return refuse_login(reply, account, 404, kUnknownAccount);
         if (found->originally_user)
-            return refuse_with(reply, kOriginallyUserCode, "log in as originally user");
+            return refuse_with(reply, kOriginallyUserCode, kUseOriginallyUser);
         const std::string digest =
             found->password.empty() ? found->password_digest : password_digest(found->password, found->salt);
         if (digest.empty() || password != md5_upper_hex(digest + found->challenge))
-            return refuse_login(reply, account, 401, "wrong password");
+            return refuse_login(reply, account, 401, kWrongPassword);
         if (found->verify_device) return ask_device_verification(reply, *found);
         grant(reply, *found);
     }
@@ -109,11 +115,11 @@ public:
                               argument("password", password)})))
             return;
         const auto found = desk_->by_name(account);
-        if (!found) return refuse_with(reply, 404, "unknown account");
+        if (!found) return refuse_with(reply, 404, kUnknownAccount);
         const auto cipher = from_hex(password);
         const auto plain = cipher ? aes128_cbc_decrypt(*cipher, kOriginallyUserKey, kOriginallyUserKey)
                                   : std::optional<std::string>();
-        if (!plain || *plain != found->password) return refuse_with(reply, 401, "wrong password");
+        if (!plain || *plain != found->password) return refuse_with(reply, 401, kWrongPassword);
         grant(reply, *found);
     }
 
@@ -144,7 +150,7 @@ public:
             return;
         const auto found = desk_->by_mobile(mobile);
         if (!found || !desk_->check("mobile:" + mobile, identificationCode, verificationCode))
-            return refuse_with(reply, 401, "wrong code");
+            return refuse_with(reply, 401, kWrongCode);
         grant(reply, *found);
     }
 
@@ -174,7 +180,7 @@ public:
         const auto user = static_cast<std::uint32_t>(userNumber);
         const auto found = desk_->by_user(user);
         if (!found || !desk_->check("user:" + std::to_string(user), identificationCode, verificationCode))
-            return refuse_with(reply, 401, "wrong code");
+            return refuse_with(reply, 401, kWrongCode);
         grant(reply, *found);
     }
 

@@ -10,17 +10,32 @@
 
 namespace loopback {
 
-std::string business_notice_json(std::int32_t notice_type, const std::string& subject, std::uint64_t time) {
-    return business_notice_json_of("oa_approve", notice_type, subject, time);
+std::string business_notice_json(std::int32_t notice_type, const std::string& subject, std::uint64_t time,
+                                 const std::vector<NoticeRow>& rows) {
+    return business_notice_json_of("oa_approve", notice_type, subject, time, rows);
 }
 
+namespace {
+
+std::string form_json(const std::vector<NoticeRow>& rows) {
+    std::string form = "[";
+    for (const NoticeRow& row : rows) {
+        if (form.size() > 1) form += ",";
+        form += R"({"name":)" + json_string(row.name) + R"(,"value":)" + json_string(row.value) + "}";
+    }
+    return form + "]";
+}
+
+}  // namespace
+
 std::string business_notice_json_of(const std::string& type_code, std::int32_t notice_type,
-                                    const std::string& subject, std::uint64_t time) {
+                                    const std::string& subject, std::uint64_t time,
+                                    const std::vector<NoticeRow>& rows) {
     return R"({"msgType":1,"noticeType":)" + std::to_string(notice_type) + R"(,"bizTypeCode":)" +
-           json_string(type_code) + R"(,"templateCode":"oa_approve_general","version":"1-1-1","subject":)" +
-           json_string(subject) + R"(,"summary":)" + json_string(subject) + R"(,"enterName":)" +
-           json_string(kNoticeEnterprise) + R"(,"linkUrl":"","sendTime":)" + std::to_string(time / 1000000) +
-           "}";
+           json_string(type_code) + R"(,"templateCode":)" + json_string(kNoticeTemplate) +
+           R"(,"version":"1-1-1","subject":)" + json_string(subject) + R"(,"summary":)" + json_string(subject) +
+           R"(,"form":)" + form_json(rows) + R"(,"enterName":)" + json_string(kNoticeEnterprise) +
+           R"(,"linkUrl":"","sendTime":)" + std::to_string(time / 1000000) + "}";
 }
 
 std::size_t deliver_business_notice(LongConnectionService& service, ServiceStore& store, std::uint32_t user,

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <openssl/rand.h>
 #include <proto/SendMsgRequest.pb.h>
+#include <vector>
 
 #include "peers/loopback/account_store.h"
 #include "peers/loopback/business_notices.h"
@@ -233,7 +234,8 @@ void store_notices(ServiceStore& store) {
     type.roleType = static_cast<std::int16_t>(kNoticeSession.type);
     store_biz_type(store, type);
     notification_rpc::BizTemplate bizTemplate;
-    bizTemplate.templateCode = "oa_approve_general";
+    bizTemplate.templateCode = kNoticeTemplate;
+    bizTemplate.templateName = "审批单";
     bizTemplate.bizTypeCode = "oa_approve";
     bizTemplate.version = 1;
     store_biz_template(store, bizTemplate);
@@ -243,11 +245,18 @@ void store_notices(ServiceStore& store) {
         const char* id;
         const char* subject;
         std::chrono::minutes ago;
-    } notices[] = {{"demo-notice-1", "请假申请待审批", std::chrono::minutes(120)},
-                   {"demo-notice-2", "报销单已通过", std::chrono::minutes(30)}};
+        std::vector<NoticeRow> rows;
+    } notices[] = {{"demo-notice-1",
+                    "请假申请待审批",
+                    std::chrono::minutes(120),
+                    {{"申请人", "王芳"}, {"请假类型", "年假"}, {"请假时间", "下周一至周二，共 2 天"}}},
+                   {"demo-notice-2",
+                    "报销单已通过",
+                    std::chrono::minutes(30),
+                    {{"报销事由", "客户拜访差旅"}, {"报销金额", "¥ 1,280.00"}, {"审批人", "徐军"}}}};
     for (const auto& notice : notices) {
         const std::uint64_t time = microseconds_ago(notice.ago);
-        const std::string json = business_notice_json(1, notice.subject, time);
+        const std::string json = business_notice_json(1, notice.subject, time, notice.rows);
         store_message(store,
                       message_list_item(time, business_payload(kNoticeSession, user_of(0), notice.id, json)),
                       {user_of(0)});

@@ -297,13 +297,24 @@ TEST_F(ProgramTest, ARestartedServiceSignsTheDemoAccountsInAndRefusesAWrongPassw
     const auto granted = password_login(service.port("rpc-port"), account, password);
     EXPECT_EQ(granted.resultcode, 200) << granted.resultmsg;
     EXPECT_EQ(granted.userNumber, 10001);
-    const auto refused = password_login(service.port("rpc-port"), account, password + "x");
-    EXPECT_EQ(refused.resultcode, 401);
-    EXPECT_FALSE(refused.__isset.token);
+    // Refusals keep their codes and say why in Chinese, as the client shows them as they are.
+    const struct {
+        std::string account, password;
+        std::int32_t code;
+        std::string text;
+    } refusals[] = {
+        {account, password + "x", 401, "密码错误"},
+        {"19999999999", password, 404, "账号不存在"},
+    };
+    for (const auto& r : refusals) {
+        const auto refused = password_login(service.port("rpc-port"), r.account, r.password);
+        EXPECT_EQ(refused.resultcode, r.code) << r.account;
+        EXPECT_EQ(refused.resultmsg, r.text) << r.account;
+        EXPECT_FALSE(refused.__isset.token) << r.account;
+    }
     EXPECT_EQ(service.stop(), 0);
     const std::string log = service.log();
-    EXPECT_NE(log.find("sign-in refused: account of 11 bytes, code 401 (wrong password)"), std::string::npos)
-        << log;
+    EXPECT_NE(log.find("sign-in refused: account of 11 bytes, code 401 (密码错误)"), std::string::npos) << log;
     for (const std::string& secret : {account, password})
         EXPECT_EQ(log.find(secret), std::string::npos) << "logged: " << secret;
 }

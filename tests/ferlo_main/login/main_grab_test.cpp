@@ -222,3 +222,52 @@ TEST_F(MainGrab, AnEmptyWindowGreetsTheUserAndDrawsTheSearchTipAndFlatTitleIcons
     }
     close(window);
 }
+
+// The left tab bar with the plug-ins' own icons (as the message, contacts, directory and
+// discovery plug-ins register them): the chosen tab shows it is chosen, its icon on a blue disc
+// and its caption in blue, and no other tab does; a click moves the mark.
+TEST_F(MainGrab, TheChosenLeftTabAloneShowsItsBlueMark) {
+    ASSERT_TRUE(scaled);
+    dlg_ferlo_main* window = open_main();
+    ASSERT_NE(window, nullptr);
+    const int scale = GRAB_SCALE;
+    const std::wstring icons = (tree.data() / "icon").wstring() + L"/";
+    const struct {
+        const wchar_t* name;
+        const wchar_t* caption;
+        const wchar_t* icon;
+    } tabs[] = {{L"message", L"消息", L"msg"},
+                {L"peoplepane", L"联系人", L"linkman"},
+                {L"orgpane", L"组织", L"ent"},
+                {L"discovery", L"发现", L"discovery"}};
+    for (const auto& t : tabs) {
+        main_tab_info tab;
+        tab.show_kind = 1;
+        tab.page_kind = 6;
+        tab.caption = t.caption;
+        tab.name = t.name;
+        tab.normal_image = icons + t.icon + L".png";
+        tab.selected_image = icons + t.icon + L"_sel.png";
+        tab.module_id = L"idll.plugin_a.dll";
+        window->add_main_tab(tab);
+    }
+    UiLib::CPaintManagerUI& pm = *window->paint_manager();
+    const auto blue = [](const QColor& c) { return c.blue() > c.red() + 80; };
+    for (const auto& chosen : tabs) {
+        SCOPED_TRACE(QString::fromWCharArray(chosen.name).toStdString());
+        ASSERT_TRUE(uitest::click(*window, pm, chosen.name));
+        const QImage image = grab(*window, "left_tabs");
+        for (const auto& t : tabs) {
+            const UiLib::RECT at = pm.FindControl(t.name)->GetPos();
+            const UiLib::RECT icon{at.left + 9, at.top + 10, at.left + 41, at.top + 42};
+            const UiLib::RECT caption{at.left, at.top + 42, at.right, at.bottom};
+            if (&t == &chosen) {
+                EXPECT_GT(pixels(image, icon, scale, blue), 300 * scale * scale) << "the disc";
+                EXPECT_GT(pixels(image, caption, scale, blue), 8 * scale * scale) << "the caption";
+            } else {
+                EXPECT_EQ(pixels(image, at, scale, blue), 0) << QString::fromWCharArray(t.name).toStdString();
+            }
+        }
+    }
+    close(window);
+}

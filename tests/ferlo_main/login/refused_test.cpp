@@ -29,11 +29,11 @@ TEST_F(SignInTree, RefusedLoginShowsTheServicesFailureLineAndStaysOnTheAccountPa
     ASSERT_TRUE(uitest::click(*window, pm, L"btn_login"));
     EXPECT_TRUE(rpc.wait_for_call("loginWithAccountPwd", 10s));
 
-    // The loopback service refuses a wrong password with 401 "wrong password".
+    // The loopback service refuses a wrong password with 401 and a line in the interface's language.
     ASSERT_TRUE(
         uitest::pump_until([&] { return !pm.FindControl(L"lab_err_desc")->GetText().IsEmpty(); }, 10000))
         << "no failure line";
-    EXPECT_EQ(pm.FindControl(L"lab_err_desc")->GetText(), L"wrong password");
+    EXPECT_EQ(pm.FindControl(L"lab_err_desc")->GetText().str(), L"密码错误");
     EXPECT_FALSE(pm.FindControl(L"layout_panel_loging")->IsVisible());
     EXPECT_TRUE(pm.FindControl(L"layout_panel_login")->IsVisible());
     EXPECT_TRUE(UiLib::IsWindow(handle));

@@ -1,6 +1,6 @@
 // Images and texts at 200 % (QT_SCALE_FACTOR=2, set before the application object exists): a
 // PNG's "@2x" twin is drawn at its own resolution, an SVG is rendered at the device size, a
-// label's kept line draws what the painter draws.
+// label's kept line draws what the painter draws, an edit's selection is drawn under its text.
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -8,6 +8,7 @@
 #include <fstream>
 #include <uitest/ui_driver.h>
 
+#include "edit_selection_check.h"
 #include "image_pixels_check.h"
 #include "kept_line_check.h"
 #include "markup_change_check.h"
@@ -95,4 +96,9 @@ TEST_F(HiDpiImages, ALabelsKeptLineDrawsWhatThePainterDrawsAtTwiceTheScale) {
 TEST_F(HiDpiImages, AMarkupLabelShowsEachChangeAtTwiceTheScale) {
     ASSERT_TRUE(scaled);
     expect_markup_changes_shown();
+}
+
+TEST_F(HiDpiImages, AnEditsSelectionIsDrawnUnderItsTextAtTwiceTheScale) {
+    ASSERT_TRUE(scaled);
+    expect_edit_selection_drawn();
 }

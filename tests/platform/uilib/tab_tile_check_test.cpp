@@ -1,4 +1,5 @@
 #include <QImage>
+#include <QString>
 #include <string>
 #include <utility>
 #include <vector>
@@ -206,4 +207,43 @@ TEST_F(TabTileCheckTest, ACheckBoxTogglesStandsAloneAndShowsItsThreeStatesWithTh
     // selected (once b's skin) and: click, partial, click, click.
     EXPECT_EQ(window.count(L"selectchanged", L"a"), 4);
     EXPECT_EQ(window.count(L"click", L"a"), 3);
+}
+
+// A tab strip of options: the chosen one's text shows in its selected colour, the others' in
+// their own, and a click moves the colour; a markup text takes it too.
+TEST_F(TabTileCheckTest, TheSelectedOptionsTextShowsInItsSelectedColour) {
+    SkinWindow window(
+        L"<Window size=\"240,30\"><Font id=\"0\" name=\"WenQuanYi Micro Hei\" size=\"16\" default=\"true\"/>"
+        L"<HorizontalLayout bkcolor=\"#FFFFFFFF\">"
+        L"<Option name=\"friends\" group=\"tabs\" width=\"80\" text=\"好友好友\" selected=\"true\" "
+        L"textcolor=\"#FF333333\" selectedtextcolor=\"#FF2F80ED\"/>"
+        L"<Option name=\"groups\" group=\"tabs\" width=\"80\" text=\"群组群组\" textcolor=\"#FF333333\" "
+        L"selectedtextcolor=\"#FF2F80ED\"/>"
+        L"<Option name=\"marked\" group=\"tabs\" width=\"80\" text=\"&lt;f 0&gt;通讯&lt;/f&gt;录\" "
+        L"showhtml=\"true\" textcolor=\"#FF333333\" selectedtextcolor=\"#FF2F80ED\"/>"
+        L"</HorizontalLayout></Window>");
+    window.open();
+    window.ShowWindow();
+    // Pixels of an option whose blue stands well above their red: text in the selected colour.
+    const auto blue = [&](const wchar_t* name) {
+        const QImage image = uitest::grab(window).convertToFormat(QImage::Format_ARGB32);
+        const RECT rc = window.find<COptionUI>(name)->GetPos();
+        int count = 0;
+        for (int y = rc.top; y < rc.bottom; ++y)
+            for (int x = rc.left; x < rc.right; ++x)
+                count += qBlue(image.pixel(x, y)) > qRed(image.pixel(x, y)) + 80;
+        return count;
+    };
+    EXPECT_GT(blue(L"friends"), 30);
+    EXPECT_EQ(blue(L"groups"), 0);
+    EXPECT_EQ(blue(L"marked"), 0);
+
+    for (const wchar_t* chosen : {L"groups", L"marked"}) {
+        SCOPED_TRACE(QString::fromWCharArray(chosen).toStdString());
+        ASSERT_TRUE(uitest::click(window, window.GetPaintManager(), chosen));
+        ASSERT_TRUE(window.find<COptionUI>(chosen)->IsSelected());
+        EXPECT_GT(blue(chosen), 30);
+        EXPECT_EQ(blue(L"friends"), 0);
+    }
+    EXPECT_EQ(blue(L"groups"), 0);
 }

@@ -178,7 +178,8 @@ TEST_F(PageForwarding, TheServicesMeetingPageOpensTheConferenceOfItsAddress) {
     ASSERT_NE(service.start(), 0);
     peers::loopback::meeting_page_server pages(
         service, [](const std::string& token) { grant(token, 200, {"tolvs_commandMeeting"}); });
-    const std::wstring answered = L"meeting: " + kDone;
+    // This window has no tab for the page to close: it says the conference opened.
+    const std::wstring answered = L"视频会议已开始";
     struct page_case {
         std::string query;
         std::wstring title;
@@ -199,7 +200,7 @@ TEST_F(PageForwarding, TheServicesMeetingPageOpensTheConferenceOfItsAddress) {
     }
     recorders_->clear();
     auto outside = open(foreign(QString::fromStdString(service.url("/meeting/immediate.html?entId=1001")).toStdWString()));
-    ASSERT_TRUE(wait_title(*outside, L"meeting: no bridge"));
+    ASSERT_TRUE(wait_title(*outside, L"视频会议未能开始"));
     pump_until([] { return false; }, 100);
     EXPECT_TRUE(recorders_->calls().empty());
     EXPECT_EQ(pages.page_url(), service.url("/meeting/immediate.html") + "?entId=#ENTERID");

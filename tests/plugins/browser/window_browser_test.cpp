@@ -1,12 +1,17 @@
 // The tabbed browser window: where a page is placed by mode and tab id, which tab is selected
-// after a close, the tab widths, pop-ups as tabs and the filling of page addresses.
+// after a close, the tab widths, pop-ups as tabs, the filling of page addresses and the local
+// service's conference page, which leaves no blank tab behind.
 #include "browser/window_browser.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QString>
 #include <QWidget>
 #include <algorithm>
+#include <atomic>
+#include <peers/loopback/http_peer.h>
+#include <peers/loopback/meeting_page_server.h>
 #include <uilib/log.h>
 #include <uilib/tab_layout.h>
 #include <uitest/ui_driver.h>
@@ -15,6 +20,7 @@
 #include "browser/module_services.h"
 #include "browser/panel_browser.h"
 #include "page_bridge_fixture.h"
+#include "plugin_recorders.h"
 #include "qelcef/engine.h"
 #include "qelcef/page.h"
 
@@ -384,5 +390,35 @@ TEST_F(TabbedWindow, PagesPlaceAddressesByTargetAndTabId) {
 }
 
 }  // namespace
+
+// The local service's conference page, placed as the directory's video-conference command places
+// it: once the conference opens, the page closes its tab (the only one, so the window goes) rather
+// than staying blank under a title of raw JSON; a start the service refuses stays and says so.
+TEST_F(TabbedWindow, TheServicesMeetingPageClosesOnceTheConferenceOpensAndSaysSoWhenItCannot) {
+    plugin_recorders recorders(bridge().host());
+    peers::loopback::http_peer service;
+    ASSERT_NE(service.start(), 0);
+    std::atomic<bool> granting{true};
+    peers::loopback::meeting_page_server pages(service, [&](const std::string& token) {
+        if (granting) grant(token, 200, {"tolvs_commandMeeting"});
+    });
+    const std::wstring url =
+        QString::fromStdString(service.url("/meeting/immediate.html?entId=1001")).toStdWString();
+
+    ASSERT_TRUE(place(url, 2, 2));
+    EXPECT_TRUE(pump_until([] { return window_browser::current() == nullptr; })) << "the page stayed";
+    EXPECT_EQ(recorders.calls(), std::vector<std::wstring>{L"open_conference 1001 -1"});
+
+    close_window();
+    granting = false;
+    recorders.clear();
+    ASSERT_TRUE(place(url, 2, 2));
+    EXPECT_TRUE(pump_until([] {
+        const std::vector<CBrowserTabUI*> tabs =
+            window_browser::current() ? window().tabs() : std::vector<CBrowserTabUI*>{};
+        return tabs.size() == 1 && tabs[0]->GetText() == L"视频会议未能开始";
+    })) << "no refusal shown";
+    EXPECT_TRUE(recorders.calls().empty());
+}
 
 }  // namespace browser_test

@@ -2,8 +2,10 @@
 // QT_SCALE_FACTOR before the application object exists): the initial page's logo, a member tile
 // on a phone and one notice card of each template.
 #include <QImage>
+#include <QString>
 #include <cstdlib>
 #include <uilib/tab_layout.h>
+#include <vector>
 
 #include "grab_checks.h"
 #include "homeview/auto_label.h"
@@ -45,6 +47,36 @@ QImage grab_of(UiLib::CWindowWnd& window, const char* name) {
     if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
         image.save(QString::fromLocal8Bit(keep) + QStringLiteral("/%1_%2x.png").arg(name).arg(kScale), "PNG");
     return image;
+}
+
+// The page's tab strip (概况, 聊天记录, 文件 ...): only the chosen tab's caption is blue, and a click
+// on another tab moves the mark there.
+void expect_tab_strip_marked(UiLib::CWindowWnd& window, UiLib::CControlUI* page,
+                             const std::vector<const wchar_t*>& names) {
+    const auto blue = [&](const QImage& grab, const wchar_t* name) {
+        const UiLib::RECT rc = page->FindControl(name)->GetPos();
+        int count = 0;
+        for (int y = rc.top * kScale; y < rc.bottom * kScale; ++y)
+            for (int x = rc.left * kScale; x < rc.right * kScale; ++x)
+                count += qBlue(grab.pixel(x, y)) > qRed(grab.pixel(x, y)) + 80;
+        return count;
+    };
+    for (const wchar_t* chosen : names) {
+        SCOPED_TRACE(QString::fromWCharArray(chosen).toStdString());
+        auto* option = dynamic_cast<UiLib::COptionUI*>(page->FindControl(chosen));
+        ASSERT_NE(option, nullptr);
+        const UiLib::RECT at = option->GetPos();
+        const UiLib::POINT middle{(at.left + at.right) / 2, (at.top + at.bottom) / 2};
+        ASSERT_TRUE(uitest::click_at(window, middle));
+        ASSERT_TRUE(option->IsSelected());
+        const QImage grab = grab_of(window, "tab_strip");
+        for (const wchar_t* name : names) {
+            if (name == chosen)
+                EXPECT_GT(blue(grab, name), 20 * kScale * kScale) << "the chosen tab";
+            else
+                EXPECT_EQ(blue(grab, name), 0) << QString::fromWCharArray(name).toStdString();
+        }
+    }
 }
 
 TEST_F(HomeviewTest, TheInitialPageShowsTheLogoInTheRightHandArea) {
@@ -296,6 +328,8 @@ TEST_F(HomeviewTest, TheTribePageShowsItsMembersWithTheirRoleBadges) {
     EXPECT_EQ(caption->GetText().str(), L"产品设计讨论组(3/3)");
     EXPECT_GT(grab_checks::ink(grab, caption->GetPos(), kScale), 200 * kScale * kScale);
     EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("产品设计讨论组张三丰李清照王羲之添加成员概况聊天记录文件共享空间")));
+    expect_tab_strip_marked(*window_, container()->tribe_page()->GetRoot(),
+                            {L"linkman_opt2", L"linkman_opt3", L"linkman_opt1"});
 }
 
 // The contact page: name, id and signature in Chinese, the command row, the mobile rows with
@@ -344,6 +378,8 @@ TEST_F(HomeviewTest, TheContactPageShowsTheNameSignatureCommandsAndContactRows) 
     EXPECT_GT(ink_of(list->GetItemAt(0)->FindControl(L"contact_class")), 20 * kScale * kScale) << "the first row's icon";
     EXPECT_LT(ink_of(list->GetItemAt(2)), 40 * kScale * kScale) << "the gap is blank but for its line";
     EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("张伟专注于客户端体验发消息加好友概况聊天记录文件")));
+    expect_tab_strip_marked(*window_, container()->user_page()->GetRoot(),
+                            {L"linkman_opt2", L"linkman_opt3", L"linkman_opt1"});
 }
 
 // The notice page of one type: the unread card above the separator, the older one below and the

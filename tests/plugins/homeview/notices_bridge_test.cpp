@@ -1,12 +1,16 @@
 // The business-notice page through the real bridge, SDK and notice centre: the first page comes
 // from the notices the local service keeps for the demo account, and a notice the service pushes
 // while the page shows goes on top.
+#include <QString>
 #include <peers/loopback/business_notices.h>
 
 #include "bridge_fixture.h"
+#include "homeview/busi_notice_block.h"
+#include "homeview/busi_notice_cards.h"
 #include "homeview/busi_notice_item_base.h"
 #include "homeview/dlg_busi_notice_panel.h"
 #include "homeview/dlg_impl.h"
+#include "homeview/label_multi.h"
 #include "homeview/plugin_services.h"
 #include "interface/event_ids.h"
 #include "interface/notice_interface.h"
@@ -30,6 +34,18 @@ protected:
             if (card->notice()) shown.push_back(card->notice()->subject->c_str());
         return shown;
     }
+    // Every notice card of the page is one the client draws (a bill with its subject as title),
+    // never the card that asks for a newer client.
+    static void expect_drawn_cards(dlg_busi_notice_panel& page) {
+        for (BusiNoticeItemBase* card : page.cards()) {
+            if (!card->notice()) continue;  // the separator
+            const std::wstring subject = card->notice()->subject->c_str();
+            auto* bill = dynamic_cast<BusiNoticeItemBill*>(card);
+            ASSERT_NE(bill, nullptr) << "not drawn: " << QString::fromStdWString(subject).toStdString();
+            ASSERT_NE(bill->block(), nullptr);
+            EXPECT_TRUE(bill->block()->title()->IsVisible());
+        }
+    }
 };
 
 TEST_F(NoticesThroughTheBridge, TheStoredPageAndAPushedNoticeShowNewestFirst) {
@@ -49,12 +65,14 @@ TEST_F(NoticesThroughTheBridge, TheStoredPageAndAPushedNoticeShowNewestFirst) {
     ASSERT_NE(container, nullptr);
     dlg_busi_notice_panel& page = *container->busi_notice_page();
     EXPECT_EQ(subjects(page), (std::vector<std::wstring>{L"报销单已通过", L"请假申请待审批"}));
+    expect_drawn_cards(page);
 
     // A notice pushed while the page shows goes on top.
     bridge().bridge.host().clear_events();
     ASSERT_EQ(deliver(start + 2 * minute, "差旅报销待审批"), 1u);
     ASSERT_TRUE(route(ev::type_service, ev::EVT_BIZ_NOTICE));
     EXPECT_EQ(subjects(page), (std::vector<std::wstring>{L"差旅报销待审批", L"报销单已通过", L"请假申请待审批"}));
+    expect_drawn_cards(page);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Grabs of the friends tree at the scale this binary runs at (GRAB_SCALE: 1 or 2, set through
 // QT_SCALE_FACTOR before the application object exists), with the seeded friends' Chinese names,
-// a busy friend's badge and an offline friend drawn grey.
+// a busy friend's badge, an offline friend drawn grey and the chosen tab of the strip in blue.
 #include <QImage>
 #include <cstdlib>
 #include <uilib/tree_view.h>
@@ -50,6 +50,20 @@ TEST_F(PeoplepaneTest, TheFriendsTreeShowsNamesBadgesAndGreyOfflineFaces) {
         EXPECT_GT(grab_checks::odd_steps(grab, service->find_control(L"btnUserPic")->GetPos(), kScale), 0)
             << "from its @2x twin";
     }
+    // The strip above the tree: the chosen 好友 tab's caption alone is blue.
+    const auto blue = [&](const wchar_t* name) {
+        UiLib::CControlUI* tab = plugin().panel()->GetRoot()->FindControl(name);
+        EXPECT_NE(tab, nullptr);
+        if (!tab) return 0;
+        const UiLib::RECT rc = tab->GetPos();
+        int count = 0;
+        for (int y = rc.top * kScale; y < rc.bottom * kScale; ++y)
+            for (int x = rc.left * kScale; x < rc.right * kScale; ++x)
+                count += qBlue(grab.pixel(x, y)) > qRed(grab.pixel(x, y)) + 80;
+        return count;
+    };
+    EXPECT_GT(blue(L"linkman_opt1"), 20 * kScale * kScale) << "好友";
+    EXPECT_EQ(blue(L"linkman_opt2"), 0) << "群组";
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-// Grabs of the picker (source options, an enterprise tree with a department open, ticked rows,
-// the chosen list) and of the forbidden-members list at the scale this binary runs at (GRAB_SCALE:
-// 1 or 2, set through QT_SCALE_FACTOR before the application object exists). The PNGs are kept
-// in the build tree for a look.
+// Grabs of the picker (source options with the chosen one in blue, an enterprise tree with a
+// department open, ticked rows, the chosen list) and of the forbidden-members list at the scale
+// this binary runs at (GRAB_SCALE: 1 or 2, set through QT_SCALE_FACTOR before the application
+// object exists). The PNGs are kept in the build tree for a look.
 #include <QFontMetrics>
 #include <cstdlib>
 #include <uilib/dispatcher.h>
@@ -52,6 +52,15 @@ constexpr uint32_t kDemoEntId = popkit_test::kDemoEnt, kOwnEntId = popkit_test::
 
 class PickerGrab : public PickerTest {};
 
+// Pixels of `rc` whose blue stands well above their red: a chosen tab's caption.
+int blue_pixels(const QImage& image, const UiLib::RECT& rc) {
+    int count = 0;
+    for (int y = rc.top * GRAB_SCALE; y < rc.bottom * GRAB_SCALE; ++y)
+        for (int x = rc.left * GRAB_SCALE; x < rc.right * GRAB_SCALE; ++x)
+            count += qBlue(image.pixel(x, y)) > qRed(image.pixel(x, y)) + 80;
+    return count;
+}
+
 TEST_F(PickerGrab, TheTreeTheTicksAndTheChosenListAreDrawn) {
     ASSERT_TRUE(scaled);
     qel::kx::istr2str_map* fixed = new_map({{L"10003", L"李娜"}});
@@ -62,6 +71,7 @@ TEST_F(PickerGrab, TheTreeTheTicksAndTheChosenListAreDrawn) {
     auto* source = control<UiLib::COptionUI>(L"opt_ent");
     source->SetVisible(true);
     source->Selected(true);
+    control<UiLib::COptionUI>(L"opt_tribe")->SetVisible(true);
     ASSERT_EQ(control<UiLib::CTabLayoutUI>(L"tab_source")->GetCurSel(), 1);
     qel::popkit::choose_dep_item* a = nullptr;
     auto* pages = control<UiLib::CTabLayoutUI>(L"ent_tab_tree");
@@ -92,6 +102,8 @@ TEST_F(PickerGrab, TheTreeTheTicksAndTheChosenListAreDrawn) {
     ASSERT_EQ(list->GetCount(), 2);
     EXPECT_GT(ink(image, list->GetItemAt(0)->GetPos(), GRAB_SCALE), 20) << "the fixed user's chosen row";
     EXPECT_GT(ink(image, control<UiLib::CControlUI>(L"lbl_count")->GetPos(), GRAB_SCALE), 10);
+    EXPECT_GT(blue_pixels(image, source->GetPos()), 20 * GRAB_SCALE * GRAB_SCALE) << "the chosen source tab";
+    EXPECT_EQ(blue_pixels(image, control<UiLib::CControlUI>(L"opt_tribe")->GetPos()), 0) << "another source";
 }
 
 TEST_F(PickerGrab, TheEnterpriseSelectorListsChineseNames) {
@@ -156,9 +168,13 @@ TEST_F(PickerGrab, TheCardsShowTheirHeader) {
         const wchar_t* kind;
         std::function<bool()> open;
         const wchar_t* name;
+        const wchar_t* chosen_tab;
+        const wchar_t* other_tab;
     } cases[] = {
-        {L"dlg_info_single", [&] { return cards.show_user_card(L"10003", 0); }, L"李娜"},
-        {L"dlg_info_group", [&] { return cards.show_group_card(L"90031", 0); }, L"测试群"},
+        {L"dlg_info_single", [&] { return cards.show_user_card(L"10003", 0); }, L"李娜", L"user_info_per",
+         nullptr},
+        {L"dlg_info_group", [&] { return cards.show_group_card(L"90031", 0); }, L"测试群", L"opt_group_info",
+         L"opt_member"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(c.open());
@@ -174,6 +190,11 @@ TEST_F(PickerGrab, TheCardsShowTheirHeader) {
         EXPECT_TRUE(grab_checks::has_glyphs(QString::fromWCharArray(c.name)));
         EXPECT_GT(ink(image, manager.FindControl(L"user_info_name")->GetPos(), GRAB_SCALE), 30) << name;
         EXPECT_GT(ink(image, manager.FindControl(L"btn_head")->GetPos(), GRAB_SCALE), 30) << "the face";
+        const UiLib::RECT chosen = manager.FindControl(c.chosen_tab)->GetPos();
+        EXPECT_GT(blue_pixels(image, chosen), 20 * GRAB_SCALE * GRAB_SCALE) << "the chosen tab of " << name;
+        if (c.other_tab) {
+            EXPECT_EQ(blue_pixels(image, manager.FindControl(c.other_tab)->GetPos()), 0) << name;
+        }
         card->SendMessage(UiLib::WM_CLOSE);
     }
     global_data().tribe_mgr->remove_tribe(90031);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "peers/loopback/business_sessions.h"
 #include "peers/loopback/lc_service.h"
@@ -14,12 +15,25 @@ namespace loopback {
 inline constexpr SessionRef kNoticeSession{7, 5};
 inline constexpr const char* kNoticeEnterprise = "示例科技有限公司";
 
+// The template of the program's business notices: a bill (a title over name/value rows), which
+// the client draws as a card of its own.
+inline constexpr const char* kNoticeTemplate = "pure_text_bill";
+
+// One name/value row of a notice's form.
+struct NoticeRow {
+    std::string name;
+    std::string value;
+};
+
 // A notice of `notice_type` (1: business notice, 0: event) with `subject` as its subject and
-// summary, sent at `time` (microseconds). The texts are escaped as JSON strings.
-std::string business_notice_json(std::int32_t notice_type, const std::string& subject, std::uint64_t time);
+// summary and `rows` as its form, sent at `time` (microseconds). The texts are escaped as JSON
+// strings.
+std::string business_notice_json(std::int32_t notice_type, const std::string& subject, std::uint64_t time,
+                                 const std::vector<NoticeRow>& rows = {});
 // The same for a notice of the business type `type_code`.
 std::string business_notice_json_of(const std::string& type_code, std::int32_t notice_type,
-                                    const std::string& subject, std::uint64_t time);
+                                    const std::string& subject, std::uint64_t time,
+                                    const std::vector<NoticeRow>& rows = {});
 
 // Stores a new notice for `user` under the service's clock and pushes it to the user's links;
 // the number of links it reached.

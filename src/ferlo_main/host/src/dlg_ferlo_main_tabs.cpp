@@ -39,10 +39,9 @@ UiLib::COptionUI* make_tab_button(const main_tab_info& tab) {
     button->SetGroup(L"main_left");
     button->SetFixedWidth(50);
     button->SetFixedHeight(tab_button_height);
+    // The chosen tab's caption takes the blue of the chosen icons' disc (on the light bar).
     button->SetAttribute(L"textcolor", L"#FF5C6771");
-    for (const wchar_t* white :
-         {L"selectedtextcolor", L"hottextcolor", L"selectedhottextcolor", L"selectedpushedtextcolor"})
-        button->SetAttribute(white, L"#FFFFFFFF");
+    button->SetAttribute(L"selectedtextcolor", L"#FF3C8CE7");
     button->SetAttribute(L"align", L"bottom");
     button->SetAttribute(L"textpadding", L"0, 40, 0, 0");
     button->SetAttribute(L"normalimage", tab_image(tab.normal_image).c_str());

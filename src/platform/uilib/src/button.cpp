@@ -211,6 +211,9 @@ void COptionUI::SetAttribute(LPCTSTR name, LPCTSTR value) {
     } else if (detail::same(name, L"selectedimage")) {
         m_sSelectedImage = value;
         Invalidate();
+    } else if (detail::same(name, L"selectedtextcolor")) {
+        m_dwSelectedTextColor = detail::parse_color(value);
+        Invalidate();
     } else if (detail::same(name, L"bindtabindex")) {
         BindTabLayout(detail::parse_int(value), m_sBindTabLayoutName.GetData());
     } else if (detail::same(name, L"bindtablayoutname")) {
@@ -218,6 +221,10 @@ void COptionUI::SetAttribute(LPCTSTR name, LPCTSTR value) {
     } else {
         CButtonUI::SetAttribute(name, value);
     }
+}
+
+DWORD COptionUI::ShownTextColor() const {
+    return m_bSelected && m_dwSelectedTextColor != 0 ? m_dwSelectedTextColor : CButtonUI::ShownTextColor();
 }
 
 void COptionUI::PaintStateImage(QPainter& painter) {

@@ -2,14 +2,28 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QString>
 #include <algorithm>
+#include <optional>
+#include <string_view>
 
 #include "attributes.h"
 #include "language_text.h"
 #include "render.h"
+#include "uilib/clipboard.h"
 #include "uilib/paint_manager.h"
 
 namespace UiLib {
+
+namespace {
+
+// Behind the selected text: a light blue the black text stays readable on.
+constexpr DWORD kSelectionColor = 0xFFB3D7FF;
+
+// The most of a clipboard's line a paste takes, in UTF-16 units (as a rich edit's default limit).
+constexpr size_t kMaxPastedUnits = 32767;
+
+}  // namespace
 
 CEditUI::CEditUI() {
     m_dwBkColor = 0xFFFFFFFF;
@@ -23,6 +37,7 @@ LPCTSTR CEditUI::GetClass() const {
 void CEditUI::SetText(LPCTSTR text) {
     CLabelUI::SetText(text);
     m_iCaret = m_sText.GetLength();
+    m_iAnchor = m_iCaret;
 }
 
 void CEditUI::SetPasswordMode(bool password) {
@@ -32,6 +47,16 @@ void CEditUI::SetPasswordMode(bool password) {
     if (m_pManager && IsFocused()) {
         m_pManager->InputMethodChanged();
     }
+}
+
+void CEditUI::SetSelAll() {
+    m_iAnchor = 0;
+    m_iCaret = m_sText.GetLength();
+    Invalidate();
+}
+
+void CEditUI::SetMaxChar(int maxChar) {
+    m_iMaxChar = std::max(0, maxChar);
 }
 
 void CEditUI::SetCompositionText(LPCTSTR text) {
@@ -50,13 +75,18 @@ int CEditUI::ShownCaret() const {
     return m_iCaret + m_sComposition.GetLength();
 }
 
+int CEditUI::CaretX(int shownIndex) const {
+    QFontMetrics metrics(detail::to_qfont(m_pManager->GetFontInfo(m_iFont)));
+    return m_rcItem.left + m_rcTextPadding.left +
+           metrics.horizontalAdvance(detail::to_qstring(ShownText().Left(shownIndex).str()));
+}
+
 bool CEditUI::GetCaretRect(RECT& rc) {
     if (!m_pManager) {
         return false;
     }
     QFontMetrics metrics(detail::to_qfont(m_pManager->GetFontInfo(m_iFont)));
-    int x = m_rcItem.left + m_rcTextPadding.left +
-            metrics.horizontalAdvance(detail::to_qstring(ShownText().Left(ShownCaret()).str()));
+    const int x = CaretX(ShownCaret());
     int height = metrics.height();
     int top = (m_rcItem.top + m_rcItem.bottom - height) / 2;
     rc = RECT{x, top, x + 1, top + height};
@@ -65,9 +95,12 @@ bool CEditUI::GetCaretRect(RECT& rc) {
 
 void CEditUI::DoEvent(TEventUI& event) {
     if (IsEnabled() && event.Type == UIEVENT_CHAR) {
-        Insert(event.chKey);
+        // Control characters come as key presses; only printable text goes in.
+        if (event.chKey >= 0x20 && event.chKey != 0x7F) {
+            Insert(std::wstring(1, event.chKey));
+        }
     } else if (IsEnabled() && event.Type == UIEVENT_KEYDOWN) {
-        OnKey(event.chKey);
+        OnKey(event.chKey, event.wKeyState);
     } else {
         if (event.Type == UIEVENT_KILLFOCUS) {
             m_sComposition.Empty();
@@ -76,19 +109,38 @@ void CEditUI::DoEvent(TEventUI& event) {
     }
 }
 
-void CEditUI::Insert(wchar_t ch) {
-    // Control characters come as key presses; only printable text goes in.
-    if (ch < 0x20 || ch == 0x7F) {
+void CEditUI::Insert(std::wstring piece) {
+    std::wstring text = m_sText.str();
+    const bool removed = RemoveSelection(text);
+    if (m_iMaxChar > 0) {
+        const size_t room = static_cast<size_t>(std::max(0, m_iMaxChar - static_cast<int>(text.size())));
+        piece.resize(std::min(piece.size(), room));
+    }
+    if (piece.empty() && !removed) {
         return;
     }
-    std::wstring text = m_sText.str();
-    text.insert(static_cast<size_t>(m_iCaret), 1, ch);
-    ChangeText(std::move(text), m_iCaret + 1);
+    text.insert(static_cast<size_t>(m_iCaret), piece);
+    ChangeText(std::move(text), m_iCaret + static_cast<int>(piece.size()));
 }
 
-void CEditUI::OnKey(wchar_t key) {
+// Takes the selected range out of `text` and puts the caret where it began.
+bool CEditUI::RemoveSelection(std::wstring& text) {
+    const int start = GetSelStart();
+    const int end = GetSelEnd();
+    m_iCaret = start;
+    m_iAnchor = start;
+    if (start == end) {
+        return false;
+    }
+    text.erase(static_cast<size_t>(start), static_cast<size_t>(end - start));
+    return true;
+}
+
+void CEditUI::OnKey(wchar_t key, UINT state) {
+    const bool shift = (state & MK_SHIFT) != 0;
+    const bool ctrl = (state & MK_CONTROL) != 0;
     std::wstring text = m_sText.str();
-    int length = static_cast<int>(text.size());
+    const int length = static_cast<int>(text.size());
     switch (key) {
         case VK_RETURN:
             if (m_pManager) {
@@ -96,41 +148,143 @@ void CEditUI::OnKey(wchar_t key) {
             }
             break;
         case VK_BACK:
-            if (m_iCaret > 0) {
+            if (RemoveSelection(text)) {
+                ChangeText(std::move(text), m_iCaret);
+            } else if (m_iCaret > 0) {
                 text.erase(static_cast<size_t>(m_iCaret - 1), 1);
                 ChangeText(std::move(text), m_iCaret - 1);
             }
             break;
         case VK_DELETE:
-            if (m_iCaret < length) {
+            if (shift) {
+                Cut();
+            } else if (RemoveSelection(text)) {
+                ChangeText(std::move(text), m_iCaret);
+            } else if (m_iCaret < length) {
                 text.erase(static_cast<size_t>(m_iCaret), 1);
                 ChangeText(std::move(text), m_iCaret);
             }
             break;
+        case VK_INSERT:
+            if (shift) {
+                Paste();
+            } else if (ctrl) {
+                Copy();
+            }
+            break;
         case VK_LEFT:
-            m_iCaret = std::max(0, m_iCaret - 1);
-            Invalidate();
+            // Without Shift a selection collapses to its start, as in every desktop field.
+            MoveCaret(shift || GetSelStart() == GetSelEnd() ? m_iCaret - 1 : GetSelStart(), shift);
             break;
         case VK_RIGHT:
-            m_iCaret = std::min(length, m_iCaret + 1);
-            Invalidate();
+            MoveCaret(shift || GetSelStart() == GetSelEnd() ? m_iCaret + 1 : GetSelEnd(), shift);
             break;
         case VK_HOME:
-            m_iCaret = 0;
-            Invalidate();
+            MoveCaret(0, shift);
             break;
         case VK_END:
-            m_iCaret = length;
-            Invalidate();
+            MoveCaret(length, shift);
+            break;
+        default:
+            if (ctrl && !shift) {
+                OnShortcut(key);
+            }
+            break;
+    }
+}
+
+void CEditUI::OnShortcut(wchar_t key) {
+    switch (key) {
+        case L'A':
+            SetSelAll();
+            break;
+        case L'C':
+            Copy();
+            break;
+        case L'X':
+            Cut();
+            break;
+        case L'V':
+            Paste();
             break;
         default:
             break;
     }
 }
 
+void CEditUI::MoveCaret(int caret, bool extend) {
+    m_iCaret = std::clamp(caret, 0, m_sText.GetLength());
+    if (!extend) {
+        m_iAnchor = m_iCaret;
+    }
+    Invalidate();
+}
+
+void CEditUI::CopySelection() {
+    const int start = GetSelStart();
+    const int end = GetSelEnd();
+    if (start == end || !OpenClipboard()) {
+        return;
+    }
+    const std::wstring selected =
+        m_sText.str().substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+    EmptyClipboard();
+    SetClipboardText(detail::to_qstring(selected).toStdU16String());
+    CloseClipboard();
+}
+
+void CEditUI::Copy() {
+    // What a password edit holds never leaves it.
+    if (!m_bPasswordMode) {
+        CopySelection();
+    }
+}
+
+void CEditUI::Cut() {
+    if (m_bPasswordMode || GetSelStart() == GetSelEnd()) {
+        return;
+    }
+    CopySelection();
+    std::wstring text = m_sText.str();
+    RemoveSelection(text);
+    ChangeText(std::move(text), m_iCaret);
+}
+
+void CEditUI::Paste() {
+    if (!OpenClipboard()) {
+        return;
+    }
+    CDataObject data;
+    GetClipboardDataObject(data);
+    CloseClipboard();
+    const std::optional<std::u16string> offered = data.GetText();
+    if (!offered) {
+        return;
+    }
+    // One line: the text up to the first line break, at most kMaxPastedUnits of it (however much
+    // the clipboard holds), without the control characters typing would not put in either.
+    std::u16string_view offeredLine(*offered);
+    offeredLine = offeredLine.substr(0, std::min(offeredLine.find_first_of(u"\r\n"), kMaxPastedUnits));
+    const QString taken = QString::fromUtf16(offeredLine.data(), static_cast<qsizetype>(offeredLine.size()));
+    std::wstring line;
+    for (wchar_t ch : taken.toStdWString()) {
+        if (ch >= 0x20 && ch != 0x7F) {
+            line.push_back(ch);
+        }
+    }
+    if (!line.empty() && AcceptsPaste(line)) {
+        Insert(std::move(line));
+    }
+}
+
+bool CEditUI::AcceptsPaste(const std::wstring&) const {
+    return true;
+}
+
 void CEditUI::ChangeText(std::wstring text, int caret) {
     m_sText = CDuiString(std::move(text));
     m_iCaret = caret;
+    m_iAnchor = caret;
     Invalidate();
     if (m_pManager) {
         m_pManager->SendNotify(this, L"textchanged");
@@ -154,6 +308,8 @@ void CEditUI::SetAttribute(LPCTSTR name, LPCTSTR value) {
         SetTipValue(value);
     } else if (detail::same(name, L"tipvaluecolor")) {
         SetTipValueColor(detail::parse_color(value));
+    } else if (detail::same(name, L"maxchar")) {
+        SetMaxChar(detail::parse_int(value));
     } else {
         CLabelUI::SetAttribute(name, value);
     }
@@ -161,6 +317,13 @@ void CEditUI::SetAttribute(LPCTSTR name, LPCTSTR value) {
 
 void CEditUI::PaintText(QPainter& painter) {
     CDuiString shown = ShownText();
+    if (m_pManager && GetSelStart() != GetSelEnd() && m_sComposition.IsEmpty()) {
+        QFontMetrics metrics(detail::to_qfont(m_pManager->GetFontInfo(m_iFont)));
+        const int top = (m_rcItem.top + m_rcItem.bottom - metrics.height()) / 2;
+        const int left = CaretX(GetSelStart());
+        painter.fillRect(QRect(left, top, CaretX(GetSelEnd()) - left, metrics.height()),
+                         detail::to_qcolor(kSelectionColor));
+    }
     if (shown.IsEmpty() && !m_sTipValue.IsEmpty()) {
         DrawLabelText(painter, detail::resolve_language(m_sTipValue, GetLanguageGroup()), m_dwTipValueColor);
     } else {

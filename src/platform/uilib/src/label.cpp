@@ -127,9 +127,9 @@ void CLabelUI::DoEvent(TEventUI& event) {
 
 void CLabelUI::PaintText(QPainter& painter) {
     if (m_bShowHtml) {
-        DrawMarkup(painter, m_dwTextColor);
+        DrawMarkup(painter, ShownTextColor());
     } else {
-        DrawLabelText(painter, GetText(), m_dwTextColor);
+        DrawLabelText(painter, GetText(), ShownTextColor());
     }
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "uilib/dispatcher.h"
+#include "qt_translation.h"
 #include "ui_thread.h"
 
 namespace UiLib {
@@ -49,6 +50,7 @@ void RunQtDialog(const std::function<void()>& dialog) {
         unwatched() { detail::begin_unwatched(); }
         ~unwatched() { detail::end_unwatched(); }
     };
+    detail::follow_interface_language();
     ModalLoop loop;
     unwatched scope;
     dialog();

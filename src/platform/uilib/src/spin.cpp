@@ -118,6 +118,10 @@ bool CSpinUI::AcceptsChar(wchar_t ch) const {
     return ch == L'-' && m_nMin < 0 && GetCaret() == 0 && (m_sText.IsEmpty() || m_sText.GetData()[0] != L'-');
 }
 
+bool CSpinUI::AcceptsPaste(const std::wstring& text) const {
+    return std::all_of(text.begin(), text.end(), [](wchar_t ch) { return ch >= L'0' && ch <= L'9'; });
+}
+
 void CSpinUI::DoEvent(TEventUI& event) {
     if (!IsEnabled()) {
         CEditUI::DoEvent(event);
@@ -130,16 +134,19 @@ void CSpinUI::DoEvent(TEventUI& event) {
                 FollowText();
             }
             return;
-        case UIEVENT_KEYDOWN:
+        case UIEVENT_KEYDOWN: {
             if (event.chKey == VK_UP || event.chKey == VK_DOWN) {
                 StepBy(event.chKey == VK_UP ? 1 : -1);
                 return;
             }
+            // Deleting, cutting and pasting change the text too.
+            const CDuiString before = m_sText;
             CEditUI::DoEvent(event);
-            if (event.chKey == VK_BACK || event.chKey == VK_DELETE) {
+            if (m_sText != before) {
                 FollowText();
             }
             return;
+        }
         case UIEVENT_BUTTONDOWN:
         case UIEVENT_DBLCLICK:
             if (detail::contains(GetUpArrowRect(), event.ptMouse)) {

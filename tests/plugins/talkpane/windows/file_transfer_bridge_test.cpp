@@ -2,14 +2,18 @@
 // httpwrap against the loopback service and its file server: chosen with the file button,
 // uploaded, sent to the service, and offered to and received by a receiving conversation.
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTimer>
 #include <QUrl>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <peers/loopback/received_requests.h>
@@ -18,6 +22,7 @@
 #include <uilib/message_box.h>
 #include <uilib/paint_manager.h>
 #include <utility>
+#include <winport/known_folders.h>
 
 #include "close_chat_window.h"
 #include "framework/text.h"
@@ -78,6 +83,8 @@ public:
     }
     bool shown = false;
     QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    std::filesystem::path started_in;  // the folder the dialog showed first
+    QString open_button;               // the text of its Open button
     bool drag_taken_while_shown = true;
 
 private:
@@ -91,6 +98,9 @@ private:
         timer_.stop();
         shown = true;
         mode = dialog->fileMode();
+        started_in = dialog->directory().absolutePath().toStdString();
+        if (auto* buttons = dialog->findChild<QDialogButtonBox*>())
+            if (QPushButton* open = buttons->button(QDialogButtonBox::Open)) open_button = open->text();
         if (window_chat_main::existing()) drag_taken_while_shown = drag_taken(folder_ / "dropped.pdf");
         if (names_.empty()) {
             dialog->reject();
@@ -123,10 +133,21 @@ TEST_F(OfflineFilesThroughBridge, TheFileButtonUploadsTheChosenFilesAndTheServic
     ASSERT_NE(frame, nullptr);
     const size_t before = received_chats(bridge().lc).size();
 
+    // The process's first dialog starts in the user's documents (the test's own, named in its
+    // user-dirs.dirs), not in the program's folder.
+    const fs::path documents = bridge().bridge.tree() / "documents";
+    fs::create_directories(documents);
+    {
+        std::ofstream dirs(fs::path(std::getenv("XDG_CONFIG_HOME")) / "user-dirs.dirs");
+        dirs << "XDG_DOCUMENTS_DIR=\"" << documents.string() << "\"\n";
+    }
+    ASSERT_EQ(fs::path(winport::documents_folder()), documents);
     {
         file_dialog_answer cancelled(folder_, {});
         ASSERT_TRUE(click(*frame->GetMidToolbar(), L"btnFile"));
         ASSERT_TRUE(uitest::pump_until([&] { return cancelled.shown; }));
+        EXPECT_EQ(cancelled.started_in, fs::canonical(documents));
+        EXPECT_TRUE(cancelled.open_button.contains(QStringLiteral("打开"))) << "in the interface's language";
         EXPECT_EQ(cancelled.mode, QFileDialog::ExistingFiles) << "several files at once";
         EXPECT_FALSE(cancelled.drag_taken_while_shown) << "no drops while the dialog is open";
     }
@@ -167,6 +188,12 @@ TEST_F(OfflineFilesThroughBridge, TheFileButtonUploadsTheChosenFilesAndTheServic
         EXPECT_EQ(stored->reference, body.file_url() + "|" + file.name)
             << "the message names the stored file";
     }
+
+    // The next dialog starts in the folder the files were chosen from.
+    file_dialog_answer again(folder_, {});
+    ASSERT_TRUE(click(*frame->GetMidToolbar(), L"btnFile"));
+    ASSERT_TRUE(uitest::pump_until([&] { return again.shown; }));
+    EXPECT_EQ(again.started_in, fs::canonical(folder_));
 }
 
 // A conversation removed while its file dialog is up (its group removed, closed by another

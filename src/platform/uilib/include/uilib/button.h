@@ -69,6 +69,7 @@ public:
 
 protected:
     void PaintStateImage(QPainter& painter) override;
+    DWORD ShownTextColor() const override;
     // Unselects the other options of this one's group (manager and group set).
     void ClearOthersOfGroup();
     // Shows the bound page, when the option is bound and its tab layout is in the tree.
@@ -77,6 +78,7 @@ protected:
     bool m_bSelected = false;
     CDuiString m_sGroupName;
     CDuiString m_sSelectedImage;
+    DWORD m_dwSelectedTextColor = 0;  // 0: the text colour also while selected
     int m_iBindTabIndex = -1;
     CDuiString m_sBindTabLayoutName;
 };

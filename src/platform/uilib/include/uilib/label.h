@@ -43,6 +43,8 @@ public:
 
 protected:
     void PaintText(QPainter& painter) override;
+    // The colour the text is drawn in now (a selected option has one of its own).
+    virtual DWORD ShownTextColor() const { return m_dwTextColor; }
     // Draws `text` with this control's font, colour and style.
     void DrawLabelText(QPainter& painter, const CDuiString& text, DWORD color);
 

@@ -34,6 +34,8 @@ public:
 
 protected:
     void PaintStatusImage(QPainter& painter) override;
+    // Digits only: a pasted sign or word would leave a text that reads as no number.
+    bool AcceptsPaste(const std::wstring& text) const override;
 
 private:
     // Moves the value by `steps` steps and reports a change.

@@ -1,10 +1,13 @@
 // The conversation frame's part of file transfer: sending files and folders, the expand area
 // with the transfer list, and offered files handed to that list.
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStringList>
 #include <uilib/message_box.h>
 #include <uilib/modal_loop.h>
 #include <uilib/window.h>
+#include <winport/known_folders.h>
 
 #include "interface/statebank_wrapper.h"
 #include "talkpane/chat_controls.h"
@@ -24,6 +27,21 @@
 namespace qel::talkpane {
 
 namespace {
+
+// The folder files to send were last chosen from, for the process: the next dialog opens there.
+QString& last_send_folder() {
+    static QString folder;
+    return folder;
+}
+
+// Where the send dialog opens: the folder last chosen from, else the user's documents, else the
+// home folder (never the program's folder, which Qt would take for an empty start).
+QString send_dialog_folder() {
+    if (!last_send_folder().isEmpty() && QDir(last_send_folder()).exists()) return last_send_folder();
+    const QString documents = QString::fromStdWString(winport::documents_folder());
+    if (!documents.isEmpty() && QDir(documents).exists()) return documents;
+    return QDir::homePath();
+}
 
 // The frame as the sending checks see it.
 class frame_send_target : public file_sending::send_target {
@@ -100,10 +118,11 @@ void frame_chat::ChooseFilesToSend() {
     // Drops wait while the dialog is open.
     set_file_dialog_open(true);
     UiLib::RunQtDialog([&] {
-        chosen = QFileDialog::getOpenFileNames(window ? window->GetWidget() : nullptr, QString(), QString(),
-                                               QStringLiteral("All files (*.*)"));
+        chosen = QFileDialog::getOpenFileNames(window ? window->GetWidget() : nullptr, QString(),
+                                               send_dialog_folder(), QStringLiteral("All files (*.*)"));
     });
     set_file_dialog_open(false);
+    if (!chosen.isEmpty()) last_send_folder() = QFileInfo(chosen.front()).absolutePath();
     // The conversation may have been removed while the dialog was up.
     if (!IsOpen()) return;
     std::list<std::wstring> paths;
