@@ -2,9 +2,9 @@
 // subscription), its two interfaces and its handling of event payloads.
 #include <gtest/gtest.h>
 
+#include "installed_module.h"
 #include "interface/event_param.h"
 #include "interface/host_plugin_interfaces.h"
-#include "dist_module.h"
 #include "log_host.h"
 
 namespace {
@@ -32,7 +32,7 @@ public:
     int releases = 0;
 };
 
-class BrowserModule : public ::testing::Test, protected dist_module {
+class BrowserModule : public ::testing::Test, protected installed_module {
 protected:
     void SetUp() override { load("browser.dll"); }
     void TearDown() override { unload(); }
@@ -66,7 +66,8 @@ TEST_F(BrowserModule, RegistrationLogsSubscribesInOrderAndGoesOnWithoutTheDownlo
     EXPECT_EQ(lines.back(), L"524 query_interface [icef_recstore] from [idll.recstore.dll] failed");
     ASSERT_EQ(host_.subscriptions.size(), 1u);
     EXPECT_EQ(host_.subscriptions[0].first, 0);
-    EXPECT_EQ(host_.subscriptions[0].second, (std::vector<int32_t>{22239, 22230, 24374, 24189, 24218, 24219}));
+    EXPECT_EQ(host_.subscriptions[0].second,
+              (std::vector<int32_t>{22239, 22230, 24374, 24189, 24218, 24219}));
 }
 
 TEST_F(BrowserModule, TheLogStaysBoundUntilTheObjectGoes) {

@@ -2,15 +2,14 @@
 // release that leaves it alive (a second f_create_obj, or the host's query for the module, adds a
 // reference) must not silence the module; destroying the object lets the log go.
 #include <gtest/gtest.h>
-
 #include <string>
 
-#include "dist_module.h"
+#include "installed_module.h"
 #include "log_host.h"
 
 namespace {
 
-class ModuleLog : public ::testing::TestWithParam<const char*>, protected dist_module {
+class ModuleLog : public ::testing::TestWithParam<const char*>, protected installed_module {
 protected:
     void SetUp() override { load(GetParam()); }
     void TearDown() override { unload(); }

@@ -9,7 +9,7 @@
 // A module of the install tree loaded as the host loads it (bin/<file> of QEL_DIST_DIR, bound at
 // once), with its two exports. `unload` releases the module's object, unless the test did, and
 // closes the library.
-class dist_module {
+class installed_module {
 protected:
     void load(const std::string& file) {
         library_ = dlopen((std::string(QEL_DIST_DIR "/bin/") + file).c_str(), RTLD_NOW | RTLD_LOCAL);
