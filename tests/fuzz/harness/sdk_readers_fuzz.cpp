@@ -1,0 +1,149 @@
+// One libFuzzer target over what the SDK reads from its servers. The first byte picks the reader;
+// the rest is what the server sent. A long-connection packet is one packet as the socket's reader
+// cuts it from the stream, so its length field is made the packet's length; when the second
+// byte's low bit is set the body is first encrypted under the session key. An RPC reply is the packet after its length prefix; when the
+// second byte's low bit is set and the packet's header asks for AES, the body is first encrypted
+// under the session's key, so that the inputs reach the inflate and the compact reader behind the
+// cipher. A business notice is the chat message's content, UTF-8.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <rapidjson/document.h>
+#include <string>
+#include <string_view>
+#include <thrift/TApplicationException.h>
+#include <vector>
+
+#include "framework/text.h"
+#include "parlo_base/account_mgr.h"
+#include "parlo_core/crypt.h"
+#include "parlo_net/net_pack.h"
+#include "parlo_net/pack_crypt.h"
+#include "rpc/compact_protocol.h"
+#include "svcbridge/biz_json.h"
+
+namespace {
+
+using apache::thrift::protocol::TMessageType;
+
+enum reader : uint8_t { long_connection_packet, rpc_reply, biz_notice, reader_count };
+
+// The session's key the encrypted replies are read under: any 16 bytes do.
+const std::string session_key = "0123456789abcdef";
+
+// The packet with its body encrypted as the server would, when its header asks for AES.
+std::vector<unsigned char> with_encrypted_body(const uint8_t* data, size_t size) {
+    std::vector<unsigned char> packet(data, data + size);
+    const size_t header_length = packet.empty() ? 0 : packet[0];
+    if (header_length < 11 || header_length + 1 > packet.size() || packet[1] != 0) return packet;
+    std::vector<unsigned char> encrypted;
+    const size_t body_at = 1 + header_length;
+    if (!parlo::thrift::Encryption(encrypted, packet.data() + body_at, uint32_t(packet.size() - body_at)))
+        __builtin_trap();
+    packet.resize(body_at);
+    packet.insert(packet.end(), encrypted.begin(), encrypted.end());
+    return packet;
+}
+
+// As the long connection reads a packet the socket's reader cut: the length field always matches.
+void read_long_connection_packet(const uint8_t* data, size_t size) {
+    constexpr size_t fixed_header = 8;
+    if (size < 1 + fixed_header) return;
+    std::vector<uint8_t> packet(data + 1, data + size);
+    if (data[0] & 1) {
+        const size_t head_length = std::max<size_t>(fixed_header, (packet[4] & 0x0F) * 2);
+        if (head_length < packet.size()) {
+            std::vector<unsigned char> encrypted;
+            static const unsigned char zero_iv[16] = {};
+            if (!parlo::common::Crypt::AES_Encrypt_CBC_128(
+                    encrypted, packet.data() + head_length, uint32_t(packet.size() - head_length),
+                    reinterpret_cast<const unsigned char*>(session_key.data()), zero_iv))
+                __builtin_trap();
+            packet.resize(head_length);
+            packet.insert(packet.end(), encrypted.begin(), encrypted.end());
+        }
+    }
+    const uint32_t length = uint32_t(packet.size());
+    for (int i = 0; i < 4; ++i) packet[i] = uint8_t(length >> (24 - 8 * i));
+    parlo::network::NetPack::Response response;
+    response.unserializeFromBuffer(packet);
+}
+
+// As a service call reads its reply: the packet opened, then the message's head, an exception
+// or any other message skipped whole, within the reply's bounds.
+void read_rpc_reply(const uint8_t* data, size_t size) {
+    if (size == 0) return;
+    const bool encrypt = data[0] & 1;
+    const std::vector<unsigned char> packet = encrypt ? with_encrypted_body(data + 1, size - 1)
+                                                      : std::vector<unsigned char>(data + 1, data + size);
+    if (packet.empty()) return;
+    try {
+        std::vector<unsigned char> message;
+        if (!parlo::thrift::PackCrypt::DecodeBuffer(message, packet.data(), uint32_t(packet.size()))) return;
+        auto protocol = parlo::rpc::packet_reader(
+            std::string_view(reinterpret_cast<const char*>(message.data()), message.size()),
+            parlo::rpc::kReplyLimits);
+        std::string name;
+        TMessageType type;
+        int32_t seqid = 0;
+        protocol->readMessageBegin(name, type, seqid);
+        if (type == apache::thrift::protocol::T_EXCEPTION) {
+            apache::thrift::TApplicationException exception;
+            exception.read(protocol.get());
+        } else {
+            protocol->skip(apache::thrift::protocol::T_STRUCT);
+        }
+        protocol->readMessageEnd();
+    } catch (const std::exception&) {
+        // A reply that cannot be read fails its call; the next one is read afresh.
+    }
+}
+
+// The members the notice handlers read, each as the handler reads it.
+void read_biz_notice(const uint8_t* data, size_t size) {
+    const std::wstring text = qel::kx::utility::utf8_to_wide(std::string(reinterpret_cast<const char*>(data), size));
+    rapidjson::Document document;
+    if (!qel::pub::JsonParseObject(text, document)) return;
+    for (const char* name : {"eventCode", "bizTypeCode", "bizGroupCode", "sid", "latestVersion", "minimumVersion"})
+        qel::pub::JsonGetString(document, name);
+    for (const char* name : {"msgType", "noticeType", "enterId", "attachNum", "feedbackFlag", "status"})
+        qel::pub::JsonGetIntOrZero(document, name);
+    qel::pub::JsonGetInt64(document, "sendTime");
+    rapidjson::Value inner;
+    if (qel::pub::JsonGetObject(document, "data", inner)) {
+        qel::pub::JsonGetIntOrZero(inner, "deviceType");
+        qel::pub::JsonToText(inner);
+    }
+    qel::pub::JsonToText(document);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    parlo::manager::accountMgr.setPrivateKey(session_key);
+    parlo::manager::accountMgr.setSessionKey(session_key);
+    parlo::manager::accountMgr.setEncryptType(2);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const uint8_t* rest = data + 1;
+    const size_t rest_size = size - 1;
+    switch (data[0] % reader_count) {
+        case long_connection_packet:
+            read_long_connection_packet(rest, rest_size);
+            break;
+        case rpc_reply:
+            read_rpc_reply(rest, rest_size);
+            break;
+        case biz_notice:
+            read_biz_notice(rest, rest_size);
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
