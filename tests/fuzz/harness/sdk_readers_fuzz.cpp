@@ -13,7 +13,6 @@
 #include <rapidjson/document.h>
 #include <string>
 #include <string_view>
-#include <thrift/TApplicationException.h>
 #include <vector>
 
 #include "framework/text.h"
@@ -21,12 +20,13 @@
 #include "parlo_core/crypt.h"
 #include "parlo_net/net_pack.h"
 #include "parlo_net/pack_crypt.h"
-#include "rpc/compact_protocol.h"
+#include "rpc/EnterService.h"
+#include "rpc/reply_reading.h"
 #include "svcbridge/biz_json.h"
 
 namespace {
 
-using apache::thrift::protocol::TMessageType;
+namespace enter = pro::ferlo::vod::cross::client::enter::service;
 
 enum reader : uint8_t { long_connection_packet, rpc_reply, biz_notice, reader_count };
 
@@ -71,31 +71,45 @@ void read_long_connection_packet(const uint8_t* data, size_t size) {
     response.unserializeFromBuffer(packet);
 }
 
-// As a service call reads its reply: the packet opened, then the message's head, an exception
-// or any other message skipped whole, within the reply's bounds.
+template <class Result, class Record>
+void read_reply_of(const parlo::rpc::OpenedReply& reply) {
+    Record record;
+    Result result;
+    result.success = &record;
+    parlo::rpc::read_result(reply, result);
+}
+
+// As a service call reads its reply: the packet opened, then the message within the reply's
+// bounds, and for a reply the result of the method the input's second byte picks (bits 1-2)
+// among replies with lists and trees.
 void read_rpc_reply(const uint8_t* data, size_t size) {
     if (size == 0) return;
     const bool encrypt = data[0] & 1;
+    const unsigned method = (data[0] >> 1) & 3;
     const std::vector<unsigned char> packet = encrypt ? with_encrypted_body(data + 1, size - 1)
                                                       : std::vector<unsigned char>(data + 1, data + size);
     if (packet.empty()) return;
     try {
         std::vector<unsigned char> message;
         if (!parlo::thrift::PackCrypt::DecodeBuffer(message, packet.data(), uint32_t(packet.size()))) return;
-        auto protocol = parlo::rpc::packet_reader(
+        const parlo::rpc::OpenedReply reply = parlo::rpc::open_reply(
             std::string_view(reinterpret_cast<const char*>(message.data()), message.size()),
             parlo::rpc::kReplyLimits);
-        std::string name;
-        TMessageType type;
-        int32_t seqid = 0;
-        protocol->readMessageBegin(name, type, seqid);
-        if (type == apache::thrift::protocol::T_EXCEPTION) {
-            apache::thrift::TApplicationException exception;
-            exception.read(protocol.get());
-        } else {
-            protocol->skip(apache::thrift::protocol::T_STRUCT);
+        if (reply.kind != parlo::rpc::OpenedReply::Kind::result) return;
+        switch (method) {
+            case 0:
+                read_reply_of<enter::EnterService_getDepartmentInfo_presult, enter::DepartmentInfoResult>(reply);
+                break;
+            case 1:
+                read_reply_of<enter::EnterService_getDepartmentInfos_presult, enter::DepartmentInfosResult>(reply);
+                break;
+            case 2:
+                read_reply_of<enter::EnterService_getUserEnters_presult, enter::UserEntersResult>(reply);
+                break;
+            default:
+                read_reply_of<enter::EnterService_searchEnter_presult, enter::SearchEnterResult>(reply);
+                break;
         }
-        protocol->readMessageEnd();
     } catch (const std::exception&) {
         // A reply that cannot be read fails its call; the next one is read afresh.
     }
