@@ -1,10 +1,9 @@
 // One libFuzzer target over what the SDK reads from its servers. The first byte picks the reader;
-// the rest is what the server sent. A long-connection packet is one packet as the socket's reader
-// cuts it from the stream, so its length field is made the packet's length; when the second
-// byte's low bit is set the body is first encrypted under the session key. An RPC reply is the packet after its length prefix; when the
-// second byte's low bit is set and the packet's header asks for AES, the body is first encrypted
-// under the session's key, so that the inputs reach the inflate and the compact reader behind the
-// cipher. A business notice is the chat message's content, UTF-8.
+// the rest is what the server sent, and for the two packet readers the next byte's low bit has
+// the harness encrypt the body first, as the server would, so that inputs reach what lies behind
+// the cipher. A long-connection packet is one packet as the socket's reader cuts it from the
+// stream, so its length field is made the packet's length. An RPC reply is the packet after its
+// length prefix. A business notice is the chat message's content, UTF-8.
 
 #include <algorithm>
 #include <cstddef>
@@ -33,17 +32,23 @@ enum reader : uint8_t { long_connection_packet, rpc_reply, biz_notice, reader_co
 // The session's key the encrypted replies are read under: any 16 bytes do.
 const std::string session_key = "0123456789abcdef";
 
-// The packet with its body encrypted as the server would, when its header asks for AES.
-std::vector<unsigned char> with_encrypted_body(const uint8_t* data, size_t size) {
-    std::vector<unsigned char> packet(data, data + size);
-    const size_t header_length = packet.empty() ? 0 : packet[0];
-    if (header_length < 11 || header_length + 1 > packet.size() || packet[1] != 0) return packet;
+// The bytes of `packet` from `body_at` on replaced by what `encrypt` makes of them.
+template <class Encrypt>
+void encrypt_body(std::vector<unsigned char>& packet, size_t body_at, Encrypt encrypt) {
+    if (body_at >= packet.size()) return;
     std::vector<unsigned char> encrypted;
-    const size_t body_at = 1 + header_length;
-    if (!parlo::thrift::Encryption(encrypted, packet.data() + body_at, uint32_t(packet.size() - body_at)))
-        __builtin_trap();
+    if (!encrypt(encrypted, packet.data() + body_at, uint32_t(packet.size() - body_at))) __builtin_trap();
     packet.resize(body_at);
     packet.insert(packet.end(), encrypted.begin(), encrypted.end());
+}
+
+// The RPC packet with its body encrypted under the session's key, when its header asks for AES.
+std::vector<unsigned char> with_encrypted_body(const uint8_t* data, size_t size) {
+    constexpr size_t short_header = 11;
+    std::vector<unsigned char> packet(data, data + size);
+    const size_t header_length = packet.empty() ? 0 : packet[0];
+    if (header_length >= short_header && header_length < packet.size() && packet[1] == 0)
+        encrypt_body(packet, 1 + header_length, parlo::thrift::Encryption);
     return packet;
 }
 
@@ -54,16 +59,13 @@ void read_long_connection_packet(const uint8_t* data, size_t size) {
     std::vector<uint8_t> packet(data + 1, data + size);
     if (data[0] & 1) {
         const size_t head_length = std::max<size_t>(fixed_header, (packet[4] & 0x0F) * 2);
-        if (head_length < packet.size()) {
-            std::vector<unsigned char> encrypted;
+        const auto under_session_key = [](std::vector<unsigned char>& out, const unsigned char* in,
+                                          uint32_t length) {
             static const unsigned char zero_iv[16] = {};
-            if (!parlo::common::Crypt::AES_Encrypt_CBC_128(
-                    encrypted, packet.data() + head_length, uint32_t(packet.size() - head_length),
-                    reinterpret_cast<const unsigned char*>(session_key.data()), zero_iv))
-                __builtin_trap();
-            packet.resize(head_length);
-            packet.insert(packet.end(), encrypted.begin(), encrypted.end());
-        }
+            const auto* key = reinterpret_cast<const unsigned char*>(session_key.data());
+            return parlo::common::Crypt::AES_Encrypt_CBC_128(out, in, length, key, zero_iv);
+        };
+        encrypt_body(packet, head_length, under_session_key);
     }
     const uint32_t length = uint32_t(packet.size());
     for (int i = 0; i < 4; ++i) packet[i] = uint8_t(length >> (24 - 8 * i));
