@@ -24,11 +24,9 @@ int openHandle(const std::string& fileName, bool encrypted, sqlite3** handle) {
     throw SqlException(rc, message);
 }
 
-// ATTACH, and VACUUM INTO, which attaches its target, would open the other file through the
-// cipher without a key (SQLite answered "out of memory"). Only the scratch database of an
-// in-place VACUUM (no name: it stays in memory) is let through.
+// cipherdb's own refusal of other files, which this authorizer replaces, with a log line.
 int refuseOtherFiles(void*, int action, const char* file, const char*, const char*, const char*) {
-    if (action != SQLITE_ATTACH || file == nullptr || *file == '\0') return SQLITE_OK;
+    if (!cipherdb::attaches_another_file(action, file)) return SQLITE_OK;
     PARLO_LOGE << "an encrypted database is not copied or attached to another file";
     return SQLITE_DENY;
 }

@@ -5,7 +5,6 @@
 #include <rpc/compact_protocol.h>
 #include <string_view>
 #include <sys/socket.h>
-#include <thrift/TApplicationException.h>
 
 #include "parlo_base/account_mgr.h"
 #include "parlo_base/config_mgr.h"
@@ -25,8 +24,6 @@
 
 namespace parlo::service {
 namespace {
-
-using apache::thrift::protocol::TMessageType;
 
 constexpr std::uint32_t initialBufferSize = 1024;
 constexpr std::uint32_t minReplyLength = 11;
@@ -251,25 +248,11 @@ bool BaseServiceThrift::readFully(unsigned char* into, std::uint32_t size) {
 }
 
 bool BaseServiceThrift::onResponseFromByteArray(const std::vector<unsigned char>& bytes) {
-    replyProtocol = rpc::packet_reader(
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), rpc::kReplyLimits);
-    std::string name;
-    TMessageType type;
-    std::int32_t seqid = 0;
-    replyProtocol->readMessageBegin(name, type, seqid);
-    if (type == apache::thrift::protocol::T_EXCEPTION) {
-        apache::thrift::TApplicationException exception;
-        exception.read(replyProtocol.get());
-        replyProtocol->readMessageEnd();
-        replyProtocol->getTransport()->readEnd();
-        PARLO_LOGE << "apache::thrift::TApplicationException: " << exception.what();
-        return false;
-    }
-    if (type == apache::thrift::protocol::T_REPLY) return true;
-    replyProtocol->skip(apache::thrift::protocol::T_STRUCT);
-    replyProtocol->readMessageEnd();
-    replyProtocol->getTransport()->readEnd();
-    return true;
+    openedReply = rpc::open_reply(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                  rpc::kReplyLimits);
+    if (openedReply.kind != rpc::OpenedReply::Kind::exception) return true;
+    PARLO_LOGE << "apache::thrift::TApplicationException: " << openedReply.exception_text;
+    return false;
 }
 
 void BaseServiceThrift::onServerCodeHandler(std::int32_t code, const std::string& text) {

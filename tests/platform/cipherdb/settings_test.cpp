@@ -73,6 +73,23 @@ TEST_F(PageSizeTest, WalIsRefusedUnderExclusiveLocking) {
     EXPECT_EQ(db.value("PRAGMA journal_mode=WAL"), "delete") << "without exclusive locking SQLite keeps it";
 }
 
+class OtherFileTest : public CipherdbTest {};
+
+// The other file would be opened through the cipher without a key: SQLite answered a copy with
+// "out of memory" and wrote nothing, and an attached file could not be written.
+TEST_F(OtherFileTest, CopiesAndAttachedFilesAreRefusedWithTheirOwnError) {
+    Db db(path("main.db"), kKey);
+    ASSERT_EQ(db.exec("CREATE TABLE t(a); INSERT INTO t VALUES ('kept')"), SQLITE_OK);
+    const std::string other = path("other.db");
+    for (const std::string& sql : {"VACUUM INTO '" + other + "'", "ATTACH '" + other + "' AS other"}) {
+        EXPECT_EQ(db.exec(sql), SQLITE_AUTH) << sql;
+        EXPECT_FALSE(fileExists(other)) << sql;
+    }
+    // In-place VACUUM attaches a scratch database without a name, which stays in memory.
+    EXPECT_EQ(db.exec("VACUUM"), SQLITE_OK);
+    EXPECT_EQ(db.value("SELECT a FROM t"), "kept");
+}
+
 class KeyTest : public CipherdbTest {};
 
 TEST_F(KeyTest, OpenRefusesAMissingPathOrHandle) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <rpc/reply_reading.h>
 #include <string>
 #include <thrift/protocol/TCompactProtocol.h>
 #include <thrift/protocol/TMultiplexedProtocol.h>
@@ -59,8 +60,8 @@ protected:
     apache::thrift::transport::TSocket socket;
     // Writes the call behind the service name.
     std::shared_ptr<apache::thrift::protocol::TMultiplexedProtocol> protocol;
-    // Reads the current reply from its own buffer, within the reply limits.
-    std::shared_ptr<apache::thrift::protocol::TProtocol> replyProtocol;
+    // The current reply, read from its own buffer within the reply limits.
+    rpc::OpenedReply openedReply;
 
 private:
     struct Failure {

@@ -37,10 +37,7 @@ public:
             if (!BaseServiceThrift::onResponseFromByteArray(bytes)) return false;
             Result result;
             result.success = &reply;
-            result.read(replyProtocol.get());
-            replyProtocol->readMessageEnd();
-            replyProtocol->getTransport()->readEnd();
-            return result.__isset.success;
+            return rpc::read_result(openedReply, result);
         } catch (const std::exception& e) {
             PARLO_LOG_AS(log::error, "parlo::service::BaseServiceThriftEx::onResponseFromByteArray")
                 << "std::exception: " << e.what();

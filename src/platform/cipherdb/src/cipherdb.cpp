@@ -7,6 +7,17 @@
 #include "key_control.h"
 
 namespace cipherdb {
+namespace {
+
+int refuse_other_files(void*, int action, const char* file, const char*, const char*, const char*) {
+    return attaches_another_file(action, file) ? SQLITE_DENY : SQLITE_OK;
+}
+
+}  // namespace
+
+bool attaches_another_file(int action, const char* file) {
+    return action == SQLITE_ATTACH && file != nullptr && *file != '\0';
+}
 
 int open(const char* path, sqlite3** db, int mutexFlag) {
     if (db == nullptr) return SQLITE_MISUSE;
@@ -19,6 +30,7 @@ int open(const char* path, sqlite3** db, int mutexFlag) {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | (mutexFlag & (SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_FULLMUTEX));
     rc = sqlite3_open_v2(name.c_str(), db, flags, kVfsName);
     if (rc == SQLITE_OK) rc = sqlite3_exec(*db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_set_authorizer(*db, refuse_other_files, nullptr);
     return rc;
 }
 

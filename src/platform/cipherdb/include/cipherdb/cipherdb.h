@@ -16,7 +16,16 @@ inline constexpr int kReservedBytes = 48;
 // refused with SQLITE_MISUSE (and no database). `mutexFlag` is 0 (the library's threading mode),
 // SQLITE_OPEN_NOMUTEX (for a caller that never lets two threads use the connection at once) or
 // SQLITE_OPEN_FULLMUTEX; other bits are ignored.
+// The connection refuses to attach another file (`attaches_another_file`) with an authorizer of
+// its own: such statements fail with SQLITE_AUTH.
 int open(const char* path, sqlite3** db, int mutexFlag = 0);
+
+// Whether an authorizer's request (`action`, `file`: its first two arguments) attaches a named
+// file: ATTACH, and VACUUM INTO, which attaches its target. That file would be opened through the
+// cipher without a key (SQLite answered a copy with "out of memory"). The in-place VACUUM's
+// scratch database has no name and stays in memory. A caller that sets an authorizer of its own
+// replaces the one of `open`, and keeps the refusal by answering SQLITE_DENY where this is true.
+bool attaches_another_file(int action, const char* file);
 
 // Gives the passphrase of a database opened with `open`; nothing is read until the first
 // statement, where a wrong key shows as SQLITE_NOTADB. The bytes are copied and wiped when the
