@@ -21,9 +21,6 @@ export CCACHE_DIR="$work/ccache" CCACHE_BASEDIR="$work" CCACHE_NOHASHDIR=1 CCACH
 cpu_minutes_of_make_test() {
     local clone=$1
     git clone -q --no-hardlinks "$source_tree" "$clone"
-    # The specification folder beside the project root, where some tests look.
-    [[ -e "$source_tree/../shared" && ! -e "$(dirname "$clone")/shared" ]] &&
-        ln -s "$(realpath "$source_tree/../shared")" "$(dirname "$clone")/shared"
     local times="$work/$(basename "$clone").time"
     ( cd "$clone" && /usr/bin/time -f '%U %S' -o "$times" make test JOBS="$jobs" > "$work/$(basename "$clone").log" 2>&1 ) || true
     awk '{ printf "%.1f\n", ($1 + $2) / 60 }' "$times"
