@@ -63,7 +63,7 @@ protected:
         ASSERT_NE(peer_.start(), 0);
     }
 
-    int fetch(const std::string& query = "Session=abc&UserID=7&Lang=zh_CN") {
+    int fetch(const std::string& query = "Session=xyz&UserID=7&Lang=zh_CN") {
         task_.SetTaskLink(server_.base_url() + "//?" + query);
         return task_.FetchTaskData();
     }
@@ -86,11 +86,13 @@ TEST_F(WebApiExchange, TheIdsGoEncryptedAndTheTaskDataComesBack) {
 
     const auto form = server_.last_form();
     EXPECT_TRUE(form.decrypted);
-    EXPECT_EQ(form.session_id, "abc");
+    EXPECT_EQ(form.session_id, "xyz");
     EXPECT_EQ(form.user_id, "7");
     EXPECT_EQ(form.culture, "zh_CN");
     EXPECT_TRUE(form.raw_body.starts_with("sessionid=")) << form.raw_body;
-    EXPECT_EQ(form.raw_body.find("abc"), std::string::npos);
+    // Letters that are no hex digits: the encrypted ids are written in hex, so the plain id could
+    // otherwise turn up in them by chance.
+    EXPECT_EQ(form.raw_body.find("xyz"), std::string::npos);
 
     const auto requests = peer_.requests();
     ASSERT_EQ(requests.size(), 2u);
