@@ -85,7 +85,9 @@ TEST(MeetroomUnload, AShareOnlyUseLeavesNoEngineThreadOrMapping) {
     destroy(0, 0);
     ASSERT_EQ(dlclose(module), 0);
     EXPECT_FALSE(engine_mapped()) << "the engine's library went with the module";
-    EXPECT_EQ(thread_count(), threads) << "a thread outlived the module";
+    // A thread the module ended may still be leaving; one that outlived the module never does.
+    EXPECT_TRUE(uitest::pump_until([&] { return thread_count() == threads; }))
+        << thread_count() << " threads against " << threads << ": a thread outlived the module";
 }
 
 }  // namespace

@@ -89,7 +89,8 @@ protected:
     // moved there.
     bool set_aside(client& who, const demo_account& peer) {
         const size_t before = who.mark();
-        if (!who.move_windows(peer.name, 1640, 489)) return false;
+        // The conversation's window is found by its title once the window manager shows it.
+        if (!who.copy().wait_until([&] { return who.move_windows(peer.name, 1640, 489); }, 20s)) return false;
         const std::optional<place> input = who.place_since(before, kChatWindow, "richEditInput");
         return input && input->left >= 1640;
     }
