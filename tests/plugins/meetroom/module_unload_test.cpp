@@ -72,7 +72,8 @@ TEST(MeetroomUnload, AShareOnlyUseLeavesNoEngineThreadOrMapping) {
     ASSERT_TRUE(object->on_regist(&info, nullptr));
     void* found = nullptr;
     ASSERT_TRUE(object->query_interface(&found, L"ivideo_conference"));
-    EXPECT_NE(static_cast<qel::meetroom::Imeetroom*>(found)->show_share_desktop(), 0) << "the dialog in front";
+    EXPECT_NE(static_cast<qel::meetroom::Imeetroom*>(found)->show_share_desktop(), 0)
+        << "the dialog in front";
     const UiLib::HWND dialog = UiLib::FindWindow(L"DlgShareDesktop");
     ASSERT_NE(dialog, nullptr);
     start_share(dialog);

@@ -28,8 +28,8 @@ protected:
     // Waits (about 20 s at most) until the region of `who`'s control `name` in windows of class
     // `window_class` shows `colour` on as many pixels as `enough` asks of the count; the count
     // seen last.
-    long wait_colour(client& who, const std::string& on_top, const std::string& window_class, const std::string& name,
-                     QColor colour, const std::function<bool(long)>& enough) {
+    long wait_colour(client& who, const std::string& on_top, const std::string& window_class,
+                     const std::string& name, QColor colour, const std::function<bool(long)>& enough) {
         long seen = -1;
         for (int attempt = 0; attempt < 40 && (seen < 0 || !enough(seen)); ++attempt) {
             who.raise(on_top);
@@ -40,7 +40,8 @@ protected:
     }
     // The pixels of `colour` in `who`'s conversation with `peer` (its window, titled with the
     // peer's name, on top), once `enough` says so or about 20 s passed.
-    long in_chat(client& who, const demo_account& peer, QColor colour, const std::function<bool(long)>& enough) {
+    long in_chat(client& who, const demo_account& peer, QColor colour,
+                 const std::function<bool(long)>& enough) {
         return wait_colour(who, peer.name, kChatWindow, "chatBubble", colour, enough);
     }
     long in_chat_now(client& who, const demo_account& peer, QColor colour) {
@@ -112,10 +113,12 @@ protected:
         who.raise(peer.name);
         const std::optional<place> view = who.place_of(kChatWindow, "chatBubble");
         if (!view) return false;
-        const QImage shown = grab_screen(*view, folder_.path().string()).convertToFormat(QImage::Format_RGB32);
+        const QImage shown =
+            grab_screen(*view, folder_.path().string()).convertToFormat(QImage::Format_RGB32);
         const auto own = [&](int x, int y) {
             const QColor at = shown.pixelColor(x, y);
-            return std::abs(at.red() - kOwnBubble.red()) <= 24 && std::abs(at.green() - kOwnBubble.green()) <= 24 &&
+            return std::abs(at.red() - kOwnBubble.red()) <= 24 &&
+                   std::abs(at.green() - kOwnBubble.green()) <= 24 &&
                    std::abs(at.blue() - kOwnBubble.blue()) <= 24;
         };
         for (int y = shown.height() - 1; y >= 0; --y)
@@ -124,7 +127,8 @@ protected:
                     const size_t before_menu = who.mark();
                     // A few pixels inside the bubble's lower right corner.
                     EXPECT_TRUE(who.click_at(view->left + x - 6, view->top + y - 6, 3));
-                    const std::optional<place> item = who.place_since(before_menu, "MenuWnd", "menu_cef_msg_revoke");
+                    const std::optional<place> item =
+                        who.place_since(before_menu, "MenuWnd", "menu_cef_msg_revoke");
                     EXPECT_TRUE(item) << who.copy().output();
                     return item && who.click_at(item->centre_x(), item->centre_y());
                 }
@@ -164,7 +168,8 @@ TEST_F(RoadX11, AUserWalksFromSigningInToQuittingAndStartingAgain) {
         for (int attempt = 0; attempt < 40 && !row; ++attempt) {
             b->raise_main();
             for (const place& picture : b->places_of("ferlo_main", "btnUserPic"))
-                if (pixels_of_colour(grab_screen(picture, folder_.path().string()), face) > 40 * 40 / 3) row = picture;
+                if (pixels_of_colour(grab_screen(picture, folder_.path().string()), face) > 40 * 40 / 3)
+                    row = picture;
         }
         ASSERT_TRUE(row) << b->copy().output();
         const size_t before = b->mark();
@@ -242,7 +247,9 @@ TEST_F(RoadX11, AUserWalksFromSigningInToQuittingAndStartingAgain) {
         SCOPED_TRACE("a contact's card");
         const size_t before = choose_on_friend(*b, a_account, "show_person_info");
         EXPECT_TRUE(b->copy().wait_until(
-            [&] { return b->copy().output().find("uilib place: dlg_info_single ", before) != std::string::npos; },
+            [&] {
+                return b->copy().output().find("uilib place: dlg_info_single ", before) != std::string::npos;
+            },
             20s))
             << b->copy().output();
     }
@@ -259,7 +266,8 @@ TEST_F(RoadX11, AUserWalksFromSigningInToQuittingAndStartingAgain) {
         ASSERT_TRUE(contacts);
         std::optional<place> groups;
         for (const place& tab : a->places_of("ferlo_main", "linkman_opt2"))
-            if (tab.left >= contacts->left && tab.right <= contacts->right && tab.top >= contacts->top - 40) groups = tab;
+            if (tab.left >= contacts->left && tab.right <= contacts->right && tab.top >= contacts->top - 40)
+                groups = tab;
         ASSERT_TRUE(groups) << a->copy().output().substr(before_tab);
         const size_t before_rows = a->mark();
         ASSERT_TRUE(a->click_at(groups->centre_x(), groups->centre_y()));
@@ -267,7 +275,8 @@ TEST_F(RoadX11, AUserWalksFromSigningInToQuittingAndStartingAgain) {
         ASSERT_TRUE(row) << a->copy().output().substr(before_rows);
         const size_t before = a->mark();
         ASSERT_TRUE(a->double_click_at(row->centre_x(), row->centre_y()));
-        ASSERT_TRUE(a->place_since(before, kChatWindow, "richEditInput")) << a->copy().output().substr(before);
+        ASSERT_TRUE(a->place_since(before, kChatWindow, "richEditInput"))
+            << a->copy().output().substr(before);
         ASSERT_TRUE(set_aside(*a, group));
         const size_t b_before = b->mark();
         ASSERT_GT(send_text(*a, group, "hello group"), 0) << a->copy().output();
@@ -334,9 +343,7 @@ TEST_F(RoadX11, AUserWalksFromSigningInToQuittingAndStartingAgain) {
         b = sign_in(b_account);
         const QImage again = setting_shown(*b, "check_auto_popwnd");
         EXPECT_EQ(again, changed) << "the check box as it was left";
-
     }
-
 }
 
 }  // namespace
