@@ -1,5 +1,8 @@
 #include "framework_ui/row_marks.h"
 
+#include <uilib/label.h>
+#include <uilib/language.h>
+
 namespace qel::kx::ui {
 
 namespace {
@@ -33,6 +36,16 @@ presence_badge badge_of(int32_t device, int32_t presence, bool hidden_shown) {
 
 const tribe_tag* tribe_tag_of(int32_t tribe_type) {
     return tribe_type >= 1 && tribe_type <= 3 ? &kTribeTags[tribe_type - 1] : nullptr;
+}
+
+void show_tribe_tag(UiLib::CLabelUI& tag, int32_t tribe_type) {
+    tag.SetVisible(false);
+    const tribe_tag* style = tribe_tag_of(tribe_type);
+    if (!style) return;
+    tag.SetText(UiLib::CLanguageUI::GetString(L"peoplepane", style->text_key));
+    tag.SetBorderColor(style->colour);
+    tag.SetTextColor(style->colour);
+    tag.SetVisible(true);
 }
 
 }  // namespace qel::kx::ui

@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+namespace UiLib {
+class CLabelUI;
+}
+
 // The marks the contact, member and session rows put on a user's picture and beside a tribe's
 // name, the same in every list.
 namespace qel::kx::ui {
@@ -25,5 +29,8 @@ struct tribe_tag {
     uint32_t colour;
 };
 const tribe_tag* tribe_tag_of(int32_t tribe_type);
+// Shows `tag` as the tag of a tribe of `tribe_type`, its text from the language files; hidden for
+// a type without a tag.
+void show_tribe_tag(UiLib::CLabelUI& tag, int32_t tribe_type);
 
 }  // namespace qel::kx::ui

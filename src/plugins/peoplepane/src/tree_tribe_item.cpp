@@ -74,14 +74,7 @@ void tree_tribe_item::show_tribe_tag(uint32_t tribe_id) {
     kx::statebank_wrapper* data = services().global_data;
     if (!tag || !data || !data->tribe_mgr) return;
     const int32_t type = data->tribe_mgr->get_tribe_type(tribe_id);
-    if (type < 0) return;
-    tag->SetVisible(false);
-    const kx::ui::tribe_tag* style = kx::ui::tribe_tag_of(type);
-    if (!style) return;
-    tag->SetText(lang(L"peoplepane", style->text_key).c_str());
-    tag->SetBorderColor(style->colour);
-    tag->SetTextColor(style->colour);
-    tag->SetVisible(true);
+    if (type >= 0) kx::ui::show_tribe_tag(*tag, type);
 }
 
 }  // namespace qel::peoplepane
