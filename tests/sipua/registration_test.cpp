@@ -25,6 +25,12 @@ protected:
     // Lets the worker act on the clock's current time and on what sipp sent before: a message it
     // sent in the first of its two passes had the second one's time to reach sipp's trace.
     void settle() { ASSERT_TRUE(worker_passes()); }
+    // The refresh is due at the clock's time, so the clock stands still while sipp takes its time to
+    // log it: moving it on would run the retransmission timer against a peer that is merely slow.
+    static bool sipp_received_registers(peers::sipp_peer& sipp, size_t count) {
+        return wait_for([&] { return sipp.received("REGISTER").size() >= count; }, 10s) &&
+               sipp.received("REGISTER").size() == count;
+    }
 };
 
 TEST_F(SipRegistration, ChallengeIsAnsweredTheGrantRefreshedAt59SecondsAndHangupUnregisters) {
@@ -57,7 +63,8 @@ TEST_F(SipRegistration, ChallengeIsAnsweredTheGrantRefreshedAt59SecondsAndHangup
     settle();
     EXPECT_EQ(sipp.received("REGISTER").size(), 2u) << "refreshed before 59 s";
     clock.advance(1000ms);
-    ASSERT_TRUE(pump([&] { return sipp.received("REGISTER").size() == 3; }));
+    settle();
+    ASSERT_TRUE(sipp_received_registers(sipp, 3)) << sipp.trace();
     registers = sipp.received("REGISTER");
     EXPECT_TRUE(has(registers[2], "CSeq: 3 REGISTER"));
     EXPECT_TRUE(has(registers[2], "Expires: 60"));
@@ -66,7 +73,7 @@ TEST_F(SipRegistration, ChallengeIsAnsweredTheGrantRefreshedAt59SecondsAndHangup
     EXPECT_FALSE(api.get_event(&event, 0)) << "a refresh posts no event";
 
     EXPECT_TRUE(api.hangup(handle));
-    ASSERT_TRUE(pump([&] { return sipp.received("REGISTER").size() == 4; }));
+    ASSERT_TRUE(sipp_received_registers(sipp, 4)) << sipp.trace();
     EXPECT_TRUE(has(sipp.received("REGISTER")[3], "CSeq: 4 REGISTER"));
     EXPECT_TRUE(has(sipp.received("REGISTER")[3], "Expires: 0\r\n") ||
                 has(sipp.received("REGISTER")[3], "Expires: 0\n"));
@@ -89,7 +96,8 @@ TEST_F(SipRegistration, ExpiresZeroAndAnAbsentHeaderGrantThirtySeconds) {
         settle();
         EXPECT_EQ(sipp.received("REGISTER").size(), expected - 1);
         clock.advance(1000ms);
-        ASSERT_TRUE(pump([&] { return sipp.received("REGISTER").size() == expected; }));
+        settle();
+        ASSERT_TRUE(sipp_received_registers(sipp, expected)) << sipp.trace();
         EXPECT_TRUE(has(sipp.received("REGISTER")[expected - 1], "Expires: 30"));
     }
     EXPECT_EQ(sipp.wait_exit(3000ms), 0) << sipp.output();

@@ -75,6 +75,8 @@ void audio_manager::close() {
     supervising_ = false;
     wake_.set();
     supervisor_.join();
+    // The backend's own threads run the engine's code: they end here, before the library can go.
+    backend_.reset();
     trace("audio_manager.close()\n");
 }
 

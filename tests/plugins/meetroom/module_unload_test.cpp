@@ -1,8 +1,11 @@
 // meetroom.dll as the host loads and unloads it, in a program that links nothing of the
 // conference engine: the engine's library comes and goes with the module.
+#include <algorithm>
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <gtest/gtest.h>
 #include <string>
 #include <uilib/language.h>
@@ -18,13 +21,28 @@
 
 namespace {
 
-size_t thread_count() {
-    size_t count = 0;
+std::set<std::string> thread_ids() {
+    std::set<std::string> ids;
     if (DIR* tasks = opendir("/proc/self/task")) {
-        while (const dirent* entry = readdir(tasks)) count += entry->d_name[0] != '.';
+        while (const dirent* entry = readdir(tasks))
+            if (entry->d_name[0] != '.') ids.insert(entry->d_name);
         closedir(tasks);
     }
-    return count;
+    return ids;
+}
+
+// The threads of `now` that were not running at `before`.
+std::set<std::string> started_since(const std::set<std::string>& before, const std::set<std::string>& now) {
+    std::set<std::string> started;
+    std::set_difference(now.begin(), now.end(), before.begin(), before.end(),
+                        std::inserter(started, started.begin()));
+    return started;
+}
+
+std::string joined(const std::set<std::string>& ids) {
+    std::string text;
+    for (const std::string& id : ids) text += (text.empty() ? "" : " ") + id;
+    return text;
 }
 
 bool engine_mapped() {
@@ -58,7 +76,7 @@ TEST(MeetroomUnload, AShareOnlyUseLeavesNoEngineThreadOrMapping) {
     UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
     uitest::pump_for(0);
     ASSERT_FALSE(engine_mapped());
-    const size_t threads = thread_count();
+    const std::set<std::string> threads = thread_ids();
 
     void* module = dlopen(QEL_DIST_DIR "/bin/meetroom.dll", RTLD_NOW | RTLD_LOCAL);
     ASSERT_TRUE(module) << dlerror();
@@ -77,7 +95,7 @@ TEST(MeetroomUnload, AShareOnlyUseLeavesNoEngineThreadOrMapping) {
     const UiLib::HWND dialog = UiLib::FindWindow(L"DlgShareDesktop");
     ASSERT_NE(dialog, nullptr);
     start_share(dialog);
-    EXPECT_GT(thread_count(), threads) << "the engine's devices run";
+    EXPECT_FALSE(started_since(threads, thread_ids()).empty()) << "the engine's devices run";
 
     // As the host ends: its windows close, then the modules go.
     UiLib::SendMessage(dialog, UiLib::WM_CLOSE, 0, 0);
@@ -86,9 +104,11 @@ TEST(MeetroomUnload, AShareOnlyUseLeavesNoEngineThreadOrMapping) {
     destroy(0, 0);
     ASSERT_EQ(dlclose(module), 0);
     EXPECT_FALSE(engine_mapped()) << "the engine's library went with the module";
-    // A thread the module ended may still be leaving; one that outlived the module never does.
-    EXPECT_TRUE(uitest::pump_until([&] { return thread_count() == threads; }))
-        << thread_count() << " threads against " << threads << ": a thread outlived the module";
+    // A thread the module ended may still be leaving; one that outlived the module never does. A
+    // count would let such a thread hide behind one of the toolkit's that ended meanwhile: each
+    // thread started since the module came must be gone.
+    EXPECT_TRUE(uitest::pump_until([&] { return started_since(threads, thread_ids()).empty(); }))
+        << "threads that outlived the module: " << joined(started_since(threads, thread_ids()));
 }
 
 }  // namespace
