@@ -40,11 +40,7 @@ meeting_page_server::meeting_page_server(http_peer& peer, granter grant, std::st
       start_path_(std::move(start_path)),
       audio_path_(std::move(audio_path)) {
     peer_.respond(path_, [this](const recorded_request& request) { return answer(request); });
-    scripted_answer start;
-    start.headers = {{"Content-Type", "text/html; charset=UTF-8"}};
-    start.body = "<!DOCTYPE html><html><head><meta charset=\"UTF-8\"><title>mirvo-devservice</title></head>"
-                 "<body></body></html>";
-    peer_.script(start_path_, std::move(start));
+    peer_.respond(start_path_, [this](const recorded_request&) { return start_page(); });
     scripted_answer audio;
     audio.headers = {{"Content-Type", "text/html; charset=UTF-8"}};
     // Only whole numbers are called: the ids are the client's, but a page takes no risk with them.
@@ -65,6 +61,46 @@ meeting_page_server::meeting_page_server(http_peer& peer, granter grant, std::st
     peer_.script(audio_path_, std::move(audio));
 }
 
+scripted_answer meeting_page_server::start_page() const {
+    scripted_answer page;
+    const std::string token = fresh_token();
+    if (token.empty()) {
+        page.status = 500;
+        return page;
+    }
+    grant_(token, {"tolvs_shareDesktop"});
+    page.headers = {{"Content-Type", "text/html; charset=UTF-8"}, {"Cache-Control", "no-store"}};
+    // Large buttons one under the other, so a user (or a test's pointer) finds them at once.
+    page.body =
+        "<!DOCTYPE html><html><head><meta charset=\"UTF-8\"><title>会议</title><style>\n"
+        "body { margin: 0; font-family: sans-serif; }\n"
+        "button, input { display: block; width: 100%; height: 64px; margin: 0 0 8px 0; font-size: 20px; }\n"
+        "</style></head><body>\n"
+        "<button id=\"share_desktop\">共享桌面</button>\n"
+        "<button id=\"start_web_meeting\">发起网络会议</button>\n"
+        "<input id=\"meeting_password\" placeholder=\"会议密码\">\n"
+        "<button id=\"join_web_meeting\">加入网络会议</button>\n"
+        "<script>\n"
+        "function told(v) { document.title = '会议: ' + (typeof v === 'string' ? v : JSON.stringify(v)); }\n"
+        "function ask(name, text) {\n"
+        "  if (window.external && window.external[name]) window.external[name](text, told);\n"
+        "  else document.title = '会议: 请在客户端中打开此页';\n"
+        "}\n"
+        "document.getElementById('share_desktop').onclick = function () {\n"
+        "  ask('tolvs_shareDesktop', JSON.stringify({signature: '" +
+        token +
+        "'}));\n"
+        "};\n"
+        "document.getElementById('start_web_meeting').onclick = function () {\n"
+        "  ask('startwebmeet', JSON.stringify({sessionId: ''}));\n"
+        "};\n"
+        "document.getElementById('join_web_meeting').onclick = function () {\n"
+        "  ask('joinwebmeet', JSON.stringify({password: document.getElementById('meeting_password').value}));\n"
+        "};\n"
+        "</script></body></html>";
+    return page;
+}
+
 scripted_answer meeting_page_server::answer(const recorded_request& request) const {
     scripted_answer page;
     const std::string token = fresh_token();
@@ -72,7 +108,7 @@ scripted_answer meeting_page_server::answer(const recorded_request& request) con
         page.status = 500;
         return page;
     }
-    grant_(token);
+    grant_(token, {"tolvs_commandMeeting"});
     std::string fields = "signature: '" + token + "'";
     for (const char* name : {"entId", "depId"}) {
         const std::string number = json_number(query_value(request.target, name));

@@ -303,9 +303,10 @@ void offer_upload_addresses(loopback::ServiceStore& store, const peers::loopback
     offer_address(store, "upload_offline_files_url", files.upload_url());
 }
 
-// The page a meeting token of the service's page opens the conference with: that one function, for
-// five minutes, the service's authority check answering it.
-void grant_meeting_page(loopback::ServiceStore& store, const std::string& token) {
+// A page token of the service's meeting pages: the functions its page calls, for five minutes, the
+// service's authority check answering it.
+void grant_meeting_page(loopback::ServiceStore& store, const std::string& token,
+                        const std::vector<std::string>& functions) {
     loopback::authority_rpc::OpenJssdkResult grant;
     grant.resultcode = 200;
     grant.resultmsg = "granted";
@@ -314,7 +315,7 @@ void grant_meeting_page(loopback::ServiceStore& store, const std::string& token)
                            std::chrono::system_clock::now().time_since_epoch())
                            .count();
     grant.expirationTime = 5;
-    grant.__set_nameList({"tolvs_commandMeeting"});
+    grant.__set_nameList(functions);
     loopback::store_page_token(store, grant);
 }
 
@@ -410,7 +411,9 @@ int main(int argc, char** argv) {
     if (options.http_port) offer_upload_addresses(*store, files);
     std::optional<peers::loopback::meeting_page_server> meeting_pages;
     if (options.http_port) {
-        meeting_pages.emplace(http, [store](const std::string& token) { grant_meeting_page(*store, token); });
+        meeting_pages.emplace(http, [store](const std::string& token, const std::vector<std::string>& functions) {
+            grant_meeting_page(*store, token, functions);
+        });
         offer_meeting_pages(*store, *meeting_pages);
     }
 

@@ -1,6 +1,9 @@
 #include "meeting_engine/image_player.h"
 
 #include <QImage>
+#include <QImageReader>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -97,6 +100,52 @@ TEST_F(ImagePlayer, AFileItCannotReadLeavesNoPictureAndATrace) {
         EXPECT_EQ(traces_, std::vector<std::string>{c.trace});
     }
     EXPECT_FALSE(player_->load(nullptr));
+}
+
+// A BMP header announcing a picture of `width` x `height` at 24 bits, with no pixels after it.
+std::string bmp_header(int32_t width, int32_t height) {
+    std::string bytes(54, '\0');
+    const auto put = [&](size_t at, uint32_t value, int count) {
+        for (int i = 0; i < count; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put(2, 54, 4);     // file size as the header tells it
+    put(10, 54, 4);    // pixels start
+    put(14, 40, 4);    // info header size
+    put(18, static_cast<uint32_t>(width), 4);
+    put(22, static_cast<uint32_t>(height), 4);
+    put(26, 1, 2);     // planes
+    put(28, 24, 2);    // bits per pixel
+    return bytes;
+}
+
+// The player's bound is its own (256 MiB of pixels): a picture past Qt's process-wide default
+// still loads, one past the bound is refused from its header, and the process-wide limit that
+// every other image read of the client obeys is never changed.
+TEST_F(ImagePlayer, KeepsItsOwnBoundAndLeavesTheProcessWideLimitAlone) {
+    const int process_limit = QImageReader::allocationLimit();
+    ASSERT_LT(int64_t{process_limit} << 20, int64_t{6000} * 6000 * 4) << "the picture below is past it";
+
+    QImage large(6000, 6000, QImage::Format_RGB32);
+    large.fill(QColor(0, 128, 255));
+    ASSERT_TRUE(player_->load(save(large, "large.png").c_str()));
+    large = QImage();
+    render_frame frame{};
+    ASSERT_EQ(job_->get_frame(&frame), 1);
+    EXPECT_EQ(frame.rgb.size, (6000u << 16) | 6000u);
+    EXPECT_EQ(QImageReader::allocationLimit(), process_limit);
+
+    traces_.clear();
+    const std::string past = folder_ + "/past.bmp";
+    FILE* file = std::fopen(past.c_str(), "wb");
+    const std::string header = bmp_header(9000, 8000);
+    std::fwrite(header.data(), 1, header.size(), file);
+    std::fclose(file);
+    EXPECT_FALSE(player_->load(fs::path(past).wstring().c_str()));
+    EXPECT_EQ(job_->get_frame(&frame), 0);
+    EXPECT_EQ(traces_, std::vector<std::string>{"bitmap.LockBits() error: 11\n"});
+    EXPECT_EQ(QImageReader::allocationLimit(), process_limit);
 }
 
 TEST_F(ImagePlayer, IsDrawnByARenderer) {

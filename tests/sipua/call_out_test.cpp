@@ -329,6 +329,43 @@ void SipCallOut::transfer_case(const char* name, bool accepted) {
     EXPECT_FALSE(api.transfer(handle, "carol")) << "a call that is gone";
 }
 
+// The callee repeats its answer to our INVITE (our ACK was lost) while another exchange of the
+// dialog is pending: the repeat is acknowledged again and changes nothing else.
+TEST_F(SipCallOut, ARepeatedAnswerWhileWeAnswerTheCalleesReInviteIsOnlyAcknowledged) {
+    peers::sipp_peer sipp(scenario("callee_holds_repeats_answer.xml"), "", two_runs);
+    const uint32_t handle = call(sipp);
+    ASSERT_NE(handle, 0u);
+    EXPECT_EQ(next_kind(), sipua::SIP_EVENT_RINGING) << sipp.output();
+    EXPECT_EQ(next_kind(), sipua::SIP_EVENT_CONNECTED);
+    EXPECT_EQ(next_kind(), sipua::SIP_EVENT_PEER_MEDIA_CHANGED) << sipp.trace();
+    EXPECT_TRUE(api.get_session_flag(handle)) << "on hold";
+    EXPECT_EQ(sipp.received("ACK").size(), 2u) << sipp.trace();
+    EXPECT_TRUE(sipp.received("BYE").empty()) << sipp.trace();
+    hang_up_and_finish(handle, sipp);
+    EXPECT_EQ(sipp.received("BYE").size(), 1u) << sipp.trace();
+}
+
+TEST_F(SipCallOut, ARepeatedAnswerWhileOurTransferIsPendingLeavesTheTransferToItsAnswer) {
+    peers::sipp_peer sipp(scenario("callee_repeats_answer_during_transfer.xml"), "", two_runs);
+    const uint32_t handle = call(sipp);
+    ASSERT_NE(handle, 0u);
+    EXPECT_EQ(next_kind(), sipua::SIP_EVENT_RINGING) << sipp.output();
+    EXPECT_EQ(next_kind(), sipua::SIP_EVENT_CONNECTED);
+    EXPECT_TRUE(api.transfer(handle, "sip:carol@example.org"));
+    // The refusal that follows the repeat is told, not a second "connected", and resumes the call.
+    EXPECT_EQ(next_kind(), sipua::SIP_EVENT_TRANSFER_FAILED) << sipp.trace();
+    EXPECT_EQ(next_kind(), sipua::SIP_EVENT_MEDIA_CHANGED) << sipp.trace();
+    // The first answer's, its repeat's and the resuming re-INVITE's.
+    const auto acks = sipp.received("ACK");
+    ASSERT_EQ(acks.size(), 3u) << sipp.trace();
+    EXPECT_TRUE(has(acks[1], "CSeq: 1 ACK")) << "the repeat acknowledged: " << acks[1];
+    const auto invites = sipp.received("INVITE");
+    ASSERT_EQ(invites.size(), 2u) << sipp.trace();
+    EXPECT_TRUE(has(invites[1], "a=sendrecv")) << invites[1];
+    hang_up_and_finish(handle, sipp);
+    EXPECT_EQ(sipp.received("BYE").size(), 1u) << sipp.trace();
+}
+
 TEST_F(SipCallOut, AnAcceptedTransferEndsTheCallHere) {
     transfer_case("callee_refer_accepted.xml", true);
 }

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QString>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -29,8 +30,16 @@ int status_of(QImageReader::ImageReaderError error) {
     }
 }
 
-// Larger pictures are refused by the reader before it allocates anything.
-constexpr int kAllocationLimitMb = 256;
+// Larger pictures are refused from their header, before anything is allocated.
+constexpr std::int64_t kMaxPictureBytes = std::int64_t{256} << 20;
+
+// Qt's allocation limit is one for the whole process and stays as it is: the frame is allocated
+// here, within this bound, and a reader handed an image of the size and format it decodes to
+// fills that one without asking the limit. Sizes travel packed in 16 bits each.
+bool within_bound(const QSize& size) {
+    return size.width() > 0 && size.height() > 0 && size.width() <= 0xFFFF && size.height() <= 0xFFFF &&
+           std::int64_t{size.width()} * size.height() * 4 <= kMaxPictureBytes;
+}
 
 class image_player_impl final : public if_image_player,
                                 public if_video_render_config,
@@ -40,14 +49,18 @@ public:
         std::free(pixels_);
         pixels_ = nullptr;
         size_ = 0;
-        QImageReader reader(QString::fromWCharArray(file ? file : L""));
-        reader.setAllocationLimit(kAllocationLimitMb);
-        QImage image = reader.read();
-        // Sizes travel packed in 16 bits each.
-        if (image.isNull() || image.width() > 0xFFFF || image.height() > 0xFFFF) {
-            trace("bitmap.LockBits() error: %d\n", image.isNull() ? status_of(reader.error()) : 11);
+        const auto refused = [](int status) {
+            trace("bitmap.LockBits() error: %d\n", status);
             return false;
-        }
+        };
+        QImageReader reader(QString::fromWCharArray(file ? file : L""));
+        const QSize announced = reader.size();
+        if (announced.isValid() && !within_bound(announced)) return refused(11);
+        QImage image;
+        if (announced.isValid() && reader.imageFormat() != QImage::Format_Invalid)
+            image = QImage(announced, reader.imageFormat());
+        if (!reader.read(&image)) return refused(status_of(reader.error()));
+        if (!within_bound(image.size())) return refused(11);
         image.convertTo(QImage::Format_ARGB32);
         const auto width = static_cast<unsigned>(image.width());
         const auto height = static_cast<unsigned>(image.height());

@@ -14,11 +14,11 @@ audio_engine::~audio_engine() {
     microphone_.reset();
 }
 
-bool audio_engine::listed(sndio::device_kind kind, const std::string& name) {
-    if (name.empty()) return true;
+std::optional<std::string> audio_engine::resolve(sndio::device_kind kind, const std::string& choice) {
+    if (choice.empty()) return std::string();
     const std::vector<sndio::device_info> devices = backend_->devices(kind);
-    return std::any_of(devices.begin(), devices.end(),
-                       [&](const sndio::device_info& d) { return d.name == name; });
+    if (const sndio::device_info* found = sndio::find_device(devices, choice)) return found->name;
+    return std::nullopt;
 }
 
 std::unique_ptr<sndio::sound_stream> audio_engine::open_speaker() {
@@ -34,8 +34,9 @@ std::unique_ptr<sndio::sound_stream> audio_engine::open_microphone() {
 
 bool audio_engine::use_speaker(const std::string& name) {
     std::lock_guard control(control_);
-    if (!listed(sndio::device_kind::playback, name)) return false;
-    speaker_name_ = name;
+    std::optional<std::string> device = resolve(sndio::device_kind::playback, name);
+    if (!device) return false;
+    speaker_name_ = std::move(*device);
     if (speaker_) {
         speaker_.reset();
         speaker_ = open_speaker();
@@ -45,8 +46,9 @@ bool audio_engine::use_speaker(const std::string& name) {
 
 bool audio_engine::use_microphone(const std::string& name) {
     std::lock_guard control(control_);
-    if (!listed(sndio::device_kind::capture, name)) return false;
-    microphone_name_ = name;
+    std::optional<std::string> device = resolve(sndio::device_kind::capture, name);
+    if (!device) return false;
+    microphone_name_ = std::move(*device);
     if (microphone_) {
         microphone_.reset();
         microphone_ = open_microphone();

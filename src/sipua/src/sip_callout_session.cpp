@@ -141,6 +141,11 @@ void sip_callout_session::on_message(sip_message& message) {
     if (kind == SIP_KIND_RESPONSE) {
         if (method == SIP_INVITE && message.cseq() == cseq_) {
             on_invite_response(message);
+        } else if (method == SIP_INVITE && message.cseq() < cseq_ && message.status().code / 100 == 2) {
+            // The answer to an earlier INVITE of the dialog, repeated since our ACK was lost (a
+            // REFER or re-INVITE has moved the CSeq on since): each repeat gets its ACK, else the
+            // callee ends the call once it gave up repeating.
+            transport_.send_message(sip_build_ack(builder_, message), message.peer_address());
         } else if (method == SIP_CANCEL && state_ == cancelling) {
             state_ = ended;
         } else if (method == SIP_REFER) {
@@ -190,13 +195,15 @@ void sip_callout_session::on_invite_response(sip_message& response) {
     if (code == 200) {
         transport_.send_message(sip_build_ack(builder_, response), response.peer_address());
         const int32_t before = state_;
-        if (before < connected) {
-            on_connected_ok(response, before);
-        } else if (before == connected) {
+        if (in_dialog(before)) {
+            // Our first ACK was lost: the callee repeats the answer we already took; the new
+            // ACK is all it asks for, whatever exchange of the dialog is pending.
             debug_print("begin sdp changed\n");
+        } else if (before < connected) {
+            on_connected_ok(response, before);
         } else {
             bye_from(response);
-            if (before == answering || before == cancelling) {
+            if (before == cancelling) {
                 state_ = hanging_up;
                 last_send_ = at;
                 set_next_timer(at + first_wait_ms);
@@ -230,6 +237,20 @@ void sip_callout_session::on_invite_response(sip_message& response) {
         post_event(SIP_EVENT_CLOSED);
     }
     state_ = ended;
+}
+
+bool sip_callout_session::in_dialog(int32_t state) {
+    switch (state) {
+        case hold_due:
+        case resume_due:
+        case transfer_due:
+        case transfer_sent:
+        case connected:
+        case answering:
+            return true;
+        default:
+            return false;
+    }
 }
 
 void sip_callout_session::on_connected_ok(sip_message& response, int32_t before) {

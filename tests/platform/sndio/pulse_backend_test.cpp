@@ -1,9 +1,11 @@
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include "block_recorder.h"
 #include "peers/pulse_peer.h"
 #include "sndio/sound_backend.h"
+#include "temp_folder.h"
 
 namespace sndio {
 namespace {
@@ -81,15 +83,43 @@ TEST_F(PulseBackend, StreamsMoveBlocksThroughTheNullDevices) {
 
 TEST(SoundBackendChoice, TheVariableChoosesAndAMissingServerFallsBack) {
     scoped_variable no_server("PULSE_SERVER", "unix:/nonexistent/qel-no-pulse");
+    // ALSA's whole configuration is the test's: a default device that plays (to nothing), or one
+    // on a card the machine does not have, whatever cards this machine has.
+    TempFolder folder;
+    const std::string card = folder / "card.conf";
+    const std::string no_card = folder / "no_card.conf";
+    std::ofstream(card) << "pcm.!default { type null }\n";
+    std::ofstream(no_card) << "pcm.!default { type hw card 31 }\n";
     struct row {
         const char* choice;
+        const std::string* alsa_config;
         const char* backend;
+        const char* line;  // what the choice says on standard error, if anything
     };
-    const row rows[] = {{"null", "null"},  {"file", "file"}, {"alsa", "alsa"},
-                        {"pulse", "null"}, {"", "alsa"},     {"bogus", "null"}};
+    const row rows[] = {
+        {"null", &card, "null", nullptr},
+        {"file", &card, "file", nullptr},
+        {"alsa", &no_card, "alsa", nullptr},
+        {"pulse", &card, "null", "no PulseAudio server answers; sound goes to the null device"},
+        {"", &card, "alsa", nullptr},
+        {"", &no_card, "null", "ALSA has no sound card; sound goes to the null device"},
+        {"bogus", &card, "null", "unknown QEL_SOUND value (5 characters)"},
+    };
     for (const row& r : rows) {
+        SCOPED_TRACE(std::string(r.choice) + " over " + *r.alsa_config);
         scoped_variable choice("QEL_SOUND", r.choice);
-        EXPECT_STREQ(open_sound_backend()->name(), r.backend) << r.choice;
+        scoped_variable alsa("ALSA_CONFIG_PATH", r.alsa_config->c_str());
+        testing::internal::CaptureStderr();
+        std::unique_ptr<sound_backend> backend = open_sound_backend();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_STREQ(backend->name(), r.backend);
+        if (r.line) {
+            EXPECT_NE(said.find(std::string("sndio: ")), std::string::npos) << said;
+            EXPECT_NE(said.find(r.line), std::string::npos) << said;
+        } else {
+            EXPECT_EQ(said.find("sndio: "), std::string::npos) << said;
+        }
+        EXPECT_FALSE(backend->devices(device_kind::playback).empty()) << "some device to play to";
     }
 }
 

@@ -177,7 +177,10 @@ TEST_F(PageForwarding, TheServicesMeetingPageOpensTheConferenceOfItsAddress) {
     peers::loopback::http_peer service;
     ASSERT_NE(service.start(), 0);
     peers::loopback::meeting_page_server pages(
-        service, [](const std::string& token) { grant(token, 200, {"tolvs_commandMeeting"}); });
+        service, [](const std::string& token, const std::vector<std::string>& functions) {
+            EXPECT_EQ(functions, std::vector<std::string>{"tolvs_commandMeeting"});
+            grant(token, 200, functions);
+        });
     // This window has no tab for the page to close: it says the conference opened.
     const std::wstring answered = L"视频会议已开始";
     struct page_case {
@@ -212,7 +215,7 @@ TEST_F(PageForwarding, TheServicesMeetingPageOpensTheConferenceOfItsAddress) {
 TEST_F(PageForwarding, TheServicesAudioMeetingPageCallsTheChosenMembersButTheUser) {
     peers::loopback::http_peer service;
     ASSERT_NE(service.start(), 0);
-    peers::loopback::meeting_page_server pages(service, [](const std::string&) {});
+    peers::loopback::meeting_page_server pages(service, [](const std::string&, const std::vector<std::string>&) {});
     EXPECT_EQ(pages.audio_url(), service.url("/meeting/audio.html"));
     const std::wstring self = LR"([{"id":"10001","name":"甲"}])";
     struct page_case {
@@ -233,6 +236,48 @@ TEST_F(PageForwarding, TheServicesAudioMeetingPageCallsTheChosenMembersButTheUse
         pump_until([&] { return recorders_->calls().size() >= row.recorded.size(); }, 5000);
         EXPECT_EQ(recorders_->calls(), row.recorded);
     }
+}
+
+// The local service's meeting page (the browser's start page): each button, clicked as a user
+// clicks it, reaches its plug-in through the page's grant, and the page's title tells the answer.
+TEST_F(PageForwarding, TheServicesMeetingPagesButtonsShareTheDesktopAndStartAndJoinWebMeetings) {
+    peers::loopback::http_peer service;
+    ASSERT_NE(service.start(), 0);
+    peers::loopback::meeting_page_server pages(
+        service, [](const std::string& token, const std::vector<std::string>& functions) {
+            EXPECT_EQ(functions, std::vector<std::string>{"tolvs_shareDesktop"});
+            grant(token, 200, functions);
+        });
+    recorders_->meeting.code = 1;
+    auto window = open(QString::fromStdString(pages.start_url()).toStdWString());
+    ASSERT_TRUE(wait_title(*window, L"会议"));
+    struct button_case {
+        const wchar_t* press;
+        std::wstring title;
+        std::vector<std::wstring> recorded;
+    } const cases[] = {
+        {L"document.getElementById('share_desktop').click()", L"会议: " + kDone, {L"show_share_desktop"}},
+        {L"document.getElementById('start_web_meeting').click()",
+         LR"(会议: {"code":200,"responseData":{"resultCode":0}})", {L"Startwebmeet "}},
+        {L"document.getElementById('meeting_password').value = '8 8';"
+         L"document.getElementById('join_web_meeting').click()",
+         LR"(会议: {"code":200,"responseData":{"resultCode":1}})", {L"Joinwebmeet 8 8"}},
+    };
+    for (const button_case& row : cases) {
+        SCOPED_TRACE(row.press);
+        recorders_->clear();
+        window->page()->ExecuteJavaScript(L"document.title = '';" + std::wstring(row.press));
+        ASSERT_TRUE(wait_title(*window, row.title));
+        pump_until([&] { return recorders_->calls().size() >= row.recorded.size(); }, 5000);
+        EXPECT_EQ(recorders_->calls(), row.recorded);
+    }
+    // Outside the service hosts the page reaches nothing.
+    recorders_->clear();
+    auto outside = open(foreign(QString::fromStdString(pages.start_url()).toStdWString()));
+    ASSERT_TRUE(wait_title(*outside, L"会议"));
+    outside->page()->ExecuteJavaScript(L"document.getElementById('share_desktop').click()");
+    ASSERT_TRUE(wait_title(*outside, L"会议: 请在客户端中打开此页"));
+    EXPECT_TRUE(recorders_->calls().empty());
 }
 
 }  // namespace

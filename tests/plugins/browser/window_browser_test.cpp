@@ -399,9 +399,10 @@ TEST_F(TabbedWindow, TheServicesMeetingPageClosesOnceTheConferenceOpensAndSaysSo
     peers::loopback::http_peer service;
     ASSERT_NE(service.start(), 0);
     std::atomic<bool> granting{true};
-    peers::loopback::meeting_page_server pages(service, [&](const std::string& token) {
-        if (granting) grant(token, 200, {"tolvs_commandMeeting"});
-    });
+    peers::loopback::meeting_page_server pages(service,
+                                               [&](const std::string& token, const std::vector<std::string>& functions) {
+                                                   if (granting) grant(token, 200, functions);
+                                               });
     const std::wstring url =
         QString::fromStdString(service.url("/meeting/immediate.html?entId=1001")).toStdWString();
 

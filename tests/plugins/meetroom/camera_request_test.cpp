@@ -1,6 +1,9 @@
 #include "camera_request.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "interface/module_ids.h"
 #include "line_log.h"
 #include "meetroom_events.h"
+#include "module_workers.h"
 #include "peers/loopback/camera_directory_server.h"
 #include "peers/loopback/http_peer.h"
 #include "uilib/dispatcher.h"
@@ -219,6 +223,60 @@ TEST(CameraServiceText, TheStreamAddressIsTheIpAndThePort) {
         {L"", L":"},
     };
     for (const row& r : rows) EXPECT_EQ(stream_address_of_service(r.service), r.address) << r.service;
+}
+
+// A server that takes the request and never answers holds a worker only until the module's
+// end: the end cancels its transfer, and the worker ends with it.
+TEST_F(CameraRequestTest, TheEndCancelsARequestTheServerNeverAnswers) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    peer_.respond("/silent/", [&](const peers::loopback::recorded_request&) {
+        std::unique_lock hold(mutex);
+        changed.wait(hold, [&] { return released; });
+        return peers::loopback::scripted_answer{};
+    });
+    const auto release = [&] {
+        {
+            std::lock_guard hold(mutex);
+            released = true;
+        }
+        changed.notify_all();
+    };
+    use_base(peer_.url("/silent/"));
+    ASSERT_TRUE(requests_.RequestProvince(asker_));
+    ASSERT_TRUE(peer_.wait_for_requests(1, 10s));
+    std::future<bool> ended = std::async(std::launch::async, [] { return meetroom_workers().end_all(); });
+    const bool returned = ended.wait_for(20s) == std::future_status::ready;
+    release();
+    ASSERT_TRUE(returned) << "the end waited for a request the server never answered";
+    EXPECT_TRUE(ended.get()) << "every worker ended";
+    ASSERT_TRUE(wait_for_events(1));
+    EXPECT_EQ(seen_[0].text, L"");
+}
+
+// A worker that does not end within the limit (whatever it waits for) is left running: the end
+// returns, and says so.
+TEST(ModuleWorkers, AWorkerPastTheLimitIsLeftRunningAndTheEndSaysSo) {
+    module_workers workers;
+    workers.set_end_limit(0ms);
+    std::promise<void> go;
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    workers.start([going = go.get_future().share(), done] {
+        going.wait();
+        done->set_value();
+    });
+    std::future<bool> ended = std::async(std::launch::async, [&workers] { return workers.end_all(); });
+    const bool returned = ended.wait_for(20s) == std::future_status::ready;
+    go.set_value();
+    finished.wait();
+    ASSERT_TRUE(returned) << "the end waited past its limit";
+    EXPECT_FALSE(ended.get()) << "a worker was left running";
+
+    workers.start([] {});
+    workers.set_end_limit(module_workers::default_end_limit);
+    EXPECT_TRUE(workers.end_all());
 }
 
 }  // namespace

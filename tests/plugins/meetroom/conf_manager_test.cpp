@@ -347,22 +347,29 @@ TEST_F(ConfManagerTest, WindowsAndPlayersAreFiledOncePerKey) {
     EXPECT_EQ(manager_.FindConfWindow(5, 10), &other);
 
     struct player : RtmpVideo {
-        player(int32_t id, int& gone) : id_(id), gone_(gone) {}
+        player(int32_t id, UiLib::HWND owner, int& gone) : id_(id), owner_(owner), gone_(gone) {}
         ~player() override { ++gone_; }
         int32_t id() const override { return id_; }
+        UiLib::HWND owner() const override { return owner_; }
         int32_t id_;
+        UiLib::HWND owner_;
         int& gone_;
     };
     int gone = 0;
-    manager_.AddRtmpVideo(std::make_unique<player>(0, gone));
-    manager_.AddRtmpVideo(std::make_unique<player>(0, gone));
-    manager_.AddRtmpVideo(std::make_unique<player>(1, gone));
+    int windows[2];
+    const auto first_window = reinterpret_cast<UiLib::HWND>(&windows[0]);
+    const auto second_window = reinterpret_cast<UiLib::HWND>(&windows[1]);
+    manager_.AddRtmpVideo(std::make_unique<player>(0, first_window, gone));
+    manager_.AddRtmpVideo(std::make_unique<player>(0, first_window, gone));
+    manager_.AddRtmpVideo(std::make_unique<player>(1, second_window, gone));
     EXPECT_EQ(gone, 1);  // the second of id 0 was not filed
     EXPECT_EQ(manager_.RtmpVideoCount(), 2);
     manager_.RemoveRtmpVideo(0);
     EXPECT_EQ(manager_.FindRtmpVideo(0), nullptr);
     EXPECT_NE(manager_.FindRtmpVideo(1), nullptr);
-    manager_.ClearRtmpVideos();
+    manager_.RemoveRtmpVideosOf(first_window);
+    EXPECT_NE(manager_.FindRtmpVideo(1), nullptr) << "another window's video stays";
+    manager_.RemoveRtmpVideosOf(second_window);
     EXPECT_EQ(gone, 3);
 }
 

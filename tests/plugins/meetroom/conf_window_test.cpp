@@ -219,6 +219,28 @@ TEST_F(ConfWindowTest, ClosingAWindowEndsOnlyTheConferenceItEnteredAndTheLastEnd
     EXPECT_FALSE(manager_.IsLoggedIn()) << "logged in without a session";
 }
 
+// Closing another window leaves this window's shared video playing; its own close ends it.
+TEST_F(ConfWindowTest, ClosingAWindowEndsOnlyItsOwnVideos) {
+    conference_.open_conference(5, 7);
+    ASSERT_TRUE(uitest::pump_until([&] { return manager_.IsLoggedIn(); }));
+    // Nothing listens on port 1: the video stays, with its loading box.
+    manager_.SetConfSubject(enter_room(), LR"({"serial":"s1","rtmpUrl":"rtmp://127.0.0.1:1/live/s1","userId":"1002"})");
+    RtmpVideo* shared = nullptr;
+    ASSERT_TRUE(uitest::pump_until([&] { return (shared = manager_.FindRtmpVideo(1)) != nullptr; }));
+    EXPECT_EQ(shared->owner(), window()->GetHWND());
+
+    conference_.open_conference(5, 8);
+    DlgWrapper* other = dynamic_cast<DlgWrapper*>(manager_.FindConfWindow(5, 8));
+    ASSERT_NE(other, nullptr);
+    other->Close(0);
+    ASSERT_TRUE(uitest::pump_until([&] { return manager_.FindConfWindow(5, 8) == nullptr; }));
+    EXPECT_EQ(manager_.FindRtmpVideo(1), shared) << "the other window's close took this one's video";
+
+    window()->Close(0);
+    ASSERT_TRUE(uitest::pump_until([&] { return window() == nullptr; }));
+    EXPECT_EQ(manager_.RtmpVideoCount(), 0);
+}
+
 TEST_F(ConfWindowTest, OnlyAnRtmpAddressInTheRoomSubjectIsTakenAsTheSharedVideo) {
     conference_.open_conference(5, 7);
     ASSERT_TRUE(uitest::pump_until([&] { return manager_.IsLoggedIn(); }));

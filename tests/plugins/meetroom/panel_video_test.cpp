@@ -57,7 +57,7 @@ TEST(PanelVideoLayout, OneVideoFillsTheAreaAndTwoSplitItInHalvesWithinTheirMargi
     panel.LayoutVideos(UiLib::RECT{0, 0, 600, 300});
     EXPECT_TRUE(same(previewed->rect(), UiLib::RECT{2, 2, 298, 298}));
     EXPECT_TRUE(same(shared->rect(), UiLib::RECT{402, 2, 798, 398}));
-    manager.ClearRtmpVideos();
+    manager.RemoveRtmpVideosOf(window.GetHWND());
     log_interface::instance()->detach();
 }
 

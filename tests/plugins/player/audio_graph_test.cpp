@@ -1,8 +1,13 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 
 #include "fast_clock.h"
 #include "player_fixture.h"
@@ -69,13 +74,63 @@ TEST_F(AudioGraph, PauseAndRunGoOnAndStopHolds) {
     EXPECT_TRUE(uitest::pump_until([&] { return first.ends == 1; })) << "run goes on to the end";
 }
 
-TEST_F(AudioGraph, AFileThatCannotBeRenderedFailsAndIsNeverTold) {
+TEST_F(AudioGraph, AFileThatCannotBeOpenedFailsAndIsNeverTold) {
+    EXPECT_FALSE(player->play_file(widen(folder / "missing.amr").c_str(), &first));
+    EXPECT_FALSE(player->play_file(L"", &first));
+    // Sentinel: a playback started after both ends before this check.
+    ASSERT_TRUE(player->play_file(widen(amr).c_str(), &second));
+    ASSERT_TRUE(uitest::pump_until([&] { return second.ends == 1; }));
+    EXPECT_EQ(first.ends, 0);
+}
+
+TEST_F(AudioGraph, AFileThatHoldsNoAudioEndsItsPlaybackOnce) {
     const std::string text = folder / "note.amr";
     std::ofstream(text) << "not audio";
-    EXPECT_FALSE(player->play_file(widen(text).c_str(), &first));
-    EXPECT_FALSE(player->play_file(L"", &first));
-    uitest::pump_for(100);
-    EXPECT_EQ(first.ends, 0);
+    ASSERT_TRUE(player->play_file(widen(text).c_str(), &first));
+    ASSERT_TRUE(uitest::pump_until([&] { return first.ends == 1; }));
+    // Sentinel: a later playback's end comes after any second end of the first.
+    ASSERT_TRUE(player->play_file(widen(amr).c_str(), &second));
+    ASSERT_TRUE(uitest::pump_until([&] { return second.ends == 1; }));
+    EXPECT_EQ(first.ends, 1);
+}
+
+// A file whose decoder gets no data (a named pipe the test holds open without writing) is
+// played from the UI thread without holding it: play_file returns before the first byte.
+class StalledFile : public AudioGraph {
+protected:
+    StalledFile() {
+        EXPECT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+        // Read and write, so that neither this open nor the player's waits for the other end.
+        writer = open(pipe.c_str(), O_RDWR);
+        EXPECT_GE(writer, 0);
+    }
+    ~StalledFile() override { close_writer(); }
+
+    void close_writer() {
+        if (writer >= 0) close(writer);
+        writer = -1;
+    }
+
+    const std::string pipe = folder / "stalled.amr";
+    int writer = -1;
+};
+
+TEST_F(StalledFile, PlaysOnceTheDataComes) {
+    ASSERT_TRUE(player->play_file(widen(pipe).c_str(), &first));
+    std::ifstream in(amr, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    close_writer();
+    ASSERT_TRUE(uitest::pump_until([&] { return first.ends == 1; }, 20000));
+    player->stop();
+    std::optional<std::vector<int16_t>> out = sndio::read_mono16(speaker, 48000);
+    ASSERT_TRUE(out);
+    EXPECT_NEAR(fixtures::tone_frequency(*out, 48000), 440, 15);
+}
+
+TEST_F(StalledFile, EndsWhenNoAudioCameWithinTenSecondsOfTheSpeakersClock) {
+    ASSERT_TRUE(player->play_file(widen(pipe).c_str(), &first));
+    EXPECT_TRUE(uitest::pump_until([&] { return first.ends == 1; }, 20000));
 }
 
 TEST_F(AudioGraph, ReleasingAnyInterfaceEndsThePlaybackUntold) {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "peers/pulse_peer.h"
+#include "playlib/play_factory_impl.h"
+#include "sipua/play.h"
 #include "sndio/local_backend.h"
 #include "temp_folder.h"
 #include "winport/utf8.h"
@@ -279,4 +281,33 @@ TEST(SoundCardDriverOnPulse, APrivateServersNullDevicesAreListedByDescription) {
     ASSERT_TRUE(driver.select_device_apply(sink, kind_speaker, false));
     driver.set_volume_b(30);
     EXPECT_EQ(driver.get_volume_b(), 30);
+}
+
+// What the user chose here is what the calls' play library is told (the call plug-in passes the
+// listed text as it stands): the device manager takes it and moves the calls' streams there.
+TEST(SoundCardDriverOnPulse, TheListedChoicesAreTakenByThePlayLibrary) {
+    peers::pulse_peer server;
+    ASSERT_TRUE(server.started()) << server.output();
+    setenv("QEL_SOUND", "pulse", 1);
+    auto backend = sndio::open_sound_backend();
+    playlib::play_factory_impl factory;
+    ASSERT_EQ(factory.init(playlib::play_factory_impl::interface_version), 0);
+    unsetenv("QEL_SOUND");
+    auto* devices = static_cast<sipua::if_device_manager*>(factory.object_by_id(sipua::device_manager_id));
+    ASSERT_NE(devices, nullptr);
+
+    sound_card_driver driver(*backend, driver_context{[](int32_t) {}, {}, {}, {}, {}});
+    ASSERT_TRUE(driver.init());
+    ASSERT_TRUE(driver.load_selection(false));
+    const auto speakers = driver.device_list(kind_speaker);
+    const auto microphones = driver.device_list(kind_microphone);
+    ASSERT_FALSE(speakers.empty());
+    ASSERT_FALSE(microphones.empty());
+    for (const std::wstring& speaker : speakers)
+        EXPECT_TRUE(devices->use_speaker(winport::detail::to_utf8(speaker).c_str())) << speaker.size();
+    for (const std::wstring& microphone : microphones)
+        EXPECT_TRUE(devices->use_microphone(winport::detail::to_utf8(microphone).c_str())) << microphone.size();
+    EXPECT_FALSE(devices->use_speaker("No such speaker"));
+    EXPECT_FALSE(devices->use_microphone("No such microphone"));
+    factory.shutdown();
 }

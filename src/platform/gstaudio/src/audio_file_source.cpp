@@ -51,6 +51,7 @@ audio_file_source::audio_file_source(const std::string& path, int rate) : pipeli
     gst_object_unref(source);
     pipeline_->sink = gst_bin_get_by_name(GST_BIN(pipeline_->bin), "sink");
     failed_ = gst_element_set_state(pipeline_->bin, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE;
+    opened_ = !failed_;
 }
 
 audio_file_source::~audio_file_source() = default;

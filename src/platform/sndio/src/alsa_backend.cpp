@@ -1,6 +1,7 @@
 #include "alsa_backend.h"
 
 #include <alsa/asoundlib.h>
+#include <cerrno>
 #include <cstdlib>
 
 #include "io_thread_stream.h"
@@ -50,6 +51,13 @@ std::string hint_text(void* hint, const char* id) {
 }
 
 }  // namespace
+
+bool alsa_backend::default_device_present() {
+    snd_pcm_t* pcm = nullptr;
+    const int opened = snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+    if (opened == 0) snd_pcm_close(pcm);
+    return opened == 0 || opened == -EBUSY;
+}
 
 std::vector<device_info> alsa_backend::devices(device_kind kind) {
     std::vector<device_info> list{{"default", "Default"}};

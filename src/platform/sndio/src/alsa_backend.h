@@ -8,6 +8,10 @@ namespace sndio {
 // samples: a PCM name has no one mixer control that belongs to it.
 class alsa_backend final : public soft_mixer_backend {
 public:
+    // Whether ALSA's default playback device opens (or is merely busy): false on a machine with
+    // no sound card, where every device ALSA names plays nowhere.
+    static bool default_device_present();
+
     const char* name() const override { return "alsa"; }
     // "default" first, then the PCMs ALSA's hints name for the direction.
     std::vector<device_info> devices(device_kind kind) override;

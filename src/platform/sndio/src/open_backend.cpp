@@ -46,7 +46,13 @@ std::unique_ptr<sound_backend> open_sound_backend() {
     if (choice == "alsa") return std::make_unique<alsa_backend>();
     if (choice == "pulse" || choice.empty()) {
         if (std::unique_ptr<pulse_backend> pulse = pulse_backend::connect(server_wait)) return pulse;
-        if (choice.empty()) return std::make_unique<alsa_backend>();
+        if (choice.empty()) {
+            if (alsa_backend::default_device_present()) return std::make_unique<alsa_backend>();
+            std::fprintf(stderr,
+                         "sndio: no PulseAudio server answers and ALSA has no sound card; sound goes to the "
+                         "null device\n");
+            return local(false);
+        }
         std::fprintf(stderr, "sndio: no PulseAudio server answers; sound goes to the null device\n");
         return local(false);
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,8 +46,9 @@ public:
     audio_engine(const audio_engine&) = delete;
     audio_engine& operator=(const audio_engine&) = delete;
 
-    // A device by name (empty: the default); false for a name the backend does not list, which
-    // changes nothing. A running stream moves to the new device.
+    // A device by name or by the description a settings page shows (empty: the default; the
+    // rule of sndio::find_device); false for one the backend does not list, which changes
+    // nothing. A running stream moves to the new device.
     bool use_speaker(const std::string& name);
     bool use_microphone(const std::string& name);
 
@@ -64,7 +66,8 @@ private:
         bool call;
     };
 
-    bool listed(sndio::device_kind kind, const std::string& name);
+    // The listed device's name for a choice ("" for the default), or nothing.
+    std::optional<std::string> resolve(sndio::device_kind kind, const std::string& choice);
     std::unique_ptr<sndio::sound_stream> open_speaker();
     std::unique_ptr<sndio::sound_stream> open_microphone();
     void play_block(int16_t* samples, size_t count);

@@ -53,13 +53,8 @@ void post_reply(UiLib::EventCenter& events, uint32_t id, request_record& record,
 
 // GETs the record's URL through a new client of the HTTP component; false when none was had.
 bool fetch(kx::imain* host, const request_record& request, const wchar_t* who, std::wstring& body) {
-    void* found = nullptr;
-    if (!host ||
-        !host->query_interface_ex(&found, kx::module_ids::httpwrap,
-                                  kx::interface_names::http_client_interface) ||
-        !found)
-        return false;
-    kx::iface_holder<curl::http_client_interface> client(static_cast<curl::http_client_interface*>(found));
+    module_workers::http_client client(meetroom_workers(), host);
+    if (!client) return false;
     std::string bytes;
     const int result = client->get_text(request.url.c_str(), bytes);
     if (result != 0) QEL_LOG_ERROR(L"%ls(): http get[%ls] fail[%d]", who, request.logged_url.c_str(), result);

@@ -358,6 +358,10 @@ void ConfManager::RemoveRtmpVideo(int32_t id) {
     std::erase_if(rtmp_videos_, [id](const auto& player) { return player->id() == id; });
 }
 
+void ConfManager::RemoveRtmpVideosOf(UiLib::HWND owner) {
+    std::erase_if(rtmp_videos_, [owner](const auto& player) { return player->owner() == owner; });
+}
+
 void ConfManager::send_conf_event(int32_t code, int32_t data) {
     QEL_TRACE_SCOPE(L"ConfManager::send_conf_event");
     QEL_LOG_INFO(L"ConfManager::send_conf_event(): code[%d]", code);

@@ -95,7 +95,8 @@ public:
     RtmpVideo* FindRtmpVideo(int32_t id) const;
     int32_t RtmpVideoCount() const { return static_cast<int32_t>(rtmp_videos_.size()); }
     void RemoveRtmpVideo(int32_t id);
-    void ClearRtmpVideos() { rtmp_videos_.clear(); }
+    // The videos the window opened; another window's stay.
+    void RemoveRtmpVideosOf(UiLib::HWND owner);
 
     // The session's callback, on its line threads: only posts EVT_MR_CONF_EVENT.
     void send_conf_event(int32_t code, int32_t data) override;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <uilib/types.h>
 
 // The plug-in's windows as the conference manager and the module's interface reach them: the
 // conference window, its member list, the call-in dock and the desktop-sharing window. The
@@ -57,6 +58,8 @@ class RtmpVideo {
 public:
     virtual ~RtmpVideo() = default;
     virtual int32_t id() const = 0;
+    // The conference window that opened it: the video goes when that window closes.
+    virtual UiLib::HWND owner() const = 0;
 };
 
 }  // namespace qel::meetroom

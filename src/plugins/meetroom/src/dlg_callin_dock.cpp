@@ -33,12 +33,8 @@ bool holds_call(const meeting_call& call) {
 
 // Fetches the URL into the file through a new client of the HTTP component (http and https only).
 bool fetch_with(kx::imain* host, const std::wstring& url, const std::wstring& file) {
-    void* found = nullptr;
-    if (!host || !host->query_interface_ex(&found, kx::module_ids::httpwrap, kx::interface_names::http_client_interface) ||
-        !found)
-        return false;
-    kx::iface_holder<curl::http_client_interface> client(static_cast<curl::http_client_interface*>(found));
-    return client->save_to_file(url.c_str(), file.c_str());
+    module_workers::http_client client(meetroom_workers(), host);
+    return client && client->save_to_file(url.c_str(), file.c_str());
 }
 
 }  // namespace

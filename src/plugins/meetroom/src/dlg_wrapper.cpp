@@ -645,9 +645,10 @@ UiLib::LRESULT DlgWrapper::HandleMessage(UiLib::UINT msg, UiLib::WPARAM wparam, 
 UiLib::LRESULT DlgWrapper::OnDestroy(UiLib::UINT msg, UiLib::WPARAM wparam, UiLib::LPARAM lparam, bool& handled) {
     ConfManager& manager = *services_.manager;
     manager.RemoveConfWindow(this);
-    // The full-screen window borrows the shared video, which goes with the videos.
-    if (FullScreenVideo* full = FullScreenVideo::Current()) full->SendMessage(UiLib::WM_CLOSE, 0, 0);
-    manager.ClearRtmpVideos();
+    // The full-screen window may borrow this window's shared video, which goes with its videos.
+    if (FullScreenVideo* full = FullScreenVideo::Current(); full && full->panel_window() == GetHWND())
+        full->SendMessage(UiLib::WM_CLOSE, 0, 0);
+    manager.RemoveRtmpVideosOf(GetHWND());
     panel_.reset();  // after the videos drawn on its renderer
     // Another window's conference goes on when this one closes.
     if (manager.OwnsRoom(this)) manager.LeaveRoom();

@@ -22,6 +22,8 @@ public:
     static FullScreenVideo* Current();
 
     void Exit();
+    // The conference window whose video it shows.
+    UiLib::HWND panel_window() const { return panel_window_; }
 
     UiLib::LPCTSTR GetWindowClassName() const override { return L"FullScreenVideo"; }
     void InitWindow() override;

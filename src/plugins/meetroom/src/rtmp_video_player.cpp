@@ -26,7 +26,7 @@ rtmp_video_player* rtmp_video_player::Make(ConfManager& manager, UiLib::HWND hos
 }
 
 rtmp_video_player::rtmp_video_player(UiLib::HWND host, int32_t kind, qelconf::if_video_renderer* renderer)
-    : kind_(kind), host_(host) {
+    : kind_(kind), host_(host), owner_(host) {
     qelconf::if_media_factory* factory = media_factory();
     if (!factory || factory->new_rtmp_player(&player_) == 0 || !player_) {
         player_ = nullptr;

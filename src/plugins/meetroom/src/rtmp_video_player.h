@@ -25,6 +25,7 @@ public:
     ~rtmp_video_player() override;
 
     int32_t id() const override { return kind_; }
+    UiLib::HWND owner() const override { return owner_; }
     void SetKind(int32_t kind) { kind_ = kind; }
     void SetInfo(const std::wstring& serial, const std::wstring& url, const std::wstring& snapshot,
                  int32_t province, const std::wstring& user_id);
@@ -68,7 +69,8 @@ private:
     double longitude_ = 0;
     double latitude_ = 0;
     bool full_screen_ = false;
-    UiLib::HWND host_;
+    UiLib::HWND host_;  // where it draws: the owner's panel or the full-screen window
+    const UiLib::HWND owner_;
     bool same_url_ = false;
     std::unique_ptr<VideoLoadingBox> box_;
     bool box_open_ = false;

@@ -54,7 +54,7 @@ bool audio_graph::play_file(const wchar_t* path, IPlayEventCallback* callback) {
         winport::detail::to_utf8(path), [window = window_->GetHWND(), generation = ++generation_] {
             UiLib::PostMessage(window, notify_message(), generation, 0);
         });
-    if (!graph_->prepare() || !graph_->open_speaker()) {
+    if (!graph_->open_speaker()) {
         graph_.reset();
         return false;
     }

@@ -12,8 +12,9 @@ using namespace std::chrono_literals;
 
 constexpr uint32_t speaker_rate = 48000;
 constexpr size_t speaker_block = speaker_rate / 50;  // 20 ms
-// How long prepare waits for the first decoded audio before it calls the file unplayable.
-constexpr auto first_audio_limit = 10s;
+// A file whose first audio takes longer than this many of the speaker's blocks (10 s of its
+// clock) plays nothing: its playback ends.
+constexpr int first_audio_blocks = 500;
 
 }  // namespace
 
@@ -22,25 +23,10 @@ file_speaker::file_speaker(const std::string& path, std::function<void()> on_end
 
 file_speaker::~file_speaker() = default;
 
-bool file_speaker::prepare() {
-    const auto deadline = std::chrono::steady_clock::now() + first_audio_limit;
-    std::lock_guard guard(lock_);
-    while (std::chrono::steady_clock::now() < deadline) {
-        switch (source_.pull(pending_, 20ms)) {
-        case gstaudio::audio_file_source::state::samples:
-            return true;
-        case gstaudio::audio_file_source::state::waiting:
-            continue;
-        case gstaudio::audio_file_source::state::ended:
-        case gstaudio::audio_file_source::state::failed:
-            return false;
-        }
-    }
-    return false;
-}
-
 bool file_speaker::open_speaker() {
     if (speaker_) return true;
+    // A file that could not even be opened fails here; one whose decoding fails later ends.
+    if (!source_.opened()) return false;
     if (!backend_) backend_ = sndio::open_sound_backend();
     speaker_ = backend_->open_playback("", {speaker_rate, speaker_block},
                                      [this](int16_t* samples, size_t count) { fill(samples, count); });
@@ -65,11 +51,15 @@ void file_speaker::fill(int16_t* samples, size_t count) {
             taken_ = 0;
             const auto state = source_.pull(pending_, 0ms);
             if (state == gstaudio::audio_file_source::state::samples) continue;
-            if (state == gstaudio::audio_file_source::state::waiting) return;
+            // Silence while the decoder catches up; before the first audio only for so long.
+            if (state == gstaudio::audio_file_source::state::waiting &&
+                (started_ || ++silent_blocks_ <= first_audio_blocks))
+                return;
             ended_ = true;
             if (on_end_) on_end_();
             return;
         }
+        started_ = true;
         const size_t take = std::min(count - filled, pending_.size() - taken_);
         std::copy_n(pending_.begin() + static_cast<std::ptrdiff_t>(taken_), take, samples + filled);
         filled += take;

@@ -116,13 +116,13 @@ void video_graph::restart() {
     if (sound_) sound_->set_running(true);
 }
 
-// Decoded and its speaker open before the video plays, so the sound starts with the picture
-// instead of after its own decoding's start-up (which the video's end would then cut off).
+// Its speaker opens before the video plays; its decoder starts then too, on its own threads, so
+// a sound that stalls never holds the window.
 void video_graph::prepare_sound() {
     sound_.reset();
     // The video's own end (EOS) ends the message: the sound's end tells nobody.
     auto sound = std::make_unique<file_speaker>(path_, nullptr);
-    if (!sound->prepare() || !sound->open_speaker()) return;
+    if (!sound->open_speaker()) return;
     sound_ = std::move(sound);
 }
 

@@ -8,31 +8,17 @@ sndio::device_kind device_class(int32_t kind) {
     return kind == kind_microphone ? sndio::device_kind::capture : sndio::device_kind::playback;
 }
 
-namespace {
-
-// Index of the first device whose description occurs in `name`, or -1.
-int match_device(const std::vector<sndio::device_info>& devices, const std::wstring& name) {
-    if (name.empty()) return -1;
-    for (size_t i = 0; i < devices.size(); ++i) {
-        if (name.find(winport::detail::from_utf8(devices[i].description)) != std::wstring::npos)
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
-}  // namespace
-
 bool sound_mixer::find(sound_dev_info& record) {
     const auto devices = backend_.devices(device_class(record.kind));
-    const int found = match_device(devices, record.name);
-    if (found < 0) {
+    const sndio::device_info* found = sndio::find_device(devices, winport::detail::to_utf8(record.name));
+    if (!found) {
         record.name.clear();
         record.mixer_id = -1;
         record.mixer_device.clear();
         return false;
     }
-    record.mixer_id = found;
-    record.mixer_device = devices[static_cast<size_t>(found)].name;
+    record.mixer_id = static_cast<int>(found - devices.data());
+    record.mixer_device = found->name;
     return true;
 }
 

@@ -57,6 +57,9 @@ private:
     void bye_from(const sip_message& response);
     void on_invite_response(sip_message& response);
     void on_connected_ok(sip_message& response, int32_t before);
+    // The states of a standing dialog whose own INVITE was answered (the re-INVITE in
+    // `reinvite_sent` carries a CSeq of its own).
+    static bool in_dialog(int32_t state);
     void on_reinvite(sip_message& request);
     void on_ack(sip_message& ack);
 

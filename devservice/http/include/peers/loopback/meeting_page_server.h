@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "peers/loopback/http_peer.h"
 
@@ -13,8 +14,12 @@ namespace peers::loopback {
 // signature is a page token granted for that function alone at this request (`grant`, which files
 // it where the service's authority check finds it). The page shows the bridge's answer in its title
 // ("meeting: <answer>"), "meeting: no bridge" where the page has no `window.external`. A number
-// that is no whole decimal number is left out of the JSON (the bridge reads -1). Beside it, a start
-// page (the browser's default page, which also makes this host one the client's bridge serves).
+// that is no whole decimal number is left out of the JSON (the bridge reads -1). Beside it, the
+// start page (the browser's default page, which also makes this host one the client's bridge
+// serves): the service's meeting page, whose buttons share the desktop ("share_desktop":
+// `tolvs_shareDesktop` with a page token granted for it at this request), start a web meeting
+// ("start_web_meeting": `startwebmeet`) and join one with the typed password
+// ("join_web_meeting": `joinwebmeet`); its title says "会议: <answer>" after each.
 // Beside them the audio meeting page behind "pc_audio_conference_immediate_url": the client hands
 // it the chosen members and the signed-in user ("clientCall", two JSON arrays of {"id","name"}),
 // and it calls each member but the user through the phone's page function "call_audio" (the local
@@ -23,7 +28,8 @@ namespace peers::loopback {
 // The peer's threads call into this object: it stops the peer when it goes.
 class meeting_page_server {
 public:
-    using granter = std::function<void(const std::string& token)>;
+    // Files `token` where the service's authority check finds it, for those page functions alone.
+    using granter = std::function<void(const std::string& token, const std::vector<std::string>& functions)>;
 
     meeting_page_server(http_peer& peer, granter grant, std::string path = "/meeting/immediate.html",
                         std::string start_path = "/meeting/start.html", std::string audio_path = "/meeting/audio.html");
@@ -38,6 +44,7 @@ public:
 
 private:
     scripted_answer answer(const recorded_request& request) const;
+    scripted_answer start_page() const;
 
     http_peer& peer_;
     granter grant_;

@@ -25,12 +25,16 @@ public:
     // still decoding (`waiting`), the end of the file (`ended`, also after `samples` were all
     // taken), or no decodable audio (`failed`, for good).
     state pull(std::vector<int16_t>& out, std::chrono::milliseconds wait);
+    // False when decoding could not even start (no name, no such file); a file that holds no
+    // audio is found out later, by `pull`.
+    bool opened() const { return opened_; }
     // Decoding holds while paused.
     void set_paused(bool paused);
 
 private:
     struct pipeline;
     std::unique_ptr<pipeline> pipeline_;
+    bool opened_ = false;
     bool failed_ = false;
 };
 

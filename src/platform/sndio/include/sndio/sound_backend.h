@@ -25,6 +25,10 @@ struct stream_format {
 
 bool supported_rate(uint32_t rate);
 
+// The device a user's choice names: the one of that name, else the first whose (non-empty)
+// description occurs in it, since settings pages show and store descriptions; null for none.
+const device_info* find_device(const std::vector<device_info>& devices, const std::string& choice);
+
 // Captured blocks arrive here, one full block per call, on the stream's own thread.
 using capture_callback = std::function<void(const int16_t* samples, size_t count)>;
 // Fills the next block to play (`count` samples); what it leaves untouched plays as silence.
@@ -65,8 +69,9 @@ public:
 };
 
 // The backend the environment chooses (docs/sndio.md): QEL_SOUND = "pulse", "alsa", "null" or
-// "file"; unset or empty, PulseAudio when a server answers, else ALSA. Never null: a backend that
-// cannot start gives way to the null backend, with a line on standard error.
+// "file"; unset or empty, PulseAudio when a server answers, else ALSA when it has a sound card.
+// Never null: a backend that cannot start gives way to the null backend, with a line on standard
+// error.
 std::unique_ptr<sound_backend> open_sound_backend();
 
 }  // namespace sndio

@@ -18,9 +18,10 @@ class audio_graph {
 public:
     static audio_graph& instance();
 
-    // Rebuilds the graph for `path` (a file name, never a URI) and runs it: true when the file
-    // holds audio and the speaker opened. The callback is told once at the file's end; a later
-    // play_file, stop and release end the playback without telling it.
+    // Rebuilds the graph for `path` (a file name, never a URI) and runs it without waiting for
+    // the decoder: true when the file opened and the speaker with it. The callback is told once
+    // when the playback ends by itself (the file's end, or a file that turns out to hold no
+    // audio); a later play_file, stop and release end the playback without telling it.
     bool play_file(const wchar_t* path, IPlayEventCallback* callback);
     // Each does nothing before the first play_file.
     void pause();
