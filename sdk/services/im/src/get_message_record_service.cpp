@@ -87,6 +87,7 @@ void GetMessageRecordService::readMessageTask(std::uint32_t sessionId, types::Se
     syncMode = front ? 1 : (timestamp.value() == 0 ? 0 : 2);
     const common::Uint64 time = pageReadTime();
 
+    endingsAtRead = historyFetches.endings(sessionId, sessionType);
     bool hasMore = true;
     if (readMessageByLoacl(sessionId, sessionType, time, count, front, includeTime, hasMore, messages)) {
         doLocalComplete(callerReqid, hasMore);
@@ -231,15 +232,16 @@ void GetMessageRecordService::requestSyncMessage(std::uint32_t id, std::uint32_t
         return;
     }
     const HistorySpan span{sessionId, sessionType, front, front ? upper : lower, count};
+    reached(StoreStep::PageLookedUp);
     switch (historyFetches.admit(std::static_pointer_cast<GetMessageRecordService>(shared_from_this()), span,
-                                   isPreLoad)) {
+                                 isPreLoad, endingsAtRead)) {
         case HistoryFetches::Admission::Go:
             break;
         case HistoryFetches::Admission::LeftOut:
             doLocalComplete(callerReqid, true);
             return;
         case HistoryFetches::Admission::LookAgain:
-            // The pre-load stored its span meanwhile: the page reads and looks up from the start.
+            // Another fetch stored its span meanwhile: the page reads and looks up from the start.
             readMessageTask(reqSessionId, reqSessionType, readMsgTime, needReadCount, isFront, includeTimestamp,
                             isDesc, isLocalLoad);
             return;

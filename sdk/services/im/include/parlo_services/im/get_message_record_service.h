@@ -61,6 +61,8 @@ protected:
     // The span fetched lies beyond ranges completed after the local read (another fetch of the
     // same span stored them meanwhile): their messages are not in the page list.
     bool fetchSkippedStored = false;
+    // The conversation's ended fetches counted before the page's last read of the store.
+    std::uint64_t endingsAtRead = 0;
 
 private:
     // The time the page's first local read starts from.
