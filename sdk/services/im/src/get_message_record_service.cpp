@@ -227,6 +227,7 @@ void GetMessageRecordService::requestSyncMessage(std::uint32_t id, std::uint32_t
         return;
     }
     fetchSkippedStored = front ? upper != time.value() : lower != time.value();
+    gapEndsAtOlderRange = front && lower != 0;
     if (isLocalLoad && !messages.empty() && !isPreLoad) {
         doLocalComplete(callerReqid, true);
         return;
@@ -278,7 +279,7 @@ void GetMessageRecordService::onComplete(std::shared_ptr<proto::GetSyncMsgReques
         resultCode = static_cast<std::int32_t>(code);
         bool hasMore = true;
         if (code == 200) {
-            hasMore = response.has_more();
+            hasMore = response.has_more() || gapEndsAtOlderRange;
             // The page is read again from the store when it fell short, and when the fetch began
             // past messages stored meanwhile, which would otherwise be left out of it.
             if (fetchSkippedStored || (messages.size() < needReadCount && !response.has_more())) {

@@ -321,6 +321,27 @@ TEST_F(HistoryInterruptedSyncTest, APageCompletedLocallyAfterItsLocalReadHoldsWh
     }
 }
 
+// A stopped sync leaves a gap between stored ranges, with older ranges below it. The service
+// answers a page's fetch of that gap without its more flag when the gap holds no more than was
+// asked; the history goes on below the gap all the same, and the page says so.
+TEST_F(HistoryInterruptedSyncTest, APageFetchedFromAGapWithOlderRangesBelowSaysThereIsMore) {
+    login();
+    serveHistory();
+    storeRange(0, 1400, true);
+    storeMessagesAt(timesFrom(1400, 10, 20));
+    storeRange(1400, 1600, false);
+    storeRange(1600, 1800, true);
+    storeMessagesAt(timesFrom(1800, 10, 40));
+    storeRange(1800, kTop, false);
+    const auto result = resultOf<MessageRecordResult>(deliveries_, startPage(1800, kPage));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(timesOf(result->messages), timesFrom(1600, 10, kPage));
+    EXPECT_TRUE(result->hasMore);
+    waitQuiet();
+    EXPECT_EQ(pageToTheBeginning(), historyIds());
+    expectEveryMessageStoredOnceInDisjointRanges();
+}
+
 // Between a fetch's range look-up and its filing, the other fetch of the same span, already on its
 // way, stores its reply and ends: the later one then reads the store again instead of asking for
 // the span once more. Either may be the later one: the page the application asked for next, or

@@ -61,6 +61,9 @@ protected:
     // The span fetched lies beyond ranges completed after the local read (another fetch of the
     // same span stored them meanwhile): their messages are not in the page list.
     bool fetchSkippedStored = false;
+    // The gap fetched ends at an older stored range: the history goes on past the gap, whatever
+    // the reply's more flag says of the gap itself.
+    bool gapEndsAtOlderRange = false;
     // The conversation's ended fetches counted before the page's last read of the store.
     std::uint64_t endingsAtRead = 0;
 
