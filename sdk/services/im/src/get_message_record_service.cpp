@@ -363,7 +363,7 @@ void GetMessageRecordService::finish(std::shared_ptr<result::MessageRecordResult
     result->messages = orderedCopy(messages, isDesc);
     result->hasMore = hasMore;
     if (isPreLoad) return;
-    PreLoadRecord(preLoadCount);
+    PreLoadRecord(nextPageCount());
     manager::handlerMgr.callbackByIM(callerReqid, result);
 }
 
@@ -383,9 +383,13 @@ void GetMessageRecordService::doLocalComplete(std::uint32_t id, bool hasMore) {
     result->hasMore = hasMore;
     if (!isPreLoad) {
         manager::handlerMgr.callbackByIM(id, result);
-        PreLoadRecord(preLoadCount);
+        PreLoadRecord(nextPageCount());
     }
     manager::serviceCenterMgr.remove(id);
+}
+
+std::uint8_t GetMessageRecordService::nextPageCount() const {
+    return std::max(preLoadCount, needReadCount);
 }
 
 void GetMessageRecordService::createSessionPack(std::uint32_t id) {

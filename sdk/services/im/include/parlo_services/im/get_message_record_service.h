@@ -73,6 +73,9 @@ private:
     // The time a repeated read starts from: one step towards the page when the time itself
     // belongs to it.
     common::Uint64 rereadTime() const;
+    // How many messages the pre-load asks: the page's own count when it is larger than
+    // `preLoadCount`, so the caller's next page is read from the store whole.
+    std::uint8_t nextPageCount() const;
     // Trims to the asked count around the time, clears the sync marks and delivers.
     void finish(std::shared_ptr<result::MessageRecordResult> result, bool hasMore);
 };
