@@ -1,7 +1,7 @@
 #include "bench_session.h"
 
 #include <algorithm>
-
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +20,7 @@
 #include "parlo_database/statement.h"
 #include "parlo_entry/long_connection_binding.h"
 #include "parlo_net/net_handler.h"
+#include "parlo_net/session_pack_mgr.h"
 #include "parlo_services/handler_mgr.h"
 #include "parlo_services/host_service_mgr.h"
 #include "parlo_services/im/login_service.h"
@@ -51,6 +52,22 @@ bool waitUntil(const std::function<bool()>& condition) {
     return true;
 }
 
+// Notes when the application is shown the session list.
+class SessionListWatch final : public sdk_fakes::NullNotifyHandler {
+public:
+    void OnSessionListUpdate(const std::list<parlo::types::RecentSessionInfo>& sessions,
+                             const std::list<parlo::types::FixStickInfo>&) override {
+        if (told_.exchange(true)) return;
+        count = sessions.size();
+        shown.set_value(Clock::now());
+    }
+    std::promise<Clock::time_point> shown;
+    std::size_t count = 0;  // read once `shown` is set
+
+private:
+    std::atomic<bool> told_{false};
+};
+
 std::wstring widen(const std::string& text) {
     return std::wstring(text.begin(), text.end());
 }
@@ -61,11 +78,31 @@ bool exec(sqlite3* db, const char* sql) {
 
 }  // namespace
 
-SignedInSession::SignedInSession(const std::function<void(loopback::LongConnectionService&)>& configure) {
-    char pattern[] = "/tmp/im_store_bench_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (made == nullptr) fail("no temporary folder");
-    folder_ = made;
+RawClient::RawClient(std::uint16_t port)
+    : client_(port, winport::service_key("login_certificate_key").value.substr(0, 16)) {
+    std::uint32_t code = 0;
+    if (client_.connected()) key_ = client_.login(kUser, kToken, 1, code);
+    if (code != 200) key_.clear();
+}
+
+bool RawClient::send(std::uint16_t command, std::uint32_t seqNo, const std::string& message) {
+    return client_.send(command, false, seqNo, message, key_);
+}
+
+std::optional<loopback_test::ClientPacket> RawClient::read() {
+    return client_.read(key_);
+}
+
+SignedInSession::SignedInSession(const std::function<void(loopback::LongConnectionService&)>& configure,
+                                 const std::string& folder)
+    : folder_(folder) {
+    if (folder_.empty()) {
+        char pattern[] = "/tmp/im_store_bench_XXXXXX";
+        const char* made = mkdtemp(pattern);
+        if (made == nullptr) fail("no temporary folder");
+        folder_ = made;
+        ownFolder_ = true;
+    }
     std::filesystem::create_directories(folder_ + "/config");
     setenv("XDG_CONFIG_HOME", (folder_ + "/config").c_str(), 1);
     winport::set_service_keys_file(widen(QEL_SOURCE_DIR "/resources/data/service_keys.ini"));
@@ -80,30 +117,39 @@ SignedInSession::SignedInSession(const std::function<void(loopback::LongConnecti
     accounts->add({kUser, kToken, kPrivateKey});
     service_ = std::make_unique<loopback::LongConnectionService>(accounts);
     service_->set_default_reply_code(200);
+    // As the service program runs: nothing recorded.
+    service_->keep_records(false);
     if (configure) configure(*service_);
     if (!service_->start()) fail(service_->last_error().c_str());
     parlo::manager::hostServiceMgr.setLongAvailableHost("127.0.0.1", service_->port());
-    parlo::manager::handlerMgr.setHandler(std::make_shared<sdk_fakes::NullNotifyHandler>(), nullptr, nullptr,
-                                          nullptr, nullptr);
+    auto shown = std::make_shared<SessionListWatch>();
+    auto listShown = shown->shown.get_future();
+    parlo::manager::handlerMgr.setHandler(shown, nullptr, nullptr, nullptr, nullptr);
     parlo::manager::serviceCenterMgr.init();
     parlo::entry::bindLongConnection();
     accountMgr.setUserId(static_cast<std::int32_t>(kUser));
     accountMgr.setToken(kToken);
     accountMgr.setPrivateKey(kPrivateKey);
     accountMgr.setAuthenticated(true);
-    signInBegun_ = std::chrono::steady_clock::now();
+    signInBegun_ = Clock::now();
     if (parlo::manager::serviceCenterMgr.doService<parlo::service::im::LoginService>(
             [](std::uint32_t, std::shared_ptr<parlo::service::result::BaseResult>) {}, 1u,
             parlo::types::IMStatus::Online) == 0)
         fail("login refused");
-    if (!waitUntil([] { return accountMgr.isSessionListLoaded(); })) fail("no session list");
+    if (listShown.wait_for(std::chrono::seconds(30)) != std::future_status::ready) fail("no session list");
+    sessionListShown_ = listShown.get();
+    sessionsShown_ = shown->count;
 }
 
 SignedInSession::~SignedInSession() {
     parlo::network::netHandler.stopProcess();
     service_->stop();
     parlo::manager::StorageMgr::closeDB();
-    std::filesystem::remove_all(folder_);
+    if (ownFolder_) std::filesystem::remove_all(folder_);
+}
+
+bool SignedInSession::waitQuiet() {
+    return waitUntil([] { return parlo::manager::sessionPackMgr.isEmpty(); });
 }
 
 std::int64_t SignedInSession::count(const std::string& sql) {
@@ -171,18 +217,10 @@ double plainStoreSeconds(const std::vector<parlo::database::message::DBMessageIt
     return seconds.count();
 }
 
-int report(const char* name, double sdkSeconds, std::int64_t sdkRows, double plainSeconds,
-           std::int64_t plainRows, std::int64_t expectedRows) {
-    std::printf("sdk: %.1f ms, %lld rows\n", sdkSeconds * 1000, static_cast<long long>(sdkRows));
-    std::printf("plain transaction: %.1f ms, %lld rows\n", plainSeconds * 1000,
-                static_cast<long long>(plainRows));
-    if (sdkRows != expectedRows || plainRows != expectedRows || plainSeconds <= 0) {
-        std::fprintf(stderr, "the two sides did not store the same %lld rows\n",
-                     static_cast<long long>(expectedRows));
-        return 1;
-    }
-    std::printf("ratio %s: %.2f\n", name, sdkSeconds / plainSeconds);
-    return 0;
+void expectSameWork(bool same, const char* what) {
+    if (same) return;
+    std::fprintf(stderr, "the two sides did not do the same work: %s\n", what);
+    std::exit(1);
 }
 
 }  // namespace bench

@@ -21,6 +21,7 @@
 #include "peers/loopback/chat_pushes.h"
 #include "peers/loopback/file_store.h"
 #include "peers/loopback/service_store.h"
+#include "plog_reader.h"
 #include "temp_folder.h"
 #include "winport/service_keys.h"
 
@@ -327,6 +328,27 @@ TEST_F(SdkClientsTest, TwoThousandMessagesSentWhileSignedOutAreSyncedOnceAndInOr
     ASSERT_EQ(history.size(), static_cast<std::size_t>(kMessages + 2));
     EXPECT_EQ(history[1], std::to_string(kMessages));
     for (int i = 0; i < kMessages; ++i) ASSERT_EQ(history[i + 2], "m" + std::to_string(i));
+}
+
+// Paged back to back without a break, the history fetches every message once: each page's
+// pre-load of the next one and that next page do not both ask for the same span. (The sign-in's
+// own sync starts at the conversation's last message, which the session list stored, and asks
+// for it again, as the service's sync request is made: that one insert is not the paging's.)
+TEST_F(SdkClientsTest, AnUninterruptedSyncOfTwoThousandMessagesStoresEachOnce) {
+    constexpr int kMessages = 2000;
+    ASSERT_NO_FATAL_FAILURE(send_from_a_to_signed_out_b(kMessages));
+    auto b = start(kB);
+    b->command("history 10001 1");
+    const auto history = words(b->wait_line(
+        [](const std::string& line) { return line.rfind("history ", 0) == 0; }, 0, std::chrono::seconds(60)));
+    ASSERT_EQ(history.size(), static_cast<std::size_t>(kMessages + 2));
+    b.reset();
+    const std::string last = "msgid=m" + std::to_string(kMessages - 1) + ",";
+    std::vector<std::string> twice;
+    for (const std::string& line : parlo::testing::readSettledPlogLinesUnder(folder_ / "home-10002"))
+        if (line.find("insert message failed") != std::string::npos && line.find(last) == std::string::npos)
+            twice.push_back(line);
+    EXPECT_TRUE(twice.empty()) << twice.size() << " inserts of messages stored already, the first: " << twice.front();
 }
 
 class SeededSdkClientsTest : public SdkClientsTest {

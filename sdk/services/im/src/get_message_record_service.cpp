@@ -87,6 +87,7 @@ void GetMessageRecordService::readMessageTask(std::uint32_t sessionId, types::Se
     syncMode = front ? 1 : (timestamp.value() == 0 ? 0 : 2);
     const common::Uint64 time = pageReadTime();
 
+    endingsAtRead = historyFetches.endings(sessionId, sessionType);
     bool hasMore = true;
     if (readMessageByLoacl(sessionId, sessionType, time, count, front, includeTime, hasMore, messages)) {
         doLocalComplete(callerReqid, hasMore);
@@ -226,20 +227,22 @@ void GetMessageRecordService::requestSyncMessage(std::uint32_t id, std::uint32_t
         return;
     }
     fetchSkippedStored = front ? upper != time.value() : lower != time.value();
+    gapEndsAtOlderRange = front && lower != 0;
     if (isLocalLoad && !messages.empty() && !isPreLoad) {
         doLocalComplete(callerReqid, true);
         return;
     }
     const HistorySpan span{sessionId, sessionType, front, front ? upper : lower, count};
+    reached(StoreStep::PageLookedUp);
     switch (historyFetches.admit(std::static_pointer_cast<GetMessageRecordService>(shared_from_this()), span,
-                                   isPreLoad)) {
+                                 isPreLoad, endingsAtRead)) {
         case HistoryFetches::Admission::Go:
             break;
         case HistoryFetches::Admission::LeftOut:
             doLocalComplete(callerReqid, true);
             return;
         case HistoryFetches::Admission::LookAgain:
-            // The pre-load stored its span meanwhile: the page reads and looks up from the start.
+            // Another fetch stored its span meanwhile: the page reads and looks up from the start.
             readMessageTask(reqSessionId, reqSessionType, readMsgTime, needReadCount, isFront, includeTimestamp,
                             isDesc, isLocalLoad);
             return;
@@ -276,7 +279,7 @@ void GetMessageRecordService::onComplete(std::shared_ptr<proto::GetSyncMsgReques
         resultCode = static_cast<std::int32_t>(code);
         bool hasMore = true;
         if (code == 200) {
-            hasMore = response.has_more();
+            hasMore = response.has_more() || gapEndsAtOlderRange;
             // The page is read again from the store when it fell short, and when the fetch began
             // past messages stored meanwhile, which would otherwise be left out of it.
             if (fetchSkippedStored || (messages.size() < needReadCount && !response.has_more())) {
@@ -360,7 +363,7 @@ void GetMessageRecordService::finish(std::shared_ptr<result::MessageRecordResult
     result->messages = orderedCopy(messages, isDesc);
     result->hasMore = hasMore;
     if (isPreLoad) return;
-    PreLoadRecord(preLoadCount);
+    PreLoadRecord(nextPageCount());
     manager::handlerMgr.callbackByIM(callerReqid, result);
 }
 
@@ -380,9 +383,13 @@ void GetMessageRecordService::doLocalComplete(std::uint32_t id, bool hasMore) {
     result->hasMore = hasMore;
     if (!isPreLoad) {
         manager::handlerMgr.callbackByIM(id, result);
-        PreLoadRecord(preLoadCount);
+        PreLoadRecord(nextPageCount());
     }
     manager::serviceCenterMgr.remove(id);
+}
+
+std::uint8_t GetMessageRecordService::nextPageCount() const {
+    return std::max(preLoadCount, needReadCount);
 }
 
 void GetMessageRecordService::createSessionPack(std::uint32_t id) {

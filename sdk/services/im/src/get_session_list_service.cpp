@@ -126,8 +126,9 @@ void GetSessionListService::applyReply(const proto::SessionListResponse& respons
             stick.stickTime = entry.stick_time();
             pinned.push_back(stick);
         }
+        // The pull is done with the list: its resume point goes in the same commit.
+        if (!manager::syncInfoMgr.setSessionListFailTime(0)) PARLO_LOGE << "saveSessionListFailTime(0) fail.";
     }
-    if (!manager::syncInfoMgr.setSessionListFailTime(0)) PARLO_LOGE << "saveSessionListFailTime(0) fail.";
     manager::accountMgr.setSessionListLoaded(true);
     manager::syncInfoMgr.mergeSyncInfoCache();
     manager::taskPoolMgr.callbackByIM([sessions = std::move(sessions), pinned = std::move(pinned)] {

@@ -23,10 +23,22 @@ bool HistoryFetches::preLoadOnItsWay(const HistorySpan& span) const {
     });
 }
 
+std::uint64_t HistoryFetches::endings(std::uint32_t sessionId, types::SessionType sessionType) {
+    std::lock_guard lock(mutex_);
+    const auto found = endings_.find({sessionId, sessionType});
+    return found == endings_.end() ? 0 : found->second;
+}
+
 HistoryFetches::Admission HistoryFetches::admit(const std::shared_ptr<GetMessageRecordService>& fetch,
-                                                const HistorySpan& span, bool preLoad) {
+                                                const HistorySpan& span, bool preLoad,
+                                                std::uint64_t endingsAtRead) {
     std::unique_lock lock(mutex_);
     std::erase_if(entries_, [](const Entry& entry) { return entry.fetch.expired(); });
+    if (endings_[{span.sessionId, span.sessionType}] != endingsAtRead) {
+        PARLO_LOGI << "a fetch of the conversation ended since the read, read again. sessionId="
+                   << span.sessionId << ", edge=" << span.edge << ", isPreLoad=" << preLoad;
+        return Admission::LookAgain;
+    }
     if (preLoad && std::any_of(entries_.begin(), entries_.end(), [&span](const Entry& entry) {
             return !entry.preLoad && entry.span.covers(span);
         })) {
@@ -49,10 +61,17 @@ HistoryFetches::Admission HistoryFetches::admit(const std::shared_ptr<GetMessage
 void HistoryFetches::end(const GetMessageRecordService* fetch) {
     {
         std::lock_guard lock(mutex_);
-        std::erase_if(entries_, [fetch](const Entry& entry) { return entry.key == fetch || entry.fetch.expired(); });
+        const auto found =
+            std::find_if(entries_.begin(), entries_.end(), [fetch](const Entry& entry) { return entry.key == fetch; });
+        if (found != entries_.end()) {
+            ++endings_[{found->span.sessionId, found->span.sessionType}];
+            PARLO_LOGI << "history fetch ended. sessionId=" << found->span.sessionId << ", edge=" << found->span.edge
+                       << ", isPreLoad=" << found->preLoad;
+            entries_.erase(found);
+        }
+        std::erase_if(entries_, [](const Entry& entry) { return entry.fetch.expired(); });
     }
     ended_.notify_all();
 }
-
 
 }  // namespace parlo::service::im

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <parlo/types/message.h>
@@ -28,17 +29,25 @@ struct HistorySpan {
 // The history fetches on their way. Paging back to back, a page starts from the very edge where
 // the pre-load its predecessor started is fetching: the page waits for that pre-load and looks
 // again (its messages are stored then), and a pre-load that finds such a page on its way is left
-// out. So no message is fetched and stored twice.
+// out. A fetch whose read of the store came before another fetch of its conversation ended looks
+// again too: its edge was found before that fetch's messages were stored, so it would ask for
+// them once more. So no message is fetched and stored twice.
 class HistoryFetches {
 public:
     enum class Admission {
         Go,         // filed: send the fetch
         LeftOut,    // a pre-load that a page on its way covers: not filed, not to be sent
-        LookAgain,  // a page that waited for the pre-loads it covers: not filed, read the store again
+        LookAgain,  // not filed: read the store again (a pre-load it covers or another fetch of
+                    // the conversation ended since the read)
     };
 
-    // Decides, and files a fetch that may go, in one step.
-    Admission admit(const std::shared_ptr<GetMessageRecordService>& fetch, const HistorySpan& span, bool preLoad);
+    // How many fetches of the conversation have ended so far; taken before a fetch's read of the
+    // store, handed to `admit`.
+    std::uint64_t endings(std::uint32_t sessionId, types::SessionType sessionType);
+    // Decides, and files a fetch that may go, in one step. `endingsAtRead`: `endings` of the
+    // span's conversation taken before the fetch read the store.
+    Admission admit(const std::shared_ptr<GetMessageRecordService>& fetch, const HistorySpan& span, bool preLoad,
+                    std::uint64_t endingsAtRead);
     // The fetch's reply or failure came: it is on its way no longer.
     void end(const GetMessageRecordService* fetch);
 
@@ -50,12 +59,15 @@ private:
         bool preLoad = false;
     };
 
+    using Conversation = std::pair<std::uint32_t, types::SessionType>;
+
     // Whether a pre-load that `span` covers is on its way; under the lock.
     bool preLoadOnItsWay(const HistorySpan& span) const;
 
     std::mutex mutex_;
     std::condition_variable ended_;
     std::vector<Entry> entries_;
+    std::map<Conversation, std::uint64_t> endings_;
 };
 
 extern HistoryFetches historyFetches;

@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <proto/BaseDefine.pb.h>
+#include <proto/GetSyncMsgRequest.pb.h>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "history_support.h"
 #include "parlo_managers/sync_info_mgr.h"
@@ -313,6 +316,101 @@ TEST_F(HistoryInterruptedSyncTest, APageCompletedLocallyAfterItsLocalReadHoldsWh
         EXPECT_TRUE(preLoadLanded);
         EXPECT_EQ(timesOf(result->messages), c.times);
         EXPECT_EQ(result->hasMore, c.hasMore);
+        TearDown();
+        SetUp();
+    }
+}
+
+// A stopped sync leaves a gap between stored ranges, with older ranges below it. The service
+// answers a page's fetch of that gap without its more flag when the gap holds no more than was
+// asked; the history goes on below the gap all the same, and the page says so.
+TEST_F(HistoryInterruptedSyncTest, APageFetchedFromAGapWithOlderRangesBelowSaysThereIsMore) {
+    login();
+    serveHistory();
+    storeRange(0, 1400, true);
+    storeMessagesAt(timesFrom(1400, 10, 20));
+    storeRange(1400, 1600, false);
+    storeRange(1600, 1800, true);
+    storeMessagesAt(timesFrom(1800, 10, 40));
+    storeRange(1800, kTop, false);
+    const auto result = resultOf<MessageRecordResult>(deliveries_, startPage(1800, kPage));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(timesOf(result->messages), timesFrom(1600, 10, kPage));
+    EXPECT_TRUE(result->hasMore);
+    waitQuiet();
+    EXPECT_EQ(pageToTheBeginning(), historyIds());
+    expectEveryMessageStoredOnceInDisjointRanges();
+}
+
+// Between a fetch's range look-up and its filing, the other fetch of the same span, already on its
+// way, stores its reply and ends: the later one then reads the store again instead of asking for
+// the span once more. Either may be the later one: the page the application asked for next, or
+// the pre-load its predecessor started.
+std::mutex lookedUpMutex;
+std::function<void()> onLookedUp;  // run once, by the first fetch that looks its span up
+
+void armLookedUp(std::function<void()> action) {
+    std::lock_guard lock(lookedUpMutex);
+    onLookedUp = std::move(action);
+}
+
+bool lookedUpArmed() {
+    std::lock_guard lock(lookedUpMutex);
+    return static_cast<bool>(onLookedUp);
+}
+
+void runOnceLookedUp(StoreStep step) {
+    if (step != StoreStep::PageLookedUp) return;
+    std::function<void()> action;
+    {
+        std::lock_guard lock(lookedUpMutex);
+        action = std::exchange(onLookedUp, nullptr);
+    }
+    if (action) action();
+}
+
+TEST_F(HistoryInterruptedSyncTest, AFetchWhoseSpanAnotherStoredAfterItsLookUpIsNotSentAgain) {
+    const struct {
+        const char* name;
+        bool preLoadFirst;
+    } cases[] = {{"the pre-load on its way first", true}, {"the page on its way first", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log_.clear();
+        login();
+        serveHistory();
+        service_->set_reply_delay(proto::CID_GetSyncMsg, loopback::kHeldReplies);
+        std::uint32_t page = 0;
+        if (c.preLoadFirst)
+            ASSERT_NE(startPreLoad(kTop, kPage), 0u);
+        else
+            page = startPage(kTop, 30);
+        ASSERT_TRUE(waitReceived(proto::CID_GetSyncMsg, 1));
+        // The second fetch, once it has looked its span up, lets the first one's reply come and
+        // waits until that fetch has stored it and ended.
+        armLookedUp([this] {
+            service_->set_reply_delay(proto::CID_GetSyncMsg, {});
+            EXPECT_TRUE(eventually([this] { return log_.contains("history fetch ended."); }));
+        });
+        GetSyncMsgService::setFaultHook(runOnceLookedUp);
+        if (c.preLoadFirst)
+            page = startPage(kTop, 30);
+        else
+            ASSERT_NE(startPreLoad(kTop, kPage), 0u);
+        const auto result = resultOf<MessageRecordResult>(deliveries_, page);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(timesOf(result->messages), timesFrom(1000 + 10 * (kHistory - 30), 10, 30));
+        waitQuiet();
+        EXPECT_FALSE(lookedUpArmed()) << "the second fetch never looked its span up";
+        EXPECT_FALSE(log_.contains("insert message failed")) << "a span was fetched twice";
+        std::set<std::uint64_t> asked;
+        for (const auto& record : received(proto::CID_GetSyncMsg)) {
+            proto::GetSyncMsgRequest request;
+            ASSERT_TRUE(record.read(request));
+            EXPECT_TRUE(asked.insert(request.begin_time()).second) << "asked twice from " << request.begin_time();
+        }
+        EXPECT_TRUE(disjoint(syncRanges())) << ::testing::PrintToString(syncRanges());
+        armLookedUp(nullptr);
         TearDown();
         SetUp();
     }

@@ -125,6 +125,28 @@ TEST_F(HistoryPagingTest, AGapIsAskedOnceFromTheRangeBelowTheCompleteOne) {
     EXPECT_EQ(timesOf(result->messages), expected);
 }
 
+// Paged in pages larger than the pre-load's own 20, the next page is pre-loaded whole, so a page
+// asked back to back is read from the store and the service sees one fetch per page.
+TEST_F(HistoryPagingTest, APageLargerThanThePreLoadsCountHasTheNextPagePreLoadedWhole) {
+    login();
+    service_->on_request(proto::CID_GetSyncMsg, loopback::history_server(listedAt(timesFrom(1000, 10, 300))));
+    const auto first = page({.timestamp = 1'000'000, .count = 100, .isDesc = true});
+    ASSERT_TRUE(first);
+    ASSERT_EQ(timesOf(first->messages), descending(3990, 10, 100));
+    ASSERT_TRUE(waitReceived(proto::CID_GetSyncMsg, 2));
+    EXPECT_EQ(syncRequests()[1].begin_time(), 3000u);
+    EXPECT_EQ(syncRequests()[1].max_count(), 100u);
+    // Once that pre-load has ended, the next page needs no fetch of its own: the request after it
+    // is the pre-load of the page below, from the next page's oldest message.
+    ASSERT_TRUE(eventually([this] { return !parlo::manager::serviceCenterMgr.exists(preLoadStarts().front().first); }));
+    const auto second = page({.timestamp = 3000, .count = 100, .isDesc = true});
+    ASSERT_TRUE(second);
+    EXPECT_EQ(timesOf(second->messages), descending(2990, 10, 100));
+    ASSERT_TRUE(waitReceived(proto::CID_GetSyncMsg, 3));
+    EXPECT_EQ(syncRequests()[2].begin_time(), 2000u);
+    EXPECT_EQ(syncRequests()[2].max_count(), 100u);
+}
+
 TEST_F(HistoryPagingTest, APageWithNoGapLeftEndsTheHistory) {
     const struct {
         const char* name;

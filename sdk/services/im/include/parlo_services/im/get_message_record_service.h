@@ -61,6 +61,11 @@ protected:
     // The span fetched lies beyond ranges completed after the local read (another fetch of the
     // same span stored them meanwhile): their messages are not in the page list.
     bool fetchSkippedStored = false;
+    // The gap fetched ends at an older stored range: the history goes on past the gap, whatever
+    // the reply's more flag says of the gap itself.
+    bool gapEndsAtOlderRange = false;
+    // The conversation's ended fetches counted before the page's last read of the store.
+    std::uint64_t endingsAtRead = 0;
 
 private:
     // The time the page's first local read starts from.
@@ -68,6 +73,9 @@ private:
     // The time a repeated read starts from: one step towards the page when the time itself
     // belongs to it.
     common::Uint64 rereadTime() const;
+    // How many messages the pre-load asks: the page's own count when it is larger than
+    // `preLoadCount`, so the caller's next page is read from the store whole.
+    std::uint8_t nextPageCount() const;
     // Trims to the asked count around the time, clears the sync marks and delivers.
     void finish(std::shared_ptr<result::MessageRecordResult> result, bool hasMore);
 };

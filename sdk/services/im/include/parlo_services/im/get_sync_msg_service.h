@@ -16,10 +16,11 @@ namespace parlo::service::im {
 // the span is now complete locally. Delivers nothing of its own; the history pages derive from it.
 class GetSyncMsgService : public BaseServiceProtobuf<proto::GetSyncMsgRequest, proto::GetSyncMsgResponse> {
 public:
-    // The points between the steps of storing a reply, and a history page's point between its
-    // local read and its fetch. A fault hook (tests) that throws in a reply's steps stops the
-    // completion as a kill would: what the reply wrote is rolled back.
-    enum class StoreStep { MessagesStored, FirstSpanRecorded, SpansRecorded, PageReadLocally };
+    // The points between the steps of storing a reply, and a history page's points between its
+    // local read and its range look-up, and between the look-up and its fetch. A fault hook
+    // (tests) that throws in a reply's steps stops the completion as a kill would: what the reply
+    // wrote is rolled back.
+    enum class StoreStep { MessagesStored, FirstSpanRecorded, SpansRecorded, PageReadLocally, PageLookedUp };
     using FaultHook = void (*)(StoreStep);
     static void setFaultHook(FaultHook hook);
 

@@ -1,0 +1,107 @@
+// A sign-in of a user whose files are there from an earlier one, with 2,000 messages waiting in one
+// conversation: timed from the sign-in call to the session list shown to the application. The
+// floor: the key derivations the sign-in must do, done alone the way the SDK does them (side by
+// side, one thread per file): PBKDF2-HMAC-SHA1 of 64,000 rounds, and the HMAC key's 2 rounds,
+// with each encrypted file's own salt. Both sides: one derivation for each encrypted file of the
+// user, and the SDK's session list names the conversation. Each round is a process of its own,
+// on the files the first, untimed, sign-in made; the last line is the ratio of the medians.
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <openssl/evp.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench_rounds.h"
+#include "bench_session.h"
+#include "offline_history.h"
+
+namespace {
+
+constexpr int kRounds = 7;
+constexpr int kKdfRounds = 64000;
+constexpr int kMacKdfRounds = 2;
+constexpr std::size_t kSaltSize = 16;
+constexpr std::size_t kKeySize = 32;
+// A passphrase of the length the SDK hands the cipher: its cost does not depend on the text.
+constexpr char kPassphrase[] = "0123456789ABCDEF0123456789ABCDEF";
+// The SDK's encrypted files of a user: the message and the user database.
+constexpr std::size_t kEncryptedFiles = 2;
+
+// The salts of the user's encrypted files: database files (not journals) whose first bytes are no
+// SQLite header.
+std::vector<std::array<unsigned char, kSaltSize>> encryptedSalts(const std::string& folder) {
+    std::vector<std::array<unsigned char, kSaltSize>> salts;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file() || entry.path().string().ends_with("-journal")) continue;
+        std::array<unsigned char, kSaltSize> salt{};
+        std::ifstream file(entry.path(), std::ios::binary);
+        if (!file.read(reinterpret_cast<char*>(salt.data()), salt.size())) continue;
+        if (std::memcmp(salt.data(), "SQLite format 3", 16) == 0 || entry.file_size() % 4096 != 0) continue;
+        salts.push_back(salt);
+    }
+    return salts;
+}
+
+bool derive(const std::array<unsigned char, kSaltSize>& salt) {
+    unsigned char key[kKeySize];
+    unsigned char macKey[kKeySize];
+    std::array<unsigned char, kSaltSize> macSalt = salt;
+    for (auto& byte : macSalt) byte ^= 0x3a;
+    return PKCS5_PBKDF2_HMAC(kPassphrase, sizeof kPassphrase - 1, salt.data(), kSaltSize, kKdfRounds, EVP_sha1(),
+                             kKeySize, key) == 1 &&
+           PKCS5_PBKDF2_HMAC(reinterpret_cast<const char*>(key), kKeySize, macSalt.data(), kSaltSize,
+                             kMacKdfRounds, EVP_sha1(), kKeySize, macKey) == 1;
+}
+
+double derivationSeconds(const std::vector<std::array<unsigned char, kSaltSize>>& salts) {
+    std::vector<char> derived(salts.size(), 0);
+    std::vector<std::thread> threads;
+    const auto begun = bench::Clock::now();
+    for (std::size_t i = 0; i < salts.size(); ++i)
+        threads.emplace_back([&, i] { derived[i] = derive(salts[i]) ? 1 : 0; });
+    for (auto& thread : threads) thread.join();
+    const double seconds = std::chrono::duration<double>(bench::Clock::now() - begun).count();
+    for (const char ok : derived) bench::expectSameWork(ok != 0, "a key derivation failed");
+    return seconds;
+}
+
+// The folder given after "--folder".
+std::string folderArgument(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--folder") == 0) return argv[i + 1];
+    return {};
+}
+
+int round(const std::string& folder, bool timed) {
+    double signInSeconds = 0;
+    {
+        bench::SignedInSession session(bench::serveOfflineHistory, folder);
+        signInSeconds = std::chrono::duration<double>(session.sessionListShown() - session.signInBegun()).count();
+        bench::expectSameWork(session.sessionsShown() == 1, "the session list did not name the conversation");
+        bench::expectSameWork(bench::SignedInSession::waitQuiet(), "the sign-in's sync did not end");
+    }
+    const auto salts = encryptedSalts(folder + "/data");
+    bench::expectSameWork(salts.size() == kEncryptedFiles, "not one encrypted file per database");
+    const double floorSeconds = derivationSeconds(salts);
+    if (!timed) return 0;
+    bench::printSide("sign_in", signInSeconds);
+    bench::printSide("key_derivations", floorSeconds);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (const auto number = bench::roundArgument(argc, argv)) return round(folderArgument(argc, argv), *number > 0);
+    std::string folder = std::filesystem::temp_directory_path() / "sign-in-bench-XXXXXX";
+    if (mkdtemp(folder.data()) == nullptr) return 1;
+    // Round 0 makes the user's files; the timed rounds sign in on them.
+    auto sides = bench::runRounds(argv[0], kRounds + 1, {"--folder", folder});
+    std::filesystem::remove_all(folder);
+    return sides ? bench::reportMedians("sign_in/key_derivations", *sides, "sign_in", "key_derivations") : 1;
+}
