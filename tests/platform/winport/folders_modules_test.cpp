@@ -1,8 +1,12 @@
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -62,6 +66,18 @@ TEST(Process, ArgumentsReachTheProgramUnparsed) {
     std::getline(in, text);
     EXPECT_EQ(text, "a b|$HOME|\"q\"|");
     EXPECT_FALSE(winport::start_process(L"/no/such/program", {}).ok());
+}
+
+// A child left to the reaper leaves no zombie: its entry goes once it ended.
+TEST(Process, AChildLeftToTheReaperLeavesNoZombie) {
+    const auto child = winport::start_process(L"/bin/true", {}, winport::ProcessWindow::hidden);
+    ASSERT_TRUE(child.ok()) << child.error;
+    winport::reap_when_ended(child.pid);
+    const std::filesystem::path entry = "/proc/" + std::to_string(child.pid);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::filesystem::exists(entry) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(std::filesystem::exists(entry)) << "the ended child is still a zombie";
 }
 
 TEST(SystemInfo, DescribesTheMachine) {

@@ -69,7 +69,8 @@ winport::ModuleHandle load_crash_handler(const std::wstring& folder, early_notes
 
 // posix_spawn returns only once the new process has replaced itself with the uploader, which on
 // a busy machine waits milliseconds for a processor: a helper thread waits for that, not the UI
-// thread. The process is never waited for; only whether it started is told, to the log, later.
+// thread. The process is reaped when it ends, never waited for; only whether it started is told,
+// to the log, later.
 class crash_uploader_start {
 public:
     crash_uploader_start(const std::wstring& folder, early_notes& notes) : path_(folder + L"crashsend") {
@@ -78,7 +79,9 @@ public:
             return;
         }
         const auto start = [path = path_] {
-            return winport::start_process(path, {}, winport::ProcessWindow::hidden).ok();
+            const winport::SpawnResult started = winport::start_process(path, {}, winport::ProcessWindow::hidden);
+            winport::reap_when_ended(started.pid);
+            return started.ok();
         };
         try {
             started_ = std::async(std::launch::async, start);

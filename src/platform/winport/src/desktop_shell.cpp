@@ -34,7 +34,7 @@ bool start_and_wait(const std::wstring& program, const std::vector<std::wstring>
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     } while (std::chrono::steady_clock::now() < deadline);
     // Still running: reaped when it ends.
-    std::thread([pid = started.pid] { waitpid(pid, nullptr, 0); }).detach();
+    reap_when_ended(started.pid);
     return !wait;
 }
 

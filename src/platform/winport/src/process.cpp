@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/wait.h>
+#include <system_error>
+#include <thread>
 
 #include "winport/utf8.h"
 
@@ -61,6 +64,15 @@ SpawnResult start_process(const std::wstring& program, const std::vector<std::ws
     }
     if (result.error == 0) result.pid = pid;
     return result;
+}
+
+void reap_when_ended(pid_t pid) {
+    if (pid <= 0) return;
+    try {
+        std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the child stays a zombie until the caller ends, as before.
+    }
 }
 
 }  // namespace winport

@@ -27,4 +27,9 @@ SpawnResult start_process(const std::wstring& program, const std::vector<std::ws
                           ProcessWindow window = ProcessWindow::inherit,
                           const std::wstring& working_folder = {});
 
+// Waits for `pid`, a child of the caller, on a thread of its own, so a child nobody waits for
+// leaves no zombie behind it. The thread is the caller's program's: never call it from code that can
+// be unloaded while the child runs.
+void reap_when_ended(pid_t pid);
+
 }  // namespace winport
