@@ -91,6 +91,10 @@ std::shared_ptr<const QTextLayout> shaped_line(const QString& text, const QFont&
     return layout;
 }
 
+void drop_shaped_lines() {
+    if (kept_shapes* kept = shapes_here()) *kept = kept_shapes();
+}
+
 qreal application_ratio() {
     return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
 }

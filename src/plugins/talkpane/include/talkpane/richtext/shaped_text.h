@@ -17,6 +17,8 @@ namespace UiLib::RichUI {
 // application thread's last shapes are shared: a bubble shapes the same texts again for its
 // units' advances, for a second width, for the pieces it makes.
 std::shared_ptr<const QTextLayout> shaped_line(const QString& text, const QFont& font, qreal ratio);
+// Drops the shapes the application thread keeps.
+void drop_shaped_lines();
 // The application's pixel ratio (what its windows paint at): what measuring shapes for.
 qreal application_ratio();
 
