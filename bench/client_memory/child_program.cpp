@@ -100,7 +100,8 @@ void child_program::stop() {
 tree_memory measure_tree(pid_t root) {
     tree_memory memory;
     for (const auto& process : process_tree::below(root)) {
-        memory.kib += process.proportional_kib;
+        memory.rss_kib += process.resident_kib;
+        memory.pss_kib += process.proportional_kib;
         ++memory.processes;
         memory.names += (memory.names.empty() ? "" : " ") + process.name;
     }
@@ -114,7 +115,9 @@ tree_memory settled_tree(pid_t root, std::chrono::milliseconds limit) {
     while (steady < 2 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(500ms);
         const tree_memory now = measure_tree(root);
-        steady = std::labs(now.kib - last.kib) * 100 < last.kib && now.processes == last.processes ? steady + 1 : 0;
+        steady = std::labs(now.rss_kib - last.rss_kib) * 100 < last.rss_kib && now.processes == last.processes
+                     ? steady + 1
+                     : 0;
         last = now;
     }
     return last;

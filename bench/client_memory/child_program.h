@@ -45,17 +45,20 @@ private:
     bool output_ended_ = false;
 };
 
-// The proportional set size (Pss, smaps_rollup) of the process and every process below it, KiB,
-// and how many processes that was.
+// The memory of the process and every process below it, KiB, summed: the resident set (VmRSS,
+// each process's shared pages counted whole) and the proportional set size (Pss of smaps_rollup,
+// shared pages divided among every process of the machine that maps them: a bare Qt program,
+// nearly all shared pages, moves with what else runs); and how many processes that was.
 struct tree_memory {
-    long kib = 0;
+    long rss_kib = 0;
+    long pss_kib = 0;
     int processes = 0;
     std::string names;  // the processes' names, space-separated
 };
 tree_memory measure_tree(pid_t root);
 
 // The tree's memory once it stopped growing: read every half second until two readings in a row
-// differ by less than 1 % (at most `limit`); the last reading.
+// of its resident set differ by less than 1 % (at most `limit`); the last reading.
 tree_memory settled_tree(pid_t root, std::chrono::milliseconds limit);
 
 }  // namespace client_memory

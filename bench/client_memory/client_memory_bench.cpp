@@ -1,9 +1,11 @@
 // Memory of a signed-in client, in three ratios:
 // - signed_in/bare_text: a copy of the install tree signed in by itself (a saved login with
 //   automatic login) as the first demo account of a seeded mirvo-devservice, offscreen, at its
-//   main window with no web page shown: the Pss of its process and every process below it, summed,
-//   once it stopped growing; over a bare Qt window with a Chinese label and a line edit measured
-//   the same way. Alternately, several rounds, a fresh home each.
+//   main window with no web page shown: the resident set of its process and every process below
+//   it, summed, once it stopped growing; over a bare Qt window with a Chinese label and a line
+//   edit measured the same way. Alternately, several rounds, a fresh home each. Their Pss is
+//   printed too; it is not the ratio's measure, as a bare program's Pss (nearly all shared pages)
+//   moves with what else the machine runs (8-15 MB between runs of the same build).
 // - view_bytes/layout: the growth of a process's memory per message loaded in the conversation
 //   view (10,000 messages paged in and scrolled through), over one QTextLayout kept per message
 //   text of the same messages (view_memory.h; each side a process of its own).
@@ -172,24 +174,29 @@ int main(int argc, char** argv) {
     }
 
     const fs::path root = fs::temp_directory_path() / ("client_memory_" + std::to_string(getpid()));
-    std::vector<double> signed_in, bare;
+    std::vector<double> signed_in, bare, signed_in_pss, bare_pss;
     {
         signed_in_setup setup(root);
         for (int round = 0; round < kSignInRounds; ++round) {
             const tree_memory ours = signed_in_once(setup, round);
             const tree_memory theirs = bare_once(root, round);
-            signed_in.push_back(static_cast<double>(ours.kib));
-            bare.push_back(static_cast<double>(theirs.kib));
-            std::printf("[%d] signed in: %.1f MB in %d processes (%s); bare: %.1f MB\n", round, ours.kib / 1024.0,
-                        ours.processes, ours.names.c_str(), theirs.kib / 1024.0);
+            signed_in.push_back(static_cast<double>(ours.rss_kib));
+            bare.push_back(static_cast<double>(theirs.rss_kib));
+            signed_in_pss.push_back(static_cast<double>(ours.pss_kib));
+            bare_pss.push_back(static_cast<double>(theirs.pss_kib));
+            std::printf("[%d] signed in: %.1f MB resident, Pss %.1f MB, in %d processes (%s); bare: %.1f MB resident, "
+                        "Pss %.1f MB\n",
+                        round, ours.rss_kib / 1024.0, ours.pss_kib / 1024.0, ours.processes, ours.names.c_str(),
+                        theirs.rss_kib / 1024.0, theirs.pss_kib / 1024.0);
             std::fflush(stdout);
         }
     }
     std::error_code ignored;
     fs::remove_all(root, ignored);
 
-    std::printf("signed in at the main window: %.1f MB, bare text window %.1f MB (Pss of the process trees)\n",
-                median(signed_in) / 1024, median(bare) / 1024);
+    std::printf("signed in at the main window: %.1f MB resident (Pss %.1f MB), bare text window %.1f MB (Pss %.1f "
+                "MB), process trees summed\n",
+                median(signed_in) / 1024, median(signed_in_pss) / 1024, median(bare) / 1024, median(bare_pss) / 1024);
     std::printf("conversation view: %.0f bytes a message, one QTextLayout a text %.0f bytes\n", median(view_growth),
                 median(layout_growth));
     std::printf("targets: signed_in/bare_text at most 4, view_bytes/layout at most 2, after_close/before_open at "
