@@ -6,11 +6,12 @@
 //   edit measured the same way. Alternately, several rounds, a fresh home each. Their Pss is
 //   printed too; it is not the ratio's measure, as a bare program's Pss (nearly all shared pages)
 //   moves with what else the machine runs (8-15 MB between runs of the same build).
-// - view_bytes/layout: the growth of a process's memory per message loaded in the conversation
-//   view (10,000 messages paged in and scrolled through), over one QTextLayout kept per message
-//   text of the same messages (view_memory.h; each side a process of its own).
-// - after_close/before_open: that process's memory 5 s after the view's window closed, over its
-//   memory before the view opened.
+// - view_bytes/layout: the growth of a process's resident set per message loaded in the
+//   conversation view (10,000 messages paged in and scrolled through), over one QTextLayout kept
+//   per message text of the same messages (view_memory.h; each side a process of its own).
+// - after_close/before_open: that process's resident set 5 s after the view's window closed, over
+//   its resident set before the view opened. (Resident sets throughout: a Pss moves with what else
+//   the machine maps, by 10 MB between two readings of the same process a second apart.)
 // Medians of the rounds; the ratios come last.
 #include <QString>
 #include <chrono>

@@ -34,11 +34,12 @@ long own_kib(const std::string& field) {
     return at == std::string::npos ? 0 : std::atol(rollup.c_str() + at + field.size() + 1);
 }
 
-// The process's Pss, its parts said on a line of their own (the anonymous part is the heap's).
-long own_pss_kib(const char* when) {
-    std::printf("%s: Pss %ld KiB (anonymous %ld, files %ld)\n", when, own_kib("Pss"), own_kib("Pss_Anon"),
-                own_kib("Pss_File"));
-    return own_kib("Pss");
+// The process's resident set, said on a line of its own with its Pss and the Pss's parts (the
+// anonymous part is the heap's; the files' part moves with what else the machine maps).
+long own_memory_kib(const char* when) {
+    std::printf("%s: resident %ld KiB, Pss %ld KiB (anonymous %ld, files %ld)\n", when, own_kib("Rss"),
+                own_kib("Pss"), own_kib("Pss_Anon"), own_kib("Pss_File"));
+    return own_kib("Rss");
 }
 
 // Pages the whole conversation in, then scrolls from its top to its bottom a viewport at a time,
@@ -71,7 +72,7 @@ int read_conversation(conversation_im& im, long* loaded_kib) {
         view_side side;
         side.open();
         bubbles = load_and_scroll(side, im);
-        if (loaded_kib) *loaded_kib = own_pss_kib("loaded");
+        if (loaded_kib) *loaded_kib = own_memory_kib("loaded");
         side.close();
     }
     qel::talkpane::worker_threads().join_all();
@@ -90,11 +91,11 @@ int run_view_side() {
     // The stored messages are the service's, not the view's: they exist before it opens.
     conversation_im im(kMessages);
     bench::pump_until([] { return false; }, 100, 10);
-    const long before = own_pss_kib("before");
+    const long before = own_memory_kib("before");
     long loaded = 0;
     const int bubbles = read_conversation(im, &loaded);
     bench::pump_until([] { return false; }, kClosedWaitMs, 50);
-    const long closed = own_pss_kib("closed");
+    const long closed = own_memory_kib("closed");
     std::printf("view: %d %ld %ld %ld\n", bubbles, before, loaded, closed);
     return 0;
 }
@@ -126,9 +127,9 @@ int run_layout_side() {
     for (int n = 0; n < kFirstConversation; ++n) lay_out(n);
     layouts.clear();
     bench::pump_until([] { return false; }, 100, 10);
-    const long before = own_pss_kib("before");
+    const long before = own_memory_kib("before");
     for (int n = 0; n < kMessages; ++n) lay_out(n);
-    const long loaded = own_pss_kib("loaded");
+    const long loaded = own_memory_kib("loaded");
     std::printf("layouts: %zu %ld %ld\n", layouts.size(), before, loaded);
     return 0;
 }

@@ -4,7 +4,7 @@
 // own (the benchmark program started again with "--view" or "--layouts"), printing one line:
 // - "view: <messages> <before> <loaded> <closed>": the conversation view over the stored
 //   conversation of 10,000 messages, all paged in and scrolled through from the first to the last
-//   (each step painted); the process's memory (Pss, KiB) before the view opened, once all was
+//   (each step painted); the process's resident set (KiB) before the view opened, once all was
 //   loaded and 5 s after its window closed (the UI loop served meanwhile). A small conversation
 //   is opened and closed first, so what any first conversation loads once (skins, fonts,
 //   emoticons, pictures) is there before.
