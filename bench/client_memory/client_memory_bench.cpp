@@ -5,7 +5,7 @@
 //   it, summed, once it stopped growing; over a bare Qt window with a Chinese label and a line
 //   edit measured the same way. Alternately, several rounds, a fresh home each. Their Pss is
 //   printed too; it is not the ratio's measure, as a bare program's Pss (nearly all shared pages)
-//   moves with what else the machine runs (8-15 MB between runs of the same build).
+//   moves with what else the machine runs (5-15 MB between runs of the same build).
 // - view_bytes/layout: the growth of a process's resident set per message loaded in the
 //   conversation view (10,000 messages paged in and scrolled through), over one QTextLayout kept
 //   per message text of the same messages (view_memory.h; each side a process of its own).
