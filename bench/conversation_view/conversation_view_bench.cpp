@@ -6,176 +6,30 @@
 // scrolled to the middle (the bar shows, the view does not move), at 1,000 and at 10,000 loaded
 // messages. The baseline lays out and paints the texts of the same visible rows with QTextLayout
 // into an image of the view's size. Medians of several rounds; the ratios come last.
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTextLayout>
 #include <QWidget>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
-#include <cstdint>
-#include <functional>
-#include <memory>
 #include <string>
-#include <uilib/event_center.h>
-#include <uilib/language.h>
-#include <uilib/uilib.h>
 #include <vector>
 #include <bench_median.h>
-#include <panel_bench_window.h>
 
-#include "fake_host.h"
-#include "idle_im.h"
-#include "interface/event_ids.h"
-#include "interface/pub/message_record_results.h"
-#include "parlo/types/message.h"
-#include "talkpane/event_router.h"
-#include "talkpane/plugin_services.h"
-#include "talkpane/richtext/bubble_chat_ctl.h"
-#include "talkpane/richtext/marker_items.h"
-#include "talkpane/richtext/text_item.h"
+#include "stored_conversation.h"
 #include "talkpane/session_pack_manager.h"
 #include "talkpane/tracked_threads.h"
 
 namespace {
 
-namespace ev = qel::kx::events;
-using message_ptr = std::shared_ptr<parlo::types::MessageItem>;
+using namespace stored_conversation;
 
-constexpr int kMessages = 10000;
 constexpr int kSmallConversation = 1000;
 constexpr int kInserts = 100;
 constexpr int kRounds = 5;
 constexpr size_t kBaselineBatch = 64;
-constexpr uint32_t kPeer = 7;
-constexpr uint32_t kMe = 1001;
-constexpr int64_t kBase = 1765000000000000;  // µs
-constexpr int64_t kStep = 90000000;           // 90 s between messages: a separator above each
-
-std::wstring text_of(int n) {
-    static const wchar_t* words[] = {L"明天下午三点开会，请准时参加", L"the build passed on all targets",
-                                     L"好的，收到", L"please review the attached notes before Friday",
-                                     L"这个问题我们再讨论一下 OK?"};
-    std::wstring text = std::wstring(words[n % 5]) + L" #" + std::to_wstring(n);
-    if (n % 5 == 0) text += L" https://example.com/page/" + std::to_wstring(n);
-    return text;
-}
-
-message_ptr stored(int n) {
-    const uint32_t sender = n % 2 ? kPeer : kMe;
-    auto item = std::make_shared<parlo::types::MessageItem>(L"m" + std::to_wstring(n), kPeer,
-                                                            parlo::types::SessionType::User, sender, 1,
-                                                            parlo::types::MessageType::MSG_TYPE_RICH_TEXT);
-    auto rich = std::make_shared<parlo::types::MessageRichText>();
-    rich->items.emplace_back(text_of(n));
-    if (n % 3 == 0) {
-        parlo::types::RichTextElement face;
-        face.type = parlo::types::RichTextElementType::Face;
-        face.face = std::make_shared<parlo::types::FaceMessage>(parlo::types::FaceMessage{n % 20 + 1, L"", {}});
-        rich->items.push_back(face);
-    }
-    if (n % 10 == 0) rich->items.emplace_back(std::wstring(L"picture.png"), 120, 80);
-    item->content = rich;
-    item->msgTime = static_cast<uint64_t>(kBase + n * kStep);
-    return item;
-}
-
-// The bridge's message facade serving the stored conversation: a page above a time holds the
-// nearest older messages, oldest first; answered when the benchmark serves it.
-class conversation_im : public idle_im {
-public:
-    explicit conversation_im(int count) {
-        for (int n = 0; n < count; ++n) messages.push_back(stored(n));
-    }
-    int64_t GetNowTimeMicroseconds() override { return kBase + static_cast<int64_t>(messages.size() + 10) * kStep; }
-    uint32_t GetMessageRecord(uint32_t, uint32_t, uint64_t time, uint8_t count, bool front, bool, bool,
-                              bool) override {
-        asked.push_back({++issued, time, count, front});
-        return issued;
-    }
-    // Answers every request asked so far; false when none was.
-    bool serve() {
-        if (asked.empty()) return false;
-        while (!asked.empty()) {
-            const request r = asked.front();
-            asked.pop_front();
-            qel::pub::GetMsgRecordInfoImpl result;
-            result.code = 200;
-            // The stored messages are in time order: found by halves, as an indexed store finds
-            // them (a walk from the end made the stand-in's own cost grow with every page).
-            size_t end = messages.size();
-            if (r.front)
-                end = static_cast<size_t>(
-                    std::partition_point(messages.begin(), messages.end(),
-                                         [&](const message_ptr& m) { return m->msgTime < r.time; }) -
-                    messages.begin());
-            const size_t begin = end > r.count ? end - r.count : 0;
-            result.messages.assign(messages.begin() + static_cast<std::ptrdiff_t>(begin),
-                                   messages.begin() + static_cast<std::ptrdiff_t>(end));
-            result.hasMore = begin > 0;
-            qel::talkpane::get_event_center().SendEvent(
-                static_cast<UiLib::UINT>(ev::EVT_GET_MESSAGE_RECORD_SUCCESS), r.id,
-                reinterpret_cast<UiLib::LPARAM>(static_cast<qel::kx::interface_base*>(&result)), nullptr);
-        }
-        return true;
-    }
-
-    struct request {
-        uint32_t id;
-        uint64_t time;
-        uint8_t count;
-        bool front;
-    };
-    std::vector<message_ptr> messages;
-    std::deque<request> asked;
-    uint32_t issued = 0;
-};
-
-class view_window : public UiLib::WindowImplBase {
-public:
-    UiLib::LPCTSTR GetWindowClassName() const override { return L"conversation_view_bench"; }
-    UiLib::CDuiString GetSkinFile() override {
-        return L"<Window size=\"500,600\"><Font id=\"0\" name=\"WenQuanYi Micro Hei\" size=\"13\" default=\"true\"/>"
-               L"<VerticalLayout name=\"Cntcefmsgout\"/></Window>";
-    }
-};
-
-// The live view of the conversation in its window.
-struct view_side {
-    view_window window;
-    UiLib::RichUI::CBubbleChatCtl* view = nullptr;
-
-    void open() {
-        window.Create(nullptr, L"bench", UiLib::WS_VISIBLE | UiLib::WS_POPUP, 0, 0, 0, 500, 600);
-        window.ShowWindow(true, false);
-        view = new UiLib::RichUI::CBubbleChatCtl;
-        static_cast<UiLib::CContainerUI*>(window.GetPaintManager().FindControl(L"Cntcefmsgout"))->Add(view);
-        view->SetChatSession(0, std::to_wstring(kPeer));
-        window.GetPaintManager().UpdateLayout();
-    }
-    void close() {
-        window.Close();
-        bench::pump_until([] { return false; }, 5, 1);
-    }
-    void paint() const { (void)window.GetWidget()->grab(); }
-    // The texts of the message rows the view shows now.
-    std::vector<QString> visible_texts() const {
-        std::vector<QString> texts;
-        const UiLib::RECT shown = view->GetPos();
-        for (int i = 0; i < view->GetCount(); ++i) {
-            const UiLib::RECT row = view->GetItemAt(i)->GetPos();
-            if (row.bottom <= shown.top || row.top >= shown.bottom) continue;
-            if (auto* bubble = dynamic_cast<UiLib::RichUI::CTextItem*>(view->GetItemAt(i)))
-                texts.push_back(bubble->TextUnits());
-        }
-        return texts;
-    }
-    int viewport() const { return view->GetPos().bottom - view->GetPos().top; }
-};
 
 // QTextLayout painting the given texts as wrapped bubbles' lines into an image of the view's size.
 struct layout_side {
@@ -242,11 +96,7 @@ round_result run_round(int count, bool scroll) {
 
     // (b) pages above until the first message, each painted at its anchor; then top to bottom,
     // each step painted (reading the shown texts for the baseline is not timed).
-    const auto reached_first = [&] {
-        for (int i = 0; i < 3 && i < view->GetCount(); ++i)
-            if (dynamic_cast<UiLib::RichUI::CNoMoreItem*>(view->GetItemAt(i))) return true;
-        return false;
-    };
+    const auto reached_first = [&] { return side.reached_first(); };
     int frames = 0;
     timer.start();
     for (int page = 0; !reached_first() && page <= count; ++page) {
@@ -330,21 +180,9 @@ round_result run_round(int count, bool scroll) {
 }  // namespace
 
 int main() {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("TZ", "Asia/Shanghai", 1);
     QTemporaryDir folder;
-    setenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit().constData(), 1);
-    UiLib::CPaintManagerUI::SetInstance(nullptr);
-    UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
-    UiLib::CLanguageUI::SetLanguagePath(QEL_DIST_DIR L"/language/", L"2052");
-    // The pictures lie in the account's media folders, where another sender's plain name is found.
     fake_host host;
-    const std::wstring media = folder.path().toStdWString() + L"/";
-    for (int32_t index : {9, 10, 11}) host.set_path(index, media);
-    QImage picture(120, 80, QImage::Format_RGB32);
-    picture.fill(QColor(0xff3a95de));
-    picture.save(folder.filePath(QStringLiteral("picture.png")));
-    qel::talkpane::services().host = &host;
+    set_up(folder, host);
 
     std::vector<double> open, open_base, scroll, scroll_base, insert_small, insert_large, insert_base;
     size_t rows = 0;

@@ -1,9 +1,11 @@
 // mirvo-demo-login: offers a demo account of the local service in the login window. Saves a
-// login of the account (its name and user number, never a password, no automatic login) in the
+// login of the account (its name and user number, no password, no automatic login) in the
 // data store of the user's home, as the client saves one after a sign-in, so the login window
-// shows the account first. `make run` calls it for the account it starts as.
+// shows the account first. `make run` calls it for the account it starts as. Given the password
+// too, the login keeps it with automatic login, as after a sign-in with both boxes ticked: the
+// login window then signs in by itself (the memory benchmark starts its client so, offscreen).
 //
-// Usage: mirvo-demo-login DIST_DIR ACCOUNT USER_NUMBER
+// Usage: mirvo-demo-login DIST_DIR ACCOUNT USER_NUMBER [PASSWORD]
 // The data store's components are loaded from DIST_DIR/bin in a private tree of their own, so
 // nothing else of the client starts.
 
@@ -45,7 +47,7 @@ bool lay_out(const fs::path& dist, const fs::path& tree) {
     return static_cast<bool>(xml) && !error;
 }
 
-bool save_login(const std::wstring& account, int32_t user_number) {
+bool save_login(const std::wstring& account, int32_t user_number, const std::wstring& password) {
     ferlo::dll_manager* manager = ferlo::dll_manager::instance();
     if (!manager->load_log_module() || !ferlo::init_components()) return false;
     manager->main().create_statebank_wrapper();
@@ -60,12 +62,13 @@ bool save_login(const std::wstring& account, int32_t user_number) {
         };
         saved = known();
         if (!saved) {
-            const auto made = store.prepare_attempt(account, L"", 0, false);
+            const bool remember = !password.empty();
+            const auto made = store.prepare_attempt(account, password, 0, remember);
             const auto now = std::chrono::duration_cast<std::chrono::seconds>(
                                  std::chrono::system_clock::now().time_since_epoch())
                                  .count();
             // The write is queued: wait (bounded) until it reads back.
-            if (made && store.store_success(made, user_number, false, now, nullptr)) {
+            if (made && store.store_success(made, user_number, remember, now, nullptr)) {
                 const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
                 while (!(saved = known()) && std::chrono::steady_clock::now() < deadline)
                     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -83,8 +86,8 @@ bool save_login(const std::wstring& account, int32_t user_number) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fputs("usage: mirvo-demo-login DIST_DIR ACCOUNT USER_NUMBER\n", stderr);
+    if (argc != 4 && argc != 5) {
+        std::fputs("usage: mirvo-demo-login DIST_DIR ACCOUNT USER_NUMBER [PASSWORD]\n", stderr);
         return 2;
     }
     char* end = nullptr;
@@ -100,7 +103,8 @@ int main(int argc, char** argv) {
     if (lay_out(fs::absolute(argv[1]), tree)) {
         const std::string folder = (tree / "bin/").string();
         ferlo::dll_manager::create_instance(std::wstring(folder.begin(), folder.end()));
-        saved = save_login(qel::kx::utility::utf8_to_wide(argv[2]), static_cast<int32_t>(user_number));
+        const std::wstring password = argc == 5 ? qel::kx::utility::utf8_to_wide(argv[4]) : std::wstring();
+        saved = save_login(qel::kx::utility::utf8_to_wide(argv[2]), static_cast<int32_t>(user_number), password);
         ferlo::dll_manager::destroy_instance();
     }
     std::error_code ignored;

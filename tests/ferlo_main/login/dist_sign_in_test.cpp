@@ -62,3 +62,14 @@ TEST_F(DistSignIn, AForcedUpdateAnnouncedAtTheStartAsksAndTheProgramEndsWithStat
     EXPECT_NE(host.output().find("ferlo_main: message loop ended (0)", box), std::string::npos)
         << host.output();
 }
+
+// The main window's web pages are made when a page is first shown: a client signed in at its
+// main window, no page shown, has started no browser engine (and none of its helper processes).
+TEST_F(DistSignIn, SignedInAtItsMainWindowWithNoPageShownTheClientStartsNoBrowserEngine) {
+    running_copy host(program(), {.arguments = {}, .environment = {{"UILIB_CONTROL_PLACES", "1"}}});
+    ASSERT_TRUE(host.wait_for("dlg_login::show_main_wnd() close", 30s)) << host.output();
+    // The main window painted: its pages were attached before.
+    ASSERT_TRUE(host.wait_for("uilib place: ferlo_main ", 20s)) << host.output();
+    ASSERT_TRUE(published_window(L"ferlo_main", host.pid(), 20s)) << host.output();
+    EXPECT_EQ(host.output().find("browser engine"), std::string::npos) << host.output();
+}

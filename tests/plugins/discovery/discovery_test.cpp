@@ -5,6 +5,7 @@
 #include <uilib/dispatcher.h>
 #include <uilib/language.h>
 #include <uilib/paint_manager.h>
+#include <uilib/tab_layout.h>
 
 #include "discovery/discovery_impl.h"
 #include "discovery/dlg_impl.h"
@@ -172,6 +173,29 @@ TEST_F(DiscoveryTest, TheWorkDeskTakesTheTokenOnlyOnServicePagesAndTheLogNeverSh
     desk()->load_workdesk(7);
     EXPECT_EQ(pages_.size(), before);
     EXPECT_EQ(host_.log.count(L"web_ctrl::OpenApplication: fail, url[qel_workdesk_url] empty"), 1);
+}
+
+// The main window selects the first enterprise at sign-in, which loads its work desk while
+// another tab shows: the page (and the browser engine) waits until the work desk's tab is shown.
+TEST_F(DiscoveryTest, AWorkDeskLoadedWhileItsTabIsHiddenIsMadeWhenTheTabShows) {
+    regist();
+    set_workdesk(L"https://127.0.0.1/w?e=#ENTERID");
+    auto* area = window_->find<UiLib::CTabLayoutUI>(L"all_layout");
+    ASSERT_NE(area, nullptr);
+    ASSERT_TRUE(area->Add(new UiLib::CHorizontalLayoutUI));
+    area->SelectItem(1);
+    desk()->load_workdesk(4);
+    const auto painted = [&] {
+        window_->TestWindow::GetPaintManager().UpdateLayout();
+        (void)uitest::grab(*window_);
+        return uitest::pump_posted();
+    };
+    ASSERT_TRUE(painted());
+    EXPECT_EQ(pages_, std::vector<std::wstring>{}) << "a page behind a hidden tab";
+
+    area->SelectItem(0);
+    ASSERT_TRUE(painted());
+    EXPECT_EQ(pages_, (std::vector<std::wstring>{L"home ", L"load https://127.0.0.1/w?e=4"}));
 }
 
 TEST_F(DiscoveryTest, TheWorkDeskWaitsForRegistrationAndLeavesWithUnregistration) {

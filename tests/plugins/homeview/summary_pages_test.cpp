@@ -376,3 +376,34 @@ TEST_F(SummaryPagesTest, TheCreateEnterprisePageStartsAfreshEachTime) {
 }
 
 }  // namespace
+
+// The web pages of the main area make their browser control (and so start the engine) only once a
+// page is shown: a signed-in client at its main window has none. A page loaded while its tab is
+// hidden is made when the tab is painted.
+TEST_F(SummaryPagesTest, TheWebPagesMakeNoBrowserUntilAPageIsShown) {
+    data().web_srv_ini_op->set_string(L"DEFAULT", L"pc_mydevice_abstract_url", L"https://device.example/d");
+    layout();
+    (void)uitest::grab(*window_);
+    ASSERT_TRUE(uitest::pump_posted());
+    EXPECT_EQ(pages_, std::vector<std::wstring>{}) << "browser controls of the registered main area";
+    EXPECT_EQ(container()->web_page()->browser(), nullptr);
+
+    // Loaded while hidden: nothing until its tab shows and paints.
+    container()->web_page()->load_url(L"https://pages.example/hidden");
+    (void)uitest::grab(*window_);
+    ASSERT_TRUE(uitest::pump_posted());
+    EXPECT_EQ(pages_, std::vector<std::wstring>{});
+    tabs()->SelectItem(page_web);
+    layout();
+    (void)uitest::grab(*window_);
+    ASSERT_TRUE(uitest::pump_posted());
+    EXPECT_EQ(pages_, (std::vector<std::wstring>{L"home ", L"load https://pages.example/hidden"}));
+    ASSERT_NE(container()->web_page()->browser(), nullptr);
+
+    // Shown pages are made at once and keep their control.
+    home()->show_web_page(L"https://pages.example/next");
+    EXPECT_EQ(pages_.back(), L"load https://pages.example/next");
+    pages_.clear();
+    home()->show_page(L"pc1", page_device);
+    EXPECT_EQ(pages_, (std::vector<std::wstring>{L"home ", L"load https://device.example/d"}));
+}

@@ -1,7 +1,5 @@
 #include "discovery/web_ctrl.h"
 
-#include <qel_browser/cef_browser_ui.h>
-
 #include "discovery/dll_object.h"
 #include "homeview/command_actions.h"
 #include "interface/imain.h"
@@ -38,7 +36,6 @@ std::wstring configured_workdesk(glb::iweb_srv_ini_op& settings, uint32_t ent_id
 }  // namespace
 
 void web_ctrl::open_url(uint32_t ent_id) {
-    if (!browser()) return;
     kx::imain* host = services().host;
     void* found = nullptr;
     if (!host || !host->query_interface_ex(&found, kx::module_ids::statebank, L"iweb_srv_ini_op") || !found) return;
@@ -54,7 +51,7 @@ void web_ctrl::open_url(uint32_t ent_id) {
     }
     const std::wstring shown = kx::istr_text(&token).empty() ? address : replaced(address, token.c_str(), L"****");
     QEL_LOG_INFO(L"web_ctrl::open_url %ls", shown.c_str());
-    browser()->LoadUrl(address.c_str());
+    load_url(address);
 }
 
 }  // namespace qel::discovery

@@ -8,6 +8,8 @@
 #include "chat_view_fixture.h"
 #include "interface/log_interface.h"
 #include "line_log.h"
+#include "talkpane/data_manager.h"
+#include "talkpane/richtext/kept_images.h"
 #include "talkpane/richtext/marker_items.h"
 
 namespace {
@@ -129,6 +131,58 @@ TEST_F(ChatView, TheBarLiesOverTheViewsBottom) {
     EXPECT_EQ(bar.top, area.bottom - 24);
     EXPECT_EQ(bar.left, area.left);
     EXPECT_EQ(bar.right, area.right);
+}
+
+// The packets the menus, quotes and recalls read leave the cache with the view that showed them
+// (a closed conversation holds none), but stay while another view (a history tab) shows them.
+TEST_F(ChatView, AViewsPacketsLeaveTheCacheWithItUnlessAnotherViewShowsThem) {
+    using qel::talkpane::data_manager::find_packet;
+    insert(text_from(L"a", L"7", base_));
+    insert(text_from(L"b", L"7", base_ + 1));
+    auto* root = window->find<CContainerUI>(L"Cntcefmsgout");
+    auto* history = new CBubbleChatCtl;
+    root->Add(history);
+    history->SetChatSession(0, L"7");
+    history->InsertMessage(text_from(L"b", L"7", base_ + 1), false, true, true, true, false);
+    ASSERT_NE(find_packet(L"a"), nullptr);
+    ASSERT_NE(find_packet(L"b"), nullptr);
+
+    root->Remove(chat);
+    chat = nullptr;
+    view = nullptr;
+    ASSERT_TRUE(uitest::pump_until([] { return !find_packet(L"a"); })) << "the closed view's packet";
+    EXPECT_NE(find_packet(L"b"), nullptr) << "the other view still shows it";
+    root->Remove(history);
+    EXPECT_TRUE(uitest::pump_until([] { return !find_packet(L"b"); }));
+}
+
+// The row images the views keep serve the views that show: they stay while one view is left and
+// go once the last view is gone.
+TEST_F(ChatView, TheKeptRowImagesGoWithTheLastView) {
+    // The bubble's picture from the install tree, for this test alone.
+    const std::wstring resources = CPaintManagerUI::GetResourcePath().GetData();
+    CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+    struct restore {
+        std::wstring path;
+        ~restore() { CPaintManagerUI::SetResourcePath(path.c_str()); }
+    } restored{resources};
+    insert(text_from(L"a", L"7", base_));
+    auto* root = window->find<CContainerUI>(L"Cntcefmsgout");
+    auto* history = new CBubbleChatCtl;
+    root->Add(history);
+    history->SetChatSession(0, L"7");
+    layout();
+    (void)uitest::grab(*window);
+    ASSERT_GT(kept_image_bytes(), 0) << "the bubble's image is kept";
+
+    root->Remove(chat);
+    chat = nullptr;
+    view = nullptr;
+    ASSERT_TRUE(uitest::pump_posted());
+    EXPECT_GT(kept_image_bytes(), 0) << "another view is left";
+    root->Remove(history);
+    ASSERT_TRUE(uitest::pump_posted());
+    EXPECT_EQ(kept_image_bytes(), 0);
 }
 
 }  // namespace

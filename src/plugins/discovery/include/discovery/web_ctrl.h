@@ -12,7 +12,7 @@ class web_ctrl : public homeview::web_ctrl {
 public:
     // Loads "qel_workdesk_url" through the settings' URL macros (the token only into an http(s)
     // address of a service host: elsewhere its placeholder is removed first) with every
-    // "#ENTERID" filled; nothing before the control exists or without the settings.
+    // "#ENTERID" filled; nothing without the settings. The page is made once the panel shows.
     void open_url(uint32_t ent_id);
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "interface/log_interface.h"
@@ -12,6 +13,22 @@ namespace qel::talkpane::data_manager {
 
 // Sets the entry of the packet's message id (a second packet of an id replaces the first).
 void insert_packet(const packet_ptr& packet);
+
+// The packets one view shows, kept in the cache while the view lives: they leave it with the
+// view (an entry that another view still shows stays), so a closed conversation holds none.
+class packet_hold {
+public:
+    packet_hold() = default;
+    ~packet_hold();
+    packet_hold(const packet_hold&) = delete;
+    packet_hold& operator=(const packet_hold&) = delete;
+
+    // Sets the entry as `insert_packet` does, held by this view.
+    void keep(const packet_ptr& packet);
+
+private:
+    std::set<std::wstring> ids_;
+};
 // The cached packet of the id; empty when there is none.
 packet_ptr find_packet(const std::wstring& msg_id);
 

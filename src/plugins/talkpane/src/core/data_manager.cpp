@@ -15,9 +15,16 @@ namespace qel::talkpane::data_manager {
 
 namespace {
 
+// An entry and how many views hold it; one no view holds (set by `insert_packet` alone) stays
+// until the cache is emptied.
+struct cached_packet {
+    packet_ptr packet;
+    int holders = 0;
+};
+
 struct packet_cache {
     std::mutex lock;
-    std::map<std::wstring, packet_ptr> by_id;
+    std::map<std::wstring, cached_packet> by_id;
 };
 
 packet_cache& cache() {
@@ -96,13 +103,29 @@ bool fill_offline(data::irecv_file_info& record, const packet_base_offline& file
 void insert_packet(const packet_ptr& packet) {
     if (!packet) return;
     std::lock_guard guard(cache().lock);
-    cache().by_id[packet->MsgId] = packet;
+    cache().by_id[packet->MsgId].packet = packet;
 }
 
 packet_ptr find_packet(const std::wstring& msg_id) {
     std::lock_guard guard(cache().lock);
     const auto found = cache().by_id.find(msg_id);
-    return found == cache().by_id.end() ? nullptr : found->second;
+    return found == cache().by_id.end() ? nullptr : found->second.packet;
+}
+
+void packet_hold::keep(const packet_ptr& packet) {
+    if (!packet) return;
+    std::lock_guard guard(cache().lock);
+    cached_packet& entry = cache().by_id[packet->MsgId];
+    entry.packet = packet;
+    if (ids_.insert(packet->MsgId).second) ++entry.holders;
+}
+
+packet_hold::~packet_hold() {
+    std::lock_guard guard(cache().lock);
+    for (const std::wstring& id : ids_) {
+        const auto found = cache().by_id.find(id);
+        if (found != cache().by_id.end() && --found->second.holders <= 0) cache().by_id.erase(found);
+    }
 }
 
 void clear_packets() {

@@ -206,7 +206,7 @@ bool CBubbleChatCtl::InsertOnUiThread(const qel::talkpane::packet_ptr& packet, b
     QEL_LOG_INFO(L"UiLib::RichUI::CBubbleChatCtl::InsertMessage");
     // Checked before the cache is touched: a null packet has no id to store it under.
     if (!packet) return false;
-    qel::talkpane::data_manager::insert_packet(packet);
+    m_packets.keep(packet);
     if (packet->MsgTime == 0) packet->MsgTime = static_cast<int64_t>(qel::talkpane::get_server_time());
     const auto time = static_cast<uint64_t>(packet->MsgTime);
     if (history || !packet->IsSelfSync) m_nOldestTime = std::min(m_nOldestTime, time);

@@ -68,6 +68,11 @@ struct kept {
     qsizetype bytes = 0;
 };
 
+kept& kept_here() {
+    thread_local kept made;
+    return made;
+}
+
 constexpr int kDrawsBeforeSplit = 2;
 // Parts smaller than this are not worth the extra drawing calls.
 constexpr int kMinFillPixels = 1024;
@@ -160,7 +165,7 @@ bool draw_kept_image(QPainter& painter, const std::wstring& description, const Q
     const std::wstring file = keep ? described_file(description) : std::wstring();
     const QImage source = file.empty() ? QImage() : CPaintManagerUI::GetImage(file.c_str());
     if (source.isNull()) return draw(painter);
-    thread_local kept made;
+    kept& made = kept_here();
     key wanted{description, where.width(), where.height(), ratio, source.cacheKey()};
     auto found = made.images.find(wanted);
     if (found == made.images.end()) {
@@ -183,6 +188,14 @@ bool draw_kept_image(QPainter& painter, const std::wstring& description, const Q
     }
     draw_kept(painter, where.topLeft(), found->second, ratio);
     return true;
+}
+
+void drop_kept_images() {
+    kept_here() = kept();
+}
+
+qsizetype kept_image_bytes() {
+    return kept_here().bytes;
 }
 
 }  // namespace UiLib::RichUI

@@ -38,10 +38,10 @@ int width_of(const RECT& rc) {
 }
 
 // The shapes of separator texts measured lately, one per text for the thread's separators: a
-// conversation shown again, or one with messages of the same minutes, shapes none of its
-// separators again. Only measured shapes are kept (a page above the view makes separators that
-// are not measured yet). The table is never freed: its layouts would outlive the application's
-// fonts at the thread's end.
+// conversation shown again, or one with messages of the same minutes, shares them (their layouts
+// stay only while the thread's recent shapes hold them). Only measured shapes are kept (a page
+// above the view makes separators that are not measured yet). The table is not freed at the
+// thread's end: its fonts would outlive the application's; it is emptied when the last view goes.
 using SeparatorShapes = std::unordered_map<std::wstring, std::shared_ptr<ShapedText>>;
 
 SeparatorShapes& KeptSeparatorShapes() {
@@ -64,6 +64,10 @@ void KeepSeparatorShape(const std::wstring& text, const std::shared_ptr<ShapedTe
 }
 
 }  // namespace
+
+void DropSeparatorShapes() {
+    KeptSeparatorShapes().clear();
+}
 
 QFont CMarkerItem::Font() const {
     return manager_font(GetManager(), m_nFont);

@@ -16,8 +16,10 @@ namespace UiLib::RichUI {
 namespace {
 
 // A bubble shapes the same texts several times in a row: the whole text for its width, again
-// for its units' advances when it wraps, again when the list measures it at a second width.
-constexpr size_t kKeptShapes = 64;
+// for its units' advances when it wraps, again when the list measures it at a second width. The
+// pieces and separators of the rows in view draw from these shapes (they hold none themselves),
+// so the table holds more than a tall window's rows show.
+constexpr size_t kKeptShapes = 256;
 
 struct kept_shape {
     size_t hash = 0;
@@ -91,31 +93,39 @@ std::shared_ptr<const QTextLayout> shaped_line(const QString& text, const QFont&
     return layout;
 }
 
+void drop_shaped_lines() {
+    if (kept_shapes* kept = shapes_here()) *kept = kept_shapes();
+}
+
 qreal application_ratio() {
     return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
 }
 
-const QTextLayout& ShapedText::shape(QPainter& painter, const std::wstring& text, const QFont& font) {
+std::shared_ptr<const QTextLayout> ShapedText::shape(QPainter& painter, const std::wstring& text, const QFont& font) {
     return shape(painter.device() ? painter.device()->devicePixelRatioF() : 1.0, text, font);
 }
 
-const QTextLayout& ShapedText::shape(qreal ratio, const std::wstring& text, const QFont& font) {
-    if (!layout_ || ratio != ratio_ || text != text_ || font != font_) {
-        layout_ = shaped_line(wide_units(text), font, ratio);
+std::shared_ptr<const QTextLayout> ShapedText::shape(qreal ratio, const std::wstring& text, const QFont& font) {
+    std::shared_ptr<const QTextLayout> held = layout_.lock();
+    if (!held || ratio != ratio_ || text != text_ || font != font_) {
+        held = shaped_line(wide_units(text), font, ratio);
+        layout_ = held;
         text_ = text;
         font_ = font;
         ratio_ = ratio;
     }
-    return *layout_;
+    return held;
 }
 
 int ShapedText::width(const std::wstring& text, const QFont& font) {
-    const QTextLayout& layout = shape(application_ratio(), text, font);
+    const auto held = shape(application_ratio(), text, font);
+    const QTextLayout& layout = *held;
     return layout.lineCount() > 0 ? static_cast<int>(std::lround(layout.lineAt(0).naturalTextWidth())) : 0;
 }
 
 int ShapedText::advances_sum(const std::wstring& text, const QFont& font) {
-    const QTextLayout& layout = shape(application_ratio(), text, font);
+    const auto held = shape(application_ratio(), text, font);
+    const QTextLayout& layout = *held;
     if (layout.lineCount() == 0) return 0;
     const QTextLine line = layout.lineAt(0);
     return static_cast<int>(std::lround(line.cursorToX(static_cast<int>(layout.text().size())))) -
@@ -123,18 +133,20 @@ int ShapedText::advances_sum(const std::wstring& text, const QFont& font) {
 }
 
 QSizeF ShapedText::line_size(const std::wstring& text, const QFont& font) {
-    const QTextLayout& layout = shape(application_ratio(), text, font);
+    const auto held = shape(application_ratio(), text, font);
+    const QTextLayout& layout = *held;
     if (layout.lineCount() == 0) return QSizeF();
     const QTextLine line = layout.lineAt(0);
     return QSizeF(line.naturalTextWidth(), line.height());
 }
 
 void ShapedText::draw(QPainter& painter, const std::wstring& text, const QFont& font, QPointF at) {
-    shape(painter, text, font).draw(&painter, at);
+    shape(painter, text, font)->draw(&painter, at);
 }
 
 void ShapedText::draw_centred(QPainter& painter, const std::wstring& text, const QFont& font, const QRect& box) {
-    const QTextLayout& layout = shape(painter, text, font);
+    const auto held = shape(painter, text, font);
+    const QTextLayout& layout = *held;
     if (layout.lineCount() == 0) return;
     const QTextLine line = layout.lineAt(0);
     // The painter centres the unrounded line height (`height()` is rounded up).

@@ -441,7 +441,7 @@ RECT CTextItem::GetBubbleRect() const {
 }
 
 void CTextItem::PaintBubbleBk(QPainter& painter) {
-    DrawImageAt(painter, GetSide() == side_own ? m_sBubbleRight : m_sBubbleLeft, GetBubbleRect());
+    DrawImageAt(painter, std::wstring(GetSide() == side_own ? m_sBubbleRight : m_sBubbleLeft), GetBubbleRect());
 }
 
 void CTextItem::PaintSelection(QPainter& painter) {

@@ -70,20 +70,8 @@ ContentSources& DefaultContentSources() {
 
 void CTextItem::SetMsgContent(const std::shared_ptr<const qel::talkpane::CTextChatMsgInfo>& record) {
     if (!record) return;
-    m_msgConfig.font_size = record->font_size;
-    m_msgConfig.font_face = record->font_face;
-    m_msgConfig.status = record->send_state;
-    m_msgConfig.send_time = record->time;
-    m_msgConfig.direction = record->own ? side_own : side_other;
-    m_msgConfig.group_chat = record->message && record->message->SessionType == 2;
-    m_msgConfig.head_image = record->avatar_path;
-    m_msgConfig.msg_id = record->msg_id;
-    m_msgConfig.sender_id = record->sender_id;
-    m_msgConfig.sender_name = record->display_name;
-    m_msgConfig.chat_kind = record->message ? record->message->SessionType : 0;
-    m_msgConfig.session_id = record->message ? record->message->SessionId : std::wstring();
     // The font first, so that mentions and characters are measured in the message's own font.
-    MsgConfigure();
+    MsgConfigure(*record);
     QString text;
     BuildContent(*record, text);
     text.replace(QLatin1Char('\t'), QLatin1Char(' '));
@@ -153,8 +141,8 @@ bool CTextItem::BuildContent(const qel::talkpane::CTextChatMsgInfo& record, QStr
                 if (id == L"-1") {
                     name = CLanguageUI::GetString(L"frame_chat", L"total_member").str();
                 } else if (sources.member_name) {
-                    name = sources.member_name(
-                        id, m_msgConfig.group_chat ? m_msgConfig.session_id : std::wstring());
+                    const bool group = record.message->SessionType == 2;
+                    name = sources.member_name(id, group ? record.message->SessionId : std::wstring());
                 }
                 if (name.empty()) name = element.at->userNick;
                 if (name.empty()) name = id;
@@ -223,22 +211,21 @@ std::vector<PiecePtr> CTextItem::SplitTextRun(const QString& run, int first_posi
     return pieces;
 }
 
-void CTextItem::MsgConfigure() {
-    m_sMsgId = m_msgConfig.msg_id;
-    m_nMsgTime = m_msgConfig.send_time;
-    m_head.m_sHeadImage = m_msgConfig.head_image;
-    m_head.m_sNick = m_msgConfig.sender_name;
-    m_sSenderId = m_msgConfig.sender_id;
-    m_sSenderName = m_msgConfig.sender_name;
-    m_bSelf = m_msgConfig.direction == side_own;
+void CTextItem::MsgConfigure(const qel::talkpane::CTextChatMsgInfo& record) {
+    m_sMsgId = record.msg_id;
+    m_nMsgTime = record.time;
+    m_head.m_sHeadImage = record.avatar_path;
+    m_head.m_sNick = record.display_name;
+    m_sSenderId = record.sender_id;
+    m_sSenderName = record.display_name;
+    m_bSelf = record.own;
     m_nInfoKind = 1;
-    m_sFontFace = m_msgConfig.font_face.empty() ? L"微软雅黑" : m_msgConfig.font_face;
-    m_nFontSize = (m_msgConfig.font_size >= 12 && m_msgConfig.font_size <= 16) ? m_msgConfig.font_size : 14;
+    m_sFontFace = record.font_face.empty() ? L"微软雅黑" : record.font_face;
+    m_nFontSize = (record.font_size >= 12 && record.font_size <= 16) ? record.font_size : 14;
     // Sizes 13, 15 and 16 have no start font: each is made at its first message and kept.
     SetFont(CFontManager::instance().PlainFont(m_sFontFace.c_str(), m_nFontSize));
-    if (m_msgConfig.direction == side_own || m_msgConfig.direction == side_other)
-        SetSide(m_msgConfig.direction);
-    SetSendState(m_msgConfig.status == 2 ? send_state_failed : send_state_sent);
+    SetSide(record.own ? side_own : side_other);
+    SetSendState(record.send_state == 2 ? send_state_failed : send_state_sent);
 }
 
 bool CTextItem::CanResend() const {

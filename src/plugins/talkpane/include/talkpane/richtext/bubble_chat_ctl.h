@@ -13,6 +13,7 @@
 
 #include "interface/player_interface.h"
 #include "interface/pub/message_record_results.h"
+#include "talkpane/data_manager.h"
 #include "talkpane/module_interfaces.h"
 #include "talkpane/packets.h"
 #include "talkpane/richtext/message_placement.h"
@@ -385,6 +386,8 @@ private:
     // Missing local file: offer the download (offline and group files) or say `fallback_key`.
     void OfferMissingFile(const std::wstring& path, const std::wstring& msg_id, const wchar_t* fallback_key);
     CViewCallQueue m_queue{this};
+    // The packets of the rows, for the menus, quotes and recalls: they leave the cache with the view.
+    qel::talkpane::data_manager::packet_hold m_packets;
     // Last: its open menu stops calling this object before anything else of it goes.
     UiLib::CMenuKeeper menu_keeper_{*this};
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <QtGlobal>
 #include <functional>
 #include <string>
 
@@ -18,6 +19,10 @@ namespace UiLib::RichUI {
 // `draw` paints the description into `where` on the painter it is given (the toolkit's DrawImage).
 bool draw_kept_image(QPainter& painter, const std::wstring& description, const QRect& where,
                      const std::function<bool(QPainter&)>& draw);
+
+// Drops this thread's kept images; how many bytes of images this thread keeps.
+void drop_kept_images();
+qsizetype kept_image_bytes();
 
 // The file a description written by this plug-in names ("file='...'", "res='...'" or a bare
 // name); empty when it names none that way.

@@ -184,4 +184,7 @@ private:
     SIZE m_szText{};
 };
 
+// Empties this thread's table of separator shapes (the last view is gone).
+void DropSeparatorShapes();
+
 }  // namespace UiLib::RichUI

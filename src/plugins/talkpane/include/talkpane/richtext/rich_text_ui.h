@@ -10,6 +10,7 @@
 #include "talkpane/richtext/rich_item.h"
 #include "talkpane/richtext/row_heights.h"
 #include "talkpane/richtext/text_line.h"
+#include "talkpane/richtext/view_presence.h"
 
 // The scrolling column of a conversation's rows: stacks them, selects text across text rows,
 // scrolls while a selection is dragged past an edge, asks for older messages with the wheel at
@@ -130,6 +131,8 @@ protected:
     IEventHandle* m_pEventHandler = nullptr;
 
 private:
+    // The view counts among those that exist: the last one gone releases their shared caches.
+    view_presence m_presence;
     RowHeights m_rows;
     // Each row's message record (none for marker rows); pages go in at the top.
     std::deque<CMsgInfoBase*> m_messages;

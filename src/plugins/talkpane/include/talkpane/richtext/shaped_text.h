@@ -17,12 +17,16 @@ namespace UiLib::RichUI {
 // application thread's last shapes are shared: a bubble shapes the same texts again for its
 // units' advances, for a second width, for the pieces it makes.
 std::shared_ptr<const QTextLayout> shaped_line(const QString& text, const QFont& font, qreal ratio);
+// Drops the shapes the application thread keeps.
+void drop_shaped_lines();
 // The application's pixel ratio (what its windows paint at): what measuring shapes for.
 qreal application_ratio();
 
-// A text run shaped once on one unbounded line and drawn from that shape at every paint; shaped
-// again only when the text, the font or the paint device's pixel ratio changes (a long view paints
-// the same pieces at every scroll step, and shaping is most of a text piece's paint).
+// A text run shaped on one unbounded line and drawn from that shape at every paint; shaped again
+// only when the text, the font or the paint device's pixel ratio changes, or when the application
+// thread's table of recent shapes (`shaped_line`) let the shape go (a long view paints the same
+// pieces at every scroll step, and shaping is most of a text piece's paint; a row out of view
+// keeps no shape, which would be most of its memory).
 class ShapedText {
 public:
     void draw(QPainter& painter, const std::wstring& text, const QFont& font, QPointF at);
@@ -39,10 +43,10 @@ public:
 
 private:
     // The layout of the text as it is now.
-    const QTextLayout& shape(QPainter& painter, const std::wstring& text, const QFont& font);
-    const QTextLayout& shape(qreal ratio, const std::wstring& text, const QFont& font);
+    std::shared_ptr<const QTextLayout> shape(QPainter& painter, const std::wstring& text, const QFont& font);
+    std::shared_ptr<const QTextLayout> shape(qreal ratio, const std::wstring& text, const QFont& font);
 
-    std::shared_ptr<const QTextLayout> layout_;
+    std::weak_ptr<const QTextLayout> layout_;
     std::wstring text_;
     QFont font_;
     qreal ratio_ = 0;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "talkpane/richtext/font_manager.h"
@@ -29,22 +30,6 @@ struct ContentSources {
 };
 // The plug-in's answers (emoticon catalogue, the mention's own nick); replaceable for tests.
 ContentSources& DefaultContentSources();
-
-// The copy of the display record the item keeps.
-struct MsgConfig {
-    int font_size = 14;
-    std::wstring font_face;
-    int status = 0;
-    int64_t send_time = 0;
-    int direction = 0;
-    bool group_chat = false;
-    std::wstring head_image;
-    std::wstring msg_id;
-    std::wstring sender_id;
-    std::wstring sender_name;
-    int chat_kind = 0;
-    std::wstring session_id;
-};
 
 // The bubble of one text message: content as characters (UTF-16 units) and inline pieces laid out
 // in lines inside a bubble of bounded width, with links, numbers and addresses as live pieces.
@@ -95,7 +80,8 @@ public:
     void SetMsgContent(const std::shared_ptr<const qel::talkpane::CTextChatMsgInfo>& record);
     bool BuildContent(const qel::talkpane::CTextChatMsgInfo& record, QString& text);
     std::vector<PiecePtr> SplitTextRun(const QString& run, int first_position, int line_height);
-    void MsgConfigure();
+    // The identity, sender, font, side and send state of the record.
+    void MsgConfigure(const qel::talkpane::CTextChatMsgInfo& record);
 
     // The laid-out lines, every unit's advance in them.
     const std::vector<CLine*>& Lines() const;
@@ -106,8 +92,9 @@ public:
 
     RECT m_rcBubbleMargin;
     RECT m_rcBubblePadding;
-    std::wstring m_sBubbleLeft;
-    std::wstring m_sBubbleRight;
+    // The bubble's pictures: descriptions of the view's fixed set, never copied into each row.
+    std::wstring_view m_sBubbleLeft;
+    std::wstring_view m_sBubbleRight;
     font_handle m_hFont = nullptr;
     int m_nFontSize = 14;
     int m_nLineHeight;
@@ -115,7 +102,6 @@ public:
     QString m_sSearchKey;
     int m_nBubbleState = 0;
     bool m_bNeedLayout = false;
-    MsgConfig m_msgConfig;
 
 protected:
     void PaintSelection(QPainter& painter);
