@@ -67,6 +67,10 @@ std::shared_ptr<Connection> Connection::Connect(const std::string& fileName, con
     sqlite3_exec(handle, "PRAGMA page_size = 4096;", nullptr, nullptr, nullptr);
     sqlite3_exec(handle, "PRAGMA cipher_page_size = 4096;", nullptr, nullptr, nullptr);
     sqlite3_exec(handle, "PRAGMA cache_size = -8192;", nullptr, nullptr, nullptr);
+    // A rollback journal synced once per commit (not twice): a killed process loses nothing it
+    // committed, the journal's checksums cover a power cut, and each commit waits for one disk
+    // flush fewer.
+    sqlite3_exec(handle, "PRAGMA synchronous = NORMAL;", nullptr, nullptr, nullptr);
     sqlite3_busy_timeout(handle, static_cast<int>(busyTimeout.count()));
 
     auto database = std::make_shared<SQLiteDB>(handle);
