@@ -3,24 +3,23 @@
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <mutex>
+#include <optional>
+
+#include "gstaudio/source_file.h"
 
 namespace gstaudio {
 
 struct audio_file_source::pipeline {
     GstElement* bin = nullptr;
     GstElement* sink = nullptr;
-    int file = -1;
+    std::optional<source_file> file;  // closed once the pipeline is down
     ~pipeline() {
         if (sink) gst_object_unref(sink);
         if (bin) {
             gst_element_set_state(bin, GST_STATE_NULL);
             gst_object_unref(bin);
         }
-        if (file >= 0) close(file);
     }
 };
 
@@ -42,13 +41,8 @@ audio_file_source::audio_file_source(const std::string& path, int rate) : pipeli
     std::call_once(started, [] { gst_init(nullptr, nullptr); });
     failed_ = true;
     if (path.empty()) return;
-    // The file is opened here, so no name reaches the pipeline's text. An fdsrc waits for data
-    // in a poll that the pipeline's teardown interrupts: letting go of a file whose data never
-    // comes (a pipe nobody writes) does not wait for a read that never returns. Opening does
-    // not wait for a pipe's writer; the reads then block again.
-    pipeline_->file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (pipeline_->file < 0) return;
-    fcntl(pipeline_->file, F_SETFL, fcntl(pipeline_->file, F_GETFL) & ~O_NONBLOCK);
+    // The file goes in opened (source_file), never into the pipeline's text.
+    if (pipeline_->file.emplace(path).descriptor() < 0) return;
     const std::string description =
         "fdsrc name=source ! decodebin ! audioconvert ! audioresample ! "
         "appsink name=sink sync=false max-buffers=8 caps=audio/x-raw,format=S16LE,channels=1,rate=" +
@@ -58,7 +52,7 @@ audio_file_source::audio_file_source(const std::string& path, int rate) : pipeli
     if (error) g_error_free(error);
     if (!pipeline_->bin) return;
     GstElement* source = gst_bin_get_by_name(GST_BIN(pipeline_->bin), "source");
-    g_object_set(source, "fd", pipeline_->file, nullptr);
+    g_object_set(source, "fd", pipeline_->file->descriptor(), nullptr);
     gst_object_unref(source);
     pipeline_->sink = gst_bin_get_by_name(GST_BIN(pipeline_->bin), "sink");
     failed_ = gst_element_set_state(pipeline_->bin, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE;
