@@ -15,7 +15,8 @@ constexpr size_t length_limit = static_cast<size_t>(length_rate) * 60 * 60;
 // Lengths kept for the files asked about; more are read again.
 constexpr size_t lengths_kept = 256;
 
-UiLib::UINT results_message() { return UiLib::WM_USER + 1; }
+// The workers' results are waiting (posted to the hidden window).
+constexpr UiLib::UINT results_message() { return UiLib::WM_USER + 1; }
 
 // Opens and length reads each wait only for their own kind. Static, so unloading the module
 // joins them.
