@@ -133,6 +133,27 @@ TEST_F(StalledFile, EndsWhenNoAudioCameWithinTenSecondsOfTheSpeakersClock) {
     EXPECT_TRUE(uitest::pump_until([&] { return first.ends == 1; }, 20000));
 }
 
+// Letting go of a playback whose decoder waits on the silent pipe (a second play_file, the
+// release of an interface) returns while the pipe stays open and silent; the next file plays.
+TEST_F(StalledFile, LettingItGoDoesNotWaitForItsRead) {
+    struct let_go_case {
+        const char* name;
+        bool by_release;
+    };
+    for (const let_go_case c : {let_go_case{"a second play_file", false}, let_go_case{"a release", true}}) {
+        second.ends = 0;
+        ASSERT_TRUE(player->play_file(widen(pipe).c_str(), &first)) << c.name;
+        if (c.by_release) {
+            void* other = nullptr;
+            ASSERT_TRUE(plugin->query_interface(&other, L"player_interface"));
+            static_cast<qel::player::player_interface*>(other)->release();
+        }
+        ASSERT_TRUE(player->play_file(widen(amr).c_str(), &second)) << c.name;
+        EXPECT_TRUE(uitest::pump_until([&] { return second.ends == 1; })) << c.name;
+    }
+    EXPECT_EQ(first.ends, 0);
+}
+
 TEST_F(AudioGraph, ReleasingAnyInterfaceEndsThePlaybackUntold) {
     ASSERT_TRUE(player->play_file(widen(amr).c_str(), &first));
     void* other = nullptr;

@@ -2,6 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <iterator>
 #include <memory>
 
 #include "interface/event_ids.h"
@@ -55,20 +60,21 @@ protected:
     const std::string video = folder / "bars.mp4";
 };
 
+// The window's grab shows the bars: the first light grey, the last of the top row blue.
+bool shows_bars(UiLib::CWindowWnd& window) {
+    const QImage grab = uitest::grab(window);
+    if (grab.width() < 320) return false;
+    const QColor first = grab.pixelColor(grab.width() / 14, grab.height() / 3);
+    const QColor last = grab.pixelColor(grab.width() * 13 / 14, grab.height() / 3);
+    return first.red() > 150 && first.green() > 150 && first.blue() > 150 && last.blue() > 150 && last.red() < 80 &&
+           last.green() < 80;
+}
+
 TEST_F(VideoMessages, ShowVideoOpensTheWindowAndTheBarsAppear) {
     ASSERT_TRUE(player->show_video(L"m1", widen(video).c_str(), false));
     UiLib::CWindowWnd* window = player_window();
     ASSERT_NE(window, nullptr);
-    QImage grab;
-    // The first bar is light grey, the last of the top row blue.
-    EXPECT_TRUE(uitest::pump_until([&] {
-        grab = uitest::grab(*window);
-        if (grab.width() < 320) return false;
-        const QColor first = grab.pixelColor(grab.width() / 14, grab.height() / 3);
-        const QColor last = grab.pixelColor(grab.width() * 13 / 14, grab.height() / 3);
-        return first.red() > 150 && first.green() > 150 && first.blue() > 150 && last.blue() > 150 &&
-               last.red() < 80 && last.green() < 80;
-    }));
+    EXPECT_TRUE(uitest::pump_until([&] { return shows_bars(*window); }));
     EXPECT_TRUE(player->show_video(L"m2", widen(video).c_str(), false)) << "an open window goes on";
     EXPECT_EQ(player_window(), window);
     EXPECT_FALSE(player->show_video(L"m3", L"", false));
@@ -141,27 +147,71 @@ TEST_F(VideoMessages, EscInEitherWindowTheCloseButtonAndADoubleClickOnTheTitleCl
         auto* foreground = dynamic_cast<UiLib::WindowImplBase*>(
             UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"window_player_foreground")));
         ASSERT_TRUE(background && foreground);
+        // The window at the video's size, the close button where it stays.
+        ASSERT_TRUE(uitest::pump_until([&] { return shows_bars(*background); }));
         if (how == way::esc_background) uitest::press_key(*background, Qt::Key_Escape);
         if (how == way::esc_foreground) uitest::press_key(*foreground, Qt::Key_Escape);
         if (how == way::close_button) {
-            uitest::pump_for(50);
             ASSERT_TRUE(uitest::click(*foreground, foreground->GetPaintManager(), L"btnSysClose"));
         }
-        if (how == way::title_double_click) {
-            uitest::pump_for(50);
-            uitest::double_click_at(*foreground, {40, 16});
-        }
+        if (how == way::title_double_click) uitest::double_click_at(*foreground, {40, 16});
         EXPECT_TRUE(uitest::pump_until([] {
             return player_window() == nullptr && !UiLib::FindWindow(L"window_player_foreground");
         })) << static_cast<int>(how);
     }
 }
 
-TEST_F(VideoMessages, AFileWithoutVideoStillShowsTheWindowAndFails) {
+TEST_F(VideoMessages, AFileWithoutVideoStillShowsTheWindowAndAMissingOneFails) {
     const std::string text = folder / "note.mp4";
     std::ofstream(text) << "not a video";
-    EXPECT_FALSE(player->show_video(L"m1", widen(text).c_str(), false));
+    EXPECT_TRUE(player->show_video(L"m1", widen(text).c_str(), false)) << "found out later, off the UI thread";
     EXPECT_NE(player_window(), nullptr);
+    player_window()->Close();
+    ASSERT_TRUE(uitest::pump_until([] { return player_window() == nullptr; }));
+    EXPECT_FALSE(player->show_video(L"m1", widen(folder / "missing.mp4").c_str(), false));
+    EXPECT_NE(player_window(), nullptr);
+}
+
+// A video whose decoder gets no data (a named pipe the test holds open, written only once the
+// call returned): the window shows at once, and the video written afterwards plays in it.
+class StalledVideo : public VideoMessages {
+protected:
+    StalledVideo() {
+        EXPECT_TRUE(fixtures::make_streamable_bars_mp4(streamable, 1, 320, 180));
+        EXPECT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+        // Read and write, so that neither this open nor the player's waits for the other end.
+        writer = open(pipe.c_str(), O_RDWR);
+        EXPECT_GE(writer, 0);
+    }
+    ~StalledVideo() override { close_writer(); }
+
+    void close_writer() {
+        if (writer >= 0) close(writer);
+        writer = -1;
+    }
+
+    const std::string streamable = folder / "streamable.mp4";
+    const std::string pipe = folder / "stalled.mp4";
+    int writer = -1;
+};
+
+TEST_F(StalledVideo, TheWindowShowsBeforeTheFirstByteAndTheVideoWrittenAfterwardsPlays) {
+    ASSERT_TRUE(player->show_video(L"m1", widen(pipe).c_str(), false));
+    UiLib::CWindowWnd* window = player_window();
+    ASSERT_NE(window, nullptr);
+    std::ifstream in(streamable, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    close_writer();
+    EXPECT_TRUE(uitest::pump_until([&] { return shows_bars(*window); }));
+}
+
+TEST_F(StalledVideo, ClosingTheWindowDoesNotWaitForTheSilentPipe) {
+    ASSERT_TRUE(player->show_video(L"m1", widen(pipe).c_str(), false));
+    player_window()->Close();
+    ASSERT_TRUE(uitest::pump_until([] { return player_window() == nullptr; }));
+    ASSERT_TRUE(player->show_video(L"m2", widen(video).c_str(), false));
+    EXPECT_TRUE(uitest::pump_until([&] { return shows_bars(*player_window()); }));
 }
 
 }  // namespace

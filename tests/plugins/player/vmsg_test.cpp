@@ -1,6 +1,13 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <iterator>
+
 #include "fast_clock.h"
 #include "player_fixture.h"
 #include "playlib/vmsg_api_impl.h"
@@ -47,9 +54,13 @@ TEST_F(VoiceMessages, TheDurationIsReadWithoutStoppingWhatPlays) {
     const std::string long_opus = folder / "long.opus";
     ASSERT_TRUE(fixtures::make_opus_tone(long_opus, 30, 440));
     ASSERT_TRUE(player->vmsg_play(widen(long_opus).c_str(), &first));
-    EXPECT_EQ(player->vmsg_get_duration(widen(amr).c_str()), 4) << "4.5 s in whole seconds";
+    EXPECT_TRUE(uitest::pump_until([&] { return player->vmsg_get_duration(widen(amr).c_str()) == 4; }))
+        << "4.5 s in whole seconds";
     EXPECT_TRUE(player->vmsg_is_playing());
     EXPECT_TRUE(uitest::pump_until([&] { return first.ends == 1; })) << "the playback went on to its end";
+    EXPECT_EQ(player->vmsg_get_duration(widen(folder / "missing.amr").c_str()), 0);
+    // Sentinel: lengths are read in turn, so the missing file's read was done before this one's.
+    ASSERT_TRUE(uitest::pump_until([&] { return player->vmsg_get_duration(widen(opus).c_str()) == 1; }));
     EXPECT_EQ(player->vmsg_get_duration(widen(folder / "missing.amr").c_str()), 0);
 }
 
@@ -83,12 +94,69 @@ TEST_F(VoiceMessages, AForgottenCallbackHearsNothingMoreAndAnotherOnesPlaybackGo
     EXPECT_EQ(first.ends, 0);
 }
 
-TEST_F(VoiceMessages, AFileThatIsNoAudioFailsAtOnceAndNothingPlays) {
+TEST_F(VoiceMessages, AFileThatIsNoAudioEndsItsPlaybackOnceAndNothingPlays) {
     const std::string text = folder / "note.amr";
     std::ofstream(text) << "#!AMR\nno audio";
-    EXPECT_FALSE(player->vmsg_play(widen(text).c_str(), &first));
-    EXPECT_EQ(first.ends, 1) << "told at once";
+    ASSERT_TRUE(player->vmsg_play(widen(text).c_str(), &first));
+    EXPECT_TRUE(uitest::pump_until([&] { return first.ends == 1; })) << "its playback ends, told";
     EXPECT_FALSE(player->vmsg_is_playing());
+    // Sentinel: a later playback's end comes after any second end of the first.
+    ASSERT_TRUE(player->vmsg_play(widen(opus).c_str(), &second));
+    ASSERT_TRUE(uitest::pump_until([&] { return second.ends == 1; }));
+    EXPECT_EQ(first.ends, 1) << "told once";
+}
+
+// A voice message whose decoder gets no data (a named pipe the test holds open and writes only
+// once the call returned): neither playing it nor reading its length holds the UI thread.
+class StalledVoiceMessage : public VoiceMessages {
+protected:
+    StalledVoiceMessage() {
+        EXPECT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+        // Read and write, so that neither this open nor the player's waits for the other end.
+        writer = open(pipe.c_str(), O_RDWR);
+        EXPECT_GE(writer, 0);
+    }
+    ~StalledVoiceMessage() override { close_writer(); }
+
+    // The tone written, then the end of the file, once the player's read opened the pipe. Data
+    // left in the pipe once no reader holds it is lost, so only a read begun before gets it.
+    void write_tone_and_close() {
+        ASSERT_TRUE(uitest::pump_until([&] { return open_ends() == 2; })) << "the player's read opened it";
+        std::ifstream in(opus, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        close_writer();
+    }
+    void close_writer() {
+        if (writer >= 0) close(writer);
+        writer = -1;
+    }
+    // The pipe's ends open in this process: the test's and the player's.
+    int open_ends() const {
+        int ends = 0;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+            std::error_code unreadable;
+            if (std::filesystem::read_symlink(entry.path(), unreadable) == std::filesystem::path(pipe)) ++ends;
+        }
+        return ends;
+    }
+
+    const std::string pipe = folder / "stalled.opus";
+    int writer = -1;
+};
+
+TEST_F(StalledVoiceMessage, PlayReturnsBeforeTheFirstByteAndTheToneWrittenAfterwardsPlays) {
+    ASSERT_TRUE(player->vmsg_play(widen(pipe).c_str(), &first));
+    EXPECT_TRUE(player->vmsg_is_playing()) << "on its way";
+    write_tone_and_close();
+    EXPECT_TRUE(uitest::pump_until([&] { return first.ends == 1; }));
+}
+
+TEST_F(StalledVoiceMessage, TheLengthIsReadFromTheDataWrittenAfterTheCallReturned) {
+    EXPECT_EQ(player->vmsg_get_duration(widen(pipe).c_str()), 0) << "not known yet";
+    write_tone_and_close();
+    EXPECT_TRUE(uitest::pump_until([&] { return player->vmsg_get_duration(widen(pipe).c_str()) == 1; }));
 }
 
 class WithoutPlayLibrary : public PlayerTest {};

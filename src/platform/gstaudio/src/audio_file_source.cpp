@@ -4,12 +4,16 @@
 #include <gst/gst.h>
 
 #include <mutex>
+#include <optional>
+
+#include "gstaudio/source_file.h"
 
 namespace gstaudio {
 
 struct audio_file_source::pipeline {
     GstElement* bin = nullptr;
     GstElement* sink = nullptr;
+    std::optional<source_file> file;  // closed once the pipeline is down
     ~pipeline() {
         if (sink) gst_object_unref(sink);
         if (bin) {
@@ -37,9 +41,10 @@ audio_file_source::audio_file_source(const std::string& path, int rate) : pipeli
     std::call_once(started, [] { gst_init(nullptr, nullptr); });
     failed_ = true;
     if (path.empty()) return;
-    // The file name goes in as the source's property, never into the pipeline's text.
+    // The file goes in opened (source_file), never into the pipeline's text.
+    if (pipeline_->file.emplace(path).descriptor() < 0) return;
     const std::string description =
-        "filesrc name=source ! decodebin ! audioconvert ! audioresample ! "
+        "fdsrc name=source ! decodebin ! audioconvert ! audioresample ! "
         "appsink name=sink sync=false max-buffers=8 caps=audio/x-raw,format=S16LE,channels=1,rate=" +
         std::to_string(rate);
     GError* error = nullptr;
@@ -47,7 +52,7 @@ audio_file_source::audio_file_source(const std::string& path, int rate) : pipeli
     if (error) g_error_free(error);
     if (!pipeline_->bin) return;
     GstElement* source = gst_bin_get_by_name(GST_BIN(pipeline_->bin), "source");
-    g_object_set(source, "location", path.c_str(), nullptr);
+    g_object_set(source, "fd", pipeline_->file->descriptor(), nullptr);
     gst_object_unref(source);
     pipeline_->sink = gst_bin_get_by_name(GST_BIN(pipeline_->bin), "sink");
     failed_ = gst_element_set_state(pipeline_->bin, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE;

@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 
+#include "gstaudio/source_file.h"
 #include "player/file_speaker.h"
 #include "uilib/tray_icon.h"
 #include "uilib/video_layer.h"
@@ -17,7 +19,9 @@ namespace qel::player {
 struct video_graph::pipeline {
     GstElement* bin = nullptr;
     UiLib::HWND window = nullptr;
+    std::optional<gstaudio::source_file> file;  // closed once the pipeline is down
     std::atomic<bool> size_sent{false};
+    std::atomic<bool> preroll_sent{false};
     ~pipeline() {
         if (!bin) return;
         gst_element_set_state(bin, GST_STATE_NULL);
@@ -56,6 +60,10 @@ GstBusSyncReply on_bus(GstBus*, GstMessage* message, gpointer data) {
     auto* owner = static_cast<video_graph::pipeline*>(data);
     if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS)
         UiLib::PostMessage(owner->window, video_graph::notify_message(), video_graph::stream_ended, 0);
+    // The whole pipeline paused with its first frame: the file holds video. Later seeks
+    // preroll again; only the first counts.
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ASYNC_DONE && !owner->preroll_sent.exchange(true))
+        UiLib::PostMessage(owner->window, video_graph::notify_message(), video_graph::prerolled, 0);
     return GST_BUS_PASS;
 }
 
@@ -71,16 +79,16 @@ video_graph::video_graph(const std::string& path, UiLib::HWND window)
     static std::once_flag started;
     std::call_once(started, [] { gst_init(nullptr, nullptr); });
     pipeline_->window = window;
-    if (path.empty()) return;
-    // The file name goes in as the source's property, never into the pipeline's text. The sound
-    // has a graph of its own (prepare_sound).
+    // The file goes in opened (source_file), never into the pipeline's text. The sound has a
+    // graph of its own (prepare_sound).
+    if (pipeline_->file.emplace(path).descriptor() < 0) return;
     pipeline_->bin = gst_parse_launch(
-        "filesrc name=source ! decodebin ! videoconvert ! video/x-raw,format=BGRx ! "
+        "fdsrc name=source ! decodebin ! videoconvert ! video/x-raw,format=BGRx ! "
         "appsink name=video sync=true max-buffers=2 drop=true",
         nullptr);
     if (!pipeline_->bin) return;
     GstElement* source = gst_bin_get_by_name(GST_BIN(pipeline_->bin), "source");
-    g_object_set(source, "location", path.c_str(), nullptr);
+    g_object_set(source, "fd", pipeline_->file->descriptor(), nullptr);
     gst_object_unref(source);
     GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline_->bin), "video");
     GstAppSinkCallbacks callbacks{};
@@ -96,15 +104,15 @@ video_graph::~video_graph() = default;
 
 bool video_graph::run() {
     if (!pipeline_->bin) return false;
-    if (gst_element_set_state(pipeline_->bin, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) return false;
-    // Prerolled means a frame came through: the file holds video.
-    GstState state = GST_STATE_NULL;
-    if (gst_element_get_state(pipeline_->bin, &state, nullptr, 10 * GST_SECOND) != GST_STATE_CHANGE_SUCCESS)
-        return false;
+    // The first frame comes on GStreamer's threads; `play` goes on from there.
+    return gst_element_set_state(pipeline_->bin, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
+}
+
+void video_graph::play() {
+    if (!pipeline_->bin) return;
     prepare_sound();
-    if (gst_element_set_state(pipeline_->bin, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) return false;
+    if (gst_element_set_state(pipeline_->bin, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) return;
     if (sound_) sound_->set_running(true);
-    return true;
 }
 
 void video_graph::restart() {

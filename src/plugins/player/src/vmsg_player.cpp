@@ -2,6 +2,7 @@
 
 #include "gstaudio/decode_file.h"
 #include "player/plugin_context.h"
+#include "player/worker.h"
 #include "uilib/window.h"
 #include "winport/utf8.h"
 
@@ -11,6 +12,23 @@ namespace {
 // Length reads decode at a low rate; a voice message is far shorter than this.
 constexpr int length_rate = 8000;
 constexpr size_t length_limit = static_cast<size_t>(length_rate) * 60 * 60;
+// Lengths kept for the files asked about; more are read again.
+constexpr size_t lengths_kept = 256;
+
+// The workers' results are waiting (posted to the hidden window).
+constexpr UiLib::UINT results_message() { return UiLib::WM_USER + 1; }
+
+// Opens and length reads each wait only for their own kind. Static, so unloading the module
+// joins them.
+worker& open_worker() {
+    static worker opens;
+    return opens;
+}
+
+worker& length_worker() {
+    static worker lengths;
+    return lengths;
+}
 
 }  // namespace
 
@@ -22,6 +40,10 @@ public:
 protected:
     UiLib::LRESULT HandleMessage(UiLib::UINT message, UiLib::WPARAM wparam, UiLib::LPARAM lparam) override {
         if (message == UiLib::WM_TIMER && wparam == end_timer) owner_.on_end_timer();
+        if (message == results_message()) {
+            owner_.on_results();
+            return 0;
+        }
         return CWindowWnd::HandleMessage(message, wparam, lparam);
     }
 
@@ -45,30 +67,76 @@ sipua::if_vmsg_api* vmsg_player::api() {
     return entry ? entry() : nullptr;
 }
 
-bool vmsg_player::still_playing(sipua::if_vmsg_api& object) { return object.position_ms() < object.length_ms(); }
+bool vmsg_player::still_playing(sipua::if_vmsg_api& object) const {
+    return awaiting_open_ || (opens_on_their_way_ == 0 && object.position_ms() < object.length_ms());
+}
 
 bool vmsg_player::play(const wchar_t* path, IPlayEventCallback* callback) {
     sipua::if_vmsg_api* object = api();
     if (!object) return false;
     if (callback_ && callback_ != callback && still_playing(*object)) {
-        object->stop();
+        // An open on its way takes the object off the speaker itself.
+        if (opens_on_their_way_ == 0) object->stop();
+        awaiting_open_ = false;
         callback_->OnPlayEnd();
         UiLib::KillTimer(window_->GetHWND(), end_timer);
     }
     callback_ = callback;
     stopped_by_caller_ = false;
-    const std::string file = path ? winport::detail::to_utf8(path) : std::string();
-    if (object->open(file.c_str()) != 0 || object->play() != 0) {
+    if (!path || !*path) {
+        awaiting_open_ = false;
         if (callback) callback->OnPlayEnd();
         return false;
     }
-    UiLib::SetTimer(window_->GetHWND(), end_timer, end_poll_ms);
+    awaiting_open_ = true;
+    ++opens_on_their_way_;
+    open_worker().post([this, object, file = winport::detail::to_utf8(path), generation = ++generation_,
+                        window = window_->GetHWND()] {
+        const int result = object->open(file.c_str());
+        {
+            std::lock_guard guard(results_lock_);
+            opened_.push_back({generation, result});
+        }
+        UiLib::PostMessage(window, results_message());
+    });
     return true;
+}
+
+void vmsg_player::on_results() {
+    std::vector<opened> opens;
+    std::vector<length> lengths;
+    {
+        std::lock_guard guard(results_lock_);
+        opens.swap(opened_);
+        lengths.swap(lengths_read_);
+    }
+    for (const opened& result : opens) on_opened(result);
+    for (length& read : lengths) {
+        lengths_on_their_way_.erase(read.path);
+        if (lengths_.size() == lengths_kept) lengths_.clear();
+        lengths_[std::move(read.path)] = read.seconds;
+    }
+}
+
+void vmsg_player::on_opened(const opened& result) {
+    --opens_on_their_way_;
+    sipua::if_vmsg_api* object = api();
+    if (!object || opens_on_their_way_ > 0) return;  // a later open replaces this one
+    if (result.generation != generation_ || !awaiting_open_) {
+        object->stop();  // stopped, forgotten or replaced while on its way: nothing plays
+        return;
+    }
+    awaiting_open_ = false;
+    if (result.result != 0 || object->play() != 0) {
+        if (callback_) callback_->OnPlayEnd();
+        return;
+    }
+    UiLib::SetTimer(window_->GetHWND(), end_timer, end_poll_ms);
 }
 
 void vmsg_player::on_end_timer() {
     sipua::if_vmsg_api* object = api();
-    if (!object || still_playing(*object) || !callback_) return;
+    if (!object || still_playing(*object) || opens_on_their_way_ > 0 || !callback_) return;
     if (!stopped_by_caller_) {
         object->stop();
         callback_->OnPlayEnd();
@@ -81,12 +149,14 @@ void vmsg_player::stop() {
     sipua::if_vmsg_api* object = api();
     if (!object) return;
     stopped_by_caller_ = true;
-    object->stop();
+    awaiting_open_ = false;
+    if (opens_on_their_way_ == 0) object->stop();
 }
 
 void vmsg_player::forget(IPlayEventCallback* callback) {
     if (!callback || callback != callback_) return;
-    if (sipua::if_vmsg_api* object = api()) object->stop();
+    awaiting_open_ = false;
+    if (sipua::if_vmsg_api* object = api(); object && opens_on_their_way_ == 0) object->stop();
     UiLib::KillTimer(window_->GetHWND(), end_timer);
     callback_ = nullptr;
     stopped_by_caller_ = false;
@@ -99,8 +169,18 @@ bool vmsg_player::is_playing() {
 
 int vmsg_player::duration(const wchar_t* path) {
     if (!api() || !path) return 0;
-    std::optional<std::vector<int16_t>> samples = gstaudio::decode_file(winport::detail::to_utf8(path), length_rate, length_limit);
-    return samples ? static_cast<int>(samples->size() / length_rate) : 0;
+    std::string file = winport::detail::to_utf8(path);
+    if (auto known = lengths_.find(file); known != lengths_.end()) return known->second;
+    if (!lengths_on_their_way_.insert(file).second) return 0;
+    length_worker().post([this, file = std::move(file), window = window_->GetHWND()]() mutable {
+        std::optional<std::vector<int16_t>> samples = gstaudio::decode_file(file, length_rate, length_limit);
+        {
+            std::lock_guard guard(results_lock_);
+            lengths_read_.push_back({std::move(file), samples ? static_cast<int>(samples->size() / length_rate) : 0});
+        }
+        UiLib::PostMessage(window, results_message());
+    });
+    return 0;
 }
 
 }  // namespace qel::player

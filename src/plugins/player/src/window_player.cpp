@@ -102,6 +102,10 @@ void window_player_background::on_graph_notify(UiLib::WPARAM what, UiLib::LPARAM
         CenterWindow();
         return;
     }
+    if (what == video_graph::prerolled) {
+        if (graph_) graph_->play();
+        return;
+    }
     if (end_callback_) end_callback_->OnPlayEnd();
     if (loop_ && graph_) graph_->restart();
 }

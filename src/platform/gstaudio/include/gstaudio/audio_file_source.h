@@ -11,7 +11,8 @@ namespace gstaudio {
 // The audio of one local file (anything the installed GStreamer plugins decode: AMR-NB, Opus,
 // WAV, the sound of an MP4...) as 16-bit mono samples at a given rate, pulled block by block.
 // The path is always a file name, never a URI, so a name from outside cannot make GStreamer
-// fetch from the network. Decoding runs ahead of the reader by a few buffers only.
+// fetch from the network. Decoding runs ahead of the reader by a few buffers only. Destroying
+// it never waits for a read of a file whose data does not come (a pipe nobody writes).
 class audio_file_source {
 public:
     enum class state { samples, waiting, ended, failed };

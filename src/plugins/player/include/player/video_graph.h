@@ -14,11 +14,14 @@ class file_speaker;
 // sound, when it has any, plays on a speaker of its own (file_speaker) beside the video. The first
 // frame's size and the end of the stream reach the window as the registered message
 // "__Video_GraphNotify" (wParam `size_known` or `stream_ended`; for the size, lParam holds the
-// width in the high 16 bits and the height in the low).
+// width in the high 16 bits and the height in the low), and so does `prerolled`: the first
+// frame came, so the file holds video and the window has the graph `play`. Nothing on the UI
+// thread waits for the decoder.
 class video_graph {
 public:
     static constexpr UiLib::WPARAM size_known = 1;
     static constexpr UiLib::WPARAM stream_ended = 2;
+    static constexpr UiLib::WPARAM prerolled = 3;
     static UiLib::UINT notify_message();
 
     video_graph(const std::string& path, UiLib::HWND window);
@@ -26,8 +29,11 @@ public:
     video_graph(const video_graph&) = delete;
     video_graph& operator=(const video_graph&) = delete;
 
-    // False when the file cannot be opened or holds no video (then no sound plays either).
+    // Starts decoding up to the first frame; false when the file cannot be opened. A file that
+    // holds no video never prerolls, and no sound plays.
     bool run();
+    // Once prerolled: the video plays, its sound beside it.
+    void play();
     // From the start again (the loop), the sound too.
     void restart();
 

@@ -45,9 +45,10 @@ class window_player_background : public UiLib::WindowImplBase {
 public:
     static window_player_background& instance();
 
-    // False for an empty path (no window), or when the video cannot be played (the window is
-    // still shown, at its first size). While a window is open: true, the playing video goes
-    // on and the new id and loop apply to it.
+    // False for an empty path (no window), or when the file cannot be opened (the window is
+    // still shown, at its first size). The video plays once its first frame came, without the
+    // call waiting for it; a file without video leaves the window at its first size. While a
+    // window is open: true, the playing video goes on and the new id and loop apply to it.
     bool show(const wchar_t* message_id, const wchar_t* path, bool loop, IPlayEventCallback* end_callback);
     void place_video(UiLib::RECT rc);
     void close_window();
