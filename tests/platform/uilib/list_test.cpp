@@ -131,6 +131,52 @@ TEST_F(ListTest, SortingKeepsTheSelectedRowAndEnsureVisibleBringsARowIntoPaintAn
     EXPECT_EQ(uitest::grab(window).pixel(centre(rc).x, centre(rc).y), kSelectedBk);
 }
 
+// A row moved to another place: the rows between shift by one, the selection stays on its row,
+// the row is drawn and clicked at its new place; what is no row or no place is refused.
+TEST_F(ListTest, MovingARowShiftsTheRowsBetweenAndTheSelectionFollowsItsRow) {
+    SkinWindow window(list_skin());
+    window.open();
+    window.ShowWindow();
+    auto* list = window.find<CListUI>(L"list");
+    ASSERT_TRUE(list->SelectItem(5));
+    CControlUI* selected = list->GetItemAt(5);
+    auto* marked = window.find<CControlUI>(L"r150");
+    const auto index_of = [](CControlUI* row) { return dynamic_cast<IListItemUI*>(row)->GetIndex(); };
+
+    ASSERT_TRUE(list->SetItemIndex(marked, 2));
+    EXPECT_EQ(list->GetItemAt(2), marked);
+    EXPECT_EQ(list->GetItemAt(3)->GetName(), L"r2");
+    EXPECT_EQ(list->GetItemAt(151)->GetName(), L"r151") << "the rows below the old place stay";
+    EXPECT_EQ(index_of(marked), 2);
+    EXPECT_EQ(index_of(window.find<CControlUI>(L"r149")), 150);
+    EXPECT_EQ(list->GetCurSel(), 6);
+    EXPECT_EQ(index_of(selected), 6);
+    window.GetPaintManager().UpdateLayout();
+    const RECT rc = marked->GetPos();
+    EXPECT_EQ(rc.top, 20 + 2 * 20);
+    EXPECT_EQ(uitest::grab(window).pixel(centre(rc).x, centre(rc).y), kMarkedBk);
+    uitest::click_at(window, centre(rc));
+    EXPECT_EQ(window.count(L"itemclick", L"r150"), 1);
+    EXPECT_EQ(list->GetCurSel(), 2);
+
+    // Down past the selected row, which moves up by one; then the selected row itself.
+    ASSERT_TRUE(list->SelectItem(6));
+    ASSERT_TRUE(list->SetItemIndex(marked, 199));
+    EXPECT_EQ(list->GetItemAt(199), marked);
+    EXPECT_EQ(list->GetItemAt(198)->GetName(), L"r199");
+    EXPECT_EQ(list->GetCurSel(), 5);
+    EXPECT_EQ(list->GetItemAt(5), selected);
+    ASSERT_TRUE(list->SetItemIndex(selected, 0));
+    EXPECT_EQ(list->GetCurSel(), 0);
+    EXPECT_EQ(index_of(selected), 0);
+    EXPECT_EQ(index_of(window.find<CControlUI>(L"r0")), 1);
+
+    EXPECT_FALSE(list->SetItemIndex(window.find<CControlUI>(L"h0"), 0)) << "a header item is no row";
+    EXPECT_FALSE(list->SetItemIndex(marked, 200));
+    EXPECT_FALSE(list->SetItemIndex(marked, -1));
+    EXPECT_EQ(list->GetItemAt(199), marked);
+}
+
 // A row waiting for a layout of its insides keeps its place; a row that changed its height moves
 // the others: both scroll the asked row into view.
 TEST_F(ListTest, EnsureVisibleScrollsToTheRowWhateverLayoutIsPending) {
