@@ -99,6 +99,8 @@ bool open_in_viewer(const QString& path, viewer_run& run) {
     run.shown = control->image_size();
     viewer.Close(1);
     QCoreApplication::processEvents();
+    // The next round starts without this picture: its peak is then one round's own.
+    qel::picview::window_picview::destroy_instance();
     return true;
 }
 
@@ -153,7 +155,6 @@ int main() {
     std::printf("viewer peak memory: %.0f MiB (one decoded copy: %.0f MiB, %.2f copies)\n", peak / 1024.0,
                 decoded_mib, peak / 1024.0 / decoded_mib);
     std::printf("ratio picview_open_large: %.3f\n", viewer / std::max(reader, 1.0));
-    qel::picview::window_picview::destroy_instance();
     UiLib::CPaintManagerUI::Term();
     return 0;
 }
