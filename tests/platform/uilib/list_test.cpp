@@ -213,6 +213,43 @@ std::wstring container_rows_skin() {
 
 }  // namespace
 
+// Rows moved among themselves in a list shifting its kept rows are placed again alone: where a
+// full layout places them, their insides with them, a hidden row in their range left out.
+TEST_F(ListTest, RowsMovedInAShiftingListArePlacedAsAFullLayoutPlacesThem) {
+    SkinWindow window(container_rows_skin());
+    window.open();
+    window.ShowWindow();
+    auto* list = window.find<CListUI>(L"list");
+    ASSERT_NE(list, nullptr);
+    list->GetList()->SetShiftKeptChildren(true);
+    window.find<CControlUI>(L"r103")->SetVisible(false);
+    list->EnsureVisible(100);
+    (void)uitest::grab(window);
+    const auto places = [&] {
+        std::vector<std::pair<std::wstring, RECT>> rows;
+        for (int i = 0; i < list->GetCount(); ++i)
+            if (CControlUI* row = list->GetItemAt(i); row->IsVisible())
+                rows.emplace_back(row->GetName().str(), row->GetPos());
+        return rows;
+    };
+    // Into view from far below, from the view to the top, down past the hidden row; one frame.
+    for (const auto& [name, index] : {std::pair{L"r180", 95}, std::pair{L"r102", 0}, std::pair{L"r99", 104}})
+        ASSERT_TRUE(list->SetItemIndex(window.find<CControlUI>(name), index)) << name;
+    (void)uitest::grab(window);
+    const auto moved = places();
+    CControlUI* arrived = window.find<CControlUI>(L"r180");
+    const RECT view = list->GetList()->GetPos();
+    ASSERT_LT(arrived->GetPos().top, view.bottom);
+    ASSERT_GT(arrived->GetPos().bottom, view.top);
+    const RECT label = window.find<CControlUI>(L"l180")->GetPos();
+    EXPECT_EQ(label.top, arrived->GetPos().top) << "its insides came along";
+    EXPECT_EQ(label.bottom, arrived->GetPos().bottom);
+
+    list->GetList()->NeedUpdate();
+    (void)uitest::grab(window);
+    EXPECT_EQ(places(), moved);
+}
+
 TEST_F(ListTest, ShiftingKeptRowsPlacesThemAsALayoutWouldAndOutOfViewRowsWhenTheyComeIntoView) {
     SkinWindow window(container_rows_skin());
     window.open();
