@@ -3,7 +3,7 @@
 // time, and opening the user information page of a number with 500 calls, each up to the next
 // painted frame. The floor paints the same visible texts with QTextLayout into an image of the
 // list's size. Every round is checked to show the texts the floor paints. Medians of seven
-// timed rounds a side; the last lines are the ratios.
+// timed rounds a side; the last lines are the ratios, the last with the target it binds.
 #include <QElapsedTimer>
 #include <QFont>
 #include <QImage>
@@ -273,7 +273,8 @@ int main(int argc, char** argv) {
     std::printf("call_history_open: %.2f ms, floor %.3f ms\n", median(history_open), median(history_floor));
     std::printf("ratio call_list_open: %.2f\n", median(open) / median(open_floor));
     std::printf("ratio call_list_scroll: %.2f\n", median(scroll) / median(scroll_floor));
-    std::printf("ratio call_history_open: %.2f\n", median(history_open) / median(history_floor));
+    std::printf("ratio call_history_open: %.2f (target: at most 4)\n",
+                median(history_open) / median(history_floor));
     UiLib::ClearScreenGeometry();
     return 0;
 }

@@ -2,7 +2,8 @@
 // a warm cache, full scans, FTS5 queries) on plain SQLite, on cipherdb and, through the
 // sqlcipher_reference program beside this one, on Debian's SQLCipher. The engines take turns in
 // each round, so a busy moment of the machine hits all of them; the medians of the rounds count.
-// The last line is the geometric mean of ours over SQLCipher across the workloads both ran.
+// Then the geometric mean of ours over SQLCipher across the workloads both ran and, last, ours
+// over plain SQLite for cold point reads and full scans, with the targets they bind.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -133,9 +134,9 @@ int main() {
             ++ratioCount;
         }
     }
+    std::printf("ratio ours/sqlcipher: %.2f\n", std::exp(logRatioSum / ratioCount));
     // Against plain SQLite on the same file layout; the targets are what the encryption may cost.
     std::printf("ratio cold_reads ours/plain: %.2f (target: at least 0.85)\n", oursOverPlain[kColdReads]);
     std::printf("ratio scan ours/plain: %.2f (target: at least 0.75)\n", oursOverPlain[kScan]);
-    std::printf("ratio ours/sqlcipher: %.2f\n", std::exp(logRatioSum / ratioCount));
     return 0;
 }

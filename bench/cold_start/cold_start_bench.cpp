@@ -1,6 +1,7 @@
 // Start-up of the installed program against a bare Qt Widgets program. Each round starts the
 // program offscreen with MIRVO_AUTOCLOSE=1 (it opens its login window, closes it and shuts down)
-// and the bare program (it shows one window and quits), alternately, and takes for each
+// and the bare program (it shows one window with a Chinese label and a line edit, paints it and
+// quits), alternately, and takes for each
 // - the wall time from the start to the end of the process;
 // - the processor time of the started process (all its threads, from its end's resource usage):
 //   on a machine whose processors are all busy the wall time follows it, and it moves less;
@@ -9,7 +10,7 @@
 //   peak resident set (VmHWM) of every process below it, read from /proc when the window's line
 //   comes.
 // Both sides must print their window's line and end with 0. Prints the medians and, last, the two
-// ratios.
+// ratios with the targets they bind.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -174,8 +175,7 @@ int main() {
                 median(bare_kib) / 1024);
     std::printf("processor time of the started process: median %.1f ms against %.1f ms bare (%.2f)\n",
                 median(program_cpu), median(bare_cpu), median(program_cpu) / median(bare_cpu));
-    std::printf("targets: start at most 1.5, memory at most 2.5\n");
-    std::printf("ratio start/bare: %.2f\n", start);
-    std::printf("ratio rss/bare: %.2f\n", rss);
+    std::printf("ratio rss/bare_text: %.2f (target: at most 1.3)\n", rss);
+    std::printf("ratio start/bare_text: %.2f (target: at most 1.5)\n", start);
     return 0;
 }

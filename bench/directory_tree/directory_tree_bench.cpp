@@ -3,9 +3,9 @@
 // state and the root is expanded and painted; (b) a department of 2,000 members is expanded and
 // scrolled from top to bottom a viewport at a time, each step painted; (c) 1,000 of those members
 // change presence while it is shown, and the view is painted. Each is timed against a baseline
-// that reads the same rows from the cache and only lays out and paints the texts of the rows in
-// view with QTextLayout into an image of the tree's size; both are checked to show the same texts
-// first. Medians of several rounds; the ratios come last.
+// that reads the same rows from the cache (for (c), updates the one row of each change in the rows
+// it holds) and only lays out and paints the texts of the rows in view with QTextLayout into an
+// image of the tree's size; both are checked to show the same texts first. Medians of several rounds; the ratios come last.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -22,6 +22,7 @@
 #include <uilib/label.h>
 #include <uilib/language.h>
 #include <uilib/uilib.h>
+#include <unordered_map>
 #include <vector>
 #include <bench_median.h>
 #include <panel_bench_window.h>
@@ -130,12 +131,14 @@ struct directory_view {
 
 // The rows the tab shows, read from the cache: the enterprise, its root's children in the
 // directory's order and, when `open` names a department among them, that department's children.
-std::vector<shown_row> rows_from_cache(const std::wstring& open) {
+// `users`, when given, gets each row's member (0 for a row of no member).
+std::vector<shown_row> rows_from_cache(const std::wstring& open, std::vector<uint32_t>* users = nullptr) {
     struct child {
         bool department;
         int32_t tag;
         std::wstring id;
         shown_row row;
+        uint32_t user = 0;
     };
     const bool positions = orgpane::show_headship();
     qel::kx::statebank_wrapper& data = *orgpane::services().global_data;
@@ -166,7 +169,8 @@ std::vector<shown_row> rows_from_cache(const std::wstring& open) {
             children.push_back({false,
                                 employee->GetSortNo(id),
                                 {},
-                                {60, {qel::kx::istr_text(employee->get_real_name()), second}}});
+                                {60, {qel::kx::istr_text(employee->get_real_name()), second}},
+                                user});
         }
         // Departments first, each kind in ascending order, as the directory places them.
         std::stable_sort(children.begin(), children.end(), [](const child& a, const child& b) {
@@ -175,15 +179,19 @@ std::vector<shown_row> rows_from_cache(const std::wstring& open) {
         return children;
     };
     std::vector<shown_row> rows;
+    const auto add = [&](const shown_row& row, uint32_t user) {
+        rows.push_back(row);
+        if (users) users->push_back(user);
+    };
     qel::glb::ienterprise_mgr* ents = data.enterprise_mgr.get();
     ents->lock();
     qel::kx::interface_lock guard(ents);
     qel::glb::ienterprise_info* ent = ents->get_ent(kEnterprise, false);
-    rows.push_back({34, {qel::kx::istr_text(ent->get_full_name())}});
+    add({34, {qel::kx::istr_text(ent->get_full_name())}}, 0);
     for (const child& each : children_of(ent, L"0")) {
-        rows.push_back(each.row);
+        add(each.row, each.user);
         if (!each.department || each.id != open) continue;
-        for (const child& below : children_of(ent, open.c_str())) rows.push_back(below.row);
+        for (const child& below : children_of(ent, open.c_str())) add(below.row, below.user);
     }
     return rows;
 }
@@ -322,9 +330,17 @@ int main() {
         base_b.push_back(base);
     }
 
-    // (c) 1,000 of the department's members change presence while it is in view.
+    // (c) 1,000 of the department's members change presence while it is in view. The baseline
+    // holds the rows it showed in (b), with each member's row and presence, and per change
+    // updates that one row.
     std::vector<double> ours_c, base_c;
     view.scroll_to(view.steps().front());
+    std::vector<uint32_t> row_users;
+    const std::vector<shown_row> held_rows = rows_from_cache(kLargeDepartment, &row_users);
+    std::unordered_map<uint32_t, size_t> row_of_user;
+    for (size_t i = 0; i < row_users.size(); ++i)
+        if (row_users[i] != 0) row_of_user.emplace(row_users[i], i);
+    std::vector<int32_t> row_presence(held_rows.size(), 0);
     for (int round = 0; round < kRounds; ++round) {
         qel::kx::iface_holder<qel::kx::ivec_uint32> changed(new qel::kx::ivec_uint32_impl);
         for (int i = 0; i < kPresenceChanges; ++i) {
@@ -339,8 +355,12 @@ int main() {
         view.paint();
         ours_c.push_back(timer.nsecsElapsed() / 1e6);
         timer.restart();
+        for (changed->move_first(); !changed->is_end(); changed->move_next()) {
+            const uint32_t user = changed->get();
+            row_presence[row_of_user.at(user)] = global_data.user_status_mgr->get_status(user);
+        }
         const int y = view.tree->GetList()->GetScrollPos().cy;
-        paint_texts(canvas, rows_in_view(rows_from_cache(kLargeDepartment), y, height));
+        paint_texts(canvas, rows_in_view(held_rows, y, height));
         base_c.push_back(timer.nsecsElapsed() / 1e6);
         for (int i = 0; i < kPresenceChanges; ++i) {
             const uint32_t user = kFirstUser + static_cast<uint32_t>(kRootMembers + i * 2);
@@ -348,7 +368,7 @@ int main() {
             view.tree->members().for_user(user, [&](orgpane::CNodeUserItemUI& row) {
                 current = current && row.presence() == (round + i) % 4;
             });
-            if (!current) {
+            if (!current || row_presence[row_of_user.at(user)] != (round + i) % 4) {
                 std::fprintf(stderr, "(c) user %u does not show the new presence\n", user);
                 return 1;
             }

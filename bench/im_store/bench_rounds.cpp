@@ -75,10 +75,19 @@ std::optional<std::map<std::string, std::vector<double>>> runRounds(const char* 
     return sides;
 }
 
-int reportMedians(const char* name, const std::map<std::string, std::vector<double>>& sides, const char* ours,
-                  const char* floor) {
+void printMedians(const std::map<std::string, std::vector<double>>& sides) {
     for (const auto& [side, samples] : sides)
         std::printf("%s: median %.1f ms of %zu rounds\n", side.c_str(), median(samples) * 1000, samples.size());
+}
+
+int reportMedians(const char* name, const std::map<std::string, std::vector<double>>& sides, const char* ours,
+                  const char* floor) {
+    printMedians(sides);
+    return printRatio(name, sides, ours, floor);
+}
+
+int printRatio(const char* name, const std::map<std::string, std::vector<double>>& sides, const char* ours,
+               const char* floor) {
     const auto oursSide = sides.find(ours);
     const auto floorSide = sides.find(floor);
     if (oursSide == sides.end() || floorSide == sides.end() || oursSide->second.size() != floorSide->second.size() ||

@@ -23,8 +23,13 @@ void printSide(const char* side, double seconds);
 std::optional<std::map<std::string, std::vector<double>>> runRounds(const char* self, int rounds,
                                                                      const std::vector<std::string>& arguments = {});
 
-// Prints each side's median over the rounds and, last, "ratio <name>: <x>": the median of
-// `ours` over the median of `floor`. Returns the program's exit status.
+// Prints each side's median over the rounds.
+void printMedians(const std::map<std::string, std::vector<double>>& sides);
+// Prints "ratio <name>: <x>": the median of `ours` over the median of `floor`. Returns the
+// program's exit status.
+int printRatio(const char* name, const std::map<std::string, std::vector<double>>& sides, const char* ours,
+               const char* floor);
+// Both of the above, the ratio last.
 int reportMedians(const char* name, const std::map<std::string, std::vector<double>>& sides, const char* ours,
                   const char* floor);
 

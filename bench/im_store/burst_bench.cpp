@@ -3,7 +3,8 @@
 // 2,000 packets pipelined (a writer thread sends while the reader takes the replies, no SDK), then
 // one plain SQLite transaction writes the same 2,000 rows (with their full-text rows) to a file
 // with the same schema. Both sides: 2,000 successes and 2,000 rows of the same messages. Each
-// round is a process of its own; the last line is the ratio of the medians.
+// round is a process of its own; the last two lines are the ratios of the medians, over the store
+// alone and, last, over the whole floor.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -144,5 +145,10 @@ int round() {
 int main(int argc, char** argv) {
     if (bench::roundArgument(argc, argv)) return round();
     const auto sides = bench::runRounds(argv[0], kRounds);
-    return sides ? bench::reportMedians("burst/pipelined", *sides, "burst", "pipelined") : 1;
+    if (!sides) return 1;
+    bench::printMedians(*sides);
+    // The store alone is the bound the send batches answer to; the packets and the store together
+    // are the whole burst's floor.
+    const int store = bench::printRatio("burst/store", *sides, "burst", "pipelined_store");
+    return bench::printRatio("burst/pipelined", *sides, "burst", "pipelined") | store;
 }

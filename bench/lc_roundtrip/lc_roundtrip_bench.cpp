@@ -1,13 +1,14 @@
 // Times request-reply round trips through the long connection and the loopback service (the
 // request's own write, the service, the socket reader, the receive thread, the completion)
 // against a raw TCP echo of the same size on 127.0.0.1 and against the floor of the connection's
-// thread layout: four condition-variable hand-offs doing nothing else (the caller, the service,
-// the socket reader, the receive thread). The caller waits for its reply with the same hand-off
-// as the floor's. The whole process runs on one CPU, the least busy one when it starts, so every
-// wake-up costs the same switch; the three kinds take turns in short blocks, so a change in the
-// machine's load meets them alike. Prints the medians, the ratio to the echo and, last, to the
-// floor.
+// thread layout: the chain of its real hops doing nothing else (the caller's socket write, an
+// echo, a reader thread handing the packet to a receive thread, which hands it to the caller).
+// The caller waits for its reply with the same hand-off as the floor's. The whole process runs on
+// one CPU, the least busy one when it starts, so every wake-up costs the same switch; the three
+// kinds take turns in short blocks, so a change in the machine's load meets them alike. Prints the
+// medians, the ratio to the echo and, last, to the floor with the target it binds.
 #include <algorithm>
+#include <bench_median.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,14 +22,14 @@
 #include <proto/ChangeStatusResponse.pb.h>
 #include <proto/LoginRequest.pb.h>
 #include <proto/LoginResponse.pb.h>
+#include <sched.h>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <sched.h>
-#include <bench_median.h>
-
-#include "hand_off_chain.h"
+#include "hand_off.h"
+#include "hop_chain.h"
 #include "null_handlers.h"
 #include "parlo/handler/notify_handler.h"
 #include "parlo_base/account_mgr.h"
@@ -53,11 +54,8 @@ constexpr int kWarmUp = 300;
 constexpr int kBlock = 10;  // round trips of one kind before the next kind's turn
 constexpr std::uint32_t kUserId = 10001;
 const std::string kToken = "bench-token-10001";
-// The size of a status request on the wire, for the echo.
+// The size of a status request on the wire, for the echo and the floor.
 constexpr std::size_t kPacketBytes = 40;
-// Hand-offs of one long-connection round trip: caller -> service -> socket reader -> receive
-// thread -> caller.
-constexpr int kHandOffs = 4;
 
 // The reply's code, handed from the thread that completes it to the caller.
 bench::HandOff reply;
@@ -127,28 +125,8 @@ double longConnectionTrip(int index) {
 // A raw TCP echo of one packet's size on 127.0.0.1, served by a thread of its own.
 class RawEcho {
 public:
-    RawEcho() {
-        std::string error;
-        if (!listener_.open(
-                0,
-                [this](loopback::Socket socket) {
-                    echoes_.emplace_back([socket = std::move(socket)]() mutable {
-                        char buffer[kPacketBytes];
-                        while (socket.read_exact(buffer, sizeof buffer) &&
-                               socket.write_all(std::string_view(buffer, sizeof buffer))) {
-                        }
-                    });
-                },
-                error)) {
-            std::fprintf(stderr, "echo listener: %s\n", error.c_str());
-            std::exit(1);
-        }
-        client_ = loopback::connect_local(listener_.port());
-    }
-    ~RawEcho() {
-        client_ = loopback::Socket();
-        listener_.close();
-        for (auto& echo : echoes_) echo.join();
+    RawEcho() : echo_(kPacketBytes), client_(loopback::connect_local(echo_.port())) {
+        if (!echo_.ok() || !client_.valid()) std::exit(1);
     }
 
     double trip(int index) {
@@ -163,8 +141,7 @@ public:
     }
 
 private:
-    loopback::Listener listener_;
-    std::vector<std::thread> echoes_;
+    bench::EchoServer echo_;
     loopback::Socket client_;
 };
 
@@ -174,9 +151,12 @@ struct Times {
     std::vector<double> floor;
 };
 
-double floorTrip(bench::HandOffChain& chain) {
+double floorTrip(bench::HopChain& chain, int index) {
     const auto begun = Clock::now();
-    chain.pass();
+    if (!chain.pass()) {
+        std::fprintf(stderr, "floor trip %d failed\n", index);
+        std::exit(1);
+    }
     return std::chrono::duration<double, std::micro>(Clock::now() - begun).count();
 }
 
@@ -231,7 +211,11 @@ int pinToOneCpu() {
 // The two kinds in alternating blocks, so that a change in the machine's load meets both alike.
 Times measure() {
     RawEcho echo;
-    bench::HandOffChain chain(kHandOffs - 1);
+    bench::HopChain chain(kPacketBytes);
+    if (!chain.ok()) {
+        std::fprintf(stderr, "the floor's chain did not connect\n");
+        std::exit(1);
+    }
     Times times;
     int index = 0;
     for (int block = 0; block < (kWarmUp + kRounds) / kBlock; ++block) {
@@ -245,7 +229,7 @@ Times measure() {
             if (counted) times.raw.push_back(raw);
         }
         for (int i = 0; i < kBlock; ++i) {
-            const double floor = floorTrip(chain);
+            const double floor = floorTrip(chain, index + i);
             if (counted) times.floor.push_back(floor);
         }
     }
@@ -300,9 +284,8 @@ int main() {
     std::printf("round trips: %d of each kind, in alternating blocks of %d, on CPU %d\n", kRounds, kBlock, cpu);
     std::printf("long connection median: %.1f us\n", lc);
     std::printf("raw echo median: %.1f us\n", raw);
-    std::printf("floor (%d hand-offs) median: %.1f us\n", kHandOffs, floor);
+    std::printf("floor (socket write, echo, reader to receive thread to caller) median: %.1f us\n", floor);
     std::printf("ratio lc/raw: %.2f\n", lc / raw);
-    std::printf("target ratio: at most 1.15\n");
-    std::printf("ratio lc/floor: %.2f\n", lc / floor);
+    std::printf("ratio lc/chain4: %.2f (target: at most 1.15)\n", lc / floor);
     return 0;
 }

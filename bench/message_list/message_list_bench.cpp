@@ -2,10 +2,12 @@
 // plug-in posts (no global data: names are the ids): (a) 2,000 sessions are pushed one by one as
 // the chat plug-in reports them, the view painted after each; (b) with the list scrolled to its
 // middle, 2,000 pushes go to random rows (each moves its row to the top), painted likewise. The
-// unread total is counted once per burst of 100 pushes. The baseline keeps the same records
-// stably sorted in a vector and paints the texts of the rows in view with QTextLayout into an
-// image of the tree's size. Both sides are checked to end in the same order. Medians of several
-// rounds; the cost per push at 500 and at 2,000 rows is printed, the ratio comes last.
+// unread total is counted once per burst of 100 pushes. The baseline keeps the same records in
+// display order, moves the one row a push changes to its place and paints the texts of the rows
+// in view with QTextLayout into an image of the tree's size. Both sides are checked to end in the
+// same order. Medians of several rounds; the cost per push at 500 and at 2,000 rows is printed,
+// then the ratio to the baseline and, last, the list's cost of a push at 2,000 rows over its cost
+// at 500, with the target it binds: a push should cost the same whatever the list's length.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <list>
 #include <memory>
 #include <random>
 #include <string>
@@ -24,6 +27,7 @@
 #include <uilib/language.h>
 #include <uilib/tree_view.h>
 #include <uilib/uilib.h>
+#include <unordered_map>
 #include <vector>
 #include <bench_median.h>
 #include <panel_bench_window.h>
@@ -135,22 +139,29 @@ struct record {
     int64_t at = 0;
 };
 
-struct vector_side {
-    std::vector<record> records;
+// The records in display order (newest first) with an index by id: a push finds its row, updates
+// it and moves that one row to its place; nothing else moves and nothing is sorted.
+struct baseline_side {
+    std::list<record> records;
+    std::unordered_map<std::wstring, std::list<record>::iterator> by_id;
     QImage canvas;
     int scroll = 0;
 
     void apply(const push& p) {
         const std::wstring id = session_id(p.session);
-        auto found = std::find_if(records.begin(), records.end(), [&](const record& r) { return r.id == id; });
-        record changed = found == records.end() ? record{id, id, L"", L"", 0} : *found;
-        if (found != records.end()) records.erase(found);
-        changed.last = last_text(p);
-        changed.at = p.time;
-        changed.time = msg::row_time_text(p.time);
-        records.push_back(changed);
-        std::stable_sort(records.begin(), records.end(),
-                         [](const record& a, const record& b) { return a.at > b.at; });
+        auto found = by_id.find(id);
+        if (found == by_id.end()) {
+            records.push_front(record{id, id, L"", L"", 0});
+            found = by_id.emplace(id, records.begin()).first;
+        }
+        const auto row = found->second;
+        row->last = last_text(p);
+        row->at = p.time;
+        row->time = msg::row_time_text(p.time);
+        // Behind every row newer than it (none, for a push of the newest time).
+        auto place = records.begin();
+        while (place != records.end() && (place == row || place->at >= p.time)) ++place;
+        records.splice(place, records, row);
     }
     void paint() {
         canvas.fill(Qt::white);
@@ -160,11 +171,13 @@ struct vector_side {
         painter.setPen(QColor(0xff333333));
         // "my device" is the first row of the view.
         const int first = std::max(0, scroll / kRowHeight - 1);
-        for (int i = first; i < static_cast<int>(records.size()); ++i) {
+        auto row = records.begin();
+        for (int i = 0; i < first && row != records.end(); ++i) ++row;
+        for (int i = first; row != records.end(); ++i, ++row) {
             const int top = (i + 1) * kRowHeight - scroll;
             if (top >= canvas.height()) break;
             int line_top = top + 10;
-            for (const std::wstring* text : {&records[i].name, &records[i].last, &records[i].time}) {
+            for (const std::wstring* text : {&row->name, &row->last, &row->time}) {
                 QTextLayout layout(QString::fromStdWString(*text), font);
                 layout.beginLayout();
                 QTextLine line = layout.createLine();
@@ -236,13 +249,14 @@ int main() {
             std::fprintf(stderr, "%d unread totals for %d bursts\n", list.totals, bursts);
             return 1;
         }
-        vector_side vector;
-        vector.canvas = QImage(list.tree()->GetPos().right - list.tree()->GetPos().left,
-                               list.tree()->GetPos().bottom - list.tree()->GetPos().top, QImage::Format_ARGB32);
+        baseline_side baseline;
+        baseline.canvas =
+            QImage(list.tree()->GetPos().right - list.tree()->GetPos().left,
+                   list.tree()->GetPos().bottom - list.tree()->GetPos().top, QImage::Format_ARGB32);
         const round_times theirs = run(
-            all, [&](const push& p) { vector.apply(p), vector.paint(); }, [] {},
-            [&] { vector.scroll = list.tree()->GetList()->GetScrollPos().cy; });
-        if (vector.order() != list.order()) {
+            all, [&](const push& p) { baseline.apply(p), baseline.paint(); }, [] {},
+            [&] { baseline.scroll = list.tree()->GetList()->GetScrollPos().cy; });
+        if (baseline.order() != list.order()) {
             std::fprintf(stderr, "the two sides end in different orders\n");
             return 1;
         }
@@ -260,5 +274,7 @@ int main() {
     std::printf("per push at 2000 rows: %.1f us, baseline %.1f us\n", median(ours_2000), median(base_2000));
     std::printf("whole run: %.1f ms, baseline %.1f ms\n", median(ours), median(base));
     std::printf("ratio message_list_push: %.2f\n", median(ours) / median(base));
+    std::printf("ratio push_2000/push_500: %.2f (target: at most 1.3)\n",
+                median(ours_2000) / median(ours_500));
     return 0;
 }

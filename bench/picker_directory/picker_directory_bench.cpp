@@ -3,7 +3,8 @@
 // opening the picker on the enterprise tab, expanding the department of 2,000, ticking 500 of its
 // rows and typing "张" into the search box until the search panel shows its rows, each up to the
 // next painted frame. The baseline does the same work with QTextLayout alone: a layout for every
-// row the step makes, the rows in the picker's viewport painted. Both sides are checked to make the
+// row the open and the search make, for the expansion and the ticks (whose rows the view shows a
+// viewport of) a layout for every row the frame shows; the rows in the picker's viewport painted. Both sides are checked to make the
 // same rows before their times count. Medians of five rounds; the last lines are the ratios.
 #include <QFont>
 #include <QImage>
@@ -141,38 +142,53 @@ search_hits hits_of(qel::kx::imain& host, const wchar_t* key) {
     return hits;
 }
 
-// The baseline: a text layout per text a step makes; a frame paints the rows of one viewport of
-// the picker's size into an image.
+// The baseline: a text layout per text a step makes, or, for a step whose rows the view shows only
+// a viewport of, per text a frame shows; a frame paints the rows of one viewport of the picker's
+// size into an image.
 class text_rows {
 public:
     text_rows() : image_(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied) {
         font_.setFamily("WenQuanYi Micro Hei");
         font_.setPixelSize(13);
     }
+    // Every text laid out now.
     void make(const std::vector<std::wstring>& texts) {
-        for (const std::wstring& text : texts) {
-            auto layout = std::make_unique<QTextLayout>(QString::fromStdWString(text), font_);
-            layout->beginLayout();
-            QTextLine line = layout->createLine();
-            line.setLineWidth(kWidth);
-            layout->endLayout();
-            layouts_.push_back(std::move(layout));
-        }
+        const size_t first = texts_.size();
+        hold(texts);
+        for (size_t i = first; i < texts_.size(); ++i) lay_out(i);
     }
-    // A frame of the rows from layout `first`, `per_row` layouts side by side.
+    // The texts kept for frames to lay out when they show them.
+    void hold(const std::vector<std::wstring>& texts) {
+        for (const std::wstring& text : texts) texts_.push_back(&text);
+        layouts_.resize(texts_.size());
+    }
+    // A frame of the rows from text `first`, `per_row` texts side by side.
     void show_from(size_t first, int row_height, size_t per_row) {
         image_.fill(Qt::white);
         QPainter painter(&image_);
         int y = 0;
-        for (size_t i = first; i + per_row <= layouts_.size() && y < kHeight; i += per_row, y += row_height)
+        for (size_t i = first; i + per_row <= texts_.size() && y < kHeight; i += per_row, y += row_height)
             for (size_t part = 0; part < per_row; ++part)
-                layouts_[i + part]->draw(&painter, QPointF(60 + 120 * static_cast<double>(part), y + 12));
+                lay_out(i + part).draw(&painter, QPointF(60 + 120 * static_cast<double>(part), y + 12));
     }
-    size_t size() const { return layouts_.size(); }
+    size_t size() const { return texts_.size(); }
 
 private:
+    QTextLayout& lay_out(size_t index) {
+        if (!layouts_[index]) {
+            layouts_[index] = std::make_unique<QTextLayout>(QString::fromStdWString(*texts_[index]), font_);
+            layouts_[index]->beginLayout();
+            QTextLine line = layouts_[index]->createLine();
+            line.setLineWidth(kWidth);
+            layouts_[index]->endLayout();
+        }
+        return *layouts_[index];
+    }
+
     QFont font_;
     QImage image_;
+    // The texts live as long as the rows: the step's lists outlive the baseline.
+    std::vector<const std::wstring*> texts_;
     std::vector<std::unique_ptr<QTextLayout>> layouts_;
 };
 
@@ -291,14 +307,14 @@ int main() {
             baseline->show_from(0, kDepartRowHeight, 1);
         }));
         base_expand.push_back(bench::timed_ms([&] {
-            baseline->make(big_texts);
+            baseline->hold(big_texts);
             baseline->show_from(top_texts.size() + kSubDeparts, kRowHeight, 2);
         }));
         text_rows chosen;
         std::vector<std::wstring> chosen_texts(big_texts.begin() + kSubDeparts,
                                                big_texts.begin() + kSubDeparts + 2 * kTicked);
         base_tick.push_back(bench::timed_ms([&] {
-            chosen.make(chosen_texts);
+            chosen.hold(chosen_texts);
             chosen.show_from(0, kRowHeight, 2);
         }));
         text_rows searched;

@@ -1,7 +1,7 @@
 // Opens a 12,000 x 9,000 PNG in the image viewer, from open_chat_image to the first paint of the
-// fitted picture, and decodes the same file with QImageReader alone; checks that both hold the
-// whole picture, prints both times, the viewer's peak memory against one decoded copy, and, last,
-// the ratio of the two times.
+// fitted picture, and decodes the same file with QImageReader alone, five rounds; checks that both
+// hold the whole picture, prints the medians of both times, the viewer's peak memory against one
+// decoded copy, and, last, the ratio of the two times.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <algorithm>
+#include <bench_median.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <string>
 #include <thread>
 #include <uilib/uilib.h>
+#include <vector>
 
 #include "picview/image_ctrl.h"
 #include "picview/window_picview.h"
@@ -27,6 +29,7 @@ namespace {
 
 constexpr int kWidth = 12000;
 constexpr int kHeight = 9000;
+constexpr int kRounds = 5;
 
 // A photograph-like picture: smooth colour gradients with a grid of darker lines, so that the PNG
 // neither collapses to nothing nor takes minutes to write.
@@ -64,6 +67,53 @@ void reset_peak() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
+// One viewer run: open, wait for the decoded picture, paint it fitted; its times, its peak memory
+// above what the process held before and the size it shows.
+struct viewer_run {
+    qint64 loaded_ms = 0, painted_ms = 0;
+    long peak_kib = 0;
+    UiLib::SIZE shown{};
+};
+
+bool open_in_viewer(const QString& path, viewer_run& run) {
+    reset_peak();
+    const long before_kib = status_kib("VmRSS:");
+    auto& viewer = qel::picview::window_picview::instance();
+    QElapsedTimer timer;
+    timer.start();
+    if (!viewer.open_chat_image(path.toStdWString().c_str(), {}, L"1", L"m1", 1, 0, 0)) {
+        std::fprintf(stderr, "the viewer refused the picture\n");
+        return false;
+    }
+    auto* control = viewer.image_ctrl();
+    // The UI thread idles as its loop would (a busy wait would take a core from the decoding worker).
+    UiLib::Dispatcher::ServeUntil([&] {
+        if (control->is_loaded()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return false;
+    });
+    run.loaded_ms = timer.elapsed();
+    viewer.GetWidget()->repaint();
+    run.painted_ms = timer.elapsed();
+    run.peak_kib = status_kib("VmHWM:") - before_kib;
+    run.shown = control->image_size();
+    viewer.Close(1);
+    QCoreApplication::processEvents();
+    // The next round starts without this picture: its peak is then one round's own.
+    qel::picview::window_picview::destroy_instance();
+    return true;
+}
+
+// The reader alone: its time and the size it decoded.
+qint64 read_alone(const QString& path, QSize& decoded) {
+    QElapsedTimer timer;
+    timer.start();
+    const QImage alone = QImageReader(path).read();
+    const qint64 reader_ms = timer.elapsed();
+    decoded = alone.size();
+    return reader_ms;
+}
+
 }  // namespace
 
 int main() {
@@ -75,50 +125,36 @@ int main() {
         return 1;
     }
     const double decoded_mib = double(kWidth) * kHeight * 4 / (1 << 20);
-
-    // The viewer: open, wait for the decoded picture, paint it fitted.
-    reset_peak();
-    const long before_kib = status_kib("VmRSS:");
-    auto& viewer = qel::picview::window_picview::instance();
-    QElapsedTimer timer;
-    timer.start();
-    if (!viewer.open_chat_image(path.toStdWString().c_str(), {}, L"1", L"m1", 1, 0, 0)) {
-        std::fprintf(stderr, "the viewer refused the picture\n");
-        return 1;
-    }
-    auto* control = viewer.image_ctrl();
-    // The UI thread idles as its loop would (a busy wait would take a core from the decoding worker).
-    UiLib::Dispatcher::ServeUntil([&] {
-        if (control->is_loaded()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        return false;
-    });
-    const qint64 loaded_ms = timer.elapsed();
-    viewer.GetWidget()->repaint();
-    const qint64 viewer_ms = timer.elapsed();
-    const long peak_kib = status_kib("VmHWM:") - before_kib;
-    const UiLib::SIZE shown = control->image_size();
-    viewer.Close(1);
-    QCoreApplication::processEvents();
-
-    // The reader alone.
-    timer.restart();
     QImageReader::setAllocationLimit(0);
-    const QImage alone = QImageReader(path).read();
-    const qint64 reader_ms = timer.elapsed();
 
-    if (shown.cx != kWidth || shown.cy != kHeight || alone.width() != kWidth || alone.height() != kHeight) {
-        std::fprintf(stderr, "the two sides did not decode the same picture\n");
-        return 1;
+    // One sample of each side a round; the sides take turns at going first, so neither always
+    // finds the file and the allocator as the other left them.
+    std::vector<double> viewer_ms, loaded_ms, reader_ms, peak_kib;
+    for (int round = 0; round < kRounds; ++round) {
+        viewer_run run;
+        QSize decoded;
+        qint64 alone_ms = 0;
+        if (round % 2 == 1) alone_ms = read_alone(path, decoded);
+        if (!open_in_viewer(path, run)) return 1;
+        if (round % 2 == 0) alone_ms = read_alone(path, decoded);
+        if (run.shown.cx != kWidth || run.shown.cy != kHeight || decoded != QSize(kWidth, kHeight)) {
+            std::fprintf(stderr, "the two sides did not decode the same picture\n");
+            return 1;
+        }
+        viewer_ms.push_back(static_cast<double>(run.painted_ms));
+        loaded_ms.push_back(static_cast<double>(run.loaded_ms));
+        reader_ms.push_back(static_cast<double>(alone_ms));
+        peak_kib.push_back(static_cast<double>(run.peak_kib));
     }
-    std::printf("viewer, open to first fitted paint: %lld ms (picture taken after %lld ms)\n",
-                static_cast<long long>(viewer_ms), static_cast<long long>(loaded_ms));
-    std::printf("QImageReader alone: %lld ms\n", static_cast<long long>(reader_ms));
-    std::printf("viewer peak memory: %.0f MiB (one decoded copy: %.0f MiB, %.2f copies)\n", peak_kib / 1024.0,
-                decoded_mib, peak_kib / 1024.0 / decoded_mib);
-    std::printf("ratio picview_open_large: %.3f\n",
-                double(viewer_ms) / double(std::max<qint64>(reader_ms, 1)));
-    qel::picview::window_picview::destroy_instance();
+    const double viewer = bench::median(viewer_ms), reader = bench::median(reader_ms);
+    const double peak = bench::median(peak_kib);
+    std::printf("rounds: %d, the sides alternating at going first; medians\n", kRounds);
+    std::printf("viewer, open to first fitted paint: %.0f ms (picture taken after %.0f ms)\n", viewer,
+                bench::median(loaded_ms));
+    std::printf("QImageReader alone: %.0f ms\n", reader);
+    std::printf("viewer peak memory: %.0f MiB (one decoded copy: %.0f MiB, %.2f copies)\n", peak / 1024.0,
+                decoded_mib, peak / 1024.0 / decoded_mib);
+    std::printf("ratio picview_open_large: %.3f\n", viewer / std::max(reader, 1.0));
     UiLib::CPaintManagerUI::Term();
     return 0;
 }

@@ -215,7 +215,6 @@ int main() {
     std::printf("trips: %d of each, in alternating blocks of %d, on one CPU\n", kRounds, kBlock);
     std::printf("through the service median: %.1f us\n", routed);
     std::printf("raw relay median: %.1f us\n", raw);
-    std::printf("target ratio: at most 3\n");
-    std::printf("ratio roundtrip/raw: %.2f\n", routed / raw);
+    std::printf("ratio roundtrip/raw: %.2f (target: at most 2)\n", routed / raw);
     return 0;
 }

@@ -131,6 +131,52 @@ TEST_F(ListTest, SortingKeepsTheSelectedRowAndEnsureVisibleBringsARowIntoPaintAn
     EXPECT_EQ(uitest::grab(window).pixel(centre(rc).x, centre(rc).y), kSelectedBk);
 }
 
+// A row moved to another place: the rows between shift by one, the selection stays on its row,
+// the row is drawn and clicked at its new place; what is no row or no place is refused.
+TEST_F(ListTest, MovingARowShiftsTheRowsBetweenAndTheSelectionFollowsItsRow) {
+    SkinWindow window(list_skin());
+    window.open();
+    window.ShowWindow();
+    auto* list = window.find<CListUI>(L"list");
+    ASSERT_TRUE(list->SelectItem(5));
+    CControlUI* selected = list->GetItemAt(5);
+    auto* marked = window.find<CControlUI>(L"r150");
+    const auto index_of = [](CControlUI* row) { return dynamic_cast<IListItemUI*>(row)->GetIndex(); };
+
+    ASSERT_TRUE(list->SetItemIndex(marked, 2));
+    EXPECT_EQ(list->GetItemAt(2), marked);
+    EXPECT_EQ(list->GetItemAt(3)->GetName(), L"r2");
+    EXPECT_EQ(list->GetItemAt(151)->GetName(), L"r151") << "the rows below the old place stay";
+    EXPECT_EQ(index_of(marked), 2);
+    EXPECT_EQ(index_of(window.find<CControlUI>(L"r149")), 150);
+    EXPECT_EQ(list->GetCurSel(), 6);
+    EXPECT_EQ(index_of(selected), 6);
+    window.GetPaintManager().UpdateLayout();
+    const RECT rc = marked->GetPos();
+    EXPECT_EQ(rc.top, 20 + 2 * 20);
+    EXPECT_EQ(uitest::grab(window).pixel(centre(rc).x, centre(rc).y), kMarkedBk);
+    uitest::click_at(window, centre(rc));
+    EXPECT_EQ(window.count(L"itemclick", L"r150"), 1);
+    EXPECT_EQ(list->GetCurSel(), 2);
+
+    // Down past the selected row, which moves up by one; then the selected row itself.
+    ASSERT_TRUE(list->SelectItem(6));
+    ASSERT_TRUE(list->SetItemIndex(marked, 199));
+    EXPECT_EQ(list->GetItemAt(199), marked);
+    EXPECT_EQ(list->GetItemAt(198)->GetName(), L"r199");
+    EXPECT_EQ(list->GetCurSel(), 5);
+    EXPECT_EQ(list->GetItemAt(5), selected);
+    ASSERT_TRUE(list->SetItemIndex(selected, 0));
+    EXPECT_EQ(list->GetCurSel(), 0);
+    EXPECT_EQ(index_of(selected), 0);
+    EXPECT_EQ(index_of(window.find<CControlUI>(L"r0")), 1);
+
+    EXPECT_FALSE(list->SetItemIndex(window.find<CControlUI>(L"h0"), 0)) << "a header item is no row";
+    EXPECT_FALSE(list->SetItemIndex(marked, 200));
+    EXPECT_FALSE(list->SetItemIndex(marked, -1));
+    EXPECT_EQ(list->GetItemAt(199), marked);
+}
+
 // A row waiting for a layout of its insides keeps its place; a row that changed its height moves
 // the others: both scroll the asked row into view.
 TEST_F(ListTest, EnsureVisibleScrollsToTheRowWhateverLayoutIsPending) {
@@ -166,6 +212,43 @@ std::wstring container_rows_skin() {
 }
 
 }  // namespace
+
+// Rows moved among themselves in a list shifting its kept rows are placed again alone: where a
+// full layout places them, their insides with them, a hidden row in their range left out.
+TEST_F(ListTest, RowsMovedInAShiftingListArePlacedAsAFullLayoutPlacesThem) {
+    SkinWindow window(container_rows_skin());
+    window.open();
+    window.ShowWindow();
+    auto* list = window.find<CListUI>(L"list");
+    ASSERT_NE(list, nullptr);
+    list->GetList()->SetShiftKeptChildren(true);
+    window.find<CControlUI>(L"r103")->SetVisible(false);
+    list->EnsureVisible(100);
+    (void)uitest::grab(window);
+    const auto places = [&] {
+        std::vector<std::pair<std::wstring, RECT>> rows;
+        for (int i = 0; i < list->GetCount(); ++i)
+            if (CControlUI* row = list->GetItemAt(i); row->IsVisible())
+                rows.emplace_back(row->GetName().str(), row->GetPos());
+        return rows;
+    };
+    // Into view from far below, from the view to the top, down past the hidden row; one frame.
+    for (const auto& [name, index] : {std::pair{L"r180", 95}, std::pair{L"r102", 0}, std::pair{L"r99", 104}})
+        ASSERT_TRUE(list->SetItemIndex(window.find<CControlUI>(name), index)) << name;
+    (void)uitest::grab(window);
+    const auto moved = places();
+    CControlUI* arrived = window.find<CControlUI>(L"r180");
+    const RECT view = list->GetList()->GetPos();
+    ASSERT_LT(arrived->GetPos().top, view.bottom);
+    ASSERT_GT(arrived->GetPos().bottom, view.top);
+    const RECT label = window.find<CControlUI>(L"l180")->GetPos();
+    EXPECT_EQ(label.top, arrived->GetPos().top) << "its insides came along";
+    EXPECT_EQ(label.bottom, arrived->GetPos().bottom);
+
+    list->GetList()->NeedUpdate();
+    (void)uitest::grab(window);
+    EXPECT_EQ(places(), moved);
+}
 
 TEST_F(ListTest, ShiftingKeptRowsPlacesThemAsALayoutWouldAndOutOfViewRowsWhenTheyComeIntoView) {
     SkinWindow window(container_rows_skin());

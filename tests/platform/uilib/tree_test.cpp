@@ -99,6 +99,27 @@ TEST_F(TreeTest, EnterpriseRowsGoInMasterFirstThenByJoinTimeWithTheirSubtreesBel
     EXPECT_EQ(tree->GetItemAt(5)->GetName(), L"C");
 }
 
+// Only a top-level node without children moves, and only to a place between two subtrees.
+TEST_F(TreeTest, AMovedRowIsATopLevelLeafThatLandsBetweenSubtrees) {
+    SkinWindow window(kTreeSkin);
+    window.open();
+    window.ShowWindow();
+    auto* tree = window.find<CTreeViewUI>(L"tree");
+    tree->AddAt(make_enterprise(L"A"), 0);
+    for (const wchar_t* name : {L"x", L"y", L"z"}) tree->AddAt(make_node(name), tree->GetCount());
+    auto* z = window.find<CTreeNodeUI>(L"z");
+    ASSERT_TRUE(tree->SetItemIndex(z, 0));
+    EXPECT_EQ(row_names(*tree), (std::vector<std::wstring>{L"z", L"A", L"A.d", L"A.d.m1", L"A.d.m2", L"x", L"y"}));
+    EXPECT_FALSE(tree->SetItemIndex(window.find<CTreeNodeUI>(L"A"), 6)) << "a node with children";
+    EXPECT_FALSE(tree->SetItemIndex(window.find<CTreeNodeUI>(L"A.d.m1"), 0)) << "a child node";
+    EXPECT_FALSE(tree->SetItemIndex(window.find<CTreeNodeUI>(L"x"), 2)) << "up into A's subtree";
+    EXPECT_FALSE(tree->SetItemIndex(z, 3)) << "down into A's subtree";
+    ASSERT_TRUE(tree->SetItemIndex(z, 4));
+    EXPECT_EQ(row_names(*tree), (std::vector<std::wstring>{L"A", L"A.d", L"A.d.m1", L"A.d.m2", L"z", L"x", L"y"}));
+    ASSERT_TRUE(tree->SetItemIndex(window.find<CTreeNodeUI>(L"y"), 0));
+    EXPECT_EQ(row_names(*tree), (std::vector<std::wstring>{L"y", L"A", L"A.d", L"A.d.m1", L"A.d.m2", L"z", L"x"}));
+}
+
 TEST_F(TreeTest, CollapsingANodeHidesItsRowsFromPaintAndClicks) {
     SkinWindow window(kTreeSkin);
     window.open();

@@ -39,16 +39,18 @@ std::uint32_t pageNumberAt(sqlite3_int64 offset) {
 
 MainFile::MainFile(sqlite3_file* file) : FileCodec(file, std::make_shared<DatabaseKey>(file)) {}
 
-int MainFile::readPage(std::uint32_t pageNumber, std::uint8_t* out) {
-    int rc = readFile(stored_.data(), kPageSize, static_cast<sqlite3_int64>(pageNumber - 1) * kPageSize);
+// The page is read into `page` (SQLite's own buffer on a whole-page read), checked and decrypted
+// in place: a cold read costs one read, one MAC and one decryption, nothing copied.
+int MainFile::readPage(std::uint32_t pageNumber, std::uint8_t* page, std::uint8_t* reserve) {
+    int rc = readFile(page, kPageSize, static_cast<sqlite3_int64>(pageNumber - 1) * kPageSize);
+    PageCipher* cipher = nullptr;
+    if (rc == SQLITE_OK) rc = pageNumber == 1 ? key_->cipherForSalt(page, &cipher) : key_->cipher(&cipher);
     if (rc != SQLITE_OK) {
-        std::memset(out, 0, kPageSize);
+        std::memset(page, 0, kPageSize);
         return rc;
     }
-    PageCipher* cipher = nullptr;
-    rc = pageNumber == 1 ? key_->cipherForSalt(stored_.data(), &cipher) : key_->cipher(&cipher);
-    if (rc != SQLITE_OK) return rc;
-    if (!cipher->decrypt(pageNumber, stored_.data(), out)) return SQLITE_NOTADB;
+    if (reserve) std::memcpy(reserve, page + kPageSize - kReservedBytes, kReservedBytes);
+    if (!cipher->decrypt(pageNumber, page, page)) return SQLITE_NOTADB;
     key_->confirm();
     return SQLITE_OK;
 }
@@ -65,9 +67,8 @@ int MainFile::read(void* buffer, int amount, sqlite3_int64 offset) {
         writeOpeningHeader(plain_.data());
         partialPage_ = 0;
     } else if (!partialPageUnchanged(pageNumber)) {
-        rc = readPage(pageNumber, plain_.data());
+        rc = readPage(pageNumber, plain_.data(), partialReserve_);
         partialPage_ = rc == SQLITE_OK ? pageNumber : 0;
-        std::memcpy(partialReserve_, stored_.data() + kPageSize - kReservedBytes, kReservedBytes);
     }
     std::memcpy(out, plain_.data() + inPage, amount);
     return rc;

@@ -17,10 +17,12 @@ public:
     int fileControl(int op, void* argument) override;
 
 private:
-    int readPage(std::uint32_t pageNumber, std::uint8_t* out);
+    // `reserve`, when given, gets the reserved bytes the page was stored with.
+    int readPage(std::uint32_t pageNumber, std::uint8_t* page, std::uint8_t* reserve = nullptr);
     bool partialPageUnchanged(std::uint32_t pageNumber);
     int pragma(char** arguments);
 
+    // A page as it goes to the disk.
     PageBuffer stored_;
     PageBuffer plain_;
     // The page plain_ holds for partial reads (0: none) and the reserved bytes it was stored with.

@@ -27,6 +27,7 @@ public:
 
     // Both take and give whole pages. `decrypt` is false when the HMAC does not match (wrong key
     // or changed bytes); it then leaves `out` zeroed. The reserved tail comes back as zeros.
+    // `decrypt` may work in place (`out` == `stored`).
     bool encrypt(std::uint32_t pageNumber, const std::uint8_t* plain, std::uint8_t* out);
     bool decrypt(std::uint32_t pageNumber, const std::uint8_t* stored, std::uint8_t* out);
 

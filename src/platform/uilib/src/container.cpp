@@ -25,6 +25,13 @@ struct CContainerUI::Scroll {
     RECT laid_rect{};
     SIZE laid_pos{};
     std::optional<unsigned> scroll_request;
+    // Likewise after moves of children among themselves that were the only change since: the
+    // request count after the last of them and the places from `moved_first` to `moved_last`.
+    std::optional<unsigned> move_request;
+    size_t moved_first = 0;
+    size_t moved_last = 0;
+    // Children added, removed or reordered otherwise since the last layout.
+    bool children_changed = false;
     // A container shifting kept children, moved by a scroll: the children a paint has to visit,
     // the flow children from `first` to `last` (none: first > last), found while moving them.
     // Kept while its children are those of that move: a change of the list or the layout
@@ -113,6 +120,7 @@ bool CContainerUI::AddAt(CControlUI* control, int index) {
         return false;
     }
     m_scroll->shown.known = false;
+    m_scroll->children_changed = true;
     m_items.insert(m_items.begin() + index, control);
     MarkHeld(control, true);
     control->SetManager(m_pManager, this);
@@ -129,6 +137,7 @@ bool CContainerUI::AddRunAt(const std::vector<CControlUI*>& controls, int index)
         if (!control || Holds(control)) return false;
     if (controls.empty()) return true;
     m_scroll->shown.known = false;
+    m_scroll->children_changed = true;
     m_items.insert(m_items.begin() + index, controls.begin(), controls.end());
     for (CControlUI* control : controls) MarkHeld(control, true);
     for (CControlUI* control : controls) control->SetManager(m_pManager, this);
@@ -142,6 +151,7 @@ bool CContainerUI::Remove(CControlUI* control) {
         return false;
     }
     m_scroll->shown.known = false;
+    m_scroll->children_changed = true;
     m_items.erase(m_items.begin() + index);
     MarkHeld(control, false);
     if (m_bAutoDestroy) {
@@ -159,9 +169,24 @@ bool CContainerUI::SetItemIndex(CControlUI* control, int index) {
         return false;
     }
     m_scroll->shown.known = false;
+    Scroll& scroll = *m_scroll;
+    // Nothing but earlier moves asked for a layout since the last one.
+    const bool onlyMoved = m_bShiftKept && scroll.laid_out && !scroll.children_changed &&
+                           (!IsUpdateNeeded() || scroll.move_request == m_nUpdateRequests);
+    const size_t first = static_cast<size_t>(std::min(from, index));
+    const size_t last = static_cast<size_t>(std::max(from, index));
+    const bool earlier = onlyMoved && scroll.move_request.has_value();
     MoveElement(m_items, static_cast<size_t>(from), static_cast<size_t>(index));
     NeedUpdate();
     Invalidate();
+    if (!onlyMoved) {
+        scroll.move_request.reset();
+        scroll.children_changed = true;
+        return true;
+    }
+    scroll.moved_first = earlier ? std::min(scroll.moved_first, first) : first;
+    scroll.moved_last = earlier ? std::max(scroll.moved_last, last) : last;
+    scroll.move_request = m_nUpdateRequests;
     return true;
 }
 
@@ -174,6 +199,7 @@ bool CContainerUI::SetItemOrder(const std::vector<CControlUI*>& order) {
         return false;
     }
     m_scroll->shown.known = false;
+    m_scroll->children_changed = true;
     m_items = order;
     NeedUpdate();
     Invalidate();
@@ -182,6 +208,7 @@ bool CContainerUI::SetItemOrder(const std::vector<CControlUI*>& order) {
 
 void CContainerUI::RemoveAll() {
     m_scroll->shown.known = false;
+    m_scroll->children_changed = true;
     std::vector<CControlUI*> items;
     items.swap(m_items);
     for (CControlUI* item : items) {
@@ -265,9 +292,60 @@ bool CContainerUI::ShiftScrolledChildren() {
     return true;
 }
 
+bool CContainerUI::PlaceMovedChildren() {
+    Scroll& scroll = *m_scroll;
+    if (!PlacesInColumn() || !m_bShiftKept || !scroll.laid_out || scroll.children_changed ||
+        scroll.move_request != m_nUpdateRequests ||
+        scroll.laid_rect != m_rcItem || scroll.laid_pos != SIZE{scroll.h.pos, scroll.v.pos} ||
+        scroll.moved_last >= m_items.size()) {
+        return false;
+    }
+    // The moved children are the ones that held these places: they fill the same span, each at
+    // the height it has (or, waiting for a layout, now asks), one below the other.
+    const RECT view = ViewRect();
+    int64_t top = INT64_MAX;
+    int64_t bottom = INT64_MIN;
+    int64_t length = 0;
+    int flow = 0;
+    for (size_t i = scroll.moved_first; i <= scroll.moved_last; ++i) {
+        CControlUI* item = m_items[i];
+        if (item->IsFloat()) return false;
+        if (!item->IsVisible()) continue;
+        const RECT& rc = item->GetPos();
+        const RECT& pad = item->GetPadding();
+        if (item->IsUpdateNeeded()) {
+            const SIZE space{rc.right - rc.left, rc.bottom - rc.top};
+            if (item->EstimateSize(space).cy != space.cy) return false;
+        }
+        top = std::min<int64_t>(top, int64_t{rc.top} - pad.top);
+        bottom = std::max<int64_t>(bottom, int64_t{rc.bottom} + pad.bottom);
+        length += int64_t{pad.top} + (rc.bottom - rc.top) + pad.bottom;
+        ++flow;
+    }
+    if (flow > 0 && bottom - top != length + int64_t{flow - 1} * m_iChildPadding) return false;
+    int64_t cursor = top;
+    for (size_t i = scroll.moved_first; i <= scroll.moved_last; ++i) {
+        CControlUI* item = m_items[i];
+        if (!item->IsVisible()) continue;
+        const RECT rc = item->GetPos();
+        const RECT& pad = item->GetPadding();
+        const int64_t from = cursor + pad.top;
+        PlaceChild(item, detail::placed(rc.left, from, rc.right - rc.left, rc.bottom - rc.top), view);
+        cursor = from + (rc.bottom - rc.top) + pad.bottom + m_iChildPadding;
+    }
+    return true;
+}
+
 void CContainerUI::LayOutScrolled(const std::function<ContentSize(RECT view, SIZE offset, bool place)>& layOut) {
     Scroll& scroll = *m_scroll;
     scroll.shown.known = false;
+    const bool placed = PlaceMovedChildren();
+    scroll.move_request.reset();
+    scroll.children_changed = false;
+    if (placed) {
+        scroll.scroll_request.reset();
+        return;
+    }
     const bool shifted = ShiftScrolledChildren();
     scroll.scroll_request.reset();
     scroll.laid_out = true;

@@ -128,6 +128,26 @@ bool CListUI::Remove(CControlUI* control) {
     return true;
 }
 
+bool CListUI::SetItemIndex(CControlUI* control, int index) {
+    const int from = m_pBody->source() ? -1 : GetItemIndex(control);
+    if (from < 0 || index < 0 || index >= GetCount() || !m_pList->SetItemIndex(control, index)) {
+        return false;
+    }
+    if (m_iCurSel == from) {
+        m_iCurSel = index;
+    } else if (from < m_iCurSel && m_iCurSel <= index) {
+        --m_iCurSel;
+    } else if (index <= m_iCurSel && m_iCurSel < from) {
+        ++m_iCurSel;
+    }
+    for (int i = std::min(from, index); i <= std::max(from, index); ++i) {
+        if (IListItemUI* item = as_item(GetItemAt(i))) {
+            item->SetIndex(i);
+        }
+    }
+    return true;
+}
+
 void CListUI::RemoveAll() {
     if (m_pBody->source()) return;
     m_iCurSel = -1;

@@ -40,6 +40,8 @@ protected:
     // With a source the rows in view are placed (and the children changed) by `place_rows`
     // after each layout: there is nothing to shift.
     bool ShiftScrolledChildren() override { return !source_ && CVerticalLayoutUI::ShiftScrolledChildren(); }
+    // Nor anything to place again after a move: the source's order is the rows' order.
+    bool PlacesInColumn() const override { return !source_ && CVerticalLayoutUI::PlacesInColumn(); }
 
 private:
     struct shown_row {

@@ -34,6 +34,20 @@ bool CTreeViewUI::AddAt(CControlUI* control, int index) {
     return CListUI::AddAt(control, index);
 }
 
+bool CTreeViewUI::SetItemIndex(CControlUI* control, int index) {
+    auto* node = dynamic_cast<CTreeNodeUI*>(control);
+    const int from = node ? GetItemIndex(node) : -1;
+    if (from < 0 || node->GetParentNode() || node->GetCountChild() > 0) {
+        return false;
+    }
+    // The row that will follow the node starts a subtree, or there is none.
+    auto* follower = index == from ? nullptr : dynamic_cast<CTreeNodeUI*>(GetItemAt(index < from ? index : index + 1));
+    if (follower && follower->GetParentNode()) {
+        return false;
+    }
+    return CListUI::SetItemIndex(control, index);
+}
+
 bool CTreeViewUI::Remove(CControlUI* control) {
     auto* node = dynamic_cast<CTreeNodeUI*>(control);
     if (!node || node->GetTreeView() != this || GetItemIndex(node) < 0) {

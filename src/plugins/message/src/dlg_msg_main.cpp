@@ -305,17 +305,50 @@ tree_msg_item* dlg_msg_main::row_of(int32_t kind, int32_t sub_kind, const std::w
     return nullptr;
 }
 
+namespace {
+
+// Pinned rows first, then newest first.
+bool ranks_before(const tree_msg_item* a, const tree_msg_item* b) {
+    if (a->pinned() != b->pinned()) return a->pinned();
+    return a->time() > b->time();
+}
+
+}  // namespace
+
 void dlg_msg_main::sort_rows() {
-    std::stable_sort(rows_.begin(), rows_.end(), [](const tree_msg_item* a, const tree_msg_item* b) {
-        if (a->pinned() != b->pinned()) return a->pinned();
-        return a->time() > b->time();
-    });
+    std::stable_sort(rows_.begin(), rows_.end(), ranks_before);
+    rows_in_order_ = true;
     for (size_t i = 0; i < rows_.size(); ++i) {
         set_pinned_background(*rows_[i], rows_[i]->pinned());
         rows_[i]->set_order(static_cast<int>(i));
     }
     // The fixed rows keep no place of their own and stay on top.
     if (tree_) order_tree<tree_msg_item>(*tree_);
+}
+
+void dlg_msg_main::place_row(tree_msg_item* row) {
+    if (!rows_in_order_) {
+        take_out(row);
+        rows_.push_back(row);
+        sort_rows();
+        return;
+    }
+    const auto held = std::find(rows_.begin(), rows_.end(), row);
+    const size_t from = static_cast<size_t>(held - rows_.begin());
+    if (held != rows_.end()) rows_.erase(held);
+    // Behind every row of its rank or before it, where a stable sort would put it.
+    const auto place = std::upper_bound(rows_.begin(), rows_.end(), row, ranks_before);
+    const size_t to = static_cast<size_t>(place - rows_.begin());
+    rows_.insert(place, row);
+    const size_t last = std::min(std::max(from, to), rows_.size() - 1);
+    for (size_t i = std::min(from, to); i <= last; ++i) rows_[i]->set_order(static_cast<int>(i));
+    set_pinned_background(*row, row->pinned());
+    // The fixed rows stay on top; the tree holds the others in this order.
+    if (tree_) tree_->SetItemIndex(row, fixed_rows_ + static_cast<int>(to));
+}
+
+void dlg_msg_main::keep_order() {
+    if (!rows_in_order_) sort_rows();
 }
 
 void dlg_msg_main::restart_unread_timer() {

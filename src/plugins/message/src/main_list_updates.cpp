@@ -305,14 +305,12 @@ void main_list_updates::push_im_msg(const pushed_chat& message) {
                 if (list_.selected_ == row) list_.selected_ = nullptr;
             }
         }
-        list_.take_out(row);
     }
-    list_.rows_.push_back(row);
+    list_.place_row(row);
     if (data && data->recent_chat_mgr)
         data->recent_chat_mgr->update_session(row->id().c_str(), message.sender.c_str(), message.last_text.c_str(),
                                               kind_chat, sub_kind, message.time, message.unread, was_pinned ? 1 : 0,
                                               message.parse ? 1 : 0);
-    list_.sort_rows();
     list_.restart_unread_timer();
     if (open_after)
         with_plugin<talkpane::talkpane_interface>(kx::module_ids::talkpane, [&](talkpane::talkpane_interface& chat) {
@@ -354,7 +352,6 @@ void main_list_updates::push_msg(msg_item_info& record) {
         auto* selected = tree ? dynamic_cast<tree_msg_item*>(tree->GetItemAt(tree->GetCurSel())) : nullptr;
         if (row->kind() == kind_type && row == selected) record.unread = 0;
         update_row(row, record.last_text, record.unread, 0, false, record.parse, record.time, record.sender);
-        list_.take_out(row);
         if (record.category == category_notice && services().icons)
             services().icons->download(record.id.c_str(), record.icon_url.c_str());
     } else {
@@ -362,7 +359,7 @@ void main_list_updates::push_msg(msg_item_info& record) {
         row = list_.add_item(record, true);
         if (!row) return;
     }
-    list_.rows_.push_back(row);
+    list_.place_row(row);
     kx::statebank_wrapper* data = services().global_data;
     if (data && data->recent_chat_mgr)
         data->recent_chat_mgr->update_session(record.id.c_str(), record.sender.c_str(), record.last_text.c_str(),
@@ -439,7 +436,7 @@ void main_list_updates::on_biz_notify(const std::wstring& type_code, bool event_
     info.category = category_notice;
     list_.GetNameAndIcon(info.kind, info.sub_kind, info.id, info.name, info.picture);
     push_msg(info);
-    list_.sort_rows();
+    list_.keep_order();
     list_.restart_unread_timer();
 }
 
@@ -495,7 +492,7 @@ void main_list_updates::CheckTypePosition() {
     }
     shows->release();
     if (!whole) return;
-    list_.sort_rows();
+    list_.keep_order();
     list_.restart_unread_timer();
 }
 
@@ -636,6 +633,8 @@ void main_list_updates::on_session_update(intptr_t value) {
             if (group_row && notices->GetTypeOfGroup(group_code.c_str(), &unread, &latest) && latest) {
                 update_row(group_row, removed_name + L"\uFF1A" + kx::istr_text(latest->latestContent), unread, 0,
                            false, false, latest->sendTime, group_row->sender());
+                // Its time may now lie behind rows below it: the next push sorts the list.
+                list_.rows_in_order_ = false;
             } else if (group_row) {
                 if (data && data->recent_chat_mgr)
                     data->recent_chat_mgr->remove_session(group_code.c_str(), group_row->kind(), group_row->sub_kind());

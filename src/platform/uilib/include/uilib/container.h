@@ -153,6 +153,10 @@ protected:
     // the last layout of this rectangle; false when a full layout is needed. A container that
     // places only the rows in view answers false: its layout is already that cheap.
     virtual bool ShiftScrolledChildren();
+    // Whether the layout puts the flow children one below the other in their order, each at its
+    // own height: then children only moved among themselves (SetItemIndex) since the last layout
+    // of a container shifting kept children are placed again alone, in the span they held.
+    virtual bool PlacesInColumn() const { return false; }
     void PaintScrollBars(QPainter& painter);
     // Adds a run of controls at `index` in one step: the children after it move once, not once
     // per control (a page of rows put in at the top of a long view). All or nothing: false, and
@@ -176,6 +180,9 @@ private:
     friend struct detail::plain_paint;
     int ChildIndex(CControlUI* control) const;
     bool Holds(const CControlUI* control) const;
+    // Places again only the children of the places the moves since the last layout touched;
+    // false when a full layout is needed.
+    bool PlaceMovedChildren();
     struct Scroll;
     std::unique_ptr<Scroll> m_scroll;
     // Presses and drags on the bars; true when the event was theirs.
@@ -189,6 +196,9 @@ class UILIB_API CVerticalLayoutUI : public CContainerUI {
 public:
     LPCTSTR GetClass() const override;
     void SetPos(RECT rc) override;
+
+protected:
+    bool PlacesInColumn() const override { return true; }
 };
 
 // The same from left to right.

@@ -99,6 +99,10 @@ public:
     bool AddAt(CControlUI* control, int index) override;
     bool Remove(CControlUI* control) override;
     void RemoveAll() override;
+    // Moves row `control` to row `index`: only the rows between the two places shift by one and
+    // are renumbered; the selected row stays selected. False for no such row or place, or with a
+    // row source.
+    bool SetItemIndex(CControlUI* control, int index) override;
 
     int GetCurSel() const { return m_iCurSel; }
     // Selects row `index` (unselecting the previous one), scrolls it into view, optionally

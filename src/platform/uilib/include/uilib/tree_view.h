@@ -99,6 +99,9 @@ public:
     // Inserts a top-level `node` (with its subtree) at flat row `index`; answers the index, or -1.
     int AddAt(CTreeNodeUI* node, int index);
     bool Remove(CControlUI* control) override;
+    // Moves a top-level node without children to flat row `index`, between two subtrees; false for
+    // any other node or a place inside a subtree.
+    bool SetItemIndex(CControlUI* control, int index) override;
 
     // Expands or collapses `node` (every top-level node when null).
     void SetItemExpand(bool expand, CTreeNodeUI* node = nullptr);

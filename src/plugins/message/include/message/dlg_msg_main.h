@@ -72,6 +72,11 @@ public:
     void on_session_list_empty();
     // Pinned rows first, then newest first; rows of equal rank keep their order.
     void sort_rows();
+    // Puts one row (new, or its time changed) at its place among the others, which are in
+    // order: behind the rows of its rank, as sort_rows would. Only that row moves.
+    void place_row(tree_msg_item* row);
+    // Sorts the list when a row's time changed without its place since the last sort.
+    void keep_order();
     // Counts the unread total once the current burst of changes is over.
     void restart_unread_timer();
 
@@ -107,6 +112,8 @@ private:
     dlg_msg_contain* container_;
     UiLib::CTreeViewUI* tree_ = nullptr;
     std::vector<tree_msg_item*> rows_;
+    // False while a row's time changed without its place (place_row then sorts the list).
+    bool rows_in_order_ = true;
     int fixed_rows_ = 0;
     tree_msg_item* selected_ = nullptr;
     std::map<std::wstring, int64_t> removal_times_;
