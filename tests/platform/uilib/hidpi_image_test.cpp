@@ -1,7 +1,7 @@
 // Images and texts at 200 % (QT_SCALE_FACTOR=2, set before the application object exists): a
 // PNG's "@2x" twin is drawn at its own resolution, an SVG is rendered at the device size, a
 // label's kept line draws what the painter draws, an edit's selection is drawn under its text, the
-// mouse selects an edit's characters under it.
+// mouse selects an edit's characters under it, a combo draws its drop arrow.
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -9,6 +9,7 @@
 #include <fstream>
 #include <uitest/ui_driver.h>
 
+#include "combo_arrow_check.h"
 #include "edit_selection_check.h"
 #include "image_pixels_check.h"
 #include "kept_line_check.h"
@@ -107,4 +108,9 @@ TEST_F(HiDpiImages, AnEditsSelectionIsDrawnUnderItsTextAtTwiceTheScale) {
 TEST_F(HiDpiImages, TheMousePlacesAnEditsCaretAndSelectsAtTwiceTheScale) {
     ASSERT_TRUE(scaled);
     expect_edit_mouse_selection();
+}
+
+TEST_F(HiDpiImages, AComboShowsItsDrawnDropArrowAtTwiceTheScale) {
+    ASSERT_TRUE(scaled);
+    expect_combo_arrow_drawn();
 }
