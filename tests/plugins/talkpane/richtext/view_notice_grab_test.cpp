@@ -1,10 +1,14 @@
-// Notice lines the live view builds, drawn at the scale this program runs at (GRAB_SCALE: 1 or
+// Notice lines and time separators the live view builds, drawn at the scale this program runs at (GRAB_SCALE: 1 or
 // 2, through QT_SCALE_FACTOR before the application object exists).
 #include <QColor>
 #include <QImage>
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <string>
 #include <uitest/ui_driver.h>
+#include <utility>
+#include <vector>
 
 #include "chat_view_fixture.h"
 #include "grab_checks.h"
@@ -38,6 +42,18 @@ protected:
         CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
         layout();
     }
+    // The separators ("T") and message ids in the view's order, without the other rows.
+    std::wstring messages_and_separators() {
+        const std::wstring all = rows();
+        std::wstring out;
+        for (size_t at = 0; at < all.size();) {
+            const size_t end = all.find(L' ', at);
+            const std::wstring name = all.substr(at, end - at);
+            if (name != L"-") out += name + L" ";
+            at = end + 1;
+        }
+        return out;
+    }
     QImage grab(const char* name) {
         window->ShowWindow();
         layout();
@@ -64,4 +80,35 @@ TEST_F(NoticeGrab, ARecallLineShowsItsWordsWithoutACheck) {
     const RECT pill{left, pos.top, left + line->PillWidth(), pos.bottom};
     EXPECT_GT(grab_checks::ink(image, pill, kScale), 150) << "the words";
     EXPECT_EQ(green_pixels(image, pill), 0) << "no check icon";
+}
+
+// A page of history puts one separator a minute, whichever order its messages come in, as the
+// live view does for messages coming in time order; each separator shows its time.
+TEST_F(NoticeGrab, AHistoryPageSeparatesItsMessagesAsTheLiveViewDoes) {
+    using page = std::vector<std::pair<const wchar_t*, uint64_t>>;
+    const struct {
+        const char* what;
+        page messages;  // id and seconds after the view's base time, in the order they come
+        std::wstring rows;
+    } cases[] = {
+        {"one minute, newest first", {{L"c", 30}, {L"b", 20}, {L"a", 10}}, L"T a b c "},
+        {"one minute, oldest first", {{L"a", 10}, {L"b", 20}, {L"c", 30}}, L"T a b c "},
+        {"a minute and a half, newest first", {{L"c", 90}, {L"b", 50}, {L"a", 0}}, L"T a b T c "},
+        {"minutes apart, newest first", {{L"c", 400}, {L"b", 200}, {L"a", 0}}, L"T a T b T c "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        chat->ClearView();
+        for (const auto& [id, after] : c.messages)
+            ASSERT_TRUE(insert(text_from(id, L"7", base_ + after), false, true));
+        EXPECT_EQ(messages_and_separators(), c.rows);
+        const QImage image = grab("separators");
+        int separators = 0;
+        for (int i = 0; i < chat->GetCount(); ++i)
+            if (auto* separator = dynamic_cast<CTimeItem*>(chat->GetItemAt(i))) {
+                ++separators;
+                EXPECT_GT(grab_checks::ink(image, separator->TimeRect(), kScale), 30) << "its time is drawn";
+            }
+        EXPECT_EQ(separators, static_cast<int>(std::count(c.rows.begin(), c.rows.end(), L'T')));
+    }
 }
