@@ -44,6 +44,7 @@
 #include "peers/loopback/rpc_service.h"
 #include "peers/loopback/stored_groups.h"
 #include "peers/loopback/user_account_service.h"
+#include "peers/loopback/workdesk_page.h"
 #include "callpad/relay_setting.h"
 #include "relay_server.h"
 #include "rtmp_server.h"
@@ -412,6 +413,7 @@ int main(int argc, char** argv) {
     if (options.http_port) {
         meeting_pages.emplace(http, [store](const std::string& token) { grant_meeting_page(*store, token); });
         offer_meeting_pages(*store, *meeting_pages);
+        offer_address(*store, "qel_workdesk_url", peers::loopback::serve_workdesk_page(http));
     }
 
     if (!options.keys_file.empty())
