@@ -44,6 +44,7 @@
 #include "peers/loopback/rpc_service.h"
 #include "peers/loopback/stored_groups.h"
 #include "peers/loopback/user_account_service.h"
+#include "peers/loopback/workdesk_page.h"
 #include "callpad/relay_setting.h"
 #include "relay_server.h"
 #include "rtmp_server.h"
@@ -415,6 +416,7 @@ int main(int argc, char** argv) {
             grant_meeting_page(*store, token, functions);
         });
         offer_meeting_pages(*store, *meeting_pages);
+        offer_address(*store, "qel_workdesk_url", peers::loopback::serve_workdesk_page(http));
     }
 
     if (!options.keys_file.empty())

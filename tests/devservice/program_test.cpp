@@ -255,6 +255,27 @@ TEST_F(ProgramTest, SeedingWithTheHTTPSideGivesEachMemberADrawnAvatarAndOffersTh
     EXPECT_EQ(service.stop(), 0);
 }
 
+// With its HTTP side the program offers a work-desk page for the discovery tab (the client puts the
+// enterprise's id in the address), a Chinese page that says what it is.
+TEST_F(ProgramTest, TheHTTPSideOffersAWorkDeskPage) {
+    ServiceProcess service(run({"--seed", "--http-port", "0"}));
+    ASSERT_TRUE(service.ready()) << service.output() << service.log();
+    const std::uint16_t http = service.port("http-port");
+    const std::string base = "http://127.0.0.1:" + std::to_string(http);
+    std::string error;
+    const auto store = loopback::ServiceStore::open((data() / "devservice.db").string(), error);
+    ASSERT_TRUE(store) << error;
+    std::string offered;
+    for (const auto& config : store->list<loopback::config_rpc::ConfigInfo>("config"))
+        if (config.urlType == "qel_workdesk_url") offered = config.url;
+    EXPECT_EQ(offered, base + "/workdesk.html?entId=#ENTERID");
+    const HttpAnswer page = http_exchange(http, "GET", "/workdesk.html?entId=1001");
+    ASSERT_EQ(page.status, 200);
+    EXPECT_NE(page.body.find("<title>\xE5\xB7\xA5\xE4\xBD\x9C\xE5\x8F\xB0</title>"), std::string::npos)
+        << "titled 工作台: " << page.body;
+    EXPECT_EQ(service.stop(), 0);
+}
+
 // With its HTTP side the program serves the conference plug-in's camera directory, named in the
 // client's settings, to the tokens of its own accounts only.
 TEST_F(ProgramTest, TheCameraDirectoryIsNamedInTheClientSettingsAndAnswersTheAccountsTokens) {

@@ -58,6 +58,20 @@ std::pair<int, int> inked_rows(const QImage& image, const UiLib::RECT& rc, int s
     return rows;
 }
 
+std::pair<int, int> inked_columns(const QImage& image, const UiLib::RECT& rc, int scale) {
+    const QRgb background = image.pixel(rc.left * scale, rc.top * scale);
+    std::pair<int, int> columns{-1, -1};
+    for (int x = rc.left * scale; x < rc.right * scale; ++x) {
+        bool inked = false;
+        for (int y = rc.top * scale; y < rc.bottom * scale && !inked; ++y)
+            inked = image.pixel(x, y) != background;
+        if (!inked) continue;
+        if (columns.first < 0) columns.first = x;
+        columns.second = x;
+    }
+    return columns;
+}
+
 double saturation(const QImage& image, const UiLib::RECT& rc, int scale) {
     double sum = 0;
     int count = 0;

@@ -21,6 +21,9 @@ int ink(const QImage& image, const UiLib::RECT& rc, int scale);
 // {-1, -1} when it has none.
 std::pair<int, int> inked_rows(const QImage& image, const UiLib::RECT& rc, int scale);
 
+// The first and last device columns with ink within a control, as `inked_rows`.
+std::pair<int, int> inked_columns(const QImage& image, const UiLib::RECT& rc, int scale);
+
 // The mean HSV saturation of a control's pixels.
 double saturation(const QImage& image, const UiLib::RECT& rc, int scale);
 

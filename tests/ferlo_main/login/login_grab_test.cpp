@@ -147,6 +147,30 @@ TEST_F(LoginGrab, AFreshProfileShowsTheAccountPictureAndBothTipsCentred) {
     close_window(window);
 }
 
+// The remember-password box and its words read as one: the words start a few pixels right of
+// the box, not across the option's width.
+TEST_F(LoginGrab, TheRememberPasswordWordsStandNextToTheirBox) {
+    ASSERT_TRUE(scaled);
+    dlg_login* window = open_window();
+    ASSERT_NE(window, nullptr);
+    const int scale = GRAB_SCALE;
+    const QImage grab = uitest::grab(*window).convertToFormat(QImage::Format_ARGB32);
+    if (const char* folder = std::getenv("MIRVO_KEEP_GRABS"))
+        grab.save(QString::fromLocal8Bit(folder) + QStringLiteral("/login_remember_%1x.png").arg(scale),
+                  "PNG");
+    const UiLib::RECT option = window->GetPaintManager().FindControl(L"opt_remember")->GetPos();
+    constexpr int kBox = 16;  // the check picture's width
+    EXPECT_GT(ink(grab, UiLib::RECT{option.left, option.top, option.left + kBox, option.bottom}, scale),
+              20 * scale)
+        << "the box";
+    const auto [first, last] = grab_checks::inked_columns(
+        grab, UiLib::RECT{option.left + kBox + 1, option.top, option.right, option.bottom}, scale);
+    ASSERT_GE(first, 0) << "the words are drawn";
+    EXPECT_LE(first - (option.left + kBox) * scale, 8 * scale) << "the words start within 8 px of the box";
+    EXPECT_LT(last, option.right * scale) << "and end inside the option";
+    close_window(window);
+}
+
 TEST_F(LoginGrab, VerificationPageDrawsItsErrorLookIconsAndChineseTexts) {
     ASSERT_TRUE(scaled);
     dlg_login* window = open_window();

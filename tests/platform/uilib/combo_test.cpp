@@ -7,6 +7,7 @@
 #include <uitest/ui_driver.h>
 
 #include "button_box.h"
+#include "combo_arrow_check.h"
 #include "skin_window.h"
 
 using namespace UiLib;
@@ -220,4 +221,8 @@ TEST_F(ComboTest, TheEstimatedWidthFollowsTheShownTextAndArrow) {
     combo->SetArrowOffset(POINT{10, 8});
     EXPECT_EQ(combo->EstimateSize(SIZE{0, 0}).cx, wide + 10);
     EXPECT_EQ(combo->EstimateSize(SIZE{300, 24}).cx, 120) << "a layout keeps the fixed width";
+}
+
+TEST_F(ComboTest, AComboWithoutArrowImageShowsADrawnDropArrow) {
+    expect_combo_arrow_drawn();
 }

@@ -210,3 +210,7 @@ using EditPaintTest = UiTest;
 TEST_F(EditPaintTest, TheSelectionIsDrawnUnderItsText) {
     expect_edit_selection_drawn();
 }
+
+TEST_F(EditPaintTest, TheMousePlacesTheCaretAndSelects) {
+    expect_edit_mouse_selection();
+}

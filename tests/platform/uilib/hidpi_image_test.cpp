@@ -1,6 +1,7 @@
 // Images and texts at 200 % (QT_SCALE_FACTOR=2, set before the application object exists): a
 // PNG's "@2x" twin is drawn at its own resolution, an SVG is rendered at the device size, a
-// label's kept line draws what the painter draws, an edit's selection is drawn under its text.
+// label's kept line draws what the painter draws, an edit's selection is drawn under its text, the
+// mouse selects an edit's characters under it, a combo draws its drop arrow.
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <uitest/ui_driver.h>
 
+#include "combo_arrow_check.h"
 #include "edit_selection_check.h"
 #include "image_pixels_check.h"
 #include "kept_line_check.h"
@@ -101,4 +103,14 @@ TEST_F(HiDpiImages, AMarkupLabelShowsEachChangeAtTwiceTheScale) {
 TEST_F(HiDpiImages, AnEditsSelectionIsDrawnUnderItsTextAtTwiceTheScale) {
     ASSERT_TRUE(scaled);
     expect_edit_selection_drawn();
+}
+
+TEST_F(HiDpiImages, TheMousePlacesAnEditsCaretAndSelectsAtTwiceTheScale) {
+    ASSERT_TRUE(scaled);
+    expect_edit_mouse_selection();
+}
+
+TEST_F(HiDpiImages, AComboShowsItsDrawnDropArrowAtTwiceTheScale) {
+    ASSERT_TRUE(scaled);
+    expect_combo_arrow_drawn();
 }

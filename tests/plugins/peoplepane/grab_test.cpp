@@ -66,6 +66,44 @@ TEST_F(PeoplepaneTest, TheFriendsTreeShowsNamesBadgesAndGreyOfflineFaces) {
     EXPECT_EQ(blue(L"linkman_opt2"), 0) << "群组";
 }
 
+// A row without a signature has its name in the middle of the face beside it, not at its top.
+TEST_F(PeoplepaneTest, ARowWithoutASignatureCentresItsNameOnTheFace) {
+    ASSERT_TRUE(scaled);
+    rebuild_tree();
+    // 杨磊 clears his signature; the row reads his record again.
+    qel::glb::iuser_info* record = data().user_lst_mgr->find_user(10006, false, false);
+    ASSERT_NE(record, nullptr);
+    struct kept_signature {
+        qel::glb::iuser_info* record;
+        std::wstring text;
+        ~kept_signature() { record->signature->assign(text.c_str()); }
+    } kept{record, record->signature->c_str()};
+    record->signature->assign(L"");
+    auto* cleared = plugin().panel()->buddy_page()->row_of(10006);
+    ASSERT_NE(cleared, nullptr);
+    cleared->refresh_row(qel::peoplepane::row_friend, 10006);
+    UiLib::CWindowWnd* window = UiLib::CWindowWnd::FromHandle(host().window_handle());
+    ASSERT_NE(window, nullptr);
+    window->ShowWindow(true, false);
+    host().layout();
+    const QImage grab = uitest::grab(*window).convertToFormat(QImage::Format_ARGB32);
+    if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
+        grab.save(QString::fromLocal8Bit(keep) + QStringLiteral("/friends_names_%1x.png").arg(kScale), "PNG");
+    int bare = 0;
+    for (int i = 0; i < buddy_tree()->GetCount(); ++i) {
+        auto* row = dynamic_cast<qel::peoplepane::tree_buddy_item*>(buddy_tree()->GetItemAt(i));
+        if (!row || !row->find_control(L"btnUserPic") || !row->shown_note().empty()) continue;
+        ++bare;
+        SCOPED_TRACE(QString::fromStdWString(row->shown_name()).toStdString());
+        const UiLib::RECT face = row->find_control(L"btnUserPic")->GetPos();
+        const auto [first, last] =
+            grab_checks::inked_rows(grab, row->find_control(L"name")->GetPos(), kScale);
+        ASSERT_GE(first, 0) << "the name is drawn";
+        EXPECT_NEAR((first + last + 1) / 2.0 / kScale, (face.top + face.bottom) / 2.0, 3.0);
+    }
+    EXPECT_GT(bare, 0) << "rows without a signature";
+}
+
 }  // namespace
 }  // namespace people_test
 

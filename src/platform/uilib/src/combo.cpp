@@ -18,6 +18,15 @@ namespace {
 constexpr DWORD kDropBackground = 0xFFFFFFFF;
 constexpr DWORD kDropBorder = 0xFFA0A0A0;
 
+// The drop arrow drawn where the skin gives no arrow image: a chevron this wide (half as high),
+// its right end kDrawnArrowMargin inside the combo; the text stops kDrawnArrowRoom short of the
+// combo's right edge so that it never runs under it. The arrow adds nothing to the estimated
+// width: an empty combo without a width of its own estimates none and fills its place.
+constexpr int kDrawnArrowWidth = 8;
+constexpr int kDrawnArrowMargin = 8;
+constexpr int kDrawnArrowRoom = kDrawnArrowWidth + kDrawnArrowMargin + 4;
+constexpr DWORD kDrawnArrowColor = 0xFF718096;
+
 // The drop-down's root: holds the combo's rows while they are shown and gives them back
 // without deleting them.
 class RowsHolder : public CVerticalLayoutUI {
@@ -301,8 +310,10 @@ void CComboUI::PaintStatusImage(QPainter& painter) {
 }
 
 void CComboUI::PaintText(QPainter& painter) {
+    const int rightRoom = m_sArrowImage.IsEmpty() ? std::max<int>(m_rcTextPadding.right, kDrawnArrowRoom)
+                                                  : m_rcTextPadding.right;
     const RECT area{m_rcItem.left + m_rcTextPadding.left, m_rcItem.top + m_rcTextPadding.top,
-                    m_rcItem.right - m_rcTextPadding.right, m_rcItem.bottom - m_rcTextPadding.bottom};
+                    m_rcItem.right - rightRoom, m_rcItem.bottom - m_rcTextPadding.bottom};
     const int textWidth = TextWidth();
     if (!GetText().IsEmpty()) {
         painter.save();
@@ -313,6 +324,7 @@ void CComboUI::PaintText(QPainter& painter) {
         painter.restore();
     }
     if (m_sArrowImage.IsEmpty()) {
+        PaintDrawnArrow(painter);
         return;
     }
     detail::ImageDesc arrow = detail::parse_image(m_sArrowImage.GetData());
@@ -328,6 +340,23 @@ void CComboUI::PaintText(QPainter& painter) {
         arrow.has_dest = true;
     }
     detail::draw_image(painter, m_rcItem, arrow);
+}
+
+void CComboUI::PaintDrawnArrow(QPainter& painter) {
+    const double right = m_rcItem.right - kDrawnArrowMargin;
+    const double left = right - kDrawnArrowWidth;
+    const double middle = (m_rcItem.top + m_rcItem.bottom) / 2.0;
+    const double half = kDrawnArrowWidth / 4.0;
+    const bool smooth = painter.testRenderHint(QPainter::Antialiasing);
+    const QPen pen = painter.pen();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(
+        QPen(detail::to_qcolor(kDrawnArrowColor), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const QPointF chevron[] = {
+        {left, middle - half}, {(left + right) / 2, middle + half}, {right, middle - half}};
+    painter.drawPolyline(chevron, 3);
+    painter.setPen(pen);
+    painter.setRenderHint(QPainter::Antialiasing, smooth);
 }
 
 void CComboUI::PaintChildren(QPainter&, const RECT&) {}

@@ -81,6 +81,29 @@ int CEditUI::CaretX(int shownIndex) const {
            metrics.horizontalAdvance(detail::to_qstring(ShownText().Left(shownIndex).str()));
 }
 
+// The character boundary nearest to client x. Advances grow with the index, so the boundary is
+// found by halves: a field may hold a long paste.
+int CEditUI::CaretIndexAt(int x) const {
+    if (!m_pManager) {
+        return m_iCaret;
+    }
+    int low = 0;
+    int high = m_sText.GetLength();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (CaretX(middle) < x) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    // `low` is the first boundary at or right of x; the one before may be nearer.
+    if (low > 0 && x - CaretX(low - 1) < CaretX(low) - x) {
+        return low - 1;
+    }
+    return low;
+}
+
 bool CEditUI::GetCaretRect(RECT& rc) {
     if (!m_pManager) {
         return false;
@@ -101,6 +124,12 @@ void CEditUI::DoEvent(TEventUI& event) {
         }
     } else if (IsEnabled() && event.Type == UIEVENT_KEYDOWN) {
         OnKey(event.chKey, event.wKeyState);
+    } else if (IsEnabled() && event.Type == UIEVENT_BUTTONDOWN && m_sComposition.IsEmpty()) {
+        // Shift extends from where the caret was, as in every desktop field.
+        MoveCaret(CaretIndexAt(event.ptMouse.x), (event.wKeyState & MK_SHIFT) != 0);
+    } else if (IsEnabled() && event.Type == UIEVENT_MOUSEMOVE && (event.wKeyState & MK_LBUTTON) &&
+               m_sComposition.IsEmpty()) {
+        MoveCaret(CaretIndexAt(event.ptMouse.x), true);
     } else {
         if (event.Type == UIEVENT_KILLFOCUS) {
             m_sComposition.Empty();

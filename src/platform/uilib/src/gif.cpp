@@ -9,6 +9,7 @@
 #include "attributes.h"
 #include "log_line.h"
 #include "render.h"
+#include "uilib/image_bound.h"
 #include "uilib/paint_manager.h"
 
 namespace UiLib {
@@ -33,7 +34,7 @@ std::shared_ptr<const GifFrameSet> decode(const std::wstring& file) {
     frames->size = SIZE{size.width(), size.height()};
     qsizetype bytes = 0;
     while (static_cast<int>(frames->images.size()) < kMaxFrames) {
-        QImage image = reader.read();
+        QImage image = ReadBoundedImage(reader, kToolkitImageBound);
         if (image.isNull()) {
             break;
         }

@@ -15,6 +15,7 @@
 #include "render.h"
 #include "resource_files.h"
 #include "text_files.h"
+#include "uilib/image_bound.h"
 #include "uilib/paint_manager.h"
 
 namespace UiLib::detail {
@@ -75,15 +76,20 @@ Cache& cache() {
 
 // Read as the format the name says first: asked without a format, the toolkit loads every image
 // format plug-in to ask each whether it reads the file, which the first image of a run pays for. A
-// file whose content is not what its name says still goes through the full detection.
+// file whose content is not what its name says still goes through the full detection. Either
+// way within the toolkit's bound, before any pixel is allocated.
 bool read_image(const QString& path, QImage& image) {
     const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
     if (!suffix.isEmpty()) {
         QImageReader named(path, suffix);
         named.setAutoDetectImageFormat(false);
-        if (named.read(&image)) return true;
+        image = ReadBoundedImage(named, kToolkitImageBound);
+        if (!image.isNull()) return true;
     }
-    return image.load(path);
+    QImageReader detected(path);
+    detected.setDecideFormatFromContent(true);
+    image = ReadBoundedImage(detected, kToolkitImageBound);
+    return !image.isNull();
 }
 
 constexpr size_t kMaxKeptFiles = 4096;
@@ -240,7 +246,7 @@ bool is_vector_image(const std::wstring& name) {
 }
 
 QImage render_vector_image(const std::wstring& name, QSize size) {
-    if (size.isEmpty() || size.width() > 16384 || size.height() > 16384) return QImage();
+    if (!kToolkitImageBound.Admits(size)) return QImage();
     Cache& c = cache();
     const std::wstring key = name + L"|" + std::to_wstring(size.width()) + L"x" + std::to_wstring(size.height());
     {

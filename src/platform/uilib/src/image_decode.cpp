@@ -4,19 +4,15 @@
 #include <QImageReader>
 #include <QImageWriter>
 
-#include "uilib/clipboard.h"
+#include "uilib/image_bound.h"
 
 namespace UiLib::detail {
 
 namespace {
 
 bool decode_from(QImageReader& reader, QImage& out) {
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kMaxClipboardImageSide || size.height() > kMaxClipboardImageSide ||
-        int64_t{size.width()} * size.height() > kMaxClipboardImagePixels) {
-        return false;
-    }
-    return reader.read(&out) && !out.isNull();
+    out = ReadBoundedImage(reader, kToolkitImageBound);
+    return !out.isNull();
 }
 
 }  // namespace

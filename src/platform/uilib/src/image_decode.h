@@ -5,7 +5,7 @@
 #include <string>
 
 // Pictures from outside data: decoded only when their header announces a size within the
-// clipboard bounds, so that a forged header sets no allocation.
+// toolkit's image bound, so that a forged header sets no allocation.
 namespace UiLib::detail {
 
 bool decode_bounded(const QByteArray& bytes, QImage& out);

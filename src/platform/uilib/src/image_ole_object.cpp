@@ -10,6 +10,7 @@ namespace UiLib {
 
 struct CImageOleObject::Impl {
     QImage still;
+    QSize shown;  // invalid: the picture's own size
     // Only for a picture with more than one frame: the toolkit's shared frames (bounded, no
     // zero-delay frame) and the timer stepping them.
     CGifFrames frames;
@@ -44,12 +45,28 @@ std::shared_ptr<CImageOleObject> CImageOleObject::Load(const std::wstring& path,
 }
 
 SIZE CImageOleObject::GetExtent() const {
+    const QSize shown = m_impl->shown.isValid() ? m_impl->shown : m_impl->still.size();
+    return SIZE{shown.width(), shown.height()};
+}
+
+SIZE CImageOleObject::GetImageSize() const {
     return SIZE{m_impl->still.width(), m_impl->still.height()};
 }
 
+void CImageOleObject::FitWithin(SIZE largest) {
+    const QSize own = m_impl->still.size();
+    const QSize bound(largest.cx > 0 ? largest.cx : own.width(), largest.cy > 0 ? largest.cy : own.height());
+    m_impl->shown =
+        own.boundedTo(bound) == own ? own : own.scaled(bound, Qt::KeepAspectRatio).expandedTo({1, 1});
+}
+
 void CImageOleObject::Draw(QPainter& painter, const RECT& bounds) {
+    // A fitted picture is drawn smaller than its pixels: filtered, not picked.
+    const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     if (m_impl->frames.IsEmpty() || !m_impl->frames.Draw(painter, bounds))
         painter.drawImage(detail::to_qrect(bounds), m_impl->still);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }
 
 }  // namespace UiLib

@@ -226,8 +226,9 @@ bool CRichEditUI::IsPaste() const {
            data.HasFormat(CF_DIB) || data.HasFormat(CF_HDROP);
 }
 
-bool CRichEditUI::InsertImage(const std::wstring& path, int id) {
+bool CRichEditUI::InsertImage(const std::wstring& path, int id, SIZE largest) {
     auto image = CImageOleObject::Load(path, id);
+    if (image) image->FitWithin(largest);
     return image && InsertObject(std::move(image));
 }
 

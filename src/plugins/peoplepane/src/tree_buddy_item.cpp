@@ -20,6 +20,15 @@ std::wstring text_of(UiLib::CControlUI* control) {
     return control ? std::wstring(static_cast<const wchar_t*>(control->GetText())) : std::wstring();
 }
 
+// The note under the name; a row without one hides it, and the skin's spacers then centre the
+// name on the face.
+void show_note(const tree_buddy_item& row, const wchar_t* note) {
+    auto* sign = row.find_control(L"sign");
+    if (!sign) return;
+    sign->SetText(note ? note : L"");
+    sign->SetVisible(note && *note);
+}
+
 }  // namespace
 
 std::unique_ptr<tree_buddy_item> tree_buddy_item::create_buddy_row(const tree_item_info& info,
@@ -29,7 +38,7 @@ std::unique_ptr<tree_buddy_item> tree_buddy_item::create_buddy_row(const tree_it
         if (row->find_control(L"btnUserPic"))
             row->set_row_picture(info.picture.c_str(), info.presence, info.device);
         if (auto* name = row->find_control(L"name")) name->SetText(info.name.c_str());
-        if (auto* sign = row->find_control(L"sign")) sign->SetText(info.note.c_str());
+        show_note(*row, info.note.c_str());
     }
     row->use_contact_height();
     return row;
@@ -77,7 +86,7 @@ void tree_buddy_item::refresh_row(int32_t kind, uint32_t user_id) {
     if (data->user_lst_mgr && data->user_lst_mgr->get_user_copy(user_id, &record, true) && record) {
         if (data->common_data_mgr) path = user_face_file(user_id, record->face_url->c_str(), record->sex);
         if (auto* name = find_control(L"name")) name->SetText(record->nickname->c_str());
-        if (auto* sign = find_control(L"sign")) sign->SetText(record->signature->c_str());
+        show_note(*this, record->signature->c_str());
         record->release();
     }
     set_row_picture(path.c_str(), presence, device);

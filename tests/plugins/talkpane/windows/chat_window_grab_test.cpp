@@ -5,9 +5,10 @@
 // sender's face.
 #include <QDir>
 #include <QImage>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <uilib/ole_object.h>
 #include <uilib/paint_manager.h>
 #include <uilib/window_geometry.h>
 #include <uitest/ui_driver.h>
@@ -15,6 +16,8 @@
 #include "chat_window_fixture.h"
 #include "grab_checks.h"
 #include "talkpane/chat_controls.h"
+#include "talkpane/composer_elements.h"
+#include "talkpane/packets.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
 #include "talkpane/richtext/info_card_items.h"
@@ -90,6 +93,75 @@ TEST_F(ChatWindowGrab, ShowsTheChineseNameThePresenceOverlayTheWatermarkAndTheIn
     if (scale == 2) {
         EXPECT_GT(grab_checks::odd_steps(grab, name, scale), 10) << "the name is drawn at 200 %";
     }
+}
+
+// In the input box an emoticon stands at the height of its text, and a picture larger than the
+// box shows whole, scaled down to fit it; the message still carries the picture's own size.
+TEST_F(ChatWindowGrab, TheInputShowsEmoticonsAtTextSizeAndAPictureWithinTheBox) {
+    ASSERT_TRUE(scaled);
+    ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, L"7", 0, L""));
+    UiLib::MoveWindow(window().GetHWND(), 0, 0, 400, 420);
+    auto conversation = frame(0, L"7");
+    ASSERT_NE(conversation, nullptr);
+    CChatEditUI* input = conversation->GetInputEdit();
+    ASSERT_NE(input, nullptr);
+    const QDir folder(QString::fromStdString(std::filesystem::temp_directory_path().string()));
+    // An emoticon's picture as the catalogue's are, and a wide green picture framed in blue.
+    QImage face(72, 72, QImage::Format_ARGB32);
+    face.fill(Qt::red);
+    const QString face_file = folder.filePath(QStringLiteral("grab_face_%1.png").arg(GRAB_SCALE));
+    ASSERT_TRUE(face.save(face_file, "PNG"));
+    QImage picture(1200, 600, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    for (int y = 60; y < 540; ++y)
+        for (int x = 60; x < 1140; ++x) picture.setPixel(x, y, qRgb(0, 200, 0));
+    const QString picture_file = folder.filePath(QStringLiteral("grab_picture_%1.png").arg(GRAB_SCALE));
+    ASSERT_TRUE(picture.save(picture_file, "PNG"));
+    input->SetText(L"好");
+    input->SetSel(input->GetTextLength(), input->GetTextLength());
+    ASSERT_EQ(input->InsertImage(face_file.toStdWString(), 3), 1);
+    ASSERT_EQ(input->InsertImage(picture_file.toStdWString(), -1), 1);
+    window().WindowImplBase::GetPaintManager().UpdateLayout();
+    const QImage grab = uitest::grab(window()).convertToFormat(QImage::Format_ARGB32);
+    const int scale = GRAB_SCALE;
+    if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
+        grab.save(QString::fromLocal8Bit(keep) + QStringLiteral("/chat_input_%1x.png").arg(scale), "PNG");
+
+    UiLib::SIZE face_shown{};
+    UiLib::SIZE picture_shown{};
+    for (long cp = 0; cp < input->GetTextLength(); ++cp) {
+        UiLib::REOBJECT object;
+        if (!input->GetObject(cp, object)) continue;
+        const auto* image = dynamic_cast<const UiLib::CImageOleObject*>(object.poleobj.get());
+        ASSERT_NE(image, nullptr);
+        (image->GetImageId() < 0 ? picture_shown : face_shown) = image->GetExtent();
+    }
+    EXPECT_LE(face_shown.cy, 26) << "an emoticon at the text's height";
+    EXPECT_GE(face_shown.cy, 14);
+    const UiLib::RECT box = input->GetPos();
+    EXPECT_LE(picture_shown.cx, box.right - box.left) << "the picture within the box";
+    EXPECT_LE(picture_shown.cy, box.bottom - box.top);
+    EXPECT_EQ(picture_shown.cx, 2 * picture_shown.cy) << "in its own proportions";
+    const int blue = pixels(grab, box, scale,
+                            [](const QColor& c) { return c.blue() > 200 && c.red() < 60 && c.green() < 60; });
+    const int green = pixels(
+        grab, box, scale, [](const QColor& c) { return c.green() > 150 && c.red() < 60 && c.blue() < 60; });
+    EXPECT_GT(green, 0) << "the picture's middle is shown";
+    EXPECT_GT(blue, green / 10) << "and its frame all round, not cut off";
+
+    auto packet = std::make_shared<qel::talkpane::packet_message>();
+    const long length = input->GetTextLength();
+    ASSERT_TRUE(qel::talkpane::build_message_elements(input, input->GetIRichEditOle(),
+                                                      input->GetTextRange(0, length), length, packet));
+    bool carried = false;
+    for (const auto& element : packet->Elements)
+        if (element.image) {
+            carried = true;
+            EXPECT_EQ(element.image->width, 1200u);
+            EXPECT_EQ(element.image->height, 600u);
+        }
+    EXPECT_TRUE(carried) << "the picture goes with the message";
+    input->SetText(L"");
 }
 
 TEST_F(ChatWindowGrab, AReceivedTextShowsItsBubbleWithTheChineseTextAndTheSendersFace) {

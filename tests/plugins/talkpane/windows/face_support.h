@@ -50,11 +50,16 @@ inline const wchar_t* kButtonSkin =
     L"<Window size=\"200,60\"><HorizontalLayout><Control/>"
     L"<Option name=\"optFace\" width=\"30\" height=\"30\"/></HorizontalLayout></Window>";
 
+// A chat window's toolbar: the button first, at the window's left edge.
+inline const wchar_t* kLeftButtonSkin =
+    L"<Window size=\"600,60\"><HorizontalLayout><Option name=\"optFace\" width=\"30\" height=\"30\"/>"
+    L"<Control/></HorizontalLayout></Window>";
+
 struct OpenPicker {
-    OpenPicker() {
+    explicit OpenPicker(const wchar_t* skin = kButtonSkin, UiLib::POINT at = {800, 10}) : owner(skin) {
         UiLib::SetScreenGeometry(UiLib::RECT{0, 0, 1000, 700}, UiLib::RECT{0, 0, 1000, 700});
         owner.open();
-        owner.MoveWindow(800, 10);
+        owner.MoveWindow(at.x, at.y);
         owner.ShowWindow();
         button = owner.find<UiLib::CControlUI>(L"optFace");
         picker = qel::talkpane::dlg_face::show(
@@ -79,7 +84,7 @@ struct OpenPicker {
         std::wstring path;
     };
     ResourcePathScope skins{QEL_SOURCE_DIR L"/resources/data/skins/"};
-    SkinWindow owner{kButtonSkin};
+    SkinWindow owner;
     UiLib::CControlUI* button = nullptr;
     qel::talkpane::dlg_face* picker = nullptr;
     UiLib::HWND handle = nullptr;

@@ -98,23 +98,32 @@ TEST(FaceCatalogue, DisplayTextFallsBackToUndefine) {
     EXPECT_EQ(face_manager::display_text(3), L"[face]");
 }
 
-TEST(FacePicker, PlacedOverTheButtonInsideTheWorkArea) {
+TEST(FacePicker, PlacedOverTheButtonInsideItsWindowAndTheWorkArea) {
     const UiLib::RECT work{0, 0, 1000, 700};
+    const UiLib::RECT chat{100, 50, 700, 650};
     const UiLib::SIZE size{400, 200};
     const struct {
         const char* name;
         UiLib::RECT button;
+        UiLib::RECT owner;
         UiLib::POINT expected;
     } cases[] = {
-        {"above, centred", {480, 500, 520, 530}, {300, 300}},
-        {"near the top: below", {480, 100, 520, 130}, {300, 130}},
-        {"near the right edge: 5 inside", {960, 500, 990, 530}, {595, 300}},
-        {"near the left edge: 5 inside", {0, 500, 30, 530}, {5, 300}},
-        {"no room below either: above", {480, 204, 520, 496}, {300, 4}},
+        {"above, centred", {480, 500, 520, 530}, work, {300, 300}},
+        {"near the top: below", {480, 100, 520, 130}, work, {300, 130}},
+        {"near the right edge: 5 inside", {960, 500, 990, 530}, work, {595, 300}},
+        {"near the left edge: 5 inside", {0, 500, 30, 530}, work, {5, 300}},
+        {"no room below either: above", {480, 204, 520, 496}, work, {300, 4}},
+        {"near its window's left edge: 5 inside the window", {110, 500, 140, 530}, chat, {105, 300}},
+        {"near its window's right edge: 5 inside the window", {660, 500, 690, 530}, chat, {295, 300}},
+        {"a window narrower than the picker: their left edges meet",
+         {110, 500, 140, 530},
+         {100, 50, 300, 650},
+         {105, 300}},
+        {"the work area comes first", {0, 500, 30, 530}, {-300, 50, 200, 650}, {5, 300}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const UiLib::POINT at = place_face_picker(c.button, size, work);
+        const UiLib::POINT at = place_face_picker(c.button, size, c.owner, work);
         EXPECT_EQ(at.x, c.expected.x);
         EXPECT_EQ(at.y, c.expected.y);
     }
@@ -152,6 +161,18 @@ TEST_F(FacePickerWindow, OpensBelowAButtonNearTheTopAndInsideTheRightEdge) {
     const QRect placed = open.picker->GetWidget()->geometry();
     EXPECT_EQ(placed.top(), button.y) << "below the button";
     EXPECT_EQ(placed.right() + 1, 1000 - 5) << "5 pixels inside the right edge";
+}
+
+// The chat window's emoticon button sits at the left of its toolbar: the picker opens over the
+// chat window, not hanging out of its left edge.
+TEST_F(FacePickerWindow, OpensInsideTheChatWindowFromAButtonAtItsLeftEdge) {
+    face_test::OpenPicker open(face_test::kLeftButtonSkin, UiLib::POINT{200, 400});
+    ASSERT_NE(open.picker, nullptr);
+    const QRect owner = open.owner.GetWidget()->geometry();
+    const QRect placed = open.picker->GetWidget()->geometry();
+    EXPECT_GE(placed.left(), owner.left()) << "not out of the window's left edge";
+    EXPECT_LE(placed.right(), owner.right());
+    EXPECT_EQ(placed.bottom() + 1, owner.top() + open.button->GetPos().top) << "above the button";
 }
 
 TEST_F(FacePickerWindow, GridDrawsTheFirst98Emoticons) {

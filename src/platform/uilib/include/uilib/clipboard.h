@@ -26,10 +26,6 @@ struct ClipboardImage {
     std::string png;
 };
 
-// Bounds of a picture decoded from outside data; a larger one is refused before decoding.
-inline constexpr int kMaxClipboardImageSide = 16384;
-inline constexpr int64_t kMaxClipboardImagePixels = 32LL * 1024 * 1024;
-
 // The id of a named format ("HTML Format", or a name of the caller's own): the same name gives
 // the same id (from 0xC000 up); null or empty gives 0.
 UILIB_API UINT RegisterClipboardFormat(LPCTSTR name);

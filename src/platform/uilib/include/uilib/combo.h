@@ -55,6 +55,7 @@ protected:
 
 private:
     friend class ComboDropWindow;
+    void PaintDrawnArrow(QPainter& painter);
     // The drop-down ended: the rows come back to the combo.
     void TakeBackRows();
     int TextWidth() const;

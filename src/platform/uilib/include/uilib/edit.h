@@ -64,6 +64,7 @@ private:
     void CopySelection();
     void ChangeText(std::wstring text, int caret);
     int CaretX(int shownIndex) const;
+    int CaretIndexAt(int x) const;
     // What is shown: the text (or its mask) with the composition at the caret.
     CDuiString ShownText() const;
     int ShownCaret() const;

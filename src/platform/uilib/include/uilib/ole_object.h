@@ -55,12 +55,17 @@ inline constexpr GUID CLSID_ImageOleObject{
 // negative id). An animated GIF plays while the object lives.
 class UILIB_API CImageOleObject : public COleObject {
 public:
-    // Null when the file does not decode as a picture within the clipboard bounds.
+    // Null when the file does not decode as a picture within the toolkit's image bound.
     static std::shared_ptr<CImageOleObject> Load(const std::wstring& path, int id);
     ~CImageOleObject() override;
 
     GUID GetUserClassID() const override { return CLSID_ImageOleObject; }
+    // The size shown: the picture's own, or the one it was fitted to.
     SIZE GetExtent() const override;
+    SIZE GetImageSize() const;
+    // Shows the picture no larger than `largest` (a side of 0 or less: unbounded), in its own
+    // proportions; a smaller picture keeps its size.
+    void FitWithin(SIZE largest);
     void Draw(QPainter& painter, const RECT& bounds) override;
 
     int GetImageId() const { return m_id; }

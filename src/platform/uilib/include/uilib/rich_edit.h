@@ -126,9 +126,10 @@ public:
     // Whether Paste would insert anything.
     bool IsPaste() const;
 
-    // A picture from a file with an id; false (nothing inserted) when the file does not decode
-    // as a picture.
-    bool InsertImage(const std::wstring& path, int id);
+    // A picture from a file with an id, shown no larger than `largest` when given (see
+    // CImageOleObject::FitWithin); false (nothing inserted) when the file does not decode as a
+    // picture.
+    bool InsertImage(const std::wstring& path, int id, SIZE largest = {});
 
     IRichEditOle* GetIRichEditOle() { return this; }
     long GetObjectCount() const override;

@@ -63,10 +63,14 @@ std::wstring make_watermark_text(const std::wstring& name, const std::wstring& u
 class CChatEditUI : public UiLib::CRichEditUI {
 public:
     ~CChatEditUI() override;
-    // 0 when nothing was inserted.
+    // 0 when nothing was inserted. An emoticon (id 0 or more) stands at the height of the box's
+    // text; a picture shows whole within the box.
     int InsertImage(const std::wstring& path, int id);
     // The extension InsertImage reads from a web path ("tmp" when its last part has no dot).
     static std::wstring web_extension(const std::wstring& url);
+
+private:
+    UiLib::SIZE largest_shown(int id) const;
 };
 
 // The tip bar floating at the top of the message area: a persistent status bar (kind 0, hidden

@@ -19,8 +19,10 @@ using face_callback =
     std::function<void(FaceEvent, UiLib::CRichEditUI* edit, int id, const std::wstring& path)>;
 
 // Where the picker goes (screen pixels): centred over the button, above it, kept 5 pixels inside
-// the work area; below the button when there is no room above.
-UiLib::POINT place_face_picker(const UiLib::RECT& button, UiLib::SIZE window, const UiLib::RECT& work_area);
+// the window of the button (its left edge when the window is narrower than the picker) and then
+// inside the work area; below the button when there is no room above.
+UiLib::POINT place_face_picker(const UiLib::RECT& button, UiLib::SIZE window, const UiLib::RECT& owner,
+                               const UiLib::RECT& work_area);
 
 // A monitor: its whole rectangle and its work area (screen pixels).
 struct monitor_area {

@@ -35,9 +35,10 @@ constexpr int32_t kTribeChat = 3;
 constexpr int32_t kDeviceChat = 4;
 namespace ev = qel::kx::events;
 constexpr const wchar_t* kChatFace = L"微软雅黑";
-// The notice kinds of the window-shake, recall and event-tip records.
+// The notice kinds of the window-shake, recall and event-tip records; a recall carries no icon (a
+// "done" check beside it would read as a receipt).
 constexpr int kShakeNoticeKind = 1;
-constexpr int kRecallNoticeKind = 1;
+constexpr int kRecallNoticeKind = 0;
 constexpr int kTipNoticeKind = 1;
 
 bool AtBottom(const CContainerUI& view) {

@@ -165,17 +165,56 @@ CTimeItem* MakeMsgTimeText(CContainerUI& rows, const separator_settings& setting
     return separator;
 }
 
+// The rows below a row placed among later ones get the separators the live view draws for
+// messages coming in time order: one where a message is more than a minute after the separator
+// above it, none elsewhere. Up to the first separator that stays: below it nothing changed.
+void SettleSeparatorsBelow(CRichTextUI& rows, const separator_settings& settings, int placed) {
+    uint64_t above = 0;
+    for (int i = placed; i >= 0; --i)
+        if (const auto* separator = dynamic_cast<CTimeItem*>(rows.GetItemAt(i))) {
+            above = qel::talkpane::normalize_message_time(separator->m_nTime);
+            break;
+        }
+    for (int i = placed + 1; i < rows.GetCount();) {
+        CControlUI* row = rows.GetItemAt(i);
+        if (const auto* separator = dynamic_cast<CTimeItem*>(row)) {
+            if (distance(qel::talkpane::normalize_message_time(separator->m_nTime), above) > kSeparatorGap)
+                return;
+            rows.Remove(row);
+            continue;
+        }
+        if (const CMsgInfoBase* message = rows.MessageAt(i)) {
+            const uint64_t time =
+                qel::talkpane::normalize_message_time(static_cast<uint64_t>(message->m_nMsgTime));
+            if (distance(time, above) > kSeparatorGap) {
+                CTimeItem* separator = MakeMsgTimeText(rows, settings, message->m_sMsgId, time, true);
+                if (!separator || !rows.AddRowsAt({separator}, i)) {
+                    delete separator;
+                    return;
+                }
+                above = time;
+                ++i;
+            }
+        }
+        ++i;
+    }
+}
+
 }  // namespace
 
-bool AddMsgRowAt(CRichTextUI& rows, CControlUI* row, const separator_settings& settings, const std::wstring& msg_id,
-                 uint64_t time, bool force, int index) {
-    CTimeItem* separator = MakeMsgTimeText(rows, settings, msg_id, time, force);
+bool AddMsgRowAt(CRichTextUI& rows, CControlUI* row, const separator_settings& settings,
+                 const std::wstring& msg_id, uint64_t time, bool history, int index) {
+    CTimeItem* separator = MakeMsgTimeText(rows, settings, msg_id, time, false);
     std::vector<CControlUI*> run;
     if (separator) run.push_back(separator);
     run.push_back(row);
-    if (rows.AddRowsAt(run, index)) return true;
-    delete separator;
-    return false;
+    if (!rows.AddRowsAt(run, index)) {
+        delete separator;
+        return false;
+    }
+    if (history && !settings.every_message)
+        SettleSeparatorsBelow(rows, settings, index + (separator ? 1 : 0));
+    return true;
 }
 
 std::wstring SeparatorText(uint64_t time) {

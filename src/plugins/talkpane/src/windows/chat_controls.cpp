@@ -21,6 +21,7 @@
 #include "talkpane/plugin_services.h"
 #include "talkpane/session_lookups.h"
 #include "talkpane/tracked_threads.h"
+#include "talkpane/ui_fonts.h"
 #include "talkpane/util.h"
 
 namespace qel::talkpane {
@@ -204,13 +205,24 @@ std::wstring CChatEditUI::web_extension(const std::wstring& url) {
     return extension;
 }
 
+UiLib::SIZE CChatEditUI::largest_shown(int id) const {
+    if (id >= 0) {
+        const int line = QFontMetrics(control_font(this, GetFont())).height();
+        return {line, line};
+    }
+    // Room for the caret and the box's inset beside a picture.
+    constexpr int kRoom = 12;
+    const UiLib::RECT& box = GetPos();
+    return {std::max(0, box.right - box.left - kRoom), std::max(0, box.bottom - box.top - kRoom)};
+}
+
 int CChatEditUI::InsertImage(const std::wstring& path, int id) {
     static int next_placeholder = -1;
     if (path.empty()) return 0;
     std::wstring head = path.substr(0, 4);
     std::transform(head.begin(), head.end(), head.begin(),
                    [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
-    if (head != L"http") return CRichEditUI::InsertImage(path, id) ? 1 : 0;
+    if (head != L"http") return CRichEditUI::InsertImage(path, id, largest_shown(id)) ? 1 : 0;
     const int placeholder = --next_placeholder;
     const std::wstring extension = web_extension(path);
     if (extension != L"jpg" && extension != L"png" && extension != L"gif" && extension != L"bmp" &&

@@ -66,7 +66,7 @@ bool build_message_elements(UiLib::CRichEditUI* edit, UiLib::IRichEditOle* ole, 
         if (const auto* image = dynamic_cast<const UiLib::CImageOleObject*>(object.poleobj.get())) {
             flush();
             if (image->GetImageId() < 0) {
-                const UiLib::SIZE size = image->GetExtent();
+                const UiLib::SIZE size = image->GetImageSize();
                 elements.emplace_back(image->GetImagePath(), static_cast<uint32_t>(size.cx),
                                       static_cast<uint32_t>(size.cy));
             } else {

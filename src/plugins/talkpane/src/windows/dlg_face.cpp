@@ -5,17 +5,23 @@
 #include <algorithm>
 #include <uilib/gif.h>
 #include <uilib/screen.h>
+#include <uilib/window_geometry.h>
 
 #include "talkpane/face_ctrl.h"
 #include "talkpane/face_manager.h"
 
 namespace qel::talkpane {
 
-UiLib::POINT place_face_picker(const UiLib::RECT& button, UiLib::SIZE window, const UiLib::RECT& work_area) {
+UiLib::POINT place_face_picker(const UiLib::RECT& button, UiLib::SIZE window, const UiLib::RECT& owner,
+                               const UiLib::RECT& work_area) {
     constexpr int kInset = 5;
     const int centre = (button.left + button.right) / 2;
-    const int x = std::max<int>(work_area.left + kInset,
-                                std::min<int>(centre - window.cx / 2, work_area.right - kInset - window.cx));
+    // The chat window's emoticon button sits at the left of its toolbar: centred on it, the
+    // picker would hang out of the window.
+    const int in_owner = std::max<int>(
+        owner.left + kInset, std::min<int>(centre - window.cx / 2, owner.right - kInset - window.cx));
+    const int x =
+        std::max<int>(work_area.left + kInset, std::min<int>(in_owner, work_area.right - kInset - window.cx));
     int y = button.top - window.cy;
     if (y < work_area.top + kInset) {
         y = button.bottom;
@@ -94,9 +100,11 @@ void dlg_face::place() {
     UiLib::POINT cursor{};
     UiLib::GetCursorPos(&cursor);
     const UiLib::RECT work = work_area_under(cursor, secondary_monitors(), primary);
+    UiLib::RECT owner{};
+    UiLib::GetWindowRect(button_->GetManager()->GetPaintWindow(), &owner);
     const UiLib::POINT at =
         place_face_picker(UiLib::RECT{top_left.x, top_left.y, bottom_right.x, bottom_right.y},
-                          m_PaintManager.GetInitSize(), work);
+                          m_PaintManager.GetInitSize(), owner, work);
     MoveWindow(at.x, at.y);
 }
 

@@ -47,11 +47,13 @@ struct separator_settings {
 };
 
 // Puts a message's row at `index`, with a time separator above it when the message is more than
-// 60 s after the last separator not later than it (always when `force`, or in a record view):
-// both in one move of the rows after them. False when the row could not go in (the caller keeps
-// it).
-bool AddMsgRowAt(CRichTextUI& rows, CControlUI* row, const separator_settings& settings, const std::wstring& msg_id,
-                 uint64_t time, bool force, int index);
+// 60 s after the last separator not later than it (always in a record view): both in one move of
+// the rows after them. A row of `history` (a page placed above or among later rows) also leaves
+// the separators below it as the live view draws them for messages coming in time order, so a
+// page read newest first shows one separator a minute too. False when the row could not go in
+// (the caller keeps it).
+bool AddMsgRowAt(CRichTextUI& rows, CControlUI* row, const separator_settings& settings,
+                 const std::wstring& msg_id, uint64_t time, bool history, int index);
 
 // A separator's text: the day-relative date and "%H:%M" of the time.
 std::wstring SeparatorText(uint64_t time);
