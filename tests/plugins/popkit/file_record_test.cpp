@@ -1,5 +1,7 @@
 // The file-record panel: the local and the service's records merged, the filter, a download
 // stored under its base name, and the deletion of a row's own file.
+#include <algorithm>
+
 #include "file_record_fixture.h"
 
 namespace file_record_test {
@@ -152,6 +154,40 @@ TEST_F(FileRecordPanel, DeletingARowRemovesOnlyItsOwnFileAndNeverAFolder) {
     EXPECT_TRUE(shown_names().empty());
     EXPECT_FALSE(fs::exists(folder_.path() / "one.txt"));
     EXPECT_TRUE(fs::exists(kept / "inside" / "a.txt")) << "a folder is never deleted";
+}
+
+// The toolbar's buttons ask once their click has returned: a box's own loop never runs while the
+// clicked button is on the stack (the answer removes the rows around it).
+TEST_F(FileRecordPanel, TheToolbarsQuestionsComeAfterTheirClickHasReturned) {
+    store_local(L"m-one", L"one.txt", L"/tmp/", 30);
+    store_local(L"m-two", L"two.txt", L"/tmp/", 20);
+    open(0);
+    // The loading cover lies over the panel until the service's list came.
+    ASSERT_TRUE(route_answer());
+    const auto boxes = [&](const wchar_t* text_key) {
+        const std::wstring text = UiLib::CLanguageUI::GetString(L"panel_file_record", text_key).GetData();
+        return std::count_if(ui_log_.begin(), ui_log_.end(), [&](const std::wstring& line) {
+            return line.find(L"message box [") != std::wstring::npos && line.find(text) != std::wstring::npos;
+        });
+    };
+    UiLib::CPaintManagerUI& manager = window_.WindowImplBase::GetPaintManager();
+    ASSERT_TRUE(uitest::click(window_, manager, L"opt_check_all"));
+
+    // Earlier cases' files of the service are listed too: every row is checked.
+    const size_t listed = shown_names().size();
+    ASSERT_GE(listed, 2u);
+
+    ASSERT_TRUE(uitest::click(window_, manager, L"btn_forward"));
+    EXPECT_EQ(boxes(L"forward_tip"), 0) << "asked inside the click";
+    ASSERT_TRUE(uitest::pump_until([&] { return boxes(L"forward_tip") == 1; }));
+
+    // "The rows alone".
+    UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_SECOND);
+    ASSERT_TRUE(uitest::click(window_, manager, L"btn_delete"));
+    EXPECT_EQ(boxes(L"msgbox_delete_checked"), 0) << "asked inside the click";
+    EXPECT_EQ(shown_names().size(), listed);
+    ASSERT_TRUE(uitest::pump_until([&] { return shown_names().empty(); }));
+    EXPECT_EQ(boxes(L"msgbox_delete_checked"), 1);
 }
 
 TEST_F(FileRecordPanel, APanelThatGoesWhileItsRowMenuIsOpenIsNoLongerTheMenusCallback) {

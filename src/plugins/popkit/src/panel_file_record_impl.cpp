@@ -6,6 +6,7 @@
 #include <limits>
 #include <uilib/button.h>
 #include <uilib/container.h>
+#include <uilib/dispatcher.h>
 #include <uilib/language.h>
 #include <uilib/list.h>
 #include <uilib/message_box.h>
@@ -406,10 +407,12 @@ listitem_file_record* panel_file_record_impl::selected_row() const {
 
 void panel_file_record_impl::on_click(UiLib::TNotifyUI& msg) {
     const std::wstring name = msg.pSender ? msg.pSender->GetName().GetData() : L"";
+    // The toolbar's questions wait until the click has returned: a box's own loop must not run
+    // under the clicked button (the answer removes rows around it).
     if (name == L"btn_delete") {
-        delete_checked();
+        after_handler([this] { delete_checked(); });
     } else if (name == L"btn_copy" || name == L"btn_forward") {
-        UiLib::MessageBoxW::Show(nullptr, text(L"forward_tip").c_str(), text(L"msgbox_tilte").c_str());
+        after_handler([] { UiLib::MessageBoxW::Show(nullptr, text(L"forward_tip").c_str(), text(L"msgbox_tilte").c_str()); });
     } else if (name == L"button_cancel_down") {
         for (UiLib::CControlUI* at = msg.pSender; at; at = at->GetParent()) {
             if (auto* row = dynamic_cast<listitem_file_record*>(at)) {
@@ -420,6 +423,12 @@ void panel_file_record_impl::on_click(UiLib::TNotifyUI& msg) {
     } else if (name == L"btn_clear_search" && search_) {
         search_->SetText(L"");
     }
+}
+
+void panel_file_record_impl::after_handler(std::function<void()> step) {
+    UiLib::Dispatcher::Post([alive = std::weak_ptr<char>(life_), step = std::move(step)] {
+        if (!alive.expired()) step();
+    });
 }
 
 void panel_file_record_impl::on_select_changed(UiLib::TNotifyUI& msg) {

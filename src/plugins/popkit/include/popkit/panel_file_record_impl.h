@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <uilib/dialog_builder.h>
@@ -85,6 +87,8 @@ private:
     void on_menu(UiLib::TNotifyUI& msg);
     void delete_selected(listitem_file_record* row);
     void delete_checked();
+    // Runs `step` once the handler on the stack has returned, unless this panel went meanwhile.
+    void after_handler(std::function<void()> step);
 
     int32_t chat_type_ = 0;
     std::wstring session_id_;
@@ -100,6 +104,7 @@ private:
     listitem_file_record* menu_row_ = nullptr;
     std::vector<std::pair<UiLib::UINT, UiLib::EventHandler>> handlers_;
     bool registered_ = false;
+    std::shared_ptr<char> life_ = std::make_shared<char>(0);
     // Last: its open menu stops calling this object before anything else of it goes.
     UiLib::CMenuKeeper menu_keeper_{*this};
 };
