@@ -170,22 +170,10 @@ void choose_dep_item::show_fixed_members() {
 }
 
 void choose_dep_item::load_children() {
-    glb::ienterprise_mgr* directory = directory_manager();
-    if (!children_loaded_ && picker_ && directory) {
-        directory->lock();
-        kx::interface_lock hold(directory);
-        glb::ienterprise_info* ent = directory->get_ent(ent_id_, false);
-        glb::idepart_info* depart = ent ? ent->get_dep_info(depart_id_.c_str(), false) : nullptr;
-        if (depart) {
-            picker_->add_child_departs(GetTreeView(), this, ent, depart);
-            const std::vector<uint32_t> members = *depart->member_ids->data();
-            for (uint32_t member : members) {
-                if (glb::iemployee_info* employee = ent->get_employee(member, false))
-                    picker_->add_user(employee->get_user_id(), employee->get_real_name()->c_str(),
-                                      GetTreeView(), this);
-            }
-        }
+    if (!children_loaded_ && picker_) {
+        // Marked before the rows are built: a load asked again meanwhile adds nothing twice.
         children_loaded_ = true;
+        picker_->add_contents(GetTreeView(), this, ent_id_, copy_contents(ent_id_, depart_id_));
     }
     IsAllChildChecked();
 }

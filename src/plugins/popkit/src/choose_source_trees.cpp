@@ -12,6 +12,7 @@
 #include "popkit/check_boxes.h"
 #include "popkit/choose_rows.h"
 #include "popkit/choose_user_base.h"
+#include "popkit/department_copies.h"
 #include "popkit/plugin_services.h"
 
 namespace qel::popkit {
@@ -203,16 +204,10 @@ CTreeViewExUI* ChooseUserDlgBase::create_ent_tree(const wchar_t* skin) {
     return tree;
 }
 
-void ChooseUserDlgBase::build_ent(glb::ienterprise_info* ent, CTreeViewExUI* tree) {
-    tree->SetName(text_of(ent->get_full_name()).c_str());
-    glb::idepart_info* root = ent->get_dep_info(L"0", false);
-    if (!root) return;
-    add_child_departs(tree, nullptr, ent, root);
-    const std::vector<uint32_t> members = *root->member_ids->data();
-    for (uint32_t member : members) {
-        if (glb::iemployee_info* employee = ent->get_employee(member, false))
-            add_user(employee->get_user_id(), text_of(employee->get_real_name()).c_str(), tree, nullptr);
-    }
+void ChooseUserDlgBase::build_ent(uint32_t ent_id, const std::wstring& name, CTreeViewExUI* tree) {
+    tree->SetName(name.c_str());
+    const department_contents top = copy_contents(ent_id, L"0");
+    add_contents(tree, nullptr, ent_id, top);
 }
 
 void ChooseUserDlgBase::init_ent(uint32_t ent_id) {
@@ -220,6 +215,7 @@ void ChooseUserDlgBase::init_ent(uint32_t ent_id) {
     auto* pages = find_as<UiLib::CTabLayoutUI>(L"ent_tab_tree");
     glb::ienterprise_mgr* ents = directory_manager();
     if (ent_id == 0 || depart_only_ || !combo || !pages || !ents) return;
+    std::vector<ent_tree> to_build;
     {
         ents->lock();
         kx::interface_lock hold(ents);
@@ -230,10 +226,11 @@ void ChooseUserDlgBase::init_ent(uint32_t ent_id) {
                 if (!first_ent_tree_) first_ent_tree_ = tree;
                 combo->SelectItem(0);
                 pages->SelectItem(0);
-                build_ent(ent, tree);
+                to_build.push_back({ent_id, text_of(ent->get_full_name()), tree});
             }
         }
     }
+    build_ents(to_build);
     if (combo->GetCurSel() < 0) {
         combo->SelectItem(0);
         pages->SelectItem(0);
@@ -246,6 +243,7 @@ void ChooseUserDlgBase::init_all_ents() {
     auto* pages = find_as<UiLib::CTabLayoutUI>(L"ent_tab_tree");
     glb::ienterprise_mgr* ents = directory_manager();
     if (depart_only_ || !combo || !pages || !ents) return;
+    std::vector<ent_tree> to_build;
     {
         ents->lock();
         kx::interface_lock hold(ents);
@@ -285,77 +283,70 @@ void ChooseUserDlgBase::init_all_ents() {
             if (!tree) continue;
             pages->AddAt(tree, position);
             if (!first_ent_tree_) first_ent_tree_ = tree;
-            build_ent(ent, tree);
+            to_build.push_back({id, text_of(ent->get_full_name()), tree});
         }
         if (combo->GetCount() > 0) {
             combo->SelectItem(0);
             pages->SelectItem(0);
         }
     }
+    build_ents(to_build);
     if (combo->GetCurSel() < 0) combo->SelectItem(0);
     if (combo->GetCount() == 1) combo->SetEnabled(false);
 }
 
+void ChooseUserDlgBase::build_ents(const std::vector<ent_tree>& trees) {
+    for (const ent_tree& each : trees) build_ent(each.ent_id, each.name, each.tree);
+}
+
 void ChooseUserDlgBase::init_depart(const std::wstring& depart_id) {
-    glb::ienterprise_mgr* ents = directory_manager();
     auto* combo = find(L"combo_ent");
     auto* pages = find_as<UiLib::CTabLayoutUI>(L"ent_tab_tree");
-    if (depart_id.empty() || depart_only_ || !ents || !pages) return;
-    ents->lock();
-    kx::interface_lock hold(ents);
-    glb::ienterprise_info* ent = ents->get_ent(ent_id_, false);
-    if (!ent) return;
+    if (depart_id.empty() || depart_only_ || !pages) return;
+    const std::optional<department_in_enterprise> found = copy_department(ent_id_, depart_id);
+    if (!found) return;
     if (combo && combo->GetParent()) combo->GetParent()->SetVisible(false);
     CTreeViewExUI* tree = create_ent_tree(L"popkit/choose_ent_tree.xml");
     if (!tree) return;
     pages->Add(tree);
     if (!first_ent_tree_) first_ent_tree_ = tree;
     pages->SelectItem(0);
-    tree->SetName(text_of(ent->get_full_name()).c_str());
-    glb::idepart_info* depart = ent->get_dep_info(depart_id.c_str(), false);
-    if (!depart) return;
-    choose_dep_item* row = create_dep_row(ent_id_, depart, tree, nullptr,
-                                          ent->get_member_count_in_depart(depart_id.c_str(), false));
+    tree->SetName(found->enterprise_name.c_str());
+    choose_dep_item* row = create_dep_row(ent_id_, found->department, tree, nullptr);
     tree->SelectItem(0);
     tree->SetItemExpand(true, row);
 }
 
-void ChooseUserDlgBase::add_child_departs(UiLib::CTreeViewUI* tree, UiLib::CTreeNodeUI* parent,
-                                          glb::ienterprise_info* ent, glb::idepart_info* depart) {
-    const std::vector<std::wstring> children = *depart->child_ids->data();
-    for (const std::wstring& child_id : children) {
-        glb::idepart_info* child = ent->get_dep_info(child_id.c_str(), false);
-        if (!child) continue;
-        create_dep_row(static_cast<uint32_t>(ent->get_ent_id()), child, tree, parent,
-                       ent->get_member_count_in_depart(child_id.c_str(), false));
-    }
-    if (parent || !tree) return;
-    tree->SortItems([](UiLib::CControlUI* a, UiLib::CControlUI* b) {
-        auto* first = dynamic_cast<choose_dep_item*>(a);
-        auto* second = dynamic_cast<choose_dep_item*>(b);
-        if (!first || !second || first->GetParentNode() || second->GetParentNode()) return 0;
-        return first->order() < second->order() ? -1 : first->order() > second->order() ? 1 : 0;
-    });
+void ChooseUserDlgBase::add_contents(UiLib::CTreeViewUI* tree, UiLib::CTreeNodeUI* parent, uint32_t ent_id,
+                                     const department_contents& contents) {
+    for (const department_copy& department : contents.departments) create_dep_row(ent_id, department, tree, parent);
+    if (!parent && tree)
+        tree->SortItems([](UiLib::CControlUI* a, UiLib::CControlUI* b) {
+            auto* first = dynamic_cast<choose_dep_item*>(a);
+            auto* second = dynamic_cast<choose_dep_item*>(b);
+            if (!first || !second || first->GetParentNode() || second->GetParentNode()) return 0;
+            return first->order() < second->order() ? -1 : first->order() > second->order() ? 1 : 0;
+        });
+    for (const member_copy& member : contents.members)
+        add_user(static_cast<int32_t>(member.user), member.name.c_str(), tree, parent);
 }
 
-choose_dep_item* ChooseUserDlgBase::create_dep_row(uint32_t ent_id, glb::idepart_info* depart,
-                                                   UiLib::CTreeViewUI* tree, UiLib::CTreeNodeUI* parent,
-                                                   int member_count) {
+choose_dep_item* ChooseUserDlgBase::create_dep_row(uint32_t ent_id, const department_copy& department,
+                                                   UiLib::CTreeViewUI* tree, UiLib::CTreeNodeUI* parent) {
     auto node = std::make_shared<choose_node_info>();
-    node->id = cut_text(depart->get_depart_id() ? depart->get_depart_id() : L"", kNodeIdChars);
-    node->name = cut_text(depart->get_name() ? depart->get_name() : L"", kNodeNameChars);
-    const std::wstring depart_id = depart->get_depart_id() ? depart->get_depart_id() : L"";
+    node->id = cut_text(department.id, kNodeIdChars);
+    node->name = cut_text(department.name, kNodeNameChars);
     auto* row = new choose_dep_item;
-    row->init_dep_row(this, ent_id, depart_id, depart->get_orders());
+    row->init_dep_row(this, ent_id, department.id, department.orders);
     add_row(row, tree, parent);
     UiLib::CDuiString text;
-    text.Format(L"%ls (%d)", node->name.c_str(), member_count);
+    text.Format(L"%ls (%d)", node->name.c_str(), department.member_count);
     row->SetText(cut_text(text.GetData(), 127).c_str());
     auto data = std::make_shared<choose_item_data>();
     data->kind = choose_kind::department;
     data->node = std::move(node);
     row->set_item_data(std::move(data));
-    dep_rows_[depart_id] = row;
+    dep_rows_[department.id] = row;
     return row;
 }
 

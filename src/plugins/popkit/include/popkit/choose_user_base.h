@@ -16,6 +16,7 @@
 
 #include "interface/containers.h"
 #include "popkit/choose_records.h"
+#include "popkit/department_copies.h"
 
 namespace UiLib {
 class CComboUI;
@@ -144,10 +145,11 @@ public:
     UiLib::CTreeNodeUI* create_folder_row(const choose_node_info& record, UiLib::CTreeViewUI* tree,
                                           UiLib::CTreeNodeUI* parent);
     void register_user_row(const std::wstring& id, UiLib::CTreeNodeUI* row);
-    void add_child_departs(UiLib::CTreeViewUI* tree, UiLib::CTreeNodeUI* parent, glb::ienterprise_info* ent,
-                           glb::idepart_info* depart);
-    choose_dep_item* create_dep_row(uint32_t ent_id, glb::idepart_info* depart, UiLib::CTreeViewUI* tree,
-                                    UiLib::CTreeNodeUI* parent, int member_count);
+    // The rows of a department's copied contents below `parent` (the tree's top when null).
+    void add_contents(UiLib::CTreeViewUI* tree, UiLib::CTreeNodeUI* parent, uint32_t ent_id,
+                      const department_contents& contents);
+    choose_dep_item* create_dep_row(uint32_t ent_id, const department_copy& department, UiLib::CTreeViewUI* tree,
+                                    UiLib::CTreeNodeUI* parent);
     void show_limit_toast();
 
     void add_chosen(const choose_user_info& record, bool interactive);
@@ -199,7 +201,14 @@ private:
     // The keys of a user's ordinary entries by the entry flags: the id, the directory's telephone
     // numbers, the e-mail addresses; no empty or repeated key.
     std::vector<std::wstring> entry_keys(const std::wstring& id_text, glb::iperson_info* person) const;
-    void build_ent(glb::ienterprise_info* ent, CTreeViewExUI* tree);
+    // An enterprise's tree, made under the directory's lock and filled after it.
+    struct ent_tree {
+        uint32_t ent_id = 0;
+        std::wstring name;
+        CTreeViewExUI* tree = nullptr;
+    };
+    void build_ents(const std::vector<ent_tree>& trees);
+    void build_ent(uint32_t ent_id, const std::wstring& name, CTreeViewExUI* tree);
     void request_binding_info(const std::wstring& user_id);
     void retry_failed_bindings();
     void clear_chosen();
