@@ -399,6 +399,8 @@ public:
     int64_t last_offline_time = 0;
     int32_t first_revoke_msg = 1;
     int32_t default_ent = 0;
+    // A conversation opens with its latest stored messages (1) or with its unread ones alone (0).
+    int32_t open_chat_show_history = 1;
     kx::istr* cellphone_num_list = &texts_[0];
     kx::istr* msg_pwd = &texts_[1];
     kx::istr* file_trans_path = &texts_[2];

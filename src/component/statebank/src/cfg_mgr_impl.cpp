@@ -124,6 +124,7 @@ constexpr int_row kInts[] = {
     {L"close_msg_alarm", &icfg_mgr::close_msg_alarm, 0, store_in::user},
     {L"first_revoke_msg", &icfg_mgr::first_revoke_msg, 1, store_in::user},
     {L"default_ent", &icfg_mgr::default_ent, 0, store_in::user},
+    {L"open_chat_show_history", &icfg_mgr::open_chat_show_history, 1, store_in::user},
 };
 
 // Every text setting in the record's order; all belong to the personal group.

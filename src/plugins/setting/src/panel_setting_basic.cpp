@@ -52,6 +52,7 @@ struct plain_check {
 constexpr plain_check plain_checks[] = {{L"check_auto_minsize", &glb::icfg_mgr::login_auto_minsize},
                                         {L"check_auto_popwnd", &glb::icfg_mgr::open_chat_dlg},
                                         {L"check_auto_pop_busi_notice", &glb::icfg_mgr::pop_busi_notice},
+                                        {L"check_show_history", &glb::icfg_mgr::open_chat_show_history},
                                         {L"check_auto_reciv_total", &glb::icfg_mgr::recv_file_all},
                                         {L"check_auto_reciv_colleague", &glb::icfg_mgr::recv_file_colleauge},
                                         {L"check_auto_reciv_friend", &glb::icfg_mgr::recv_file_friend}};

@@ -46,6 +46,7 @@
 #include "talkpane/richtext/bubble_chat_ctl.h"
 #include "talkpane/richtext/info_card_items.h"
 #include "talkpane/richtext/marker_items.h"
+#include "talkpane/richtext/message_placement.h"
 #include "talkpane/richtext/notice_items.h"
 #include "talkpane/richtext/text_item.h"
 #include "view_rows.h"
@@ -381,6 +382,45 @@ TEST_F(ChatWindow, AMentionThisComputerDoesNotHoldIsAskedOfTheServiceFromItsTime
     EXPECT_EQ(request.max_count(), 20u);
     EXPECT_FALSE(request.include_begin());
     EXPECT_TRUE(request.include_end());
+}
+
+// With the user's setting 打开聊天窗口时显示历史消息 cleared, a conversation opens without its stored
+// messages: the check-more row on top asks for them once clicked.
+TEST_F(ChatWindow, WithoutHistoryOnOpeningTheStoredMessagesWaitForTheCheckMoreRowsClick) {
+    qel::glb::icfg_mgr& settings = *services().global_data->cfg_mgr.get();
+    const auto show_history = [&](int32_t on) {
+        settings.lock();
+        settings.open_chat_show_history = on;
+        settings.unlock();
+    };
+    show_history(0);
+    struct restored {
+        std::function<void(int32_t)> set;
+        ~restored() { set(1); }
+    } restore{show_history};
+    add_tribe(71, L"七十一号群");
+    const auto is_group_71 = [](const LcRecord& record) {
+        proto::GetSyncMsgRequest request;
+        return record.direction == LcRecord::Direction::received && !record.response &&
+               record.command == proto::CID_GetSyncMsg && record.read(request) && request.session_id() == 71 &&
+               request.session_type() == loopback::kGroupSession;
+    };
+    const size_t before_opening = bridge().lc.records().size();
+    ASSERT_TRUE(chat_->OpenChat(qel::e_tribe_chat, L"71", 0, L""));
+    UiLib::RichUI::CBubbleChatCtl& group_view = view(3, L"71");
+    window().WindowImplBase::GetPaintManager().UpdateLayout();
+    auto* more = dynamic_cast<UiLib::RichUI::CCheckMoreItem*>(UiLib::RichUI::FindItemByUserData(group_view, L"check_more"));
+    ASSERT_NE(more, nullptr) << "the check-more row";
+    EXPECT_TRUE(more->IsVisible());
+    EXPECT_FALSE(more->IsLoading()) << "no page is being read";
+    // The row places its button as it paints.
+    uitest::grab(window());
+    const UiLib::RECT& button = more->Button()->GetPos();
+    ASSERT_TRUE(uitest::click_at(window(), {(button.left + button.right) / 2, (button.top + button.bottom) / 2}));
+    // The click's read, and the only one of the group's: the opening asked none.
+    ASSERT_TRUE(received_after(before_opening, proto::CID_GetSyncMsg, is_group_71)) << "the click asks";
+    const auto& records = bridge().lc.records();
+    EXPECT_EQ(std::count_if(records.begin() + static_cast<std::ptrdiff_t>(before_opening), records.end(), is_group_71), 1);
 }
 
 TEST_F(ChatWindow, ActivationTimersClearTheBadgeOnceOnTheService) {

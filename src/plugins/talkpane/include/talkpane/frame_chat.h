@@ -149,8 +149,10 @@ public:
     bool OnGroupFile(const std::shared_ptr<packet_base_offline>& packet);
     bool IsExistFileId(UiLib::LPCTSTR file_id);
     void UpdateUserName(const std::wstring& user_id, const std::wstring& name);
-    // The load step: the view is refilled with the conversation's waiting packets.
-    void load_cached_messages(bool remove_entry);
+    // The load step: the view is refilled with the conversation's waiting packets, after its
+    // latest stored messages unless `stored_too` is false (then behind the check-more row);
+    // `remove_entry` also drops the conversation's waiting entry.
+    void load_cached_messages(bool remove_entry, bool stored_too = true);
 
     // File transfer (frame_chat_files.cpp): files and folders sent from the conversation, the
     // expand area that lists the transfers, and offered files handed to it.

@@ -39,4 +39,7 @@ struct plugin_services {
 
 plugin_services& services();
 
+// One of the user's settings, read under the settings' lock; `fallback` without the global data.
+int32_t user_setting(int32_t glb::icfg_mgr::*field, int32_t fallback);
+
 }  // namespace qel::talkpane

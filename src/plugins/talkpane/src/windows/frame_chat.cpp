@@ -186,7 +186,8 @@ void frame_chat::DoInitVirtualWnd() {
     UpdateHeader();
     badge_pending_ = true;
     DoClearBadge(true);
-    load_cached_messages(true);
+    // The user's setting 打开聊天窗口时显示历史消息: whether the stored messages show on opening.
+    load_cached_messages(true, user_setting(&glb::icfg_mgr::open_chat_show_history, 1) != 0);
 }
 
 void frame_chat::CreatePanels() {

@@ -238,12 +238,17 @@ void frame_chat::UpdateUserName(const std::wstring& user_id, const std::wstring&
     bubble_->UpdateUserName(user_id, name);
 }
 
-void frame_chat::load_cached_messages(bool remove_entry) {
+void frame_chat::load_cached_messages(bool remove_entry, bool stored_too) {
     if (!bubble_) return;
     bubble_->ResetToLatest();
-    // Asked while the chat core still counts the waiting packets, which make up the rest of the
-    // first page.
-    bubble_->RequestHistoryPage(true, true);
+    if (stored_too) {
+        // Asked while the chat core still counts the waiting packets, which make up the rest of
+        // the first page.
+        bubble_->RequestHistoryPage(true, true);
+    } else {
+        // The stored messages come when the reader asks for them.
+        bubble_->ShowCheckMoreLoading(true, false, true);
+    }
     auto& chats = chat_msg_manager::instance();
     const std::wstring session = GetSessionId();
     std::shared_ptr<at_msg> mention = chats.get_at_msg(session, chat_type_);

@@ -139,11 +139,7 @@ struct composer_registrations {
 };
 
 int32_t frame_chat::GetSendKey() {
-    glb::icfg_mgr* manager = settings();
-    if (!manager) return 0;
-    manager->lock();
-    kx::interface_lock guard(manager);
-    return manager->send_msg_accelerator;
+    return user_setting(&glb::icfg_mgr::send_msg_accelerator, 0);
 }
 
 void frame_chat::AttachComposer() {
