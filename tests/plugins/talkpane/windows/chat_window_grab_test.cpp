@@ -2,13 +2,14 @@
 // QT_SCALE_FACTOR before the application object exists): a one-to-one chat with user 7
 // "张晓明", who is busy: the name, the head image with its presence overlay, the watermark tiles
 // behind the messages and the input box with typed text; a received text in its bubble beside the
-// sender's face.
+// sender's face; the chosen tab of the conversation's strip in blue.
 #include <QDir>
 #include <QImage>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <uilib/ole_object.h>
+#include <vector>
 #include <uilib/paint_manager.h>
 #include <uilib/window_geometry.h>
 #include <uitest/ui_driver.h>
@@ -162,6 +163,39 @@ TEST_F(ChatWindowGrab, TheInputShowsEmoticonsAtTextSizeAndAPictureWithinTheBox) 
         }
     EXPECT_TRUE(carried) << "the picture goes with the message";
     input->SetText(L"");
+}
+
+// The strip of the conversation's tabs (聊天, 消息记录, 文件): the chosen tab's caption alone is blue,
+// before and after a click chooses another.
+TEST_F(ChatWindowGrab, TheChosenTabOfTheConversationsStripAloneIsBlue) {
+    ASSERT_TRUE(scaled);
+    ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, L"7", 0, L""));
+    UiLib::MoveWindow(window().GetHWND(), 0, 0, 400, 420);
+    UiLib::CPaintManagerUI& pm = window().WindowImplBase::GetPaintManager();
+    const int scale = GRAB_SCALE;
+    const auto blue_in = [&](const QImage& grab, const wchar_t* name) {
+        UiLib::CControlUI* tab = pm.FindControl(name);
+        EXPECT_NE(tab, nullptr) << QString::fromWCharArray(name).toStdString();
+        return tab ? pixels(grab, tab->GetPos(), scale, [](const QColor& c) { return c.blue() > c.red() + 80; }) : 0;
+    };
+    struct shown {
+        const wchar_t* chosen;
+        std::vector<const wchar_t*> others;
+    };
+    for (const shown& step : {shown{L"opt_chat", {L"opt_message", L"opt_file"}},
+                              shown{L"opt_message", {L"opt_chat", L"opt_file"}}}) {
+        SCOPED_TRACE(QString::fromWCharArray(step.chosen).toStdString());
+        if (std::wstring(step.chosen) != L"opt_chat") {
+            ASSERT_TRUE(uitest::click(window(), pm, step.chosen));
+            ASSERT_TRUE(uitest::pump_posted());
+        }
+        const QImage grab = uitest::grab(window()).convertToFormat(QImage::Format_ARGB32);
+        if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
+            grab.save(QString::fromLocal8Bit(keep) + QStringLiteral("/chat_tabs_%1x.png").arg(scale), "PNG");
+        EXPECT_GT(blue_in(grab, step.chosen), 20 * scale * scale) << "the chosen tab's caption is blue";
+        for (const wchar_t* other : step.others)
+            EXPECT_EQ(blue_in(grab, other), 0) << QString::fromWCharArray(other).toStdString();
+    }
 }
 
 TEST_F(ChatWindowGrab, AReceivedTextShowsItsBubbleWithTheChineseTextAndTheSendersFace) {
