@@ -7,21 +7,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
 #include <sstream>
 #include <stdlib.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 #include <bench_median.h>
+#include <child_output.h>
 
 #include "cipherdb/cipherdb.h"
 #include "workloads.h"
-
-extern char** environ;
 
 namespace {
 
@@ -52,28 +47,10 @@ sqlite3* openOurs(const std::string& path) {
 
 // The reference program's rates, one line per workload but FTS5; nothing when it failed.
 std::optional<std::vector<double>> runReference(const std::string& program, const std::string& path) {
-    int pipeEnds[2];
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return std::nullopt;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    const std::string rows = std::to_string(kRows);
-    char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("run"),
-                          const_cast<char*>(path.c_str()), const_cast<char*>(rows.c_str()), nullptr};
-    pid_t child = -1;
-    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    std::string output;
-    char buffer[512];
-    ssize_t got;
-    while (spawned == 0 && (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0) output.append(buffer, got);
-    close(pipeEnds[0]);
-    int status = 0;
-    if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return std::nullopt;
+    const auto output = bench::outputOf({program, "run", path, std::to_string(kRows)});
+    if (!output) return std::nullopt;
     std::vector<double> rates(bench::kWorkloadCount, 0);
-    std::istringstream lines(output);
+    std::istringstream lines(*output);
     for (std::size_t i = 0; i < bench::kFtsWorkload; ++i)
         if (!(lines >> rates[i]) || rates[i] <= 0) return std::nullopt;
     return rates;
