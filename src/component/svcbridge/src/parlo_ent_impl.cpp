@@ -120,12 +120,10 @@ uint32_t ParloEntImpl::LeaveEnterFromEnter(uint32_t, uint32_t) {
 }
 
 uint32_t ParloEntImpl::GetUserEnters(bool flag) {
-    // The flag is filed but not sent; no retry offer, although the name is a retry name.
-    static const std::string name = "parlo::service::EnterpriseService::GetUserEnters";
-    if (const uint32_t open = requestMgr().FindExists(name, flag)) return open;
-    const uint32_t id = Enterprise::GetUserEnters(Handler::OnGetUserEnters);
-    requestMgr().AddRequest(id, MakeParamList(flag), name);
-    return id;
+    // The flag is filed but not sent.
+    const auto ask = [](bool, auto handler) { return Enterprise::GetUserEnters(handler); };
+    return requestMgr().DoRequest(ask, "parlo::service::EnterpriseService::GetUserEnters",
+                                  Handler::OnGetUserEnters, flag);
 }
 
 uint32_t ParloEntImpl::GetMutualEnterprise(uint32_t userNumber) {
