@@ -1,9 +1,9 @@
 // The enterprise facade without the SDK: its lookup, the member card and the operation result,
 // the operations it does not implement (refused), the refusal of unequal invitee lists, and its result
 // handlers with the parameters the facade files.
+#include <functional>
 #include <gtest/gtest.h>
 #include <list>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,8 +73,10 @@ TEST(EntFacade, OperationsTheBridgeDoesNotImplementAreRefusedWithTheirLineAndNot
         const wchar_t* line;
     };
     const Case cases[] = {
-        {[] { return ent().LeaveEnterFromUser(5); }, L"268 The method [LeaveEnterFromUser] is not implemented"},
-        {[] { return ent().LeaveEnterFromEnter(5, 7); }, L"268 The method [LeaveEnterFromEnter] is not implemented"},
+        {[] { return ent().LeaveEnterFromUser(5); },
+         L"268 The method [LeaveEnterFromUser] is not implemented"},
+        {[] { return ent().LeaveEnterFromEnter(5, 7); },
+         L"268 The method [LeaveEnterFromEnter] is not implemented"},
         {[] { return ent().EditEnterInfo(5); }, L"268 The method [EditEnterInfo] is not implemented."},
     };
     for (const Case& c : cases) {

@@ -27,13 +27,17 @@ InProcessModule& StartInProcessModule() {
         static auto* const tree = new TempFolder;
         static auto* const accounts =
             new std::shared_ptr<loopback::AccountBook>(std::make_shared<loopback::AccountBook>());
-        static auto* const store = new std::shared_ptr<loopback::ServiceStore>(std::make_shared<loopback::ServiceStore>());
-        static auto* const desk = new std::shared_ptr<loopback::SignInDesk>(std::make_shared<loopback::SignInDesk>());
+        static auto* const store =
+            new std::shared_ptr<loopback::ServiceStore>(std::make_shared<loopback::ServiceStore>());
+        static auto* const desk =
+            new std::shared_ptr<loopback::SignInDesk>(std::make_shared<loopback::SignInDesk>());
         static auto* const rpc = new loopback::RpcService(*accounts);
         static auto* const host = new bridge_test::RecordingHost;
         static auto* const clock = new winport::ManualClock;
-        auto* started = new InProcessModule{*host,         *rpc,   **store, **desk, **accounts, *clock, tree->path(),
-                                            tree->path() / "userdata/parlo_logs", {}};
+        auto* started =
+            new InProcessModule{*host,      *rpc,   **store,      **desk,
+                                **accounts, *clock, tree->path(), tree->path() / "userdata/parlo_logs",
+                                {}};
 
         loopback::install_account_services(*rpc, *store, *desk, *accounts);
         EXPECT_TRUE(rpc->start()) << rpc->last_error();
@@ -82,17 +86,19 @@ InProcessModule& SignedInProcessModule() {
         started.accounts.add(account.session);
 
         void* found = nullptr;
-        EXPECT_TRUE(started.module && started.module->query_interface(&found, qel::pub::IImAuth::interface_name));
+        EXPECT_TRUE(started.module &&
+                    started.module->query_interface(&found, qel::pub::IImAuth::interface_name));
         if (!found) return &started;
         EXPECT_NE(static_cast<qel::pub::IImAuth*>(found)->LoginWithAccountPwd(bridge_test::kAccount,
-                                                                                bridge_test::kPassword, 1),
+                                                                              bridge_test::kPassword, 1),
                   0u);
         const auto login = started.host.wait_for_event(qel::kx::events::WM_GLB_IM2UI_IM_REG_RET);
         EXPECT_TRUE(login && login->wparam == 1) << "the login did not succeed";
         // The configuration the login asks for is answered (only that one of its requests
         // reaches a service installed here).
-        EXPECT_TRUE(started.host.wait_for_event(qel::kx::events::WM_GLB_SVCBRIDGE_GET_CONFIG_BEFORE_LOGIN_SUCCESS,
-                                                [](const bridge_test::HostEvent& event) { return event.wparam == 0; }));
+        EXPECT_TRUE(started.host.wait_for_event(
+            qel::kx::events::WM_GLB_SVCBRIDGE_GET_CONFIG_BEFORE_LOGIN_SUCCESS,
+            [](const bridge_test::HostEvent& event) { return event.wparam == 0; }));
         return &started;
     }();
     return *signedIn;

@@ -180,7 +180,8 @@ TEST_F(RetryTest, AKeptEntryFallsDueAfterEachDelayAndIsDroppedAtTheFourthFailure
 
 TEST_F(RetryTest, ASuccessDropsTheKeptEntryAndNamesOffTheListAreNeverKept) {
     const auto id = manager.DoRequest(&sdkUserCall, kDownload, &ignoreResult, 1u, std::wstring(L"f"));
-    manager.DoRequest(&sdkUserCall, "parlo::service::User::GetPublicInfo", &ignoreResult, 1u, std::wstring(L"f"));
+    manager.DoRequest(&sdkUserCall, "parlo::service::User::GetPublicInfo", &ignoreResult, 1u,
+                      std::wstring(L"f"));
     ASSERT_EQ(manager.RetryEntries().size(), 1u);
     manager.RemoveRetry(manager.GetRequest(id));
     EXPECT_TRUE(manager.RetryEntries().empty());

@@ -48,12 +48,13 @@ TEST(BridgeRetries, ARefusedConfigurationReadIsAskedAgainAfterItsDelayUntilTheSe
 
     started.store.refuse("getConfigs", {500, "down"});
     ASSERT_NE(config.GetConfigs(), 0u);
-    ASSERT_TRUE(svcbridge_test::eventually([&] { return answers(ev::EVT_GET_CONFIG_BEFORE_LOGIN_FAILED) > failed; }));
+    ASSERT_TRUE(
+        svcbridge_test::eventually([&] { return answers(ev::EVT_GET_CONFIG_BEFORE_LOGIN_FAILED) > failed; }));
     EXPECT_EQ(calls(), 1u);
     const auto kept = manager.RetryEntries();
-    EXPECT_TRUE(std::any_of(kept.begin(), kept.end(),
-                            [](const auto& entry) { return entry.name == "parlo::service::Config::GetConfigs"; }))
-        << "the read is kept for retrying";
+    EXPECT_TRUE(std::any_of(kept.begin(), kept.end(), [](const auto& entry) {
+        return entry.name == "parlo::service::Config::GetConfigs";
+    })) << "the read is kept for retrying";
 
     // Refused again 3 s on; answered 3 s after that, which drops the kept read. The clock moves
     // once the failure before is answered, which is when its retry is scheduled.
@@ -71,8 +72,9 @@ TEST(BridgeRetries, ARefusedConfigurationReadIsAskedAgainAfterItsDelayUntilTheSe
     }
     EXPECT_TRUE(svcbridge_test::eventually([&] {
         const auto left = manager.RetryEntries();
-        return std::none_of(left.begin(), left.end(),
-                            [](const auto& entry) { return entry.name == "parlo::service::Config::GetConfigs"; });
+        return std::none_of(left.begin(), left.end(), [](const auto& entry) {
+            return entry.name == "parlo::service::Config::GetConfigs";
+        });
     }));
 }
 
@@ -95,8 +97,9 @@ TEST(BridgeRetries, EachRequestOfTheRetryTableIsKeptByItsFacadesCall) {
     for (const auto& row : rows) {
         row.call();
         const auto kept = qel::pub::requestMgr().RetryEntries();
-        EXPECT_TRUE(std::any_of(kept.begin(), kept.end(), [&](const auto& entry) { return entry.name == row.name; }))
-            << row.name;
+        EXPECT_TRUE(std::any_of(kept.begin(), kept.end(), [&](const auto& entry) {
+            return entry.name == row.name;
+        })) << row.name;
     }
 }
 

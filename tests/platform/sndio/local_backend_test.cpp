@@ -2,11 +2,11 @@
 
 #include <cmath>
 #include <condition_variable>
-#include <map>
-#include <mutex>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
+#include <mutex>
 #include <thread>
 
 #include "block_recorder.h"

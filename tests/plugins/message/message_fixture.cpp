@@ -326,7 +326,9 @@ void MessageTest::SetUp() {
     };
     const size_t answered = answers();
     lc_mark_ = signed_in().lc.records().size();
-    ASSERT_NE(sessions->RecentSessionMaintain(sentinel_session, 1, parlo::types::RecentSessionOption::ClearBadge), 0u);
+    ASSERT_NE(
+        sessions->RecentSessionMaintain(sentinel_session, 1, parlo::types::RecentSessionOption::ClearBadge),
+        0u);
     const std::string sentinel = std::to_string(sentinel_session) + " 1 3";
     ASSERT_TRUE(uitest::pump_until(
         [&] {
