@@ -1,6 +1,5 @@
 #include "message_fixture.h"
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <peers/loopback/avatar_painter.h>
@@ -28,8 +27,6 @@
 #include "interface/event_param.h"
 #include "interface/module_exports.h"
 #include "interface/module_ids.h"
-#include "interface/pub/ipubsession.h"
-#include "parlo/types/session.h"
 #include "message/dlg_msg_contain.h"
 #include "message/dlg_msg_main.h"
 #include "message/dlg_msg_sub.h"
@@ -312,30 +309,6 @@ void MessageTest::SetUpTestSuite() {
 }
 
 void MessageTest::SetUp() {
-    // An earlier case's upkeep requests may still be on their way: one asked now of a session no
-    // case has goes out behind them on the same connection; this case's records, and the events
-    // after the bridge's answer to it, begin after it. A session of its own each time: an equal
-    // request still open would be joined instead of sent.
-    static uint32_t sentinel_sessions = 990000;
-    const uint32_t sentinel_session = ++sentinel_sessions;
-    auto* sessions = signed_in().bridge.facade<qel::pub::IPubSession>(qel::pub::IPubSession::interface_name);
-    ASSERT_NE(sessions, nullptr);
-    const auto answers = [] {
-        return signed_in().bridge.host().events(qel::kx::events::EVT_RECENT_SESSION_UPDATE).size() +
-               signed_in().bridge.host().events(qel::kx::events::EVT_RECENT_SESSION_REMOVED).size();
-    };
-    const size_t answered = answers();
-    lc_mark_ = signed_in().lc.records().size();
-    ASSERT_NE(
-        sessions->RecentSessionMaintain(sentinel_session, 1, parlo::types::RecentSessionOption::ClearBadge),
-        0u);
-    const std::string sentinel = std::to_string(sentinel_session) + " 1 3";
-    ASSERT_TRUE(uitest::pump_until(
-        [&] {
-            const std::vector<std::string> seen = maintain_requests();
-            return answers() > answered && std::find(seen.begin(), seen.end(), sentinel) != seen.end();
-        },
-        10000));
     mark_ = signed_in().bridge.host().events().size();
     lc_mark_ = signed_in().lc.records().size();
     host().record.lines.clear();
