@@ -179,8 +179,9 @@ TEST_F(BridgeTest, AHeldCallIsAnsweredOnceLaterWhileOtherCallsAreAnsweredMeanwhi
     reply(later);
     reply(later);  // a second answer goes nowhere
     ASSERT_TRUE(wait_title(L"7,late"));
-    uitest::pump_until([] { return false; }, 300);  // room for a second answer to show
-    EXPECT_EQ(handler.last_title(), L"7,late");
+    // A note the page takes after the answers: a second answer would stand before it.
+    ASSERT_TRUE(web->ExecuteJavaScript(L"note('end');"));
+    EXPECT_TRUE(wait_title(L"7,late,end")) << testing::PrintToString(handler.last_title());
 }
 
 TEST_F(BridgeTest, AnAnswerAfterThePageClosedGoesNowhere) {

@@ -126,6 +126,7 @@ protected:
                     sent.push_back(d);
                     forwarder.send(d, server);
                 } else {
+                    received.push_back(d);
                     forwarder.send(d, ours.address);
                 }
             }
@@ -136,12 +137,14 @@ protected:
         }
         return condition();
     }
-    std::vector<bytes> sent_of_type(uint16_t type) const {
+    static std::vector<bytes> of_type(const std::vector<bytes>& datagrams, uint16_t type) {
         std::vector<bytes> out;
-        for (const bytes& d : sent)
+        for (const bytes& d : datagrams)
             if (d.size() >= 20 && read_be16(d.data()) == type) out.push_back(d);
         return out;
     }
+    std::vector<bytes> sent_of_type(uint16_t type) const { return of_type(sent, type); }
+    std::vector<bytes> received_of_type(uint16_t type) const { return of_type(received, type); }
 
     TempFolder folder;
     devservice::RelayServer relay;
@@ -152,7 +155,8 @@ protected:
     sock_address server;
     recording_callback events;
     std::unique_ptr<StunClientImpl> client;
-    std::vector<bytes> sent;
+    std::vector<bytes> sent;      // by the client, in order
+    std::vector<bytes> received;  // from coturn, in order
 };
 
 TEST_F(StunClient, BindingAllocationRefreshChannelAndReleaseAgainstCoturn) {
@@ -191,6 +195,10 @@ TEST_F(StunClient, BindingAllocationRefreshChannelAndReleaseAgainstCoturn) {
     time.advance(4900ms);
     ASSERT_TRUE(pump([&] { return !sent_of_type(0x0004).empty(); }, 10ms, 100));
     EXPECT_EQ(attribute_types(sent_of_type(0x0004)[0]).back(), 0x0008);
+    // Coturn's answer reaches the client while its clock stands still; then 6 s of its clock
+    // pass, past the 5 s in which an unanswered refresh fails.
+    const size_t answered = received_of_type(0x0104).size();
+    ASSERT_TRUE(pump([&] { return received_of_type(0x0104).size() > answered; }, 0ms, 5000)) << relay.log();
     pump([] { return false; }, 10ms, 600);
     EXPECT_FALSE(events.has("refresh failed")) << relay.log();
     EXPECT_LT(sent_of_type(0x0004).size(), 10u) << "answered before the sends ran out";
@@ -213,7 +221,7 @@ TEST_F(StunClient, BindingAllocationRefreshChannelAndReleaseAgainstCoturn) {
     ASSERT_GT(sent_of_type(0x0004).size(), refreshes.size());
     EXPECT_EQ(lifetime_of(sent_of_type(0x0004).back()), 0u);
     EXPECT_TRUE([&] {
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 500; ++i) {
             if (relay.log().find("lifetime=0") != std::string::npos) return true;
             std::this_thread::sleep_for(20ms);
         }
@@ -241,17 +249,19 @@ protected:
     // Ticks every 10 ms of the test's clock for `span`; the requests that arrived with their times.
     std::vector<std::pair<uint64_t, bytes>> run(std::chrono::milliseconds span) {
         std::vector<std::pair<uint64_t, bytes>> arrived;
+        // Takes what the client has sent so far: a marker sent after it from the client's own
+        // socket arrives behind it.
+        const bytes marker = {'m', 'a', 'r', 'k'};
         const auto take = [&] {
-            for (bytes d = server.receive(0ms); !d.empty(); d = server.receive(0ms))
+            ours.send(marker, server.address);
+            for (bytes d = server.receive(10s); !d.empty() && d != marker; d = server.receive(10s))
                 arrived.emplace_back(time.now(), d);
         };
         for (auto passed = 0ms; passed < span; passed += 10ms) {
-            std::this_thread::sleep_for(100us);
             take();
             time.advance(10ms);
             client.tick();
         }
-        std::this_thread::sleep_for(5ms);
         take();
         return arrived;
     }

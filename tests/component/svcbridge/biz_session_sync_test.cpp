@@ -235,16 +235,23 @@ TEST(BusinessSessionSync, PagesAndPushesOfASessionReachTheWorkerOnceInSendTimeOr
     ASSERT_TRUE(eventually([&] { return workerIds(bridge, kPaged).size() >= order.size(); }))
         << workerIds(bridge, kPaged).size() << " of " << order.size();
     EXPECT_TRUE(eventually([&] { return bridge.host().log().count(saveLine(kPaged)) > 0; }));
-    // Nothing more comes: the old message ended the sync, the bad ones were skipped with their lines.
-    std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(workerIds(bridge, kPaged), order);
+    // Nothing more comes: the old message ended the sync, the bad ones were skipped with their
+    // lines. A push after the sync goes out at once, behind whatever the sync still sent.
+    const SyncMessage sentinel{"p-after-sync", 9000};
+    push(signedIn, kPaged, sentinel.id, syncJson(sentinel.sendTime));
+    ASSERT_TRUE(eventually([&] { return workerIds(bridge, kPaged).size() > order.size(); }));
+    std::vector<std::wstring> delivered = order;
+    delivered.push_back(wide(sentinel.id));
+    EXPECT_EQ(workerIds(bridge, kPaged), delivered);
     EXPECT_GE(bridge.host().log().count(L"IMServiceHandler::OnGetMessageRecord: session id[7]"), 2)
         << "the history came in one page";
     EXPECT_GE(bridge.host().log().count(L"SyncMsgHandler::Handle parse failed, content=" +
                                         std::to_wstring(s.badJson.size()) + L"!"),
               1);
     EXPECT_GE(bridge.host().log().count(badPushLine), 1);
-    EXPECT_EQ(bridge.host().log().count(saveLine(kPaged)), 1);
+    // Saved once by the sync's release and once behind the push.
+    ASSERT_TRUE(eventually([&] { return bridge.host().log().count(saveLine(kPaged)) >= 2; }));
+    EXPECT_EQ(bridge.host().log().count(saveLine(kPaged)), 2);
     EXPECT_EQ(bridge.user_rows("SELECT type, session_id FROM sync_msg WHERE session_id = 7", 2), "5|7\n");
 }
 

@@ -153,6 +153,14 @@ qel::pub::IImUser& users(BridgeFixture& bridge) {
     return *facade;
 }
 
+// Waits for the answer of a request asked now, after an earlier answer that must post nothing:
+// whatever the earlier one posted is recorded before this one (the registration code's 24314).
+void awaitSentinelAnswer(BridgeFixture& bridge) {
+    const std::size_t before = bridge.host().events(24314).size();
+    ASSERT_NE(users(bridge).SendVerificationCodeForReg(L"sentinel-account"), 0u);
+    ASSERT_TRUE(eventually([&] { return bridge.host().events(24314).size() > before; }));
+}
+
 TEST(ContactsRoundTrip, AnOpenOwnInformationRequestIsJoinedAndPublicInfoOfAnotherUserIsNot) {
     BridgeFixture& bridge = signedInBridge();
     loopback::user_rpc::UserInfo own;
@@ -248,8 +256,8 @@ TEST(ContactsRoundTrip, EachUserOperationReachesItsMethodAndPostsItsEvent) {
             EXPECT_EQ(callsOf(row.method).size(), before + 1);
         }
         if (row.event == 0) {
-            std::this_thread::sleep_for(20ms);
-            EXPECT_TRUE(bridge.host().events().empty());
+            awaitSentinelAnswer(bridge);
+            EXPECT_EQ(bridge.host().events().size(), 1u) << "only the sentinel's answer";
             continue;
         }
         const auto answer = bridge.host().wait_for_event(row.event, {}, 2s);
@@ -278,7 +286,7 @@ TEST(ContactsRoundTrip, PublicInfosPostNothingAndTheBlockReadsAnswerFromTheSdkAl
     const uint32_t id = users(bridge).GetPublicInfos({5, 6});
     ASSERT_NE(id, 0u);
     ASSERT_TRUE(bridge.wait_for_completion(id));
-    std::this_thread::sleep_for(50ms);
+    awaitSentinelAnswer(bridge);
     for (const auto& event : bridge.host().events()) {
         EXPECT_NE(event.id, 21238);
         EXPECT_NE(event.id, 24240);
@@ -480,8 +488,8 @@ TEST(ContactsRoundTrip, EachFriendOperationReachesItsMethodAndPostsItsEvent) {
         ASSERT_TRUE(bridge.wait_for_completion(id));
         EXPECT_EQ(callsOf(row.method).size(), before + 1);
         if (row.event == 0) {
-            std::this_thread::sleep_for(20ms);
-            EXPECT_TRUE(bridge.host().events().empty());
+            awaitSentinelAnswer(bridge);
+            EXPECT_EQ(bridge.host().events().size(), 1u) << "only the sentinel's answer";
             continue;
         }
         EXPECT_TRUE(bridge.host().wait_for_event(row.event, {}, 2s));

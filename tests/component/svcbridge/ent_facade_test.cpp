@@ -1,9 +1,9 @@
 // The enterprise facade without the SDK: its lookup, the member card and the operation result,
-// the operations it does not implement, the refusal of unequal invitee lists, and its result
+// the operations it does not implement (refused), the refusal of unequal invitee lists, and its result
 // handlers with the parameters the facade files.
+#include <functional>
 #include <gtest/gtest.h>
 #include <list>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -64,25 +64,30 @@ TEST(EntFacade, ANewCardHasSixEmptyTextsItOwnsInMemberOrder) {
     card->release();
 }
 
-TEST(EntFacade, OperationsTheBridgeDoesNotImplementThrowTheirTexts) {
+TEST(EntFacade, OperationsTheBridgeDoesNotImplementAreRefusedWithTheirLineAndNothingFiled) {
     svcbridge_test::BridgeLog log;
+    // A refused call elsewhere may have filed id 0: start without it.
+    qel::pub::requestMgr().RemoveRequest(0);
     struct Case {
-        std::function<void()> call;
-        const char* text;
+        std::function<uint32_t()> call;
+        const wchar_t* line;
     };
     const Case cases[] = {
-        {[] { ent().LeaveEnterFromUser(5); }, "The method [LeaveEnterFromUser] is not implemented"},
-        {[] { ent().LeaveEnterFromEnter(5, 7); }, "The method [LeaveEnterFromEnter] is not implemented"},
-        {[] { ent().EditEnterInfo(5); }, "The method [EditEnterInfo] is not implemented."},
+        {[] { return ent().LeaveEnterFromUser(5); },
+         L"268 The method [LeaveEnterFromUser] is not implemented"},
+        {[] { return ent().LeaveEnterFromEnter(5, 7); },
+         L"268 The method [LeaveEnterFromEnter] is not implemented"},
+        {[] { return ent().EditEnterInfo(5); }, L"268 The method [EditEnterInfo] is not implemented."},
     };
     for (const Case& c : cases) {
-        try {
-            c.call();
-            ADD_FAILURE() << c.text << " did not throw";
-        } catch (const std::logic_error& error) {
-            EXPECT_STREQ(error.what(), c.text);
-        }
+        uint32_t id = 1;
+        // An exception would cross into the calling module, which has no handler for it.
+        EXPECT_NO_THROW(id = c.call()) << c.line;
+        EXPECT_EQ(id, 0u) << c.line;
+        EXPECT_EQ(log.count(c.line), 1) << c.line;
     }
+    EXPECT_EQ(log.lines().size(), std::size(cases));
+    EXPECT_EQ(qel::pub::requestMgr().GetRequest(0), nullptr) << "nothing filed";
 }
 
 TEST(EntFacade, InviteesOfUnequalListsAreRefusedWithOneLineAndNothingFiled) {

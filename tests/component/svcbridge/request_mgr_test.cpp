@@ -105,7 +105,7 @@ TEST(RequestMgr, GetRequestWaitsAShortWhileForALateFiling) {
 TEST(RequestMgr, LoginSubRequestsAreCountedUntilTheyComplete) {
     BridgeLog log;
     RequestMgr manager;
-    const std::string configs = "parlo::service::ConfigService::GetConfigs";
+    const std::string configs = "parlo::service::Config::GetConfigs";
     manager.AddRequest(1, {}, configs);
     manager.AddRequest(2, {}, configs);
     manager.AddRequest(3, {}, kUserInfo);
@@ -150,7 +150,9 @@ TEST_F(RetryTest, AKeptEntryFallsDueAfterEachDelayAndIsDroppedAtTheFourthFailure
 
         const int calls = sdkCalls;
         clock.advance(std::chrono::seconds(delay) - 1ms);
-        std::this_thread::sleep_for(30ms);
+        // A whole round of the thread reads the clock as it is now, short of the due time.
+        const auto waits = manager.RetryWaits();
+        ASSERT_TRUE(eventually([&] { return manager.RetryWaits() >= waits + 2; })) << delay;
         EXPECT_EQ(sdkCalls, calls) << delay;
         clock.advance(1ms);
         // The retry thread logs the round once the call has returned and its id is filed.
@@ -178,7 +180,8 @@ TEST_F(RetryTest, AKeptEntryFallsDueAfterEachDelayAndIsDroppedAtTheFourthFailure
 
 TEST_F(RetryTest, ASuccessDropsTheKeptEntryAndNamesOffTheListAreNeverKept) {
     const auto id = manager.DoRequest(&sdkUserCall, kDownload, &ignoreResult, 1u, std::wstring(L"f"));
-    manager.DoRequest(&sdkUserCall, kUserInfo, &ignoreResult, 1u, std::wstring(L"f"));
+    manager.DoRequest(&sdkUserCall, "parlo::service::User::GetPublicInfo", &ignoreResult, 1u,
+                      std::wstring(L"f"));
     ASSERT_EQ(manager.RetryEntries().size(), 1u);
     manager.RemoveRetry(manager.GetRequest(id));
     EXPECT_TRUE(manager.RetryEntries().empty());

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -24,6 +25,18 @@ std::vector<std::thread> start_waiters(int count, std::atomic<int>& woken, Wait 
     return threads;
 }
 
+// Far past what a loaded machine takes: a waiter that is never released ends the test anyway.
+constexpr auto kWaiterBound = 20s;
+
+bool eventually(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + kWaiterBound;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
 void join(std::vector<std::thread>& threads) {
     for (std::thread& thread : threads) thread.join();
 }
@@ -42,18 +55,25 @@ TEST(Event, SetFromAnotherThreadWakesAWaiter) {
 TEST(Event, AutoResetReleasesOneWaiterPerSet) {
     Event event(Event::Reset::automatic);
     std::atomic<int> woken{0};
-    auto waiters = start_waiters(3, woken, [&] { return event.wait_for(300ms); });
-    std::this_thread::sleep_for(30ms);
-    event.set();
+    auto waiters = start_waiters(3, woken, [&] { return event.wait_for(kWaiterBound); });
+    for (int released = 1; released <= 3; ++released) {
+        event.set();
+        if (!eventually([&] { return woken >= released; })) {
+            ADD_FAILURE() << "set " << released << " released no waiter";
+            break;
+        }
+        // The release took the set, so no other waiter can follow it.
+        EXPECT_FALSE(event.wait_for(0ms)) << released;
+        EXPECT_EQ(woken, released);
+    }
     join(waiters);
-    EXPECT_EQ(woken, 1);
+    EXPECT_EQ(woken, 3);
 }
 
 TEST(Event, ManualResetReleasesAllWaitersUntilReset) {
     Event event(Event::Reset::manual);
     std::atomic<int> woken{0};
-    auto waiters = start_waiters(3, woken, [&] { return event.wait_for(5s); });
-    std::this_thread::sleep_for(30ms);
+    auto waiters = start_waiters(3, woken, [&] { return event.wait_for(kWaiterBound); });
     event.set();
     join(waiters);
     EXPECT_EQ(woken, 3);
@@ -87,11 +107,15 @@ TEST(Semaphore, CountsUpToItsMaximum) {
 TEST(Semaphore, ReleaseWakesAsManyWaitersAsItAdds) {
     Semaphore semaphore(0, 10);
     std::atomic<int> woken{0};
-    auto waiters = start_waiters(3, woken, [&] { return semaphore.wait_for(300ms); });
-    std::this_thread::sleep_for(30ms);
+    auto waiters = start_waiters(3, woken, [&] { return semaphore.wait_for(kWaiterBound); });
     semaphore.release(2);
-    join(waiters);
+    EXPECT_TRUE(eventually([&] { return woken >= 2; }));
+    // Both units are taken, so the third waiter waits on.
+    EXPECT_FALSE(semaphore.wait_for(0ms));
     EXPECT_EQ(woken, 2);
+    semaphore.release(1);
+    join(waiters);
+    EXPECT_EQ(woken, 3);
 }
 
 }  // namespace

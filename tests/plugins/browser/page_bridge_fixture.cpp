@@ -3,7 +3,9 @@
 #include <QString>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <peers/loopback/http_peer.h>
+#include <uilib/dispatcher.h>
 #include <uitest/ui_driver.h>
 
 #include "browser/dll_object.h"
@@ -168,6 +170,12 @@ bool PageBridge::pump_until(const std::function<bool()>& done, int timeout_ms) {
             return done();
         },
         timeout_ms);
+}
+
+bool PageBridge::pump_posted(int timeout_ms) {
+    auto done = std::make_shared<bool>(false);
+    UiLib::Dispatcher::Post([done] { *done = true; });
+    return pump_until([&] { return *done; }, timeout_ms);
 }
 
 bool PageBridge::wait_title(PageWindow& window, const std::wstring& title) {

@@ -58,6 +58,8 @@ protected:
     std::unique_ptr<PageWindow> open(const std::wstring& url);
     // Pumps the UI loop (handing the grant and group answers to the plug-in) until `done` or 15 s.
     static bool pump_until(const std::function<bool()>& done, int timeout_ms = 15000);
+    // The same until a task posted now has run, so that everything posted before it has run too.
+    static bool pump_posted(int timeout_ms = 15000);
     static bool wait_title(PageWindow& window, const std::wstring& title);
 };
 

@@ -386,7 +386,7 @@ TEST_F(PageBridgeTest, TwoControlsWaitForTheirOwnAnswersAndAControlThatWentGetsN
     ASSERT_TRUE(wait_title(*second, LR"({"code":502,"msg":"无权限调用该接口"})"));
     // The third answer reaches only the controls still there.
     ASSERT_TRUE(pump_until([&] { return bridge().host().events(24374).size() >= answers + 3; }));
-    pump_until([] { return false; }, 100);
+    ASSERT_TRUE(pump_posted());
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ protected:
             window_->page()->ExecuteJavaScript(QString::fromStdString(script).toStdWString());
             ASSERT_TRUE(wait_title(*window_, std::to_wstring(++asked_) + L":" + row.answer));
             if (row.recorded.empty())
-                pump_until([] { return false; }, 100);
+                ASSERT_TRUE(pump_posted());
             else
                 pump_until([&] { return recorders_->calls().size() >= row.recorded.size(); }, 5000);
             EXPECT_EQ(recorders_->calls(), row.recorded);
@@ -126,7 +126,7 @@ TEST_F(PageForwarding, CallsAndConferencesReachThePhoneAndTheConferencePlugIns) 
     arguments->SetCaller(L"http://localhost:80", true);
     UiLib::CefScriptRetValue result;
     window_->page()->GetScriptInvoke().at(L"call_audio")(arguments, result);
-    pump_until([] { return false; }, 100);
+    ASSERT_TRUE(pump_posted());
     EXPECT_TRUE(recorders_->calls().empty());
 }
 
@@ -204,7 +204,7 @@ TEST_F(PageForwarding, TheServicesMeetingPageOpensTheConferenceOfItsAddress) {
     recorders_->clear();
     auto outside = open(foreign(QString::fromStdString(service.url("/meeting/immediate.html?entId=1001")).toStdWString()));
     ASSERT_TRUE(wait_title(*outside, L"视频会议未能开始"));
-    pump_until([] { return false; }, 100);
+    ASSERT_TRUE(pump_posted());
     EXPECT_TRUE(recorders_->calls().empty());
     EXPECT_EQ(pages.page_url(), service.url("/meeting/immediate.html") + "?entId=#ENTERID");
 }

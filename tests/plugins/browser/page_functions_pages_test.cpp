@@ -180,7 +180,7 @@ TEST_F(PageFunctionsPages, APreviewOpensTheViewerOnTheCurrentPictureAmongTheList
         ASSERT_TRUE(wait_title(*window, std::to_wstring(++asked) + L":" + row.answer))
             << testing::PrintToString(window->title());
         // The viewer is opened after the answer, from the UI loop.
-        pump_until([] { return false; }, 100);
+        ASSERT_TRUE(pump_posted());
         const std::wstring after = viewer.calls();
         const std::wstring added = after.substr(before.size());
         EXPECT_EQ(added.empty() ? added : added.substr(added.find(L"open_image")), row.opened);
@@ -213,7 +213,7 @@ TEST_F(PageFunctionsPages, TheSystemBrowserOpensWebAddressesWithMacrosOnlyForSer
                            LR"({"code":200,"result":"成功"}|{"code":200,"result":"成功"}|)"
                            LR"({"code":200,"result":"成功"})"));
     ASSERT_TRUE(pump_until([&] { return launched.size() >= 4; }));
-    pump_until([] { return false; }, 100);
+    ASSERT_TRUE(pump_posted());
     const std::vector<std::wstring> wanted{L"http://127.0.0.1/own?u=10086", L"http://localhost/other?u=#UID",
                                            kNews, L"https://localhost/x"};
     EXPECT_EQ(launched, wanted);

@@ -181,8 +181,6 @@ TEST_F(MessageTest, ATwentyFirstPinFromTheMenuIsRefusedAndOneFromTheServiceStill
     bool boxed = false;
     for (const std::wstring& line : toolkit) boxed = boxed || line.find(L"最多只能置顶20个会话") != std::wstring::npos;
     EXPECT_TRUE(boxed);
-    uitest::pump_for(100);
-    EXPECT_TRUE(maintain_requests().empty());
     // A newer message moves the unpinned row only among the unpinned ones: after every pinned row.
     EXPECT_EQ(main_list().tree()->GetItemIndex(last), 21);
     main_list().set_top(0, 0, L"20021", true, 0);
@@ -191,6 +189,8 @@ TEST_F(MessageTest, ATwentyFirstPinFromTheMenuIsRefusedAndOneFromTheServiceStill
     // Pinned rows keep newest first: the newest pinned row follows "my device".
     EXPECT_EQ(main_list().rows().front()->id(), L"20020");
     EXPECT_EQ(main_list().rows().front()->GetBkColor(), 0xffd9dbda);
+    // The refused pin asked the service nothing.
+    expect_no_maintain_before_a_removal();
 }
 
 TEST_F(MessageTest, RowsOfEqualTimeKeepTheirOrderAcrossSorts) {

@@ -329,7 +329,10 @@ void MessageTest::send(int32_t id, intptr_t wparam, intptr_t lparam, int32_t typ
 }
 
 std::vector<intptr_t> MessageTest::unread_totals() {
-    uitest::pump_until([] { return false; }, 30);
+    // The count's timer, when set, runs now; then what it posted.
+    if (UiLib::CTreeViewUI* tree = main_list().tree())
+        uitest::fire_timer(*tree, qel::message::dlg_msg_main::unread_timer_id);
+    EXPECT_TRUE(uitest::pump_posted());
     std::vector<intptr_t> totals;
     for (const posted& seen : host().posts(qel::kx::events::EVT_NOTICE_UNREAD_TOTAL)) totals.push_back(seen.wparam);
     return totals;
@@ -391,13 +394,19 @@ std::vector<std::string> MessageTest::maintain_requests() const {
     return found;
 }
 
+void MessageTest::expect_no_maintain_before_a_removal() {
+    const std::wstring sentinel = L"99901";
+    qel::message::tree_msg_item* removed = add_row(0, 0, sentinel, 1);
+    ASSERT_NE(removed, nullptr);
+    main_list().tree()->SelectItem(main_list().tree()->GetItemIndex(removed));
+    main_list().OnMenuItemClick(L"remove_msg");
+    main_list().tree()->SelectItem(-1);
+    ASSERT_TRUE(wait_for_maintain(1));
+    EXPECT_EQ(maintain_requests(), std::vector<std::string>{"99901 1 4"});
+}
+
 bool MessageTest::wait_for_maintain(size_t count) const {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (maintain_requests().size() < count) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        uitest::pump_until([] { return false; }, 5);
-    }
-    return true;
+    return uitest::pump_until([&] { return maintain_requests().size() >= count; }, 10000);
 }
 
 void MessageTest::notify(qel::message::tree_msg_item* target, const wchar_t* type) {

@@ -145,6 +145,10 @@ protected:
     // "id type option" each.
     std::vector<std::string> maintain_requests() const;
     bool wait_for_maintain(size_t count) const;
+    // Checks that the service got no upkeep request so far: a row's removal from the menu, asked
+    // now, goes out behind any earlier one on the same connection; once it has arrived it must be
+    // the only one. The row is gone and the list's selection cleared afterwards.
+    void expect_no_maintain_before_a_removal();
     // Notifications of the main list's tree as the toolkit sends them.
     void notify(qel::message::tree_msg_item* row, const wchar_t* type);
 

@@ -181,7 +181,8 @@ TEST_F(Pushes, ChangesOfOtherDevicesPinUnpinClearAndRemove) {
         ASSERT_GE(announced.size(), 2u);
         EXPECT_EQ(announced.front(), std::make_pair(c.row_id, c.chat_type));
     }
-    EXPECT_TRUE(maintain_requests().empty()) << "changes of other devices go nowhere";
+    // Changes of other devices go nowhere.
+    expect_no_maintain_before_a_removal();
 }
 
 TEST_F(Pushes, APinListPinsRowsSkipsTheOwnIdAndWaitsForSessionsWithoutARow) {

@@ -1,6 +1,7 @@
 // A notice group's sub list over the real notice centre, with four business types of the group
 // at the local service: order, opening a type, going back, pushed notices, the menu, the
 // unread stepping, and ShowNotice (the tray's, the notice pop-ups' and search's way in).
+#include <algorithm>
 #include <chrono>
 #include <peers/loopback/business_notices.h>
 #include <uilib/menu.h>
@@ -29,6 +30,14 @@ protected:
             std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
                 .count());
     }
+    // A notice time later than every notice earlier cases of the process left in the sessions
+    // (those are at least 30 s old, or handed out here): an older notice is not its session's
+    // last content and shows nowhere. Whole seconds, as notices carry them.
+    static uint64_t fresh_time() {
+        static uint64_t last = 0;
+        last = std::max(last + 1000000, (now_seconds() - 20) * 1000000);
+        return last;
+    }
     // A notice of `code` at `time`, through the service, the bridge and the notice centre.
     void notice(const char* code, loopback::SessionRef session, const char* subject, uint64_t time) {
         ASSERT_EQ(loopback::deliver_business_notice_of(signed_in().lc, signed_in().bridge.store(), kMe, session,
@@ -53,11 +62,9 @@ protected:
 };
 
 TEST_F(SubList, TypesOfAGroupOpenMarkReadGoBackAndFollowPushes) {
-    const uint64_t minute = 60000000;
-    const uint64_t start = (now_seconds() - 3600) * 1000000;
-    notice("oa_approve", loopback::kNoticeSession, "请假申请待审批", start);
-    notice("oa_leave", kExtraTypes[0].session, "年假三天", start + minute);
-    notice("oa_trip", kExtraTypes[1].session, "上海出差", start + 2 * minute);
+    notice("oa_approve", loopback::kNoticeSession, "请假申请待审批", fresh_time());
+    notice("oa_leave", kExtraTypes[0].session, "年假三天", fresh_time());
+    notice("oa_trip", kExtraTypes[1].session, "上海出差", fresh_time());
     // The demo type pinned at the service: its session is stuck in the recent list.
     data().recent_chat_mgr->stick_session(static_cast<int32_t>(loopback::kNoticeSession.id),
                                           static_cast<int32_t>(loopback::kNoticeSession.type));
@@ -91,7 +98,7 @@ TEST_F(SubList, TypesOfAGroupOpenMarkReadGoBackAndFollowPushes) {
         if (args.lpParam) pushed.emplace_back(static_cast<const wchar_t*>(args.lpParam));
     };
     UiLib::EventCenter::GetInstance().RegisterEvent(qel::kx::ui_events::EVT_NOTICE_TYPE_PUSHED, &listener);
-    notice("oa_meet", kExtraTypes[2].session, "周会改期", start + 3 * minute);
+    notice("oa_meet", kExtraTypes[2].session, "周会改期", fresh_time());
     UiLib::EventCenter::GetInstance().RemoveEvent(qel::kx::ui_events::EVT_NOTICE_TYPE_PUSHED, &listener);
     EXPECT_EQ(pushed, (codes{L"oa_meet"}));
     EXPECT_EQ(row_codes(), (codes{L"oa_approve", L"oa_meet", L"oa_trip", L"oa_leave"}));
@@ -117,9 +124,8 @@ TEST_F(SubList, TypesOfAGroupOpenMarkReadGoBackAndFollowPushes) {
 }
 
 TEST_F(SubList, ShowNoticeOpensATypeWhereItIsListedAndLeavesAnUnknownOneAlone) {
-    const uint64_t start = (now_seconds() - 600) * 1000000;
-    notice("oa_trip", kExtraTypes[1].session, "上海出差", start);
-    notice(kTopLevelType.code, kTopLevelType.session, "年会通知", start + 60000000);
+    notice("oa_trip", kExtraTypes[1].session, "上海出差", fresh_time());
+    notice(kTopLevelType.code, kTopLevelType.session, "年会通知", fresh_time());
     const struct {
         const wchar_t* code;
         int page;
@@ -139,7 +145,7 @@ TEST_F(SubList, ShowNoticeOpensATypeWhereItIsListedAndLeavesAnUnknownOneAlone) {
 }
 
 TEST_F(SubList, TheMenuOffersUnpinOrPinWithRemoval) {
-    notice("oa_leave", kExtraTypes[0].session, "年假三天", (now_seconds() - 60) * 1000000);
+    notice("oa_leave", kExtraTypes[0].session, "年假三天", fresh_time());
     message().RefreshSub(L"oa");
     ASSERT_FALSE(sub_list().rows().empty());
     tree_busi_type_item* first = sub_list().rows().front();

@@ -215,7 +215,7 @@ TEST_F(Contents, ThePathToADepartmentOpensLevelByLevel) {
     const auto show = [](const std::wstring& depart_id) {
         UiLib::EventCenter::GetInstance().SendEvent(qel::kx::ui_events::EVT_SHOW_DEPARTMENT, kDemoEnt, 0,
                                                     std::make_shared<std::wstring>(depart_id));
-        uitest::pump_until([] { return false; }, 50);
+        ASSERT_TRUE(uitest::pump_posted());
     };
     show(L"111");
     ASSERT_NE(department(kInfraDept), nullptr);
@@ -378,7 +378,7 @@ TEST_F(Changes, AParentLoopInTheCacheEndsTheWalksUpward) {
     EXPECT_EQ(plugin().on_event(ev::type_service, ev::EVT_ENT_DEPT_MEMBER_ADDED, kEntA, 0, &payload), 0);
     UiLib::EventCenter::GetInstance().SendEvent(qel::kx::ui_events::EVT_SHOW_DEPARTMENT, kEntA, 0,
                                                 std::make_shared<std::wstring>(L"a1"));
-    uitest::pump_until([] { return false; }, 50);
+    ASSERT_TRUE(uitest::pump_posted());
     parents(L"0", L"0");
 }
 

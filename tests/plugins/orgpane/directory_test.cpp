@@ -43,7 +43,7 @@ protected:
         UiLib::EventHandler handler = [&](UiLib::EventArgs& args) { seen.push_back(args); };
         UiLib::EventCenter::GetInstance().RegisterEvent(id, &handler);
         work();
-        uitest::pump_until([] { return false; }, 50);
+        EXPECT_TRUE(uitest::pump_posted());
         UiLib::EventCenter::GetInstance().RemoveEvent(id, &handler);
         return seen;
     }
@@ -279,7 +279,7 @@ TEST_F(Directory, ARowGoneBeforeItsDataAndAPendingReadLeakNothing) {
     row(kEntA)->ReloadAsync();
     send(ev::EVT_ENT_REMOVED, kEntA, 0, ev::type_data);
     qel::orgpane::join_readers();
-    uitest::pump_until([] { return false; }, 50);
+    ASSERT_TRUE(uitest::pump_posted());
     EXPECT_EQ(references(), before) << "the reader's reference went with its event";
     load_directory();
 }
@@ -298,7 +298,7 @@ TEST_F(Directory, ANewMasterMovesFirstAndALoginFetchesTheListAgain) {
     // A login answer of (1, 1) fetches nothing; (1, 0) the list again.
     const size_t lists = service_calls("getUserEnters").size();
     send(ev::WM_GLB_IM2UI_IM_REG_RET, 1, 1);
-    uitest::pump_until([] { return false; }, 100);
+    ASSERT_TRUE(uitest::pump_posted());
     EXPECT_EQ(panel().GetCurrentPage(), dlg_impl::page_tree);
     send(ev::WM_GLB_IM2UI_IM_REG_RET, 1, 0);
     ASSERT_TRUE(uitest::pump_until([] { return panel().GetCurrentPage() == dlg_impl::page_loading; }));

@@ -42,7 +42,7 @@ protected:
     }
     static void notify(dlg_modify_bind& window, const wchar_t* name, const wchar_t* type) {
         window.UiLib::WindowImplBase::GetPaintManager().SendNotify(part(window, name), type);
-        uitest::pump_until([] { return false; }, 20);
+        ASSERT_TRUE(uitest::pump_posted());
     }
     static int page(dlg_modify_bind& window) {
         return dynamic_cast<UiLib::CTabLayoutUI*>(part(window, L"tab_modify_bind"))->GetCurSel();

@@ -25,8 +25,9 @@ TEST_F(CaptureEntry, WithoutTheLibraryOnlyBegins) {
     use_library(QEL_TEST_BIN_DIR "/no_such_camera.dll");
     capture().start_capture(0);
     EXPECT_EQ(begins(), (std::vector<uintptr_t>{0}));
+    // Every request has ended once finish returns; what the UI thread still had to run, too.
     capture().finish();
-    uitest::pump_for(20);
+    ASSERT_TRUE(uitest::pump_posted());
     EXPECT_TRUE(ends().empty());
 }
 
@@ -63,8 +64,9 @@ TEST_F(CaptureEntry, WithoutThePluginObjectNoEnd) {
     qel::popkit::services().host = nullptr;
     use_library(QEL_TEST_BIN_DIR "/camera_stub.dll");
     capture().start_capture(0);
+    // Every request has ended once finish returns; what the UI thread still had to run, too.
     capture().finish();
-    uitest::pump_for(20);
+    ASSERT_TRUE(uitest::pump_posted());
     EXPECT_TRUE(ends().empty());
 }
 

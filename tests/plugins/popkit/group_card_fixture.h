@@ -78,6 +78,13 @@ protected:
         bridge_test::BridgeFixture& bridge = bridge_test::SignedIn().bridge;
         loopback::install_group_service(bridge.rpc(), group_calls(), group_store());
         loopback::install_notice_services(bridge.rpc(), group_calls());
+        // The login asked for the user's groups before the service was there: the bridge asks
+        // again seconds later, and that answer rewrites the cached groups. It lands before any
+        // case makes its group.
+        if (!bridge.host().events(ev::EVT_GET_USER_GROUPS_FAILED).empty()) {
+            ASSERT_TRUE(
+                bridge.host().wait_for_event(ev::EVT_GET_USER_GROUPS_SUCCESS, {}, std::chrono::seconds(30)));
+        }
         plugins().add_to(bridge.host());
         // The members as the user list knows them, so their faces and names show.
         const std::pair<uint32_t, const wchar_t*> users[] = {{10002, L"王芳"}, {10003, L"李娜"},

@@ -62,7 +62,7 @@ protected:
     static void click(window_head_edit& window, const wchar_t* name) {
         window.UiLib::WindowImplBase::GetPaintManager().UpdateLayout();
         ASSERT_TRUE(uitest::click(window, window.UiLib::WindowImplBase::GetPaintManager(), name)) << name;
-        uitest::pump_until([] { return false; }, 30);
+        ASSERT_TRUE(uitest::pump_posted());
         window.UiLib::WindowImplBase::GetPaintManager().UpdateLayout();
     }
     static int page(window_head_edit& window) {

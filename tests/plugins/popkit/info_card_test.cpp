@@ -26,8 +26,10 @@ const bool kRealFacades = (PickerTest::use_real_facades(), true);
 class InfoCards : public PickerTest {
 protected:
     void TearDown() override {
-        for (const wchar_t* kind : {L"dlg_info_single", L"dlg_info_group"})
+        for (const wchar_t* kind : {L"dlg_info_single", L"dlg_info_group"}) {
             for (UiLib::HWND card : UiLib::FindWindows(kind)) UiLib::SendMessage(card, UiLib::WM_CLOSE);
+            EXPECT_TRUE(uitest::pump_until([kind] { return UiLib::FindWindows(kind).empty(); }));
+        }
         PickerTest::TearDown();
     }
     template <class Card>
@@ -39,9 +41,7 @@ protected:
         return card.GetPaintManager().FindControl(name);
     }
     // Lets the posted work (closes, card events) run.
-    static void settle() {
-        uitest::pump_until([] { return false; }, 50);
-    }
+    static void settle() { ASSERT_TRUE(uitest::pump_posted()); }
     static size_t calls(const char* method) { return user_service_calls().calls_of(method).size(); }
 
     qel::popkit::dlg_info_card_impl cards;
@@ -95,7 +95,8 @@ TEST_F(InfoCards, AnUncachedUserIsShownByIdUntilTheRecordComes) {
         EXPECT_EQ(part(*card, L"user_info_name")->GetText(), L"99999");
         EXPECT_EQ(card->GetWidget()->windowTitle().toStdWString(), each.shown);
         card->Close();
-        settle();
+        // Gone before the next case asks for the same user, whose card would be this one again.
+        ASSERT_TRUE(uitest::pump_until([] { return UiLib::FindWindows(L"dlg_info_single").empty(); }));
     }
 }
 

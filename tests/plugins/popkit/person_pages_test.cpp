@@ -37,6 +37,7 @@ protected:
     void TearDown() override {
         UiLib::SetLogSink({});
         for (UiLib::HWND card : UiLib::FindWindows(L"dlg_info_single")) UiLib::SendMessage(card, UiLib::WM_CLOSE);
+        EXPECT_TRUE(uitest::pump_until([] { return UiLib::FindWindows(L"dlg_info_single").empty(); }));
         PickerTest::TearDown();
     }
     qel::popkit::dlg_info_single* open_card(const std::wstring& id) {
@@ -44,7 +45,8 @@ protected:
         settle();
         return dynamic_cast<qel::popkit::dlg_info_single*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"dlg_info_single")));
     }
-    static void settle() { uitest::pump_until([] { return false; }, 40); }
+    // Runs what the card's handlers posted so far.
+    static void settle() { ASSERT_TRUE(uitest::pump_posted()); }
     static UiLib::CControlUI* in(qel::popkit::card_page* page, const wchar_t* name) {
         return page && page->GetRoot() ? page->GetRoot()->FindControl(name) : nullptr;
     }

@@ -178,7 +178,7 @@ TEST_F(PickerGrab, TheCardsShowTheirHeader) {
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(c.open());
-        uitest::pump_until([] { return false; }, 50);
+        ASSERT_TRUE(uitest::pump_posted());
         auto* card = dynamic_cast<UiLib::WindowImplBase*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(c.kind)));
         ASSERT_NE(card, nullptr);
         UiLib::CPaintManagerUI& manager = card->GetPaintManager();
@@ -217,7 +217,7 @@ TEST_F(PickerGrab, TheGroupPagesShowTheirDataBadgesAndMenu) {
     }
     qel::popkit::dlg_info_card_impl cards;
     ASSERT_TRUE(cards.show_group_card(std::to_wstring(group_id).c_str(), 0));
-    uitest::pump_until([] { return false; }, 50);
+    ASSERT_TRUE(uitest::pump_posted());
     auto* card = dynamic_cast<qel::popkit::dlg_info_group*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"dlg_info_group")));
     ASSERT_NE(card, nullptr);
     UiLib::CPaintManagerUI& manager = card->UiLib::WindowImplBase::GetPaintManager();
@@ -263,7 +263,7 @@ TEST_F(PickerGrab, TheGroupPagesShowTheirDataBadgesAndMenu) {
     UiLib::POINT point{at.left + 40, at.top + 10};
     UiLib::ClientToScreen(card->GetHWND(), &point);
     ASSERT_TRUE(menu->PopupMenu(L"popkit/info_card/menu_group_member.xml", point, 1, page));
-    uitest::pump_until([] { return false; }, 30);
+    ASSERT_TRUE(uitest::pump_posted());
     const QImage menu_image = uitest::grab(*menu);
     uitest::grab_png(*menu, QEL_BINARY_DIR "/popkit_group_menu_" + kSuffix + ".png");
     EXPECT_GT(ink(menu_image, menu->GetMenuUI()->GetPos(), GRAB_SCALE), 50) << "the menu's entries";
@@ -291,7 +291,7 @@ TEST_F(PickerGrab, TheGroupSettingsShowBothLists) {
     group->white_list.assign({10003});
     qel::popkit::dlg_info_card_impl cards;
     ASSERT_TRUE(cards.show_group_card(std::to_wstring(group_id).c_str(), 2));
-    uitest::pump_until([] { return false; }, 50);
+    ASSERT_TRUE(uitest::pump_posted());
     auto* card = dynamic_cast<qel::popkit::dlg_info_group*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"dlg_info_group")));
     ASSERT_NE(card, nullptr);
     card->select_page(2);
@@ -403,7 +403,7 @@ TEST_F(PickerGrab, TheHeadEditorShowsTheBoxOverThePicture) {
         UiLib::CPaintManagerUI& manager = shown->UiLib::WindowImplBase::GetPaintManager();
         manager.UpdateLayout();
         ASSERT_TRUE(uitest::click(*shown, manager, L"btn_sel_image"));
-        uitest::pump_until([] { return false; }, 30);
+        ASSERT_TRUE(uitest::pump_posted());
         manager.UpdateLayout();
         uitest::grab(*shown);
         box = manager.FindControl(L"rect_edit")->GetPos();
@@ -500,7 +500,7 @@ TEST_F(PickerGrab, TheMainSearchPanelShowsEveryGroupWithTheKeyInRed) {
                                                  static_cast<UiLib::WPARAM>(panel->message_request()),
                                                  reinterpret_cast<UiLib::LPARAM>(&totals));
     window->manager().UpdateLayout();
-    uitest::pump_until([] { return false; }, 60);
+    ASSERT_TRUE(uitest::pump_posted());
     const QImage image = uitest::grab(*window);
     uitest::grab_png(*window, QEL_BINARY_DIR "/popkit_search_main_" + kSuffix + ".png");
     EXPECT_TRUE(panel->tree()->IsVisible());

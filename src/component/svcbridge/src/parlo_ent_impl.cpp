@@ -1,7 +1,6 @@
 #include "svcbridge/parlo_ent_impl.h"
 
 #include <parlo/service/enterprise.h>
-#include <stdexcept>
 
 #include "interface/log_interface.h"
 #include "svcbridge/enterprise_service_handler.h"
@@ -108,21 +107,23 @@ uint32_t ParloEntImpl::RefuseUserJoin(uint32_t userNumber, const std::wstring& a
                                   refuseContent);
 }
 
+// Not built: refused like any request the bridge cannot start (0, one line), since an exception
+// would cross into the calling module.
 uint32_t ParloEntImpl::LeaveEnterFromUser(uint32_t) {
-    throw std::logic_error("The method [LeaveEnterFromUser] is not implemented");
+    QEL_LOG_ERROR(L"The method [LeaveEnterFromUser] is not implemented");
+    return 0;
 }
 
 uint32_t ParloEntImpl::LeaveEnterFromEnter(uint32_t, uint32_t) {
-    throw std::logic_error("The method [LeaveEnterFromEnter] is not implemented");
+    QEL_LOG_ERROR(L"The method [LeaveEnterFromEnter] is not implemented");
+    return 0;
 }
 
 uint32_t ParloEntImpl::GetUserEnters(bool flag) {
-    // The flag is filed but not sent; no retry offer, although the name is a retry name.
-    static const std::string name = "parlo::service::EnterpriseService::GetUserEnters";
-    if (const uint32_t open = requestMgr().FindExists(name, flag)) return open;
-    const uint32_t id = Enterprise::GetUserEnters(Handler::OnGetUserEnters);
-    requestMgr().AddRequest(id, MakeParamList(flag), name);
-    return id;
+    // The flag is filed but not sent.
+    const auto ask = [](bool, auto handler) { return Enterprise::GetUserEnters(handler); };
+    return requestMgr().DoRequest(ask, "parlo::service::EnterpriseService::GetUserEnters",
+                                  Handler::OnGetUserEnters, flag);
 }
 
 uint32_t ParloEntImpl::GetMutualEnterprise(uint32_t userNumber) {
@@ -188,7 +189,8 @@ uint32_t ParloEntImpl::CanCreateEnter() {
 }
 
 uint32_t ParloEntImpl::EditEnterInfo(uint32_t) {
-    throw std::logic_error("The method [EditEnterInfo] is not implemented.");
+    QEL_LOG_ERROR(L"The method [EditEnterInfo] is not implemented.");
+    return 0;
 }
 
 uint32_t ParloEntImpl::CreateEnter(const std::wstring& enterName, const std::wstring& shortName,

@@ -17,15 +17,16 @@ struct RetryName {
     std::array<std::uint8_t, 3> delays;  // seconds before the first, second and third retry
 };
 
+// By the names the facades file their requests under, so that those requests are kept and retried.
 constexpr std::array<RetryName, 5> kRetryNames = {{
     {"parlo::service::EnterpriseService::GetUserEnters", {3, 3, 3}},
     {"parlo::service::EnterpriseService::DownloadEnterFile", {10, 20, 30}},
-    {"parlo::service::GroupService::GetUserGroups", {3, 3, 3}},
-    {"parlo::service::UserService::GetUserInfo", {3, 3, 3}},
-    {"parlo::service::ConfigService::GetConfigs", {3, 3, 3}},
+    {"parlo::service::Group::GetUserGroups", {3, 3, 3}},
+    {"parlo::service::User::GetUserInfo", {3, 3, 3}},
+    {"parlo::service::Config::GetConfigs", {3, 3, 3}},
 }};
 
-constexpr std::array<std::string_view, 1> kSubLoginNames = {"parlo::service::ConfigService::GetConfigs"};
+constexpr std::array<std::string_view, 1> kSubLoginNames = {"parlo::service::Config::GetConfigs"};
 
 constexpr std::uint8_t kMaxRetries = 3;
 
@@ -229,6 +230,7 @@ void RequestMgr::RetryLoop() {
     while (running_) {
         {
             std::unique_lock wait(wakeLock_);
+            ++waits_;
             wake_.wait_for(wait, round_.load(), [this] { return !running_; });
         }
         if (!running_) return;

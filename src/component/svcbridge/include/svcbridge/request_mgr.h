@@ -95,6 +95,9 @@ public:
     std::list<RetryEntry> RetryEntries() const;
     // How long the retry thread waits between rounds (500 ms; tests shorten it).
     void SetRetryRound(std::chrono::milliseconds round) { round_ = round; }
+    // How many waits between rounds the retry thread has begun: once two more have begun than
+    // at a given moment, a whole round has run after it.
+    std::uint64_t RetryWaits() const { return waits_; }
 
     std::uint32_t AddLoginCompleteCount(std::uint32_t id);
     std::uint32_t SubLoginCompleteCount(std::uint32_t id);
@@ -138,6 +141,7 @@ private:
     std::mutex wakeLock_;
     std::condition_variable wake_;
     std::atomic<std::chrono::milliseconds> round_{std::chrono::milliseconds(500)};
+    std::atomic<std::uint64_t> waits_{0};
 };
 
 // The bridge's one manager, alive as long as the library is loaded.
