@@ -56,6 +56,7 @@ function(qel_add_test_program name)
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QEL_TEST_BIN_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} qel_test_main GTest::gtest GTest::gmock)
+  target_link_options(${name} PRIVATE ${QEL_TEST_PROGRAM_LINK_OPTIONS})
   # A test program's own code is built to run, not to be stepped through: line tables (enough for
   # a failure's backtrace and the crash handler's addresses) and light optimisation compile it in
   # about half the time of the product's -O2 -g, and the test sources are most of the build. The
