@@ -14,10 +14,14 @@ if(NOT CMAKE_BUILD_TYPE)
   set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "" FORCE)
 endif()
 
+# ccache caches the compiles that use the test programs' precompiled header (cmake/QelTargets.cmake)
+# only when told that the header's macros and __DATE__/__TIME__ need not be compared, which it
+# cannot see through the compiled header; said here so that no user configuration is needed.
 find_program(QEL_CCACHE ccache)
 if(QEL_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER ${QEL_CCACHE})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${QEL_CCACHE})
+  set(QEL_CCACHE_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros ${QEL_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${QEL_CCACHE_LAUNCHER})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${QEL_CCACHE_LAUNCHER})
 endif()
 
 add_compile_options(-Wall -Wextra)
