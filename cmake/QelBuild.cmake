@@ -14,16 +14,33 @@ if(NOT CMAKE_BUILD_TYPE)
   set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "" FORCE)
 endif()
 
+# ccache caches the compiles that use the test programs' precompiled header (cmake/QelTargets.cmake)
+# only when told that the header's macros and __DATE__/__TIME__ need not be compared, which it
+# cannot see through the compiled header; said here so that no user configuration is needed.
 find_program(QEL_CCACHE ccache)
 if(QEL_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER ${QEL_CCACHE})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${QEL_CCACHE})
+  set(QEL_CCACHE_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros ${QEL_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${QEL_CCACHE_LAUNCHER})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${QEL_CCACHE_LAUNCHER})
 endif()
 
 add_compile_options(-Wall -Wextra)
+# mold (scripts/install-deps.sh) links the test programs (qel_add_test_program): most of a warm
+# build's time was linking them, each taking in much of the tree with its debug information, and
+# mold does that in a third of the GNU linker's time. --no-fork keeps its work in the process the
+# build started, where the build's own accounting (time, ninja) sees it. The deliverables keep the
+# GNU linker: its layout puts every address of a file at the same offset in it, which the crash
+# handler's way of placing a frame relies on (docs/faultcatch.md); mold's does not. Without mold
+# the test programs use the default linker too.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=mold QEL_HAVE_MOLD)
+if(QEL_HAVE_MOLD)
+  set(QEL_TEST_PROGRAM_LINK_OPTIONS -fuse-ld=mold LINKER:--no-fork)
+endif()
 # Every test program links much of the tree with its debug information; compressed at link time
 # the build folder stays a third of its size, and the compiler's cached objects are untouched.
-add_link_options(LINKER:--compress-debug-sections=zlib)
+# zstd compresses in half of zlib's time to the same size; addr2line and gdb read it.
+add_link_options(LINKER:--compress-debug-sections=zstd)
 # Debian's compiler links with --as-needed except when a sanitizer is on; said here so that every
 # build maps the same libraries (a module that links code beside libcurl without calling it must
 # not load libcurl at start-up: it loads with the first query).

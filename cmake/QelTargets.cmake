@@ -49,22 +49,44 @@ function(qel_add_program name)
   qel_stamp_version(${name})
 endfunction()
 
-# A GoogleTest program in the test folder, linked with the shared test main; QEL_DIST_DIR,
-# QEL_SOURCE_DIR, QEL_BINARY_DIR and QEL_TEST_BIN_DIR are compiled in as string literals.
+# The flags of a test program's own code. It is built to run, not to be stepped through: line
+# tables (enough for a failure's backtrace and the crash handler's addresses) and light
+# optimisation compile it in about half the time of the product's -O2 -g, and the test sources are
+# most of the build. The code under test keeps the product's flags. QEL_DIST_DIR, QEL_SOURCE_DIR,
+# QEL_BINARY_DIR and QEL_TEST_BIN_DIR are compiled in as string literals. Every test program links
+# Qt's widgets (mapped only where used: --as-needed), so that all of them share one precompiled
+# header, whose macros a user of it must define alike; without Qt's keyword macros, since the
+# header brings Qt into sources that never asked for it, and the tree names functions `emit`.
+function(qel_test_code_settings target)
+  target_link_libraries(${target} PRIVATE qel_test_main GTest::gtest GTest::gmock Qt6::Widgets)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1> -g1)
+  target_compile_definitions(${target} PRIVATE
+    QEL_DIST_DIR="${QEL_DIST_DIR}" QEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    QEL_BINARY_DIR="${CMAKE_BINARY_DIR}" QEL_TEST_BIN_DIR="${QEL_TEST_BIN_DIR}" QT_NO_KEYWORDS)
+endfunction()
+
+# The headers that most test sources include, parsed once for all test programs: parsing the
+# standard library, GoogleTest and Qt's widgets was most of a test source's compile time. The
+# owner is compiled with the test programs' own flags, which a precompiled header must match.
+find_package(Qt6 REQUIRED COMPONENTS Widgets)
+add_library(qel_test_precompiled_headers OBJECT ${CMAKE_SOURCE_DIR}/tests/support/precompiled/owner.cpp)
+qel_test_code_settings(qel_test_precompiled_headers)
+target_precompile_headers(qel_test_precompiled_headers PRIVATE
+  <algorithm> <atomic> <chrono> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem> <fstream>
+  <functional> <future> <list> <map> <memory> <mutex> <optional> <set> <sstream> <string>
+  <string_view> <thread> <unordered_map> <utility> <vector>
+  <gtest/gtest.h> <QImage> <QWidget>)
+
+# A GoogleTest program in the test folder, linked with the shared test main.
 function(qel_add_test_program name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QEL_TEST_BIN_DIR})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} qel_test_main GTest::gtest GTest::gmock)
-  # A test program's own code is built to run, not to be stepped through: line tables (enough for
-  # a failure's backtrace and the crash handler's addresses) and light optimisation compile it in
-  # about half the time of the product's -O2 -g, and the test sources are most of the build. The
-  # code under test keeps the product's flags.
-  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1> -g1)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_link_options(${name} PRIVATE ${QEL_TEST_PROGRAM_LINK_OPTIONS})
+  qel_test_code_settings(${name})
+  target_precompile_headers(${name} REUSE_FROM qel_test_precompiled_headers)
   qel_keep_pixman_loaded(${name})
-  target_compile_definitions(${name} PRIVATE
-    QEL_DIST_DIR="${QEL_DIST_DIR}" QEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    QEL_BINARY_DIR="${CMAKE_BINARY_DIR}" QEL_TEST_BIN_DIR="${QEL_TEST_BIN_DIR}")
 endfunction()
 
 # One GoogleTest executable per area, each test case run by ctest. The shared test main

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache mold pkg-config
   libssl-dev libsqlite3-dev zlib1g-dev libminizip-dev
   libprotobuf-dev protobuf-compiler libthrift-dev thrift-compiler
   libboost-dev libboost-filesystem-dev rapidjson-dev libtinyxml-dev libjsoncpp-dev
