@@ -78,7 +78,10 @@ std::vector<std::string> names_in(const std::string& folder) {
 }
 
 ProgramRun run_crashsend_program(const std::vector<std::string>& arguments, const std::string& output_file) {
-    std::vector<std::string> argv = {std::string(QEL_DIST_DIR) + "/bin/crashsend"};
+    // Appended rather than added: GCC 12 reads `std::string(...) + "..."` here as out of bounds.
+    std::string program = QEL_DIST_DIR;
+    program += "/bin/crashsend";
+    std::vector<std::string> argv = {program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     ProgramRun run;
     const pid_t pid = peers::start_tool(argv, output_file);
