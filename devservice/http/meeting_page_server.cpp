@@ -61,15 +61,23 @@ meeting_page_server::meeting_page_server(http_peer& peer, granter grant, std::st
     peer_.script(audio_path_, std::move(audio));
 }
 
-scripted_answer meeting_page_server::start_page() const {
+scripted_answer meeting_page_server::granted_page(const std::vector<std::string>& functions,
+                                                  std::string& token) const {
     scripted_answer page;
-    const std::string token = fresh_token();
+    token = fresh_token();
     if (token.empty()) {
         page.status = 500;
         return page;
     }
-    grant_(token, {"tolvs_shareDesktop"});
+    grant_(token, functions);
     page.headers = {{"Content-Type", "text/html; charset=UTF-8"}, {"Cache-Control", "no-store"}};
+    return page;
+}
+
+scripted_answer meeting_page_server::start_page() const {
+    std::string token;
+    scripted_answer page = granted_page({"tolvs_shareDesktop"}, token);
+    if (token.empty()) return page;
     // Large buttons one under the other, so a user (or a test's pointer) finds them at once.
     page.body =
         "<!DOCTYPE html><html><head><meta charset=\"UTF-8\"><title>会议</title><style>\n"
@@ -102,19 +110,14 @@ scripted_answer meeting_page_server::start_page() const {
 }
 
 scripted_answer meeting_page_server::answer(const recorded_request& request) const {
-    scripted_answer page;
-    const std::string token = fresh_token();
-    if (token.empty()) {
-        page.status = 500;
-        return page;
-    }
-    grant_(token, {"tolvs_commandMeeting"});
+    std::string token;
+    scripted_answer page = granted_page({"tolvs_commandMeeting"}, token);
+    if (token.empty()) return page;
     std::string fields = "signature: '" + token + "'";
     for (const char* name : {"entId", "depId"}) {
         const std::string number = json_number(query_value(request.target, name));
         if (!number.empty()) fields += std::string(", ") + name + ": " + number;
     }
-    page.headers = {{"Content-Type", "text/html; charset=UTF-8"}, {"Cache-Control", "no-store"}};
     page.body =
         "<!DOCTYPE html><html><head><meta charset=\"UTF-8\"><title>视频会议</title></head>"
         "<body><p id=\"state\">正在开始会议…</p><script>\n"

@@ -45,6 +45,9 @@ public:
 private:
     scripted_answer answer(const recorded_request& request) const;
     scripted_answer start_page() const;
+    // An HTML page whose fresh `token` is granted for `functions` alone; a 500 (and no token) when
+    // no token could be made.
+    scripted_answer granted_page(const std::vector<std::string>& functions, std::string& token) const;
 
     http_peer& peer_;
     granter grant_;
