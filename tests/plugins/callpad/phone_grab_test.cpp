@@ -13,6 +13,8 @@
 #include "dlg_left_panel.h"
 #include "dlg_wrapper.h"
 #include "recent_call_list_item.h"
+#include "tilelayout_item.h"
+#include "voice_session_panel.h"
 #include "grab_checks.h"
 #include "plugin_fixture.h"
 #include "uilib/rich_edit.h"
@@ -107,6 +109,41 @@ TEST_F(CallpadGrab, TheCallListWithCallsInProgress) {
     for (const wchar_t* name : {L"lbl_username", L"lbl_phone", L"lbl_call_status", L"btn_face", L"lbl_state"})
         expect_drawn(image, list.shown_row(row)->FindControl(name), 4);
     expect_drawn(image, phone.manager().FindControl(L"btn_multi"), 8);
+}
+
+// The voice page with one, two and three parties: every tile keeps its whole face inside the page,
+// and the add-party row's words are not squeezed.
+TEST_F(CallpadGrab, TheVoicePagesTilesAndAddRowFitTheWindow) {
+    ASSERT_TRUE(scaled);
+    plugin_->show_phone_window();
+    dlg_wrapper& phone = *plugin_->phone_window();
+    phone.switch_page(1);
+    voice_session_panel* page = phone.right_panel()->voice_session();
+    ASSERT_NE(page, nullptr);
+    UiLib::CControlUI* tiles = phone.manager().FindControl(L"tile_layout");
+    UiLib::CControlUI* add_label = phone.manager().FindControl(L"lbl_session_add");
+    ASSERT_NE(tiles, nullptr);
+    ASSERT_NE(add_label, nullptr);
+    const wchar_t* const numbers[] = {L"1000", L"1001", L"1002"};
+    for (size_t count = 1; count <= std::size(numbers); ++count) {
+        page->add_or_update_tile({L"", L"张三丰", numbers[count - 1]});
+        const QImage image = grab_of(phone, ("voice_page_" + std::to_string(count) + ".png").c_str());
+        const UiLib::RECT area = tiles->GetPos();
+        for (tilelayout_item* tile : page->tiles()) {
+            const UiLib::RECT at = tile->GetPos();
+            EXPECT_EQ(at.right - at.left, tilelayout_item::width) << count << " tiles";
+            EXPECT_LE(at.right, area.right) << count << " tiles";
+            UiLib::CControlUI* face = tile->FindControl(L"btn_session_face");
+            ASSERT_NE(face, nullptr);
+            // The face's right half, where a squeezed tile cut it off.
+            const UiLib::RECT face_at = face->GetPos();
+            const UiLib::RECT right_half{(face_at.left + face_at.right) / 2, face_at.top, face_at.right - 8,
+                                         face_at.bottom};
+            EXPECT_GT(grab_checks::ink(image, right_half, kScale), 400 * kScale * kScale) << count << " tiles";
+        }
+        const UiLib::RECT label_at = add_label->GetPos();
+        EXPECT_EQ(label_at.right - label_at.left, 60) << "the add row's words, " << count << " tiles";
+    }
 }
 
 video_rect scaled_rect(const video_rect& r) {

@@ -15,8 +15,8 @@ void tilelayout_item::DoInit() {
                                        : builder.Create(L"callpad/tilelayout_item.xml", nullptr, GetManager(), this);
     if (!content) return;
     built = true;
-    SetFixedWidth(110);
-    SetFixedHeight(135);
+    SetFixedWidth(width);
+    SetFixedHeight(height);
 }
 
 std::wstring tilelayout_item::get_number_normalised() const {

@@ -13,6 +13,9 @@ class callpad_plugin;
 // (0 calling, 2 talking, 3 ended).
 class tilelayout_item : public UiLib::CVerticalLayoutUI {
 public:
+    static constexpr int width = 110;
+    static constexpr int height = 135;
+
     explicit tilelayout_item(callpad_plugin& plugin) : plugin_(plugin) {}
     void DoInit() override;
 

@@ -48,7 +48,7 @@ void voice_session_panel::show_volume_slider() {
 
 void voice_session_panel::DoInitVirtualWnd() {
     buttons_ = dynamic_cast<UiLib::CTabLayoutUI*>(control(L"tab_session_btn"));
-    tile_layout_ = dynamic_cast<UiLib::CContainerUI*>(control(L"tile_layout"));
+    tile_layout_ = dynamic_cast<UiLib::CTileLayoutUI*>(control(L"tile_layout"));
     if (auto* label = control(L"lbl_duration")) label->SetText(status_text_.c_str());
     if (sound::isound_card_svc* sound = plugin_.sound()) {
         const int32_t muted = sound->get_mute_b(1);
@@ -77,8 +77,7 @@ void voice_session_panel::add_or_update_tile(const call_party& party) {
         tile->set_state(0);
         tile->refresh();
         set_tile_state(party.number, 0);
-        static constexpr int lefts[] = {235, 140, 57};
-        tile_layout_->SetInset(UiLib::RECT{lefts[tiles_.size() - 1], 75, 0, 0});
+        fit_tile_layout();
         return;
     }
     for (tilelayout_item* tile : tiles_) {
@@ -88,6 +87,14 @@ void voice_session_panel::add_or_update_tile(const call_party& party) {
         tile->refresh();
         return;
     }
+}
+
+// One column a tile, and the row exactly as wide as its tiles between the page's flexible margins, so
+// the tiles stand whole and centred at any window width (fixed left insets cut them in a narrow one).
+void voice_session_panel::fit_tile_layout() {
+    const int count = static_cast<int>(tiles_.size());
+    tile_layout_->SetColumns(count);
+    tile_layout_->SetFixedWidth(count * tilelayout_item::width + (count - 1) * tile_layout_->GetChildPadding());
 }
 
 void voice_session_panel::set_tile_state(const std::wstring& number, int state) {

@@ -7,6 +7,7 @@
 #include "phone_panels.h"
 #include "uilib/dialog_builder.h"
 #include "uilib/menu_keeper.h"
+#include "uilib/tile_layout.h"
 #include "uilib/virtual_window.h"
 
 namespace UiLib {
@@ -67,12 +68,13 @@ private:
     call_party party_of(const tilelayout_item& tile) const;
     void hang_up_number(const std::wstring& number);
     void swap(const wchar_t* hide, const wchar_t* show);
+    void fit_tile_layout();
     UiLib::CControlUI* control(const wchar_t* name) const;
 
     callpad_plugin& plugin_;
     std::wstring status_text_;
     UiLib::CTabLayoutUI* buttons_ = nullptr;
-    UiLib::CContainerUI* tile_layout_ = nullptr;
+    UiLib::CTileLayoutUI* tile_layout_ = nullptr;
     std::vector<tilelayout_item*> tiles_;
     tilelayout_item* menu_tile_ = nullptr;
     // Expires with the page: a volume pop-up still open then mutes nothing here.
