@@ -27,7 +27,8 @@ test: build
 # the fixed defaults), points build/dist's data/web_srv.ini at it unless MIRVO_SERVICE=external,
 # and starts Mirvo as demo account ACCOUNT (1 or 2) with a home of its own (scripts/run-client.sh).
 ACCOUNT ?= 1
-run: build
+run: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target product
 	@bash scripts/run-client.sh $(BUILD_DIR) $(ACCOUNT)
 
 # Ends the local service `make run` started, by its pid file.
