@@ -43,7 +43,9 @@ void CImageCtrlUI::detach() {
         handlers_registered_ = false;
     }
     detached_ = true;
-    ++decode_generation_;
+    // Straight to the value, not through `enter`: the controls it would set are going. A decode
+    // still running loses its ticket here.
+    state_ = shown::nothing{};
     host_ = nullptr;
     if (strip_) strip_->detach();
     strip_ = nullptr;
@@ -100,62 +102,63 @@ void CImageCtrlUI::find_controls() {
 
 bool CImageCtrlUI::open_local_file(const std::wstring& path) {
     const picture_header header = read_picture_header(path);
-    image_path_ = path;
-    expected_download_.clear();
-    canvas_.clear();
-    if (m_pManager) m_pManager->KillTimer(this, animation_timer);
-    // A new picture is drawn fitted, whatever the previous one was zoomed to.
-    zoom_mode_ = false;
-    pan_x_ = pan_y_ = 0;
     if (!header.readable) {
-        announced_ = {};
-        state_ = state_failed;
+        enter(shown::nothing{});
         return false;
     }
-    announced_ = {header.size.width(), header.size.height()};
-    show_loading(state_loading, true);
-    start_decode(path, false);
+    start_decode(path, header.size, false, false);
     return true;
 }
 
-void CImageCtrlUI::start_decode(const std::wstring& path, bool downloaded) {
-    const uint64_t generation = ++decode_generation_;
+void CImageCtrlUI::start_decode(const std::wstring& path, QSize size, bool downloaded, bool reload) {
+    shown::decoding next{path, size, downloaded, reload};
+    std::weak_ptr<const bool> ticket = next.ticket;
     std::weak_ptr<void> alive = GetLifeToken();
-    decoders_.run([this, path, generation, alive, downloaded] {
+    enter(std::move(next));
+    decoders_.run([this, path, ticket, alive] {
         std::shared_ptr<const picture> decoded = decode_picture(path);
         // The picture is handed to the UI thread, which alone touches the control; a control
         // gone by then drops it.
-        UiLib::Dispatcher::Post([this, generation, alive, decoded = std::move(decoded), path, downloaded] {
-            if (!alive.expired()) take_picture(generation, decoded, path, downloaded);
+        UiLib::Dispatcher::Post([this, ticket, alive, decoded = std::move(decoded)] {
+            if (!alive.expired()) take_picture(ticket, decoded);
         });
     });
 }
 
-void CImageCtrlUI::take_picture(uint64_t generation, std::shared_ptr<const picture> decoded,
-                                const std::wstring& path, bool downloaded) {
-    if (generation != decode_generation_) return;
-    set_visible(layout_loading_, false);
+void CImageCtrlUI::take_picture(const std::weak_ptr<const bool>& ticket, std::shared_ptr<const picture> decoded) {
+    const auto* decoding = std::get_if<shown::decoding>(&state_);
+    if (!decoding || ticket.lock() != decoding->ticket) return;
     if (!decoded) {
         // A downloaded file that does not decode is not kept for the next request.
-        if (downloaded) QFile::remove(QString::fromStdWString(path));
-        show_failure();
+        if (decoding->downloaded) QFile::remove(QString::fromStdWString(decoding->path));
+        enter(shown::failed{decoding->path, decoding->reload});
         return;
     }
-    canvas_.set(std::move(decoded));
-    if (downloaded) fitted_ = false;
-    state_ = state_loaded;
-    if (btn_right_) btn_right_->SetEnabled(canvas_.frame_count() < 2);
-    start_animation();
-    set_frame_buttons_enabled(true);
-    NeedUpdate();
-    Invalidate();
+    shown::displayed next{decoding->path, {}, decoding->downloaded};
+    next.canvas.set(std::move(decoded));
+    // A new picture is drawn fitted, whatever the previous one was zoomed to.
+    zoom_mode_ = false;
+    pan_x_ = pan_y_ = 0;
+    enter(std::move(next));
 }
 
-void CImageCtrlUI::show_failure() {
-    set_visible(layout_load_false_, true);
-    set_visible(state_ == state_reloading ? btn_load_false_ : btn_reload_, true);
-    state_ = state_failed;
-    set_frame_buttons_enabled(false);
+void CImageCtrlUI::enter(shown_state next) {
+    state_ = std::move(next);
+    present();
+}
+
+void CImageCtrlUI::present() {
+    const auto* downloading = std::get_if<shown::downloading>(&state_);
+    const auto* failed = std::get_if<shown::failed>(&state_);
+    // A reload asked after a failure downloads without the loading mark; its decode shows it.
+    set_visible(layout_loading_,
+                std::holds_alternative<shown::decoding>(state_) || (downloading && !downloading->reload));
+    set_visible(layout_load_false_, failed != nullptr);
+    set_visible(btn_reload_, failed && !failed->after_reload);
+    set_visible(btn_load_false_, failed && failed->after_reload);
+    set_frame_buttons_enabled(is_loaded());
+    if (btn_right_ && is_loaded()) btn_right_->SetEnabled(frame_count() < 2);
+    start_animation();
     NeedUpdate();
     Invalidate();
 }
@@ -163,21 +166,31 @@ void CImageCtrlUI::show_failure() {
 void CImageCtrlUI::start_animation() {
     if (!m_pManager) return;
     m_pManager->KillTimer(this, animation_timer);
-    if (canvas_.frame_count() > 1) m_pManager->SetTimer(this, animation_timer, canvas_.frame_delay());
+    if (frame_count() > 1) m_pManager->SetTimer(this, animation_timer, frame_delay());
+}
+
+CImageCtrlUI::load_state CImageCtrlUI::state() const {
+    if (is_loaded()) return state_loaded;
+    if (std::holds_alternative<shown::failed>(state_)) return state_failed;
+    if (const auto* downloading = std::get_if<shown::downloading>(&state_))
+        return downloading->reload ? state_reloading : state_loading;
+    if (const auto* decoding = std::get_if<shown::decoding>(&state_))
+        return decoding->reload ? state_reloading : state_loading;
+    return state_none;
+}
+
+std::wstring CImageCtrlUI::image_path() const {
+    if (const auto* view = displayed()) return view->path;
+    if (const auto* decoding = std::get_if<shown::decoding>(&state_)) return decoding->path;
+    if (const auto* failed = std::get_if<shown::failed>(&state_)) return failed->path;
+    return {};
 }
 
 UiLib::SIZE CImageCtrlUI::image_size() const {
-    if (canvas_.empty()) return announced_;
-    return {canvas_.size().width(), canvas_.size().height()};
-}
-
-void CImageCtrlUI::show_loading(int new_state, bool with_indicator) {
-    for (auto* hidden : {layout_load_false_, btn_load_false_, btn_reload_}) set_visible(hidden, false);
-    state_ = new_state;
-    set_frame_buttons_enabled(false);
-    NeedUpdate();
-    set_visible(layout_loading_, with_indicator);
-    Invalidate();
+    if (const auto* view = displayed()) return {view->canvas.size().width(), view->canvas.size().height()};
+    if (const auto* decoding = std::get_if<shown::decoding>(&state_))
+        return {decoding->size.width(), decoding->size.height()};
+    return {};
 }
 
 void CImageCtrlUI::set_frame_buttons_enabled(bool enabled) {
@@ -205,10 +218,11 @@ CImageCtrlUI::placement CImageCtrlUI::draw_rect() {
 
 void CImageCtrlUI::PaintStatusImage(QPainter& painter) {
     CVerticalLayoutUI::PaintStatusImage(painter);
-    if (state_ != state_loaded || canvas_.empty()) return;
+    auto* view = std::get_if<shown::displayed>(&state_);
+    if (!view) return;
     const UiLib::SIZE size = image_size();
     UiLib::RECT rc;
-    if (!fitted_) {
+    if (view->fit_at_paint) {
         // A downloaded picture is fitted once; the zoom it got is where the steps start.
         const UiLib::RECT fit = fit_rect(size.cx, size.cy, m_rcItem);
         zoom_ = std::max(static_cast<float>(width_of(fit)) / size.cx,
@@ -217,7 +231,7 @@ void CImageCtrlUI::PaintStatusImage(QPainter& painter) {
         const placement placed = draw_rect();
         rc = placed.rc;
         fits_view_ = placed.fits;
-        fitted_ = true;
+        view->fit_at_paint = false;
         if (std::floor(zoom_ * 100.0f) != 100.0f) show_scale(true);
     } else {
         const placement placed = draw_rect();
@@ -238,7 +252,7 @@ void CImageCtrlUI::PaintStatusImage(QPainter& painter) {
             rc.bottom += pan_y_;
         }
     }
-    canvas_.draw(painter, QRect(rc.left, rc.top, width_of(rc), height_of(rc)));
+    view->canvas.draw(painter, QRect(rc.left, rc.top, width_of(rc), height_of(rc)));
 }
 
 void CImageCtrlUI::zoom_in() {
@@ -276,15 +290,16 @@ void CImageCtrlUI::show_scale(bool show) {
 }
 
 void CImageCtrlUI::rotate(bool counter_clockwise) {
-    if (canvas_.frame_count() != 1) return;
-    for (int turns = counter_clockwise ? 3 : 1; turns > 0; --turns) canvas_.rotate_clockwise();
+    auto* view = std::get_if<shown::displayed>(&state_);
+    if (!view || view->canvas.frame_count() != 1) return;
+    for (int turns = counter_clockwise ? 3 : 1; turns > 0; --turns) view->canvas.rotate_clockwise();
     pan_x_ = pan_y_ = 0;
     Invalidate();
 }
 
 void CImageCtrlUI::update_rotate_tooltip(UiLib::POINT point) {
     if (!btn_right_ || !point_in(btn_right_->GetPos(), point)) return;
-    btn_right_->SetToolTip(canvas_.frame_count() < 2 ? L"<langid::rotate_right>"
+    btn_right_->SetToolTip(frame_count() < 2 ? L"<langid::rotate_right>"
                                                      : L"<langid::Gif_do_not_support_rotation>");
 }
 
@@ -303,9 +318,10 @@ void CImageCtrlUI::on_timer(UiLib::UINT id) {
     if (id != animation_timer || !m_pManager) return;
     m_pManager->KillTimer(this, animation_timer);
     Invalidate();
-    if (canvas_.frame_count() < 2) return;
-    canvas_.next_frame();
-    m_pManager->SetTimer(this, animation_timer, canvas_.frame_delay());
+    auto* view = std::get_if<shown::displayed>(&state_);
+    if (!view || view->canvas.frame_count() < 2) return;
+    view->canvas.next_frame();
+    m_pManager->SetTimer(this, animation_timer, view->canvas.frame_delay());
 }
 
 void CImageCtrlUI::on_mouse_move(const UiLib::TEventUI& event) {
@@ -352,7 +368,7 @@ void CImageCtrlUI::DoEvent(UiLib::TEventUI& event) {
             if (strip_) strip_->update_arrow_tooltips(event.ptMouse);
             return;
         case UiLib::UIEVENT_RBUTTONDOWN:
-            if (host_) host_->open_image_menu(image_path_, event.ptMouse);
+            if (host_) host_->open_image_menu(image_path(), event.ptMouse);
             return;
         case UiLib::UIEVENT_TIMER:
             on_timer(static_cast<UiLib::UINT>(event.wParam));

@@ -82,12 +82,9 @@ bool CImageCtrlUI::open_image(const std::wstring& url, const image_url_list& url
     find_current_record(url, msg_id);
     find_controls();
     rebuild_strip();
-    image_path_.clear();
-    canvas_.clear();
-    announced_ = {};
-    expected_download_ = msg_id + L"_0";
-    start_image_download(url, expected_download_);
-    show_loading(state_loading, true);
+    const std::wstring name = msg_id + L"_0";
+    enter(shown::downloading{name});
+    start_image_download(url, name);
     return true;
 }
 
@@ -180,7 +177,7 @@ void CImageCtrlUI::on_initial_records(bool front) {
         current_ = std::move(neighbour);
         if (strip_) strip_->select_thumbnail(current_);
     } else {
-        find_current_record(image_path_, open_msg_id_);
+        find_current_record(image_path(), open_msg_id_);
         // Asks for older pictures when the opened one is the oldest known.
         find_previous_record(current_, true);
     }
@@ -188,7 +185,7 @@ void CImageCtrlUI::on_initial_records(bool front) {
         QEL_LOG(QEL_BUG | QEL_LM_ERROR, L"m_pCurrChatImgLogInfo is null!");
         return;
     }
-    download_current(state_loading, true);
+    download_current(false);
     rebuild_strip();
 }
 
@@ -196,13 +193,13 @@ void CImageCtrlUI::start_image_download(const std::wstring& url, const std::wstr
     start_url_download(url, name, full_size_flag);
 }
 
-void CImageCtrlUI::download_current(int new_state, bool with_indicator) {
+void CImageCtrlUI::download_current(bool reload) {
     if (!current_) return;
-    // Another picture is asked for: one still decoding belongs to the picture before.
-    ++decode_generation_;
-    expected_download_ = image_name(*current_);
-    start_image_download(text_of(current_->image_url), expected_download_);
-    show_loading(new_state, with_indicator);
+    // Another picture is asked for: one still decoding belongs to the picture before, and the
+    // new state drops it.
+    const std::wstring name = image_name(*current_);
+    enter(shown::downloading{name, reload});
+    start_image_download(text_of(current_->image_url), name);
 }
 
 void CImageCtrlUI::on_image_downloaded(UiLib::EventArgs& args) {
@@ -210,20 +207,19 @@ void CImageCtrlUI::on_image_downloaded(UiLib::EventArgs& args) {
     const auto* done = static_cast<const talkpane::url_file_downloaded*>(args.spParam1.get());
     if (!done) return;
     // Several pictures may be downloading: only the completion of the one asked last changes the view.
-    if (expected_download_.empty() || done->text != expected_download_) return;
-    set_visible(layout_loading_, false);
+    const auto* downloading = std::get_if<shown::downloading>(&state_);
+    if (!downloading || done->text != downloading->name) return;
+    const bool reload = downloading->reload;
     const bool success = (args.lParam & 0xFFFF) != 0;
     if (success && QFileInfo(QString::fromStdWString(done->path)).isFile()) {
-        if (state_ == state_failed) return;
-        if (read_picture_header(done->path).readable) {
-            image_path_ = done->path;
-            show_loading(state_, true);
-            start_decode(done->path, true);
+        const picture_header header = read_picture_header(done->path);
+        if (header.readable) {
+            start_decode(done->path, header.size, true, reload);
             return;
         }
         QFile::remove(QString::fromStdWString(done->path));
     }
-    show_failure();
+    enter(shown::failed{{}, reload});
 }
 
 void CImageCtrlUI::show_next() {
@@ -235,7 +231,7 @@ void CImageCtrlUI::show_next() {
         // The current picture stays at the strip's left end.
         strip_->drop_first_thumbnail();
     }
-    download_current(state_loading, true);
+    download_current(false);
 }
 
 void CImageCtrlUI::show_previous() {
@@ -243,7 +239,7 @@ void CImageCtrlUI::show_previous() {
     if (!previous) return;
     current_ = std::move(previous);
     if (strip_) strip_->select_thumbnail(current_);
-    download_current(state_loading, true);
+    download_current(false);
 }
 
 bool CImageCtrlUI::show_thumbnail(const std::wstring& name) {
@@ -251,7 +247,7 @@ bool CImageCtrlUI::show_thumbnail(const std::wstring& name) {
     if (!thumbnail || !thumbnail->record()) return false;
     current_ = thumbnail->record();
     strip_->select_thumbnail(current_);
-    download_current(state_loading, true);
+    download_current(false);
     return true;
 }
 
@@ -302,7 +298,7 @@ void CImageCtrlUI::hide_strip() {
 }
 
 void CImageCtrlUI::reload() {
-    download_current(state_reloading, false);
+    download_current(true);
 }
 
 bool CImageCtrlUI::show_record(const image_record& record) {
@@ -312,7 +308,7 @@ bool CImageCtrlUI::show_record(const image_record& record) {
         strip_->update_records(current_, records_);
         strip_->select_thumbnail(current_);
     }
-    download_current(state_loading, true);
+    download_current(false);
     return true;
 }
 

@@ -8,7 +8,7 @@
 #include <uilib/notify.h>
 
 #include "picview/image_records.h"
-#include "picview/picture_canvas.h"
+#include "picview/shown_state.h"
 #include "picview/worker_pool.h"
 
 namespace UiLib {
@@ -86,12 +86,13 @@ public:
 
     // The picture's size in pixels (as turned), known from its header while it decodes.
     UiLib::SIZE image_size() const;
-    int state() const { return state_; }
-    bool is_loaded() const { return state_ == state_loaded; }
-    const std::wstring& image_path() const { return image_path_; }
+    load_state state() const;
+    bool is_loaded() const { return displayed() != nullptr; }
+    // The file the control is about: the one decoding, shown, or that did not decode.
+    std::wstring image_path() const;
     float zoom() const { return zoom_; }
-    int frame_index() const { return canvas_.frame_index(); }
-    int frame_delay() const { return canvas_.frame_delay(); }
+    int frame_index() const { return displayed() ? displayed()->canvas.frame_index() : 0; }
+    int frame_delay() const { return displayed() ? displayed()->canvas.frame_delay() : 0; }
     // Decodes that have ended (their picture handed to the UI thread's queue).
     uint64_t decodes_done() const { return decoders_.jobs_done(); }
 
@@ -103,9 +104,6 @@ public:
     void rotate(bool counter_clockwise);
     void set_frame_buttons_enabled(bool enabled);
     void update_rotate_tooltip(UiLib::POINT point);
-    // Picture is coming: hides the failure marks, disables the frame buttons and shows the
-    // loading mark when asked.
-    void show_loading(int new_state, bool with_indicator);
 
 protected:
     void PaintStatusImage(QPainter& painter) override;
@@ -116,11 +114,15 @@ private:
         bool fits;
     };
     placement draw_rect();
+    const shown::displayed* displayed() const { return std::get_if<shown::displayed>(&state_); }
+    int frame_count() const { return displayed() ? displayed()->canvas.frame_count() : 0; }
+    // Every change of what is shown goes through here, and the controls are set to match it.
+    void enter(shown_state next);
+    void present();
     // A downloaded picture is fitted when it arrives, and its file deleted when it does not decode.
-    void start_decode(const std::wstring& path, bool downloaded);
-    void take_picture(uint64_t generation, std::shared_ptr<const picture> decoded, const std::wstring& path,
-                      bool downloaded);
-    void show_failure();
+    void start_decode(const std::wstring& path, QSize size, bool downloaded, bool reload);
+    // Only the decode of the current state's ticket is taken.
+    void take_picture(const std::weak_ptr<const bool>& ticket, std::shared_ptr<const picture> decoded);
     void start_animation();
     void on_timer(UiLib::UINT id);
     void on_mouse_move(const UiLib::TEventUI& event);
@@ -133,7 +135,7 @@ private:
     uint32_t request_image_records(uint64_t time, uint8_t count, bool front, bool include_timestamp,
                                    bool is_desc);
     void start_image_download(const std::wstring& url, const std::wstring& name);
-    void download_current(int new_state, bool with_indicator);
+    void download_current(bool reload);
     void on_image_records(UiLib::EventArgs& args);
     void on_initial_records(bool front);
     void on_image_downloaded(UiLib::EventArgs& args);
@@ -145,12 +147,7 @@ private:
     static void set_visible(UiLib::CControlUI* control, bool visible);
 
     viewer_host* host_ = nullptr;
-    int state_ = state_none;
-    bool fitted_ = true;
-    std::wstring image_path_;
-    picture_canvas canvas_;
-    // The size the header announced, until the picture arrives.
-    UiLib::SIZE announced_;
+    shown_state state_;
     float zoom_ = 1.0f;
     bool zoom_mode_ = false;
     bool fits_view_ = true;
@@ -159,8 +156,6 @@ private:
     UiLib::POINT drag_offset_;
     UiLib::POINT last_mouse_;
     bool pressed_ = false;
-    // Each decode started has its number; a picture arriving for an older one is dropped.
-    uint64_t decode_generation_ = 0;
 
     image_list records_ = std::make_shared<std::vector<image_record>>();
     image_record current_;
@@ -175,8 +170,6 @@ private:
     uint32_t initial_request_ = 0;
     uint32_t older_request_ = 0;
     uint32_t newer_request_ = 0;
-    // The name of the full-size download the view waits for.
-    std::wstring expected_download_;
     UiLib::EventHandler records_handler_;
     UiLib::EventHandler downloaded_handler_;
     bool handlers_registered_ = false;
