@@ -134,11 +134,10 @@ void CImageCtrlUI::take_picture(const std::weak_ptr<const bool>& ticket, std::sh
         enter(shown::failed{decoding->path, decoding->reload});
         return;
     }
-    shown::displayed next{decoding->path, {}, decoding->downloaded};
+    shown::displayed next;
+    next.path = decoding->path;
+    next.fit_at_paint = decoding->downloaded;
     next.canvas.set(std::move(decoded));
-    // A new picture is drawn fitted, whatever the previous one was zoomed to.
-    zoom_mode_ = false;
-    pan_x_ = pan_y_ = 0;
     enter(std::move(next));
 }
 
@@ -199,84 +198,89 @@ void CImageCtrlUI::set_frame_buttons_enabled(bool enabled) {
 }
 
 void CImageCtrlUI::update_original_size_button() {
-    if (btn_original_size_) btn_original_size_->SetEnabled(std::floor(zoom_ * 100.0f) != 100.0f);
+    if (btn_original_size_) btn_original_size_->SetEnabled(std::floor(zoom() * 100.0f) != 100.0f);
 }
 
-CImageCtrlUI::placement CImageCtrlUI::draw_rect() {
+float CImageCtrlUI::zoom() const {
+    const shown::displayed* view = displayed();
+    return view && view->zoom ? *view->zoom : 1.0f;
+}
+
+bool CImageCtrlUI::fits_view() const {
+    const shown::displayed* view = displayed();
+    return !view || draw_rect(*view).fits;
+}
+
+CImageCtrlUI::placement CImageCtrlUI::draw_rect(const shown::displayed& view) const {
     const UiLib::SIZE size = image_size();
-    if (!zoom_mode_) return {fit_rect(size.cx, size.cy, m_rcItem), true};
-    const int dw = static_cast<int>(size.cx * zoom_);
-    const int dh = static_cast<int>(size.cy * zoom_);
+    if (!view.zoom) return {fit_rect(size.cx, size.cy, m_rcItem), true};
+    const int dw = static_cast<int>(size.cx * *view.zoom);
+    const int dh = static_cast<int>(size.cy * *view.zoom);
     UiLib::RECT rc;
     rc.left = m_rcItem.left + (width_of(m_rcItem) - dw) / 2;
     rc.top = m_rcItem.top + (height_of(m_rcItem) - dh) / 2;
     rc.right = rc.left + dw;
     rc.bottom = rc.top + dh;
-    update_original_size_button();
     return {rc, rc.left >= m_rcItem.left && rc.top >= m_rcItem.top};
+}
+
+UiLib::RECT CImageCtrlUI::pan(shown::displayed& view, UiLib::RECT rc, QPoint by) const {
+    if (width_of(m_rcItem) < width_of(rc)) {
+        view.pan.setX(clamp_pan(rc.left, width_of(rc), m_rcItem.left, m_rcItem.right, view.pan.x() + by.x()));
+        rc.left += view.pan.x();
+        rc.right += view.pan.x();
+    }
+    if (height_of(m_rcItem) < height_of(rc)) {
+        view.pan.setY(clamp_pan(rc.top, height_of(rc), m_rcItem.top, m_rcItem.bottom, view.pan.y() + by.y()));
+        rc.top += view.pan.y();
+        rc.bottom += view.pan.y();
+    }
+    return rc;
 }
 
 void CImageCtrlUI::PaintStatusImage(QPainter& painter) {
     CVerticalLayoutUI::PaintStatusImage(painter);
     auto* view = std::get_if<shown::displayed>(&state_);
     if (!view) return;
-    const UiLib::SIZE size = image_size();
-    UiLib::RECT rc;
     if (view->fit_at_paint) {
         // A downloaded picture is fitted once; the zoom it got is where the steps start.
+        const UiLib::SIZE size = image_size();
         const UiLib::RECT fit = fit_rect(size.cx, size.cy, m_rcItem);
-        zoom_ = std::max(static_cast<float>(width_of(fit)) / size.cx,
-                         static_cast<float>(height_of(fit)) / size.cy);
-        zoom_mode_ = true;
-        const placement placed = draw_rect();
-        rc = placed.rc;
-        fits_view_ = placed.fits;
+        view->zoom = std::max(static_cast<float>(width_of(fit)) / size.cx,
+                              static_cast<float>(height_of(fit)) / size.cy);
         view->fit_at_paint = false;
-        if (std::floor(zoom_ * 100.0f) != 100.0f) show_scale(true);
-    } else {
-        const placement placed = draw_rect();
-        rc = placed.rc;
-        fits_view_ = placed.fits;
+        if (std::floor(*view->zoom * 100.0f) != 100.0f) show_scale(true);
     }
-    if (fits_view_) {
-        pan_x_ = pan_y_ = 0;
-    } else {
-        if (width_of(m_rcItem) < width_of(rc)) {
-            pan_x_ = clamp_pan(rc.left, width_of(rc), m_rcItem.left, m_rcItem.right, pan_x_);
-            rc.left += pan_x_;
-            rc.right += pan_x_;
-        }
-        if (height_of(m_rcItem) < height_of(rc)) {
-            pan_y_ = clamp_pan(rc.top, height_of(rc), m_rcItem.top, m_rcItem.bottom, pan_y_);
-            rc.top += pan_y_;
-            rc.bottom += pan_y_;
-        }
-    }
+    if (view->zoom) update_original_size_button();
+    const placement placed = draw_rect(*view);
+    if (placed.fits) view->pan = {};
+    const UiLib::RECT rc = placed.fits ? placed.rc : pan(*view, placed.rc, {});
     view->canvas.draw(painter, QRect(rc.left, rc.top, width_of(rc), height_of(rc)));
 }
 
-void CImageCtrlUI::zoom_in() {
-    zoom_ = zoom_in_step(zoom_);
-    zoom_mode_ = true;
+void CImageCtrlUI::set_zoom(float zoom) {
+    auto* view = std::get_if<shown::displayed>(&state_);
+    if (!view) return;
+    view->zoom = zoom;
     show_scale(true);
+}
+
+void CImageCtrlUI::zoom_in() {
+    set_zoom(zoom_in_step(zoom()));
 }
 
 void CImageCtrlUI::zoom_out() {
-    zoom_ = zoom_out_step(zoom_);
-    zoom_mode_ = true;
-    show_scale(true);
+    set_zoom(zoom_out_step(zoom()));
 }
 
 void CImageCtrlUI::original_size() {
-    zoom_ = 1.0f;
-    zoom_mode_ = true;
-    show_scale(true);
+    set_zoom(1.0f);
 }
 
 void CImageCtrlUI::show_scale(bool show) {
     if (lab_scale_) {
         UiLib::CDuiString text;
-        text.Format(L"%d%%", zoom_percent(zoom_));
+        text.Format(L"%d%%", zoom_percent(zoom()));
         lab_scale_->SetText(text.GetData());
     }
     set_visible(layout_scale_, show);
@@ -293,7 +297,7 @@ void CImageCtrlUI::rotate(bool counter_clockwise) {
     auto* view = std::get_if<shown::displayed>(&state_);
     if (!view || view->canvas.frame_count() != 1) return;
     for (int turns = counter_clockwise ? 3 : 1; turns > 0; --turns) view->canvas.rotate_clockwise();
-    pan_x_ = pan_y_ = 0;
+    view->pan = {};
     Invalidate();
 }
 
@@ -325,23 +329,19 @@ void CImageCtrlUI::on_timer(UiLib::UINT id) {
 }
 
 void CImageCtrlUI::on_mouse_move(const UiLib::TEventUI& event) {
-    if (host_) host_->set_pan_cursor(!fits_view_);
+    const bool fits = fits_view();
+    if (host_) host_->set_pan_cursor(!fits);
     if (!(event.wKeyState & UiLib::MK_LBUTTON)) {
         update_hover_controls(event.ptMouse);
         return;
     }
-    if (fits_view_) {
-        pan_x_ = pan_y_ = 0;
+    if (fits) {
         if (host_ && pressed_ && !host_->is_maximized()) host_->drag_window(event.ptMouse, drag_offset_);
         return;
     }
-    const UiLib::RECT rc = draw_rect().rc;
-    if (width_of(m_rcItem) < width_of(rc))
-        pan_x_ = clamp_pan(rc.left, width_of(rc), m_rcItem.left, m_rcItem.right,
-                           pan_x_ + event.ptMouse.x - last_mouse_.x);
-    if (height_of(m_rcItem) < height_of(rc))
-        pan_y_ = clamp_pan(rc.top, height_of(rc), m_rcItem.top, m_rcItem.bottom,
-                           pan_y_ + event.ptMouse.y - last_mouse_.y);
+    // Only a shown picture can overflow the view.
+    auto& view = std::get<shown::displayed>(state_);
+    pan(view, draw_rect(view).rc, {event.ptMouse.x - last_mouse_.x, event.ptMouse.y - last_mouse_.y});
     last_mouse_ = event.ptMouse;
     Invalidate();
 }
@@ -354,7 +354,7 @@ void CImageCtrlUI::DoEvent(UiLib::TEventUI& event) {
         case UiLib::UIEVENT_BUTTONDOWN:
             // Panning and dragging follow the mouse beyond the control until the button is released.
             if (m_pManager) m_pManager->SetCapture();
-            if (!fits_view_) {
+            if (!fits_view()) {
                 last_mouse_ = event.ptMouse;
             } else if (host_ && !host_->is_maximized()) {
                 pressed_ = true;

@@ -90,7 +90,8 @@ public:
     bool is_loaded() const { return displayed() != nullptr; }
     // The file the control is about: the one decoding, shown, or that did not decode.
     std::wstring image_path() const;
-    float zoom() const { return zoom_; }
+    // The shown picture's zoom; 1 while it is drawn fitted or nothing is shown.
+    float zoom() const;
     int frame_index() const { return displayed() ? displayed()->canvas.frame_index() : 0; }
     int frame_delay() const { return displayed() ? displayed()->canvas.frame_delay() : 0; }
     // Decodes that have ended (their picture handed to the UI thread's queue).
@@ -113,7 +114,11 @@ private:
         UiLib::RECT rc;
         bool fits;
     };
-    placement draw_rect();
+    placement draw_rect(const shown::displayed& view) const;
+    // Where a picture larger than the view is drawn after its pan moved `by` (kept within the view).
+    UiLib::RECT pan(shown::displayed& view, UiLib::RECT rc, QPoint by) const;
+    bool fits_view() const;
+    void set_zoom(float zoom);
     const shown::displayed* displayed() const { return std::get_if<shown::displayed>(&state_); }
     int frame_count() const { return displayed() ? displayed()->canvas.frame_count() : 0; }
     // Every change of what is shown goes through here, and the controls are set to match it.
@@ -148,11 +153,6 @@ private:
 
     viewer_host* host_ = nullptr;
     shown_state state_;
-    float zoom_ = 1.0f;
-    bool zoom_mode_ = false;
-    bool fits_view_ = true;
-    int pan_x_ = 0;
-    int pan_y_ = 0;
     UiLib::POINT drag_offset_;
     UiLib::POINT last_mouse_;
     bool pressed_ = false;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QPoint>
 #include <QSize>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -33,12 +35,15 @@ struct decoding {
     std::shared_ptr<const bool> ticket = std::make_shared<const bool>(true);
 };
 
-// The decoded picture of `path`. A downloaded one is fitted at its first paint, and the zoom it
-// gets there is where the zoom steps start.
+// The decoded picture of `path`, drawn fitted until it is zoomed. A downloaded one is fitted at
+// its first paint, and the zoom it gets there is where the zoom steps start. A picture larger than
+// the view is drawn moved by `pan`.
 struct displayed {
     std::wstring path;
     picture_canvas canvas;
     bool fit_at_paint = false;
+    std::optional<float> zoom;
+    QPoint pan;
 };
 
 // The picture could not be had (`path`: the file that did not decode, if any).
