@@ -61,7 +61,6 @@ bool CImageCtrlUI::open_chat_image(const std::wstring& path, const chat_image_li
     if (path.empty()) return false;
     reset_navigation(session_id, session_type);
     open_msg_id_ = msg_id;
-    mode_ = mode;
     if (mode == 4) {
         history_enabled_ = false;
         records_ = records_of(image_list);
@@ -269,7 +268,7 @@ std::vector<image_record> CImageCtrlUI::local_page(const std::wstring& name, boo
 void CImageCtrlUI::OnClickPrevSlide() {
     if (!strip_) return;
     CImageControlUI* first = strip_->first_item();
-    if (mode_ == 4) {
+    if (!history_enabled_) {
         const std::wstring name =
             first ? std::wstring(first->GetName().GetData()) : (current_ ? image_name(*current_) : L"");
         strip_->prepend_records(local_page(name, true, local_page_size));
@@ -283,7 +282,7 @@ void CImageCtrlUI::OnClickPrevSlide() {
 void CImageCtrlUI::OnClickNextSlide() {
     if (!strip_) return;
     CImageControlUI* last = strip_->last_visible_item();
-    if (mode_ == 4) {
+    if (!history_enabled_) {
         const std::wstring name =
             last ? std::wstring(last->GetName().GetData()) : (current_ ? image_name(*current_) : L"");
         strip_->append_records(local_page(name, false, local_page_size));

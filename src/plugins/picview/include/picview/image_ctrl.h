@@ -159,10 +159,10 @@ private:
 
     image_list records_ = std::make_shared<std::vector<image_record>>();
     image_record current_;
-    int32_t mode_ = 0;
     std::wstring session_id_;
     int32_t session_type_ = 0;
     std::wstring open_msg_id_;
+    // False for a list the caller gave (mode 4 or a page's): it pages itself and asks nothing.
     bool history_enabled_ = true;
     bool more_older_ = true;
     bool more_newer_ = true;
