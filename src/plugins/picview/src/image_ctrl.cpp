@@ -47,14 +47,8 @@ void CImageCtrlUI::detach() {
     // still running loses its ticket here.
     state_ = shown::nothing{};
     host_ = nullptr;
-    if (strip_) strip_->detach();
-    strip_ = nullptr;
-    for (UiLib::CControlUI** found :
-         {&layout_scale_, &btn_original_size_, &btn_sys_max_, &btn_sys_restore_, &btn_save_, &btn_right_,
-          &layout_load_false_, &btn_load_false_, &btn_reload_, &layout_loading_, &btn_sys_close_,
-          &btn_previous_, &btn_next_})
-        *found = nullptr;
-    lab_scale_ = nullptr;
+    if (controls_.strip) controls_.strip->detach();
+    controls_ = {};
 }
 
 void CImageCtrlUI::DoInit() {
@@ -71,33 +65,16 @@ UiLib::LPCTSTR CImageCtrlUI::GetClass() const {
     return L"ImageCtrlUI";
 }
 
-UiLib::CControlUI* CImageCtrlUI::control(const wchar_t* name) const {
-    return m_pManager ? m_pManager->FindControl(name) : nullptr;
-}
-
 void CImageCtrlUI::set_visible(UiLib::CControlUI* control, bool visible) {
     if (control) control->SetVisible(visible);
 }
 
 void CImageCtrlUI::find_controls() {
-    lab_scale_ = dynamic_cast<UiLib::CLabelUI*>(control(L"lab_scale"));
-    layout_scale_ = control(L"layout_scale");
-    btn_original_size_ = control(L"btn_original_size");
-    btn_sys_max_ = control(L"btnSysMax");
-    btn_sys_restore_ = control(L"btnSysRestore");
-    btn_save_ = control(L"btn_save");
-    btn_right_ = control(L"btn_right");
-    layout_load_false_ = control(L"layout_load_false");
-    btn_load_false_ = control(L"btnLoadFalse");
-    btn_reload_ = control(L"btnReLoad");
-    layout_loading_ = control(L"layout_loading");
-    btn_sys_close_ = control(L"btnSysClose");
-    btn_previous_ = control(L"btnPrevious");
-    btn_next_ = control(L"btnNext");
-    strip_ = dynamic_cast<CImageContainerUI*>(control(L"image_browse"));
-    for (auto* hidden : {layout_load_false_, btn_load_false_, btn_reload_, layout_loading_})
+    controls_ = m_pManager ? viewer_controls::find(*m_pManager) : viewer_controls{};
+    for (auto* hidden : {controls_.layout_load_false, controls_.btn_load_false, controls_.btn_reload,
+                         controls_.layout_loading})
         set_visible(hidden, false);
-    set_visible(btn_sys_close_, true);
+    set_visible(controls_.btn_sys_close, true);
 }
 
 bool CImageCtrlUI::open_local_file(const std::wstring& path) {
@@ -150,13 +127,13 @@ void CImageCtrlUI::present() {
     const auto* downloading = std::get_if<shown::downloading>(&state_);
     const auto* failed = std::get_if<shown::failed>(&state_);
     // A reload asked after a failure downloads without the loading mark; its decode shows it.
-    set_visible(layout_loading_,
+    set_visible(controls_.layout_loading,
                 std::holds_alternative<shown::decoding>(state_) || (downloading && !downloading->reload));
-    set_visible(layout_load_false_, failed != nullptr);
-    set_visible(btn_reload_, failed && !failed->after_reload);
-    set_visible(btn_load_false_, failed && failed->after_reload);
+    set_visible(controls_.layout_load_false, failed != nullptr);
+    set_visible(controls_.btn_reload, failed && !failed->after_reload);
+    set_visible(controls_.btn_load_false, failed && failed->after_reload);
     set_frame_buttons_enabled(is_loaded());
-    if (btn_right_ && is_loaded()) btn_right_->SetEnabled(frame_count() < 2);
+    if (controls_.btn_right && is_loaded()) controls_.btn_right->SetEnabled(frame_count() < 2);
     start_animation();
     NeedUpdate();
     Invalidate();
@@ -193,12 +170,12 @@ UiLib::SIZE CImageCtrlUI::image_size() const {
 }
 
 void CImageCtrlUI::set_frame_buttons_enabled(bool enabled) {
-    for (auto* button : {btn_sys_max_, btn_sys_restore_, btn_save_})
+    for (auto* button : {controls_.btn_sys_max, controls_.btn_sys_restore, controls_.btn_save})
         if (button) button->SetEnabled(enabled);
 }
 
 void CImageCtrlUI::update_original_size_button() {
-    if (btn_original_size_) btn_original_size_->SetEnabled(std::floor(zoom() * 100.0f) != 100.0f);
+    if (controls_.btn_original_size) controls_.btn_original_size->SetEnabled(std::floor(zoom() * 100.0f) != 100.0f);
 }
 
 float CImageCtrlUI::zoom() const {
@@ -278,12 +255,12 @@ void CImageCtrlUI::original_size() {
 }
 
 void CImageCtrlUI::show_scale(bool show) {
-    if (lab_scale_) {
+    if (controls_.lab_scale) {
         UiLib::CDuiString text;
         text.Format(L"%d%%", zoom_percent(zoom()));
-        lab_scale_->SetText(text.GetData());
+        controls_.lab_scale->SetText(text.GetData());
     }
-    set_visible(layout_scale_, show);
+    set_visible(controls_.layout_scale, show);
     if (m_pManager) {
         if (show)
             m_pManager->SetTimer(this, scale_timer, scale_badge_ms);
@@ -302,15 +279,15 @@ void CImageCtrlUI::rotate(bool counter_clockwise) {
 }
 
 void CImageCtrlUI::update_rotate_tooltip(UiLib::POINT point) {
-    if (!btn_right_ || !point_in(btn_right_->GetPos(), point)) return;
-    btn_right_->SetToolTip(frame_count() < 2 ? L"<langid::rotate_right>"
+    if (!controls_.btn_right || !point_in(controls_.btn_right->GetPos(), point)) return;
+    controls_.btn_right->SetToolTip(frame_count() < 2 ? L"<langid::rotate_right>"
                                                      : L"<langid::Gif_do_not_support_rotation>");
 }
 
 void CImageCtrlUI::update_hover_controls(UiLib::POINT point) {
     UiLib::RECT top = m_rcItem;
     top.bottom = top.top + edge_band;
-    set_visible(btn_sys_close_, point_in(top, point));
+    set_visible(controls_.btn_sys_close, point_in(top, point));
     update_edge_buttons(point, top);
 }
 
@@ -365,7 +342,7 @@ void CImageCtrlUI::DoEvent(UiLib::TEventUI& event) {
             pressed_ = false;
             return;
         case UiLib::UIEVENT_MOUSEENTER:
-            if (strip_) strip_->update_arrow_tooltips(event.ptMouse);
+            if (controls_.strip) controls_.strip->update_arrow_tooltips(event.ptMouse);
             return;
         case UiLib::UIEVENT_RBUTTONDOWN:
             if (host_) host_->open_image_menu(image_path(), event.ptMouse);

@@ -156,16 +156,16 @@ void CImageCtrlUI::on_image_records(UiLib::EventArgs& args) {
     }
     if (id == initial_request_)
         on_initial_records(result->front);
-    else if (strip_ && id == older_request_)
-        strip_->prepend_records(records_from(result->images));
-    else if (strip_ && id == newer_request_)
-        strip_->append_records(records_from(result->images));
+    else if (controls_.strip && id == older_request_)
+        controls_.strip->prepend_records(records_from(result->images));
+    else if (controls_.strip && id == newer_request_)
+        controls_.strip->append_records(records_from(result->images));
 }
 
 void CImageCtrlUI::rebuild_strip() {
-    if (!strip_ || records_->empty()) return;
-    strip_->remove_all_thumbnails();
-    strip_->set_records(current_, records_);
+    if (!controls_.strip || records_->empty()) return;
+    controls_.strip->remove_all_thumbnails();
+    controls_.strip->set_records(current_, records_);
 }
 
 void CImageCtrlUI::on_initial_records(bool front) {
@@ -174,7 +174,7 @@ void CImageCtrlUI::on_initial_records(bool front) {
             front ? find_previous_record(current_, false) : find_next_record(current_, false);
         if (!neighbour) return;
         current_ = std::move(neighbour);
-        if (strip_) strip_->select_thumbnail(current_);
+        if (controls_.strip) controls_.strip->select_thumbnail(current_);
     } else {
         find_current_record(image_path(), open_msg_id_);
         // Asks for older pictures when the opened one is the oldest known.
@@ -225,10 +225,10 @@ void CImageCtrlUI::show_next() {
     image_record next = find_next_record(current_, history_enabled_);
     if (!next) return;
     current_ = std::move(next);
-    if (strip_) {
-        strip_->select_thumbnail(current_);
+    if (controls_.strip) {
+        controls_.strip->select_thumbnail(current_);
         // The current picture stays at the strip's left end.
-        strip_->drop_first_thumbnail();
+        controls_.strip->drop_first_thumbnail();
     }
     download_current(false);
 }
@@ -237,15 +237,15 @@ void CImageCtrlUI::show_previous() {
     image_record previous = find_previous_record(current_, history_enabled_);
     if (!previous) return;
     current_ = std::move(previous);
-    if (strip_) strip_->select_thumbnail(current_);
+    if (controls_.strip) controls_.strip->select_thumbnail(current_);
     download_current(false);
 }
 
 bool CImageCtrlUI::show_thumbnail(const std::wstring& name) {
-    CImageControlUI* thumbnail = strip_ ? strip_->find_thumbnail(name) : nullptr;
+    CImageControlUI* thumbnail = controls_.strip ? controls_.strip->find_thumbnail(name) : nullptr;
     if (!thumbnail || !thumbnail->record()) return false;
     current_ = thumbnail->record();
-    strip_->select_thumbnail(current_);
+    controls_.strip->select_thumbnail(current_);
     download_current(false);
     return true;
 }
@@ -266,12 +266,12 @@ std::vector<image_record> CImageCtrlUI::local_page(const std::wstring& name, boo
 }
 
 void CImageCtrlUI::OnClickPrevSlide() {
-    if (!strip_) return;
-    CImageControlUI* first = strip_->first_item();
+    if (!controls_.strip) return;
+    CImageControlUI* first = controls_.strip->first_item();
     if (!history_enabled_) {
         const std::wstring name =
             first ? std::wstring(first->GetName().GetData()) : (current_ ? image_name(*current_) : L"");
-        strip_->prepend_records(local_page(name, true, local_page_size));
+        controls_.strip->prepend_records(local_page(name, true, local_page_size));
         return;
     }
     const uint64_t time = first && first->record() ? static_cast<uint64_t>(first->record()->msg_time) : 0;
@@ -280,12 +280,12 @@ void CImageCtrlUI::OnClickPrevSlide() {
 }
 
 void CImageCtrlUI::OnClickNextSlide() {
-    if (!strip_) return;
-    CImageControlUI* last = strip_->last_visible_item();
+    if (!controls_.strip) return;
+    CImageControlUI* last = controls_.strip->last_visible_item();
     if (!history_enabled_) {
         const std::wstring name =
             last ? std::wstring(last->GetName().GetData()) : (current_ ? image_name(*current_) : L"");
-        strip_->append_records(local_page(name, false, local_page_size));
+        controls_.strip->append_records(local_page(name, false, local_page_size));
         return;
     }
     const uint64_t time = last && last->record() ? static_cast<uint64_t>(last->record()->msg_time) : 0;
@@ -293,7 +293,7 @@ void CImageCtrlUI::OnClickNextSlide() {
 }
 
 void CImageCtrlUI::hide_strip() {
-    if (strip_) strip_->set_arrows_visible(false);
+    if (controls_.strip) controls_.strip->set_arrows_visible(false);
 }
 
 void CImageCtrlUI::reload() {
@@ -303,9 +303,9 @@ void CImageCtrlUI::reload() {
 bool CImageCtrlUI::show_record(const image_record& record) {
     if (!record) return false;
     current_ = record;
-    if (strip_) {
-        strip_->update_records(current_, records_);
-        strip_->select_thumbnail(current_);
+    if (controls_.strip) {
+        controls_.strip->update_records(current_, records_);
+        controls_.strip->select_thumbnail(current_);
     }
     download_current(false);
     return true;
@@ -329,7 +329,7 @@ bool CImageCtrlUI::remove_message_images(const std::wstring& msg_id) {
         if (host_) host_->close_viewer();
         return true;
     }
-    if (strip_) strip_->remove_message_thumbnails(msg_id);
+    if (controls_.strip) controls_.strip->remove_message_thumbnails(msg_id);
     if (text_of(current_->msg_id) == msg_id) {
         show_record(neighbour);
     }
@@ -355,20 +355,20 @@ void CImageCtrlUI::update_edge_buttons(UiLib::POINT point, const UiLib::RECT& to
     UiLib::RECT right = m_rcItem;
     right.left = right.right - edge_band;
     // The strip comes up near the bottom of a maximized viewer.
-    if (strip_) {
+    if (controls_.strip) {
         const int client_height = m_pManager ? m_pManager->GetClientSize().cy : 0;
-        strip_->set_arrows_visible(listed && host_ && host_->is_maximized() &&
+        controls_.strip->set_arrows_visible(listed && host_ && host_->is_maximized() &&
                                    point.y >= client_height - strip_band);
     }
-    const bool in_strip = strip_ && strip_->IsVisible() && point_in(strip_->GetPos(), point);
+    const bool in_strip = controls_.strip && controls_.strip->IsVisible() && point_in(controls_.strip->GetPos(), point);
     const bool clear_of_top = !point_in(top, point) && !in_strip;
-    if (btn_previous_) {
-        btn_previous_->SetVisible(listed && clear_of_top && point_in(left, point));
-        btn_previous_->SetToolTip(is_first() ? L"<langid::start>" : L"<langid::previous>");
+    if (controls_.btn_previous) {
+        controls_.btn_previous->SetVisible(listed && clear_of_top && point_in(left, point));
+        controls_.btn_previous->SetToolTip(is_first() ? L"<langid::start>" : L"<langid::previous>");
     }
-    if (btn_next_) {
-        btn_next_->SetVisible(listed && clear_of_top && point_in(right, point));
-        btn_next_->SetToolTip(is_last() ? L"<langid::end>" : L"<langid::next>");
+    if (controls_.btn_next) {
+        controls_.btn_next->SetVisible(listed && clear_of_top && point_in(right, point));
+        controls_.btn_next->SetToolTip(is_last() ? L"<langid::end>" : L"<langid::next>");
     }
 }
 

@@ -9,12 +9,8 @@
 
 #include "picview/image_records.h"
 #include "picview/shown_state.h"
+#include "picview/viewer_controls.h"
 #include "picview/worker_pool.h"
-
-namespace UiLib {
-class CButtonUI;
-class CLabelUI;
-}  // namespace UiLib
 
 namespace qel::picview {
 
@@ -80,7 +76,7 @@ public:
     void OnClickPrevSlide();
     void OnClickNextSlide();
     void hide_strip();
-    CImageContainerUI* strip() const { return strip_; }
+    CImageContainerUI* strip() const { return controls_.strip; }
     const image_list& records() const { return records_; }
     const image_record& current() const { return current_; }
 
@@ -148,7 +144,6 @@ private:
     void rebuild_strip();
     // Up to `count` records beside `name`'s in the list, nearest first (before it when `before`).
     std::vector<image_record> local_page(const std::wstring& name, bool before, size_t count) const;
-    UiLib::CControlUI* control(const wchar_t* name) const;
     static void set_visible(UiLib::CControlUI* control, bool visible);
 
     viewer_host* host_ = nullptr;
@@ -175,21 +170,7 @@ private:
     bool handlers_registered_ = false;
     bool detached_ = false;
 
-    UiLib::CLabelUI* lab_scale_ = nullptr;
-    UiLib::CControlUI* layout_scale_ = nullptr;
-    UiLib::CControlUI* btn_original_size_ = nullptr;
-    UiLib::CControlUI* btn_sys_max_ = nullptr;
-    UiLib::CControlUI* btn_sys_restore_ = nullptr;
-    UiLib::CControlUI* btn_save_ = nullptr;
-    UiLib::CControlUI* btn_right_ = nullptr;
-    UiLib::CControlUI* layout_load_false_ = nullptr;
-    UiLib::CControlUI* btn_load_false_ = nullptr;
-    UiLib::CControlUI* btn_reload_ = nullptr;
-    UiLib::CControlUI* layout_loading_ = nullptr;
-    UiLib::CControlUI* btn_sys_close_ = nullptr;
-    UiLib::CControlUI* btn_previous_ = nullptr;
-    CImageContainerUI* strip_ = nullptr;
-    UiLib::CControlUI* btn_next_ = nullptr;
+    viewer_controls controls_;
 
     // Last member: its threads are joined before the rest goes.
     worker_pool decoders_;
