@@ -264,6 +264,24 @@ TEST_F(NavigationTest, OfTwoOpensStillDecodingTheLastOneIsShown) {
     EXPECT_EQ(image_ctrl()->image_path(), last.toStdWString());
 }
 
+// The history's answer to an earlier open arrives after the user opened another list: it
+// changes neither the list nor the picture shown.
+TEST_F(NavigationTest, AnAnswerToAnEarlierOpenChangesNothing) {
+    ASSERT_TRUE(open_history(40));
+    const uint32_t earlier = im_.last_id;
+    const QString path = picture(60);
+    picture(61);
+    qel::picview::chat_image_list list{{L"m60", {url(60)}}, {L"m61", {url(61)}}};
+    ASSERT_TRUE(
+        viewer()->open_chat_image(path.toStdWString().c_str(), list, L"77", L"m60", 1, 4, 0, 60000, 0));
+    ASSERT_TRUE(shows(60));
+    picture(41);
+    answer(earlier, {image(40), image(41)}, false, false);
+    EXPECT_EQ(image_ctrl()->records()->size(), 2u);
+    EXPECT_EQ(current_msg_id(), L"m60");
+    EXPECT_TRUE(image_ctrl()->is_loaded()) << "no download was started for another picture";
+}
+
 TEST_F(NavigationTest, RecallingAMessageTakesAllItsPicturesAndShowsANeighbour) {
     ASSERT_TRUE(open_history(70));
     picture(71);

@@ -8,6 +8,7 @@
 #include <uilib/notify.h>
 
 #include "picview/image_records.h"
+#include "picview/list_source.h"
 #include "picview/shown_state.h"
 #include "picview/viewer_controls.h"
 #include "picview/worker_pool.h"
@@ -129,7 +130,9 @@ private:
     void on_mouse_move(const UiLib::TEventUI& event);
     void update_hover_controls(UiLib::POINT point);
     void update_original_size_button();
-    void reset_navigation(const std::wstring& session_id, int32_t session_type);
+    // A new open: its list's source replaces the earlier one's (and its list, unless of the same
+    // conversation).
+    void reset_navigation(list_source next);
     void find_current_record(const std::wstring& path, const std::wstring& msg_id);
     image_record find_next_record(const image_record& record, bool fetch);
     image_record find_previous_record(const image_record& record, bool fetch);
@@ -154,17 +157,7 @@ private:
 
     image_list records_ = std::make_shared<std::vector<image_record>>();
     image_record current_;
-    std::wstring session_id_;
-    int32_t session_type_ = 0;
-    std::wstring open_msg_id_;
-    // False for a list the caller gave (mode 4 or a page's): it pages itself and asks nothing.
-    bool history_enabled_ = true;
-    bool more_older_ = true;
-    bool more_newer_ = true;
-    uint64_t oldest_time_ = 0;
-    uint32_t initial_request_ = 0;
-    uint32_t older_request_ = 0;
-    uint32_t newer_request_ = 0;
+    list_source source_;
     UiLib::EventHandler records_handler_;
     UiLib::EventHandler downloaded_handler_;
     bool handlers_registered_ = false;
