@@ -47,13 +47,6 @@ public:
     void set_host(viewer_host* host) { host_ = host; }
     // The window is going: the control takes no more events and forgets the controls around it.
     void detach();
-    // Finds the controls of the skin the viewer drives and hides the load indicators.
-    void find_controls();
-
-    // Shows the local file `path`: its header is read now (false when no reader takes it or it is
-    // too large), the picture is decoded on a worker while the control shows it loading.
-    bool open_local_file(const std::wstring& path);
-
     // Navigation (which picture is current, the list, history requests and downloads).
     // Opens the local picture of a conversation; mode 4 takes the caller's list, any other mode
     // asks the conversation's image history.
@@ -97,10 +90,8 @@ public:
     void zoom_in();
     void zoom_out();
     void original_size();
-    void show_scale(bool show);
     // A quarter turn of the shown picture (the toolbar turns clockwise); animations do not turn.
     void rotate(bool counter_clockwise);
-    void set_frame_buttons_enabled(bool enabled);
     void update_rotate_tooltip(UiLib::POINT point);
 
 protected:
@@ -111,6 +102,13 @@ private:
         UiLib::RECT rc;
         bool fits;
     };
+    // Finds the controls of the skin the viewer drives and hides the load indicators.
+    void find_controls();
+    // Shows the local file `path`: its header is read now (false when no reader takes it or it is
+    // too large), the picture is decoded on a worker while the control shows it loading.
+    bool open_local_file(const std::wstring& path);
+    void show_scale(bool show);
+    void set_frame_buttons_enabled(bool enabled);
     placement draw_rect(const shown::displayed& view) const;
     // Where a picture larger than the view is drawn after its pan moved `by` (kept within the view).
     UiLib::RECT pan(shown::displayed& view, UiLib::RECT rc, QPoint by) const;
