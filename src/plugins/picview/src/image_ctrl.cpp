@@ -36,12 +36,8 @@ CImageCtrlUI::~CImageCtrlUI() {
 }
 
 void CImageCtrlUI::detach() {
-    if (handlers_registered_) {
-        module_event_center().RemoveEvent(kx::events::EVT_GET_MESSAGE_IMAGE_RECORD_RESULT, &records_handler_);
-        UiLib::EventCenter::GetInstance().RemoveEvent(kx::ui_events::EVT_URL_FILE_DOWNLOADED,
-                                                      &downloaded_handler_);
-        handlers_registered_ = false;
-    }
+    history_events_.reset();
+    download_events_.reset();
     detached_ = true;
     // Straight to the value, not through `enter`: the controls it would set are going. A decode
     // still running loses its ticket here.
@@ -52,13 +48,13 @@ void CImageCtrlUI::detach() {
 }
 
 void CImageCtrlUI::DoInit() {
-    if (handlers_registered_ || detached_) return;
-    records_handler_ = [this](UiLib::EventArgs& args) { on_image_records(args); };
-    downloaded_handler_ = [this](UiLib::EventArgs& args) { on_image_downloaded(args); };
-    module_event_center().RegisterEvent(kx::events::EVT_GET_MESSAGE_IMAGE_RECORD_RESULT, &records_handler_);
-    UiLib::EventCenter::GetInstance().RegisterEvent(kx::ui_events::EVT_URL_FILE_DOWNLOADED,
-                                                    &downloaded_handler_);
-    handlers_registered_ = true;
+    if (history_events_ || detached_) return;
+    history_events_.emplace(module_event_center());
+    history_events_->add(kx::events::EVT_GET_MESSAGE_IMAGE_RECORD_RESULT,
+                         [this](UiLib::EventArgs& args) { on_image_records(args); });
+    download_events_.emplace(UiLib::EventCenter::GetInstance());
+    download_events_->add(kx::ui_events::EVT_URL_FILE_DOWNLOADED,
+                          [this](UiLib::EventArgs& args) { on_image_downloaded(args); });
 }
 
 UiLib::LPCTSTR CImageCtrlUI::GetClass() const {

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <uilib/container.h>
 #include <uilib/event_center.h>
 #include <uilib/notify.h>
 
+#include "framework_ui/event_handlers.h"
 #include "picview/image_records.h"
 #include "picview/list_source.h"
 #include "picview/shown_state.h"
@@ -156,9 +158,10 @@ private:
     image_list records_ = std::make_shared<std::vector<image_record>>();
     image_record current_;
     list_source source_;
-    UiLib::EventHandler records_handler_;
-    UiLib::EventHandler downloaded_handler_;
-    bool handlers_registered_ = false;
+    // The history's answers (on the module's event centre) and finished downloads, from DoInit
+    // until the control is detached.
+    std::optional<kx::event_handlers> history_events_;
+    std::optional<kx::event_handlers> download_events_;
     bool detached_ = false;
 
     viewer_controls controls_;
