@@ -46,6 +46,19 @@ TEST_F(DisplayTest, TheWheelZoomsALoadedPictureAndTheBadgeLeavesAfterTheLastStep
     EXPECT_EQ(image_ctrl()->zoom(), 1.0f);
 }
 
+// The zoom belongs to the picture: the next one opened starts its steps afresh.
+TEST_F(DisplayTest, AZoomedPictureLeavesNoZoomToTheNextOne) {
+    ASSERT_TRUE(picture_files::write_png(file("a.png"), 300, 200, Qt::red));
+    ASSERT_TRUE(picture_files::write_png(file("b.png"), 300, 200, Qt::blue));
+    ASSERT_TRUE(open_and_wait(file("a.png")));
+    for (int step = 0; step < 3; ++step) wheel(120);
+    ASSERT_EQ(find(L"lab_scale")->GetText(), L"173%");
+    ASSERT_TRUE(open_and_wait(file("b.png")));
+    EXPECT_EQ(image_ctrl()->zoom(), 1.0f);
+    wheel(120);
+    EXPECT_EQ(find(L"lab_scale")->GetText(), L"120%");
+}
+
 TEST_F(DisplayTest, TheWheelDoesNothingWhileLoadingOrFailed) {
     ASSERT_TRUE(picture_files::write_png(file("a.png"), 300, 200, Qt::red));
     ASSERT_TRUE(

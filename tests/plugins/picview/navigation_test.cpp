@@ -231,6 +231,57 @@ TEST_F(NavigationTest, APictureDecodedAfterTheStepOnIsNotShownAsTheNextOne) {
     EXPECT_TRUE(shows(21));
 }
 
+// A page opens its picture by URL while the conversation's opened picture still decodes: the
+// late decode is not shown in place of the page's picture, which is still downloading.
+TEST_F(NavigationTest, APictureDecodedAfterAnOpenByUrlIsNotShownAsThePagesOne) {
+    const QString path = picture(30);
+    picture(31);
+    chat_.held.insert(url(31));
+    ASSERT_TRUE(viewer()->open_chat_image(path.toStdWString().c_str(), {{L"m30", {url(30)}}}, L"77", L"m30",
+                                          1, 4, 0, 30000, 0));
+    ASSERT_TRUE(viewer()->open_image(url(31).c_str(), {{url(31), L"m31"}}, L"", L"m31", 0));
+
+    ASSERT_TRUE(uitest::pump_until([&] { return image_ctrl()->decodes_done() >= 1; }));
+    bool served = false;
+    UiLib::Dispatcher::Post([&] { served = true; });  // behind the decoded picture in the queue
+    ASSERT_TRUE(uitest::pump_until([&] { return served; }));
+    EXPECT_FALSE(image_ctrl()->is_loaded()) << "picture 30 shown as the page's m31";
+    EXPECT_TRUE(find(L"layout_loading")->IsVisible());
+}
+
+// Two opens before either decode landed: the one opened last is what stays shown.
+TEST_F(NavigationTest, OfTwoOpensStillDecodingTheLastOneIsShown) {
+    const QString first = picture(32);
+    const QString last = picture(33);
+    ASSERT_TRUE(viewer()->open_chat_image(first.toStdWString().c_str(), {}, L"77", L"m32", 1, 4, 0, 32000, 0));
+    ASSERT_TRUE(viewer()->open_chat_image(last.toStdWString().c_str(), {}, L"77", L"m33", 1, 4, 0, 33000, 0));
+
+    ASSERT_TRUE(uitest::pump_until([&] { return image_ctrl()->decodes_done() >= 2; }));
+    bool served = false;
+    UiLib::Dispatcher::Post([&] { served = true; });  // behind both decoded pictures in the queue
+    ASSERT_TRUE(uitest::pump_until([&] { return served; }));
+    EXPECT_TRUE(shows(33));
+    EXPECT_EQ(image_ctrl()->image_path(), last.toStdWString());
+}
+
+// The history's answer to an earlier open arrives after the user opened another list: it
+// changes neither the list nor the picture shown.
+TEST_F(NavigationTest, AnAnswerToAnEarlierOpenChangesNothing) {
+    ASSERT_TRUE(open_history(40));
+    const uint32_t earlier = im_.last_id;
+    const QString path = picture(60);
+    picture(61);
+    qel::picview::chat_image_list list{{L"m60", {url(60)}}, {L"m61", {url(61)}}};
+    ASSERT_TRUE(
+        viewer()->open_chat_image(path.toStdWString().c_str(), list, L"77", L"m60", 1, 4, 0, 60000, 0));
+    ASSERT_TRUE(shows(60));
+    picture(41);
+    answer(earlier, {image(40), image(41)}, false, false);
+    EXPECT_EQ(image_ctrl()->records()->size(), 2u);
+    EXPECT_EQ(current_msg_id(), L"m60");
+    EXPECT_TRUE(image_ctrl()->is_loaded()) << "no download was started for another picture";
+}
+
 TEST_F(NavigationTest, RecallingAMessageTakesAllItsPicturesAndShowsANeighbour) {
     ASSERT_TRUE(open_history(70));
     picture(71);

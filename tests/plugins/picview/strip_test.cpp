@@ -88,3 +88,22 @@ TEST_F(StripTest, ClickingAThumbnailShowsItsPictureAndARecallRemovesAllOfAMessag
     EXPECT_EQ(strip()->GetCount(), 2);
     EXPECT_EQ(current_msg_id(), L"m6") << "the next neighbour";
 }
+
+// A page's list opened after a conversation's history: its strip pages the page's own list and
+// asks the conversation for nothing.
+TEST_F(StripTest, APagesListPagesItselfAfterAHistoryOpen) {
+    ASSERT_TRUE(open_history(40));
+    answer(im_.last_id, {image(40)}, false, false);
+    ASSERT_TRUE(shows(40));
+    qel::picview::image_url_list page;
+    for (int n = 1; n <= 12; ++n) page.push_back({url(n), L"m" + std::to_wstring(n)});
+    picture(12);
+    ASSERT_TRUE(viewer()->open_image(url(12).c_str(), page, L"", L"m12", 0));
+    ASSERT_TRUE(shows(12));
+    bring_strip_up();
+    const size_t asked = im_.requests.size();
+    const int count = strip()->GetCount();
+    ASSERT_TRUE(uitest::click(*window(), window()->GetPaintManager(), L"btn_prev_slide"));
+    EXPECT_EQ(im_.requests.size(), asked);
+    EXPECT_EQ(strip()->GetCount(), count + 11) << "the page's older pictures go in front";
+}

@@ -192,4 +192,29 @@ TEST_F(HeadEditor, AnOlderUploadsAnswerChangesNothing) {
     EXPECT_TRUE(still_open);
 }
 
+// The editor left open for the user's own face, then asked for a group's: that use starts over
+// at the picking page, without the picture chosen for the first.
+TEST_F(HeadEditor, AUseOfTheOpenEditorStartsOver) {
+    chosen_ = picture("own.png", 200, 200);
+    window_head_edit::instance().show(nullptr);
+    window_head_edit* open = window_head_edit::current();
+    ASSERT_NE(open, nullptr);
+    const UiLib::HWND handle = open->GetHWND();
+    // No ASSERT until the modal use below: its posted work closes the window on every path.
+    click(*open, L"btn_sel_image");
+    EXPECT_EQ(page(*open), 1);
+    int start_page = -1;
+    bool reselect = true;
+    UiLib::Dispatcher::Post([&] {
+        window_head_edit* shown = window_head_edit::current();
+        ASSERT_NE(shown, nullptr);
+        popkit_test::close_when_left net(shown->GetHWND());
+        start_page = page(*shown);
+        reselect = shown->UiLib::WindowImplBase::GetPaintManager().FindControl(L"btn_reselect_image")->IsVisible();
+    });
+    EXPECT_FALSE(window_head_edit::instance().edit_for_group(handle, L"7", nullptr, nullptr));
+    EXPECT_EQ(start_page, 0);
+    EXPECT_FALSE(reselect);
+}
+
 }  // namespace

@@ -670,7 +670,7 @@ void dlg_msg_main::del_recent_item(const std::wstring& row_id, int32_t kind, int
     const std::wstring id = row_id;
     tree_msg_item* row = row_of(kind, sub_kind, id);
     if (!row || (time != 0 && row->time() >= time)) return;
-    if (row == selected_) selected_ = nullptr;
+    forget_selection(row);
     if (!from_service) {
         session_role role;
         role_of(row, L"del_recent_item", role);
@@ -682,8 +682,7 @@ void dlg_msg_main::del_recent_item(const std::wstring& row_id, int32_t kind, int
     UiLib::EventCenter::GetInstance().SendEvent(
         kx::ui_events::EVT_RECENT_CONTACT_REMOVED, 0, 0,
         std::make_shared<talkpane::recent_contact_removed>(talkpane::recent_contact_removed{id, removed_chat_type(sub_kind)}));
-    take_out(row);
-    if (tree_) tree_->Remove(row);
+    remove_row(row);
     QEL_LOG_ERROR(L"dlg_msg_main::del_recent_item(): id[%ls]", id.c_str());
     kx::statebank_wrapper* data = services().global_data;
     if (data && data->recent_chat_mgr) data->recent_chat_mgr->remove_session(id.c_str(), kind, sub_kind);
@@ -698,6 +697,20 @@ void dlg_msg_main::del_recent_item(const std::wstring& row_id, int32_t kind, int
 
 void dlg_msg_main::take_out(tree_msg_item* row) {
     rows_.erase(std::remove(rows_.begin(), rows_.end(), row), rows_.end());
+}
+
+void dlg_msg_main::mark_unsorted() {
+    rows_in_order_ = false;
+}
+
+void dlg_msg_main::forget_selection(const tree_msg_item* row) {
+    if (selected_ == row) selected_ = nullptr;
+}
+
+void dlg_msg_main::remove_row(tree_msg_item* row) {
+    take_out(row);
+    forget_selection(row);
+    if (tree_) tree_->Remove(row);
 }
 
 void dlg_msg_main::saveDelSession(const std::wstring& id, int32_t kind, int32_t sub_kind, int64_t time) {

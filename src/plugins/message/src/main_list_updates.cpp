@@ -302,7 +302,7 @@ void main_list_updates::push_im_msg(const pushed_chat& message) {
             } else {
                 row->set_ready(false);
                 row->SetVisible(false);
-                if (list_.selected_ == row) list_.selected_ = nullptr;
+                list_.forget_selection(row);
             }
         }
     }
@@ -374,7 +374,7 @@ void main_list_updates::on_biz_notify(const std::wstring& type_code, bool event_
         return;
     }
     glb::inotice_center_mgr* notices = notice_center();
-    if (notices && list_.container_ && list_.container_->IsSelectItem(type_code.c_str()))
+    if (notices && list_.container() && list_.container()->IsSelectItem(type_code.c_str()))
         notices->SetNoticeRead(type_code.c_str());
     glb::itype_show_info* show = nullptr;
     if (!notices || !notices->GetTypeShow(type_code.c_str(), &show) || !show) {
@@ -416,7 +416,7 @@ void main_list_updates::on_biz_notify(const std::wstring& type_code, bool event_
         info.last_text = name_of_type + L"\uFF1A" + content;
         const std::wstring type_url = icon_url_of(notices, type_code, false);
         if (!type_url.empty() && services().icons) services().icons->download(type_code.c_str(), type_url.c_str());
-        if (list_.container_) list_.container_->push_to_sub(group_code.c_str(), type_code.c_str());
+        if (list_.container()) list_.container()->push_to_sub(group_code.c_str(), type_code.c_str());
     } else if (level == 2) {
         if (event_notice && !top_level_event_type(type_code)) {
             QEL_LOG_INFO(L"dlg_msg_main::on_event_notify typeCode = %ls!", type_code.c_str());
@@ -575,101 +575,120 @@ void main_list_updates::on_session_update(intptr_t value) {
         QEL_LOG_ERROR(L"sessionType is unknown");
         return;
     }
-    int32_t kind = kind_chat, sub_kind = sub_user, chat_type = e_single_chat;
-    std::wstring id = std::to_wstring(update->sessionId);
+    session_change change;
+    change.id = std::to_wstring(update->sessionId);
     if (update->sessionType == 1) {
-        sub_kind = update->sessionId == my_user_id() ? sub_device : sub_user;
+        change.sub_kind = update->sessionId == my_user_id() ? sub_device : sub_user;
     } else if (update->sessionType == 2) {
-        sub_kind = sub_tribe;
-        chat_type = e_tribe_chat;
+        change.sub_kind = sub_tribe;
+        change.chat_type = e_tribe_chat;
     } else {
-        kind = update->infoKind;
-        sub_kind = update->infoState;
-        id = kx::istr_text(update->typeCode);
-        chat_type = sub_kind == sub_event ? 5 : 6;
+        change.kind = update->infoKind;
+        change.sub_kind = update->infoState;
+        change.id = kx::istr_text(update->typeCode);
+        change.chat_type = change.sub_kind == sub_event ? 5 : 6;
     }
-    glb::inotice_center_mgr* notices = notice_center();
-    kx::statebank_wrapper* data = services().global_data;
-    dlg_msg_contain* container = list_.container_;
     switch (update->option) {
     case 1:
-        list_.set_top(kind, sub_kind, id, true, 0);
+        list_.set_top(change.kind, change.sub_kind, change.id, true, 0);
         break;
     case 2:
-        list_.cancel_top(kind, sub_kind, id, true);
+        list_.cancel_top(change.kind, change.sub_kind, change.id, true);
         break;
-    case 3: {
-        if (data && data->recent_chat_mgr) data->recent_chat_mgr->ClearUnreadCount(id.c_str(), kind, sub_kind);
-        data::IBizGroupInfo* group = nullptr;
-        data::IBizTypeInfo* type = nullptr;
-        const int32_t level =
-            kind == kind_type && notices ? notices->GetNoticeLevel(id.c_str(), &group, &type) : 0;
-        if (group) group->release();
-        if (type) type->release();
-        if (level == 1) {
-            if (container) container->clear_sub_unread(id.c_str());
-            list_.RefreshGroupUnread();
-        } else if (tree_msg_item* row = list_.row_of(kind, sub_kind, id)) {
-            row->update_un_read_count(0, false);
-        }
-        announce_removed(id, chat_type);
+    case 3:
+        on_badge_cleared(change);
         break;
-    }
-    case 4: {
-        data::IBizGroupInfo* group = nullptr;
-        data::IBizTypeInfo* type = nullptr;
-        const int32_t level =
-            kind == kind_type && notices ? notices->GetNoticeLevel(id.c_str(), &group, &type) : 0;
-        const std::wstring group_code = group ? kx::istr_text(group->groupCode) : std::wstring();
-        const std::wstring removed_name = type ? kx::istr_text(type->typeName) : id;
-        if (group) group->release();
-        if (type) type->release();
-        if (level == 1) {
-            tree_msg_item* group_row = nullptr;
-            for (tree_msg_item* row : list_.rows())
-                if (row->kind() == kind_group && row->id() == group_code) group_row = row;
-            int32_t unread = 0;
-            glb::itype_show_info* latest = nullptr;
-            if (group_row && notices->GetTypeOfGroup(group_code.c_str(), &unread, &latest) && latest) {
-                update_row(group_row, removed_name + L"\uFF1A" + kx::istr_text(latest->latestContent), unread, 0,
-                           false, false, latest->sendTime, group_row->sender());
-                // Its time may now lie behind rows below it: the next push sorts the list.
-                list_.rows_in_order_ = false;
-            } else if (group_row) {
-                if (data && data->recent_chat_mgr)
-                    data->recent_chat_mgr->remove_session(group_code.c_str(), group_row->kind(), group_row->sub_kind());
-                list_.take_out(group_row);
-                if (list_.selected_ == group_row) list_.selected_ = nullptr;
-                if (list_.tree()) list_.tree()->Remove(group_row);
-            }
-            if (latest) latest->release();
-        } else if (kind == kind_type) {
-            QEL_LOG_INFO(L"dlg_msg_main::OnEventRecentSessionUpdate(): RemoveContact[%ls]", id.c_str());
-            list_.del_recent_item(id, kind_type, sub_kind, true, 0);
-        } else {
-            QEL_LOG_INFO(L"dlg_msg_main::OnEventRecentSessionUpdate(): RemoveContact[%ls]", id.c_str());
-            list_.del_recent_item(id, kind, sub_kind, true, 0);
-            if (kind == kind_group && notices) {
-                kx::ivec_str* codes = nullptr;
-                if (notices->GetTypeCodesOfGroup(id.c_str(), &codes) && codes) {
-                    for (codes->move_first(); !codes->is_end(); codes->move_next()) {
-                        notices->SetNoticeRead(codes->get());
-                        announce_removed(codes->get(), chat_type);
-                    }
-                }
-                if (codes) codes->release();
-                if (container && container->current_page() == 1 && container->current_group() == id)
-                    container->switch_page(0, false);
-                break;
-            }
-        }
-        announce_removed(id, chat_type);
+    case 4:
+        on_session_removed(change);
         break;
-    }
     default:
         break;
     }
     list_.restart_unread_timer();
+}
+
+int32_t main_list_updates::notice_level(const session_change& change, std::wstring* group_code,
+                                        std::wstring* type_name) const {
+    glb::inotice_center_mgr* notices = notice_center();
+    if (change.kind != kind_type || !notices) return 0;
+    data::IBizGroupInfo* group = nullptr;
+    data::IBizTypeInfo* type = nullptr;
+    const int32_t level = notices->GetNoticeLevel(change.id.c_str(), &group, &type);
+    if (group_code && group) *group_code = kx::istr_text(group->groupCode);
+    if (type_name) *type_name = type ? kx::istr_text(type->typeName) : change.id;
+    if (group) group->release();
+    if (type) type->release();
+    return level;
+}
+
+void main_list_updates::on_badge_cleared(const session_change& change) {
+    kx::statebank_wrapper* data = services().global_data;
+    if (data && data->recent_chat_mgr)
+        data->recent_chat_mgr->ClearUnreadCount(change.id.c_str(), change.kind, change.sub_kind);
+    if (notice_level(change, nullptr, nullptr) == 1) {
+        if (dlg_msg_contain* container = list_.container()) container->clear_sub_unread(change.id.c_str());
+        list_.RefreshGroupUnread();
+    } else if (tree_msg_item* row = list_.row_of(change.kind, change.sub_kind, change.id)) {
+        row->update_un_read_count(0, false);
+    }
+    announce_removed(change.id, change.chat_type);
+}
+
+void main_list_updates::on_session_removed(const session_change& change) {
+    std::wstring group_code, removed_name;
+    const int32_t level = notice_level(change, &group_code, &removed_name);
+    if (level == 1) {
+        remove_notice_type_of_group(group_code, removed_name);
+    } else {
+        QEL_LOG_INFO(L"dlg_msg_main::OnEventRecentSessionUpdate(): RemoveContact[%ls]", change.id.c_str());
+        list_.del_recent_item(change.id, change.kind, change.sub_kind, true, 0);
+        if (change.kind == kind_group) {
+            remove_group_types(change);
+            return;
+        }
+    }
+    announce_removed(change.id, change.chat_type);
+}
+
+void main_list_updates::remove_notice_type_of_group(const std::wstring& group_code, const std::wstring& removed_name) {
+    glb::inotice_center_mgr* notices = notice_center();
+    tree_msg_item* group_row = nullptr;
+    for (tree_msg_item* row : list_.rows())
+        if (row->kind() == kind_group && row->id() == group_code) group_row = row;
+    if (!group_row) return;
+    int32_t unread = 0;
+    glb::itype_show_info* latest = nullptr;
+    if (notices && notices->GetTypeOfGroup(group_code.c_str(), &unread, &latest) && latest) {
+        update_row(group_row, removed_name + L"\uFF1A" + kx::istr_text(latest->latestContent), unread, 0, false,
+                   false, latest->sendTime, group_row->sender());
+        // Its time may now lie behind rows below it: the next push sorts the list.
+        list_.mark_unsorted();
+    } else {
+        kx::statebank_wrapper* data = services().global_data;
+        if (data && data->recent_chat_mgr)
+            data->recent_chat_mgr->remove_session(group_code.c_str(), group_row->kind(), group_row->sub_kind());
+        list_.remove_row(group_row);
+    }
+    if (latest) latest->release();
+}
+
+void main_list_updates::remove_group_types(const session_change& change) {
+    glb::inotice_center_mgr* notices = notice_center();
+    if (!notices) {
+        announce_removed(change.id, change.chat_type);
+        return;
+    }
+    kx::ivec_str* codes = nullptr;
+    if (notices->GetTypeCodesOfGroup(change.id.c_str(), &codes) && codes) {
+        for (codes->move_first(); !codes->is_end(); codes->move_next()) {
+            notices->SetNoticeRead(codes->get());
+            announce_removed(codes->get(), change.chat_type);
+        }
+    }
+    if (codes) codes->release();
+    dlg_msg_contain* container = list_.container();
+    if (container && container->current_page() == 1 && container->current_group() == change.id)
+        container->switch_page(0, false);
 }
 
 void main_list_updates::on_fix_stick(intptr_t value) {

@@ -36,41 +36,29 @@ CImageCtrlUI::~CImageCtrlUI() {
 }
 
 void CImageCtrlUI::detach() {
-    if (handlers_registered_) {
-        module_event_center().RemoveEvent(kx::events::EVT_GET_MESSAGE_IMAGE_RECORD_RESULT, &records_handler_);
-        UiLib::EventCenter::GetInstance().RemoveEvent(kx::ui_events::EVT_URL_FILE_DOWNLOADED,
-                                                      &downloaded_handler_);
-        handlers_registered_ = false;
-    }
+    history_events_.reset();
+    download_events_.reset();
     detached_ = true;
-    ++decode_generation_;
+    // Straight to the value, not through `enter`: the controls it would set are going. A decode
+    // still running loses its ticket here.
+    state_ = shown::nothing{};
     host_ = nullptr;
-    if (strip_) strip_->detach();
-    strip_ = nullptr;
-    for (UiLib::CControlUI** found :
-         {&layout_scale_, &btn_original_size_, &btn_sys_max_, &btn_sys_restore_, &btn_save_, &btn_right_,
-          &layout_load_false_, &btn_load_false_, &btn_reload_, &layout_loading_, &btn_sys_close_,
-          &btn_previous_, &btn_next_})
-        *found = nullptr;
-    lab_scale_ = nullptr;
+    if (controls_.strip) controls_.strip->detach();
+    controls_ = {};
 }
 
 void CImageCtrlUI::DoInit() {
-    if (handlers_registered_ || detached_) return;
-    records_handler_ = [this](UiLib::EventArgs& args) { on_image_records(args); };
-    downloaded_handler_ = [this](UiLib::EventArgs& args) { on_image_downloaded(args); };
-    module_event_center().RegisterEvent(kx::events::EVT_GET_MESSAGE_IMAGE_RECORD_RESULT, &records_handler_);
-    UiLib::EventCenter::GetInstance().RegisterEvent(kx::ui_events::EVT_URL_FILE_DOWNLOADED,
-                                                    &downloaded_handler_);
-    handlers_registered_ = true;
+    if (history_events_ || detached_) return;
+    history_events_.emplace(module_event_center());
+    history_events_->add(kx::events::EVT_GET_MESSAGE_IMAGE_RECORD_RESULT,
+                         [this](UiLib::EventArgs& args) { on_image_records(args); });
+    download_events_.emplace(UiLib::EventCenter::GetInstance());
+    download_events_->add(kx::ui_events::EVT_URL_FILE_DOWNLOADED,
+                          [this](UiLib::EventArgs& args) { on_image_downloaded(args); });
 }
 
 UiLib::LPCTSTR CImageCtrlUI::GetClass() const {
     return L"ImageCtrlUI";
-}
-
-UiLib::CControlUI* CImageCtrlUI::control(const wchar_t* name) const {
-    return m_pManager ? m_pManager->FindControl(name) : nullptr;
 }
 
 void CImageCtrlUI::set_visible(UiLib::CControlUI* control, bool visible) {
@@ -78,84 +66,71 @@ void CImageCtrlUI::set_visible(UiLib::CControlUI* control, bool visible) {
 }
 
 void CImageCtrlUI::find_controls() {
-    lab_scale_ = dynamic_cast<UiLib::CLabelUI*>(control(L"lab_scale"));
-    layout_scale_ = control(L"layout_scale");
-    btn_original_size_ = control(L"btn_original_size");
-    btn_sys_max_ = control(L"btnSysMax");
-    btn_sys_restore_ = control(L"btnSysRestore");
-    btn_save_ = control(L"btn_save");
-    btn_right_ = control(L"btn_right");
-    layout_load_false_ = control(L"layout_load_false");
-    btn_load_false_ = control(L"btnLoadFalse");
-    btn_reload_ = control(L"btnReLoad");
-    layout_loading_ = control(L"layout_loading");
-    btn_sys_close_ = control(L"btnSysClose");
-    btn_previous_ = control(L"btnPrevious");
-    btn_next_ = control(L"btnNext");
-    strip_ = dynamic_cast<CImageContainerUI*>(control(L"image_browse"));
-    for (auto* hidden : {layout_load_false_, btn_load_false_, btn_reload_, layout_loading_})
+    controls_ = m_pManager ? viewer_controls::find(*m_pManager) : viewer_controls{};
+    for (auto* hidden : {controls_.layout_load_false, controls_.btn_load_false, controls_.btn_reload,
+                         controls_.layout_loading})
         set_visible(hidden, false);
-    set_visible(btn_sys_close_, true);
+    set_visible(controls_.btn_sys_close, true);
 }
 
 bool CImageCtrlUI::open_local_file(const std::wstring& path) {
     const picture_header header = read_picture_header(path);
-    image_path_ = path;
-    expected_download_.clear();
-    canvas_.clear();
-    if (m_pManager) m_pManager->KillTimer(this, animation_timer);
-    // A new picture is drawn fitted, whatever the previous one was zoomed to.
-    zoom_mode_ = false;
-    pan_x_ = pan_y_ = 0;
     if (!header.readable) {
-        announced_ = {};
-        state_ = state_failed;
+        enter(shown::nothing{});
         return false;
     }
-    announced_ = {header.size.width(), header.size.height()};
-    show_loading(state_loading, true);
-    start_decode(path, false);
+    start_decode(path, header.size, false, false);
     return true;
 }
 
-void CImageCtrlUI::start_decode(const std::wstring& path, bool downloaded) {
-    const uint64_t generation = ++decode_generation_;
+void CImageCtrlUI::start_decode(const std::wstring& path, QSize size, bool downloaded, bool reload) {
+    shown::decoding next{path, size, downloaded, reload};
+    std::weak_ptr<const bool> ticket = next.ticket;
     std::weak_ptr<void> alive = GetLifeToken();
-    decoders_.run([this, path, generation, alive, downloaded] {
+    enter(std::move(next));
+    decoders_.run([this, path, ticket, alive] {
         std::shared_ptr<const picture> decoded = decode_picture(path);
         // The picture is handed to the UI thread, which alone touches the control; a control
         // gone by then drops it.
-        UiLib::Dispatcher::Post([this, generation, alive, decoded = std::move(decoded), path, downloaded] {
-            if (!alive.expired()) take_picture(generation, decoded, path, downloaded);
+        UiLib::Dispatcher::Post([this, ticket, alive, decoded = std::move(decoded)] {
+            if (!alive.expired()) take_picture(ticket, decoded);
         });
     });
 }
 
-void CImageCtrlUI::take_picture(uint64_t generation, std::shared_ptr<const picture> decoded,
-                                const std::wstring& path, bool downloaded) {
-    if (generation != decode_generation_) return;
-    set_visible(layout_loading_, false);
+void CImageCtrlUI::take_picture(const std::weak_ptr<const bool>& ticket, std::shared_ptr<const picture> decoded) {
+    const auto* decoding = std::get_if<shown::decoding>(&state_);
+    if (!decoding || ticket.lock() != decoding->ticket) return;
     if (!decoded) {
         // A downloaded file that does not decode is not kept for the next request.
-        if (downloaded) QFile::remove(QString::fromStdWString(path));
-        show_failure();
+        if (decoding->downloaded) QFile::remove(QString::fromStdWString(decoding->path));
+        enter(shown::failed{decoding->path, decoding->reload});
         return;
     }
-    canvas_.set(std::move(decoded));
-    if (downloaded) fitted_ = false;
-    state_ = state_loaded;
-    if (btn_right_) btn_right_->SetEnabled(canvas_.frame_count() < 2);
-    start_animation();
-    set_frame_buttons_enabled(true);
-    NeedUpdate();
-    Invalidate();
+    shown::displayed next;
+    next.path = decoding->path;
+    next.fit_at_paint = decoding->downloaded;
+    next.canvas.set(std::move(decoded));
+    enter(std::move(next));
 }
 
-void CImageCtrlUI::show_failure() {
-    set_visible(layout_load_false_, true);
-    set_visible(state_ == state_reloading ? btn_load_false_ : btn_reload_, true);
-    state_ = state_failed;
-    set_frame_buttons_enabled(false);
+void CImageCtrlUI::enter(shown_state next) {
+    state_ = std::move(next);
+    present();
+}
+
+void CImageCtrlUI::present() {
+    const auto* downloading = std::get_if<shown::downloading>(&state_);
+    const auto* failed = std::get_if<shown::failed>(&state_);
+    // A reload asked after a failure downloads without the loading mark; its decode shows it.
+    set_visible(controls_.layout_loading,
+                std::holds_alternative<shown::decoding>(state_) || (downloading && !downloading->reload));
+    set_visible(controls_.layout_load_false, failed != nullptr);
+    set_visible(controls_.btn_reload, failed && !failed->after_reload);
+    set_visible(controls_.btn_load_false, failed && failed->after_reload);
+    set_frame_buttons_enabled(is_loaded());
+    if (controls_.btn_right && is_loaded()) controls_.btn_right->SetEnabled(frame_count() < 2);
+    start_animation();
     NeedUpdate();
     Invalidate();
 }
@@ -163,109 +138,125 @@ void CImageCtrlUI::show_failure() {
 void CImageCtrlUI::start_animation() {
     if (!m_pManager) return;
     m_pManager->KillTimer(this, animation_timer);
-    if (canvas_.frame_count() > 1) m_pManager->SetTimer(this, animation_timer, canvas_.frame_delay());
+    if (frame_count() > 1) m_pManager->SetTimer(this, animation_timer, frame_delay());
+}
+
+CImageCtrlUI::load_state CImageCtrlUI::state() const {
+    if (is_loaded()) return state_loaded;
+    if (std::holds_alternative<shown::failed>(state_)) return state_failed;
+    if (const auto* downloading = std::get_if<shown::downloading>(&state_))
+        return downloading->reload ? state_reloading : state_loading;
+    if (const auto* decoding = std::get_if<shown::decoding>(&state_))
+        return decoding->reload ? state_reloading : state_loading;
+    return state_none;
+}
+
+std::wstring CImageCtrlUI::image_path() const {
+    if (const auto* view = displayed()) return view->path;
+    if (const auto* decoding = std::get_if<shown::decoding>(&state_)) return decoding->path;
+    if (const auto* failed = std::get_if<shown::failed>(&state_)) return failed->path;
+    return {};
 }
 
 UiLib::SIZE CImageCtrlUI::image_size() const {
-    if (canvas_.empty()) return announced_;
-    return {canvas_.size().width(), canvas_.size().height()};
-}
-
-void CImageCtrlUI::show_loading(int new_state, bool with_indicator) {
-    for (auto* hidden : {layout_load_false_, btn_load_false_, btn_reload_}) set_visible(hidden, false);
-    state_ = new_state;
-    set_frame_buttons_enabled(false);
-    NeedUpdate();
-    set_visible(layout_loading_, with_indicator);
-    Invalidate();
+    if (const auto* view = displayed()) return {view->canvas.size().width(), view->canvas.size().height()};
+    if (const auto* decoding = std::get_if<shown::decoding>(&state_))
+        return {decoding->size.width(), decoding->size.height()};
+    return {};
 }
 
 void CImageCtrlUI::set_frame_buttons_enabled(bool enabled) {
-    for (auto* button : {btn_sys_max_, btn_sys_restore_, btn_save_})
+    for (auto* button : {controls_.btn_sys_max, controls_.btn_sys_restore, controls_.btn_save})
         if (button) button->SetEnabled(enabled);
 }
 
 void CImageCtrlUI::update_original_size_button() {
-    if (btn_original_size_) btn_original_size_->SetEnabled(std::floor(zoom_ * 100.0f) != 100.0f);
+    if (controls_.btn_original_size) controls_.btn_original_size->SetEnabled(std::floor(zoom() * 100.0f) != 100.0f);
 }
 
-CImageCtrlUI::placement CImageCtrlUI::draw_rect() {
+float CImageCtrlUI::zoom() const {
+    const shown::displayed* view = displayed();
+    return view && view->zoom ? *view->zoom : 1.0f;
+}
+
+bool CImageCtrlUI::fits_view() const {
+    const shown::displayed* view = displayed();
+    return !view || draw_rect(*view).fits;
+}
+
+CImageCtrlUI::placement CImageCtrlUI::draw_rect(const shown::displayed& view) const {
     const UiLib::SIZE size = image_size();
-    if (!zoom_mode_) return {fit_rect(size.cx, size.cy, m_rcItem), true};
-    const int dw = static_cast<int>(size.cx * zoom_);
-    const int dh = static_cast<int>(size.cy * zoom_);
+    if (!view.zoom) return {fit_rect(size.cx, size.cy, m_rcItem), true};
+    const int dw = static_cast<int>(size.cx * *view.zoom);
+    const int dh = static_cast<int>(size.cy * *view.zoom);
     UiLib::RECT rc;
     rc.left = m_rcItem.left + (width_of(m_rcItem) - dw) / 2;
     rc.top = m_rcItem.top + (height_of(m_rcItem) - dh) / 2;
     rc.right = rc.left + dw;
     rc.bottom = rc.top + dh;
-    update_original_size_button();
     return {rc, rc.left >= m_rcItem.left && rc.top >= m_rcItem.top};
+}
+
+UiLib::RECT CImageCtrlUI::pan(shown::displayed& view, UiLib::RECT rc, QPoint by) const {
+    if (width_of(m_rcItem) < width_of(rc)) {
+        view.pan.setX(clamp_pan(rc.left, width_of(rc), m_rcItem.left, m_rcItem.right, view.pan.x() + by.x()));
+        rc.left += view.pan.x();
+        rc.right += view.pan.x();
+    }
+    if (height_of(m_rcItem) < height_of(rc)) {
+        view.pan.setY(clamp_pan(rc.top, height_of(rc), m_rcItem.top, m_rcItem.bottom, view.pan.y() + by.y()));
+        rc.top += view.pan.y();
+        rc.bottom += view.pan.y();
+    }
+    return rc;
 }
 
 void CImageCtrlUI::PaintStatusImage(QPainter& painter) {
     CVerticalLayoutUI::PaintStatusImage(painter);
-    if (state_ != state_loaded || canvas_.empty()) return;
-    const UiLib::SIZE size = image_size();
-    UiLib::RECT rc;
-    if (!fitted_) {
+    auto* view = std::get_if<shown::displayed>(&state_);
+    if (!view) return;
+    if (view->fit_at_paint) {
         // A downloaded picture is fitted once; the zoom it got is where the steps start.
+        const UiLib::SIZE size = image_size();
         const UiLib::RECT fit = fit_rect(size.cx, size.cy, m_rcItem);
-        zoom_ = std::max(static_cast<float>(width_of(fit)) / size.cx,
-                         static_cast<float>(height_of(fit)) / size.cy);
-        zoom_mode_ = true;
-        const placement placed = draw_rect();
-        rc = placed.rc;
-        fits_view_ = placed.fits;
-        fitted_ = true;
-        if (std::floor(zoom_ * 100.0f) != 100.0f) show_scale(true);
-    } else {
-        const placement placed = draw_rect();
-        rc = placed.rc;
-        fits_view_ = placed.fits;
+        view->zoom = std::max(static_cast<float>(width_of(fit)) / size.cx,
+                              static_cast<float>(height_of(fit)) / size.cy);
+        view->fit_at_paint = false;
+        if (std::floor(*view->zoom * 100.0f) != 100.0f) show_scale(true);
     }
-    if (fits_view_) {
-        pan_x_ = pan_y_ = 0;
-    } else {
-        if (width_of(m_rcItem) < width_of(rc)) {
-            pan_x_ = clamp_pan(rc.left, width_of(rc), m_rcItem.left, m_rcItem.right, pan_x_);
-            rc.left += pan_x_;
-            rc.right += pan_x_;
-        }
-        if (height_of(m_rcItem) < height_of(rc)) {
-            pan_y_ = clamp_pan(rc.top, height_of(rc), m_rcItem.top, m_rcItem.bottom, pan_y_);
-            rc.top += pan_y_;
-            rc.bottom += pan_y_;
-        }
-    }
-    canvas_.draw(painter, QRect(rc.left, rc.top, width_of(rc), height_of(rc)));
+    if (view->zoom) update_original_size_button();
+    const placement placed = draw_rect(*view);
+    if (placed.fits) view->pan = {};
+    const UiLib::RECT rc = placed.fits ? placed.rc : pan(*view, placed.rc, {});
+    view->canvas.draw(painter, QRect(rc.left, rc.top, width_of(rc), height_of(rc)));
+}
+
+void CImageCtrlUI::set_zoom(float zoom) {
+    auto* view = std::get_if<shown::displayed>(&state_);
+    if (!view) return;
+    view->zoom = zoom;
+    show_scale(true);
 }
 
 void CImageCtrlUI::zoom_in() {
-    zoom_ = zoom_in_step(zoom_);
-    zoom_mode_ = true;
-    show_scale(true);
+    set_zoom(zoom_in_step(zoom()));
 }
 
 void CImageCtrlUI::zoom_out() {
-    zoom_ = zoom_out_step(zoom_);
-    zoom_mode_ = true;
-    show_scale(true);
+    set_zoom(zoom_out_step(zoom()));
 }
 
 void CImageCtrlUI::original_size() {
-    zoom_ = 1.0f;
-    zoom_mode_ = true;
-    show_scale(true);
+    set_zoom(1.0f);
 }
 
 void CImageCtrlUI::show_scale(bool show) {
-    if (lab_scale_) {
+    if (controls_.lab_scale) {
         UiLib::CDuiString text;
-        text.Format(L"%d%%", zoom_percent(zoom_));
-        lab_scale_->SetText(text.GetData());
+        text.Format(L"%d%%", zoom_percent(zoom()));
+        controls_.lab_scale->SetText(text.GetData());
     }
-    set_visible(layout_scale_, show);
+    set_visible(controls_.layout_scale, show);
     if (m_pManager) {
         if (show)
             m_pManager->SetTimer(this, scale_timer, scale_badge_ms);
@@ -276,22 +267,23 @@ void CImageCtrlUI::show_scale(bool show) {
 }
 
 void CImageCtrlUI::rotate(bool counter_clockwise) {
-    if (canvas_.frame_count() != 1) return;
-    for (int turns = counter_clockwise ? 3 : 1; turns > 0; --turns) canvas_.rotate_clockwise();
-    pan_x_ = pan_y_ = 0;
+    auto* view = std::get_if<shown::displayed>(&state_);
+    if (!view || view->canvas.frame_count() != 1) return;
+    for (int turns = counter_clockwise ? 3 : 1; turns > 0; --turns) view->canvas.rotate_clockwise();
+    view->pan = {};
     Invalidate();
 }
 
 void CImageCtrlUI::update_rotate_tooltip(UiLib::POINT point) {
-    if (!btn_right_ || !point_in(btn_right_->GetPos(), point)) return;
-    btn_right_->SetToolTip(canvas_.frame_count() < 2 ? L"<langid::rotate_right>"
+    if (!controls_.btn_right || !point_in(controls_.btn_right->GetPos(), point)) return;
+    controls_.btn_right->SetToolTip(frame_count() < 2 ? L"<langid::rotate_right>"
                                                      : L"<langid::Gif_do_not_support_rotation>");
 }
 
 void CImageCtrlUI::update_hover_controls(UiLib::POINT point) {
     UiLib::RECT top = m_rcItem;
     top.bottom = top.top + edge_band;
-    set_visible(btn_sys_close_, point_in(top, point));
+    set_visible(controls_.btn_sys_close, point_in(top, point));
     update_edge_buttons(point, top);
 }
 
@@ -303,29 +295,26 @@ void CImageCtrlUI::on_timer(UiLib::UINT id) {
     if (id != animation_timer || !m_pManager) return;
     m_pManager->KillTimer(this, animation_timer);
     Invalidate();
-    if (canvas_.frame_count() < 2) return;
-    canvas_.next_frame();
-    m_pManager->SetTimer(this, animation_timer, canvas_.frame_delay());
+    auto* view = std::get_if<shown::displayed>(&state_);
+    if (!view || view->canvas.frame_count() < 2) return;
+    view->canvas.next_frame();
+    m_pManager->SetTimer(this, animation_timer, view->canvas.frame_delay());
 }
 
 void CImageCtrlUI::on_mouse_move(const UiLib::TEventUI& event) {
-    if (host_) host_->set_pan_cursor(!fits_view_);
+    const bool fits = fits_view();
+    if (host_) host_->set_pan_cursor(!fits);
     if (!(event.wKeyState & UiLib::MK_LBUTTON)) {
         update_hover_controls(event.ptMouse);
         return;
     }
-    if (fits_view_) {
-        pan_x_ = pan_y_ = 0;
+    if (fits) {
         if (host_ && pressed_ && !host_->is_maximized()) host_->drag_window(event.ptMouse, drag_offset_);
         return;
     }
-    const UiLib::RECT rc = draw_rect().rc;
-    if (width_of(m_rcItem) < width_of(rc))
-        pan_x_ = clamp_pan(rc.left, width_of(rc), m_rcItem.left, m_rcItem.right,
-                           pan_x_ + event.ptMouse.x - last_mouse_.x);
-    if (height_of(m_rcItem) < height_of(rc))
-        pan_y_ = clamp_pan(rc.top, height_of(rc), m_rcItem.top, m_rcItem.bottom,
-                           pan_y_ + event.ptMouse.y - last_mouse_.y);
+    // Only a shown picture can overflow the view.
+    auto& view = std::get<shown::displayed>(state_);
+    pan(view, draw_rect(view).rc, {event.ptMouse.x - last_mouse_.x, event.ptMouse.y - last_mouse_.y});
     last_mouse_ = event.ptMouse;
     Invalidate();
 }
@@ -338,7 +327,7 @@ void CImageCtrlUI::DoEvent(UiLib::TEventUI& event) {
         case UiLib::UIEVENT_BUTTONDOWN:
             // Panning and dragging follow the mouse beyond the control until the button is released.
             if (m_pManager) m_pManager->SetCapture();
-            if (!fits_view_) {
+            if (!fits_view()) {
                 last_mouse_ = event.ptMouse;
             } else if (host_ && !host_->is_maximized()) {
                 pressed_ = true;
@@ -349,10 +338,10 @@ void CImageCtrlUI::DoEvent(UiLib::TEventUI& event) {
             pressed_ = false;
             return;
         case UiLib::UIEVENT_MOUSEENTER:
-            if (strip_) strip_->update_arrow_tooltips(event.ptMouse);
+            if (controls_.strip) controls_.strip->update_arrow_tooltips(event.ptMouse);
             return;
         case UiLib::UIEVENT_RBUTTONDOWN:
-            if (host_) host_->open_image_menu(image_path_, event.ptMouse);
+            if (host_) host_->open_image_menu(image_path(), event.ptMouse);
             return;
         case UiLib::UIEVENT_TIMER:
             on_timer(static_cast<UiLib::UINT>(event.wParam));

@@ -41,16 +41,14 @@ T* ask_module(const wchar_t* module_id, const wchar_t* name) {
 
 }  // namespace
 
-void CImageCtrlUI::reset_navigation(const std::wstring& session_id, int32_t session_type) {
-    // Another conversation's pictures never join this one's list.
-    if (session_id != session_id_ || session_type != session_type_) {
+void CImageCtrlUI::reset_navigation(list_source next) {
+    // Another conversation's pictures never join this one's list; the same one's keep what its
+    // history said of its oldest picture.
+    if (next.same_conversation(source_))
+        next.oldest_time = source_.oldest_time;
+    else
         records_ = std::make_shared<std::vector<image_record>>();
-        oldest_time_ = 0;
-    }
-    session_id_ = session_id;
-    session_type_ = session_type;
-    history_enabled_ = true;
-    more_older_ = more_newer_ = true;
+    source_ = std::move(next);
     current_.reset();
     find_controls();
 }
@@ -59,16 +57,19 @@ bool CImageCtrlUI::open_chat_image(const std::wstring& path, const chat_image_li
                                    const std::wstring& session_id, const std::wstring& msg_id,
                                    int32_t session_type, int32_t mode, uint64_t msg_time) {
     if (path.empty()) return false;
-    reset_navigation(session_id, session_type);
-    open_msg_id_ = msg_id;
-    mode_ = mode;
-    if (mode == 4) {
-        history_enabled_ = false;
+    const bool callers_list = mode == 4;
+    list_source conversation;
+    conversation.session_id = session_id;
+    conversation.session_type = session_type;
+    conversation.msg_id = msg_id;
+    conversation.asks_history = !callers_list;
+    reset_navigation(std::move(conversation));
+    if (callers_list) {
         records_ = records_of(image_list);
         find_current_record(path, msg_id);
         rebuild_strip();
     } else {
-        initial_request_ = request_image_records(msg_time, initial_count, false, true, false);
+        source_.initial_request = request_image_records(msg_time, initial_count, false, true, false);
     }
     return open_local_file(path);
 }
@@ -76,18 +77,15 @@ bool CImageCtrlUI::open_chat_image(const std::wstring& path, const chat_image_li
 bool CImageCtrlUI::open_image(const std::wstring& url, const image_url_list& url_list,
                               const std::wstring& msg_id) {
     if (url.empty()) return false;
-    history_enabled_ = false;
-    current_.reset();
+    list_source page;
+    page.msg_id = msg_id;
+    reset_navigation(std::move(page));
     records_ = records_of(url_list);
     find_current_record(url, msg_id);
-    find_controls();
     rebuild_strip();
-    image_path_.clear();
-    canvas_.clear();
-    announced_ = {};
-    expected_download_ = msg_id + L"_0";
-    start_image_download(url, expected_download_);
-    show_loading(state_loading, true);
+    const std::wstring name = msg_id + L"_0";
+    enter(shown::downloading{name});
+    start_image_download(url, name);
     return true;
 }
 
@@ -107,8 +105,8 @@ image_record CImageCtrlUI::find_next_record(const image_record& record, bool fet
     if (!record) return nullptr;
     const int at = index_of(records_, *record, true, false);
     if (at >= 0 && at + 1 < static_cast<int>(records_->size())) return (*records_)[at + 1];
-    if (fetch && more_newer_)
-        newer_request_ =
+    if (fetch && source_.more_newer)
+        source_.newer_request =
             request_image_records(static_cast<uint64_t>(record->msg_time), step_count, false, false, false);
     return nullptr;
 }
@@ -117,20 +115,20 @@ image_record CImageCtrlUI::find_previous_record(const image_record& record, bool
     if (!record) return nullptr;
     const int at = index_of(records_, *record, false, false);
     if (at > 0) return (*records_)[at - 1];
-    if (fetch && more_older_)
-        older_request_ =
+    if (fetch && source_.more_older)
+        source_.older_request =
             request_image_records(static_cast<uint64_t>(record->msg_time), step_count, true, false, true);
     return nullptr;
 }
 
 uint32_t CImageCtrlUI::request_image_records(uint64_t time, uint8_t count, bool front, bool include_timestamp,
                                              bool is_desc) {
-    if (session_id_.empty()) return 0;
-    if (front && time <= oldest_time_) return 0;
+    if (!source_.asks_history || source_.session_id.empty()) return 0;
+    if (front && time <= source_.oldest_time) return 0;
     auto* im = ask_module<pub::IImIm>(kx::module_ids::svcbridge, kx::interface_names::IImIm);
     if (!im) return 0;
-    const auto session = static_cast<uint32_t>(std::wcstoul(session_id_.c_str(), nullptr, 10));
-    const uint32_t id = im->GetMessageImageRecord(session, static_cast<uint32_t>(session_type_), time, count,
+    const auto session = static_cast<uint32_t>(std::wcstoul(source_.session_id.c_str(), nullptr, 10));
+    const uint32_t id = im->GetMessageImageRecord(session, static_cast<uint32_t>(source_.session_type), time, count,
                                                   front, include_timestamp, is_desc);
     im->release();
     return id;
@@ -138,17 +136,18 @@ uint32_t CImageCtrlUI::request_image_records(uint64_t time, uint8_t count, bool 
 
 void CImageCtrlUI::on_image_records(UiLib::EventArgs& args) {
     const auto id = static_cast<uint32_t>(args.wParam);
-    if (id == 0 || (id != initial_request_ && id != older_request_ && id != newer_request_)) return;
+    if (id == 0 || (id != source_.initial_request && id != source_.older_request && id != source_.newer_request))
+        return;
     auto* result =
         static_cast<pub::MsgImageRecordInfoImpl*>(reinterpret_cast<pub::IMsgImageRecordInfo*>(args.lParam));
     if (!result) return;
     if (result->front) {
-        if (!result->hasMore && !result->images.empty()) oldest_time_ = result->images.back().msgTime;
-        more_older_ = result->hasMore;
-        more_newer_ = true;
+        if (!result->hasMore && !result->images.empty()) source_.oldest_time = result->images.back().msgTime;
+        source_.more_older = result->hasMore;
+        source_.more_newer = true;
     } else {
-        more_newer_ = result->hasMore;
-        more_older_ = true;
+        source_.more_newer = result->hasMore;
+        source_.more_older = true;
     }
     for (const auto& source : result->images) {
         image_record record = make_record(source);
@@ -158,18 +157,18 @@ void CImageCtrlUI::on_image_records(UiLib::EventArgs& args) {
         else
             records_->push_back(std::move(record));
     }
-    if (id == initial_request_)
+    if (id == source_.initial_request)
         on_initial_records(result->front);
-    else if (strip_ && id == older_request_)
-        strip_->prepend_records(records_from(result->images));
-    else if (strip_ && id == newer_request_)
-        strip_->append_records(records_from(result->images));
+    else if (controls_.strip && id == source_.older_request)
+        controls_.strip->prepend_records(records_from(result->images));
+    else if (controls_.strip && id == source_.newer_request)
+        controls_.strip->append_records(records_from(result->images));
 }
 
 void CImageCtrlUI::rebuild_strip() {
-    if (!strip_ || records_->empty()) return;
-    strip_->remove_all_thumbnails();
-    strip_->set_records(current_, records_);
+    if (!controls_.strip || records_->empty()) return;
+    controls_.strip->remove_all_thumbnails();
+    controls_.strip->set_records(current_, records_);
 }
 
 void CImageCtrlUI::on_initial_records(bool front) {
@@ -178,9 +177,9 @@ void CImageCtrlUI::on_initial_records(bool front) {
             front ? find_previous_record(current_, false) : find_next_record(current_, false);
         if (!neighbour) return;
         current_ = std::move(neighbour);
-        if (strip_) strip_->select_thumbnail(current_);
+        if (controls_.strip) controls_.strip->select_thumbnail(current_);
     } else {
-        find_current_record(image_path_, open_msg_id_);
+        find_current_record(image_path(), source_.msg_id);
         // Asks for older pictures when the opened one is the oldest known.
         find_previous_record(current_, true);
     }
@@ -188,7 +187,7 @@ void CImageCtrlUI::on_initial_records(bool front) {
         QEL_LOG(QEL_BUG | QEL_LM_ERROR, L"m_pCurrChatImgLogInfo is null!");
         return;
     }
-    download_current(state_loading, true);
+    download_current(false);
     rebuild_strip();
 }
 
@@ -196,13 +195,13 @@ void CImageCtrlUI::start_image_download(const std::wstring& url, const std::wstr
     start_url_download(url, name, full_size_flag);
 }
 
-void CImageCtrlUI::download_current(int new_state, bool with_indicator) {
+void CImageCtrlUI::download_current(bool reload) {
     if (!current_) return;
-    // Another picture is asked for: one still decoding belongs to the picture before.
-    ++decode_generation_;
-    expected_download_ = image_name(*current_);
-    start_image_download(text_of(current_->image_url), expected_download_);
-    show_loading(new_state, with_indicator);
+    // Another picture is asked for: one still decoding belongs to the picture before, and the
+    // new state drops it.
+    const std::wstring name = image_name(*current_);
+    enter(shown::downloading{name, reload});
+    start_image_download(text_of(current_->image_url), name);
 }
 
 void CImageCtrlUI::on_image_downloaded(UiLib::EventArgs& args) {
@@ -210,48 +209,47 @@ void CImageCtrlUI::on_image_downloaded(UiLib::EventArgs& args) {
     const auto* done = static_cast<const talkpane::url_file_downloaded*>(args.spParam1.get());
     if (!done) return;
     // Several pictures may be downloading: only the completion of the one asked last changes the view.
-    if (expected_download_.empty() || done->text != expected_download_) return;
-    set_visible(layout_loading_, false);
+    const auto* downloading = std::get_if<shown::downloading>(&state_);
+    if (!downloading || done->text != downloading->name) return;
+    const bool reload = downloading->reload;
     const bool success = (args.lParam & 0xFFFF) != 0;
     if (success && QFileInfo(QString::fromStdWString(done->path)).isFile()) {
-        if (state_ == state_failed) return;
-        if (read_picture_header(done->path).readable) {
-            image_path_ = done->path;
-            show_loading(state_, true);
-            start_decode(done->path, true);
+        const picture_header header = read_picture_header(done->path);
+        if (header.readable) {
+            start_decode(done->path, header.size, true, reload);
             return;
         }
         QFile::remove(QString::fromStdWString(done->path));
     }
-    show_failure();
+    enter(shown::failed{{}, reload});
 }
 
 void CImageCtrlUI::show_next() {
-    image_record next = find_next_record(current_, history_enabled_);
+    image_record next = find_next_record(current_, source_.asks_history);
     if (!next) return;
     current_ = std::move(next);
-    if (strip_) {
-        strip_->select_thumbnail(current_);
+    if (controls_.strip) {
+        controls_.strip->select_thumbnail(current_);
         // The current picture stays at the strip's left end.
-        strip_->drop_first_thumbnail();
+        controls_.strip->drop_first_thumbnail();
     }
-    download_current(state_loading, true);
+    download_current(false);
 }
 
 void CImageCtrlUI::show_previous() {
-    image_record previous = find_previous_record(current_, history_enabled_);
+    image_record previous = find_previous_record(current_, source_.asks_history);
     if (!previous) return;
     current_ = std::move(previous);
-    if (strip_) strip_->select_thumbnail(current_);
-    download_current(state_loading, true);
+    if (controls_.strip) controls_.strip->select_thumbnail(current_);
+    download_current(false);
 }
 
 bool CImageCtrlUI::show_thumbnail(const std::wstring& name) {
-    CImageControlUI* thumbnail = strip_ ? strip_->find_thumbnail(name) : nullptr;
+    CImageControlUI* thumbnail = controls_.strip ? controls_.strip->find_thumbnail(name) : nullptr;
     if (!thumbnail || !thumbnail->record()) return false;
     current_ = thumbnail->record();
-    strip_->select_thumbnail(current_);
-    download_current(state_loading, true);
+    controls_.strip->select_thumbnail(current_);
+    download_current(false);
     return true;
 }
 
@@ -271,48 +269,48 @@ std::vector<image_record> CImageCtrlUI::local_page(const std::wstring& name, boo
 }
 
 void CImageCtrlUI::OnClickPrevSlide() {
-    if (!strip_) return;
-    CImageControlUI* first = strip_->first_item();
-    if (mode_ == 4) {
+    if (!controls_.strip) return;
+    CImageControlUI* first = controls_.strip->first_item();
+    if (!source_.asks_history) {
         const std::wstring name =
             first ? std::wstring(first->GetName().GetData()) : (current_ ? image_name(*current_) : L"");
-        strip_->prepend_records(local_page(name, true, local_page_size));
+        controls_.strip->prepend_records(local_page(name, true, local_page_size));
         return;
     }
     const uint64_t time = first && first->record() ? static_cast<uint64_t>(first->record()->msg_time) : 0;
     if (time == 0) QEL_LOG(QEL_BUG | QEL_LM_WARN, L"OnClickPrevSlide msg_time == 0");
-    older_request_ = request_image_records(time, initial_count, true, false, true);
+    source_.older_request = request_image_records(time, initial_count, true, false, true);
 }
 
 void CImageCtrlUI::OnClickNextSlide() {
-    if (!strip_) return;
-    CImageControlUI* last = strip_->last_visible_item();
-    if (mode_ == 4) {
+    if (!controls_.strip) return;
+    CImageControlUI* last = controls_.strip->last_visible_item();
+    if (!source_.asks_history) {
         const std::wstring name =
             last ? std::wstring(last->GetName().GetData()) : (current_ ? image_name(*current_) : L"");
-        strip_->append_records(local_page(name, false, local_page_size));
+        controls_.strip->append_records(local_page(name, false, local_page_size));
         return;
     }
     const uint64_t time = last && last->record() ? static_cast<uint64_t>(last->record()->msg_time) : 0;
-    newer_request_ = request_image_records(time, initial_count, false, false, false);
+    source_.newer_request = request_image_records(time, initial_count, false, false, false);
 }
 
 void CImageCtrlUI::hide_strip() {
-    if (strip_) strip_->set_arrows_visible(false);
+    if (controls_.strip) controls_.strip->set_arrows_visible(false);
 }
 
 void CImageCtrlUI::reload() {
-    download_current(state_reloading, false);
+    download_current(true);
 }
 
 bool CImageCtrlUI::show_record(const image_record& record) {
     if (!record) return false;
     current_ = record;
-    if (strip_) {
-        strip_->update_records(current_, records_);
-        strip_->select_thumbnail(current_);
+    if (controls_.strip) {
+        controls_.strip->update_records(current_, records_);
+        controls_.strip->select_thumbnail(current_);
     }
-    download_current(state_loading, true);
+    download_current(false);
     return true;
 }
 
@@ -334,7 +332,7 @@ bool CImageCtrlUI::remove_message_images(const std::wstring& msg_id) {
         if (host_) host_->close_viewer();
         return true;
     }
-    if (strip_) strip_->remove_message_thumbnails(msg_id);
+    if (controls_.strip) controls_.strip->remove_message_thumbnails(msg_id);
     if (text_of(current_->msg_id) == msg_id) {
         show_record(neighbour);
     }
@@ -344,13 +342,13 @@ bool CImageCtrlUI::remove_message_images(const std::wstring& msg_id) {
 bool CImageCtrlUI::is_first() const {
     if (!current_) return false;
     const int at = index_of(records_, *current_, false, true);
-    return at < 0 || (at == 0 && !more_older_);
+    return at < 0 || (at == 0 && !source_.more_older);
 }
 
 bool CImageCtrlUI::is_last() const {
     if (!current_) return false;
     const int at = index_of(records_, *current_, false, false);
-    return at < 0 || (at + 1 == static_cast<int>(records_->size()) && !more_newer_);
+    return at < 0 || (at + 1 == static_cast<int>(records_->size()) && !source_.more_newer);
 }
 
 void CImageCtrlUI::update_edge_buttons(UiLib::POINT point, const UiLib::RECT& top) {
@@ -360,20 +358,20 @@ void CImageCtrlUI::update_edge_buttons(UiLib::POINT point, const UiLib::RECT& to
     UiLib::RECT right = m_rcItem;
     right.left = right.right - edge_band;
     // The strip comes up near the bottom of a maximized viewer.
-    if (strip_) {
+    if (controls_.strip) {
         const int client_height = m_pManager ? m_pManager->GetClientSize().cy : 0;
-        strip_->set_arrows_visible(listed && host_ && host_->is_maximized() &&
+        controls_.strip->set_arrows_visible(listed && host_ && host_->is_maximized() &&
                                    point.y >= client_height - strip_band);
     }
-    const bool in_strip = strip_ && strip_->IsVisible() && point_in(strip_->GetPos(), point);
+    const bool in_strip = controls_.strip && controls_.strip->IsVisible() && point_in(controls_.strip->GetPos(), point);
     const bool clear_of_top = !point_in(top, point) && !in_strip;
-    if (btn_previous_) {
-        btn_previous_->SetVisible(listed && clear_of_top && point_in(left, point));
-        btn_previous_->SetToolTip(is_first() ? L"<langid::start>" : L"<langid::previous>");
+    if (controls_.btn_previous) {
+        controls_.btn_previous->SetVisible(listed && clear_of_top && point_in(left, point));
+        controls_.btn_previous->SetToolTip(is_first() ? L"<langid::start>" : L"<langid::previous>");
     }
-    if (btn_next_) {
-        btn_next_->SetVisible(listed && clear_of_top && point_in(right, point));
-        btn_next_->SetToolTip(is_last() ? L"<langid::end>" : L"<langid::next>");
+    if (controls_.btn_next) {
+        controls_.btn_next->SetVisible(listed && clear_of_top && point_in(right, point));
+        controls_.btn_next->SetToolTip(is_last() ? L"<langid::end>" : L"<langid::next>");
     }
 }
 

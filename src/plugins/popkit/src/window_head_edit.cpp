@@ -143,13 +143,38 @@ bool window_head_edit::create(UiLib::HWND parent) {
     return Create(parent, text(L"caption").c_str(), style, 0) != nullptr;
 }
 
-int window_head_edit::show_modal(UiLib::HWND parent) {
+void window_head_edit::begin(mode use, const std::wstring& group_id, kx::istr* path, kx::istr* url) {
+    mode_ = use;
+    group_id_ = group_id;
+    out_path_ = path;
+    out_url_ = url;
+    // An earlier use's upload, still under way, answers nothing to this one.
+    session_ = 0;
+    if (GetHWND()) show_start_page();
+}
+
+void window_head_edit::show_start_page() {
+    busy(false);
+    if (pages_) pages_->SelectItem(0);
+    if (reselect_) reselect_->SetVisible(false);
+    face_path_ = current_face();
+    for (CImageHeadUI* head : {head_small_, head_large_})
+        if (head) head->set_file(face_path_);
+}
+
+int window_head_edit::run_modal(UiLib::HWND parent) {
     if (!create(parent)) return 0;
     CenterWindow();
     return static_cast<int>(ShowModal());
 }
 
+int window_head_edit::show_modal(UiLib::HWND parent) {
+    begin(mode_own, {}, nullptr, nullptr);
+    return run_modal(parent);
+}
+
 void window_head_edit::show(UiLib::HWND parent) {
+    begin(mode_own, {}, nullptr, nullptr);
     if (!create(parent)) return;
     CenterWindow();
     ShowWindow(true, true);
@@ -158,11 +183,8 @@ void window_head_edit::show(UiLib::HWND parent) {
 bool window_head_edit::edit_for_group(UiLib::HWND parent, const std::wstring& group_id, kx::istr* path,
                                       kx::istr* url) {
     if (!UiLib::IsWindow(parent)) return false;
-    mode_ = mode_group;
-    group_id_ = group_id;
-    out_path_ = path;
-    out_url_ = url;
-    return show_modal(parent) == result_ok;
+    begin(mode_group, group_id, path, url);
+    return run_modal(parent) == result_ok;
 }
 
 const UiLib::CNotifyPump::MessageMap* window_head_edit::GetMessageMap() const {
@@ -207,10 +229,7 @@ void window_head_edit::InitWindow() {
     loading_ = m_PaintManager.FindControl(L"layout_loading");
     center_ = m_PaintManager.FindControl(L"layout_center");
     ok_ = m_PaintManager.FindControl(L"btn_ok");
-    if (reselect_) reselect_->SetVisible(false);
-    face_path_ = current_face();
-    for (CImageHeadUI* head : {head_small_, head_large_})
-        if (head) head->set_file(face_path_);
+    show_start_page();
     panel_ = std::make_shared<panel_image_edit>(*this);
     AddVirtualWindow(L"panel_head_edit", panel_.get());
 }

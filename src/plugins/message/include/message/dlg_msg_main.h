@@ -77,6 +77,8 @@ public:
     void place_row(tree_msg_item* row);
     // Sorts the list when a row's time changed without its place since the last sort.
     void keep_order();
+    // A row's time changed while it kept its place: the next placing or keep_order sorts the list.
+    void mark_unsorted();
     // Counts the unread total once the current burst of changes is over.
     void restart_unread_timer();
 
@@ -84,16 +86,22 @@ public:
     const std::vector<tree_msg_item*>& rows() const { return rows_; }
     tree_msg_item* row_of(int32_t kind, int32_t sub_kind, const std::wstring& id) const;
     tree_msg_item* selected_row() const { return selected_; }
+    dlg_msg_contain* container() const { return container_; }
+
+    // The name and picture a session's row shows; false when the session is not known (yet).
+    bool GetNameAndIcon(int32_t kind, int32_t sub_kind, const std::wstring& id, std::wstring& name,
+                        std::wstring& picture, std::wstring* icon_url = nullptr);
+    // A new row for the record in the tree (shown or not), not yet among the ranked rows.
+    tree_msg_item* add_item(msg_item_info& info, bool visible);
+    // A row hidden or about to go is no longer the selected one.
+    void forget_selection(const tree_msg_item* row);
+    // The row leaves the ranked rows, the selection and the tree (which deletes it).
+    void remove_row(tree_msg_item* row);
 
 private:
-    friend class main_list_updates;
-
     void add_device_row();
     void init_from_recent(glb::irecent_chat_info_list* list);
     void addItemInit(data::irecent_chat_info* entry);
-    bool GetNameAndIcon(int32_t kind, int32_t sub_kind, const std::wstring& id, std::wstring& name,
-                        std::wstring& picture, std::wstring* icon_url = nullptr);
-    tree_msg_item* add_item(msg_item_info& info, bool visible);
     void count_unread();
     void activate_row(tree_msg_item* row, bool double_click);
     void open_notice_type(tree_msg_item* row);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "framework_ui/event_handlers.h"
+#include "message/tree_rows.h"
 
 namespace qel::message {
 
@@ -46,7 +47,22 @@ private:
     void update_row(tree_msg_item* row, const std::wstring& last_text, int32_t unread, int32_t badge_flag, bool at_me,
                     bool parse, int64_t time, const std::wstring& sender);
     void on_session_list(intptr_t entries);
+    // A session the service changed, as the main list names its rows (a one-to-one chat unless
+    // told otherwise).
+    struct session_change {
+        int32_t kind = kind_chat;
+        int32_t sub_kind = sub_user;
+        int32_t chat_type = 0;
+        std::wstring id;
+    };
     void on_session_update(intptr_t update);
+    void on_badge_cleared(const session_change& change);
+    void on_session_removed(const session_change& change);
+    // A notice type's level (1 in a group, 2 at the top, 0 for a chat), with its group's code and
+    // its type's name (the id without one) where asked.
+    int32_t notice_level(const session_change& change, std::wstring* group_code, std::wstring* type_name) const;
+    void remove_notice_type_of_group(const std::wstring& group_code, const std::wstring& removed_name);
+    void remove_group_types(const session_change& change);
     void on_fix_stick(intptr_t result);
     void reload_row(tree_msg_item* row);
     void reload_all_rows();

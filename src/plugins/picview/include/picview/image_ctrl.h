@@ -2,19 +2,18 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <uilib/container.h>
 #include <uilib/event_center.h>
 #include <uilib/notify.h>
 
+#include "framework_ui/event_handlers.h"
 #include "picview/image_records.h"
-#include "picview/picture_canvas.h"
+#include "picview/list_source.h"
+#include "picview/shown_state.h"
+#include "picview/viewer_controls.h"
 #include "picview/worker_pool.h"
-
-namespace UiLib {
-class CButtonUI;
-class CLabelUI;
-}  // namespace UiLib
 
 namespace qel::picview {
 
@@ -50,13 +49,6 @@ public:
     void set_host(viewer_host* host) { host_ = host; }
     // The window is going: the control takes no more events and forgets the controls around it.
     void detach();
-    // Finds the controls of the skin the viewer drives and hides the load indicators.
-    void find_controls();
-
-    // Shows the local file `path`: its header is read now (false when no reader takes it or it is
-    // too large), the picture is decoded on a worker while the control shows it loading.
-    bool open_local_file(const std::wstring& path);
-
     // Navigation (which picture is current, the list, history requests and downloads).
     // Opens the local picture of a conversation; mode 4 takes the caller's list, any other mode
     // asks the conversation's image history.
@@ -80,32 +72,29 @@ public:
     void OnClickPrevSlide();
     void OnClickNextSlide();
     void hide_strip();
-    CImageContainerUI* strip() const { return strip_; }
+    CImageContainerUI* strip() const { return controls_.strip; }
     const image_list& records() const { return records_; }
     const image_record& current() const { return current_; }
 
     // The picture's size in pixels (as turned), known from its header while it decodes.
     UiLib::SIZE image_size() const;
-    int state() const { return state_; }
-    bool is_loaded() const { return state_ == state_loaded; }
-    const std::wstring& image_path() const { return image_path_; }
-    float zoom() const { return zoom_; }
-    int frame_index() const { return canvas_.frame_index(); }
-    int frame_delay() const { return canvas_.frame_delay(); }
+    load_state state() const;
+    bool is_loaded() const { return displayed() != nullptr; }
+    // The file the control is about: the one decoding, shown, or that did not decode.
+    std::wstring image_path() const;
+    // The shown picture's zoom; 1 while it is drawn fitted or nothing is shown.
+    float zoom() const;
+    int frame_index() const { return displayed() ? displayed()->canvas.frame_index() : 0; }
+    int frame_delay() const { return displayed() ? displayed()->canvas.frame_delay() : 0; }
     // Decodes that have ended (their picture handed to the UI thread's queue).
     uint64_t decodes_done() const { return decoders_.jobs_done(); }
 
     void zoom_in();
     void zoom_out();
     void original_size();
-    void show_scale(bool show);
     // A quarter turn of the shown picture (the toolbar turns clockwise); animations do not turn.
     void rotate(bool counter_clockwise);
-    void set_frame_buttons_enabled(bool enabled);
     void update_rotate_tooltip(UiLib::POINT point);
-    // Picture is coming: hides the failure marks, disables the frame buttons and shows the
-    // loading mark when asked.
-    void show_loading(int new_state, bool with_indicator);
 
 protected:
     void PaintStatusImage(QPainter& painter) override;
@@ -115,25 +104,42 @@ private:
         UiLib::RECT rc;
         bool fits;
     };
-    placement draw_rect();
+    // Finds the controls of the skin the viewer drives and hides the load indicators.
+    void find_controls();
+    // Shows the local file `path`: its header is read now (false when no reader takes it or it is
+    // too large), the picture is decoded on a worker while the control shows it loading.
+    bool open_local_file(const std::wstring& path);
+    void show_scale(bool show);
+    void set_frame_buttons_enabled(bool enabled);
+    placement draw_rect(const shown::displayed& view) const;
+    // Where a picture larger than the view is drawn after its pan moved `by` (kept within the view).
+    UiLib::RECT pan(shown::displayed& view, UiLib::RECT rc, QPoint by) const;
+    bool fits_view() const;
+    void set_zoom(float zoom);
+    const shown::displayed* displayed() const { return std::get_if<shown::displayed>(&state_); }
+    int frame_count() const { return displayed() ? displayed()->canvas.frame_count() : 0; }
+    // Every change of what is shown goes through here, and the controls are set to match it.
+    void enter(shown_state next);
+    void present();
     // A downloaded picture is fitted when it arrives, and its file deleted when it does not decode.
-    void start_decode(const std::wstring& path, bool downloaded);
-    void take_picture(uint64_t generation, std::shared_ptr<const picture> decoded, const std::wstring& path,
-                      bool downloaded);
-    void show_failure();
+    void start_decode(const std::wstring& path, QSize size, bool downloaded, bool reload);
+    // Only the decode of the current state's ticket is taken.
+    void take_picture(const std::weak_ptr<const bool>& ticket, std::shared_ptr<const picture> decoded);
     void start_animation();
     void on_timer(UiLib::UINT id);
     void on_mouse_move(const UiLib::TEventUI& event);
     void update_hover_controls(UiLib::POINT point);
     void update_original_size_button();
-    void reset_navigation(const std::wstring& session_id, int32_t session_type);
+    // A new open: its list's source replaces the earlier one's (and its list, unless of the same
+    // conversation).
+    void reset_navigation(list_source next);
     void find_current_record(const std::wstring& path, const std::wstring& msg_id);
     image_record find_next_record(const image_record& record, bool fetch);
     image_record find_previous_record(const image_record& record, bool fetch);
     uint32_t request_image_records(uint64_t time, uint8_t count, bool front, bool include_timestamp,
                                    bool is_desc);
     void start_image_download(const std::wstring& url, const std::wstring& name);
-    void download_current(int new_state, bool with_indicator);
+    void download_current(bool reload);
     void on_image_records(UiLib::EventArgs& args);
     void on_initial_records(bool front);
     void on_image_downloaded(UiLib::EventArgs& args);
@@ -141,62 +147,24 @@ private:
     void rebuild_strip();
     // Up to `count` records beside `name`'s in the list, nearest first (before it when `before`).
     std::vector<image_record> local_page(const std::wstring& name, bool before, size_t count) const;
-    UiLib::CControlUI* control(const wchar_t* name) const;
     static void set_visible(UiLib::CControlUI* control, bool visible);
 
     viewer_host* host_ = nullptr;
-    int state_ = state_none;
-    bool fitted_ = true;
-    std::wstring image_path_;
-    picture_canvas canvas_;
-    // The size the header announced, until the picture arrives.
-    UiLib::SIZE announced_;
-    float zoom_ = 1.0f;
-    bool zoom_mode_ = false;
-    bool fits_view_ = true;
-    int pan_x_ = 0;
-    int pan_y_ = 0;
+    shown_state state_;
     UiLib::POINT drag_offset_;
     UiLib::POINT last_mouse_;
     bool pressed_ = false;
-    // Each decode started has its number; a picture arriving for an older one is dropped.
-    uint64_t decode_generation_ = 0;
 
     image_list records_ = std::make_shared<std::vector<image_record>>();
     image_record current_;
-    int32_t mode_ = 0;
-    std::wstring session_id_;
-    int32_t session_type_ = 0;
-    std::wstring open_msg_id_;
-    bool history_enabled_ = true;
-    bool more_older_ = true;
-    bool more_newer_ = true;
-    uint64_t oldest_time_ = 0;
-    uint32_t initial_request_ = 0;
-    uint32_t older_request_ = 0;
-    uint32_t newer_request_ = 0;
-    // The name of the full-size download the view waits for.
-    std::wstring expected_download_;
-    UiLib::EventHandler records_handler_;
-    UiLib::EventHandler downloaded_handler_;
-    bool handlers_registered_ = false;
+    list_source source_;
+    // The history's answers (on the module's event centre) and finished downloads, from DoInit
+    // until the control is detached.
+    std::optional<kx::event_handlers> history_events_;
+    std::optional<kx::event_handlers> download_events_;
     bool detached_ = false;
 
-    UiLib::CLabelUI* lab_scale_ = nullptr;
-    UiLib::CControlUI* layout_scale_ = nullptr;
-    UiLib::CControlUI* btn_original_size_ = nullptr;
-    UiLib::CControlUI* btn_sys_max_ = nullptr;
-    UiLib::CControlUI* btn_sys_restore_ = nullptr;
-    UiLib::CControlUI* btn_save_ = nullptr;
-    UiLib::CControlUI* btn_right_ = nullptr;
-    UiLib::CControlUI* layout_load_false_ = nullptr;
-    UiLib::CControlUI* btn_load_false_ = nullptr;
-    UiLib::CControlUI* btn_reload_ = nullptr;
-    UiLib::CControlUI* layout_loading_ = nullptr;
-    UiLib::CControlUI* btn_sys_close_ = nullptr;
-    UiLib::CControlUI* btn_previous_ = nullptr;
-    CImageContainerUI* strip_ = nullptr;
-    UiLib::CControlUI* btn_next_ = nullptr;
+    viewer_controls controls_;
 
     // Last member: its threads are joined before the rest goes.
     worker_pool decoders_;

@@ -60,9 +60,11 @@ public:
     // The window of this process, null when there is none.
     static window_head_edit* current();
 
-    // Modal over `parent` (mode as set, the user's own by default): the close code.
+    // Every use below sets its own mode, group and outputs; a window still open from an earlier
+    // use starts over at the picking page with the face of the new use.
+    // Modal over `parent` for the user's own face: the close code.
     int show_modal(UiLib::HWND parent);
-    // Shown over `parent` without blocking.
+    // Shown over `parent` without blocking, for the user's own face.
     void show(UiLib::HWND parent);
     // Modal in group mode for `group_id`: true when it closed with OK, `path` and `url` then holding
     // the saved file and the uploaded picture's address (each may be null). False when `parent`
@@ -92,6 +94,9 @@ protected:
 private:
     window_head_edit() : VirtualWindowBase(&m_PaintManager, this) {}
     bool create(UiLib::HWND parent);
+    void begin(mode use, const std::wstring& group_id, kx::istr* path, kx::istr* url);
+    void show_start_page();
+    int run_modal(UiLib::HWND parent);
     void OnClick(UiLib::TNotifyUI& msg);
     void choose_picture();
     void save_and_upload();
@@ -99,7 +104,7 @@ private:
     void show_message(const wchar_t* key);
     std::wstring current_face() const;
 
-    int mode_ = mode_own;
+    mode mode_ = mode_own;
     std::wstring group_id_;
     std::wstring face_path_;
     uint64_t session_ = 0;

@@ -64,6 +64,11 @@ public:
 
 using packet_ptr = std::shared_ptr<packet_base>;
 
+// The packet an event carries as its shared payload.
+inline packet_ptr packet_of(const std::shared_ptr<void>& payload) {
+    return std::static_pointer_cast<packet_base>(payload);
+}
+
 class packet_unknown : public packet_base {
 public:
     packet_unknown() : packet_base(packet_type_unknown) {}

@@ -3,7 +3,7 @@
 #include <map>
 #include <mutex>
 
-#include "global_reads.h"
+#include "talkpane/global_reads.h"
 #include "interface/data_interface.h"
 #include "interface/talkpane_interface.h"
 #include "talkpane/json_read.h"

@@ -1,7 +1,7 @@
 #include "talkpane/dll_object.h"
 
 #include "filexfer/ifilexfer.h"
-#include "global_reads.h"
+#include "talkpane/global_reads.h"
 #include "interface/event_ids.h"
 #include "interface/log_interface.h"
 #include "interface/pub/iim_im.h"

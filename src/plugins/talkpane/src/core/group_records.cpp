@@ -1,6 +1,6 @@
-#include "group_records.h"
+#include "talkpane/group_records.h"
 
-#include "global_reads.h"
+#include "talkpane/global_reads.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/util.h"
 

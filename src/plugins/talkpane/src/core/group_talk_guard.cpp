@@ -5,8 +5,8 @@
 #include <optional>
 #include <uilib/language.h>
 
-#include "global_reads.h"
-#include "group_records.h"
+#include "talkpane/global_reads.h"
+#include "talkpane/group_records.h"
 #include "interface/event_ids.h"
 #include "interface/pub/iimgroup.h"
 #include "interface/statebank_wrapper.h"

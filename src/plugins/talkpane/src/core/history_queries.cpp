@@ -1,4 +1,4 @@
-#include "history_queries.h"
+#include "talkpane/history_queries.h"
 
 #include "interface/module_ids.h"
 #include "talkpane/plugin_services.h"

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <system_error>
 
-#include "global_reads.h"
+#include "talkpane/global_reads.h"
 #include "interface/log_interface.h"
 #include "kept_media_paths.h"
 #include "talkpane/file_upload_utils.h"

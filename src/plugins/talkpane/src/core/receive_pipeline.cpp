@@ -4,7 +4,7 @@
 #include <uilib/event_center.h>
 #include <vector>
 
-#include "global_reads.h"
+#include "talkpane/global_reads.h"
 #include "interface/event_ids.h"
 #include "interface/log_interface.h"
 #include "interface/pub/chat_message.h"

@@ -2,7 +2,7 @@
 
 #include <cwchar>
 
-#include "global_reads.h"
+#include "talkpane/global_reads.h"
 #include "interface/talkpane_interface.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/session_records.h"

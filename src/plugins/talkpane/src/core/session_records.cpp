@@ -3,7 +3,7 @@
 #include <optional>
 #include <uilib/language.h>
 
-#include "global_reads.h"
+#include "talkpane/global_reads.h"
 #include "interface/directory_interface.h"
 #include "interface/log_interface.h"
 #include "interface/talkpane_interface.h"

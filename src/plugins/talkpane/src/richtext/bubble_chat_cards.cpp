@@ -1,8 +1,9 @@
-#include <uilib/language.h>
 
 #include "interface/log_interface.h"
 
 #include "talkpane/richtext/bubble_chat_ctl.h"
+#include "talkpane/richtext/bubble_kinds.h"
+#include "talkpane/richtext/bubble_texts.h"
 #include "talkpane/richtext/font_manager.h"
 #include "talkpane/richtext/forward_item.h"
 #include "talkpane/richtext/info_card_items.h"
@@ -14,7 +15,6 @@ namespace UiLib::RichUI {
 
 namespace {
 
-constexpr int kBundleView = 4;
 constexpr const wchar_t* kWarning = L"res='talkpane\\bubble_chat\\icon_warning_14.png'";
 constexpr const wchar_t* kErrorBadge = L"file='talkpane\\bubble_chat\\icon_error_14.png'";
 
@@ -24,14 +24,10 @@ struct ActionRecord {
     const wchar_t* caption;
 };
 
-std::wstring Caption(const wchar_t* key) {
-    return CLanguageUI::GetString(L"frame_chat", key).GetData();
-}
-
 void SetActions(CInfoRichItem& card, const std::vector<ActionRecord>& actions) {
     card.ClearActionButtons();
     for (const ActionRecord& action : actions)
-        card.AddActionButton(Caption(action.caption).c_str(), action.data.c_str(), action.kind);
+        card.AddActionButton(bubble_texts::frame_text(action.caption).c_str(), action.data.c_str(), action.kind);
 }
 
 // A sender's extension names a picture of the installed icon set only when it is short and
@@ -120,7 +116,7 @@ bool CBubbleChatCtl::AddFileMsg(const std::shared_ptr<qel::talkpane::FileChatMsg
     if (!record->send_ok) {
         card->m_sResultBadge = kErrorBadge;
         MarkSendFailed(*card);
-        card->SetDescription(Caption(L"chat_file_content_fail").c_str());
+        card->SetDescription(bubble_texts::frame_text(L"chat_file_content_fail").c_str());
     }
     SetActions(*card, actions);
     FinishItem(card, *record, own, history, found);
@@ -208,7 +204,7 @@ bool CBubbleChatCtl::AddForwardMsg(const std::shared_ptr<qel::talkpane::ForwardM
     item->m_nOuterGap = device(10);
     item->m_nNickGap = device(5);
     // The bundle keeps one detail button however often it is shown.
-    if (!found) item->AddActionButton(Caption(L"chat_forwardmsg_checkdetail").c_str(), L"forward_detail");
+    if (!found) item->AddActionButton(bubble_texts::frame_text(L"chat_forwardmsg_checkdetail").c_str(), L"forward_detail");
     item->m_aPackets = record->packets;
     ApplyNickRule(*item, own);
     item->SetMsgInfo(record);

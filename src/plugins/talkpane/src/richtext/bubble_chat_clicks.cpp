@@ -2,7 +2,6 @@
 #include <QGuiApplication>
 #include <QUrlQuery>
 #include <uilib/dispatcher.h>
-#include <uilib/language.h>
 #include <uilib/message_box.h>
 #include <uilib/paint_manager.h>
 
@@ -10,6 +9,7 @@
 #include "interface/module_ids.h"
 #include "talkpane/module_interfaces.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
+#include "talkpane/richtext/bubble_texts.h"
 #include "talkpane/richtext/info_card_items.h"
 #include "talkpane/richtext/shell_open.h"
 
@@ -19,13 +19,6 @@
 namespace UiLib::RichUI {
 
 namespace {
-
-void ShowBox(CPaintManagerUI* manager, const wchar_t* key, int icon) {
-    MessageBoxW::Show(manager ? manager->GetPaintWindow() : nullptr,
-                      CLanguageUI::GetString(L"message_cef_ctrl", key).GetData(),
-                      CLanguageUI::GetString(L"message_cef_ctrl", L"messagebox_prompt").GetData(), MessageBoxW::MBB_OK,
-                      icon);
-}
 
 }  // namespace
 
@@ -50,11 +43,11 @@ void CBubbleChatCtl::OpenMapPage(double coord_a, double coord_b, const std::wstr
 void CBubbleChatCtl::CopyLinkAddress(const std::wstring& text) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard) {
-        ShowBox(GetManager(), L"copy_link_fail", MessageBoxW::MBI_ERROR);
+        bubble_texts::show_prompt(GetManager(), bubble_texts::view_text(L"copy_link_fail"), MessageBoxW::MBI_ERROR);
         return;
     }
     clipboard->setText(QString::fromStdWString(text));
-    ShowBox(GetManager(), L"copy_link_success", MessageBoxW::MBI_QUESTION);
+    bubble_texts::show_prompt(GetManager(), bubble_texts::view_text(L"copy_link_success"), MessageBoxW::MBI_QUESTION);
 }
 
 bool CBubbleChatCtl::OnCardButton(RichItemNotify& notify) {

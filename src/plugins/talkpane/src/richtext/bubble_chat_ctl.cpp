@@ -1,8 +1,9 @@
 #include "talkpane/richtext/bubble_chat_ctl.h"
+#include "talkpane/richtext/bubble_kinds.h"
+#include "talkpane/richtext/bubble_texts.h"
 
 #include <algorithm>
 #include <uilib/event_center.h>
-#include <uilib/language.h>
 
 #include "interface/log_interface.h"
 #include "notice_pictures/picture_downloads.h"
@@ -11,7 +12,6 @@
 #include "interface/pub/iim_im.h"
 #include "interface/pub/message_record_results.h"
 #include "talkpane/event_router.h"
-#include "talkpane/file_send_checks.h"
 #include "talkpane/json_read.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/richtext/font_manager.h"
@@ -27,12 +27,6 @@ namespace UiLib::RichUI {
 
 namespace {
 
-constexpr int kLiveView = 0;
-constexpr int kSearchView = 2;
-constexpr int kBundleView = 4;
-constexpr int32_t kSingleChat = 0;
-constexpr int32_t kTribeChat = 3;
-constexpr int32_t kDeviceChat = 4;
 namespace ev = qel::kx::events;
 constexpr const wchar_t* kChatFace = L"微软雅黑";
 // The notice kinds of the window-shake, recall and event-tip records; a recall carries no icon (a
@@ -43,10 +37,6 @@ constexpr int kTipNoticeKind = 1;
 
 bool AtBottom(const CContainerUI& view) {
     return view.GetScrollPos().cy == view.GetScrollRange().cy;
-}
-
-std::wstring ExpandText(const wchar_t* section, const wchar_t* key) {
-    return CLanguageUI::GetString(section, key).GetData();
 }
 
 }  // namespace
@@ -327,7 +317,7 @@ bool CBubbleChatCtl::insert_message_by_chat(const qel::talkpane::packet_ptr& pac
                  packet->SessionId.c_str(), ChatTypeName(m_nChatType), packet->SenderId.c_str(),
                  packet->MsgId.c_str(), packet->PacketType);
     if (m_nChatType == kTribeChat) record->tribe = true;
-    if (m_nChatType == kDeviceChat && !own) record->display_name = ExpandText(L"frame_chat", L"my_device");
+    if (m_nChatType == kDeviceChat && !own) record->display_name = bubble_texts::frame_text(L"my_device");
     if (packet->MsgTime == 0) packet->MsgTime = static_cast<int64_t>(qel::talkpane::get_server_time());
     record->time = packet->MsgTime;
     record->own = own;
@@ -343,10 +333,10 @@ bool CBubbleChatCtl::InsertUnknownMsg(const qel::talkpane::packet_ptr& packet, b
     if (!packet) return false;
     std::wstring text;
     if (own) {
-        text = ExpandText(L"message_cef_ctrl", L"send_unknown_message");
+        text = bubble_texts::view_text(L"send_unknown_message");
     } else {
-        text = qel::talkpane::file_sending::fill_text(ExpandText(L"message_cef_ctrl", L"recv_unknown_message"),
-                                                      {SenderName(packet->SenderId, m_nChatType == kTribeChat)});
+        text = bubble_texts::filled(bubble_texts::view_section, L"recv_unknown_message",
+                                    SenderName(packet->SenderId, m_nChatType == kTribeChat));
     }
     return InsertNoticeMsg(packet, text, 2, history, true);
 }
@@ -428,17 +418,17 @@ bool CBubbleChatCtl::AddSignMsg(const std::shared_ptr<qel::talkpane::CTextChatMs
     item->SetFont(fonts.PlainFont(kChatFace, 14));
     item->m_rcBubblePadding = RECT{20, 30, 12, 10};
     item->m_nSignType = state;
-    item->m_sSignedText = ExpandText(L"frame_chat", L"chat_content_signed");
+    item->m_sSignedText = bubble_texts::frame_text(L"chat_content_signed");
     if (state == sign_to_confirm) {
         // Asked on every build: the receipt may have been signed elsewhere meanwhile.
         m_pendingIsSign.insert(qel::talkpane::services().im ? qel::talkpane::services().im->GetExtendDataByIdAsync(
                                                                    record->msg_id)
                                                              : 0u);
-        item->m_sSignStatus = ExpandText(L"frame_chat", L"chat_content_needsign");
+        item->m_sSignStatus = bubble_texts::frame_text(L"chat_content_needsign");
     } else if (state == sign_status_only) {
-        item->m_sSignStatus = ExpandText(L"frame_chat", L"chat_content_confirmsign");
+        item->m_sSignStatus = bubble_texts::frame_text(L"chat_content_confirmsign");
     } else if (state == sign_sent) {
-        item->m_sSignStatus = ExpandText(L"frame_chat", L"chat_content_sentsign");
+        item->m_sSignStatus = bubble_texts::frame_text(L"chat_content_sentsign");
     }
     item->SetEventHandler(HandlerHolder());
     item->SetSide(own ? side_own : side_other);
@@ -453,7 +443,7 @@ bool CBubbleChatCtl::AddSignMsg(const std::shared_ptr<qel::talkpane::CTextChatMs
     NeedUpdate();
     if (!found) {
         if (state == sign_to_confirm)
-            item->AddConfirmButton(GetViewMode(), ExpandText(L"frame_chat", L"chat_content_confirmsign").c_str());
+            item->AddConfirmButton(GetViewMode(), bubble_texts::frame_text(L"chat_content_confirmsign").c_str());
         OnItemInserted(item, own, history, record->is_sync, record->is_self_sync);
     }
     return true;
@@ -547,7 +537,7 @@ bool CBubbleChatCtl::InsertWindowShakeMsg(const qel::talkpane::packet_ptr& packe
     auto record = std::make_shared<qel::talkpane::CChatMsgInfo>(packet);
     record->tribe = m_nChatType == kTribeChat;
     const wchar_t* key = own ? L"chat_content_send_window_shake" : L"chat_content_recv_window_shake";
-    return AddWindowShakeMsg(record, ExpandText(L"frame_chat", key), std::wstring(), own, history);
+    return AddWindowShakeMsg(record, bubble_texts::frame_text(key), std::wstring(), own, history);
 }
 
 bool CBubbleChatCtl::AddWindowShakeMsg(const std::shared_ptr<qel::talkpane::CChatMsgInfo>& record,

@@ -7,6 +7,7 @@
 #include "talkpane/data_manager.h"
 #include "talkpane/file_upload_utils.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
+#include "talkpane/richtext/bubble_kinds.h"
 #include "talkpane/tracked_threads.h"
 
 // Media a message carries by address are fetched on the plug-in's tracked worker threads, each
@@ -18,9 +19,6 @@ namespace {
 
 namespace ui = qel::kx::ui_events;
 using qel::notice_pictures::loggable_address;
-constexpr int kImageMedia = 0;
-constexpr int kVideoMedia = 1;
-constexpr int kAudioMedia = 2;
 
 // The toolkit's posted events carry no pointer beside a payload: the view rides as the second
 // payload, which owns nothing.
@@ -168,7 +166,7 @@ void CBubbleChatCtl::StartDownloads(const qel::talkpane::packet_ptr& packet, boo
 
 void CBubbleChatCtl::OnMediaDownloaded(EventArgs& args) {
     if (args.spParam2.get() != static_cast<void*>(this)) return;
-    const auto packet = std::static_pointer_cast<qel::talkpane::packet_base>(args.spParam1);
+    const auto packet = qel::talkpane::packet_of(args.spParam1);
     if (!packet) return;
     const int index = FindMsgIndex(*this, packet->MsgId);
     if (index < 0) return;

@@ -6,6 +6,7 @@
 #include "talkpane/event_router.h"
 #include "talkpane/local_events.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
+#include "talkpane/richtext/bubble_kinds.h"
 #include "talkpane/richtext/inline_objects.h"
 #include "talkpane/richtext/message_placement.h"
 #include "talkpane/richtext/text_item.h"
@@ -20,12 +21,7 @@ namespace {
 
 namespace ev = qel::kx::events;
 namespace local = qel::talkpane::events;
-constexpr int32_t kTribeChat = 3;
 constexpr const wchar_t* kSendingGif = L"talkpane\\bubble_chat\\loading_14.gif";
-
-std::shared_ptr<qel::talkpane::packet_base> PacketOf(const std::shared_ptr<void>& payload) {
-    return std::static_pointer_cast<qel::talkpane::packet_base>(payload);
-}
 
 }  // namespace
 
@@ -64,19 +60,19 @@ CMsgStatus* CBubbleChatCtl::LastStatusOf(const std::wstring& msg_id, CControlUI*
 
 void CBubbleChatCtl::OnEventUpdateMessage(EventArgs& args) {
     const auto session = std::static_pointer_cast<std::wstring>(args.spParam1);
-    const auto packet = PacketOf(args.spParam2);
+    const auto packet = qel::talkpane::packet_of(args.spParam2);
     if (!session || !packet || *session != m_strSessionId || !FindMsgRow(packet->MsgId)) return;
     InsertMessage(packet, true, true, false, false, false);
 }
 
 void CBubbleChatCtl::OnEventFileStateChanged(EventArgs& args) {
-    const auto packet = PacketOf(args.spParam1);
+    const auto packet = qel::talkpane::packet_of(args.spParam1);
     if (!packet || packet->SessionId != m_strSessionId) return;
     InsertMessage(packet, packet->SenderId == qel::talkpane::get_my_id(), true, false, false, true);
 }
 
 void CBubbleChatCtl::OnEventMessageSent(EventArgs& args) {
-    const auto packet = PacketOf(args.spParam2);
+    const auto packet = qel::talkpane::packet_of(args.spParam2);
     if (!packet) return;
     CControlUI* row = nullptr;
     CMsgStatus* status = LastStatusOf(packet->MsgId, &row);

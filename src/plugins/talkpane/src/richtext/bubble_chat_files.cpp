@@ -1,15 +1,14 @@
 #include <filesystem>
 #include <uilib/clipboard.h>
-#include <uilib/language.h>
 #include <uilib/message_box.h>
 #include <uilib/paint_manager.h>
 
 #include "talkpane/data_manager.h"
 #include "talkpane/event_router.h"
 #include "talkpane/file_helpers.h"
-#include "talkpane/file_send_checks.h"
 #include "talkpane/local_events.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
+#include "talkpane/richtext/bubble_texts.h"
 #include "talkpane/richtext/info_card_items.h"
 #include "talkpane/richtext/shell_open.h"
 #include "talkpane/util.h"
@@ -22,17 +21,6 @@ namespace {
 
 namespace local = qel::talkpane::events;
 using qel::talkpane::packet_base_offline;
-
-std::wstring Text(const wchar_t* key) {
-    return CLanguageUI::GetString(L"message_cef_ctrl", key).GetData();
-}
-
-int ShowBox(CPaintManagerUI* manager, const std::wstring& text, int buttons = MessageBoxW::MBB_OK,
-            const wchar_t* first = nullptr) {
-    return MessageBoxW::Show(manager ? manager->GetPaintWindow() : nullptr, text.c_str(),
-                             Text(L"messagebox_prompt").c_str(), buttons, MessageBoxW::MBI_WARNING, 0, 0,
-                             first);
-}
 
 bool Exists(const std::wstring& path) {
     std::error_code error;
@@ -78,11 +66,12 @@ void CBubbleChatCtl::OfferMissingFile(const std::wstring& path, const std::wstri
     if (kind != qel::talkpane::packet_type_offline_file &&
         kind != qel::talkpane::packet_type_group_send_file) {
         if (!cached || kind == qel::talkpane::packet_type_online_file)
-            ShowBox(GetManager(), Text(fallback_key));
+            bubble_texts::show_prompt(GetManager(), bubble_texts::view_text(fallback_key));
         return;
     }
-    if (ShowBox(GetManager(), Text(L"file_not_exist_need_download"), MessageBoxW::MBB_OKCANCEL,
-                Text(L"redownload_file").c_str()) != MessageBoxW::MBR_FIRST)
+    if (bubble_texts::show_prompt(GetManager(), bubble_texts::view_text(L"file_not_exist_need_download"),
+                                  MessageBoxW::MBI_WARNING, MessageBoxW::MBB_OKCANCEL,
+                                  bubble_texts::view_text(L"redownload_file").c_str()) != MessageBoxW::MBR_FIRST)
         return;
     MakeFolderOf(path);
     const auto* file = dynamic_cast<const packet_base_offline*>(cached.get());
@@ -120,8 +109,8 @@ void CBubbleChatCtl::CopyFileToClipboard(const std::wstring& path, const std::ws
     const bool copied = EmptyClipboard() && SetClipboardFiles({path});
     CloseClipboard();
     if (copied)
-        ShowBox(GetManager(), qel::talkpane::file_sending::fill_text(Text(L"copy_file_success"),
-                                                                     {qel::talkpane::get_file_name(path)}));
+        bubble_texts::show_prompt(GetManager(), bubble_texts::filled(bubble_texts::view_section, L"copy_file_success",
+                                                                     qel::talkpane::get_file_name(path)));
 }
 
 void CBubbleChatCtl::DownloadFile(const std::wstring& path, const std::wstring& msg_id) {

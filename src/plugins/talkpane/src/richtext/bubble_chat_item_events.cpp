@@ -12,6 +12,7 @@
 #include "talkpane/mail_link.h"
 #include "talkpane/module_interfaces.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
+#include "talkpane/richtext/bubble_kinds.h"
 #include "talkpane/richtext/forward_item.h"
 #include "talkpane/richtext/info_card_items.h"
 #include "talkpane/richtext/inline_objects.h"
@@ -32,8 +33,6 @@ namespace {
 
 namespace local = qel::talkpane::events;
 namespace ids = qel::kx::module_ids;
-constexpr int32_t kTribeChat = 3;
-constexpr int kBundleView = 4;
 
 const wchar_t* MenuFile(int hit_kind) {
     switch (hit_kind) {

@@ -1,14 +1,14 @@
 #include <cwctype>
 #include <filesystem>
 #include <system_error>
-#include <uilib/language.h>
 
 #include "interface/pub/iim_im.h"
 #include "talkpane/file_helpers.h"
-#include "talkpane/file_send_checks.h"
 #include "talkpane/media_folders.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
+#include "talkpane/richtext/bubble_kinds.h"
+#include "talkpane/richtext/bubble_texts.h"
 #include "talkpane/util.h"
 
 // The preparation step of each message kind: its view record, with local paths, download and read
@@ -17,18 +17,6 @@ namespace UiLib::RichUI {
 
 namespace {
 
-constexpr int32_t kTribeChat = 3;
-constexpr int kImageMedia = 0;
-constexpr int kVideoMedia = 1;
-constexpr int kAudioMedia = 2;
-
-std::wstring Text(const wchar_t* section, const wchar_t* key) {
-    return CLanguageUI::GetString(section, key).GetData();
-}
-
-std::wstring Filled(const wchar_t* key, const std::wstring& value) {
-    return qel::talkpane::file_sending::fill_text(Text(L"message_cef_ctrl", key), {value});
-}
 
 bool IsRegularFile(const std::wstring& path) {
     std::error_code error;
@@ -70,9 +58,9 @@ bool CBubbleChatCtl::InsertFileMsg(const qel::talkpane::packet_ptr& packet, bool
             const bool relative = !path.empty() && path.front() != L'/' && path.find(L':') == std::wstring::npos;
             if ((m_bTimeEveryMessage || history) && relative) path = qel::talkpane::inside_receive_folder(path);
             record->completed = true;
-            record->status_text = Filled(L"me_offline_recv_success", path);
+            record->status_text = bubble_texts::filled(bubble_texts::view_section, L"me_offline_recv_success", path);
         } else if (online->OnlineState == 109) {
-            record->status_text = Text(L"message_cef_ctrl", L"me_send_online_success");
+            record->status_text = bubble_texts::view_text(L"me_send_online_success");
         } else {
             return true;
         }
@@ -91,23 +79,23 @@ bool CBubbleChatCtl::InsertFileMsg(const qel::talkpane::packet_ptr& packet, bool
     const bool group = packet->PacketType == qel::talkpane::packet_type_group_send_file;
     if (offline->DownloadFailed != 0 || offline->FileState == 5) {
         record->completed = false;
-        record->status_text = Filled(L"me_download_file_fail", record->file_name);
+        record->status_text = bubble_texts::filled(bubble_texts::view_section, L"me_download_file_fail", record->file_name);
     } else if (offline->FileState == 2) {
         record->completed = true;
-        record->status_text = Text(L"message_cef_ctrl", !own  ? L"he_upload_file_success"
+        record->status_text = bubble_texts::view_text(!own  ? L"he_upload_file_success"
                                                         : group ? L"me_send_group_file_success"
                                                                 : L"me_upload_file_success");
         if (!IsRegularFile(record->local_path)) record->local_copy = false;
     } else if (offline->FileState == 6) {
         record->completed = true;
-        record->status_text = Text(L"message_cef_ctrl", own ? L"me_upload_file_success" : L"he_upload_file_success");
+        record->status_text = bubble_texts::view_text(own ? L"me_upload_file_success" : L"he_upload_file_success");
     } else if (offline->FileState == 4) {
         record->completed = true;
         record->file_name = qel::talkpane::get_file_name(record->local_path);
-        record->status_text = Filled(L"me_offline_recv_success", record->local_path);
+        record->status_text = bubble_texts::filled(bubble_texts::view_section, L"me_offline_recv_success", record->local_path);
     } else if (offline->FileState == 3) {
         record->completed = false;
-        record->status_text = Text(L"message_cef_ctrl", L"me_cancel_recv_offline");
+        record->status_text = bubble_texts::view_text(L"me_cancel_recv_offline");
     }
     return AddFileMsg(record, own, history);
 }
@@ -188,7 +176,7 @@ bool CBubbleChatCtl::InsertMeetingMsg(const qel::talkpane::packet_ptr& packet, b
                                              {L"content_video_meeting_i_agree", L"content_video_meeting_he_agree"},
                                              {L"content_video_meeting_i_reject", L"content_video_meeting_he_reject"}};
     if (meeting->Op < 0 || meeting->Op > 2) return false;
-    return InsertNoticeMsg(packet, Text(L"frame_chat", keys[meeting->Op][own ? 0 : 1]), 2, history, false);
+    return InsertNoticeMsg(packet, bubble_texts::frame_text(keys[meeting->Op][own ? 0 : 1]), 2, history, false);
 }
 
 }  // namespace UiLib::RichUI

@@ -1,7 +1,7 @@
 #include <QImageReader>
-#include <uilib/language.h>
 
 #include "talkpane/richtext/bubble_chat_ctl.h"
+#include "talkpane/richtext/bubble_texts.h"
 #include "talkpane/richtext/call_item.h"
 #include "talkpane/richtext/item_paint.h"
 #include "talkpane/richtext/media_items.h"
@@ -15,10 +15,6 @@ namespace {
 constexpr const wchar_t* kLoadAnimation = L"talkpane\\bubble_chat\\load.gif";
 constexpr const wchar_t* kUnreadMark = L"file='talkpane\\bubble_chat\\icon_unread.png'";
 constexpr const wchar_t* kWarningMark = L"file='talkpane\\bubble_chat\\icon_warning_14.png'";
-
-std::wstring Text(const wchar_t* key) {
-    return CLanguageUI::GetString(L"frame_chat", key).GetData();
-}
 
 void StartLoading(CMsgStatus& status) {
     status.SetStatusGif(kLoadAnimation);
@@ -147,7 +143,7 @@ bool CBubbleChatCtl::AddCallRecordMsg(const std::shared_ptr<qel::talkpane::Media
     const wchar_t* key = CallResultKey(record->result, record->own);
     if (key && !found) {
         item->m_dwHotTextColor = 0xff008eff;
-        item->SetCallText(Text(key), Text(L"chat_content_dialback"));
+        item->SetCallText(bubble_texts::frame_text(key), bubble_texts::frame_text(L"chat_content_dialback"));
     }
     if (record->unread) {
         item->SetStatusImage(kUnreadMark);

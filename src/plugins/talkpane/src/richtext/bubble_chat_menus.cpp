@@ -7,7 +7,7 @@
 #include <uilib/paint_manager.h>
 #include <uilib/window.h>
 
-#include "../core/group_records.h"
+#include "talkpane/group_records.h"
 #include "interface/host_plugin_interfaces.h"
 #include "interface/info_card_interface.h"
 #include "interface/log_interface.h"
@@ -19,6 +19,7 @@
 #include "talkpane/module_interfaces.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
+#include "talkpane/richtext/bubble_kinds.h"
 #include "talkpane/richtext/bubble_menu_rules.h"
 #include "talkpane/session_pack_manager.h"
 #include "talkpane/util.h"
@@ -33,7 +34,6 @@ namespace {
 namespace local = qel::talkpane::events;
 namespace ids = qel::kx::module_ids;
 namespace groups = qel::talkpane::groups;
-constexpr int32_t kTribeChat = 3;
 
 std::string Utf8(const std::wstring& text) {
     return QString::fromStdWString(text).toUtf8().toStdString();

@@ -1,7 +1,6 @@
-#include <uilib/language.h>
 
-#include "talkpane/file_send_checks.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
+#include "talkpane/richtext/bubble_texts.h"
 #include "talkpane/richtext/forward_item.h"
 #include "talkpane/richtext/inline_objects.h"
 #include "talkpane/richtext/notice_items.h"
@@ -13,23 +12,15 @@ namespace UiLib::RichUI {
 
 namespace {
 
-std::wstring Text(const wchar_t* section, const wchar_t* key) {
-    return CLanguageUI::GetString(section, key).GetData();
-}
-
-std::wstring Filled(const wchar_t* section, const wchar_t* key, const std::wstring& name) {
-    return qel::talkpane::file_sending::fill_text(Text(section, key), {name});
-}
-
 // The grey line's new text, empty when the line does not name the user.
 std::wstring NoticeTextFor(IRichItem& item, const CMsgInfoBase& message, const std::wstring& user_id,
                            const std::wstring& name) {
     if (message.m_sSenderId != user_id) return {};
     if (item.GetItemType() == item_type_window_shake && !message.m_bSelf)
-        return Filled(L"frame_chat", L"chat_content_recv_window_shake", name);
+        return bubble_texts::filled(bubble_texts::frame_section, L"chat_content_recv_window_shake", name);
     if (auto* recall = dynamic_cast<CRevokeMsgItem*>(&item))
-        return recall->m_nRevokeValue == 1 ? Text(L"message_cef_ctrl", L"me_revoke_message")
-                                           : Filled(L"message_cef_ctrl", L"other_revoke_message", name);
+        return recall->m_nRevokeValue == 1 ? bubble_texts::view_text(L"me_revoke_message")
+                                           : bubble_texts::filled(bubble_texts::view_section, L"other_revoke_message", name);
     return {};
 }
 

@@ -10,6 +10,7 @@
 #include "talkpane/local_events.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
+#include "talkpane/richtext/bubble_kinds.h"
 #include "talkpane/richtext/marker_items.h"
 #include "talkpane/session_pack_manager.h"
 #include "talkpane/util.h"
@@ -23,7 +24,6 @@ namespace {
 
 namespace ev = qel::kx::events;
 namespace local = qel::talkpane::events;
-constexpr int32_t kTribeChat = 3;
 constexpr int kPageSize = 20;
 constexpr int32_t kResultSuccess = 200;
 

@@ -1,13 +1,12 @@
 #include <cwctype>
 #include <filesystem>
-#include <uilib/language.h>
-#include <uilib/message_box.h>
 #include <uilib/paint_manager.h>
 
 #include "interface/pub/iim_im.h"
 #include "talkpane/data_manager.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
+#include "talkpane/richtext/bubble_texts.h"
 #include "talkpane/richtext/media_items.h"
 #include "talkpane/util.h"
 
@@ -29,13 +28,6 @@ bool IsVoiceMessageFile(const std::wstring& path) {
     std::wstring extension = path.substr(dot + 1);
     for (wchar_t& c : extension) c = static_cast<wchar_t>(std::towupper(c));
     return extension == L"VMSG";
-}
-
-void ShowBox(CPaintManagerUI* manager, const wchar_t* key) {
-    MessageBoxW::Show(manager ? manager->GetPaintWindow() : nullptr,
-                      CLanguageUI::GetString(L"message_cef_ctrl", key).GetData(),
-                      CLanguageUI::GetString(L"message_cef_ctrl", L"messagebox_prompt").GetData(), MessageBoxW::MBB_OK,
-                      MessageBoxW::MBI_WARNING);
 }
 
 }  // namespace
@@ -74,7 +66,7 @@ void CBubbleChatCtl::PlayVoice(const std::wstring& path, const std::wstring& msg
     if (path.empty() || !m_player) return;
     std::error_code error;
     if (!std::filesystem::is_regular_file(qel::talkpane::to_narrow(path), error)) {
-        ShowBox(GetManager(), L"file_not_exist");
+        bubble_texts::show_prompt(GetManager(), bubble_texts::view_text(L"file_not_exist"));
         return;
     }
     m_bVoiceMessageEngine = IsVoiceMessageFile(path);
@@ -86,7 +78,7 @@ void CBubbleChatCtl::PlayVoice(const std::wstring& path, const std::wstring& msg
         m_player->vmsg_stop();
         started = m_player->play_file(path.c_str(), this);
     }
-    if (!started) ShowBox(GetManager(), L"msgbox_text_play_audio_err");
+    if (!started) bubble_texts::show_prompt(GetManager(), bubble_texts::view_text(L"msgbox_text_play_audio_err"));
 }
 
 void CBubbleChatCtl::PlayVideo(const std::wstring& path, const std::wstring& msg_id, bool own) {

@@ -1,4 +1,3 @@
-#include <uilib/language.h>
 #include <uilib/message_box.h>
 #include <uilib/paint_manager.h>
 #include <uilib/window.h>
@@ -6,13 +5,14 @@
 #include "interface/log_interface.h"
 #include "interface/module_ids.h"
 #include "interface/picview_interface.h"
-#include "talkpane/file_send_checks.h"
 #include "talkpane/module_interfaces.h"
 #include "talkpane/data_manager.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/send_pipeline.h"
 #include "interface/ipemo_op.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
+#include "talkpane/richtext/bubble_kinds.h"
+#include "talkpane/richtext/bubble_texts.h"
 #include "talkpane/richtext/marker_items.h"
 #include "talkpane/session_lookups.h"
 #include "talkpane/session_records.h"
@@ -25,13 +25,8 @@ namespace UiLib::RichUI {
 
 namespace {
 
-constexpr int32_t kTribeChat = 3;
 constexpr int32_t kSingleSession = 1;
 constexpr int32_t kTribeSession = 2;
-
-std::wstring Text(const wchar_t* section, const wchar_t* key) {
-    return CLanguageUI::GetString(section, key).GetData();
-}
 
 // An open picture viewer lets go of the recalled message's pictures.
 void TellViewer(const std::wstring& msg_id) {
@@ -49,10 +44,10 @@ std::wstring CBubbleChatCtl::SenderName(const std::wstring& sender_id, bool trib
 
 bool CBubbleChatCtl::InsertRevokeMsg(bool own, bool history, const qel::talkpane::packet_ptr& packet) {
     if (!packet) return false;
-    std::wstring text = Text(L"message_cef_ctrl", L"me_revoke_message");
+    std::wstring text = bubble_texts::view_text(L"me_revoke_message");
     if (!own)
-        text = qel::talkpane::file_sending::fill_text(Text(L"message_cef_ctrl", L"other_revoke_message"),
-                                                      {SenderName(packet->SenderId, m_nChatType == kTribeChat)});
+        text = bubble_texts::filled(bubble_texts::view_section, L"other_revoke_message",
+                                    SenderName(packet->SenderId, m_nChatType == kTribeChat));
     // The user recalled it from this view's menu: the window comes to the front to show the line.
     if (!m_menu.msg_id.empty() && packet->MsgId == m_menu.msg_id) BringWindowToFront();
     auto record = std::make_shared<qel::talkpane::CChatMsgInfo>(packet);
@@ -117,7 +112,7 @@ void CBubbleChatCtl::do_revoke_msg(const std::wstring& msg_id) {
         first = settings->first_revoke_msg != 0;
     }
     if (first) {
-        MessageBoxW::Show(owner, Text(L"message_cef_ctrl", L"first_revoke_msg_tips").c_str(), L"",
+        MessageBoxW::Show(owner, bubble_texts::view_text(L"first_revoke_msg_tips").c_str(), L"",
                           MessageBoxW::MBB_OK, MessageBoxW::MBI_WARNING);
         settings->lock();
         qel::kx::interface_lock guard(settings);
@@ -131,7 +126,7 @@ void CBubbleChatCtl::do_revoke_msg(const std::wstring& msg_id) {
         return;
     }
     if (IsRevokeExpired(msg_id)) {
-        MessageBoxW::Show(owner, Text(L"message_cef_ctrl", L"revoke_time_limit").c_str(), L"", MessageBoxW::MBB_OK,
+        MessageBoxW::Show(owner, bubble_texts::view_text(L"revoke_time_limit").c_str(), L"", MessageBoxW::MBB_OK,
                           MessageBoxW::MBI_STOP);
         return;
     }

@@ -21,10 +21,6 @@ namespace {
 namespace local = qel::talkpane::events;
 namespace spm = qel::talkpane::session_pack_manager;
 
-std::shared_ptr<qel::talkpane::packet_base> PacketOf(const std::shared_ptr<void>& payload) {
-    return std::static_pointer_cast<qel::talkpane::packet_base>(payload);
-}
-
 }  // namespace
 
 void CBubbleChatCtl::RegisterSignEvents() {
@@ -73,7 +69,7 @@ void CBubbleChatCtl::on_script_sign(const std::wstring& msg_id) {
 }
 
 void CBubbleChatCtl::OnSignReplySent(EventArgs& args) {
-    const auto packet = PacketOf(args.spParam2);
+    const auto packet = qel::talkpane::packet_of(args.spParam2);
     const auto pending = packet ? m_pendingSigns.find(packet->MsgId) : m_pendingSigns.end();
     if (pending == m_pendingSigns.end()) return;
     const std::wstring receipt = pending->second;
@@ -87,7 +83,7 @@ void CBubbleChatCtl::OnSignReplySent(EventArgs& args) {
 }
 
 void CBubbleChatCtl::OnSignReplyFailed(EventArgs& args) {
-    const auto packet = PacketOf(args.spParam1);
+    const auto packet = qel::talkpane::packet_of(args.spParam1);
     const auto pending = packet ? m_pendingSigns.find(packet->MsgId) : m_pendingSigns.end();
     if (pending == m_pendingSigns.end()) return;
     auto* item = dynamic_cast<CSignItem*>(FindMsgItem(*this, pending->second));

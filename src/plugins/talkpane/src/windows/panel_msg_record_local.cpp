@@ -1,6 +1,6 @@
 #include "talkpane/panel_msg_record_local.h"
 
-#include "../core/history_queries.h"
+#include "talkpane/history_queries.h"
 #include "interface/event_ids.h"
 #include "interface/log_interface.h"
 #include "interface/pub/message_record_results.h"

@@ -1,7 +1,7 @@
 #include "talkpane/panel_msg_record_remote.h"
 
-#include "../core/global_reads.h"
-#include "../core/history_queries.h"
+#include "talkpane/global_reads.h"
+#include "talkpane/history_queries.h"
 #include "interface/event_ids.h"
 #include "interface/log_interface.h"
 #include "interface/pub/message_record_results.h"

@@ -10,7 +10,7 @@
 #include <uilib/tab_layout.h>
 #include <uilib/window.h>
 
-#include "../core/group_records.h"
+#include "talkpane/group_records.h"
 #include "interface/callpad_interface.h"
 #include "interface/event_ids.h"
 #include "interface/host_plugin_interfaces.h"

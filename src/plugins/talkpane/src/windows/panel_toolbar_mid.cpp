@@ -6,7 +6,7 @@
 #include <uilib/language.h>
 #include <uilib/paint_manager.h>
 
-#include "../core/group_records.h"
+#include "talkpane/group_records.h"
 #include "interface/data_interface.h"
 #include "interface/log_interface.h"
 #include "interface/module_ids.h"

@@ -8,7 +8,7 @@
 #include <uilib/message_box.h>
 #include <uilib/window_impl_base.h>
 
-#include "../core/group_records.h"
+#include "talkpane/group_records.h"
 #include "browser/cef_browser_ex_ui.h"
 #include "interface/callpad_interface.h"
 #include "interface/container_impl.h"

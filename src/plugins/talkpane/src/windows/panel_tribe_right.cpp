@@ -9,8 +9,8 @@
 #include <uilib/tab_layout.h>
 #include <uilib/window.h>
 
-#include "../core/global_reads.h"
-#include "../core/group_records.h"
+#include "talkpane/global_reads.h"
+#include "talkpane/group_records.h"
 #include "interface/container_impl.h"
 #include "interface/event_ids.h"
 #include "interface/host_plugin_interfaces.h"

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "../core/global_reads.h"
+#include "talkpane/global_reads.h"
 #include "interface/popkit_interface.h"
 #include "interface/talkpane_interface.h"
 #include "talkpane/sharelinkmanager.h"
