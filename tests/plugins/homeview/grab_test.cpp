@@ -1,6 +1,6 @@
 // Grabs of the right-hand area at the scale this binary runs at (GRAB_SCALE: 1 or 2, set through
-// QT_SCALE_FACTOR before the application object exists): the initial page's logo, a member tile
-// on a phone and one notice card of each template.
+// QT_SCALE_FACTOR before the application object exists): the initial page's logo and line, a
+// member tile on a phone and one notice card of each template.
 #include <QImage>
 #include <QString>
 #include <cstdlib>
@@ -93,6 +93,18 @@ TEST_F(HomeviewTest, TheInitialPageShowsTheLogoInTheRightHandArea) {
     if (kScale == 2) {
         EXPECT_GT(grab_checks::odd_steps(grab, logo->GetPos(), kScale), 0) << "from its @2x twin";
     }
+    // Under the logo, one line tells the user what to do with the empty area.
+    UiLib::CControlUI* tip = window_->find<UiLib::CControlUI>(L"homeview_init_tip");
+    ASSERT_NE(tip, nullptr);
+    const QString words = QString::fromStdWString(tip->GetText().GetData());
+    EXPECT_EQ(words, QStringLiteral("在左侧选择联系人、群组或部门，这里显示它的资料"));
+    EXPECT_TRUE(grab_checks::has_glyphs(words));
+    EXPECT_GE(tip->GetPos().top, logo->GetPos().bottom);
+    EXPECT_GT(grab_checks::ink(grab, tip->GetPos(), kScale), 200 * kScale * kScale) << "the line is drawn";
+    const auto columns = grab_checks::inked_columns(grab, tip->GetPos(), kScale);
+    const int drawn_middle = (columns.first + columns.second) / 2;
+    const int logo_middle = (logo->GetPos().left + logo->GetPos().right) * kScale / 2;
+    EXPECT_LE(std::abs(drawn_middle - logo_middle), 3 * kScale) << "centred under the logo";
 }
 
 TEST_F(HomeviewTest, AMemberTileOnAPhoneShowsItsBadgeAndName) {
