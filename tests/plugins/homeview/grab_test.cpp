@@ -16,6 +16,8 @@
 #include "homeview/member_item.h"
 #include "homeview/contact_item.h"
 #include "homeview/dlg_busi_notice_panel.h"
+#include "homeview/dlg_depart_abstract.h"
+#include "homeview/dlg_depart_panel.h"
 #include "homeview/dlg_single_abstract.h"
 #include "homeview/dlg_single_panel.h"
 #include "homeview/dlg_impl.h"
@@ -440,3 +442,45 @@ TEST_F(NoticeCardGrab, TheNoticePageSeparatesTheUnreadNoticeFromTheOlderOne) {
 }
 
 }  // namespace
+
+// A department's page: its commands follow its details, not the window's bottom, and each caption
+// has room below it.
+TEST_F(HomeviewTest, TheDepartmentPagePutsItsCommandsUnderItsDetails) {
+    ASSERT_TRUE(scaled);
+    window_->ShowWindow(true, false);
+    regist();
+    qel::glb::ienterprise_info* ent = data().enterprise_mgr->add_ent(300, false);
+    ASSERT_NE(ent, nullptr);
+    qel::glb::idepart_info* department = ent->add_dep(L"d", ent->add_dep(L"0", nullptr, nullptr), nullptr);
+    ASSERT_NE(department, nullptr);
+    department->set_name(L"研发中心");
+    home()->show_depart_page(300, L"d", true);
+    for (int pass = 0; pass < 3; ++pass) {
+        window_->TestWindow::GetPaintManager().NeedUpdate();
+        window_->TestWindow::GetPaintManager().UpdateLayout();
+    }
+    const QImage grab = grab_of(*window_, "department_page");
+    UiLib::CControlUI* page = container()->depart_page()->summary()->GetRoot();
+    UiLib::CControlUI* details = page->FindControl(L"rich_no_dep_clan");
+    ASSERT_NE(details, nullptr);
+    const int details_bottom = grab_checks::inked_rows(grab, details->GetPos(), kScale).second;
+    ASSERT_GE(details_bottom, 0) << "the last detail is drawn";
+    EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("电话会议视频会议")));
+    for (const wchar_t* name : {L"cmd_btn_meeting", L"cmd_btn_video_meeting"}) {
+        SCOPED_TRACE(QString::fromWCharArray(name).toStdString());
+        UiLib::CControlUI* command = page->FindControl(name);
+        ASSERT_NE(command, nullptr);
+        const auto drawn = grab_checks::inked_rows(grab, command->GetPos(), kScale);
+        ASSERT_GE(drawn.first, 0) << "the icon and caption are drawn";
+        EXPECT_LE(drawn.first - details_bottom, 48 * kScale) << "device rows from the details to the icon";
+        int blank_below = 0;
+        const UiLib::RECT at = command->GetPos();
+        for (int y = drawn.second + 1; y < grab.height(); ++y, ++blank_below) {
+            bool ink = false;
+            for (int x = at.left * kScale; x < at.right * kScale && !ink; ++x)
+                ink = grab.pixel(x, y) != grab.pixel(at.left * kScale, drawn.second + 1);
+            if (ink) break;
+        }
+        EXPECT_GE(blank_below, 12 * kScale) << "device rows of room under the caption";
+    }
+}
