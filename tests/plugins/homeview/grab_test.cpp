@@ -454,11 +454,11 @@ TEST_F(HomeviewTest, TheDepartmentPagePutsItsCommandsUnderItsDetails) {
     qel::glb::idepart_info* department = ent->add_dep(L"d", ent->add_dep(L"0", nullptr, nullptr), nullptr);
     ASSERT_NE(department, nullptr);
     department->set_name(L"研发中心");
+    // The enterprise's view first, as a click on the tree's top row shows it, which is higher.
+    home()->show_depart_page_ex(300, true);
+    window_->TestWindow::GetPaintManager().UpdateLayout();
     home()->show_depart_page(300, L"d", true);
-    for (int pass = 0; pass < 3; ++pass) {
-        window_->TestWindow::GetPaintManager().NeedUpdate();
-        window_->TestWindow::GetPaintManager().UpdateLayout();
-    }
+    window_->TestWindow::GetPaintManager().UpdateLayout();
     const QImage grab = grab_of(*window_, "department_page");
     UiLib::CControlUI* page = container()->depart_page()->summary()->GetRoot();
     UiLib::CControlUI* details = page->FindControl(L"rich_no_dep_clan");

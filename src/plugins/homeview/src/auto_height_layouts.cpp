@@ -42,6 +42,12 @@ UiLib::LPCTSTR CFitTabLayoutUI::GetClass() const {
     return L"FitTabLayoutUI";
 }
 
+bool CFitTabLayoutUI::SelectItem(int index) {
+    const bool selected = CTabLayoutUI::SelectItem(index);
+    NeedParentUpdate();
+    return selected;
+}
+
 UiLib::SIZE CFitTabLayoutUI::EstimateSize(UiLib::SIZE available) {
     auto* page = dynamic_cast<UiLib::CContainerUI*>(GetItemAt(GetCurSel()));
     if (!page) return CTabLayoutUI::EstimateSize(available);

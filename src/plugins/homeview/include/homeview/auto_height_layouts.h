@@ -25,6 +25,8 @@ class CFitTabLayoutUI : public UiLib::CTabLayoutUI {
 public:
     UiLib::LPCTSTR GetClass() const override;
     UiLib::SIZE EstimateSize(UiLib::SIZE available) override;
+    // Another page has another height: the parent lays out again.
+    bool SelectItem(int index) override;
 };
 
 }  // namespace qel::homeview
