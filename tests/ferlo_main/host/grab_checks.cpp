@@ -113,4 +113,15 @@ double mismatch(const QImage& image, const UiLib::RECT& at, const QString& path,
     return static_cast<double>(off) / (device.width() * device.height());
 }
 
+int off_border_pixels(const QImage& image, QRgb border, int scale) {
+    int off = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const bool edge =
+                x < scale || y < scale || x >= image.width() - scale || y >= image.height() - scale;
+            off += edge && (image.pixel(x, y) & 0xFFFFFF) != (border & 0xFFFFFF);
+        }
+    return off;
+}
+
 }  // namespace grab_checks

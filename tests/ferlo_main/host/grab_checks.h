@@ -36,4 +36,8 @@ int odd_steps(const QImage& image, const UiLib::RECT& rc, int scale);
 // just outside the rectangle's corner. 1 when the file is missing or not the rectangle's size.
 double mismatch(const QImage& image, const UiLib::RECT& at, const QString& path, int scale);
 
+// Device pixels of a whole window's grab within one logical pixel of its edges whose colour is not
+// `border` (a frameless window's own one-pixel border: 0 when it is drawn all round).
+int off_border_pixels(const QImage& image, QRgb border, int scale);
+
 }  // namespace grab_checks

@@ -271,3 +271,19 @@ TEST_F(MainGrab, TheChosenLeftTabAloneShowsItsBlueMark) {
     }
     close(window);
 }
+
+// The frameless main window draws a one-pixel border all round, so it stands apart from a window
+// of the same colours behind it; inside the border its own parts show.
+TEST_F(MainGrab, TheMainWindowDrawsAOnePixelBorderAllRound) {
+    ASSERT_TRUE(scaled);
+    dlg_ferlo_main* window = open_main();
+    ASSERT_NE(window, nullptr);
+    const QImage image = grab(*window, "border");
+    const QRgb border = qRgb(0xD0, 0xD6, 0xDE);
+    EXPECT_EQ(grab_checks::off_border_pixels(image, border, GRAB_SCALE), 0)
+        << "device pixels of the outer ring in another colour";
+    const QImage inner = image.copy(GRAB_SCALE, GRAB_SCALE, image.width() - 2 * GRAB_SCALE,
+                                    image.height() - 2 * GRAB_SCALE);
+    EXPECT_GT(grab_checks::off_border_pixels(inner, border, GRAB_SCALE), inner.width()) << "the window's own parts inside it";
+    close(window);
+}

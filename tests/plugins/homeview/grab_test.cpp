@@ -1,6 +1,6 @@
 // Grabs of the right-hand area at the scale this binary runs at (GRAB_SCALE: 1 or 2, set through
-// QT_SCALE_FACTOR before the application object exists): the initial page's logo, a member tile
-// on a phone and one notice card of each template.
+// QT_SCALE_FACTOR before the application object exists): the initial page's logo and line, a
+// member tile on a phone and one notice card of each template.
 #include <QImage>
 #include <QString>
 #include <cstdlib>
@@ -16,6 +16,8 @@
 #include "homeview/member_item.h"
 #include "homeview/contact_item.h"
 #include "homeview/dlg_busi_notice_panel.h"
+#include "homeview/dlg_depart_abstract.h"
+#include "homeview/dlg_depart_panel.h"
 #include "homeview/dlg_single_abstract.h"
 #include "homeview/dlg_single_panel.h"
 #include "homeview/dlg_impl.h"
@@ -93,6 +95,18 @@ TEST_F(HomeviewTest, TheInitialPageShowsTheLogoInTheRightHandArea) {
     if (kScale == 2) {
         EXPECT_GT(grab_checks::odd_steps(grab, logo->GetPos(), kScale), 0) << "from its @2x twin";
     }
+    // Under the logo, one line tells the user what to do with the empty area.
+    UiLib::CControlUI* tip = window_->find<UiLib::CControlUI>(L"homeview_init_tip");
+    ASSERT_NE(tip, nullptr);
+    const QString words = QString::fromStdWString(tip->GetText().GetData());
+    EXPECT_EQ(words, QStringLiteral("在左侧选择联系人、群组或部门，这里显示它的资料"));
+    EXPECT_TRUE(grab_checks::has_glyphs(words));
+    EXPECT_GE(tip->GetPos().top, logo->GetPos().bottom);
+    EXPECT_GT(grab_checks::ink(grab, tip->GetPos(), kScale), 200 * kScale * kScale) << "the line is drawn";
+    const auto columns = grab_checks::inked_columns(grab, tip->GetPos(), kScale);
+    const int drawn_middle = (columns.first + columns.second) / 2;
+    const int logo_middle = (logo->GetPos().left + logo->GetPos().right) * kScale / 2;
+    EXPECT_LE(std::abs(drawn_middle - logo_middle), 3 * kScale) << "centred under the logo";
 }
 
 TEST_F(HomeviewTest, AMemberTileOnAPhoneShowsItsBadgeAndName) {
@@ -428,3 +442,45 @@ TEST_F(NoticeCardGrab, TheNoticePageSeparatesTheUnreadNoticeFromTheOlderOne) {
 }
 
 }  // namespace
+
+// A department's page: its commands follow its details, not the window's bottom, and each caption
+// has room below it.
+TEST_F(HomeviewTest, TheDepartmentPagePutsItsCommandsUnderItsDetails) {
+    ASSERT_TRUE(scaled);
+    window_->ShowWindow(true, false);
+    regist();
+    qel::glb::ienterprise_info* ent = data().enterprise_mgr->add_ent(300, false);
+    ASSERT_NE(ent, nullptr);
+    qel::glb::idepart_info* department = ent->add_dep(L"d", ent->add_dep(L"0", nullptr, nullptr), nullptr);
+    ASSERT_NE(department, nullptr);
+    department->set_name(L"研发中心");
+    // The enterprise's view first, as a click on the tree's top row shows it, which is higher.
+    home()->show_depart_page_ex(300, true);
+    window_->TestWindow::GetPaintManager().UpdateLayout();
+    home()->show_depart_page(300, L"d", true);
+    window_->TestWindow::GetPaintManager().UpdateLayout();
+    const QImage grab = grab_of(*window_, "department_page");
+    UiLib::CControlUI* page = container()->depart_page()->summary()->GetRoot();
+    UiLib::CControlUI* details = page->FindControl(L"rich_no_dep_clan");
+    ASSERT_NE(details, nullptr);
+    const int details_bottom = grab_checks::inked_rows(grab, details->GetPos(), kScale).second;
+    ASSERT_GE(details_bottom, 0) << "the last detail is drawn";
+    EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("电话会议视频会议")));
+    for (const wchar_t* name : {L"cmd_btn_meeting", L"cmd_btn_video_meeting"}) {
+        SCOPED_TRACE(QString::fromWCharArray(name).toStdString());
+        UiLib::CControlUI* command = page->FindControl(name);
+        ASSERT_NE(command, nullptr);
+        const auto drawn = grab_checks::inked_rows(grab, command->GetPos(), kScale);
+        ASSERT_GE(drawn.first, 0) << "the icon and caption are drawn";
+        EXPECT_LE(drawn.first - details_bottom, 48 * kScale) << "device rows from the details to the icon";
+        int blank_below = 0;
+        const UiLib::RECT at = command->GetPos();
+        for (int y = drawn.second + 1; y < grab.height(); ++y, ++blank_below) {
+            bool ink = false;
+            for (int x = at.left * kScale; x < at.right * kScale && !ink; ++x)
+                ink = grab.pixel(x, y) != grab.pixel(at.left * kScale, drawn.second + 1);
+            if (ink) break;
+        }
+        EXPECT_GE(blank_below, 12 * kScale) << "device rows of room under the caption";
+    }
+}

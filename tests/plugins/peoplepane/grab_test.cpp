@@ -1,6 +1,7 @@
 // Grabs of the friends tree at the scale this binary runs at (GRAB_SCALE: 1 or 2, set through
 // QT_SCALE_FACTOR before the application object exists), with the seeded friends' Chinese names,
-// a busy friend's badge, an offline friend drawn grey and the chosen tab of the strip in blue.
+// a busy friend's badge, an offline friend drawn grey, the chosen tab of the strip in blue and
+// the address-book tab's line.
 #include <QImage>
 #include <cstdlib>
 #include <uilib/tree_view.h>
@@ -64,6 +65,37 @@ TEST_F(PeoplepaneTest, TheFriendsTreeShowsNamesBadgesAndGreyOfflineFaces) {
     };
     EXPECT_GT(blue(L"linkman_opt1"), 20 * kScale * kScale) << "好友";
     EXPECT_EQ(blue(L"linkman_opt2"), 0) << "群组";
+}
+
+// The 通讯录 tab, chosen in the drawn strip, says in one line why it lists nobody and where
+// colleagues are found.
+TEST_F(PeoplepaneTest, TheAddressBookTabSaysWhyItIsEmpty) {
+    ASSERT_TRUE(scaled);
+    UiLib::CWindowWnd* window = UiLib::CWindowWnd::FromHandle(host().window_handle());
+    ASSERT_NE(window, nullptr);
+    window->ShowWindow(true, false);
+    host().layout();
+    UiLib::CControlUI* root = plugin().panel()->GetRoot();
+    UiLib::CControlUI* option = root->FindControl(L"linkman_opt4");
+    ASSERT_NE(option, nullptr);
+    const UiLib::RECT at = option->GetPos();
+    ASSERT_TRUE(uitest::click_at(*window, {(at.left + at.right) / 2, (at.top + at.bottom) / 2}));
+    host().layout();
+    UiLib::CControlUI* tip = root->FindControl(L"contact_empty_tip");
+    ASSERT_NE(tip, nullptr);
+    const QString words = QString::fromStdWString(tip->GetText().GetData());
+    EXPECT_EQ(words, QStringLiteral("通讯录暂未开放，同事请到“组织”中查找"));
+    EXPECT_TRUE(grab_checks::has_glyphs(words));
+    const QImage grab = uitest::grab(*window).convertToFormat(QImage::Format_ARGB32);
+    if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
+        grab.save(QString::fromLocal8Bit(keep) + QStringLiteral("/address_book_%1x.png").arg(kScale), "PNG");
+    EXPECT_GT(grab_checks::ink(grab, tip->GetPos(), kScale), 150 * kScale * kScale) << "the line is drawn";
+    const auto columns = grab_checks::inked_columns(grab, tip->GetPos(), kScale);
+    EXPECT_GE(columns.first, static_cast<int>(tip->GetPos().left) * kScale) << "the line fits its place";
+    EXPECT_LT(columns.second, static_cast<int>(tip->GetPos().right) * kScale - kScale);
+    // The friends tab again, as the other cases of this process find it.
+    const UiLib::RECT friends = root->FindControl(L"linkman_opt1")->GetPos();
+    ASSERT_TRUE(uitest::click_at(*window, {(friends.left + friends.right) / 2, (friends.top + friends.bottom) / 2}));
 }
 
 // A row without a signature has its name in the middle of the face beside it, not at its top.

@@ -1,6 +1,7 @@
 // A grab of the file-record panel at the scale this binary runs at (GRAB_SCALE, through
 // QT_SCALE_FACTOR before the application object exists): a local file and one on the server,
-// the column titles with the sort mark. MIRVO_KEEP_GRABS=<folder> keeps the PNG.
+// the column titles with the sort mark; the line of a conversation without files.
+// MIRVO_KEEP_GRABS=<folder> keeps the PNG.
 #include <QImage>
 #include <cstdlib>
 
@@ -39,6 +40,25 @@ TEST_F(FileRecordPanel, ALocalFileAndOneOnTheServer) {
         UiLib::CControlUI* name = row->FindControl(L"label_file_name");
         EXPECT_GT(grab_checks::ink(grab, name->GetPos(), kScale), 30 * kScale * kScale) << "the name";
     }
+}
+
+// A conversation without files says so in one line where the list would be.
+TEST_F(FileRecordPanel, AConversationWithoutFilesSaysSo) {
+    ASSERT_TRUE(scaled);
+    open(0, L"10011");
+    ASSERT_TRUE(route_answer());
+    window_.WindowImplBase::GetPaintManager().UpdateLayout();
+    const QImage grab = uitest::grab(window_).convertToFormat(QImage::Format_ARGB32);
+    if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
+        grab.save(QString::fromLocal8Bit(keep) + QStringLiteral("/file_record_empty_%1x.png").arg(kScale), "PNG");
+    EXPECT_TRUE(panel_->rows().empty());
+    UiLib::CControlUI* line = panel_->GetRoot()->FindControl(L"label_no_files");
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->IsVisible());
+    const QString words = QString::fromStdWString(line->GetText().GetData());
+    EXPECT_EQ(words, QStringLiteral("这个会话还没有收发过文件"));
+    EXPECT_TRUE(grab_checks::has_glyphs(words));
+    EXPECT_GT(grab_checks::ink(grab, line->GetPos(), kScale), 100 * kScale * kScale) << "the line is drawn";
 }
 
 }  // namespace

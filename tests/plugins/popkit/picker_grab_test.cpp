@@ -200,6 +200,47 @@ TEST_F(PickerGrab, TheCardsShowTheirHeader) {
     global_data().tribe_mgr->remove_tribe(90031);
 }
 
+// The user card's round face stands on the header without a square frame, and the person's
+// fields left empty say so in grey instead of showing a bare label.
+TEST_F(PickerGrab, TheUserCardShowsAFramelessFaceAndMarksEmptyFields) {
+    ASSERT_TRUE(scaled);
+    qel::popkit::dlg_info_card_impl cards;
+    ASSERT_TRUE(cards.show_user_card(L"10003", 0));
+    ASSERT_TRUE(uitest::pump_posted());
+    auto* card =
+        dynamic_cast<UiLib::WindowImplBase*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"dlg_info_single")));
+    ASSERT_NE(card, nullptr);
+    UiLib::CPaintManagerUI& manager = card->GetPaintManager();
+    manager.UpdateLayout();
+    const QImage image = uitest::grab(*card).convertToFormat(QImage::Format_ARGB32);
+    uitest::grab_png(*card, QEL_BINARY_DIR "/popkit_user_card_fields_" + kSuffix + ".png");
+    const UiLib::RECT face = manager.FindControl(L"btn_head")->GetPos();
+    const QRgb header = image.pixel((face.left - 4) * GRAB_SCALE, (face.top + 10) * GRAB_SCALE);
+    int framed = 0;
+    for (const auto& [x, y] : {std::pair{face.left, face.top}, std::pair{face.right - 3, face.top},
+                               std::pair{face.left, face.bottom - 3}, std::pair{face.right - 3, face.bottom - 3}})
+        for (int dy = 0; dy < 3 * GRAB_SCALE; ++dy)
+            for (int dx = 0; dx < 3 * GRAB_SCALE; ++dx)
+                framed += image.pixel(x * GRAB_SCALE + dx, y * GRAB_SCALE + dy) != header;
+    EXPECT_EQ(framed, 0) << "the face's corners show the header";
+    EXPECT_GT(ink(image, face, GRAB_SCALE), 30) << "the face";
+    const QString unset = QStringLiteral("未填写");
+    EXPECT_TRUE(grab_checks::has_glyphs(unset));
+    UiLib::CControlUI* person = manager.FindControl(L"tab_layout_person");
+    ASSERT_NE(person, nullptr);
+    for (const wchar_t* name : {L"user_info_sign", L"user_info_mobile", L"user_info_homephone"}) {
+        SCOPED_TRACE(QString::fromWCharArray(name).toStdString());
+        UiLib::CControlUI* field = person->FindControl(name);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(QString::fromStdWString(field->GetText().GetData()), unset);
+        EXPECT_GT(ink(image, field->GetPos(), GRAB_SCALE), 20 * GRAB_SCALE * GRAB_SCALE) << "its words are drawn";
+        EXPECT_LT(grab_checks::saturation(image, field->GetPos(), GRAB_SCALE), 0.05) << "in grey";
+    }
+    EXPECT_EQ(person->FindControl(L"user_info_nickname")->GetText(), L"李娜") << "a filled field shows its value";
+    card->SendMessage(UiLib::WM_CLOSE);
+    ASSERT_TRUE(uitest::pump_until([] { return UiLib::FindWindows(L"dlg_info_single").empty(); }));
+}
+
 // The group card's information and edit pages and its member list (badges, Chinese names, the
 // make-manager badge under the pointer, the member menu open).
 TEST_F(PickerGrab, TheGroupPagesShowTheirDataBadgesAndMenu) {

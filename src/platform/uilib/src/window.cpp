@@ -16,6 +16,7 @@
 #include "uilib/dispatcher.h"
 #include "uilib/process_windows.h"
 #include "window_access.h"
+#include "window_cascade.h"
 #include "video_layer.h"
 #include "window_registry.h"
 #include "window_widget.h"
@@ -214,6 +215,9 @@ void CWindowWnd::CenterWindow() {
         area = parent->GetWidget()->frameGeometry();
     } else if (QScreen* screen = widget->screen() ? widget->screen() : QGuiApplication::primaryScreen()) {
         area = screen->availableGeometry();
+        const QPoint centre = area.center() - QPoint(widget->width() / 2, widget->height() / 2);
+        widget->move(detail::clear_of_others(centre, widget->size(), area, detail::shown_window_corners(*widget)));
+        return;
     }
     widget->move(area.center() - QPoint(widget->width() / 2, widget->height() / 2));
 }

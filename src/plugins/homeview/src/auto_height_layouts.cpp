@@ -38,4 +38,30 @@ UiLib::SIZE CAutoCalHeightHorUI::EstimateSize(UiLib::SIZE) {
     return UiLib::SIZE{GetFixedWidth(), height};
 }
 
+UiLib::LPCTSTR CFitTabLayoutUI::GetClass() const {
+    return L"FitTabLayoutUI";
+}
+
+bool CFitTabLayoutUI::SelectItem(int index) {
+    const bool selected = CTabLayoutUI::SelectItem(index);
+    NeedParentUpdate();
+    return selected;
+}
+
+UiLib::SIZE CFitTabLayoutUI::EstimateSize(UiLib::SIZE available) {
+    auto* page = dynamic_cast<UiLib::CContainerUI*>(GetItemAt(GetCurSel()));
+    if (!page) return CTabLayoutUI::EstimateSize(available);
+    const UiLib::RECT& inset = page->GetInset();
+    int height = page->GetPadding().top + page->GetPadding().bottom + inset.top + inset.bottom;
+    int shown = 0;
+    for (int i = 0; i < page->GetCount(); ++i) {
+        UiLib::CControlUI* child = page->GetItemAt(i);
+        if (!child->IsVisible() || child->IsFloat()) continue;
+        height += child->GetPadding().top + child->GetPadding().bottom + child->EstimateSize(available).cy;
+        ++shown;
+    }
+    height += std::max(0, shown - 1) * page->GetChildPadding();
+    return UiLib::SIZE{0, height};
+}
+
 }  // namespace qel::homeview

@@ -9,6 +9,7 @@
 #include <uilib/label.h>
 #include <uilib/tab_layout.h>
 
+#include "homeview/auto_height_layouts.h"
 #include "homeview/command_actions.h"
 #include "homeview/command_base.h"
 #include "homeview/homeview_impl.h"
@@ -134,6 +135,10 @@ const UiLib::CNotifyPump::MessageMap* dlg_depart_abstract::GetMessageMap() const
 
 UiLib::CDuiString dlg_depart_abstract::GetSkinFile() {
     return UiLib::CDuiString(L"homeview/depart_abstract.xml");
+}
+
+UiLib::CControlUI* dlg_depart_abstract::CreateControl(UiLib::LPCTSTR pstrClass) {
+    return pstrClass && std::wcscmp(pstrClass, L"FitTabLayout") == 0 ? new CFitTabLayoutUI : nullptr;
 }
 
 void dlg_depart_abstract::DoInitVirtualWnd() {

@@ -152,6 +152,7 @@ void panel_file_record_impl::DoInitVirtualWnd() {
     toolbar_ = root_control->FindControl(L"layout_toolbar");
     clear_search_ = root_control->FindControl(L"btn_clear_search");
     loading_ = root_control->FindControl(L"layout_loading");
+    no_files_ = root_control->FindControl(L"label_no_files");
     if (clear_search_) clear_search_->SetVisible(false);
     if (auto* all = dynamic_cast<UiLib::CCheckBoxUI*>(root_control->FindControl(L"opt_check_all")))
         style_check_box(*all);
@@ -161,6 +162,12 @@ void panel_file_record_impl::DoInitVirtualWnd() {
 
 bool panel_file_record_impl::loading() const {
     return loading_ && loading_->IsVisible();
+}
+
+void panel_file_record_impl::show_list_or_empty_line() {
+    const bool none = records_.empty();
+    if (no_files_) no_files_->SetVisible(none);
+    if (list_) list_->SetVisible(!none);
 }
 
 void panel_file_record_impl::show_loading(bool shown) {
@@ -196,6 +203,8 @@ void panel_file_record_impl::ReloadLog() {
     records_.clear();
     checked_.clear();
     if (list_) list_->RemoveAll();
+    if (no_files_) no_files_->SetVisible(false);
+    if (list_) list_->SetVisible(true);
     update_toolbar();
     const std::optional<int32_t> file_type = stored_file_type(chat_type_);
     if (!stored_) {
@@ -316,6 +325,7 @@ void panel_file_record_impl::on_file_records(UiLib::EventArgs& args) {
         add_record(std::move(record));
     }
     sort_newest_first();
+    show_list_or_empty_line();
 }
 
 void panel_file_record_impl::on_file_records_failed(UiLib::EventArgs& args) {
@@ -323,6 +333,7 @@ void panel_file_record_impl::on_file_records_failed(UiLib::EventArgs& args) {
     show_loading(false);
     QEL_LOG(kLogLevel, L"WM_GLB_SVCBRIDGE_GET_OFFILE_FILES_FAILED");
     sort_newest_first();
+    show_list_or_empty_line();
 }
 
 void panel_file_record_impl::on_recall_result(UiLib::EventArgs& args) {

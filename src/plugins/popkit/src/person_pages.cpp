@@ -3,6 +3,7 @@
 #include <uilib/button.h>
 #include <uilib/combo.h>
 #include <uilib/dispatcher.h>
+#include <uilib/label.h>
 #include <uilib/language.h>
 #include <uilib/list.h>
 #include <uilib/message_box.h>
@@ -50,6 +51,14 @@ void card_page_base::set_text(const wchar_t* name, const std::wstring& text) con
     if (UiLib::CControlUI* control = find(name)) control->SetText(text.c_str());
 }
 
+void card_page_base::show_value(const wchar_t* name, const std::wstring& value) const {
+    auto* field = dynamic_cast<UiLib::CLabelUI*>(find(name));
+    if (!field) return;
+    const bool unset = value.find_first_not_of(L' ') == std::wstring::npos;
+    field->SetText(unset ? card_text(L"value_unset").c_str() : value.c_str());
+    field->SetTextColor(unset ? 0xFFBBBBBB : 0xFF333333);
+}
+
 std::wstring card_page_base::text_of(const wchar_t* name) const {
     UiLib::CControlUI* control = find(name);
     return control ? control->GetText().GetData() : L"";
@@ -82,12 +91,12 @@ void panel_single_person_readonly::on_event0(UiLib::EventArgs&) {
     if (UiLib::CControlUI* commands = find(L"layout_command")) commands->SetVisible(owner_.is_my_card());
     const std::wstring birthday = kx::istr_text(user->birthday);
     set_text(L"user_info_ucid", std::to_wstring(user->user_id));
-    set_text(L"user_info_nickname", kx::istr_text(user->nickname));
-    set_text(L"user_info_sign", kx::istr_text(user->signature));
-    set_text(L"user_info_person", owner_.get_sex_text() + L"  " + birthday);
+    show_value(L"user_info_nickname", kx::istr_text(user->nickname));
+    show_value(L"user_info_sign", kx::istr_text(user->signature));
+    show_value(L"user_info_person", owner_.get_sex_text() + L"  " + birthday);
     if (UiLib::CControlUI* person = find(L"user_info_person")) person->SetUserData(birthday.c_str());
-    set_text(L"user_info_mobile", kx::istr_text(user->bind_mobile));
-    set_text(L"user_info_homephone", kx::istr_text(user->tel_fix_home));
+    show_value(L"user_info_mobile", kx::istr_text(user->bind_mobile));
+    show_value(L"user_info_homephone", kx::istr_text(user->tel_fix_home));
 }
 
 void panel_single_person_readonly::OnClick(UiLib::TNotifyUI& msg) {

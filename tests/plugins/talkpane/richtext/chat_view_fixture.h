@@ -13,15 +13,20 @@ using qel::talkpane::packet_ptr;
 using namespace UiLib;
 using namespace UiLib::RichUI;
 
-// The bridge's clock, and the messages it was asked about whether their receipt was signed
-// (request ids 1, 2, ...).
+// The bridge's clock, the messages it was asked about whether their receipt was signed (request
+// ids 1, 2, ...) and the history pages it was asked for.
 class view_im : public counting_im {
 public:
     uint32_t GetExtendDataByIdAsync(const std::wstring& msg_id) override {
         asked.push_back(msg_id);
         return static_cast<uint32_t>(asked.size());
     }
+    uint32_t GetMessageRecord(uint32_t, uint32_t, uint64_t, uint8_t, bool, bool, bool, bool) override {
+        return ++pages_asked;
+    }
     std::vector<std::wstring> asked;
+    // The history pages asked for: each page's request id is its count.
+    uint32_t pages_asked = 0;
 };
 
 class ChatView : public ClockedViewWindow<view_im> {

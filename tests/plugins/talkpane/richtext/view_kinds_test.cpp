@@ -69,8 +69,8 @@ TEST_F(ViewKinds, FileCardsOfferTheButtonsOfTheirStateAndTheRoamingViewNoFetchin
     };
     const Case cases[] = {
         {9, 4, false, true, 0, {1, 2, 9}, L"文件已成功接收，保存在 "},
-        {9, 2, false, false, 0, {5, 4}, L"对方上传了文件"},
-        {9, 2, false, false, 1, {4}, L"对方上传了文件"},
+        {9, 2, false, false, 0, {5, 4}, L"对方发来了文件"},
+        {9, 2, false, false, 1, {4}, L"对方发来了文件"},
         {9, 2, true, true, 0, {1, 2, 9}, L"文件已上传成功"},
         {10, 2, true, true, 0, {1, 2, 9}, L"群文件已发送成功"},
         {9, 3, false, true, 0, {3, 4}, L"已取消接收文件"},

@@ -12,7 +12,12 @@
 
 #include "chat_view_fixture.h"
 #include "grab_checks.h"
+#include "interface/event_ids.h"
+#include "interface/pub/message_record_results.h"
+#include "talkpane/event_router.h"
 #include "talkpane/packets.h"
+#include "talkpane/richtext/info_card_items.h"
+#include "talkpane/richtext/marker_items.h"
 #include "talkpane/richtext/message_placement.h"
 #include "talkpane/richtext/notice_items.h"
 
@@ -111,4 +116,61 @@ TEST_F(NoticeGrab, AHistoryPageSeparatesItsMessagesAsTheLiveViewDoes) {
             }
         EXPECT_EQ(separators, static_cast<int>(std::count(c.rows.begin(), c.rows.end(), L'T')));
     }
+}
+
+// The last page of history puts the no-more row on top and the separator of the oldest message under
+// it: the two texts stand apart, not touching.
+TEST_F(NoticeGrab, TheNoMoreRowStandsApartFromTheSeparatorUnderIt) {
+    ASSERT_TRUE(chat->RequestHistoryPage(false, true));
+    auto rich = std::make_shared<parlo::types::MessageRichText>();
+    rich->items.emplace_back(std::wstring(L"最早的消息"));
+    auto oldest = std::make_shared<parlo::types::MessageItem>(L"old", 7, parlo::types::SessionType::User, 1001, 1,
+                                                              parlo::types::MessageType::MSG_TYPE_RICH_TEXT);
+    oldest->content = rich;
+    oldest->msgTime = static_cast<int64_t>(base_ - 3600) * 1000000;
+    qel::pub::GetMsgRecordInfoImpl result;
+    result.code = 200;
+    result.hasMore = false;
+    result.messages.push_back(oldest);
+    qel::talkpane::get_event_center().SendEvent(
+        static_cast<UINT>(qel::kx::events::EVT_GET_MESSAGE_RECORD_SUCCESS), im_.pages_asked,
+        reinterpret_cast<LPARAM>(static_cast<qel::kx::interface_base*>(&result)), nullptr);
+    CNoMoreItem* none = nullptr;
+    CTimeItem* separator = nullptr;
+    for (int i = 0; i < chat->GetCount(); ++i) {
+        if (auto* row = dynamic_cast<CNoMoreItem*>(chat->GetItemAt(i))) none = row;
+        if (auto* row = dynamic_cast<CTimeItem*>(chat->GetItemAt(i)); row && !separator) separator = row;
+    }
+    ASSERT_NE(none, nullptr);
+    ASSERT_NE(separator, nullptr);
+    const QImage image = grab("no_more");
+    const auto words = grab_checks::inked_rows(image, none->TextRect(), kScale);
+    const auto time = grab_checks::inked_rows(image, separator->TimeRect(), kScale);
+    ASSERT_GE(words.second, 0) << "the no-more words are drawn";
+    ASSERT_GE(time.first, 0) << "the separator's time is drawn";
+    EXPECT_GE(time.first - words.second, 12 * kScale) << "device rows from the words to the time";
+}
+
+// A file another member sent, loaded from history before it was downloaded, tells the reader it
+// came from them, above its download and save-as actions.
+TEST_F(NoticeGrab, AReceivedFileFromHistorySaysItWasSentToTheReader) {
+    const QString words = QStringLiteral("对方发来了文件");
+    ASSERT_TRUE(grab_checks::has_glyphs(words));
+    auto file = std::make_shared<qel::talkpane::packet_offline_file>();
+    file->MsgId = L"f1";
+    file->SenderId = L"7";
+    file->SessionId = L"7";
+    file->MsgTime = static_cast<int64_t>(base_);
+    file->FileName = L"报告.docx";
+    file->FileSize = 12345;
+    file->FileUrl = L"http://127.0.0.1/f1";
+    file->FileState = 2;
+    ASSERT_TRUE(insert(file, false, true));
+    auto* card = dynamic_cast<CFileRichItem*>(FindMsgItem(*chat, L"f1"));
+    ASSERT_NE(card, nullptr);
+    const QImage image = grab("received_file");
+    auto* description = card->DescriptionLabel();
+    ASSERT_NE(description, nullptr);
+    EXPECT_EQ(QString::fromStdWString(description->GetText().GetData()), words);
+    EXPECT_GT(grab_checks::ink(image, description->GetPos(), kScale), 60 * kScale * kScale) << "its words are drawn";
 }

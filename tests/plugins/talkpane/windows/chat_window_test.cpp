@@ -18,6 +18,8 @@
 #include <uilib/language.h>
 #include <uilib/message_box.h>
 #include <uilib/paint_manager.h>
+#include <uilib/tab_layout.h>
+#include <uilib/virtual_window.h>
 #include <uilib/window_geometry.h>
 #include <uitest/ui_driver.h>
 
@@ -28,6 +30,7 @@
 #include "interface/module_ids.h"
 #include "interface/pub/chat_send_result.h"
 #include "interface/pub/iim_im.h"
+#include "interface/popkit_interface.h"
 #include "interface/pub/message_record_results.h"
 #include "interface/talkpane_interface.h"
 #include "parlo/types/message.h"
@@ -94,6 +97,56 @@ std::vector<proto::ContactMaintain> badge_requests(loopback::LongConnectionServi
 }
 
 class ChatWindow : public ChatWindowTest {};
+
+// popkit's file-record panel as the 文件 tab asks for it: a new panel per request, whose making,
+// readings and removal are counted, and which shows one line in the container it is given.
+class recording_file_records : public qel::popkit::panel_file_record_interface {
+public:
+    explicit recording_file_records(std::vector<std::wstring>& calls) : calls_(calls) {}
+    void release() override {
+        calls_.push_back(L"release");
+        delete this;
+    }
+    bool query_interface(void**, const wchar_t*) override { return false; }
+    const wchar_t* name() override { return interface_name; }
+    bool create_panel(int32_t chat_type, const wchar_t* session_id, const wchar_t* container,
+                      UiLib::VirtualWindowBase* host) override {
+        calls_.push_back(L"create " + std::to_wstring(chat_type) + L" " + session_id);
+        auto* place = host ? host->GetPaintManager()->FindControl(container) : nullptr;
+        auto* box = dynamic_cast<UiLib::CContainerUI*>(place);
+        if (!box) return false;
+        auto* line = new UiLib::CLabelUI;
+        line->SetName(L"file_records_line");
+        line->SetText(L"报告.docx");
+        line->SetFixedHeight(30);
+        return box->Add(line);
+    }
+    bool create_panel_in(int32_t, const wchar_t*, UiLib::CControlUI*, UiLib::VirtualWindowBase*) override {
+        return false;
+    }
+    bool remove_panel(UiLib::VirtualWindowBase*) override {
+        calls_.push_back(L"remove");
+        return true;
+    }
+    bool set_session(int32_t, const wchar_t*) override { return true; }
+    bool set_session_ex(int32_t, const wchar_t*) override { return true; }
+    void reload_log() override { calls_.push_back(L"reload"); }
+
+private:
+    std::vector<std::wstring>& calls_;
+};
+
+class file_records_module : public qel::kx::idll {
+public:
+    const wchar_t* name() override { return L"popkit.dll"; }
+    const wchar_t* file_name() override { return L"popkit.dll"; }
+    bool query_interface(void** out, const wchar_t* name) override {
+        if (!out || std::wcscmp(name, qel::popkit::panel_file_record_interface::interface_name) != 0) return false;
+        *out = static_cast<qel::popkit::panel_file_record_interface*>(new recording_file_records(calls));
+        return true;
+    }
+    std::vector<std::wstring> calls;
+};
 
 TEST_F(ChatWindow, OpenChatAnnouncesTheContactAndOpensOneConversationButNoneWithOneself) {
     EXPECT_TRUE(chat_->OpenChat(qel::e_single_chat, L"10086", 0, L""));
@@ -654,3 +707,37 @@ TEST_F(ChatWindow, AVoiceCallRecordCountsAsUnreadOnlyWhenMissed) {
 }
 
 }  // namespace
+
+// The 文件 tab, chosen in the drawn window, shows popkit's file records of the conversation: the
+// panel is made there the first time and read anew each later time, and it leaves with the
+// conversation.
+TEST_F(ChatWindow, TheFileTabShowsTheConversationsFileRecords) {
+    static auto* popkit = new file_records_module;
+    bridge().bridge.host().add_module(qel::kx::module_ids::popkit, popkit);
+    popkit->calls.clear();
+    const std::wstring made = L"create " + std::to_wstring(qel::e_single_chat) + L" " + kPeer;
+    auto frame = window().OpenChat(qel::e_single_chat, kPeer, 0, L"", L"");
+    ASSERT_NE(frame, nullptr);
+    UiLib::CPaintManagerUI& pm = window().WindowImplBase::GetPaintManager();
+    ASSERT_TRUE(uitest::click(window(), pm, L"opt_file"));
+    ASSERT_TRUE(uitest::pump_posted());
+    EXPECT_EQ(popkit->calls, (std::vector<std::wstring>{made}));
+    auto* line = pm.FindControl(L"file_records_line");
+    ASSERT_NE(line, nullptr) << "the panel is in the tab";
+    EXPECT_TRUE(line->IsVisible());
+    auto* tabs = dynamic_cast<UiLib::CTabLayoutUI*>(line->GetParent()->GetParent());
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->GetItemAt(tabs->GetCurSel()), line->GetParent()) << "the file tab is the one shown";
+    EXPECT_GT(line->GetPos().bottom, line->GetPos().top) << "laid out in the shown tab";
+
+    ASSERT_TRUE(uitest::click(window(), pm, L"opt_chat"));
+    ASSERT_TRUE(uitest::click(window(), pm, L"opt_file"));
+    ASSERT_TRUE(uitest::pump_posted());
+    EXPECT_EQ(popkit->calls, (std::vector<std::wstring>{made, L"reload"}));
+
+    frame.reset();
+    window().Close(0);
+    ASSERT_TRUE(uitest::pump_until([] { return window_chat_main::existing() == nullptr; }));
+    EXPECT_EQ(popkit->calls, (std::vector<std::wstring>{made, L"reload", L"remove", L"release"}));
+    bridge().bridge.host().add_module(qel::kx::module_ids::popkit, nullptr);
+}

@@ -215,6 +215,7 @@ TEST_F(HistoryGrab, TheHistoryTabOfAConversationDrawsBothTabsWithTheDateChoiceAn
     EXPECT_TRUE(uitest::pump_until([] { return qel::talkpane::window_chat_main::existing() == nullptr; }));
 }
 
+// The forwarded-message window: its title and messages, inside its own border.
 TEST_F(HistoryGrab, TheForwardWindowDrawsItsTitleAndMessages) {
     ASSERT_TRUE(scaled);
     std::vector<packet_ptr> messages;
@@ -240,6 +241,10 @@ TEST_F(HistoryGrab, TheForwardWindowDrawsItsTitleAndMessages) {
         EXPECT_GT(ink(image, bubble->GetBubbleRect(), GRAB_SCALE), 40 * GRAB_SCALE * GRAB_SCALE);
     }
     EXPECT_TRUE(has_glyphs(QStringLiteral("早上好收到")));
+    EXPECT_EQ(grab_checks::off_border_pixels(image.convertToFormat(QImage::Format_ARGB32), qRgb(0xD0, 0xD6, 0xDE),
+                                             GRAB_SCALE),
+              0)
+        << "the frameless window's one-pixel border all round";
     window->Close();
     ASSERT_TRUE(uitest::pump_until(
         [] { return qel::talkpane::window_forward_detail::find(L"grab-bundle") == nullptr; }));

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 #include <uilib/event_center.h>
+#include <uilib/dialog_builder.h>
 #include <uilib/virtual_window.h>
 
 namespace qel::homeview {
@@ -17,7 +18,9 @@ class command_department;
 // names, the department's path, member and department counts, the group chat, the enterprise's
 // fax, web site and address, the default-enterprise choice and the command row. It follows the
 // directory's and the groups' events of the enterprise shown.
-class dlg_depart_abstract : public UiLib::IVirtualWindow, public UiLib::VirtualWindowBase {
+class dlg_depart_abstract : public UiLib::IVirtualWindow,
+                            public UiLib::VirtualWindowBase,
+                            public UiLib::IDialogBuilderCallback {
 public:
     // The view: a department, an enterprise, an enterprise with its updated tip shown.
     enum view_mode : int32_t { mode_enterprise = 0, mode_department = 1, mode_enterprise_updated = 2 };
@@ -28,6 +31,8 @@ public:
     const MessageMap* GetMessageMap() const override;
     UiLib::CDuiString GetSkinFile() override;
     void DoInitVirtualWnd() override;
+    // The skin's "FitTabLayout" (the department and enterprise views).
+    UiLib::CControlUI* CreateControl(UiLib::LPCTSTR pstrClass) override;
 
     void show_depart(uint32_t ent_id, const wchar_t* depart_id);
     void show_ent(uint32_t ent_id);

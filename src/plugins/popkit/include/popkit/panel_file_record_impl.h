@@ -68,6 +68,8 @@ private:
     void sort_newest_first();
     void sort_by_header(const wchar_t* header, bool ascending);
     void show_loading(bool shown);
+    // The list, or the line saying the conversation has no files when it has none.
+    void show_list_or_empty_line();
     void update_toolbar();
     void remove_row(listitem_file_record* row);
     std::wstring sender_name(const std::wstring& sender_id) const;
@@ -101,6 +103,7 @@ private:
     UiLib::CControlUI* toolbar_ = nullptr;
     UiLib::CControlUI* clear_search_ = nullptr;
     UiLib::CControlUI* loading_ = nullptr;
+    UiLib::CControlUI* no_files_ = nullptr;
     listitem_file_record* menu_row_ = nullptr;
     std::vector<std::pair<UiLib::UINT, UiLib::EventHandler>> handlers_;
     bool registered_ = false;

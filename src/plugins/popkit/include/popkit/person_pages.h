@@ -29,6 +29,8 @@ protected:
     virtual void init_controls() = 0;
     UiLib::CControlUI* find(const wchar_t* name) const;
     void set_text(const wchar_t* name, const std::wstring& text) const;
+    // A read-only field's value, or the grey "value_unset" words when it has none.
+    void show_value(const wchar_t* name, const std::wstring& value) const;
     std::wstring text_of(const wchar_t* name) const;
     // A box over the card: an input refused (caption "msgbox_title"), or a failed save.
     void refuse_input(const wchar_t* key, const wchar_t* focus) const;

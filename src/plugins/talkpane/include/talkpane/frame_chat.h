@@ -380,6 +380,10 @@ private:
     std::wstring own_container(const wchar_t* container);
     // The history panel into "tab_content_msg_history" (frame_chat_history.cpp).
     void attach_history_panel();
+    // popkit's file records of the conversation in "tab_content_file_history": made the first
+    // time, read anew later (frame_chat_history.cpp); and taken out when the frame goes.
+    void show_file_records();
+    void drop_file_records();
     // A content tab was selected: the history tab's panel reads its first page when it shows.
     void content_tab_selected(int index);
     std::unique_ptr<group_talk_guard> talk_guard_;

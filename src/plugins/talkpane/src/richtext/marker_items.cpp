@@ -252,6 +252,9 @@ void CCheckMoreItem::DoEvent(TEventUI& event) {
 
 void CNoMoreItem::DoInit() {
     SetText(CLanguageUI::GetString(L"frame_chat", L"no_more_msg"));
+    // The row stands over the oldest message's separator, whose text starts at its top: room
+    // on both sides keeps the two lines of grey text apart.
+    SetPadding(RECT{0, 10, 0, 10});
 }
 
 SIZE CNoMoreItem::EstimateSize(SIZE available) {

@@ -72,6 +72,7 @@ frame_chat::~frame_chat() {
     badge_pending_ = true;
     DoClearBadge(true);
     RemoveEvents();
+    drop_file_records();
     if (local_search_) local_search_->release();
     if (session_info_) session_info_->release();
 }
@@ -239,6 +240,7 @@ void frame_chat::ShowExpandPanel(bool show) {
 void frame_chat::SelectContentTab(int index) {
     if (index < 0 || index > 6 || !tab_content_) return;
     if (index <= 2) tab_content_->SelectItem(index);
+    if (index == 2) show_file_records();
     if (index >= 3) select_web_tab(index);
 }
 
