@@ -269,9 +269,9 @@ TEST_F(RoadX11, AUserWalksFromSigningInToQuittingAndStartingAgain) {
         ASSERT_GT(own_sent, 0) << a->copy().output();
         ASSERT_TRUE(recall_last_own(*a, b_account)) << a->copy().output();
         EXPECT_LT(in_chat(*a, b_account, kOwnBubble, [&](long n) { return n < own_sent; }), own_sent);
-        // A menu opened after it is shown after the notice would have been asked; Esc closes it.
-        ASSERT_TRUE(menu_on_last_own(*a, b_account, "menu_cef_msg_copy")) << a->copy().output();
-        EXPECT_TRUE(a->key("Escape"));
+        // The notice would have been posted at the menu's click: once the copy has handled the X
+        // events sent since the bubble went, it would have been asked.
+        a->settle();
         EXPECT_EQ(a->copy().occurrences("message box ["), notices) << a->copy().output();
     }
     // B views A's card from the contacts tab's menu (查看资料).
