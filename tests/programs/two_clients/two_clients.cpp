@@ -146,8 +146,11 @@ std::vector<std::string> client::windows(const std::string& title) {
     };
     std::vector<std::string> ids;
     std::istringstream found(output_of({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(copy_->pid())}));
-    for (std::string id; found >> id;)
+    for (std::string id; found >> id;) {
+        // What is not a window's number is what the tool said besides (a window gone meanwhile).
+        if (id.find_first_not_of("0123456789") != std::string::npos) continue;
         if (title.empty() || output_of({"xdotool", "getwindowname", id}) == title + "\n") ids.push_back(id);
+    }
     return ids;
 }
 
