@@ -6,6 +6,7 @@
 
 #include "directory_tab.h"
 #include "screen_grab.h"
+#include "tray_host.h"
 #include "two_clients.h"
 
 namespace {
@@ -160,8 +161,13 @@ protected:
 TEST_F(RoadX11, AUserWalksFromSigningInToQuittingAndStartingAgain) {
     const demo_account& a_account = accounts[0];
     const demo_account& b_account = accounts[1];
-    // Sign in both.
+    // The desktop's tray, there before the programs start, as a user's desktop has it.
+    tray_host tray;
+    ASSERT_TRUE(tray.owned()) << "no other tray on the test's X server";
+    // Sign in both; B's icon is the first the tray shows.
     std::unique_ptr<client> b = sign_in(b_account);
+    const std::optional<place> b_icon = tray.next_icon(20s);
+    ASSERT_TRUE(b_icon) << b->copy().output();
     std::unique_ptr<client> a = sign_in(a_account);
 
     // A opens the chat with B from the contacts tab's menu (发消息).
@@ -378,14 +384,12 @@ TEST_F(RoadX11, AUserWalksFromSigningInToQuittingAndStartingAgain) {
 
         ASSERT_TRUE(b->click("dlg_setting", "btnSysClose"));
     }
-    // Quitting. From the tray it cannot be done here: the test's X server runs no system tray (no
-    // owner of the tray selection), so the program's tray icon is never shown to be clicked. The
-    // same 退出 is in the head's menu: B quits from there and the program ends by itself.
+    // B quits from the tray: a right click on its icon, 退出 in the icon's menu, and the program
+    // ends by itself.
     {
-        SCOPED_TRACE("quitting");
-        b->raise_main();
+        SCOPED_TRACE("quitting from the tray");
         const size_t before_menu = b->mark();
-        ASSERT_TRUE(b->click("ferlo_main", "head_user"));
+        ASSERT_TRUE(b->click_at(b_icon->centre_x(), b_icon->centre_y(), 3));
         const std::optional<place> item = b->place_since(before_menu, "MenuWnd", "menu_exit_soft");
         ASSERT_TRUE(item) << b->copy().output();
         b->settle();
