@@ -2,8 +2,9 @@
 
 #include <cstdlib>
 #include <poll.h>
-#include <string>
 #include <xcb/xcb.h>
+
+#include "x_events.h"
 
 namespace two_clients {
 
@@ -12,21 +13,13 @@ namespace {
 constexpr int kIconSize = 24;
 constexpr std::uint32_t kRequestDock = 0;
 
-xcb_atom_t atom(xcb_connection_t* connection, const std::string& name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.c_str()), nullptr);
-    const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply);
-    return found;
-}
-
 }  // namespace
 
 tray_host::tray_host() : connection_(xcb_connect(nullptr, nullptr)) {
     if (xcb_connection_has_error(connection_)) return;
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
-    const xcb_atom_t selection = atom(connection_, "_NET_SYSTEM_TRAY_S0");
-    opcode_ = atom(connection_, "_NET_SYSTEM_TRAY_OPCODE");
+    const xcb_atom_t selection = atom_of(connection_, "_NET_SYSTEM_TRAY_S0");
+    opcode_ = atom_of(connection_, "_NET_SYSTEM_TRAY_OPCODE");
     const xcb_window_t owner = xcb_generate_id(connection_);
     xcb_create_window(connection_, XCB_COPY_FROM_PARENT, owner, screen->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
@@ -42,7 +35,7 @@ tray_host::tray_host() : connection_(xcb_connect(nullptr, nullptr)) {
     manager.response_type = XCB_CLIENT_MESSAGE;
     manager.format = 32;
     manager.window = screen->root;
-    manager.type = atom(connection_, "MANAGER");
+    manager.type = atom_of(connection_, "MANAGER");
     manager.data.data32[0] = XCB_CURRENT_TIME;
     manager.data.data32[1] = selection;
     manager.data.data32[2] = owner;

@@ -10,17 +10,17 @@
 
 namespace two_clients {
 
-namespace {
-
-using connection_ptr = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
-
-xcb_atom_t atom(xcb_connection_t* connection, const std::string& name) {
+std::uint32_t atom_of(xcb_connection_t* connection, const std::string& name) {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.c_str()), nullptr);
     const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     free(reply);
     return found;
 }
+
+namespace {
+
+using connection_ptr = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
 
 // Sends the window manager's ping to each of `windows` and waits for an answer on the root
 // window: one window may be going while the ping is on its way, and all share the program's
@@ -64,8 +64,8 @@ bool handled_queued_events(const std::vector<std::uint32_t>& windows, std::chron
     // Qt answers the ping on the root window, to those who listen to its structure's changes.
     const uint32_t listen = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection.get(), root, XCB_CW_EVENT_MASK, &listen);
-    const xcb_atom_t protocols = atom(connection.get(), "WM_PROTOCOLS");
-    const xcb_atom_t ping = atom(connection.get(), "_NET_WM_PING");
+    const xcb_atom_t protocols = atom_of(connection.get(), "WM_PROTOCOLS");
+    const xcb_atom_t ping = atom_of(connection.get(), "_NET_WM_PING");
     const auto deadline = std::chrono::steady_clock::now() + limit;
     // The program reads its events in order and answers a ping as it reads it, but what the events
     // before it ask to draw is done after the whole batch read with it: the second ping, sent once

@@ -2,9 +2,15 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <vector>
 
+struct xcb_connection_t;
+
 namespace two_clients {
+
+// The X server's atom named `name` (made when the server has none yet); 0 when it did not answer.
+std::uint32_t atom_of(xcb_connection_t* connection, const std::string& name);
 
 // True once the program that made the X windows `windows` (one program's) has handled every X
 // event the server queued for it before this call (an exposure after a raise, say), and sent what
