@@ -19,6 +19,8 @@ const QColor kOwnBubble(207, 232, 255);
 // The face picker's first face (😀) as a bubble shows it, and how much of it at least.
 const QColor kEmoji(250, 210, 45);
 constexpr long kEmojiPixels = 100;
+// The same face at the input box's text height.
+constexpr long kEmojiInInput = 40;
 // A word found by a history search, as the results show it, and how much of it at least.
 const QColor kFoundWord(255, 0, 0);
 constexpr long kFoundWordPixels = 10;
@@ -238,13 +240,19 @@ TEST_F(RoadX11, AUserWalksFromSigningInToQuittingAndStartingAgain) {
     // A sends an emoji from the face picker.
     {
         SCOPED_TRACE("emoji");
-        a->raise(b_account.name);
+        // Counted before the picker shows: a count raises the conversation over it.
+        const long own_before = in_chat_now(*a, b_account, kOwnBubble);
         const size_t before = a->mark();
         ASSERT_TRUE(a->click(kChatWindow, "optFace"));
         const std::optional<place> faces = a->place_since(before, "dlg_face", "face");
         ASSERT_TRUE(faces) << a->copy().output();
-        const long own_before = in_chat_now(*a, b_account, kOwnBubble);
+        // The picker takes the click once the copy has shown it.
+        a->settle();
         ASSERT_TRUE(a->click_at(faces->left + 16, faces->top + 16));
+        EXPECT_GE(wait_colour(*a, b_account.name, kChatWindow, "richEditInput", kEmoji,
+                              [](long n) { return n >= kEmojiInInput; }),
+                  kEmojiInInput)
+            << "the input box shows the face chosen";
         ASSERT_TRUE(a->click(kChatWindow, "btnSend"));
         EXPECT_GT(in_chat(*a, b_account, kOwnBubble, [&](long n) { return n > own_before; }), own_before);
         EXPECT_GE(in_chat(*b, a_account, kEmoji, [](long n) { return n >= kEmojiPixels; }), kEmojiPixels)
