@@ -108,11 +108,14 @@ function(qel_add_gtest name)
     PROPERTIES ${properties})
 endfunction()
 
-# A GoogleTest program that needs a real X server: ctest runs it whole on a private Xvfb
+# A GoogleTest program that needs a real X server: ctest runs it on a private Xvfb
 # (tests/support/x11/private_x_server.sh) with Qt's xcb platform. SCREEN is that server's screen
-# (800x600x24 when not given).
+# (800x600x24 when not given). Without SUITES the program is one test, run whole; with SUITES
+# (its test suites' names) each suite is a test of its own, "<name>.<suite>", on its own server,
+# so the suites run side by side and each has the whole TIMEOUT, and "<name>.others" runs
+# whatever suite the list does not name.
 function(qel_add_x11_gtest name)
-  cmake_parse_arguments(ARG "" "TIMEOUT;SCREEN" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;SCREEN" "SOURCES;LIBS;SUITES" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -120,15 +123,35 @@ function(qel_add_x11_gtest name)
     set(ARG_SCREEN 800x600x24)
   endif()
   qel_add_test_program(${name} ${ARG_SOURCES} LIBS ${ARG_LIBS})
-  add_test(NAME ${name}
-           COMMAND ${CMAKE_SOURCE_DIR}/tests/support/x11/private_x_server.sh ${ARG_SCREEN}
-                   env QT_QPA_PLATFORM=xcb $<TARGET_FILE:${name}>
-           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  # private_x_server.sh ends with 77 when Xvfb or xauth is missing.
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} SKIP_RETURN_CODE 77)
-  if(QEL_TEST_ENVIRONMENT)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${QEL_TEST_ENVIRONMENT}")
+  set(tests "")
+  if(ARG_SUITES)
+    set(named "")
+    foreach(suite IN LISTS ARG_SUITES)
+      qel_add_x11_test_run(${name}.${suite} ${name} ${ARG_SCREEN} --gtest_filter=${suite}.*)
+      list(APPEND tests ${name}.${suite})
+      list(APPEND named ${suite}.*)
+    endforeach()
+    list(JOIN named ":" named)
+    qel_add_x11_test_run(${name}.others ${name} ${ARG_SCREEN} --gtest_filter=-${named})
+    list(APPEND tests ${name}.others)
+  else()
+    qel_add_x11_test_run(${name} ${name} ${ARG_SCREEN})
+    set(tests ${name})
   endif()
+  # private_x_server.sh ends with 77 when Xvfb or xauth is missing.
+  set_tests_properties(${tests} PROPERTIES TIMEOUT ${ARG_TIMEOUT} SKIP_RETURN_CODE 77)
+  if(QEL_TEST_ENVIRONMENT)
+    set_tests_properties(${tests} PROPERTIES ENVIRONMENT "${QEL_TEST_ENVIRONMENT}")
+  endif()
+endfunction()
+
+# One ctest run of the X11 test program `program` on a private Xvfb of screen `screen`, with the
+# program's arguments after those.
+function(qel_add_x11_test_run test program screen)
+  add_test(NAME ${test}
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/support/x11/private_x_server.sh ${screen}
+                   env QT_QPA_PLATFORM=xcb $<TARGET_FILE:${program}> ${ARGN}
+           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()
 
 # Tests that run the browser engine in the tested process carry the label browser_engine; under

@@ -83,12 +83,21 @@ scripted_answer meeting_page_server::start_page() const {
         "<!DOCTYPE html><html><head><meta charset=\"UTF-8\"><title>会议</title><style>\n"
         "body { margin: 0; font-family: sans-serif; }\n"
         "button, input { display: block; width: 100%; height: 64px; margin: 0 0 8px 0; font-size: 20px; }\n"
+        "#video_meeting { display: block; height: 64px; margin: 0 0 8px 0; font-size: 20px; line-height: 64px;\n"
+        "  text-align: center; background: #2e7d32; color: #fff; text-decoration: none; }\n"
         "</style></head><body>\n"
+        "<a id=\"video_meeting\" href=\"" +
+        path_ +
+        "\">发起视频会议</a>\n"
         "<button id=\"share_desktop\">共享桌面</button>\n"
         "<button id=\"start_web_meeting\">发起网络会议</button>\n"
         "<input id=\"meeting_password\" placeholder=\"会议密码\">\n"
         "<button id=\"join_web_meeting\">加入网络会议</button>\n"
         "<script>\n"
+        // The conference opens in the enterprise this page was opened for: a whole number or none.
+        "const enterprise = new URLSearchParams(location.search).get('entId');\n"
+        "if (enterprise && /^[0-9]+$/.test(enterprise))\n"
+        "  document.getElementById('video_meeting').search = '?entId=' + enterprise;\n"
         "function told(v) { document.title = '会议: ' + (typeof v === 'string' ? v : JSON.stringify(v)); }\n"
         "function ask(name, text) {\n"
         "  if (window.external && window.external[name]) window.external[name](text, told);\n"
@@ -125,7 +134,8 @@ scripted_answer meeting_page_server::answer(const recorded_request& request) con
         "  document.title = title;\n"
         "  document.getElementById('state').textContent = line;\n"
         "}\n"
-        // Once the conference window opens this page has nothing to show: it closes its tab.
+        // Once the conference window opens this page has nothing to show: it closes its tab, or
+        // where it has none (the discovery tab) goes back to the page that opened it.
         "function answered(v) {\n"
         "  var answer = null;\n"
         "  try { answer = typeof v === 'string' ? JSON.parse(v) : v; } catch (e) {}\n"
@@ -134,6 +144,7 @@ scripted_answer meeting_page_server::answer(const recorded_request& request) con
         "    return;\n"
         "  }\n"
         "  if (window.external.closeWindow) window.external.closeWindow();\n"
+        "  else if (history.length > 1) history.back();\n"
         "  else say('视频会议已开始', '会议已在客户端中打开，可以关闭此页。');\n"
         "}\n"
         "if (window.external && window.external.tolvs_commandMeeting)\n"

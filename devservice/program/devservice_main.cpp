@@ -416,7 +416,7 @@ int main(int argc, char** argv) {
             grant_meeting_page(*store, token, functions);
         });
         offer_meeting_pages(*store, *meeting_pages);
-        offer_address(*store, "qel_workdesk_url", peers::loopback::serve_workdesk_page(http));
+        offer_address(*store, "qel_workdesk_url", peers::loopback::serve_workdesk_page(http, meeting_pages->start_url()));
     }
 
     if (!options.keys_file.empty())

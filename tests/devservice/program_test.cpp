@@ -273,6 +273,12 @@ TEST_F(ProgramTest, TheHTTPSideOffersAWorkDeskPage) {
     ASSERT_EQ(page.status, 200);
     EXPECT_NE(page.body.find("<title>\xE5\xB7\xA5\xE4\xBD\x9C\xE5\x8F\xB0</title>"), std::string::npos)
         << "titled 工作台: " << page.body;
+    // Its entry opens the service's meeting page, the one the configuration offers.
+    std::string meeting;
+    for (const auto& config : store->list<loopback::config_rpc::ConfigInfo>("config"))
+        if (config.urlType == "pc_browser_defaultpage_url") meeting = config.url;
+    ASSERT_FALSE(meeting.empty());
+    EXPECT_NE(page.body.find("<a id=\"meeting_entry\" href=\"" + meeting + "\">"), std::string::npos) << page.body;
     EXPECT_EQ(service.stop(), 0);
 }
 

@@ -238,6 +238,25 @@ TEST_F(PageForwarding, TheServicesAudioMeetingPageCallsTheChosenMembersButTheUse
     }
 }
 
+// The local service's meeting page opened for an enterprise, as the work desk's entry opens it in
+// the discovery tab: its 发起视频会议 opens the conference page, which opens that enterprise's
+// conference and, with no tab to close, goes back to the meeting page.
+TEST_F(PageForwarding, TheServicesMeetingPageStartsAVideoMeetingOfItsEnterpriseAndComesBack) {
+    peers::loopback::http_peer service;
+    ASSERT_NE(service.start(), 0);
+    peers::loopback::meeting_page_server pages(
+        service, [](const std::string& token, const std::vector<std::string>& functions) {
+            grant(token, 200, functions);
+        });
+    auto window = open(QString::fromStdString(pages.start_url() + "?entId=1001").toStdWString());
+    ASSERT_TRUE(wait_title(*window, L"会议"));
+    recorders_->clear();
+    window->page()->ExecuteJavaScript(L"document.getElementById('video_meeting').click()");
+    pump_until([&] { return !recorders_->calls().empty(); }, 5000);
+    EXPECT_EQ(recorders_->calls(), std::vector<std::wstring>{L"open_conference 1001 -1"});
+    EXPECT_TRUE(wait_title(*window, L"会议")) << "back on the meeting page";
+}
+
 // The local service's meeting page (the browser's start page): each button, clicked as a user
 // clicks it, reaches its plug-in through the page's grant, and the page's title tells the answer.
 TEST_F(PageForwarding, TheServicesMeetingPagesButtonsShareTheDesktopAndStartAndJoinWebMeetings) {

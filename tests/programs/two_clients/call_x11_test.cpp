@@ -1,8 +1,9 @@
-// A voice call between the two copies over the service's SIP registrar, on a machine without a
-// sound device (the copies on the file devices: A's microphone plays a 1 kHz tone, B's speaker
-// writes what it plays): A calls B from their conversation's call button, B answers with Enter on
-// its ringing dock, hears the tone, brings up its phone window with a double click on the dock,
-// the call is hung up, and the call list of each shows the call ended.
+// Calls between the two copies over the service's SIP registrar, on a machine without a sound
+// device or a camera (the copies on the file devices and GStreamer's test cameras). A voice call:
+// A's microphone plays a 1 kHz tone, B's speaker writes what it plays; A calls B from their
+// conversation's call button, B answers with Enter on its ringing dock, hears the tone, brings up
+// its phone window with a double click on the dock, the call is hung up, and the call list of each
+// shows the call ended. A video call: each sees the other's camera.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "peers/run_tool.h"
+#include "screen_grab.h"
 #include "two_clients.h"
 
 using namespace std::chrono_literals;
@@ -102,13 +104,18 @@ protected:
         fs::create_directories(sound_);
         write_wav(sound_ / "tone.wav", kToneHz, 60);
         write_wav(sound_ / "silence.wav", 0, 1);
-        const auto devices = [&](const char* microphone, const char* speaker) {
+        // Each copy's camera a test pattern of one colour (GStreamer's test source).
+        const auto devices = [&](const char* microphone, const char* speaker, const char* pattern) {
+            const fs::path cameras = sound_ / (std::string(pattern) + "-camera.txt");
+            std::ofstream(cameras) << "camera " << pattern << "|" << pattern << "|I420 320x240@15\n";
             return client::variables{{"QEL_SOUND", "file"},
                                      {"QEL_SOUND_IN", (sound_ / microphone).string()},
-                                     {"QEL_SOUND_OUT", (sound_ / speaker).string()}};
+                                     {"QEL_SOUND_OUT", (sound_ / speaker).string()},
+                                     {"QEL_CAMERA_BACKEND", "gstreamer"},
+                                     {"QEL_CAMERA_DEVICES", cameras.string()}};
         };
-        b_ = sign_in(accounts[1], 1, devices("silence.wav", "b-speaker.wav"));
-        a_ = sign_in(accounts[0], 1, devices("tone.wav", "a-speaker.wav"));
+        b_ = sign_in(accounts[1], 1, devices("silence.wav", "b-speaker.wav", "blue"));
+        a_ = sign_in(accounts[0], 1, devices("tone.wav", "a-speaker.wav", "red"));
     }
     void TearDown() override {
         a_.reset();
@@ -210,6 +217,37 @@ TEST_F(CallX11, ACallsBWhoAnswersAndHearsAAndAfterTheHangUpBothCallListsShowTheC
     // A stored call's row shows its time (a call in progress shows its state instead).
     EXPECT_TRUE(a_->place_of(kPhoneWindow, "lbl_datetime", 20s)) << a_->copy().output();
     EXPECT_TRUE(b_->place_of(kPhoneWindow, "lbl_datetime", 20s)) << b_->copy().output();
+}
+
+// A calls B with video from their conversation's video button, B answers with Enter on its
+// ringing dock, each phone window's video area shows the other's camera (A's red, B's blue), and
+// B hangs up with the video toolbar's button.
+TEST_F(CallX11, ACallsBWithVideoAndEachSeesTheOthersCamera) {
+    ASSERT_TRUE(a_->open_chat(accounts[1].user));
+    a_->raise();
+    ASSERT_TRUE(a_->click(kChatWindow, "btn_video")) << a_->copy().output();
+    ASSERT_TRUE(b_->copy().wait_for("DoSipEventIncoming(): [video]", 30s)) << a_->copy().output() << b_->copy().output();
+    ASSERT_TRUE(dock_window(*b_)) << windows_seen_ << b_->copy().output();
+    ASSERT_TRUE(xdotool({"windowfocus", "--sync", std::to_string(dock_id_), "key", "Return"}));
+    ASSERT_TRUE(a_->copy().wait_for("DoSipEventConnected(): [video]", 20s)) << a_->copy().output();
+    ASSERT_TRUE(b_->copy().wait_for("DoSipEventConnected(): [video]", 20s)) << b_->copy().output();
+
+    const auto sees = [&](client& who, QColor colour) {
+        const std::optional<place> video = who.place_of(kPhoneWindow, "video_layout", 20s);
+        if (!video) return false;
+        const long enough = long(video->right - video->left) * (video->bottom - video->top) / 10;
+        return keep_trying([&] {
+            who.raise("");
+            return pixels_of_colour(grab_screen(*video, folder_.path().string()), colour) >= enough;
+        });
+    };
+    EXPECT_TRUE(sees(*b_, Qt::red)) << "B sees A's camera\n" << b_->copy().output();
+    EXPECT_TRUE(sees(*a_, Qt::blue)) << "A sees B's camera\n" << a_->copy().output();
+
+    b_->raise("");
+    ASSERT_TRUE(b_->click(kPhoneWindow, "btn_video_hangup")) << b_->copy().output();
+    EXPECT_TRUE(b_->copy().wait_for("click hangup video", 20s)) << b_->copy().output();
+    EXPECT_TRUE(a_->copy().wait_for("DoSipEventClosed(): hangup [video]", 20s)) << a_->copy().output();
 }
 
 }  // namespace

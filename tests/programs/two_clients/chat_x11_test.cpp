@@ -1,6 +1,6 @@
-// Two installed clients on one X server, driven through their windows: a picture pasted into
-// A's input box and sent shows in B's open conversation, and B's conversation with A shows A's
-// avatar as the service drew it.
+// Two installed clients on one X server, driven through their windows: pictures pasted into
+// A's input box and sent show in B's open conversation, where a double click opens one in the
+// viewer, which steps to the next; B's conversation with A shows A's avatar as the service drew it.
 #include <QImage>
 #include <peers/loopback/avatar_painter.h>
 
@@ -19,13 +19,45 @@ protected:
     // least `pixels` pixels of `colour`; the count seen last.
     long shows_colour(client& who, const char* name, QColor colour, long pixels) {
         long seen = 0;
-        for (int attempt = 0; attempt < 40 && seen < pixels; ++attempt) {
+        keep_trying([&] {
             who.raise();
             const std::optional<place> at = who.place_of(kChatWindow, name);
             if (at) seen = pixels_of_colour(grab_screen(*at, folder_.path().string()), colour);
-        }
+            return seen >= pixels;
+        });
         return seen;
     }
+
+    // A 48 x 32 picture of `colour` that `from` pastes into its conversation with `to` (held on
+    // the clipboard by xclip, as another program holds it) and sends once its input box shows it.
+    bool send_picture(client& from, const demo_account& to, QColor colour) {
+        QImage picture(kPictureWidth, kPictureHeight, QImage::Format_RGB32);
+        picture.fill(colour);
+        const std::string path = (folder_.path() / ("picture-" + colour.name().mid(1).toStdString() + ".png")).string();
+        if (!picture.save(QString::fromStdString(path))) return false;
+        const pid_t holder =
+            peers::start_tool({"xclip", "-quiet", "-selection", "clipboard", "-t", "image/png", "-i", path},
+                              (folder_.path() / "xclip.log").string());
+        EXPECT_GT(holder, 0) << "xclip is installed by scripts/install-deps.sh";
+        if (holder <= 0) return false;
+        const bool pasted = from.paste_in_chat(to.user) && shows_colour(from, "richEditInput", colour, kMostOfIt) >= kMostOfIt;
+        kill(holder, SIGTERM);
+        waitpid(holder, nullptr, 0);
+        return pasted && from.click(kChatWindow, "btnSend");
+    }
+
+    // The place of the `colour` pixels in `who`'s conversation view, once it shows most of a picture of it.
+    std::optional<place> picture_in_view(client& who, QColor colour) {
+        const std::optional<place> view = who.place_of(kChatWindow, "chatBubble");
+        if (!view || shows_colour(who, "chatBubble", colour, kMostOfIt) < kMostOfIt) return std::nullopt;
+        std::optional<place> found = extent_of_colour(grab_screen(*view, folder_.path().string()), colour);
+        if (found) *found = place{view->left + found->left, view->top + found->top, view->left + found->right,
+                                  view->top + found->bottom};
+        return found;
+    }
+
+    static constexpr int kPictureWidth = 48, kPictureHeight = 32;
+    static constexpr long kMostOfIt = kPictureWidth * kPictureHeight * 9 / 10;
 };
 
 TEST_F(ChatX11, APicturePastedAndSentByAShowsInBsConversation) {
@@ -36,24 +68,46 @@ TEST_F(ChatX11, APicturePastedAndSentByAShowsInBsConversation) {
     ASSERT_TRUE(view) << b->copy().output();
 
     const QColor colour(0x33, 0x99, 0xCC);
-    QImage picture(48, 32, QImage::Format_RGB32);
-    picture.fill(colour);
     b->raise();
-    EXPECT_LT(pixels_of_colour(grab_screen(*view, folder_.path().string()), colour), 48 * 32 / 10)
+    EXPECT_LT(pixels_of_colour(grab_screen(*view, folder_.path().string()), colour), kMostOfIt / 9)
         << "nothing of the picture's colour before it is sent";
-    const std::string path = (folder_.path() / "picture.png").string();
-    ASSERT_TRUE(picture.save(QString::fromStdString(path)));
-    // xclip holds the clipboard as another program does, until it is ended.
-    const pid_t holder = peers::start_tool({"xclip", "-quiet", "-selection", "clipboard", "-t", "image/png", "-i", path},
-                                           (folder_.path() / "xclip.log").string());
-    ASSERT_GT(holder, 0) << "xclip is installed by scripts/install-deps.sh";
+    ASSERT_TRUE(send_picture(*a, accounts[1], colour)) << a->copy().output();
+    EXPECT_GE(shows_colour(*b, "chatBubble", colour, kMostOfIt), kMostOfIt) << b->copy().output();
+}
 
-    ASSERT_TRUE(a->paste_in_chat(accounts[1].user)) << a->copy().output();
-    a->copy().wait_until([] { return false; }, 500ms);
-    ASSERT_TRUE(a->click(kChatWindow, "btnSend"));
-    EXPECT_GE(shows_colour(*b, "chatBubble", colour, 48 * 32 * 9 / 10), 48 * 32 * 9 / 10) << b->copy().output();
-    kill(holder, SIGTERM);
-    waitpid(holder, nullptr, 0);
+// B opens the first of two pictures A sent in the viewer with a double click on it in their
+// conversation, and steps to the next with the button the viewer shows at its right edge.
+TEST_F(ChatX11, BOpensAPictureOfTheConversationInTheViewerAndStepsToTheNext) {
+    std::unique_ptr<client> a = sign_in(accounts[0]);
+    std::unique_ptr<client> b = sign_in(accounts[1]);
+    ASSERT_TRUE(b->open_chat(accounts[0].user));
+    const QColor first(0x33, 0x99, 0xCC), second(0xCC, 0x66, 0x33);
+    ASSERT_TRUE(send_picture(*a, accounts[1], first)) << a->copy().output();
+    ASSERT_TRUE(picture_in_view(*b, first)) << b->copy().output();
+    ASSERT_TRUE(send_picture(*a, accounts[1], second)) << a->copy().output();
+    ASSERT_TRUE(picture_in_view(*b, second)) << b->copy().output();
+
+    const std::optional<place> opened = picture_in_view(*b, first);
+    ASSERT_TRUE(opened) << b->copy().output();
+    const size_t before = b->mark();
+    ASSERT_TRUE(b->double_click_at(opened->centre_x(), opened->centre_y()));
+    const std::optional<place> picture = b->place_since(before, "window_picview", "image_ctrl");
+    ASSERT_TRUE(picture) << b->copy().output().substr(before);
+    // The viewer, shown last, lies over the copies' other windows.
+    const auto viewer_shows = [&](QColor colour) {
+        return keep_trying([&] {
+            return pixels_of_colour(grab_screen(*picture, folder_.path().string()), colour) >= kMostOfIt;
+        });
+    };
+    ASSERT_TRUE(viewer_shows(first)) << b->copy().output().substr(before);
+
+    // The step buttons show while the pointer is in their band along the picture's edges.
+    const size_t before_hover = b->mark();
+    ASSERT_TRUE(xdotool({"mousemove", "--sync", std::to_string(picture->right - 40), std::to_string(picture->centre_y())}));
+    const std::optional<place> next = b->place_since(before_hover, "window_picview", "btnNext");
+    ASSERT_TRUE(next) << b->copy().output().substr(before_hover);
+    ASSERT_TRUE(b->click_at(next->centre_x(), next->centre_y()));
+    EXPECT_TRUE(viewer_shows(second)) << "the next picture, A's second" << b->copy().output().substr(before);
 }
 
 // At 100 % and at 200 %: the side panel's 64-pixel head is mostly the disc (the letter on it is white).

@@ -1,8 +1,10 @@
 // The conference invitation between the two copies: A opens the conference from the department
 // page's video-meeting button (the local service's conference page, whose bridge call opens the
-// window), invites B through the member picker; B's call-in dock answers.
+// window) or from the discovery tab's work desk and the service's meeting page, invites B through
+// the member picker; B's call-in dock answers.
 #include <fstream>
 
+#include "screen_grab.h"
 #include "two_clients.h"
 
 using namespace std::chrono_literals;
@@ -33,16 +35,47 @@ protected:
             if (!a_->click_at(tree->left + 80, tree->top + 34 + 16)) return false;
             button = a_->place_of("ferlo_main", "cmd_btn_video_meeting", 2s);
         }
-        if (!button || !a_->click_at(button->centre_x(), button->centre_y())) return false;
-        // The window logs in to the meeting server as it opens; it invites only once logged in.
+        return button && a_->click_at(button->centre_x(), button->centre_y()) && conference_ready();
+    }
+
+    // The same through the discovery tab (发现): the work desk's entry 会议 opens the service's
+    // meeting page in the tab, whose 发起视频会议 opens the conference. Both are found where the
+    // page draws them in their colours.
+    bool open_conference_from_work_desk() {
+        if (!a_->click("ferlo_main", "discovery")) return false;
+        const std::optional<place> page = a_->place_of("ferlo_main", "web_ctrl@discovery");
+        return page && click_drawn(*page, kWorkDeskEntry) && click_drawn(*page, kVideoMeeting) &&
+               conference_ready();
+    }
+
+    // Clicks the middle of what A's page at `page` draws in `colour`, once it draws a block of it
+    // (A's windows lie over B's).
+    bool click_drawn(const place& page, QColor colour) {
+        std::optional<place> drawn;
+        keep_trying(
+            [&] {
+                const QImage shown = grab_screen(page, folder_.path().string());
+                if (pixels_of_colour(shown, colour) < kLeastBlock) return false;
+                drawn = extent_of_colour(shown, colour);
+                return drawn.has_value();
+            },
+            60s);
+        return drawn && a_->click_at(page.left + drawn->centre_x(), page.top + drawn->centre_y());
+    }
+
+    // The window logs in to the meeting server as it opens; it invites only once logged in.
+    bool conference_ready() {
         return a_->place_of("DlgWrapper", "btn_add_member", 60s).has_value() &&
                a_->copy().wait_for("ConfManager::OnConfEvent(): login result[0]", 20s);
     }
 
     // A invites B, the only row of its recent conversations in the picker (the question "invite
     // without a shared video?" is answered by its first button, unattended); true once B's dock shows.
-    bool invite_b() {
-        if (!open_conference() || !a_->click("DlgWrapper", "btn_add_member")) return false;
+    bool invite_b() { return open_conference() && invite_b_into_the_conference(); }
+
+    // The same in the conference window A has open.
+    bool invite_b_into_the_conference() {
+        if (!a_->click("DlgWrapper", "btn_add_member")) return false;
         const std::optional<place> recent = a_->place_of("dlg_choose_wrapper", "choose_tree_recent");
         if (!recent) return false;
         // The picker fills its rows after it shows: B's row, its id label inside the recent tree.
@@ -57,6 +90,12 @@ protected:
                b_->place_of("DlgCallinDock", "btn_agree", 1s).has_value();
     }
 
+    // The work desk's entry and the meeting page's 发起视频会议 as the service's pages colour them,
+    // and how much of either at least is a drawn block.
+    const QColor kWorkDeskEntry{0x1e, 0x88, 0xe5};
+    const QColor kVideoMeeting{0x2e, 0x7d, 0x32};
+    static constexpr long kLeastBlock = 4000;
+
     std::unique_ptr<client> b_;
     std::unique_ptr<client> a_;
 };
@@ -64,6 +103,15 @@ protected:
 TEST_F(MeetingX11, BAcceptingAsInvitationEntersTheConference) {
     ASSERT_TRUE(invite_b()) << a_->copy().output() << b_->copy().output();
     EXPECT_FALSE(b_->place_of("DlgWrapper", "btn_quit", 0s)) << "no conference window before the answer";
+    ASSERT_TRUE(b_->click("DlgCallinDock", "btn_agree"));
+    EXPECT_TRUE(b_->place_of("DlgWrapper", "btn_quit", 20s)) << b_->copy().output();
+}
+
+// The road a user takes to a meeting from the discovery tab: A's conference opened from the
+// service's meeting page, and B, invited, enters it.
+TEST_F(MeetingX11, AStartsAVideoMeetingFromTheWorkDesksMeetingPageAndBEntersIt) {
+    ASSERT_TRUE(open_conference_from_work_desk()) << a_->copy().output();
+    ASSERT_TRUE(invite_b_into_the_conference()) << a_->copy().output() << b_->copy().output();
     ASSERT_TRUE(b_->click("DlgCallinDock", "btn_agree"));
     EXPECT_TRUE(b_->place_of("DlgWrapper", "btn_quit", 20s)) << b_->copy().output();
 }

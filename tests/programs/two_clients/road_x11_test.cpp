@@ -4,7 +4,9 @@
 #include <QImage>
 #include <peers/loopback/avatar_painter.h>
 
+#include "directory_tab.h"
 #include "screen_grab.h"
+#include "tray_host.h"
 #include "two_clients.h"
 
 namespace {
@@ -17,11 +19,14 @@ const QColor kOwnBubble(207, 232, 255);
 // The face picker's first face (😀) as a bubble shows it, and how much of it at least.
 const QColor kEmoji(250, 210, 45);
 constexpr long kEmojiPixels = 100;
+// The same face at the input box's text height.
+constexpr long kEmojiInInput = 40;
 // A word found by a history search, as the results show it, and how much of it at least.
 const QColor kFoundWord(255, 0, 0);
 constexpr long kFoundWordPixels = 10;
 // The seeded group of the research department, A and B among its members.
 constexpr std::uint32_t kTeamGroup = 80001;
+const std::string group_name = "研发讨论组";
 
 class RoadX11 : public TwoClients {
 protected:
@@ -31,11 +36,12 @@ protected:
     long wait_colour(client& who, const std::string& on_top, const std::string& window_class,
                      const std::string& name, QColor colour, const std::function<bool(long)>& enough) {
         long seen = -1;
-        for (int attempt = 0; attempt < 40 && (seen < 0 || !enough(seen)); ++attempt) {
+        keep_trying([&] {
             who.raise(on_top);
             if (const std::optional<place> at = who.place_of(window_class, name))
                 seen = pixels_of_colour(grab_screen(*at, folder_.path().string()), colour);
-        }
+            return seen >= 0 && enough(seen);
+        });
         return seen;
     }
     // The pixels of `colour` in `who`'s conversation with `peer` (its window, titled with the
@@ -60,6 +66,7 @@ protected:
         EXPECT_TRUE(who.click_at(row->centre_x(), row->centre_y(), 3));
         const std::optional<place> item = who.place_since(before_menu, "MenuWnd", element);
         EXPECT_TRUE(item) << who.copy().output();
+        who.settle();
         const size_t before_choice = who.mark();
         if (item) {
             EXPECT_TRUE(who.click_at(item->centre_x(), item->centre_y()));
@@ -67,9 +74,9 @@ protected:
         return before_choice;
     }
 
-    // The copy's settings (设置, `main_setting`) at the basic page: how the check box `name` looks
-    // with the pointer away from it, once shown.
-    QImage setting_shown(client& who, const std::string& name) {
+    // The copy's settings (设置, `main_setting`) opened at the basic page, once its check boxes
+    // `names` are shown; how they look then.
+    std::vector<QImage> settings_shown(client& who, const std::vector<std::string>& names) {
         who.raise_main();
         const size_t before = who.mark();
         EXPECT_TRUE(who.click("ferlo_main", "main_setting"));
@@ -77,12 +84,24 @@ protected:
         EXPECT_TRUE(basic) << who.copy().output().substr(before);
         if (!basic) return {};
         EXPECT_TRUE(who.click_at(basic->centre_x(), basic->centre_y()));
-        const std::optional<place> box = who.place_since(before, "dlg_setting", name);
-        EXPECT_TRUE(box) << who.copy().output().substr(before);
-        if (!box) return {};
+        for (const std::string& name : names)
+            if (!who.place_since(before, "dlg_setting", name)) {
+                ADD_FAILURE() << name << "\n" << who.copy().output().substr(before);
+                return {};
+            }
+        return boxes_look(who, names);
+    }
+    // How the settings' check boxes `names` look now, with the pointer away from them.
+    std::vector<QImage> boxes_look(client& who, const std::vector<std::string>& names) {
         xdotool({"mousemove", "--sync", "10", "10"});
         who.raise("");
-        return grab_screen(*box, folder_.path().string()).convertToFormat(QImage::Format_RGB32);
+        std::vector<QImage> looks;
+        for (const std::string& name : names) {
+            const std::optional<place> box = who.place_of("dlg_setting", name);
+            looks.push_back(box ? grab_screen(*box, folder_.path().string()).convertToFormat(QImage::Format_RGB32)
+                                : QImage());
+        }
+        return looks;
     }
 
     // Drags the conversation with `peer` to the right of the main window (both copies' main
@@ -90,10 +109,15 @@ protected:
     // moved there.
     bool set_aside(client& who, const demo_account& peer) {
         const size_t before = who.mark();
-        // The conversation's window is found by its title once the window manager shows it.
-        if (!who.copy().wait_until([&] { return who.move_windows(peer.name, 1640, 489); }, 20s)) return false;
-        const std::optional<place> input = who.place_since(before, kChatWindow, "richEditInput");
-        return input && input->left >= 1640;
+        // The conversation's window is found by its title once the X server shows it.
+        if (!keep_trying([&] { return who.move_windows(peer.name, 1640, 489); })) return false;
+        // Its input box may be placed once more where it was shown before the move's places come.
+        return who.copy().wait_until(
+            [&] {
+                const std::optional<place> input = who.place_since(before, kChatWindow, "richEditInput", 0ms);
+                return input && input->left >= 1640;
+            },
+            20s);
     }
 
     // Types `text` into the open conversation's input box and clicks 发送; once the sender's own
@@ -108,39 +132,44 @@ protected:
         return own_after > own_before ? own_after : -1;
     }
 
-    // The lowest of the sender's own bubbles in its view: right-clicked, its menu's 撤回 clicked.
-    bool recall_last_own(client& who, const demo_account& peer) {
+    // The lowest of the sender's own bubbles in its view right-clicked: the place of its menu's
+    // item `item` once the menu shows it.
+    std::optional<place> menu_on_last_own(client& who, const demo_account& peer, const std::string& item) {
         who.raise(peer.name);
         const std::optional<place> view = who.place_of(kChatWindow, "chatBubble");
-        if (!view) return false;
+        if (!view) return std::nullopt;
         const QImage shown =
             grab_screen(*view, folder_.path().string()).convertToFormat(QImage::Format_RGB32);
-        const auto own = [&](int x, int y) {
-            const QColor at = shown.pixelColor(x, y);
-            return std::abs(at.red() - kOwnBubble.red()) <= 24 &&
-                   std::abs(at.green() - kOwnBubble.green()) <= 24 &&
-                   std::abs(at.blue() - kOwnBubble.blue()) <= 24;
-        };
         for (int y = shown.height() - 1; y >= 0; --y)
             for (int x = shown.width() - 1; x >= 0; --x)
-                if (own(x, y)) {
+                if (near_colour(shown.pixelColor(x, y), kOwnBubble)) {
                     const size_t before_menu = who.mark();
                     // A few pixels inside the bubble's lower right corner.
                     EXPECT_TRUE(who.click_at(view->left + x - 6, view->top + y - 6, 3));
-                    const std::optional<place> item =
-                        who.place_since(before_menu, "MenuWnd", "menu_cef_msg_revoke");
-                    EXPECT_TRUE(item) << who.copy().output();
-                    return item && who.click_at(item->centre_x(), item->centre_y());
+                    const std::optional<place> found = who.place_since(before_menu, "MenuWnd", item);
+                    EXPECT_TRUE(found) << who.copy().output();
+                    who.settle();
+                    return found;
                 }
-        return false;
+        return std::nullopt;
+    }
+    // The same, and the menu's 撤回 clicked.
+    bool recall_last_own(client& who, const demo_account& peer) {
+        const std::optional<place> item = menu_on_last_own(who, peer, "menu_cef_msg_revoke");
+        return item && who.click_at(item->centre_x(), item->centre_y());
     }
 };
 
 TEST_F(RoadX11, AUserWalksFromSigningInToQuittingAndStartingAgain) {
     const demo_account& a_account = accounts[0];
     const demo_account& b_account = accounts[1];
-    // Sign in both.
+    // The desktop's tray, there before the programs start, as a user's desktop has it.
+    tray_host tray;
+    ASSERT_TRUE(tray.owned()) << "no other tray on the test's X server";
+    // Sign in both; B's icon is the first the tray shows.
     std::unique_ptr<client> b = sign_in(b_account);
+    const std::optional<place> b_icon = tray.next_icon(20s);
+    ASSERT_TRUE(b_icon) << b->copy().output();
     std::unique_ptr<client> a = sign_in(a_account);
 
     // A opens the chat with B from the contacts tab's menu (发消息).
@@ -164,13 +193,17 @@ TEST_F(RoadX11, AUserWalksFromSigningInToQuittingAndStartingAgain) {
     {
         SCOPED_TRACE("a chat from the session list");
         const QColor face = QColor::fromRgb(peers::loopback::avatar_painter::disc_colour(a_account.user));
+        // The row shows once B knows A's card, which it asks of the service for a new conversation.
         std::optional<place> row;
-        for (int attempt = 0; attempt < 40 && !row; ++attempt) {
-            b->raise_main();
-            for (const place& picture : b->places_of("ferlo_main", "btnUserPic"))
-                if (pixels_of_colour(grab_screen(picture, folder_.path().string()), face) > 40 * 40 / 3)
-                    row = picture;
-        }
+        keep_trying(
+            [&] {
+                b->raise_main();
+                for (const place& picture : b->places_of("ferlo_main", "btnUserPic"))
+                    if (pixels_of_colour(grab_screen(picture, folder_.path().string()), face) > 40 * 40 / 3)
+                        row = picture;
+                return row.has_value();
+            },
+            60s);
         ASSERT_TRUE(row) << b->copy().output();
         const size_t before = b->mark();
         ASSERT_TRUE(b->double_click_at(row->centre_x(), row->centre_y()));
@@ -207,13 +240,19 @@ TEST_F(RoadX11, AUserWalksFromSigningInToQuittingAndStartingAgain) {
     // A sends an emoji from the face picker.
     {
         SCOPED_TRACE("emoji");
-        a->raise(b_account.name);
+        // Counted before the picker shows: a count raises the conversation over it.
+        const long own_before = in_chat_now(*a, b_account, kOwnBubble);
         const size_t before = a->mark();
         ASSERT_TRUE(a->click(kChatWindow, "optFace"));
         const std::optional<place> faces = a->place_since(before, "dlg_face", "face");
         ASSERT_TRUE(faces) << a->copy().output();
-        const long own_before = in_chat_now(*a, b_account, kOwnBubble);
+        // The picker takes the click once the copy has shown it.
+        a->settle();
         ASSERT_TRUE(a->click_at(faces->left + 16, faces->top + 16));
+        EXPECT_GE(wait_colour(*a, b_account.name, kChatWindow, "richEditInput", kEmoji,
+                              [](long n) { return n >= kEmojiInInput; }),
+                  kEmojiInInput)
+            << "the input box shows the face chosen";
         ASSERT_TRUE(a->click(kChatWindow, "btnSend"));
         EXPECT_GT(in_chat(*a, b_account, kOwnBubble, [&](long n) { return n > own_before; }), own_before);
         EXPECT_GE(in_chat(*b, a_account, kEmoji, [](long n) { return n >= kEmojiPixels; }), kEmojiPixels)
@@ -224,10 +263,15 @@ TEST_F(RoadX11, AUserWalksFromSigningInToQuittingAndStartingAgain) {
     {
         SCOPED_TRACE("the first recall");
         const size_t notices = a->copy().occurrences("message box [");
+        ASSERT_GE(in_chat(*a, b_account, kEmoji, [](long n) { return n >= kEmojiPixels; }), kEmojiPixels)
+            << "the sender's own view shows the face first";
         ASSERT_TRUE(recall_last_own(*a, b_account)) << a->copy().output();
         EXPECT_EQ(in_chat(*a, b_account, kEmoji, [](long n) { return n == 0; }), 0)
             << "the sender's own view shows it recalled";
-        EXPECT_EQ(a->copy().occurrences("message box ["), notices + 1) << a->copy().output();
+        // The notice is asked once the menu has closed, when the recall may be on its way already.
+        EXPECT_TRUE(a->copy().wait_until(
+            [&] { return a->copy().occurrences("message box [") == notices + 1; }, 20s))
+            << a->copy().output();
         EXPECT_EQ(in_chat(*b, a_account, kEmoji, [](long n) { return n == 0; }), 0)
             << "B's view shows it recalled";
     }
@@ -238,8 +282,10 @@ TEST_F(RoadX11, AUserWalksFromSigningInToQuittingAndStartingAgain) {
         const long own_sent = send_text(*a, b_account, "once more");
         ASSERT_GT(own_sent, 0) << a->copy().output();
         ASSERT_TRUE(recall_last_own(*a, b_account)) << a->copy().output();
-        // Shown recalled (its bubble gone) comes after the notice would have been asked.
         EXPECT_LT(in_chat(*a, b_account, kOwnBubble, [&](long n) { return n < own_sent; }), own_sent);
+        // The notice would have been posted at the menu's click: once the copy has handled the X
+        // events sent since the bubble went, it would have been asked.
+        a->settle();
         EXPECT_EQ(a->copy().occurrences("message box ["), notices) << a->copy().output();
     }
     // B views A's card from the contacts tab's menu (查看资料).
@@ -258,7 +304,7 @@ TEST_F(RoadX11, AUserWalksFromSigningInToQuittingAndStartingAgain) {
     // reaches B as a group message.
     {
         SCOPED_TRACE("group chat");
-        const demo_account group{"", "", kTeamGroup, "研发讨论组"};
+        const demo_account group{"", "", kTeamGroup, group_name};
         a->raise_main();
         const size_t before_tab = a->mark();
         ASSERT_TRUE(a->click("ferlo_main", "peoplepane"));
@@ -285,6 +331,25 @@ TEST_F(RoadX11, AUserWalksFromSigningInToQuittingAndStartingAgain) {
             [&] { return b->copy().output().find(arrived, b_before) != std::string::npos; }, 20s))
             << b->copy().output();
     }
+    // A opens a chat from the directory (组织): the first department opened with its fold
+    // button, a double click on the row of its second member, B (signed in: the row's disc in
+    // B's colour), and the chat window turns from the group's conversation to B's, titled so.
+    {
+        SCOPED_TRACE("a chat from the directory");
+        ASSERT_TRUE(a->shows_window(group_name) && !a->shows_window(b_account.name));
+        const std::optional<directory_tab> tab = directory_tab::show(*a, 1, folder_.path().string());
+        ASSERT_TRUE(tab) << a->copy().output();
+        ASSERT_TRUE(tab->open_department(*a));
+        const QColor disc = QColor::fromRgb(peers::loopback::avatar_painter::disc_colour(b_account.user));
+        const place row = tab->member(1);
+        ASSERT_TRUE(keep_trying([&] {
+            a->raise_main();
+            return pixels_of_colour(grab_screen(row, folder_.path().string()), disc) >= 300;
+        })) << "B's row is drawn";
+        const size_t before = a->mark();
+        ASSERT_TRUE(a->double_click_at(row.centre_x(), row.centre_y()));
+        EXPECT_TRUE(keep_trying([&] { return a->shows_window(b_account.name); })) << a->copy().output().substr(before);
+    }
     // A switches account (切换账号 in the head's menu), confirms, and signs in again.
     {
         SCOPED_TRACE("switching account");
@@ -293,6 +358,7 @@ TEST_F(RoadX11, AUserWalksFromSigningInToQuittingAndStartingAgain) {
         ASSERT_TRUE(a->click("ferlo_main", "head_user"));
         const std::optional<place> item = a->place_since(before_menu, "MenuWnd", "menu_modify_user");
         ASSERT_TRUE(item) << a->copy().output();
+        a->settle();
         const size_t before = a->mark();
         const size_t signed_in = a->copy().occurrences("dlg_login::show_main_wnd() close");
         ASSERT_TRUE(a->click_at(item->centre_x(), item->centre_y()));
@@ -307,42 +373,44 @@ TEST_F(RoadX11, AUserWalksFromSigningInToQuittingAndStartingAgain) {
             [&] { return a->copy().occurrences("dlg_login::show_main_wnd() close") > signed_in; }, 60s))
             << a->copy().output();
     }
-    // B changes a setting (basic page: 收到新消息时自动弹出聊天窗口, a check box) and closes the settings.
-    QImage changed;
+    // B changes two settings of the basic page (check boxes: 收到新消息时自动弹出聊天窗口 and
+    // 打开聊天窗口时显示历史消息) and closes the settings.
+    const std::vector<std::string> boxes{"check_auto_popwnd", "check_show_history"};
+    std::vector<QImage> changed;
     {
-        SCOPED_TRACE("a setting changed");
-        const QImage before = setting_shown(*b, "check_auto_popwnd");
-        ASSERT_FALSE(before.isNull());
-        ASSERT_TRUE(b->click("dlg_setting", "check_auto_popwnd"));
-        xdotool({"mousemove", "--sync", "10", "10"});
-        for (int attempt = 0; attempt < 40 && (changed.isNull() || changed == before); ++attempt) {
-            b->raise("");
-            if (const std::optional<place> box = b->place_of("dlg_setting", "check_auto_popwnd"))
-                changed = grab_screen(*box, folder_.path().string()).convertToFormat(QImage::Format_RGB32);
-        }
-        ASSERT_NE(changed, before) << "the check box shows its change";
+        SCOPED_TRACE("settings changed");
+        const std::vector<QImage> before = settings_shown(*b, boxes);
+        ASSERT_EQ(before.size(), boxes.size());
+        for (const std::string& box : boxes) ASSERT_TRUE(b->click("dlg_setting", box));
+        keep_trying([&] {
+            changed = boxes_look(*b, boxes);
+            for (size_t i = 0; i < boxes.size(); ++i)
+                if (changed[i].isNull() || changed[i] == before[i]) return false;
+            return true;
+        });
+        for (size_t i = 0; i < boxes.size(); ++i) ASSERT_NE(changed[i], before[i]) << boxes[i] << " shows its change";
 
         ASSERT_TRUE(b->click("dlg_setting", "btnSysClose"));
     }
-    // Quitting. From the tray it cannot be done here: the test's X server runs no system tray (no
-    // owner of the tray selection), so the program's tray icon is never shown to be clicked. The
-    // same 退出 is in the head's menu: B quits from there and the program ends by itself.
+    // B quits from the tray: a right click on its icon, 退出 in the icon's menu, and the program
+    // ends by itself.
     {
-        SCOPED_TRACE("quitting");
-        b->raise_main();
+        SCOPED_TRACE("quitting from the tray");
         const size_t before_menu = b->mark();
-        ASSERT_TRUE(b->click("ferlo_main", "head_user"));
+        ASSERT_TRUE(b->click_at(b_icon->centre_x(), b_icon->centre_y(), 3));
         const std::optional<place> item = b->place_since(before_menu, "MenuWnd", "menu_exit_soft");
         ASSERT_TRUE(item) << b->copy().output();
+        b->settle();
         ASSERT_TRUE(b->click_at(item->centre_x(), item->centre_y()));
         EXPECT_EQ(b->copy().wait_exit(60s), 0) << b->copy().output();
     }
-    // Started again in the same home, B finds the setting as it left it.
+    // Started again in the same home, B finds the settings as it left them.
     {
-        SCOPED_TRACE("the setting kept after a restart");
+        SCOPED_TRACE("the settings kept after a restart");
         b = sign_in(b_account);
-        const QImage again = setting_shown(*b, "check_auto_popwnd");
-        EXPECT_EQ(again, changed) << "the check box as it was left";
+        const std::vector<QImage> again = settings_shown(*b, boxes);
+        ASSERT_EQ(again.size(), boxes.size());
+        for (size_t i = 0; i < boxes.size(); ++i) EXPECT_EQ(again[i], changed[i]) << boxes[i] << " as it was left";
     }
 }
 

@@ -1,5 +1,6 @@
 #include "screen_grab.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "peers/run_tool.h"
@@ -24,18 +25,33 @@ QImage grab_screen(const place& region, const std::string& scratch_folder) {
     return grabbed;
 }
 
+bool near_colour(QColor seen, QColor colour) {
+    return std::abs(seen.red() - colour.red()) <= 24 && std::abs(seen.green() - colour.green()) <= 24 &&
+           std::abs(seen.blue() - colour.blue()) <= 24;
+}
+
 long pixels_of_colour(const QImage& image, QColor colour) {
     if (image.isNull()) return 0;
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
     long near = 0;
     for (int y = 0; y < rgb.height(); ++y)
-        for (int x = 0; x < rgb.width(); ++x) {
-            const QColor at = rgb.pixelColor(x, y);
-            if (std::abs(at.red() - colour.red()) <= 24 && std::abs(at.green() - colour.green()) <= 24 &&
-                std::abs(at.blue() - colour.blue()) <= 24)
-                ++near;
-        }
+        for (int x = 0; x < rgb.width(); ++x)
+            if (near_colour(rgb.pixelColor(x, y), colour)) ++near;
     return near;
+}
+
+std::optional<place> extent_of_colour(const QImage& image, QColor colour) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    std::optional<place> found;
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x) {
+            if (!near_colour(rgb.pixelColor(x, y), colour)) continue;
+            if (!found) found = place{x, y, x + 1, y + 1};
+            found->left = std::min(found->left, x);
+            found->right = std::max(found->right, x + 1);
+            found->bottom = y + 1;
+        }
+    return found;
 }
 
 }  // namespace two_clients

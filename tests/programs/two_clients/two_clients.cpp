@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "ferlo_host/process_work.h"
 #include "peers/run_tool.h"
+#include "x_events.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -63,6 +63,13 @@ bool xdotool(const std::vector<std::string>& arguments) {
     std::vector<std::string> command{"xdotool"};
     command.insert(command.end(), arguments.begin(), arguments.end());
     return peers::run_tool(command, "/dev/null");
+}
+
+bool keep_trying(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done())
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+    return true;
 }
 
 client::client(const fs::path& program, const fs::path& home, const fs::path& runtime, int scale,
@@ -139,8 +146,11 @@ std::vector<std::string> client::windows(const std::string& title) {
     };
     std::vector<std::string> ids;
     std::istringstream found(output_of({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(copy_->pid())}));
-    for (std::string id; found >> id;)
+    for (std::string id; found >> id;) {
+        // What is not a window's number is what the tool said besides (a window gone meanwhile).
+        if (id.find_first_not_of("0123456789") != std::string::npos) continue;
         if (title.empty() || output_of({"xdotool", "getwindowname", id}) == title + "\n") ids.push_back(id);
+    }
     return ids;
 }
 
@@ -149,8 +159,16 @@ void client::raise(const std::string& on_top) {
     for (const std::string& id : windows("")) xdotool({"windowraise", id});
     if (!on_top.empty())
         for (const std::string& id : windows(on_top)) xdotool({"windowraise", id});
-    // The raised windows are painted again (the places are written then); read what came.
-    copy_->wait_until([] { return false; }, 300ms);
+    // What the raises uncovered shows once the copy has handled the exposures they sent it.
+    settle();
+}
+
+void client::settle() {
+    std::vector<std::uint32_t> ids;
+    for (const std::string& id : windows("")) ids.push_back(static_cast<std::uint32_t>(std::stoul(id)));
+    if (!ids.empty()) {
+        EXPECT_TRUE(handled_queued_events(ids, 20s)) << "the copy handles its X events";
+    }
 }
 
 bool client::move_windows(const std::string& title, int x, int y) {

@@ -6,6 +6,7 @@
 // UILIB_CONTROL_PLACES.
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -40,6 +41,10 @@ inline constexpr const char* kChatWindow = "window_chat_main";
 // Runs xdotool with `arguments`; true when it ended with 0.
 bool xdotool(const std::vector<std::string>& arguments);
 
+// Tries `done` again and again (each try waits for what it looks at, a raise or a grab of the
+// screen) until it answers true or `limit` passed; its last answer.
+bool keep_trying(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20));
+
 // One signed-in copy.
 class client {
 public:
@@ -63,10 +68,16 @@ public:
     // share their controls' names), each once.
     std::vector<place> places_of(const std::string& window_class, const std::string& name) const;
     // Raises the copy's windows over the other copy's, those titled `on_top` last (as a click on
-    // a window raises it where a window manager runs), and waits for them to be painted again.
+    // a window raises it where a window manager runs), and waits until the copy has drawn what
+    // the raises uncovered.
     void raise(const std::string& on_top = "");
     // The same with the main window on top.
     void raise_main() { raise("Mirvo"); }
+    // Waits until the copy has handled every X event sent to it so far (a pop-up menu it showed
+    // is then ready for the click on its item).
+    void settle();
+    // Whether a window of the copy titled `title` is shown now.
+    bool shows_window(const std::string& title) { return !windows(title).empty(); }
     // Moves the copy's windows titled `title` to that screen point (as a user drags one aside).
     bool move_windows(const std::string& title, int x, int y);
     // A real click (pointer moved there, button 1) at the centre of the control.

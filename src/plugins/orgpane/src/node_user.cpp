@@ -77,6 +77,10 @@ CNodeUserItemUI::CNodeUserItemUI(uint32_t ent_id, std::wstring depart_id, uint32
     avatar->SetFixedHeight(40);
     avatar->SetPadding({0, 10, 10, 0});
     auto* texts = new UiLib::CVerticalLayoutUI;
+    // The row itself takes the pointer, its texts too (a click there chooses the member, a double
+    // click opens the chat): the texts are no target of their own.
+    texts->SetMouseEnabled(false);
+    texts->SetMouseChildEnabled(false);
     texts->SetFixedHeight(40);
     texts->SetPadding({0, 10, 10, 0});
     name_label_ = new UiLib::CLabelUI;
@@ -87,10 +91,7 @@ CNodeUserItemUI::CNodeUserItemUI(uint32_t ent_id, std::wstring depart_id, uint32
     second_label_->SetTextColor(0xff999999);
     second_label_->SetFixedHeight(20);
     second_label_->SetTextStyle(second_label_->GetTextStyle() | UiLib::DT_END_ELLIPSIS);
-    if (show_headship()) {
-        second_label_->SetText(position.c_str());
-        second_label_->SetToolTip(position.c_str());
-    }
+    if (show_headship()) show_second_line(position);
     texts->Add(name_label_);
     texts->Add(second_label_);
     GetTreeNodeHorizontal()->Add(texts);
@@ -118,13 +119,15 @@ void CNodeUserItemUI::InitInfo() {
     show_user_record(user_id_, true);
 }
 
+void CNodeUserItemUI::show_second_line(const std::wstring& text) {
+    second_label_->SetText(text.c_str());
+    SetToolTip(text.c_str());
+}
+
 void CNodeUserItemUI::show_user_record(uint32_t user_id, bool ask_service) {
     shown_user record;
     if (!read_user(user_id, ask_service, record)) return;
-    if (!show_headship()) {
-        second_label_->SetText(record.signature.c_str());
-        second_label_->SetToolTip(record.signature.c_str());
-    }
+    if (!show_headship()) show_second_line(record.signature);
     SetHeadImage(user_face_file(user_id, record.face_url.c_str(), record.sex).c_str());
 }
 
@@ -187,10 +190,7 @@ void CNodeUserItemUI::OnMyInfoChanged(UiLib::EventArgs&) {
         face_url = kx::istr_text(own->user->face_url);
         sex = own->user->sex;
     }
-    if (!show_headship()) {
-        second_label_->SetText(signature.c_str());
-        second_label_->SetToolTip(signature.c_str());
-    }
+    if (!show_headship()) show_second_line(signature);
     const std::wstring face = user_face_file(user_id_, face_url.c_str(), sex);
     SetHeadImage(face.c_str());
 }

@@ -65,6 +65,8 @@ private:
     void InitInfo();
     // Reloads the signature (unless positions are shown) and the picture from a user record.
     void show_user_record(uint32_t user_id, bool ask_service);
+    // The row's second line (a position or a signature), whole in the row's tooltip when cut.
+    void show_second_line(const std::wstring& text);
 
     uint32_t ent_id_;
     std::wstring depart_id_;
