@@ -1,9 +1,9 @@
 // Downloads of a page against nginx on 127.0.0.1: the announcement, the refusal before the save
 // dialog, the dialog's choice, progress to the end, and the controls (pause, resume, cancel).
-#include <algorithm>
 #include <QByteArray>
 #include <QFile>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <peers/nginx_peer.h>
 #include <temp_folder.h>
 #include <uitest/ui_driver.h>
@@ -138,8 +138,8 @@ TEST_F(PageDownloads, ARefusalOrACancelledDialogEndsTheDownloadCancelledOnce) {
         return std::count_if(downloads_.updates.begin(), downloads_.updates.end(),
                              [&](const UiLib::CefDownloadItem& item) { return which(item.id); });
     };
-    ASSERT_TRUE(uitest::pump_until([&] { return reports_of([&](uint32_t id) { return id != cancelled; }) > 0; },
-                                   15000));
+    ASSERT_TRUE(uitest::pump_until(
+        [&] { return reports_of([&](uint32_t id) { return id != cancelled; }) > 0; }, 15000));
     EXPECT_EQ(reports_of([&](uint32_t id) { return id == cancelled; }), 1) << "reported once";
     EXPECT_FALSE(fs::exists(folder_.path() / "never.bin"));
 }

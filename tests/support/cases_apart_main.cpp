@@ -2,15 +2,14 @@
 // bridge: the SDK, once shut down, never starts again in that process). Run with one case, as
 // ctest runs it, the case runs here; run with more, each runs in a new process of this program,
 // in order, and the program fails when one of them failed.
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 extern char** environ;

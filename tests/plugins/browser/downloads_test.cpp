@@ -116,7 +116,8 @@ protected:
             recorders_.emplace_back([this, id](UiLib::EventArgs& args) {
                 events_.push_back(static_cast<int>(id));
                 if (id == qel::browser::DLEVT_TASK_PROGRESS)
-                    progressed_.push_back(static_cast<qel::browser::download_progress*>(args.spParam1.get())->taskid);
+                    progressed_.push_back(
+                        static_cast<qel::browser::download_progress*>(args.spParam1.get())->taskid);
             });
         }
         for (UiLib::UINT id = 0; id < recorders_.size(); ++id)
@@ -315,11 +316,15 @@ TEST_F(BrowserDownloads, ClosingWithDownloadsRunningAsksCancellingOneLeavesTheOt
         if (task.taskstatus == status::ItemDownloading) others.push_back(task.taskid);
     ASSERT_EQ(others.size(), 2u);
     const size_t cancelled_at = progressed_.size();
-    ASSERT_TRUE(pump_until([&] {
-        return std::all_of(others.begin(), others.end(), [&](uint32_t id) {
-            return std::find(progressed_.begin() + cancelled_at, progressed_.end(), id) != progressed_.end();
-        });
-    }, 20000)) << "the others still run";
+    ASSERT_TRUE(pump_until(
+        [&] {
+            return std::all_of(others.begin(), others.end(), [&](uint32_t id) {
+                return std::find(progressed_.begin() + cancelled_at, progressed_.end(), id) !=
+                       progressed_.end();
+            });
+        },
+        20000))
+        << "the others still run";
     EXPECT_EQ(count_of(status::ItemDownloading), 2u) << "the others still run";
 
     // "Close all the same": the rest are cancelled and the window closes once they reported.

@@ -199,8 +199,9 @@ TEST_F(AuthRequests, AGroupInvitationWaitsForTheInviteeWhoJoinsByAccepting) {
     answer(row, true, ev::EVT_ACCEPT_GROUP_INVITE_RESULT);
     EXPECT_TRUE(answered_with_code("acceptGroupInviteUser", row));
     EXPECT_EQ(shown(row, L"lbl_result"), auth_text(L"result_agree"));
-    EXPECT_EQ(group_card_test::group_store()->members(static_cast<int32_t>(group_card_test::card_group()))->size(),
-              3u);
+    EXPECT_EQ(
+        group_card_test::group_store()->members(static_cast<int32_t>(group_card_test::card_group()))->size(),
+        3u);
 }
 
 TEST_F(AuthRequests, EnterpriseApplicationsAndInvitationsArriveAndTakeTheServicesCodes) {

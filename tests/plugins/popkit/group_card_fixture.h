@@ -47,7 +47,9 @@ inline uint32_t& group_number() {
     static uint32_t number = 90031;
     return number;
 }
-inline uint32_t card_group() { return group_number(); }
+inline uint32_t card_group() {
+    return group_number();
+}
 inline const uint32_t kMe = bridge_test::kUserId;
 
 inline popkit_test::group_page_plugins& plugins() {
@@ -204,8 +206,8 @@ protected:
     }
     // The bridge's member list answer for the group, as the module hands it on.
     static void members_arrived() {
-        qel::popkit::module_event_center().SendEvent(ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS, card_group(),
-                                                     0);
+        qel::popkit::module_event_center().SendEvent(ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS,
+                                                     card_group(), 0);
         settle();
     }
     // The row controls of the members in view, in the list's order (laid out first: the list

@@ -123,7 +123,11 @@ TEST_F(GroupPages, TheEditPageSendsOnlyWhatChangedAndNeverABlankName) {
     edit(*card, L"edit_group_sign")->SetText(L"新的简介");
     click(*card, edit(*card, L"btn_save"));
     ASSERT_TRUE(uitest::pump_until([] { return calls("editGroupSynopsis") == 1; }));
-    EXPECT_EQ(group_calls()->calls_of("editGroupSynopsis").front().arguments.find("groupNumber=" + std::to_string(card_group())), 0u);
+    EXPECT_EQ(group_calls()
+                  ->calls_of("editGroupSynopsis")
+                  .front()
+                  .arguments.find("groupNumber=" + std::to_string(card_group())),
+              0u);
     settle();
     EXPECT_EQ(calls("editGroupName"), 0u);
     EXPECT_EQ(info(*card, L"group_sign")->GetText(), L"新的简介");
@@ -292,7 +296,8 @@ TEST_F(GroupPages, TheOwnerMakesManagersUpToTen) {
     members_arrived();
     click(*card, row_of(*page, 10005)->role_button());
     EXPECT_TRUE(logged(L"设为管理员吗"));
-    EXPECT_EQ(plugins().people.calls, std::vector<std::wstring>{L"set_tribe_member_subadmin " + std::to_wstring(card_group()) + L" 10005"});
+    EXPECT_EQ(plugins().people.calls, std::vector<std::wstring>{L"set_tribe_member_subadmin " +
+                                                                std::to_wstring(card_group()) + L" 10005"});
 
     plugins().clear();
     lines_.clear();
@@ -321,7 +326,8 @@ TEST_F(GroupPages, RowCommandsOpenTheChatTheCardAndRemove) {
     EXPECT_EQ(plugins().chats.calls, std::vector<std::wstring>{L"OpenChat 0 10005 0"});
     UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_FIRST);
     click(*card, row->remove_button());
-    EXPECT_EQ(plugins().people.calls, std::vector<std::wstring>{L"delete_tribe_member " + std::to_wstring(card_group()) + L" 10005"});
+    EXPECT_EQ(plugins().people.calls,
+              std::vector<std::wstring>{L"delete_tribe_member " + std::to_wstring(card_group()) + L" 10005"});
 }
 
 TEST_F(GroupPages, OrdinaryMembersAddOnlyWhereTheGroupInvitesThem) {
@@ -373,7 +379,8 @@ TEST_F(GroupPages, AddingToAnInternalGroupOffersItsEnterpriseAndSendsOnlyNewMemb
     std::sort(members.begin(), members.end());
     std::sort(chosen_before.begin(), chosen_before.end());
     EXPECT_EQ(chosen_before, members) << "the members, fixed";
-    EXPECT_EQ(plugins().people.calls, std::vector<std::wstring>{L"add_tribe_members " + std::to_wstring(card_group()) + L" 10002"});
+    EXPECT_EQ(plugins().people.calls,
+              std::vector<std::wstring>{L"add_tribe_members " + std::to_wstring(card_group()) + L" 10002"});
     EXPECT_EQ(page->invitations(), std::vector<uint32_t>{77});
 }
 

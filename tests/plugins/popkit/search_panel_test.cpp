@@ -191,9 +191,9 @@ TEST_F(SearchPanel, AGroupShowsThreeRowsAndMoreUntilTheLinkAddsTheRest) {
 
 TEST_F(SearchPanel, NothingFoundShowsTheEmptyNoteOnlyOnceBothAnswersArrived) {
     search(L"无此人的关键字");
-    deliver(ev::EVT_SEARCH_GROUP_MEMBER_RESULT, answer_to(ev::EVT_SEARCH_GROUP_MEMBER_RESULT, [&](const auto& e) {
-                return e.lparam == panel->member_request();
-            }));
+    deliver(ev::EVT_SEARCH_GROUP_MEMBER_RESULT,
+            answer_to(ev::EVT_SEARCH_GROUP_MEMBER_RESULT,
+                      [&](const auto& e) { return e.lparam == panel->member_request(); }));
     settle();
     EXPECT_FALSE(panel->empty_label()->IsVisible());
     const auto to_totals = [&](const auto& e) { return e.wparam == panel->message_request(); };
