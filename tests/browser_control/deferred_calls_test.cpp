@@ -56,7 +56,10 @@ TEST_F(DeferredCallsTest, ScriptValuesConvertByKindAndAThrowingScriptNeverAnswer
             r.script));
     }
     ASSERT_TRUE(uitest::pump_until([&] { return answers.size() == std::size(rows) - 1; }, 15000));
-    uitest::pump_for(200);
+    // The page answers in order: a late answer of the one left would come before this one's.
+    bool sentinel = false;
+    ASSERT_TRUE(web->ExecuteJavaScriptRet([&sentinel](UiLib::CefScriptRetValue*) { sentinel = true; }, L"0"));
+    ASSERT_TRUE(uitest::pump_until([&] { return sentinel; }, 15000));
     ASSERT_EQ(answers.size(), std::size(rows) - 1);
     for (const auto& [script, value] : answers) {
         const row* expected =

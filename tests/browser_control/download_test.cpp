@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <peers/nginx_peer.h>
 #include <temp_folder.h>
 #include <uitest/ui_driver.h>
@@ -128,8 +129,18 @@ TEST_F(PageDownloads, ARefusalOrACancelledDialogEndsTheDownloadCancelledOnce) {
     EXPECT_EQ(asked_.size(), 1u);
     ASSERT_EQ(downloads_.updates.size(), 1u);
     EXPECT_TRUE(downloads_.updates[0].isCanceled);
-    uitest::pump_for(200);
-    EXPECT_EQ(downloads_.updates.size(), 1u) << "reported once";
+    // A later download's end is the sentinel: a second report of this one would come before it.
+    const uint32_t cancelled = downloads_.updates[0].id;
+    downloads_.refuse = true;
+    load_blank();
+    download("/files/a.bin");
+    const auto reports_of = [&](auto which) {
+        return std::count_if(downloads_.updates.begin(), downloads_.updates.end(),
+                             [&](const UiLib::CefDownloadItem& item) { return which(item.id); });
+    };
+    ASSERT_TRUE(uitest::pump_until(
+        [&] { return reports_of([&](uint32_t id) { return id != cancelled; }) > 0; }, 15000));
+    EXPECT_EQ(reports_of([&](uint32_t id) { return id == cancelled; }), 1) << "reported once";
     EXPECT_FALSE(fs::exists(folder_.path() / "never.bin"));
 }
 

@@ -313,7 +313,7 @@ TEST_F(main_window, ChangeOfUserRestartsWithTheLogoutFormAndTheClientLeavesOnce)
     ASSERT_NE(window->Create(nullptr, L"main", UiLib::WS_VISIBLE, 0), nullptr);
     handle = window->GetHWND();
     UiLib::SendMessage(handle, UiLib::WM_SYSCOMMAND, UiLib::SC_CLOSE, 0);
-    uitest::pump_for(50);
+    ASSERT_TRUE(uitest::pump_posted());
     EXPECT_TRUE(UiLib::IsWindow(handle));
     EXPECT_EQ(tree.record_starting("log: dlg_ferlo_main::exit_app() query_interface_ex failed").size(), 1u);
 }
@@ -478,7 +478,7 @@ TEST_F(host_windows, LoginWindowEndsOnTheCloseRecordOfExactSizeOnly) {
     UiLib::COPYDATASTRUCT shorter{0, 4, &record};
     UiLib::SendMessage(handle, UiLib::WM_COPYDATA, 0, reinterpret_cast<UiLib::LPARAM>(&shorter));
     send_record(handle, command_chat, L"");
-    uitest::pump_for(20);
+    ASSERT_TRUE(uitest::pump_posted());
     EXPECT_TRUE(UiLib::IsWindow(handle));
     send_record(handle, command_leave, L"");
     EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle); }));

@@ -317,7 +317,7 @@ TEST_F(LoginWindow, LoginResultsOfThisWindowShowTheirLineOnTheAccountPage) {
         result.msg->assign(L"service says no");
         get_login_event_center().PostEvent(ev::WM_GLB_IM2UI_IM_REG_RET, static_cast<UiLib::WPARAM>(-1),
                                            reinterpret_cast<intptr_t>(&result));
-        uitest::pump_for(10);
+        ASSERT_TRUE(uitest::pump_posted());
         EXPECT_EQ(text(L"lab_err_desc"), c.line) << c.code << "/" << c.flag;
         EXPECT_FALSE(visible(L"layout_panel_loging"));
         EXPECT_EQ(page(), L"layout_panel_login");

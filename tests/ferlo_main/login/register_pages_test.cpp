@@ -277,8 +277,10 @@ TEST_F(RegisterPages, PageTakenAwayStopsItsCountdownAndGoesAfterItsHandler) {
     EXPECT_EQ(window_->register_page(), nullptr);
     EXPECT_EQ(shown_page(), L"layout_panel_login");
     EXPECT_FALSE(uitest::fire_timer(*get_code, dlg_register_base::timer_countdown)) << "the timer stopped";
-    uitest::pump_for(20);
-    EXPECT_EQ(dynamic_cast<UiLib::CContainerUI*>(pm().FindControl(L"layout_panel_register"))->GetCount(), 0);
+    EXPECT_TRUE(uitest::pump_until([&] {
+        return dynamic_cast<UiLib::CContainerUI*>(pm().FindControl(L"layout_panel_register"))->GetCount() ==
+               0;
+    }));
     // Its events went with it.
     send(ev::EVT_SEND_CODE_FOR_REG_SUCCESS, L"id-2", 0);
 

@@ -129,7 +129,7 @@ TEST_F(MainMenus, SoundAndAlarmSwitchesFlipTheirSettingsAndCheckMarks) {
         } else {
             EXPECT_EQ(changed.values, (std::vector<UiLib::WPARAM>{49})) << "sent at once";
             EXPECT_EQ(tray_tool::instance().alarm_closed(), c.after == 1) << "the tray follows";
-            uitest::pump_for(10);
+            ASSERT_TRUE(uitest::pump_posted());
             EXPECT_TRUE(toggled.values.empty());
         }
     }

@@ -364,7 +364,7 @@ TEST_F(PreparedPlan, StartsOnlyWhatIsStillIntactAndLeavesOnlyAfterAStart) {
     // A style no one starts: no event.
     rewrite_plan("\"update_style\":0", "\"update_style\":3");
     EXPECT_FALSE(window.check_update_and_start(false, true));
-    uitest::pump_for(50);
+    ASSERT_TRUE(uitest::pump_posted());
     EXPECT_EQ(launched, 0);
 
     // The installation package opens with the desktop's handler.

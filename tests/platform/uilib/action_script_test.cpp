@@ -71,10 +71,10 @@ public:
     void leave() { uitest::mouse_at(window_, QEvent::MouseMove, POINT{30, 30}); }
     QRgb shown() { return uitest::grab(window_).pixel(5, 5); }
 
-    // Waits for `count` frames, then a while longer to see that no more come.
+    // Waits for `count` frames, then past a timer longer than the scaled frames to see that no more come.
     std::vector<int> played(size_t count) {
         EXPECT_TRUE(uitest::pump_until([&] { return control->source_lefts().size() >= count; }, 3000));
-        uitest::pump_for(40);
+        EXPECT_TRUE(uitest::pump_past_timer(40));
         return control->source_lefts();
     }
 
@@ -244,7 +244,7 @@ TEST_F(ActionScriptTest, BindingsPickTheirGroupsAndEvents) {
     window.control->SetAction(L"");
     window.leave();
     window.enter();
-    uitest::pump_for(40);
+    ASSERT_TRUE(uitest::pump_past_timer(40));
     EXPECT_TRUE(window.control->images.empty());
 
     // A group added again starts without actions.
@@ -252,7 +252,7 @@ TEST_F(ActionScriptTest, BindingsPickTheirGroupsAndEvents) {
     window.control->SetAction(L"strip");
     window.leave();
     window.enter();
-    uitest::pump_for(40);
+    ASSERT_TRUE(uitest::pump_past_timer(40));
     EXPECT_TRUE(window.control->images.empty());
 }
 

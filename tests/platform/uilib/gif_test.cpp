@@ -110,7 +110,7 @@ TEST_F(GifTest, AnAnimationControlStepsItsFramesAtTheirDelays) {
 
     anim->PauseGif();
     const int paused = anim->GetFrames().GetCurrentFrame();
-    uitest::pump_for(50);
+    ASSERT_TRUE(uitest::pump_past_timer(50));
     EXPECT_EQ(anim->GetFrames().GetCurrentFrame(), paused);
     anim->StopGif();
     EXPECT_EQ(uitest::grab(window).pixel(10, 10), colours[0]);

@@ -75,7 +75,7 @@ TEST_F(OwnedWindowTest, APopupClosesOnAClickOutsideItAndOnEscape) {
     ASSERT_TRUE(outside->GetWidget()->isVisible());
     // A press inside the popup keeps it; one on the owner outside it closes it.
     uitest::system_click_at(*outside, POINT{10, 10});
-    uitest::pump_for(10);
+    ASSERT_TRUE(uitest::pump_posted());
     EXPECT_FALSE(outside->closed);
     uitest::system_click_at(owner, POINT{250, 150});
     EXPECT_TRUE(uitest::pump_until([&] { return outside->closed; }, 2000));

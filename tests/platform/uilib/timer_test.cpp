@@ -85,7 +85,9 @@ TEST_F(TimerTest, ATimerThatKillsItselfInItsTickFiresOnce) {
     };
     uitest::TimerScale scale(0.001);
     ASSERT_TRUE(manager.SetTimer(button, 7, 1000));
-    uitest::pump_for(60);
+    ASSERT_TRUE(uitest::pump_until([&] { return timer_notifications(window, L"b") > 0; }));
+    // Its next tick would have been due a millisecond after the first.
+    ASSERT_TRUE(uitest::pump_past_timer(20));
     EXPECT_EQ(timer_notifications(window, L"b"), 1);
 }
 
@@ -101,7 +103,7 @@ TEST_F(TimerTest, TimersEndWithTheirControlAndRefusePeriodsBeyondTheLongestWait)
     uitest::TimerScale scale(0.001);
     ASSERT_TRUE(manager.SetTimer(button, 1, 1000));
     window.find<CContainerUI>(L"row")->Remove(button);
-    uitest::pump_for(30);
+    ASSERT_TRUE(uitest::pump_past_timer(20));
     EXPECT_EQ(timer_notifications(window, L"b"), 0) << "the deleted control's timer is gone";
 
     const UINT first = CPaintManagerUI::GetNewUniqueTimerId();

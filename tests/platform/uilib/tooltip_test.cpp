@@ -45,7 +45,7 @@ TEST_F(ToolTipTest, RestingOnAControlShowsItsTooltipUntilTheMouseMovesOnOrPresse
     // Onto a control without a tooltip: it goes and none comes.
     uitest::mouse_at(window, QEvent::MouseMove, POINT{120, 30});
     EXPECT_EQ(tooltip_of(window), L"");
-    uitest::pump_for(30);
+    ASSERT_TRUE(uitest::pump_past_timer(30));
     EXPECT_EQ(tooltip_of(window), L"");
 
     // A press hides it, and so does leaving the window.
@@ -66,6 +66,6 @@ TEST_F(ToolTipTest, RestingOnAControlShowsItsTooltipUntilTheMouseMovesOnOrPresse
     uitest::mouse_at(window, QEvent::MouseMove, POINT{40, 30});
     auto* layout = static_cast<CContainerUI*>(window.GetPaintManager().GetRoot());
     layout->Remove(window.find<CControlUI>(L"save"));
-    uitest::pump_for(30);
+    ASSERT_TRUE(uitest::pump_past_timer(30));
     EXPECT_EQ(tooltip_of(window), L"");
 }

@@ -153,9 +153,11 @@ TEST_F(WindowTest, TimerFiresOnTheUiThreadUntilKilled) {
     const std::thread::id ui = std::this_thread::get_id();
     int fired = 0;
     bool allOnUi = true;
+    int sentinel = 0;
     window.on_message = [&](UINT msg, WPARAM wParam, LPARAM, bool& handled) -> LRESULT {
-        handled = msg == WM_TIMER && wParam == 7;
-        if (handled) {
+        handled = msg == WM_TIMER && (wParam == 7 || wParam == 8);
+        if (handled && wParam == 8) ++sentinel;
+        if (handled && wParam == 7) {
             ++fired;
             allOnUi = allOnUi && std::this_thread::get_id() == ui;
         }
@@ -165,7 +167,11 @@ TEST_F(WindowTest, TimerFiresOnTheUiThreadUntilKilled) {
     ASSERT_TRUE(uitest::pump_until([&] { return fired >= 3; }));
     EXPECT_TRUE(KillTimer(hwnd, 7));
     int afterKill = fired;
-    uitest::pump_for(50);
+    // A timer of the same period set after the kill: the killed one would have fired before its
+    // second tick.
+    ASSERT_TRUE(SetTimer(hwnd, 8, 5));
+    ASSERT_TRUE(uitest::pump_until([&] { return sentinel >= 2; }));
+    EXPECT_TRUE(KillTimer(hwnd, 8));
     EXPECT_EQ(fired, afterKill);
     EXPECT_TRUE(allOnUi);
     EXPECT_FALSE(KillTimer(hwnd, 7));

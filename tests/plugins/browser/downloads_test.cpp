@@ -113,7 +113,12 @@ protected:
             return (folder_.path() / fs::path(suggested).filename()).wstring();
         });
         for (UiLib::UINT id = 0; id <= qel::browser::DLEVT_TASK_PROGRESS; ++id) {
-            recorders_.emplace_back([this, id](UiLib::EventArgs&) { events_.push_back(static_cast<int>(id)); });
+            recorders_.emplace_back([this, id](UiLib::EventArgs& args) {
+                events_.push_back(static_cast<int>(id));
+                if (id == qel::browser::DLEVT_TASK_PROGRESS)
+                    progressed_.push_back(
+                        static_cast<qel::browser::download_progress*>(args.spParam1.get())->taskid);
+            });
         }
         for (UiLib::UINT id = 0; id < recorders_.size(); ++id)
             qel::browser::module_event_center().RegisterEvent(id, &recorders_[id]);
@@ -121,11 +126,18 @@ protected:
     }
     void TearDown() override {
         UiLib::MessageBoxW::SetUnattendedAnswer(-1);
-        if (wnd_downloader* manager = wnd_downloader::current()) manager->cancel_all();
+        // The engine's pages report each download they cancel: the next case must not get them.
+        // (Downloads a case announced itself have no engine behind them.)
+        if (wnd_downloader* manager = wnd_downloader::current()) {
+            manager->cancel_all();
+            if (window_browser::current()) {
+                EXPECT_TRUE(pump_until([manager] { return manager->running_count() == 0; }));
+            }
+        }
         if (window_browser* window = window_browser::current()) window->Close();
         pump_until([] { return window_browser::current() == nullptr; });
         wnd_downloader::destroy();
-        pump_for_ms(100);
+        EXPECT_TRUE(uitest::pump_posted());
         for (UiLib::UINT id = 0; id < recorders_.size(); ++id)
             qel::browser::module_event_center().RemoveEvent(id, &recorders_[id]);
         qelcef::set_save_dialog({});
@@ -133,7 +145,6 @@ protected:
         history()->delete_all();
     }
 
-    static void pump_for_ms(int ms) { pump_until([] { return false; }, ms); }
     std::wstring file_url(const std::string& path) const {
         return QString::fromStdString(nginx_.http_url(path)).toStdWString();
     }
@@ -204,6 +215,8 @@ protected:
     std::vector<std::wstring> dialogs_;
     std::deque<UiLib::EventHandler> recorders_;
     std::vector<int> events_;
+    // The engine's ids of the downloads in the order their progress came.
+    std::vector<uint32_t> progressed_;
     std::vector<std::wstring> ui_log_;
 };
 
@@ -297,7 +310,21 @@ TEST_F(BrowserDownloads, ClosingWithDownloadsRunningAsksCancellingOneLeavesTheOt
     EXPECT_EQ(boxes(L"确定要取消下载吗"), 0) << "asked inside the click";
     ASSERT_TRUE(pump_until([&] { return count_of(status::ItemCanceled) == 1; }));
     EXPECT_EQ(manager->running_count(), 2u);
-    pump_for_ms(300);
+    // Each of the others reports progress after the cancel, which a cancelled one never does.
+    std::vector<uint32_t> others;
+    for (const auto& [key, task] : manager->tasks())
+        if (task.taskstatus == status::ItemDownloading) others.push_back(task.taskid);
+    ASSERT_EQ(others.size(), 2u);
+    const size_t cancelled_at = progressed_.size();
+    ASSERT_TRUE(pump_until(
+        [&] {
+            return std::all_of(others.begin(), others.end(), [&](uint32_t id) {
+                return std::find(progressed_.begin() + cancelled_at, progressed_.end(), id) !=
+                       progressed_.end();
+            });
+        },
+        20000))
+        << "the others still run";
     EXPECT_EQ(count_of(status::ItemDownloading), 2u) << "the others still run";
 
     // "Close all the same": the rest are cancelled and the window closes once they reported.

@@ -141,7 +141,7 @@ TEST_F(AuthAnswers, TheGroupServicesCodeSettlesTheGroupRowByItsTable) {
         group_card_test::group_calls()->allow(method);
         if (c.code) group_card_test::group_calls()->refuse(method, {c.code, "服务拒绝"});
         const std::wstring id = L"group-" + std::to_wstring(++n), code = L"code-" + std::to_wstring(n);
-        const std::wstring data = L"{\"groupNumber\":" + std::to_wstring(group_card_test::kGroup) +
+        const std::wstring data = L"{\"groupNumber\":" + std::to_wstring(group_card_test::card_group()) +
                                   L",\"groupName\":\"测试群\",\"userNumber\":10003,\"nickName\":\"李娜\",\"" +
                                   (apply ? L"applyCode" : L"invitationCode") + L"\":\"" + code + L"\"}";
         qel::popkit::UIAuthItem* row = push(L"group", c.status, id, data);

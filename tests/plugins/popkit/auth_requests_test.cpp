@@ -168,7 +168,7 @@ TEST_F(AuthRequests, AGroupApplicationReachesTheOwnerAndIsRefused) {
     make_group(0, {{group_card_test::kMe, 2}, {10003, 0}});
     panel->ShowCurrSel(L"group");
     const size_t before = events_of(ev::EVT_EVENT_NOTICE_MSG);
-    ASSERT_EQ(peer_asks("apply-group " + std::to_string(group_card_test::kGroup) + " " +
+    ASSERT_EQ(peer_asks("apply-group " + std::to_string(group_card_test::card_group()) + " " +
                         sdk_client_test::hex("想加入")),
               "200");
     qel::popkit::UIAuthItem* row = arrived(before);
@@ -185,11 +185,11 @@ TEST_F(AuthRequests, AGroupInvitationWaitsForTheInviteeWhoJoinsByAccepting) {
     make_group(0, {{kPeer.id, 2}, {10003, 0}});
     panel->ShowCurrSel(L"group");
     const size_t before = events_of(ev::EVT_EVENT_NOTICE_MSG);
-    ASSERT_EQ(peer_asks("invite-group " + std::to_string(group_card_test::kGroup) + " " +
+    ASSERT_EQ(peer_asks("invite-group " + std::to_string(group_card_test::card_group()) + " " +
                         std::to_string(group_card_test::kMe) + " " + sdk_client_test::hex("来吧")),
               "200");
     const auto not_yet =
-        group_card_test::group_store()->members(static_cast<int32_t>(group_card_test::kGroup));
+        group_card_test::group_store()->members(static_cast<int32_t>(group_card_test::card_group()));
     ASSERT_TRUE(not_yet);
     EXPECT_EQ(not_yet->size(), 2u) << "the invitee is no member before accepting";
     qel::popkit::UIAuthItem* row = arrived(before);
@@ -199,8 +199,9 @@ TEST_F(AuthRequests, AGroupInvitationWaitsForTheInviteeWhoJoinsByAccepting) {
     answer(row, true, ev::EVT_ACCEPT_GROUP_INVITE_RESULT);
     EXPECT_TRUE(answered_with_code("acceptGroupInviteUser", row));
     EXPECT_EQ(shown(row, L"lbl_result"), auth_text(L"result_agree"));
-    EXPECT_EQ(group_card_test::group_store()->members(static_cast<int32_t>(group_card_test::kGroup))->size(),
-              3u);
+    EXPECT_EQ(
+        group_card_test::group_store()->members(static_cast<int32_t>(group_card_test::card_group()))->size(),
+        3u);
 }
 
 TEST_F(AuthRequests, EnterpriseApplicationsAndInvitationsArriveAndTakeTheServicesCodes) {

@@ -27,7 +27,7 @@ TEST_F(FileRecordPanel, ALocalFileAndOneOnTheServer) {
     open(0);
     ASSERT_TRUE(route_answer());
     window_.WindowImplBase::GetPaintManager().UpdateLayout();
-    uitest::pump_for(100);
+    ASSERT_TRUE(uitest::pump_posted());
     const QImage grab = uitest::grab(window_).convertToFormat(QImage::Format_ARGB32);
     if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
         grab.save(QString::fromLocal8Bit(keep) + QStringLiteral("/file_record_%1x.png").arg(kScale), "PNG");

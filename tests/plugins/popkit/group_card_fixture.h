@@ -41,7 +41,15 @@ namespace group_rpc = loopback::group_rpc;
 namespace shared_rpc = ::pro::ferlo::cross::shared::service;
 
 inline const bool kRealFacades = (PickerTest::use_real_facades(), true);
-inline constexpr uint32_t kGroup = 90031;
+// The group of the case's card. Each made group has a new number: answers to an earlier card's
+// requests, still on their way when the next case begins, never rewrite the group a check reads.
+inline uint32_t& group_number() {
+    static uint32_t number = 90031;
+    return number;
+}
+inline uint32_t card_group() {
+    return group_number();
+}
 inline const uint32_t kMe = bridge_test::kUserId;
 
 inline popkit_test::group_page_plugins& plugins() {
@@ -112,18 +120,20 @@ protected:
         for (UiLib::HWND card : UiLib::FindWindows(L"dlg_info_group"))
             UiLib::SendMessage(card, UiLib::WM_CLOSE);
         settle();
-        global_data().tribe_mgr->remove_tribe(kGroup);
+        global_data().tribe_mgr->remove_tribe(card_group());
         PickerTest::TearDown();
     }
 
-    // Group kGroup of `type` with `members`, the same in the cache and at the service; `at_service`
+    // A new group card_group() of `type` with `members`, the same in the cache and at the service; `at_service`
     // sets more of the service's card (a test setting those fields in the cache too keeps both
     // alike, since the bridge's answers write the service's card into the cache).
     static void make_group(int32_t type, const std::vector<member>& members, bool complete = true,
                            uint32_t ent = 0, int32_t open_invitation = 0,
                            const std::function<void(group_rpc::GroupInfo&)>& at_service = {}) {
+        // While the group is cached (its card open) it is remade; otherwise a new one is made.
+        if (!global_data().tribe_mgr->find_tribe(group_number())) ++group_number();
         group_rpc::GroupInfo card;
-        card.groupNumber = static_cast<int32_t>(kGroup);
+        card.groupNumber = static_cast<int32_t>(card_group());
         card.__set_name("测试群");
         card.__set_synopsis("我们的群");
         card.__set_groupType(static_cast<shared_rpc::GroupType::type>(type));
@@ -141,8 +151,8 @@ protected:
         }
         if (at_service) at_service(card);
         group_store()->put_group(card, rows, 1);
-        cache_group(kGroup, ids, complete);
-        qel::glb::itribe_info* group = global_data().tribe_mgr->find_tribe(kGroup);
+        cache_group(card_group(), ids, complete);
+        qel::glb::itribe_info* group = global_data().tribe_mgr->find_tribe(card_group());
         group->tribe_type = type;
         group->enter_id = ent;
         group->dept_id->assign(L"A");
@@ -152,17 +162,17 @@ protected:
     }
     // The group's black and white lists, the same in the cache and at the service.
     static void set_lists(const std::vector<uint32_t>& black, const std::vector<uint32_t>& white = {}) {
-        qel::glb::itribe_info* group = global_data().tribe_mgr->find_tribe(kGroup);
+        qel::glb::itribe_info* group = global_data().tribe_mgr->find_tribe(card_group());
         group->black_list.assign(black.begin(), black.end());
         group->white_list.assign(white.begin(), white.end());
         for (auto [list, users] :
              {std::pair{loopback::UserList::black, &black}, std::pair{loopback::UserList::white, &white}})
             if (!users->empty())
-                group_store()->put_on_list(static_cast<int32_t>(kGroup), list,
+                group_store()->put_on_list(static_cast<int32_t>(card_group()), list,
                                            std::vector<int32_t>(users->begin(), users->end()));
     }
     dlg_info_group* open_card() {
-        EXPECT_TRUE(cards_.show_group_card(std::to_wstring(kGroup).c_str(), 0));
+        EXPECT_TRUE(cards_.show_group_card(std::to_wstring(card_group()).c_str(), 0));
         settle();
         return shown_card();
     }
@@ -172,9 +182,8 @@ protected:
         return open.size() == 1 ? dynamic_cast<dlg_info_group*>(UiLib::CWindowWnd::FromHandle(open.front()))
                                 : nullptr;
     }
-    static void settle() {
-        uitest::pump_until([] { return false; }, 40);
-    }
+    // Lets the card's posted steps run; what comes from the service later is waited for.
+    static void settle() { ASSERT_TRUE(uitest::pump_posted()); }
     static UiLib::CControlUI* in(dlg_info_group& card, const wchar_t* container, const wchar_t* name) {
         qel::popkit::card_page* page = card.page_in(container);
         return page && page->GetRoot() ? page->GetRoot()->FindControl(name) : nullptr;
@@ -197,8 +206,8 @@ protected:
     }
     // The bridge's member list answer for the group, as the module hands it on.
     static void members_arrived() {
-        qel::popkit::module_event_center().SendEvent(ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS, kGroup,
-                                                     0);
+        qel::popkit::module_event_center().SendEvent(ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS,
+                                                     card_group(), 0);
         settle();
     }
     // The row controls of the members in view, in the list's order (laid out first: the list

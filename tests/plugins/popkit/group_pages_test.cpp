@@ -47,11 +47,11 @@ TEST_F(GroupPages, TheReadOnlyPageFollowsTheGroupTypeAndTheViewersRole) {
         EXPECT_EQ(info(*card, L"btn_convert_group")->IsVisible(), c.convert) << at;
         EXPECT_EQ(info(*card, L"lab_group_tip")->IsVisible(), c.type == 1) << at;
         EXPECT_EQ(info(*card, L"lab_group_tip")->GetText(), c.tip.c_str()) << at;
-        EXPECT_EQ(info(*card, L"group_id")->GetText(), std::to_wstring(kGroup).c_str());
+        EXPECT_EQ(info(*card, L"group_id")->GetText(), std::to_wstring(card_group()).c_str());
         EXPECT_EQ(info(*card, L"group_sign")->GetText(), L"我们的群");
         UiLib::SendMessage(card->GetHWND(), UiLib::WM_CLOSE);
         settle();
-        global_data().tribe_mgr->remove_tribe(kGroup);
+        global_data().tribe_mgr->remove_tribe(card_group());
     }
 }
 
@@ -59,7 +59,7 @@ TEST_F(GroupPages, TheOwnerSeesTheConvertCommandOnceTheMemberListArrives) {
     make_group(0, {{kMe, 2}, {10003, 0}}, false);
     // Looked at before anything is pumped: the service's member list comes to the card as posted
     // work, so it cannot have shown yet however fast the service answers.
-    ASSERT_TRUE(cards_.show_group_card(std::to_wstring(kGroup).c_str(), 0));
+    ASSERT_TRUE(cards_.show_group_card(std::to_wstring(card_group()).c_str(), 0));
     dlg_info_group* card = shown_card();
     ASSERT_NE(card, nullptr);
     EXPECT_FALSE(info(*card, L"btn_convert_group")->IsVisible());
@@ -67,10 +67,10 @@ TEST_F(GroupPages, TheOwnerSeesTheConvertCommandOnceTheMemberListArrives) {
     ASSERT_TRUE(uitest::pump_until([] { return calls("getGroupMembers") > 0; }))
         << "the page asks the service";
     ASSERT_TRUE(uitest::pump_until([] {
-        return global_data().tribe_mgr->is_tribe_loaded(kGroup) ||
-               global_data().tribe_mgr->find_tribe(kGroup)->get_full_flag();
+        return global_data().tribe_mgr->is_tribe_loaded(card_group()) ||
+               global_data().tribe_mgr->find_tribe(card_group())->get_full_flag();
     }));
-    global_data().tribe_mgr->find_tribe(kGroup)->set_full_flag(1);
+    global_data().tribe_mgr->find_tribe(card_group())->set_full_flag(1);
     members_arrived();
     EXPECT_TRUE(info(*card, L"btn_convert_group")->IsVisible());
     EXPECT_EQ(dynamic_cast<UiLib::CContainerUI*>(info(*card, L"layout_manager"))->GetCount(), 1)
@@ -99,7 +99,7 @@ TEST_F(GroupPages, TheManagerStripShowsTheOwnerThenASeparatorOnlyWithManagers) {
         EXPECT_EQ(strip->GetItemAt(0)->GetToolTip(), L"王芳");
         UiLib::SendMessage(card->GetHWND(), UiLib::WM_CLOSE);
         settle();
-        global_data().tribe_mgr->remove_tribe(kGroup);
+        global_data().tribe_mgr->remove_tribe(card_group());
     }
 }
 
@@ -123,7 +123,11 @@ TEST_F(GroupPages, TheEditPageSendsOnlyWhatChangedAndNeverABlankName) {
     edit(*card, L"edit_group_sign")->SetText(L"新的简介");
     click(*card, edit(*card, L"btn_save"));
     ASSERT_TRUE(uitest::pump_until([] { return calls("editGroupSynopsis") == 1; }));
-    EXPECT_EQ(group_calls()->calls_of("editGroupSynopsis").front().arguments.find("groupNumber=90031"), 0u);
+    EXPECT_EQ(group_calls()
+                  ->calls_of("editGroupSynopsis")
+                  .front()
+                  .arguments.find("groupNumber=" + std::to_string(card_group())),
+              0u);
     settle();
     EXPECT_EQ(calls("editGroupName"), 0u);
     EXPECT_EQ(info(*card, L"group_sign")->GetText(), L"新的简介");
@@ -140,7 +144,7 @@ TEST_F(GroupPages, AMemberEditsOnlyTheNameAndTypingSurvivesARefresh) {
     edit(*card, L"edit_group_name")->SetText(L"正在输入");
     card->UiLib::WindowImplBase::GetPaintManager().SendNotify(edit(*card, L"edit_group_name"),
                                                               L"textchanged");
-    qel::popkit::module_event_center().SendEvent(ev::EVT_GROUP_INFO_CHANGED, kGroup, 0);
+    qel::popkit::module_event_center().SendEvent(ev::EVT_GROUP_INFO_CHANGED, card_group(), 0);
     settle();
     EXPECT_EQ(edit(*card, L"edit_group_name")->GetText(), L"正在输入");
     EXPECT_TRUE(edit(*card, L"btn_save")->IsEnabled());
@@ -196,7 +200,7 @@ TEST_F(GroupPages, MembersComeOwnerManagersMembersAndCommandsFollowTheViewersRol
         EXPECT_EQ(page->GetRoot()->FindControl(L"btn_add_member")->IsVisible(), c.viewer != 0);
         UiLib::SendMessage(card->GetHWND(), UiLib::WM_CLOSE);
         settle();
-        global_data().tribe_mgr->remove_tribe(kGroup);
+        global_data().tribe_mgr->remove_tribe(card_group());
     }
 }
 
@@ -222,7 +226,7 @@ TEST_F(GroupPages, TheMenuShowsWhatTheViewerMayDoWithTheRow) {
     EXPECT_EQ(shown(10002), L"menu_send_msg menu_show_person_info") << "a friend, the owner";
     EXPECT_EQ(shown(10003), L"menu_send_msg menu_show_person_info menu_add_friend") << "another manager";
     EXPECT_EQ(shown(10005), L"menu_send_msg menu_show_person_info menu_add_friend menu_forbid_talk");
-    global_data().tribe_mgr->find_tribe(kGroup)->black_list.push_back(10005);
+    global_data().tribe_mgr->find_tribe(card_group())->black_list.push_back(10005);
     EXPECT_EQ(shown(10005), L"menu_send_msg menu_show_person_info menu_add_friend menu_unforbid_talk")
         << "muted";
 }
@@ -269,11 +273,11 @@ TEST_F(GroupPages, MutingReachesTheServiceUntilTheBlackListIsFull) {
     page->OnMenuItemClick(L"menu_forbid_talk");
     ASSERT_TRUE(uitest::pump_until([] { return calls("addBlacklist") == 1; }));
     EXPECT_EQ(group_calls()->calls_of("addBlacklist").front().arguments,
-              "groupNumber=90031,reqUserNumberList=10005,duration=0");
+              "groupNumber=" + std::to_string(card_group()) + ",reqUserNumberList=10005,duration=0");
 
     const int32_t maximum = global_data().cfg_read_mgr->black_list_max;
     global_data().cfg_read_mgr->black_list_max = 1;
-    global_data().tribe_mgr->find_tribe(kGroup)->black_list.assign({10005});
+    global_data().tribe_mgr->find_tribe(card_group())->black_list.assign({10005});
     page->list()->SelectItem(page->list()->GetItemIndex(row_of(*page, 10006)));
     page->OnMenuItemClick(L"menu_forbid_talk");
     settle();
@@ -292,11 +296,12 @@ TEST_F(GroupPages, TheOwnerMakesManagersUpToTen) {
     members_arrived();
     click(*card, row_of(*page, 10005)->role_button());
     EXPECT_TRUE(logged(L"设为管理员吗"));
-    EXPECT_EQ(plugins().people.calls, std::vector<std::wstring>{L"set_tribe_member_subadmin 90031 10005"});
+    EXPECT_EQ(plugins().people.calls, std::vector<std::wstring>{L"set_tribe_member_subadmin " +
+                                                                std::to_wstring(card_group()) + L" 10005"});
 
     plugins().clear();
     lines_.clear();
-    global_data().tribe_mgr->find_tribe(kGroup)->find_member(10005)->member_identity = 0;
+    global_data().tribe_mgr->find_tribe(card_group())->find_member(10005)->member_identity = 0;
     make_group(0, [&] {
         auto more = members;
         more.push_back({20009, 1});
@@ -321,7 +326,8 @@ TEST_F(GroupPages, RowCommandsOpenTheChatTheCardAndRemove) {
     EXPECT_EQ(plugins().chats.calls, std::vector<std::wstring>{L"OpenChat 0 10005 0"});
     UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_FIRST);
     click(*card, row->remove_button());
-    EXPECT_EQ(plugins().people.calls, std::vector<std::wstring>{L"delete_tribe_member 90031 10005"});
+    EXPECT_EQ(plugins().people.calls,
+              std::vector<std::wstring>{L"delete_tribe_member " + std::to_wstring(card_group()) + L" 10005"});
 }
 
 TEST_F(GroupPages, OrdinaryMembersAddOnlyWhereTheGroupInvitesThem) {
@@ -334,7 +340,7 @@ TEST_F(GroupPages, OrdinaryMembersAddOnlyWhereTheGroupInvitesThem) {
                   invitation == 1);
         UiLib::SendMessage(card->GetHWND(), UiLib::WM_CLOSE);
         settle();
-        global_data().tribe_mgr->remove_tribe(kGroup);
+        global_data().tribe_mgr->remove_tribe(card_group());
     }
 }
 
@@ -373,7 +379,8 @@ TEST_F(GroupPages, AddingToAnInternalGroupOffersItsEnterpriseAndSendsOnlyNewMemb
     std::sort(members.begin(), members.end());
     std::sort(chosen_before.begin(), chosen_before.end());
     EXPECT_EQ(chosen_before, members) << "the members, fixed";
-    EXPECT_EQ(plugins().people.calls, std::vector<std::wstring>{L"add_tribe_members 90031 10002"});
+    EXPECT_EQ(plugins().people.calls,
+              std::vector<std::wstring>{L"add_tribe_members " + std::to_wstring(card_group()) + L" 10002"});
     EXPECT_EQ(page->invitations(), std::vector<uint32_t>{77});
 }
 

@@ -33,7 +33,7 @@ protected:
     static CGroupForbidListUI* list_of(dlg_info_group& card, const wchar_t* name) {
         return dynamic_cast<CGroupForbidListUI*>(setting(card, name));
     }
-    static qel::glb::itribe_info& cached() { return *global_data().tribe_mgr->find_tribe(kGroup); }
+    static qel::glb::itribe_info& cached() { return *global_data().tribe_mgr->find_tribe(card_group()); }
     // Clicks a control of the settings page as the mouse does (the option toggles, then clicks).
     static void press(dlg_info_group& card, const wchar_t* name) {
         card.select_page(2);
@@ -83,7 +83,7 @@ TEST_F(GroupSettings, EachRoleSeesItsControls) {
         L"layout_invitation", L"layout_group_notify", L"layout_chat_permission", L"layout_other"};
     for (const auto& c : cases) {
         make_group(c.type, {{10002, c.role == 2 ? 0 : 2}, {kMe, c.role}});
-        ASSERT_TRUE(cards_.show_group_card(std::to_wstring(kGroup).c_str(), 0));
+        ASSERT_TRUE(cards_.show_group_card(std::to_wstring(card_group()).c_str(), 0));
         auto* made = dynamic_cast<dlg_info_group*>(
             UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"dlg_info_group")));
         ASSERT_NE(made, nullptr);
@@ -104,7 +104,7 @@ TEST_F(GroupSettings, EachRoleSeesItsControls) {
         }
         UiLib::SendMessage(card->GetHWND(), UiLib::WM_CLOSE);
         settle();
-        global_data().tribe_mgr->remove_tribe(kGroup);
+        global_data().tribe_mgr->remove_tribe(card_group());
     }
 }
 
@@ -119,10 +119,10 @@ TEST_F(GroupSettings, ExitLeavesAndTheOwnersCommandDissolves) {
         settle();
         EXPECT_EQ(plugins().people.calls,
                   std::vector<std::wstring>{(role == 2 ? L"dissolve_tribe " : L"exit_tribe ") +
-                                            std::to_wstring(kGroup)});
+                                            std::to_wstring(card_group())});
         UiLib::SendMessage(card->GetHWND(), UiLib::WM_CLOSE);
         settle();
-        global_data().tribe_mgr->remove_tribe(kGroup);
+        global_data().tribe_mgr->remove_tribe(card_group());
     }
 }
 
@@ -192,7 +192,7 @@ TEST_F(GroupSettings, TheChatPermissionSectionGrowsWithItsLists) {
         EXPECT_EQ(list_of(*card, L"list_black_list")->GetCount(), static_cast<int>(c.black.size()));
         UiLib::SendMessage(card->GetHWND(), UiLib::WM_CLOSE);
         settle();
-        global_data().tribe_mgr->remove_tribe(kGroup);
+        global_data().tribe_mgr->remove_tribe(card_group());
     }
 }
 
@@ -215,7 +215,7 @@ TEST_F(GroupSettings, AManagerSeesOtherManagersDisabledAndCannotCountThem) {
     card->UiLib::WindowImplBase::GetPaintManager().SendNotify(setting(*card, L"btn_cancel_forbid"), L"click");
     ASSERT_TRUE(uitest::pump_until([] { return calls("removeBlacklist") == 1; }));
     EXPECT_EQ(group_calls()->calls_of("removeBlacklist").front().arguments,
-              "groupNumber=90031,reqUserNumberList=10005");
+              "groupNumber=" + std::to_string(card_group()) + ",reqUserNumberList=10005");
 
     // The service's answer takes 10005 off the cached list; the redraw below must not meet it.
     ASSERT_TRUE(uitest::pump_until([] {
@@ -270,13 +270,13 @@ TEST_F(GroupSettings, OnlyThisGroupsRefusalShowsTheNoPermissionBox) {
     dlg_info_group* card = open_card();
     ASSERT_NE(card, nullptr);
     const std::wstring box = card_text(L"msgbox_text_forbid_err_no_permission");
-    qel::popkit::module_event_center().SendEvent(ev::EVT_ADD_GROUP_BLACKLIST_FAILED, kGroup + 1, 1526);
+    qel::popkit::module_event_center().SendEvent(ev::EVT_ADD_GROUP_BLACKLIST_FAILED, card_group() + 1, 1526);
     settle();
     EXPECT_FALSE(logged(box)) << "another group's refusal";
-    qel::popkit::module_event_center().SendEvent(ev::EVT_ADD_GROUP_WHITELIST_FAILED, kGroup, 1500);
+    qel::popkit::module_event_center().SendEvent(ev::EVT_ADD_GROUP_WHITELIST_FAILED, card_group(), 1500);
     settle();
     EXPECT_FALSE(logged(box)) << "another code";
-    qel::popkit::module_event_center().SendEvent(ev::EVT_REMOVE_GROUP_BLACKLIST_FAILED, kGroup, 1527);
+    qel::popkit::module_event_center().SendEvent(ev::EVT_REMOVE_GROUP_BLACKLIST_FAILED, card_group(), 1527);
     settle();
     EXPECT_TRUE(logged(box));
 }

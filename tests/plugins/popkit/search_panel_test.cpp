@@ -87,6 +87,19 @@ protected:
         if (panel) panel->release();
         GroupCardTest::TearDown();
     }
+    // Whether the host has an answer `id` that `matches`: answers to an earlier case's searches
+    // may still come in between.
+    static bool answered(int32_t id, const std::function<bool(const bridge_test::HostEvent&)>& matches) {
+        const auto events = bridge_test::SignedIn().bridge.host().events(id);
+        return std::any_of(events.begin(), events.end(), matches);
+    }
+    // The index of the host's answer `id` that `matches`, once it came (the number of answers when
+    // none came in time).
+    static size_t answer_to(int32_t id, const std::function<bool(const bridge_test::HostEvent&)>& matches) {
+        EXPECT_TRUE(uitest::pump_until([&] { return answered(id, matches); })) << "no answer " << id;
+        const auto events = bridge_test::SignedIn().bridge.host().events(id);
+        return static_cast<size_t>(std::find_if(events.begin(), events.end(), matches) - events.begin());
+    }
     // Types `key` and lets the debounce run the search.
     void search(const wchar_t* key) {
         panel->Search(key);
@@ -177,22 +190,20 @@ TEST_F(SearchPanel, AGroupShowsThreeRowsAndMoreUntilTheLinkAddsTheRest) {
 }
 
 TEST_F(SearchPanel, NothingFoundShowsTheEmptyNoteOnlyOnceBothAnswersArrived) {
-    const size_t members_before = events_of(ev::EVT_SEARCH_GROUP_MEMBER_RESULT);
-    const size_t totals_before = events_of(ev::EVT_SEARCH_MESSAGE_BY_TOTAL_SUCCESS) +
-                                 events_of(ev::EVT_SEARCH_MESSAGE_BY_TOTAL_FAILED);
     search(L"无此人的关键字");
-    deliver(ev::EVT_SEARCH_GROUP_MEMBER_RESULT, members_before);
+    deliver(ev::EVT_SEARCH_GROUP_MEMBER_RESULT,
+            answer_to(ev::EVT_SEARCH_GROUP_MEMBER_RESULT,
+                      [&](const auto& e) { return e.lparam == panel->member_request(); }));
     settle();
     EXPECT_FALSE(panel->empty_label()->IsVisible());
+    const auto to_totals = [&](const auto& e) { return e.wparam == panel->message_request(); };
+    int32_t answer = 0;
     ASSERT_TRUE(uitest::pump_until([&] {
-        return events_of(ev::EVT_SEARCH_MESSAGE_BY_TOTAL_SUCCESS) +
-                   events_of(ev::EVT_SEARCH_MESSAGE_BY_TOTAL_FAILED) >
-               totals_before;
+        for (int32_t id : {ev::EVT_SEARCH_MESSAGE_BY_TOTAL_SUCCESS, ev::EVT_SEARCH_MESSAGE_BY_TOTAL_FAILED})
+            if (answered(id, to_totals)) answer = id;
+        return answer != 0;
     }));
-    const int32_t answer = events_of(ev::EVT_SEARCH_MESSAGE_BY_TOTAL_SUCCESS) > 0
-                               ? ev::EVT_SEARCH_MESSAGE_BY_TOTAL_SUCCESS
-                               : ev::EVT_SEARCH_MESSAGE_BY_TOTAL_FAILED;
-    deliver(answer, events_of(answer) - 1);
+    deliver(answer, answer_to(answer, to_totals));
     settle();
     EXPECT_TRUE(panel->empty_label()->IsVisible());
     EXPECT_FALSE(panel->tree()->IsVisible());

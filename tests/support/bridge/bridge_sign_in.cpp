@@ -11,9 +11,13 @@
 namespace bridge_test {
 namespace {
 
+// A login and the requests it starts are a dozen round trips through the SDK's threads: on a
+// machine whose every core is taken they take seconds, so the bound lies far past that.
+constexpr auto kSignInLimit = 60s;
+
 // True when the login answer after the first `earlier` ones arrives in time and is a success.
 bool AnsweredAfter(RecordingHost& host, std::size_t earlier) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + kSignInLimit;
     for (;;) {
         const auto answers = host.events(qel::kx::events::WM_GLB_IM2UI_IM_REG_RET);
         if (answers.size() > earlier) return answers[earlier].wparam == 1;
@@ -45,7 +49,7 @@ std::vector<std::size_t> FollowUpAnswers(RecordingHost& host) {
 
 // True when every follow-up request has been answered since the counts `before` were taken.
 bool FollowUpsAnswered(RecordingHost& host, const std::vector<std::size_t>& before) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + kSignInLimit;
     for (;;) {
         const auto now = FollowUpAnswers(host);
         bool all = true;

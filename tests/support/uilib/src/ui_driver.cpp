@@ -53,6 +53,13 @@ bool pump_posted(int timeoutMs) {
     return pump_until([&] { return *done; }, timeoutMs);
 }
 
+bool pump_past_timer(int ms, int timeoutMs) {
+    auto done = std::make_shared<bool>(false);
+    // Timers due earlier fire first, whatever their kind: this one is precise, never early.
+    QTimer::singleShot(ms, Qt::PreciseTimer, [done] { *done = true; });
+    return pump_until([&] { return *done; }, ms + timeoutMs);
+}
+
 void mouse_at(UiLib::CWindowWnd& window, QEvent::Type type, UiLib::POINT pt) {
     mouse_button_at(window, type, pt, Qt::LeftButton);
 }
