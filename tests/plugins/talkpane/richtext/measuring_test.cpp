@@ -192,8 +192,9 @@ TEST(WideUnits, GiveWhatTheGeneralConversionGives) {
         EXPECT_TRUE(UiLib::RichUI::same_units(expected, text));
         EXPECT_FALSE(UiLib::RichUI::same_units(expected + QLatin1Char('x'), text));
         EXPECT_FALSE(UiLib::RichUI::same_units(expected, text + L"x"));
-        if (!expected.isEmpty())
+        if (!expected.isEmpty()) {
             EXPECT_FALSE(UiLib::RichUI::same_units(QString(expected).replace(0, 1, QLatin1Char('~')), text));
+        }
     }
 }
 
