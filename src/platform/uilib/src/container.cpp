@@ -77,7 +77,25 @@ private:
     std::unique_ptr<CScrollBarUI> h_bar;
 };
 
-CContainerUI::CContainerUI() : m_scroll(std::make_unique<Scroll>(this)) {}
+// What a container reads while it has no scroll record: nothing enabled, every position,
+// range and bar empty. Never written.
+const CContainerUI::Scroll& CContainerUI::ScrollState() const {
+    static const Scroll none(nullptr);
+    return m_scroll ? *m_scroll : none;
+}
+
+CContainerUI::Scroll& CContainerUI::MadeScroll() {
+    if (!m_scroll) m_scroll = std::make_unique<Scroll>(this);
+    return *m_scroll;
+}
+
+void CContainerUI::ForgetChildren() {
+    if (!m_scroll) return;
+    m_scroll->shown.known = false;
+    m_scroll->children_changed = true;
+}
+
+CContainerUI::CContainerUI() = default;
 
 CContainerUI::~CContainerUI() {
     m_bAutoDestroy = true;
@@ -119,8 +137,7 @@ bool CContainerUI::AddAt(CControlUI* control, int index) {
     if (!control || index < 0 || static_cast<size_t>(index) > m_items.size() || Holds(control)) {
         return false;
     }
-    m_scroll->shown.known = false;
-    m_scroll->children_changed = true;
+    ForgetChildren();
     m_items.insert(m_items.begin() + index, control);
     MarkHeld(control, true);
     control->SetManager(m_pManager, this);
@@ -136,8 +153,7 @@ bool CContainerUI::AddRunAt(const std::vector<CControlUI*>& controls, int index)
     for (const CControlUI* control : controls)
         if (!control || Holds(control)) return false;
     if (controls.empty()) return true;
-    m_scroll->shown.known = false;
-    m_scroll->children_changed = true;
+    ForgetChildren();
     m_items.insert(m_items.begin() + index, controls.begin(), controls.end());
     for (CControlUI* control : controls) MarkHeld(control, true);
     for (CControlUI* control : controls) control->SetManager(m_pManager, this);
@@ -150,8 +166,7 @@ bool CContainerUI::Remove(CControlUI* control) {
     if (index < 0) {
         return false;
     }
-    m_scroll->shown.known = false;
-    m_scroll->children_changed = true;
+    ForgetChildren();
     m_items.erase(m_items.begin() + index);
     MarkHeld(control, false);
     if (m_bAutoDestroy) {
@@ -168,22 +183,23 @@ bool CContainerUI::SetItemIndex(CControlUI* control, int index) {
     if (from < 0 || index < 0 || static_cast<size_t>(index) >= m_items.size()) {
         return false;
     }
-    m_scroll->shown.known = false;
-    Scroll& scroll = *m_scroll;
-    // Nothing but earlier moves asked for a layout since the last one.
-    const bool onlyMoved = m_bShiftKept && scroll.laid_out && !scroll.children_changed &&
-                           (!IsUpdateNeeded() || scroll.move_request == m_nUpdateRequests);
+    // Nothing but earlier moves asked for a layout since the last one (a container laid out
+    // shifting has a record).
+    const Scroll& seen = ScrollState();
+    const bool onlyMoved = m_bShiftKept && seen.laid_out && !seen.children_changed &&
+                           (!IsUpdateNeeded() || seen.move_request == m_nUpdateRequests);
     const size_t first = static_cast<size_t>(std::min(from, index));
     const size_t last = static_cast<size_t>(std::max(from, index));
-    const bool earlier = onlyMoved && scroll.move_request.has_value();
+    const bool earlier = onlyMoved && seen.move_request.has_value();
     MoveElement(m_items, static_cast<size_t>(from), static_cast<size_t>(index));
     NeedUpdate();
     Invalidate();
     if (!onlyMoved) {
-        scroll.move_request.reset();
-        scroll.children_changed = true;
+        ForgetChildren();
         return true;
     }
+    Scroll& scroll = *m_scroll;
+    scroll.shown.known = false;
     scroll.moved_first = earlier ? std::min(scroll.moved_first, first) : first;
     scroll.moved_last = earlier ? std::max(scroll.moved_last, last) : last;
     scroll.move_request = m_nUpdateRequests;
@@ -198,8 +214,7 @@ bool CContainerUI::SetItemOrder(const std::vector<CControlUI*>& order) {
     if (given != held) {
         return false;
     }
-    m_scroll->shown.known = false;
-    m_scroll->children_changed = true;
+    ForgetChildren();
     m_items = order;
     NeedUpdate();
     Invalidate();
@@ -207,8 +222,7 @@ bool CContainerUI::SetItemOrder(const std::vector<CControlUI*>& order) {
 }
 
 void CContainerUI::RemoveAll() {
-    m_scroll->shown.known = false;
-    m_scroll->children_changed = true;
+    ForgetChildren();
     std::vector<CControlUI*> items;
     items.swap(m_items);
     for (CControlUI* item : items) {
@@ -236,8 +250,9 @@ void CContainerUI::SetManager(CPaintManagerUI* manager, CControlUI* parent) {
     for (CControlUI* item : m_items) {
         item->SetManager(manager, this);
     }
-    for (bool vertical : {true, false})
-        if (CScrollBarUI* bar = m_scroll->made_bar(vertical)) bar->SetManager(manager, this);
+    if (m_scroll)
+        for (bool vertical : {true, false})
+            if (CScrollBarUI* bar = m_scroll->made_bar(vertical)) bar->SetManager(manager, this);
     CControlUI::SetManager(manager, parent);
 }
 
@@ -247,10 +262,11 @@ RECT CContainerUI::InnerRect() const {
 
 RECT CContainerUI::ViewRect() const {
     RECT view = InnerRect();
-    if (m_scroll->v.shown()) {
+    const Scroll& scroll = ScrollState();
+    if (scroll.v.shown()) {
         view.right = std::max(view.left, view.right - detail::kScrollBarSize);
     }
-    if (m_scroll->h.shown()) {
+    if (scroll.h.shown()) {
         view.bottom = std::max(view.top, view.bottom - detail::kScrollBarSize);
     }
     return view;
@@ -263,8 +279,9 @@ void CContainerUI::SetFloatPos(CControlUI* child) {
 }
 
 bool CContainerUI::ShiftScrolledChildren() {
+    if (!m_bShiftKept || !m_scroll) return false;
     Scroll& scroll = *m_scroll;
-    if (!m_bShiftKept || !scroll.laid_out || scroll.scroll_request != m_nUpdateRequests || scroll.laid_rect != m_rcItem) {
+    if (!scroll.laid_out || scroll.scroll_request != m_nUpdateRequests || scroll.laid_rect != m_rcItem) {
         return false;
     }
     const int dx = scroll.laid_pos.cx - scroll.h.pos;
@@ -337,7 +354,13 @@ bool CContainerUI::PlaceMovedChildren() {
 }
 
 void CContainerUI::LayOutScrolled(const std::function<ContentSize(RECT view, SIZE offset, bool place)>& layOut) {
-    Scroll& scroll = *m_scroll;
+    // Most containers (the rows of a long list) never scroll: without a record nothing shows a
+    // bar or moves, and the children are placed once at the inner area.
+    if (!m_scroll && !m_bShiftKept) {
+        layOut(InnerRect(), SIZE{}, true);
+        return;
+    }
+    Scroll& scroll = MadeScroll();
     scroll.shown.known = false;
     const bool placed = PlaceMovedChildren();
     scroll.move_request.reset();
@@ -439,10 +462,13 @@ void CContainerUI::Shift(int dx, int dy) {
     Invalidate();
     m_rcItem = RECT{m_rcItem.left + dx, m_rcItem.top + dy, m_rcItem.right + dx, m_rcItem.bottom + dy};
     for (CControlUI* item : m_items) item->Shift(dx, dy);
-    for (detail::ScrollBar* bar : {&m_scroll->v, &m_scroll->h})
-        if (bar->track.right > bar->track.left)
-            bar->track = RECT{bar->track.left + dx, bar->track.top + dy, bar->track.right + dx, bar->track.bottom + dy};
-    m_scroll->place_bars();
+    if (m_scroll) {
+        for (detail::ScrollBar* bar : {&m_scroll->v, &m_scroll->h})
+            if (bar->track.right > bar->track.left)
+                bar->track =
+                    RECT{bar->track.left + dx, bar->track.top + dy, bar->track.right + dx, bar->track.bottom + dy};
+        m_scroll->place_bars();
+    }
     Invalidate();
 }
 
@@ -478,28 +504,32 @@ void CContainerUI::SetPos(RECT rc) {
 }
 
 void CContainerUI::EnableScrollBar(bool vertical, bool horizontal) {
-    m_scroll->v_enabled = vertical;
-    m_scroll->h_enabled = horizontal;
+    if (!m_scroll && !vertical && !horizontal) return;
+    Scroll& scroll = MadeScroll();
+    scroll.v_enabled = vertical;
+    scroll.h_enabled = horizontal;
     NeedUpdate();
 }
 
 bool CContainerUI::IsScrollBarEnabled() const {
-    return m_scroll->v_enabled;
+    return ScrollState().v_enabled;
 }
 
 bool CContainerUI::IsHScrollBarEnabled() const {
-    return m_scroll->h_enabled;
+    return ScrollState().h_enabled;
 }
 
 SIZE CContainerUI::GetScrollPos() const {
-    return SIZE{m_scroll->h.pos, m_scroll->v.pos};
+    return SIZE{ScrollState().h.pos, ScrollState().v.pos};
 }
 
 SIZE CContainerUI::GetScrollRange() const {
-    return SIZE{m_scroll->h.range, m_scroll->v.range};
+    return SIZE{ScrollState().h.range, ScrollState().v.range};
 }
 
 void CContainerUI::SetScrollPos(SIZE pos) {
+    // Without a record both ranges are 0: nothing moves.
+    if (!m_scroll) return;
     const int x = std::clamp(pos.cx, 0, m_scroll->h.range);
     const int y = std::clamp(pos.cy, 0, m_scroll->v.range);
     const bool movedX = x != m_scroll->h.pos;
@@ -530,70 +560,79 @@ void CContainerUI::SetScrollPos(SIZE pos) {
 }
 
 void CContainerUI::HomeUp() {
-    SetScrollPos(SIZE{m_scroll->h.pos, 0});
+    SetScrollPos(SIZE{ScrollState().h.pos, 0});
 }
 
 int CContainerUI::GetScrollStepSize() const {
-    return m_scroll->step;
+    return ScrollState().step;
 }
 
 void CContainerUI::SetScrollStepSize(int step) {
-    m_scroll->step = std::max(1, step);
+    MadeScroll().step = std::max(1, step);
 }
 
+// An enabled axis has a record.
 CScrollBarUI* CContainerUI::GetVerticalScrollBar() const {
-    return m_scroll->v_enabled ? &m_scroll->bar(true) : nullptr;
+    return ScrollState().v_enabled ? &m_scroll->bar(true) : nullptr;
 }
 
 CScrollBarUI* CContainerUI::GetHorizontalScrollBar() const {
-    return m_scroll->h_enabled ? &m_scroll->bar(false) : nullptr;
+    return ScrollState().h_enabled ? &m_scroll->bar(false) : nullptr;
 }
 
 void CContainerUI::LineUp() {
-    SetScrollPos(SIZE{m_scroll->h.pos, m_scroll->v.pos - m_scroll->step});
+    const Scroll& scroll = ScrollState();
+    SetScrollPos(SIZE{scroll.h.pos, scroll.v.pos - scroll.step});
 }
 
 void CContainerUI::LineDown() {
-    SetScrollPos(SIZE{m_scroll->h.pos, m_scroll->v.pos + m_scroll->step});
+    const Scroll& scroll = ScrollState();
+    SetScrollPos(SIZE{scroll.h.pos, scroll.v.pos + scroll.step});
 }
 
 void CContainerUI::PageUp() {
-    SetScrollPos(SIZE{m_scroll->h.pos, m_scroll->v.pos - std::max(m_scroll->step, m_scroll->v.visible)});
+    const Scroll& scroll = ScrollState();
+    SetScrollPos(SIZE{scroll.h.pos, scroll.v.pos - std::max(scroll.step, scroll.v.visible)});
 }
 
 void CContainerUI::PageDown() {
-    SetScrollPos(SIZE{m_scroll->h.pos, m_scroll->v.pos + std::max(m_scroll->step, m_scroll->v.visible)});
+    const Scroll& scroll = ScrollState();
+    SetScrollPos(SIZE{scroll.h.pos, scroll.v.pos + std::max(scroll.step, scroll.v.visible)});
 }
 
 void CContainerUI::LineLeft() {
-    SetScrollPos(SIZE{m_scroll->h.pos - m_scroll->step, m_scroll->v.pos});
+    const Scroll& scroll = ScrollState();
+    SetScrollPos(SIZE{scroll.h.pos - scroll.step, scroll.v.pos});
 }
 
 void CContainerUI::LineRight() {
-    SetScrollPos(SIZE{m_scroll->h.pos + m_scroll->step, m_scroll->v.pos});
+    const Scroll& scroll = ScrollState();
+    SetScrollPos(SIZE{scroll.h.pos + scroll.step, scroll.v.pos});
 }
 
 void CContainerUI::EndDown() {
-    SetScrollPos(SIZE{m_scroll->h.pos, m_scroll->v.range});
+    const Scroll& scroll = ScrollState();
+    SetScrollPos(SIZE{scroll.h.pos, scroll.v.range});
 }
 
 RECT CContainerUI::GetVScrollBarRect() const {
-    return m_scroll->v.shown() ? m_scroll->v.track : RECT{};
+    return ScrollState().v.shown() ? ScrollState().v.track : RECT{};
 }
 
 RECT CContainerUI::GetVScrollThumbRect() const {
-    return m_scroll->v.shown() ? m_scroll->v.thumb() : RECT{};
+    return ScrollState().v.shown() ? ScrollState().v.thumb() : RECT{};
 }
 
 RECT CContainerUI::GetHScrollBarRect() const {
-    return m_scroll->h.shown() ? m_scroll->h.track : RECT{};
+    return ScrollState().h.shown() ? ScrollState().h.track : RECT{};
 }
 
 RECT CContainerUI::GetHScrollThumbRect() const {
-    return m_scroll->h.shown() ? m_scroll->h.thumb() : RECT{};
+    return ScrollState().h.shown() ? ScrollState().h.thumb() : RECT{};
 }
 
 bool CContainerUI::ScrollBarEvent(TEventUI& event) {
+    if (!m_scroll) return false;
     Scroll& scroll = *m_scroll;
     switch (event.Type) {
         case UIEVENT_BUTTONDOWN:
@@ -660,10 +699,10 @@ void CContainerUI::DoEvent(TEventUI& event) {
     if (ScrollBarEvent(event)) {
         return;
     }
-    if (event.Type == UIEVENT_SCROLLWHEEL && (m_scroll->v_enabled || m_scroll->h_enabled)) {
+    if (event.Type == UIEVENT_SCROLLWHEEL && (ScrollState().v_enabled || ScrollState().h_enabled)) {
         // The wheel scrolls the vertical content; a container scrolling only sideways moves that way.
         const bool up = GET_WHEEL_DELTA_WPARAM(event.wParam) > 0;
-        if (m_scroll->v_enabled) {
+        if (ScrollState().v_enabled) {
             up ? LineUp() : LineDown();
         } else {
             up ? LineLeft() : LineRight();
@@ -674,6 +713,7 @@ void CContainerUI::DoEvent(TEventUI& event) {
 }
 
 void CContainerUI::PaintScrollBars(QPainter& painter) {
+    if (!m_scroll) return;
     if (m_scroll->v.shown()) {
         m_scroll->bar(true).PaintBar(painter, m_scroll->v.track, m_scroll->v.arrow(-1), m_scroll->v.arrow(1),
                                   m_scroll->v.thumb());
@@ -741,15 +781,15 @@ void CContainerUI::SetAttribute(LPCTSTR name, LPCTSTR value) {
     } else if (detail::same(name, L"mousechild")) {
         SetMouseChildEnabled(detail::parse_bool(value));
     } else if (detail::same(name, L"vscrollbar")) {
-        EnableScrollBar(detail::parse_bool(value), m_scroll->h_enabled);
+        EnableScrollBar(detail::parse_bool(value), ScrollState().h_enabled);
     } else if (detail::same(name, L"scrollstepsize")) {
         SetScrollStepSize(detail::parse_int(value));
     } else if (detail::same(name, L"vscrollbarstyle")) {
-        m_scroll->bar(true).ApplyStyle(value);
+        MadeScroll().bar(true).ApplyStyle(value);
     } else if (detail::same(name, L"hscrollbarstyle")) {
-        m_scroll->bar(false).ApplyStyle(value);
+        MadeScroll().bar(false).ApplyStyle(value);
     } else if (detail::same(name, L"hscrollbar")) {
-        EnableScrollBar(m_scroll->v_enabled, detail::parse_bool(value));
+        EnableScrollBar(ScrollState().v_enabled, detail::parse_bool(value));
     } else {
         CControlUI::SetAttribute(name, value);
     }
@@ -758,7 +798,7 @@ void CContainerUI::SetAttribute(LPCTSTR name, LPCTSTR value) {
 void CContainerUI::PaintChildren(QPainter& painter, const RECT& rcPaint) {
     const RECT view = ViewRect();
     // A long shifting list visits only the children in its view, not each of its rows.
-    const Scroll::Shown& shown = m_scroll->shown;
+    const Scroll::Shown& shown = ScrollState().shown;
     const bool only_shown = m_bShiftKept && shown.known && shown.count == m_items.size() &&
                             shown.requests == m_nUpdateRequests;
     const size_t from = only_shown ? shown.first : 0;

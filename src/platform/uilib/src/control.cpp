@@ -39,8 +39,8 @@ LPCTSTR CControlUI::GetClass() const {
 
 CDuiString CControlUI::GetVirtualWnd() const {
     for (const CControlUI* c = this; c; c = c->m_pParent) {
-        if (!c->m_sVirtualWnd.IsEmpty()) {
-            return c->m_sVirtualWnd;
+        if (!c->Rare().virtualWnd.IsEmpty()) {
+            return c->Rare().virtualWnd;
         }
     }
     return CDuiString();
@@ -48,8 +48,8 @@ CDuiString CControlUI::GetVirtualWnd() const {
 
 CDuiString CControlUI::GetLanguageGroup() const {
     for (const CControlUI* c = this; c; c = c->m_pParent) {
-        if (!c->m_sLanguageGroup.IsEmpty()) {
-            return c->m_sLanguageGroup;
+        if (!c->Rare().languageGroup.IsEmpty()) {
+            return c->Rare().languageGroup;
         }
     }
     return CDuiString();
@@ -63,13 +63,25 @@ CDuiString CControlUI::GetText() const {
 }
 
 CDuiString CControlUI::GetToolTip() const {
-    return detail::has_language_placeholder(m_sToolTip)
-               ? detail::resolve_language(m_sToolTip, GetLanguageGroup())
-               : m_sToolTip;
+    const CDuiString& toolTip = Rare().toolTip;
+    return detail::has_language_placeholder(toolTip) ? detail::resolve_language(toolTip, GetLanguageGroup())
+                                                     : toolTip;
 }
 
 void CControlUI::SetToolTip(LPCTSTR text) {
-    m_sToolTip = text ? text : L"";
+    SetRareText(&RareTexts::toolTip, text);
+}
+
+const CControlUI::RareTexts& CControlUI::Rare() const {
+    static const RareTexts none;
+    return m_rare ? *m_rare : none;
+}
+
+void CControlUI::SetRareText(CDuiString RareTexts::*text, LPCTSTR value) {
+    if (!value) value = L"";
+    if (!m_rare && *value == L'\0') return;
+    if (!m_rare) m_rare = std::make_unique<RareTexts>();
+    (*m_rare).*text = value;
 }
 
 void CControlUI::SetText(LPCTSTR text) {
@@ -155,7 +167,7 @@ void CControlUI::SetBkColor(DWORD color) {
 }
 
 void CControlUI::SetBkImage(LPCTSTR image) {
-    m_sBkImage = image;
+    SetRareText(&RareTexts::bkImage, image);
     Invalidate();
 }
 
@@ -405,8 +417,8 @@ void CControlUI::PaintBkColor(QPainter& painter) {
 }
 
 void CControlUI::PaintBkImage(QPainter& painter) {
-    if (!m_sBkImage.IsEmpty()) {
-        DrawImage(painter, m_sBkImage);
+    if (const CDuiString& image = Rare().bkImage; !image.IsEmpty()) {
+        DrawImage(painter, image);
     }
 }
 

@@ -167,9 +167,9 @@ TEST_F(Measuring, AShapeIsSharedOnlyForTheSameTextFontAndRatio) {
     EXPECT_EQ(shape->lineAt(0).textLength(), text.size());
 }
 
-// Texts reach shaping and link detection through the quick copy; outside its range the general
-// conversion decides (pairs, a leading or inner byte order mark, noncharacters, values that are
-// no character).
+// Texts reach shaping and link detection through the quick copy (and a kept shape is checked
+// against its text in place); outside its range the general conversion decides (pairs, a leading
+// or inner byte order mark, noncharacters, values that are no character).
 TEST(WideUnits, GiveWhatTheGeneralConversionGives) {
     const std::wstring cases[] = {L"",
                                   L"plain ASCII #9998",
@@ -188,6 +188,13 @@ TEST(WideUnits, GiveWhatTheGeneralConversionGives) {
         EXPECT_EQ(units, expected);
         EXPECT_EQ(units.size(), expected.size());
         EXPECT_EQ(units.isNull(), expected.isNull());
+        // A shape compares its text in place: equal to this conversion and to nothing else.
+        EXPECT_TRUE(UiLib::RichUI::same_units(expected, text));
+        EXPECT_FALSE(UiLib::RichUI::same_units(expected + QLatin1Char('x'), text));
+        EXPECT_FALSE(UiLib::RichUI::same_units(expected, text + L"x"));
+        if (!expected.isEmpty()) {
+            EXPECT_FALSE(UiLib::RichUI::same_units(QString(expected).replace(0, 1, QLatin1Char('~')), text));
+        }
     }
 }
 

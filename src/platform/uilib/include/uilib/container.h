@@ -184,7 +184,14 @@ private:
     // false when a full layout is needed.
     bool PlaceMovedChildren();
     struct Scroll;
+    // Made when scrolling is first set up (enabled, a step or a bar style given) or a shifting
+    // layout first runs: most containers never scroll.
     std::unique_ptr<Scroll> m_scroll;
+    const Scroll& ScrollState() const;
+    Scroll& MadeScroll();
+    // A change of the children forgets which of them a scroll showed and that only moves
+    // happened since the last layout.
+    void ForgetChildren();
     // Presses and drags on the bars; true when the event was theirs.
     bool ScrollBarEvent(TEventUI& event);
 };

@@ -73,16 +73,16 @@ public:
     virtual void SetToolTip(LPCTSTR text);
     // The group of the language file that "<langid::key>" placeholders are looked up in
     // (attribute "langgroup"): the control's own, else its nearest ancestor's.
-    void SetLanguageGroup(LPCTSTR group) { m_sLanguageGroup = group ? group : L""; }
+    void SetLanguageGroup(LPCTSTR group) { SetRareText(&RareTexts::languageGroup, group); }
     CDuiString GetLanguageGroup() const;
     // The virtual window (page) the control belongs to: its own, else its parent's.
-    void SetVirtualWnd(LPCTSTR name) { m_sVirtualWnd = name ? name : L""; }
+    void SetVirtualWnd(LPCTSTR name) { SetRareText(&RareTexts::virtualWnd, name); }
     CDuiString GetVirtualWnd() const;
     UINT_PTR GetTag() const { return m_tag; }
     void SetTag(UINT_PTR tag) { m_tag = tag; }
     // A text the control's user keeps with it (attribute "userdata"); the toolkit never reads it.
-    const CDuiString& GetUserData() const { return m_sUserData; }
-    void SetUserData(LPCTSTR data) { m_sUserData = data ? data : L""; }
+    const CDuiString& GetUserData() const { return Rare().userData; }
+    void SetUserData(LPCTSTR data) { SetRareText(&RareTexts::userData, data); }
 
     // Expires when the control is deleted: work queued for later holds this instead of the pointer.
     // Made at the first ask (UI thread, like every use of a control): most controls are never asked.
@@ -134,7 +134,7 @@ public:
 
     DWORD GetBkColor() const { return m_dwBkColor; }
     void SetBkColor(DWORD color);
-    const CDuiString& GetBkImage() const { return m_sBkImage; }
+    const CDuiString& GetBkImage() const { return Rare().bkImage; }
     virtual void SetBkImage(LPCTSTR image);
     DWORD GetTextColor() const { return m_dwTextColor; }
     void SetTextColor(DWORD color);
@@ -214,11 +214,7 @@ protected:
     mutable std::shared_ptr<void> m_life;
     CDuiString m_sName;
     CDuiString m_sText;
-    CDuiString m_sToolTip;
-    CDuiString m_sLanguageGroup;
-    CDuiString m_sVirtualWnd;
     UINT_PTR m_tag = 0;
-    CDuiString m_sUserData;
     RECT m_rcItem;
     SIZE m_cxyFixed;
     SIZE m_cxyMin;
@@ -246,12 +242,27 @@ protected:
     bool m_bVisible = true;
     bool m_bEnabled = true;
     DWORD m_dwBkColor = 0;
-    CDuiString m_sBkImage;
     DWORD m_dwTextColor = 0xFF000000;
     int m_iFont = -1;
     int m_nBorderSize = 0;
     DWORD m_dwBorderColor = 0;
     std::unique_ptr<detail::ActionPlayer> m_actions;
+
+private:
+    // Texts most controls never get (a long list's rows none), kept apart from the control: it
+    // carries one pointer for them until one is set to something.
+    struct RareTexts {
+        CDuiString toolTip;
+        CDuiString languageGroup;
+        CDuiString virtualWnd;
+        CDuiString userData;
+        CDuiString bkImage;
+    };
+    std::unique_ptr<RareTexts> m_rare;
+    // The control's texts, or a shared empty set while it has none.
+    const RareTexts& Rare() const;
+    // Sets one of them; clearing one that was never set makes no record.
+    void SetRareText(CDuiString RareTexts::*text, LPCTSTR value);
 };
 
 }  // namespace UiLib

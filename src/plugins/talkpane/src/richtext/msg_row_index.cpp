@@ -7,14 +7,15 @@
 namespace UiLib::RichUI {
 
 void MsgRowIndex::take(CControlUI* row, const std::wstring& msg_id) {
-    m_byId[msg_id].push_back(row);
-    m_idOf[row] = msg_id;
+    auto& [id, rows] = *m_byId.try_emplace(msg_id).first;
+    rows.push_back(row);
+    m_idOf[row] = &id;
 }
 
 void MsgRowIndex::drop(CControlUI* row) {
     const auto id = m_idOf.find(row);
     if (id == m_idOf.end()) return;
-    const auto bucket = m_byId.find(id->second);
+    const auto bucket = m_byId.find(*id->second);
     if (bucket != m_byId.end()) {
         std::erase(bucket->second, row);
         if (bucket->second.empty()) m_byId.erase(bucket);

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <unordered_set>
 #include <uilib/label.h>
 #include <uilib/language.h>
 #include <uilib/paint_manager.h>
@@ -170,8 +171,27 @@ void CHeadItem::HeadEvent(TEventUI& event, HWND, CControlUI* item, EventHandlerH
     }
 }
 
+namespace {
+
+// Every row of a long history may show a status picture, and there are only a few of them: each
+// is kept once for the thread (its element stays where it is for as long as the table lives).
+const std::wstring* kept_status_image(const std::wstring& image) {
+    static const std::wstring none;
+    if (image.empty()) return &none;
+    thread_local std::unordered_set<std::wstring> kept;
+    return &*kept.insert(image).first;
+}
+
+}  // namespace
+
 CMsgStatus::CMsgStatus(IRichItem* item)
-    : m_szStatusImage(CDpiAware::LogicalToDevice(SIZE{14, 14})), m_pItem(item) {}
+    : m_pStatusImage(kept_status_image(std::wstring())),
+      m_szStatusImage(CDpiAware::LogicalToDevice(SIZE{14, 14})),
+      m_pItem(item) {}
+
+void CMsgStatus::SetStatusImage(const std::wstring& image) {
+    m_pStatusImage = kept_status_image(image);
+}
 
 CMsgStatus::~CMsgStatus() = default;
 
@@ -283,7 +303,7 @@ void CMsgStatus::PaintStatus(QPainter& painter, const RECT& area, CPaintManagerU
         painter.drawText(to_qrect(drawn), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text);
         painter.restore();
     }
-    if (!m_sStatusImage.empty() && m_pItem) {
+    if (!m_pStatusImage->empty() && m_pItem) {
         const int image_height = m_szStatusImage.cy;
         int top = area.top + (area.bottom - image_height - area.top) / 2;
         if (drawn.top < area.bottom - image_height - kStatusBottomGap)
@@ -295,7 +315,7 @@ void CMsgStatus::PaintStatus(QPainter& painter, const RECT& area, CPaintManagerU
             painter.save();
             painter.setClipRect(to_qrect(area), Qt::IntersectClip);
         }
-        m_pItem->DrawImageAt(painter, m_sStatusImage, m_rcStatusImage);
+        m_pItem->DrawImageAt(painter, *m_pStatusImage, m_rcStatusImage);
         if (!inside) painter.restore();
     }
     if (m_sStatusGif.empty() || !m_bAnimating || !m_pItem) return;

@@ -107,10 +107,10 @@ std::shared_ptr<const QTextLayout> ShapedText::shape(QPainter& painter, const st
 
 std::shared_ptr<const QTextLayout> ShapedText::shape(qreal ratio, const std::wstring& text, const QFont& font) {
     std::shared_ptr<const QTextLayout> held = layout_.lock();
-    if (!held || ratio != ratio_ || text != text_ || font != font_) {
+    // The held shape knows its text: a piece keeps no second copy of it.
+    if (!held || ratio != ratio_ || font != font_ || !same_units(held->text(), text)) {
         held = shaped_line(wide_units(text), font, ratio);
         layout_ = held;
-        text_ = text;
         font_ = font;
         ratio_ = ratio;
     }

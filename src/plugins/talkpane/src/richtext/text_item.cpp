@@ -79,9 +79,13 @@ void CTextItem::SetText(LPCTSTR text) {
     SetTextUnits(QString::fromWCharArray(text ? text : L""));
 }
 
+CDuiString CTextItem::GetText() const {
+    return CDuiString(m_text.toStdWString().c_str());
+}
+
 void CTextItem::SetTextUnits(const QString& text) {
     m_text = text;
-    CRichItemBase::SetText(text.toStdWString().c_str());
+    Invalidate();
     ClearLines();
     m_vecCharWidths.clear();
     m_hTextFont = m_hFont;

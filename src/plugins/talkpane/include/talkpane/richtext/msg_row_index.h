@@ -33,7 +33,9 @@ private:
     void drop(CControlUI* row);
 
     std::unordered_map<std::wstring, std::vector<CControlUI*>> m_byId;
-    std::unordered_map<CControlUI*, std::wstring> m_idOf;
+    // The key of `m_byId` each row is under (an element's key stays where it is while it is
+    // held, and it is held while a row is under it).
+    std::unordered_map<CControlUI*, const std::wstring*> m_idOf;
     struct pending_row {
         CControlUI* row;
         const CMsgInfoBase* message;

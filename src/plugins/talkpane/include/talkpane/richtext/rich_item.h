@@ -169,8 +169,9 @@ public:
     virtual void SetStatusText(const std::wstring& text) { m_sStatusText = text; }
     virtual void SetStatusTextColor(uint32_t color) { m_dwStatusTextColor = color; }
     virtual void SetStatusFont(font_handle font) { m_hStatusTextFont = font; }
-    virtual void SetStatusImage(const std::wstring& image) { m_sStatusImage = image; }
-    const std::wstring& GetStatusImage() const { return m_sStatusImage; }
+    // One of the view's few status pictures (a code's constant: failed, unread, warning).
+    virtual void SetStatusImage(const std::wstring& image);
+    const std::wstring& GetStatusImage() const { return *m_pStatusImage; }
     virtual void SetStatusImageSize(int width, int height) { m_szStatusImage = SIZE{width, height}; }
     // Keeps the old animation when `path` cannot be loaded.
     virtual void SetStatusGif(LPCTSTR path);
@@ -196,7 +197,8 @@ public:
 
 protected:
     std::wstring m_sStatusText;
-    std::wstring m_sStatusImage;
+    // Shared by the thread's rows that show the same picture (see `SetStatusImage`).
+    const std::wstring* m_pStatusImage;
     std::wstring m_sStatusGif;
     RECT m_rcStatusText{};
     RECT m_rcStatusImage{};

@@ -47,7 +47,6 @@ private:
     std::shared_ptr<const QTextLayout> shape(qreal ratio, const std::wstring& text, const QFont& font);
 
     std::weak_ptr<const QTextLayout> layout_;
-    std::wstring text_;
     QFont font_;
     qreal ratio_ = 0;
 };

@@ -48,6 +48,8 @@ public:
     CDuiString GetSummaryText() override;
 
     void SetText(LPCTSTR text) override;
+    // The content's characters: the bubble keeps them once, as UTF-16 units.
+    CDuiString GetText() const override;
     void SetTextUnits(const QString& text);
     const QString& TextUnits() const { return m_text; }
     void SetPos(RECT rc) override;
