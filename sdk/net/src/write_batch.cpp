@@ -36,7 +36,8 @@ WriteBatch::~WriteBatch() {
 }
 
 void beforeWriteBatchEnds(const void* key, std::function<void()> step) {
-    if (!openBatch) {
+    // A batch without a write of its own has each completion write alone: so does the step.
+    if (!openBatch || !openBatch->transaction_) {
         runGuarded(step);
         return;
     }

@@ -1,5 +1,6 @@
 // The order of a write batch's end: the closing steps inside the write, once per key, then the
-// write's end, then the reports; with no batch open, steps and reports run at once.
+// write's end, then the reports; with no batch open, steps and reports run at once, and a batch
+// without a write runs its steps at once.
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
@@ -45,6 +46,20 @@ TEST(WriteBatchTest, WithNoBatchOpenStepsAndReportsRunAtOnce) {
     beforeWriteBatchEnds(&key, [&events] { events.push_back("step"); });
     afterWriteBatch([&events] { events.push_back("report"); });
     EXPECT_EQ(events, (std::vector<std::string>{"step", "step", "report"}));
+}
+
+// Each completion of a batch that holds no write stores alone; a step waiting for the batch's end
+// would leave what it writes behind the rows, where a crash could cut it off.
+TEST(WriteBatchTest, ABatchWithoutAWriteRunsItsStepsAtOnce) {
+    std::vector<std::string> events;
+    const int key = 0;
+    {
+        WriteBatch batch(nullptr);
+        beforeWriteBatchEnds(&key, [&events] { events.push_back("step"); });
+        EXPECT_EQ(events, (std::vector<std::string>{"step"}));
+        afterWriteBatch([&events] { events.push_back("report"); });
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"step", "report"}));
 }
 
 TEST(WriteBatchTest, AStepThatThrowsLeavesTheOthersTheCommitAndTheReports) {

@@ -39,7 +39,8 @@ private:
 };
 
 // Runs `step` inside the write batch of the calling thread as its last write, once however often
-// it is asked with the same `key` in that batch; at once when the thread has none. What the
+// it is asked with the same `key` in that batch; at once when the thread has none or its batch
+// holds no write (each completion writing on its own). What the
 // completions of a batch would each write again (a conversation's range moved on by every send)
 // is written once there.
 void beforeWriteBatchEnds(const void* key, std::function<void()> step);
