@@ -9,6 +9,16 @@ namespace {
 
 thread_local WriteBatch* openBatch = nullptr;
 
+void runGuarded(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const std::exception& e) {
+        PARLO_LOGE << "std::exception " << e.what();
+    } catch (...) {
+        PARLO_LOGE << "unknown exception";
+    }
+}
+
 }  // namespace
 
 WriteBatch::WriteBatch(std::shared_ptr<void> transaction)
@@ -17,18 +27,24 @@ WriteBatch::WriteBatch(std::shared_ptr<void> transaction)
 }
 
 WriteBatch::~WriteBatch() {
+    // A step's own completions report after the commit like the others.
+    for (std::size_t i = 0; i < closingSteps_.size(); ++i) runGuarded(closingSteps_[i].second);
     transaction_.reset();
     // Reports run with the batch gone: whatever they start writes and reports on its own.
     openBatch = outer_;
-    for (auto& report : reports_) {
-        try {
-            report();
-        } catch (const std::exception& e) {
-            PARLO_LOGE << "std::exception " << e.what();
-        } catch (...) {
-            PARLO_LOGE << "unknown exception";
-        }
+    for (const auto& report : reports_) runGuarded(report);
+}
+
+void beforeWriteBatchEnds(const void* key, std::function<void()> step) {
+    // A batch without a write of its own has each completion write alone: so does the step.
+    if (!openBatch || !openBatch->transaction_) {
+        runGuarded(step);
+        return;
     }
+    auto& steps = openBatch->closingSteps_;
+    for (const auto& [asked, unused] : steps)
+        if (asked == key) return;
+    steps.emplace_back(key, std::move(step));
 }
 
 void afterWriteBatch(std::function<void()> report) {

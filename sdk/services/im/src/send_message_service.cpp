@@ -6,7 +6,6 @@
 
 #include "parlo_core/log.h"
 #include "parlo_core/utils.h"
-#include "parlo_managers/sync_info_mgr.h"
 #include "parlo_message_convert/message_utils.h"
 #include "parlo_message_convert/type_convertor.h"
 #include "parlo_net/write_batch.h"
@@ -16,6 +15,7 @@
 #include "parlo_tables/db_message.h"
 #include "parlo_tables/t_message.h"
 #include "sent_message_row.h"
+#include "sent_ranges.h"
 
 namespace parlo::service::im {
 namespace {
@@ -217,13 +217,8 @@ void SendMessageService::onComplete(std::shared_ptr<proto::SendMsgRequest> sent,
                 PARLO_LOGD << " reqid=" << reqid << ", msgId=" << row.msgId;
                 database::AutoTransaction transaction(database::message::DBMessage::getInstance());
                 if (database::message::TMessage::getInstance()->replace(row)) {
-                    if (!manager::syncInfoMgr.updateSyncInfo(
-                            row.sessionId, static_cast<types::SessionType>(row.sessionType), row.msgTime,
-                            row.msgTime, false, manager::SyncInfoType::OnlineMessage))
-                        PARLO_LOGE << "updateSyncInfo fail."
-                                   << " message.sessionId=" << row.sessionId
-                                   << " message.sessionType=" << row.sessionType
-                                   << " message.msgTime=" << row.msgTime;
+                    recordSentRange(row.sessionId, static_cast<types::SessionType>(row.sessionType),
+                                    row.msgTime);
                 } else {
                     PARLO_LOGE << "sendMsg replace failed. msgid: " << row.msgId << ", reqid: " << reqid;
                 }

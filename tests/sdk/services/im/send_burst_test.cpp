@@ -1,7 +1,9 @@
 // A burst of sends against a store that commits slowly: every reply the service gives in time
 // completes its send, however long it waits behind the others for the receive thread; a reply
-// that comes after the deadline still ends its send as a time-out.
+// that comes after the deadline still ends its send as a time-out; the replies that share a write
+// leave the conversation's ranges as replies stored one by one do.
 
+#include <algorithm>
 #include <chrono>
 #include <parlo/types/message.h>
 #include <proto/BaseDefine.pb.h>
@@ -77,6 +79,27 @@ TEST_F(SendBurstTest, EverySendOfABurstAnsweredInTimeSucceedsOnceBehindASlowStor
     EXPECT_EQ(succeeded, kBurst);
     EXPECT_EQ(received(proto::CID_SendMsg).size(), static_cast<std::size_t>(kBurst));
     EXPECT_FALSE(log_.contains("already ended, reply dropped"));
+}
+
+TEST_F(SendBurstTest, ABurstLeavesTheRangesOfItsSendsStoredOneByOne) {
+    login();
+    ASSERT_TRUE(syncRanges().empty());
+    std::vector<std::uint32_t> reqids;
+    for (int i = 0; i < 200; ++i) reqids.push_back(sendText());
+    // The service times its messages in the order they come, the order their replies are read.
+    std::uint64_t first = UINT64_MAX;
+    std::uint64_t newest = 0;
+    for (const auto reqid : reqids) {
+        const auto end = handler_->waitEnd(reqid, 60s);
+        ASSERT_TRUE(end && end->kind == Kind::success) << reqid;
+        first = std::min(first, end->time);
+        newest = std::max(newest, end->time);
+    }
+    ASSERT_LT(first, newest);
+    // The first send opens the conversation's ranges (all before it unknown, itself complete);
+    // every later one moves the complete range's end on.
+    const auto t = [](std::uint64_t time) { return std::to_string(time); };
+    EXPECT_EQ(syncRanges(), (std::vector<std::string>{"0," + t(first) + ",1", t(first) + "," + t(newest) + ",0"}));
 }
 
 TEST_F(SendBurstTest, AReplyReadAfterTheDeadlineEndsTheSendAsATimeOut) {
