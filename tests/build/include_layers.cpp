@@ -233,7 +233,8 @@ struct SharedHeaders {
 const SharedHeaders shared_headers[] = {
     {"src/plugins/talkpane/include/talkpane/",
      "src/plugins/talkpane/src/",
-     {{"local_events.h", "core"},
+     {{"global_reads.h", "core"},
+      {"local_events.h", "core"},
       {"resume_trailer.h", "core"},
       {"session_pack_manager.h", "core"},
       {"page_slots.h", "windows"},
