@@ -17,17 +17,40 @@
 
 namespace {
 
+// The speaker's clock runs 20 times faster than the real one, so that its 10 s limit for a file's
+// first audio passes quickly; the decoder runs on the real one.
 class AudioGraph : public PlayerTest {
 protected:
-    AudioGraph() { EXPECT_TRUE(fixtures::make_amr_tone(amr, 1.5, 440)); }
+    AudioGraph() : AudioGraph(20) {}
+    explicit AudioGraph(int clock_factor) : fast{clock_factor} { EXPECT_TRUE(fixtures::make_amr_tone(amr, 1.5, 440)); }
 
     const std::string amr = folder / "voice.amr";
-    FastClock fast{20};
+    FastClock fast;
     end_counter first;
     end_counter second;
+    end_counter sentinel;
+
+    // A later playback of the file played to its end: any end told of an earlier one came first.
+    void play_sentinel_to_its_end() {
+        sentinel.ends = 0;
+        ASSERT_TRUE(player->play_file(widen(amr).c_str(), &sentinel));
+        ASSERT_TRUE(uitest::pump_until([&] { return sentinel.ends == 1; }));
+    }
+    // Until the speaker's clock has moved past the file's length (1.5 s) and some.
+    bool pump_past_the_files_length() {
+        const auto start = winport::clock().steady_now();
+        return uitest::pump_until([&] { return winport::clock().steady_now() - start > std::chrono::seconds(3); });
+    }
 };
 
-TEST_F(AudioGraph, PlaysTheAmrFileIntoTheSpeakerAndTellsItsEnd) {
+// Where the speaker must hear the file, its clock keeps the real pace: at 20 times a loaded machine's
+// decoder may start after the speaker's 10 s for the first audio have passed.
+class AudioHeard : public AudioGraph {
+protected:
+    AudioHeard() : AudioGraph(1) {}
+};
+
+TEST_F(AudioHeard, PlaysTheAmrFileIntoTheSpeakerAndTellsItsEnd) {
     ASSERT_TRUE(player->play_file(widen(amr).c_str(), &first));
     EXPECT_TRUE(uitest::pump_until([&] { return first.ends == 1; }));
     player->stop();
@@ -57,8 +80,9 @@ TEST_F(AudioGraph, TheCallbackIsToldOnlyOfAnEndReached) {
             ASSERT_TRUE(player->play_file(widen(amr).c_str(), &second));
         }
         if (c.stopped) player->stop();
-        uitest::pump_until([&] { return first.ends + second.ends > 0; }, 1500);
-        uitest::pump_for(100);
+        if (c.first_ends + c.second_ends > 0)
+            ASSERT_TRUE(uitest::pump_until([&] { return first.ends + second.ends > 0; })) << c.name;
+        play_sentinel_to_its_end();
         EXPECT_EQ(first.ends, c.first_ends) << c.name;
         EXPECT_EQ(second.ends, c.second_ends) << c.name;
     }
@@ -67,7 +91,7 @@ TEST_F(AudioGraph, TheCallbackIsToldOnlyOfAnEndReached) {
 TEST_F(AudioGraph, PauseAndRunGoOnAndStopHolds) {
     ASSERT_TRUE(player->play_file(widen(amr).c_str(), &first));
     player->pause();
-    uitest::pump_for(300);
+    ASSERT_TRUE(pump_past_the_files_length());
     EXPECT_EQ(first.ends, 0) << "paused past the file's length";
     player->stop();
     player->run();
@@ -98,7 +122,8 @@ TEST_F(AudioGraph, AFileThatHoldsNoAudioEndsItsPlaybackOnce) {
 // played from the UI thread without holding it: play_file returns before the first byte.
 class StalledFile : public AudioGraph {
 protected:
-    StalledFile() {
+    StalledFile() : StalledFile(20) {}
+    explicit StalledFile(int clock_factor) : AudioGraph(clock_factor) {
         EXPECT_EQ(mkfifo(pipe.c_str(), 0600), 0);
         // Read and write, so that neither this open nor the player's waits for the other end.
         writer = open(pipe.c_str(), O_RDWR);
@@ -115,7 +140,12 @@ protected:
     int writer = -1;
 };
 
-TEST_F(StalledFile, PlaysOnceTheDataComes) {
+class StalledFileHeard : public StalledFile {
+protected:
+    StalledFileHeard() : StalledFile(1) {}
+};
+
+TEST_F(StalledFileHeard, PlaysOnceTheDataComes) {
     ASSERT_TRUE(player->play_file(widen(pipe).c_str(), &first));
     std::ifstream in(amr, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -159,7 +189,7 @@ TEST_F(AudioGraph, ReleasingAnyInterfaceEndsThePlaybackUntold) {
     void* other = nullptr;
     ASSERT_TRUE(plugin->query_interface(&other, L"player_interface"));
     static_cast<qel::player::player_interface*>(other)->release();
-    uitest::pump_for(300);
+    play_sentinel_to_its_end();
     EXPECT_EQ(first.ends, 0);
     player->pause();
     player->stop();
