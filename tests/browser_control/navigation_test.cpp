@@ -1,4 +1,5 @@
 // What pages may not do: open windows, start desktop handlers, hide a failed load.
+#include <algorithm>
 #include <uitest/ui_driver.h>
 
 #include "browser_fixture.h"
@@ -50,15 +51,25 @@ TEST_F(NavigationTest, OnlyServicePagesStartDesktopHandlers) {
 
 TEST_F(NavigationTest, ARefusedPortShowsTheErrorPageAndACancelledNavigationDoesNot) {
     serve("/stay.html", "<html><head><title>stay</title></head></html>");
+    serve("/cancelled.html", "<html><head><title>cancelled</title></head></html>");
+    serve("/after.html", "<html><head><title>after</title></head></html>");
     auto window = open_page(service_url("/stay.html"));
     ASSERT_TRUE(wait_title(L"stay"));
-    handler.cancel_when = [](const std::wstring& url) {
-        return url.find(L"cancelled") != std::wstring::npos;
+    int cancelled = 0;
+    handler.cancel_when = [&](const std::wstring& url) {
+        const bool cancel = url.find(L"cancelled") != std::wstring::npos;
+        cancelled += cancel;
+        return cancel;
     };
     ASSERT_TRUE(window->web()->LoadUrl(service_url("/cancelled.html").c_str()));
-    uitest::pump_for(500);
+    ASSERT_TRUE(uitest::pump_until([&] { return cancelled > 0; }));
+    // A page loaded after the cancelled one: what that one would have done came before.
+    ASSERT_TRUE(window->web()->LoadUrl(service_url("/after.html").c_str()));
+    ASSERT_TRUE(wait_title(L"after"));
     EXPECT_TRUE(handler.errors.empty());
-    EXPECT_EQ(handler.last_title(), L"stay");
+    EXPECT_EQ(std::count(handler.titles.begin(), handler.titles.end(), L"cancelled"), 0);
+    const std::vector<std::string> asked = peer().requested();
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "/cancelled.html"), 0);
 
     // Port 1 on the loopback refuses connections.
     ASSERT_TRUE(window->web()->LoadUrl(L"http://127.0.0.1:1/"));

@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "meeting_engine/render_placement.h"
 #include "render_window.h"
+#include "winport/clock.h"
 
 namespace qelconf {
 namespace {
@@ -95,6 +97,26 @@ private:
     std::vector<std::uint8_t> pixels_;
 };
 
+// The system's time, counting the reads of threads other than the test's: the render thread reads
+// it once a pass, so those reads count its passes.
+class PassCountingClock : public winport::Clock {
+public:
+    wall_time wall_now() const override { return std::chrono::system_clock::now(); }
+    steady_time steady_now() const override {
+        if (std::this_thread::get_id() != test_thread_) ++reads_;
+        return std::chrono::steady_clock::now();
+    }
+    // Runs until `passes` whole passes began and ended after the call.
+    bool wait_passes(int passes) const {
+        const int from = reads_;
+        return uitest::pump_until([&] { return reads_ > from + passes; }, 5000);
+    }
+
+private:
+    const std::thread::id test_thread_ = std::this_thread::get_id();
+    mutable std::atomic<int> reads_{0};
+};
+
 struct Renderer {
     explicit Renderer(RenderWindow& window) {
         EXPECT_EQ(new_video_renderer(window.GetHWND(), 0, &renderer), 1);
@@ -169,11 +191,13 @@ TEST(VideoRenderer, FitsPicturesByTheirAspectRatio) {
 }
 
 TEST(VideoRenderer, DrawsNothingIntoAClientFifteenPixelsWideAndFollowsAResize) {
+    PassCountingClock counting;
+    winport::ScopedClock installed(counting);
     RenderWindow narrow(15, 200);
     Renderer r(narrow);
     PatternProducer rgb(render_kind_rgb32, 32, 32, kRed, kRed);
     place(rgb, r.renderer, {0, 0, 15, 200}, 0, 1);
-    uitest::pump_for(200);
+    ASSERT_TRUE(counting.wait_passes(2));
     EXPECT_FALSE(test::region_is(uitest::grab(narrow), {0, 0, 15, 200}, kRed));
 
     // The window grows: buffer and surfaces are made again and drawing goes on at the new size.

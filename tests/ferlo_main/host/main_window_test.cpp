@@ -505,7 +505,9 @@ TEST_F(host_windows, TrayClicksShowTheWindowOnceAndTheTrayRestartAddsTheIconAgai
     ASSERT_TRUE(recording.mouse(*window, 0, UiLib::WM_LBUTTONDBLCLK));
     EXPECT_TRUE(widget->isVisible());
     window->ShowWindow(false);
-    uitest::pump_for(50);
+    // The unscaled 300 ms is long past the click's scaled wait; its act would be posted then.
+    ASSERT_TRUE(uitest::pump_past_timer(300));
+    ASSERT_TRUE(uitest::pump_posted());
     EXPECT_FALSE(widget->isVisible()) << "the first click did not act as well";
 
     recording.restart();

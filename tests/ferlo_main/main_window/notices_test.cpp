@@ -169,7 +169,8 @@ TEST_F(Notices, ReadingTheShownTypeClosesThePopUpEvenDuringTheSlide) {
                                       0);
     EXPECT_EQ(dlg_busi_notice::current(), nullptr);
     ASSERT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(shown); }));
-    uitest::pump_for(50);
+    // What the closing posted runs before the next case.
+    ASSERT_TRUE(uitest::pump_posted());
 }
 
 TEST_F(Notices, LookOverOpensTheTypeInTheMessageCentreAndSettingsLeaveThePopUp) {

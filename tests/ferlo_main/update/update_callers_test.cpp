@@ -49,6 +49,9 @@ protected:
     bool updater_started() {
         return uitest::pump_until([&] { return tree.record_starting("updater: ").size() == 3; }, 120000);
     }
+    // The client logs this before it starts the updater, on the thread that asks: once the call
+    // that would have started it returned, its absence means nothing was started.
+    bool updater_asked_to_start() const { return update_logged(L"dlg_download_patch::__start_update()"); }
     // The client leaves once per process: a case that sees the main window leave after an earlier
     // one did runs again in a process of its own (ctest runs each case alone anyway).
     static bool& main_window_left_in_this_process() {
@@ -124,8 +127,8 @@ TEST_F(UpdateCallers, TheDelayedTimerPreparesTheUpdateHiddenAndStartsNothing) {
     get_main_event_center().SendEvent(qel::kx::events::EVT_NEW_VERSION_AVAILABLE);
     EXPECT_FALSE(window.is_window_open());
     EXPECT_TRUE(window.check_update_and_start(false, false));
-    uitest::pump_for(50);
-    EXPECT_TRUE(tree.record_starting("updater: ").empty());
+    EXPECT_TRUE(update_logged(L"dlg_download_patch::check_update_and_start is_start=0"));
+    EXPECT_FALSE(updater_asked_to_start());
 }
 
 struct login_case {
@@ -155,10 +158,11 @@ TEST_P(LoginNotice, AMandatoryVersionAsksAndTheClientLeaves) {
     EXPECT_NE(boxes[0].find(L"9.0.9"), std::wstring::npos);
     if (c.updater_runs) {
         EXPECT_TRUE(updater_started());
+        EXPECT_TRUE(updater_asked_to_start());
     } else {
-        uitest::pump_for(50);
-        EXPECT_TRUE(tree.record_starting("updater: ").empty());
+        // The answer was taken before the window left: a download or start would have begun then.
         EXPECT_FALSE(dlg_download_patch::instance().is_window_open());
+        EXPECT_FALSE(updater_asked_to_start());
     }
     set_host_arguments({});
 }

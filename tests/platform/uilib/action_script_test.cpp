@@ -132,12 +132,18 @@ TEST_F(ActionScriptTest, AnExclusiveGroupStopsTheOneStillPlaying) {
         window.enter();
         ASSERT_TRUE(uitest::pump_until([&] { return window.control->images.size() >= 3; }, 3000));
         window.leave();
-        uitest::pump_for(40);
-        const std::wstring settled = window.control->GetBkImage().str();
-        uitest::pump_for(40);
-        EXPECT_EQ(window.control->GetBkImage().str() == settled, exclusive);
+        const std::wstring left = L"file='strip.png' source='10,0,20,10'";
         if (exclusive) {
-            EXPECT_EQ(settled, L"file='strip.png' source='10,0,20,10'");
+            ASSERT_TRUE(uitest::pump_until([&] { return window.control->GetBkImage().str() == left; }, 3000));
+            const std::size_t shown = window.control->images.size();
+            // Two of the enter strip's steps are due by then, had it played on.
+            ASSERT_TRUE(uitest::pump_past_timer(2 * 45));
+            EXPECT_EQ(window.control->images.size(), shown) << "the enter strip stopped";
+            EXPECT_EQ(window.control->GetBkImage().str(), left);
+        } else {
+            const std::size_t shown = window.control->images.size();
+            EXPECT_TRUE(uitest::pump_until([&] { return window.control->images.size() > shown + 2; }, 3000))
+                << "the enter strip plays on";
         }
     }
 }

@@ -178,7 +178,8 @@ TEST_F(InputRoutingTest, APressTheWindowCallsCaptionReachesNoControlAndAMoveIsRe
         return client.y < 20 ? HTCAPTION : HTCLIENT;
     };
     window.ShowWindow(true, false);
-    uitest::pump_for(20);
+    // The first paint lays the button out.
+    ASSERT_TRUE(uitest::pump_paints());
     Trace trace;
     trace.watch_control(*window.find<CControlUI>(L"button"));
     ASSERT_TRUE(uitest::click_at(window, POINT{100, 10}));

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -90,7 +91,9 @@ TEST_F(ScreenFitX11Test, AWindowThatSlidesInByItselfIsLeftWhereItWasPut) {
     ASSERT_NE(window.open(), nullptr);
     window.MoveWindow(600, 540);
     window.ShowWindow(true, false);
-    uitest::pump_for(200);
+    // The server has placed it once it shows it.
+    ASSERT_TRUE(uitest::pump_until([&] { return window.GetWidget()->windowHandle()->isExposed(); }, 3000));
+    ASSERT_TRUE(uitest::pump_posted());
     EXPECT_EQ(window.GetWidget()->frameGeometry().topLeft(), QPoint(600, 540));
     window.Close();
     uitest::pump_until([&] { return window.finished; });

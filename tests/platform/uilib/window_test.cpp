@@ -94,7 +94,7 @@ TEST_F(WindowTest, EveryAskToRepaintAfterAPaintRepaintsTheWindow) {
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
-        uitest::pump_for(20);
+        ASSERT_TRUE(uitest::pump_paints());
         const int before = paints;
         step.ask();
         const int asked = paints;  // a grab paints at once
@@ -138,11 +138,11 @@ TEST_F(WindowTest, APaintThatLaysOutTheWindowIsRepeatedOnlyWhenItPaintedAPart) {
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
-        uitest::pump_for(50);
+        ASSERT_TRUE(uitest::pump_paints());
         step.ask();
         const int asked = paints;
         ASSERT_TRUE(uitest::pump_until([&] { return paints > asked; }, 2000));
-        uitest::pump_for(100);
+        ASSERT_TRUE(uitest::pump_paints());
         EXPECT_EQ(paints - asked, step.paints);
     }
 }

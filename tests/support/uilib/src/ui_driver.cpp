@@ -53,6 +53,30 @@ bool pump_posted(int timeoutMs) {
     return pump_until([&] { return *done; }, timeoutMs);
 }
 
+namespace {
+
+// The receiver of pump_paints's marker.
+class LowPriorityMarker : public QObject {
+public:
+    bool seen = false;
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::User) return QObject::event(event);
+        seen = true;
+        return true;
+    }
+};
+
+}  // namespace
+
+bool pump_paints(int timeoutMs) {
+    if (!pump_posted(timeoutMs)) return false;
+    // Qt posts a widget's paint request at low priority, behind every other posted event: a
+    // marker posted at that priority now is sent after the requests already waiting.
+    LowPriorityMarker marker;
+    QCoreApplication::postEvent(&marker, new QEvent(QEvent::User), Qt::LowEventPriority);
+    return pump_until([&] { return marker.seen; }, timeoutMs);
+}
+
 bool pump_past_timer(int ms, int timeoutMs) {
     auto done = std::make_shared<bool>(false);
     // Timers due earlier fire first, whatever their kind: this one is precise, never early.

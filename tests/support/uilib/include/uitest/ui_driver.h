@@ -19,6 +19,10 @@ void take_back_quit();
 // Runs the UI loop until a task posted to the UI thread now has run, so that every task posted
 // before it (a click's posted step, say) has run too; false when it did not come in time.
 bool pump_posted(int timeoutMs = 5000);
+// Runs the UI loop until every paint asked for before it (a widget's update, or one a posted task
+// asks for) has run; false when it did not come in time. A check that no further paint came waits
+// for this.
+bool pump_paints(int timeoutMs = 5000);
 // Runs the UI loop until a timer of `ms` milliseconds started now has fired, so that every timer
 // due before it (a scaled window or control timer) has fired too; false when it did not come in
 // time. A check that a shorter timer's work did not happen waits for this.
