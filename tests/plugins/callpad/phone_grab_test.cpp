@@ -1,7 +1,7 @@
 // Grabs of the phone window's dial page with a typed number and of a calling dock, at the scale
 // this binary runs at (GRAB_SCALE: 1 or 2, through QT_SCALE_FACTOR before the application object
 // exists): their sizes, and ink and glyphs of their own in the regions of the number, the keys,
-// the Chinese button texts, the name and the call's state; and a video call's pictures by region.
+// the Chinese button texts, the name and the call's state, their borders; and a video call's pictures by region.
 // (First: the user agent's headers meet Qt's keyword macros otherwise.)
 #include "phone_window_fixture.h"
 
@@ -26,6 +26,10 @@ namespace {
 
 const bool scaled = [] { return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0; }();
 constexpr int kScale = GRAB_SCALE;
+// Every frameless window's one-pixel border (a lighter ring round a dark one), so that windows of
+// the same colours stay apart.
+const QRgb kLightBorder = qRgb(0xD0, 0xD6, 0xDE);
+const QRgb kDarkBorder = qRgb(0x3C, 0x40, 0x43);
 
 class CallpadGrab : public plugin_fixture {
 protected:
@@ -76,6 +80,7 @@ TEST_F(CallpadGrab, TheDialPageWithATypedNumber) {
     for (const wchar_t* name : {L"lbl_title", L"dial_1", L"dial_5", L"dial_#", L"btn_dial_voice", L"btn_dial_video",
                                 L"btn_dial_del", L"btnSysClose"})
         expect_drawn(image, phone.manager().FindControl(name), 8);
+    EXPECT_EQ(grab_checks::off_border_pixels(image, kLightBorder, kScale), 0) << "the frameless window's border";
 }
 
 TEST_F(CallpadGrab, ADockOfACallGoingOut) {
@@ -91,6 +96,7 @@ TEST_F(CallpadGrab, ADockOfACallGoingOut) {
     EXPECT_EQ(image.height(), 110 * kScale);
     for (const wchar_t* name : {L"lbl_name", L"lbl_phone", L"lbl_title", L"lbl_face", L"btn_hangup", L"btn_mic"})
         expect_drawn(image, dock.GetPaintManager().FindControl(name), 8);
+    EXPECT_EQ(grab_checks::off_border_pixels(image, kDarkBorder, kScale), 0) << "the dark dock's lighter ring";
 }
 
 TEST_F(CallpadGrab, TheCallListWithCallsInProgress) {
@@ -151,7 +157,7 @@ video_rect scaled_rect(const video_rect& r) {
 }
 
 // The peer's bars over the whole video area and the own red camera small at its bottom right,
-// in device pixels of this scale.
+// in device pixels of this scale, inside the window's border.
 TEST_F(CallpadVideoWindow, AVideoCallsPicturesFillTheirRegionsAtThisScale) {
     ASSERT_TRUE(scaled);
     register_callees();
@@ -175,6 +181,7 @@ TEST_F(CallpadVideoWindow, AVideoCallsPicturesFillTheirRegionsAtThisScale) {
                << image.pixel((own.left + own.right) / 2, (own.top + own.bottom) / 2);
     EXPECT_EQ(image.width(), client.cx * kScale);
     EXPECT_EQ(image.height(), client.cy * kScale);
+    EXPECT_EQ(grab_checks::off_border_pixels(image, kLightBorder, kScale), 0) << "the border, over the video too";
     EXPECT_TRUE(image.save(QString::fromStdString(folder_ / "video_call.png"), "PNG"));
 }
 
