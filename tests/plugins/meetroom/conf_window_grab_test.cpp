@@ -1,6 +1,6 @@
 // Grabs of the conference window at the scale this binary runs at (GRAB_SCALE: 1 or 2, set
 // through QT_SCALE_FACTOR before the application object exists): title, tabs, the member list
-// with Chinese names, the toolbar and the panel background.
+// with Chinese names, the toolbar, the panel background and the window's border.
 #include <QImage>
 #include <cstdlib>
 
@@ -35,6 +35,11 @@ TEST_F(ConfWindowGrabTest, TitleTabsMembersToolbarAndBackgroundAreDrawn) {
     const UiLib::SIZE size = open.GetPaintManager().GetClientSize();
     EXPECT_EQ(image.width(), size.cx * GRAB_SCALE);
     EXPECT_EQ(image.height(), size.cy * GRAB_SCALE);
+    // Dark and frameless, the window keeps apart from a dark window behind it by a lighter ring.
+    EXPECT_EQ(grab_checks::off_border_pixels(image.convertToFormat(QImage::Format_ARGB32), qRgb(0x3C, 0x40, 0x43),
+                                             GRAB_SCALE),
+              0)
+        << "device pixels of the outer ring in another colour";
 
     const auto pos = [&](const wchar_t* name) { return open.GetPaintManager().FindControl(name)->GetPos(); };
     EXPECT_TRUE(has_glyphs(QString::fromStdWString(language(L"app_title"))));
