@@ -1,7 +1,7 @@
 // Grabs of the conference window at the scale this binary runs at (GRAB_SCALE: 1 or 2, set
 // through QT_SCALE_FACTOR before the application object exists): title, tabs, the member list
 // with Chinese names, the toolbar, the panel background and the window's border; the call-in
-// dock inside its own.
+// dock and the share-desktop dialog inside their own.
 #include <QImage>
 #include <cstdlib>
 
@@ -9,6 +9,7 @@
 #include "dlg_callin_dock.h"
 #include "grab_checks.h"
 #include "packet_subject.h"
+#include "share_desktop_fixture.h"
 #include "published_stream.h"
 #include "render_window.h"
 #include "rtmp_video_player.h"
@@ -158,6 +159,21 @@ TEST_F(ConfWindowGrabTest, TheCallInDockDrawsTheCallerInsideItsRing) {
         << "device pixels of the outer ring in another colour";
     dock->Close(0);
     EXPECT_TRUE(uitest::pump_until([] { return qel::meetroom::DlgCallinDock::Current() == nullptr; }));
+}
+
+using ShareDesktopGrabTest = ShareDesktopTest;
+
+// The share-desktop dialog: its title, inside its ring.
+TEST_F(ShareDesktopGrabTest, TheDialogDrawsItsTitleInsideItsRing) {
+    ASSERT_TRUE(scaled);
+    DlgShareDesktop& dialog = open_dialog(L"127.0.0.1:18646", L"stream-key");
+    ASSERT_TRUE(uitest::pump_until([&] { return dialog.GetWidget()->isVisible(); }));
+    dialog.GetPaintManager().UpdateLayout();
+    const QImage image = uitest::grab(dialog).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_TRUE(image.save(QString(QEL_BINARY_DIR "/meetroom_share_desktop_%1x.png").arg(GRAB_SCALE)));
+    EXPECT_GT(ink(image, control(dialog, L"lbl_title")->GetPos(), GRAB_SCALE), 40) << "the title";
+    EXPECT_EQ(grab_checks::off_border_pixels(image, kDarkBorder, GRAB_SCALE), 0)
+        << "device pixels of the outer ring in another colour";
 }
 
 }  // namespace
