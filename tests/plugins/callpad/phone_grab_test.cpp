@@ -1,7 +1,8 @@
 // Grabs of the phone window's dial page with a typed number and of a calling dock, at the scale
 // this binary runs at (GRAB_SCALE: 1 or 2, through QT_SCALE_FACTOR before the application object
 // exists): their sizes, and ink and glyphs of their own in the regions of the number, the keys,
-// the Chinese button texts, the name and the call's state, their borders; and a video call's pictures by region.
+// the Chinese button texts, the name and the call's state, their borders and the speaker's
+// volume pop-up; and a video call's pictures by region.
 // (First: the user agent's headers meet Qt's keyword macros otherwise.)
 #include "phone_window_fixture.h"
 
@@ -150,6 +151,34 @@ TEST_F(CallpadGrab, TheVoicePagesTilesAndAddRowFitTheWindow) {
         const UiLib::RECT label_at = add_label->GetPos();
         EXPECT_EQ(label_at.right - label_at.left, 60) << "the add row's words, " << count << " tiles";
     }
+}
+
+// Hovering the voice page's speaker opens its volume pop-up: the slider and the mute button,
+// inside the dark pop-up's ring.
+TEST_F(CallpadGrab, TheSpeakerVolumePopUpDrawsItsSliderInsideItsRing) {
+    ASSERT_TRUE(scaled);
+    plugin_->show_phone_window();
+    dlg_wrapper& phone = *plugin_->phone_window();
+    phone.switch_page(1);
+    ASSERT_NE(phone.right_panel()->voice_session(), nullptr);
+    UiLib::CControlUI* speaker = phone.manager().FindControl(L"btn_voice_speaker");
+    ASSERT_NE(speaker, nullptr);
+    UiLib::TEventUI enter;
+    enter.Type = UiLib::UIEVENT_MOUSEENTER;
+    enter.pSender = speaker;
+    speaker->Event(enter);
+    ASSERT_TRUE(uitest::pump_until([] { return UiLib::FindWindow(L"SliderWindow") != nullptr; }));
+    auto* popup = dynamic_cast<UiLib::WindowImplBase*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"SliderWindow")));
+    ASSERT_NE(popup, nullptr);
+    const QImage image = grab_of(*popup, "speaker_volume.png");
+    EXPECT_EQ(image.width(), 52 * kScale);
+    for (const wchar_t* name : {L"VolumeSlider", L"btn_sld_speaker"})
+        EXPECT_GT(grab_checks::ink(image, popup->GetPaintManager().FindControl(name)->GetPos(), kScale),
+                  8 * kScale * kScale)
+            << qPrintable(QString::fromWCharArray(name));
+    EXPECT_EQ(grab_checks::off_border_pixels(image, kDarkBorder, kScale), 0) << "the dark pop-up's lighter ring";
+    popup->Close(0);
+    EXPECT_TRUE(uitest::pump_until([] { return UiLib::FindWindow(L"SliderWindow") == nullptr; }));
 }
 
 video_rect scaled_rect(const video_rect& r) {
