@@ -186,7 +186,7 @@ video_rect scaled_rect(const video_rect& r) {
 }
 
 // The peer's bars over the whole video area and the own red camera small at its bottom right,
-// in device pixels of this scale, inside the window's border.
+// in device pixels of this scale, inside the window's border; its speaker's volume pop-up.
 TEST_F(CallpadVideoWindow, AVideoCallsPicturesFillTheirRegionsAtThisScale) {
     ASSERT_TRUE(scaled);
     register_callees();
@@ -212,6 +212,21 @@ TEST_F(CallpadVideoWindow, AVideoCallsPicturesFillTheirRegionsAtThisScale) {
     EXPECT_EQ(image.height(), client.cy * kScale);
     EXPECT_EQ(grab_checks::off_border_pixels(image, kLightBorder, kScale), 0) << "the border, over the video too";
     EXPECT_TRUE(image.save(QString::fromStdString(folder_ / "video_call.png"), "PNG"));
+
+    // The toolbar's speaker opens the video's volume pop-up, inside its own ring.
+    UiLib::CControlUI* speaker = page_control(*window().video_toolbar(), L"btn_video_speaker");
+    ASSERT_NE(speaker, nullptr);
+    UiLib::TEventUI enter;
+    enter.Type = UiLib::UIEVENT_MOUSEENTER;
+    enter.pSender = speaker;
+    speaker->Event(enter);
+    ASSERT_TRUE(uitest::pump_until([] { return UiLib::FindWindow(L"SliderWindow") != nullptr; }));
+    auto* popup = dynamic_cast<UiLib::WindowImplBase*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"SliderWindow")));
+    ASSERT_NE(popup, nullptr);
+    const QImage volume = uitest::grab(*popup).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(grab_checks::off_border_pixels(volume, kDarkBorder, kScale), 0) << "the volume pop-up's ring";
+    popup->Close(0);
+    EXPECT_TRUE(uitest::pump_until([] { return UiLib::FindWindow(L"SliderWindow") == nullptr; }));
 }
 
 }  // namespace
