@@ -1,8 +1,8 @@
 // Grabs of the phone window's dial page with a typed number and of a calling dock, at the scale
 // this binary runs at (GRAB_SCALE: 1 or 2, through QT_SCALE_FACTOR before the application object
 // exists): their sizes, and ink and glyphs of their own in the regions of the number, the keys,
-// the Chinese button texts, the name and the call's state, their borders and the speaker's
-// volume pop-up; and a video call's pictures by region.
+// the Chinese button texts, the name and the call's state, their borders, the speaker's volume
+// pop-up and the line statistics; and a video call's pictures by region.
 // (First: the user agent's headers meet Qt's keyword macros otherwise.)
 #include "phone_window_fixture.h"
 
@@ -15,6 +15,7 @@
 #include "dlg_wrapper.h"
 #include "recent_call_list_item.h"
 #include "tilelayout_item.h"
+#include "video_line_info.h"
 #include "voice_session_panel.h"
 #include "grab_checks.h"
 #include "plugin_fixture.h"
@@ -179,6 +180,22 @@ TEST_F(CallpadGrab, TheSpeakerVolumePopUpDrawsItsSliderInsideItsRing) {
     EXPECT_EQ(grab_checks::off_border_pixels(image, kDarkBorder, kScale), 0) << "the dark pop-up's lighter ring";
     popup->Close(0);
     EXPECT_TRUE(uitest::pump_until([] { return UiLib::FindWindow(L"SliderWindow") == nullptr; }));
+}
+
+// A video call's line statistics over the phone window: a figure drawn, inside the border.
+TEST_F(CallpadGrab, TheLineStatisticsWindowDrawsItsFiguresInsideItsBorder) {
+    ASSERT_TRUE(scaled);
+    plugin_->show_phone_window();
+    auto* info = new dlg_video_line_info(*plugin_, [](video_call_stats& s) { s.sender = {25, 0, 24, 1280u << 16 | 720u}; });
+    ASSERT_NE(info->Create(plugin_->phone_window()->GetHWND(), L"", dlg_video_line_info::window_style, 0, 0, 0, 540, 410),
+              nullptr);
+    const UiLib::HWND handle = info->GetHWND();
+    const QImage image = grab_of(*info, "line_statistics.png");
+    EXPECT_EQ(image.width(), info->GetPaintManager().GetClientSize().cx * kScale);
+    expect_drawn(image, info->GetPaintManager().FindControl(L"lbl_capture_frame"), 4);
+    EXPECT_EQ(grab_checks::off_border_pixels(image, kLightBorder, kScale), 0) << "the frameless window's border";
+    info->Close(0);
+    EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle); }));
 }
 
 video_rect scaled_rect(const video_rect& r) {
