@@ -1,13 +1,14 @@
 // Grabs of the business-notice pop-up, the tray list and an enterprise row at the scale this
 // binary runs at (GRAB_SCALE: 1 or 2, set through QT_SCALE_FACTOR before the application object
 // exists): their sizes, the Chinese texts with glyphs of their own, the badges, the mention label
-// and the ellipsis of a long name.
+// and the ellipsis of a long name; and the video-meeting invitation inside its ring.
 #include <QDir>
 #include <QImage>
 #include <cstdlib>
 
 #include "ferlo_host/combo_ent_item.h"
 #include "ferlo_host/dlg_busi_notice.h"
+#include "ferlo_host/dlg_dock.h"
 #include "ferlo_host/dlg_ferlo_main.h"
 #include "ferlo_host/dlg_tray_msg_list.h"
 #include "ferlo_host/tray_list_item.h"
@@ -21,6 +22,7 @@
 #include "uilib/screen.h"
 #include "uilib/window_impl_base.h"
 #include "uitest/ui_driver.h"
+#include "winport/sound.h"
 
 using namespace ferlo;
 
@@ -71,6 +73,40 @@ protected:
                L"<VerticalLayout name=\"rows\" bkcolor=\"#FFFFFFFF\"/></Window>";
     }
 };
+
+// The video-meeting invitation, dark and frameless: who invites and its answers, inside a lighter
+// ring that keeps it apart from a dark window behind it.
+TEST_F(PopupGrab, TheVideoInvitationDrawsWhoInvitesInsideItsRing) {
+    ASSERT_TRUE(scaled);
+    const auto sound = std::make_shared<winport::RecordingSoundSink>();
+    const auto previous_sink = winport::set_sound_sink(sound);
+    qel::glb::icfg_mgr* settings = data().cfg_mgr.get();
+    settings->lock();
+    settings->pop_busi_notice = 1;
+    settings->unlock();
+    qel::glb::inotice_center_mgr* centre = nullptr;
+    ASSERT_TRUE(data().root->create_notice_center(&centre));
+    send_biz_notice(*centre, {.type = L"video",
+                              .link = L"http://meet.example/room?isPopup=true&fromUser=1002&videoType=0&videoId=77"
+                                      L"&enterId=5"});
+    centre->release();
+    dlg_dock* dock = dlg_dock::current();
+    ASSERT_NE(dock, nullptr);
+    for (int ticks = 0; uitest::fire_timer(*dock, dlg_dock::slide_timer_id); ++ticks) ASSERT_LT(ticks, 200);
+
+    const QImage image = grab_of(*dock, "video_invitation.png");
+    EXPECT_EQ(image.width(), 340 * kScale);
+    UiLib::CPaintManagerUI& pm = dock->GetPaintManager();
+    for (const wchar_t* name : {L"btn_join_webmeet", L"btn_reject_webmeet"})
+        EXPECT_GT(ink(image, pm.FindControl(name)->GetPos(), kScale), 20 * kScale * kScale)
+            << qPrintable(QString::fromWCharArray(name));
+    EXPECT_EQ(grab_checks::off_border_pixels(image, qRgb(0x3C, 0x40, 0x43), kScale), 0)
+        << "device pixels of the outer ring in another colour";
+    const UiLib::HWND shown = dock->GetHWND();
+    dock->Close(0);
+    EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(shown); }));
+    winport::set_sound_sink(previous_sink);
+}
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 // Grabs at the scale this binary runs at (GRAB_SCALE: 1 or 2, set through QT_SCALE_FACTOR before
 // the application object exists): the tabbed window with three tabs of Chinese titles, the
-// selected one with its close box, and an HTML pop-up that slid in. MIRVO_KEEP_GRABS=<folder>
+// selected one with its close box, and an HTML pop-up that slid in, each inside its border. MIRVO_KEEP_GRABS=<folder>
 // keeps the PNGs.
 #include <QImage>
 #include <QWidget>
@@ -30,6 +30,8 @@ const bool scaled = [] {
            setenv("QT_QPA_PLATFORM", "offscreen:configfile=" OFFSCREEN_SCREEN, 1) == 0;
 }();
 constexpr int kScale = GRAB_SCALE;
+// The one-pixel border of every frameless window, so that windows of the same colours stay apart.
+const QRgb kBorder = qRgb(0xD0, 0xD6, 0xDE);
 
 using qel::browser::CBrowserTabUI;
 using qel::browser::window_browser;
@@ -80,6 +82,7 @@ TEST_F(BrowserGrab, TheTabbedWindowWithThreeTabs) {
     const QImage grab = grab_of(window, "tabbed_window");
     ASSERT_EQ(grab.width(), window.WindowImplBase::GetPaintManager().GetClientSize().cx * kScale);
     for (const wchar_t* title : titles) EXPECT_TRUE(grab_checks::has_glyphs(QString::fromWCharArray(title)));
+    EXPECT_EQ(grab_checks::off_border_pixels(grab, kBorder, kScale), 0) << "the frameless window's border all round";
     for (CBrowserTabUI* tab : tabs) {
         const UiLib::RECT& pos = tab->GetPos();
         const int top = pos.top + (pos.bottom - pos.top - 16) / 2;
@@ -144,6 +147,7 @@ TEST_F(BrowserGrab, AnHtmlPopupThatSlidIn) {
     UiLib::CControlUI* close = popup->GetPaintManager().FindControl(L"btnSysClose");
     ASSERT_NE(close, nullptr);
     EXPECT_GT(grab_checks::ink(grab, inner(close->GetPos(), 6), kScale), 10 * kScale * kScale) << "the close icon";
+    EXPECT_EQ(grab_checks::off_border_pixels(grab, kBorder, kScale), 0) << "its border, over the page too";
     popup->Close();
 }
 

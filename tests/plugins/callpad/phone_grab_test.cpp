@@ -1,7 +1,8 @@
 // Grabs of the phone window's dial page with a typed number and of a calling dock, at the scale
 // this binary runs at (GRAB_SCALE: 1 or 2, through QT_SCALE_FACTOR before the application object
 // exists): their sizes, and ink and glyphs of their own in the regions of the number, the keys,
-// the Chinese button texts, the name and the call's state; and a video call's pictures by region.
+// the Chinese button texts, the name and the call's state, their borders, the speaker's volume
+// pop-up and the line statistics; and a video call's pictures by region.
 // (First: the user agent's headers meet Qt's keyword macros otherwise.)
 #include "phone_window_fixture.h"
 
@@ -14,6 +15,7 @@
 #include "dlg_wrapper.h"
 #include "recent_call_list_item.h"
 #include "tilelayout_item.h"
+#include "video_line_info.h"
 #include "voice_session_panel.h"
 #include "grab_checks.h"
 #include "plugin_fixture.h"
@@ -26,6 +28,10 @@ namespace {
 
 const bool scaled = [] { return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0; }();
 constexpr int kScale = GRAB_SCALE;
+// Every frameless window's one-pixel border (a lighter ring round a dark one), so that windows of
+// the same colours stay apart.
+const QRgb kLightBorder = qRgb(0xD0, 0xD6, 0xDE);
+const QRgb kDarkBorder = qRgb(0x3C, 0x40, 0x43);
 
 class CallpadGrab : public plugin_fixture {
 protected:
@@ -76,6 +82,7 @@ TEST_F(CallpadGrab, TheDialPageWithATypedNumber) {
     for (const wchar_t* name : {L"lbl_title", L"dial_1", L"dial_5", L"dial_#", L"btn_dial_voice", L"btn_dial_video",
                                 L"btn_dial_del", L"btnSysClose"})
         expect_drawn(image, phone.manager().FindControl(name), 8);
+    EXPECT_EQ(grab_checks::off_border_pixels(image, kLightBorder, kScale), 0) << "the frameless window's border";
 }
 
 TEST_F(CallpadGrab, ADockOfACallGoingOut) {
@@ -91,6 +98,7 @@ TEST_F(CallpadGrab, ADockOfACallGoingOut) {
     EXPECT_EQ(image.height(), 110 * kScale);
     for (const wchar_t* name : {L"lbl_name", L"lbl_phone", L"lbl_title", L"lbl_face", L"btn_hangup", L"btn_mic"})
         expect_drawn(image, dock.GetPaintManager().FindControl(name), 8);
+    EXPECT_EQ(grab_checks::off_border_pixels(image, kDarkBorder, kScale), 0) << "the dark dock's lighter ring";
 }
 
 TEST_F(CallpadGrab, TheCallListWithCallsInProgress) {
@@ -146,12 +154,56 @@ TEST_F(CallpadGrab, TheVoicePagesTilesAndAddRowFitTheWindow) {
     }
 }
 
+// Hovering the voice page's speaker opens its volume pop-up: the slider and the mute button,
+// inside the dark pop-up's ring.
+TEST_F(CallpadGrab, TheSpeakerVolumePopUpDrawsItsSliderInsideItsRing) {
+    ASSERT_TRUE(scaled);
+    plugin_->show_phone_window();
+    dlg_wrapper& phone = *plugin_->phone_window();
+    phone.switch_page(1);
+    ASSERT_NE(phone.right_panel()->voice_session(), nullptr);
+    UiLib::CControlUI* speaker = phone.manager().FindControl(L"btn_voice_speaker");
+    ASSERT_NE(speaker, nullptr);
+    UiLib::TEventUI enter;
+    enter.Type = UiLib::UIEVENT_MOUSEENTER;
+    enter.pSender = speaker;
+    speaker->Event(enter);
+    ASSERT_TRUE(uitest::pump_until([] { return UiLib::FindWindow(L"SliderWindow") != nullptr; }));
+    auto* popup = dynamic_cast<UiLib::WindowImplBase*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"SliderWindow")));
+    ASSERT_NE(popup, nullptr);
+    const QImage image = grab_of(*popup, "speaker_volume.png");
+    EXPECT_EQ(image.width(), 52 * kScale);
+    for (const wchar_t* name : {L"VolumeSlider", L"btn_sld_speaker"})
+        EXPECT_GT(grab_checks::ink(image, popup->GetPaintManager().FindControl(name)->GetPos(), kScale),
+                  8 * kScale * kScale)
+            << qPrintable(QString::fromWCharArray(name));
+    EXPECT_EQ(grab_checks::off_border_pixels(image, kDarkBorder, kScale), 0) << "the dark pop-up's lighter ring";
+    popup->Close(0);
+    EXPECT_TRUE(uitest::pump_until([] { return UiLib::FindWindow(L"SliderWindow") == nullptr; }));
+}
+
+// A video call's line statistics over the phone window: a figure drawn, inside the border.
+TEST_F(CallpadGrab, TheLineStatisticsWindowDrawsItsFiguresInsideItsBorder) {
+    ASSERT_TRUE(scaled);
+    plugin_->show_phone_window();
+    auto* info = new dlg_video_line_info(*plugin_, [](video_call_stats& s) { s.sender = {25, 0, 24, 1280u << 16 | 720u}; });
+    ASSERT_NE(info->Create(plugin_->phone_window()->GetHWND(), L"", dlg_video_line_info::window_style, 0, 0, 0, 540, 410),
+              nullptr);
+    const UiLib::HWND handle = info->GetHWND();
+    const QImage image = grab_of(*info, "line_statistics.png");
+    EXPECT_EQ(image.width(), info->GetPaintManager().GetClientSize().cx * kScale);
+    expect_drawn(image, info->GetPaintManager().FindControl(L"lbl_capture_frame"), 4);
+    EXPECT_EQ(grab_checks::off_border_pixels(image, kLightBorder, kScale), 0) << "the frameless window's border";
+    info->Close(0);
+    EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle); }));
+}
+
 video_rect scaled_rect(const video_rect& r) {
     return {r.left * kScale, r.top * kScale, r.right * kScale, r.bottom * kScale};
 }
 
 // The peer's bars over the whole video area and the own red camera small at its bottom right,
-// in device pixels of this scale.
+// in device pixels of this scale, inside the window's border; its speaker's volume pop-up.
 TEST_F(CallpadVideoWindow, AVideoCallsPicturesFillTheirRegionsAtThisScale) {
     ASSERT_TRUE(scaled);
     register_callees();
@@ -175,7 +227,23 @@ TEST_F(CallpadVideoWindow, AVideoCallsPicturesFillTheirRegionsAtThisScale) {
                << image.pixel((own.left + own.right) / 2, (own.top + own.bottom) / 2);
     EXPECT_EQ(image.width(), client.cx * kScale);
     EXPECT_EQ(image.height(), client.cy * kScale);
+    EXPECT_EQ(grab_checks::off_border_pixels(image, kLightBorder, kScale), 0) << "the border, over the video too";
     EXPECT_TRUE(image.save(QString::fromStdString(folder_ / "video_call.png"), "PNG"));
+
+    // The toolbar's speaker opens the video's volume pop-up, inside its own ring.
+    UiLib::CControlUI* speaker = page_control(*window().video_toolbar(), L"btn_video_speaker");
+    ASSERT_NE(speaker, nullptr);
+    UiLib::TEventUI enter;
+    enter.Type = UiLib::UIEVENT_MOUSEENTER;
+    enter.pSender = speaker;
+    speaker->Event(enter);
+    ASSERT_TRUE(uitest::pump_until([] { return UiLib::FindWindow(L"SliderWindow") != nullptr; }));
+    auto* popup = dynamic_cast<UiLib::WindowImplBase*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"SliderWindow")));
+    ASSERT_NE(popup, nullptr);
+    const QImage volume = uitest::grab(*popup).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(grab_checks::off_border_pixels(volume, kDarkBorder, kScale), 0) << "the volume pop-up's ring";
+    popup->Close(0);
+    EXPECT_TRUE(uitest::pump_until([] { return UiLib::FindWindow(L"SliderWindow") == nullptr; }));
 }
 
 }  // namespace

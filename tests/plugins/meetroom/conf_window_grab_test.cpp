@@ -1,12 +1,15 @@
 // Grabs of the conference window at the scale this binary runs at (GRAB_SCALE: 1 or 2, set
 // through QT_SCALE_FACTOR before the application object exists): title, tabs, the member list
-// with Chinese names, the toolbar and the panel background.
+// with Chinese names, the toolbar, the panel background and the window's border; the call-in
+// dock and the share-desktop dialog inside their own.
 #include <QImage>
 #include <cstdlib>
 
 #include "conf_window_fixture.h"
+#include "dlg_callin_dock.h"
 #include "grab_checks.h"
 #include "packet_subject.h"
+#include "share_desktop_fixture.h"
 #include "published_stream.h"
 #include "render_window.h"
 #include "rtmp_video_player.h"
@@ -19,6 +22,9 @@ using namespace conf_window_fixture;
 using grab_checks::has_glyphs;
 using grab_checks::ink;
 using grab_checks::mismatch;
+
+// The lighter ring round every dark frameless window, so it keeps apart from a dark window behind.
+const QRgb kDarkBorder = qRgb(0x3C, 0x40, 0x43);
 
 using ConfWindowGrabTest = ConfWindowTest;
 
@@ -35,6 +41,8 @@ TEST_F(ConfWindowGrabTest, TitleTabsMembersToolbarAndBackgroundAreDrawn) {
     const UiLib::SIZE size = open.GetPaintManager().GetClientSize();
     EXPECT_EQ(image.width(), size.cx * GRAB_SCALE);
     EXPECT_EQ(image.height(), size.cy * GRAB_SCALE);
+    EXPECT_EQ(grab_checks::off_border_pixels(image.convertToFormat(QImage::Format_ARGB32), kDarkBorder, GRAB_SCALE), 0)
+        << "device pixels of the outer ring in another colour";
 
     const auto pos = [&](const wchar_t* name) { return open.GetPaintManager().FindControl(name)->GetPos(); };
     EXPECT_TRUE(has_glyphs(QString::fromStdWString(language(L"app_title"))));
@@ -128,6 +136,44 @@ TEST_F(ConfWindowGrabTest, APreviewAndTheSharedVideoSplitThePanelInHalvesWithinT
     const UiLib::RECT gap{half * GRAB_SCALE, middle * GRAB_SCALE, half * GRAB_SCALE + 1, middle * GRAB_SCALE + 1};
     EXPECT_FALSE(qelconf::test::region_is(image, gap, QColor(0, 0, 255), 40));
     EXPECT_FALSE(qelconf::test::region_is(image, gap, QColor(0, 128, 0), 40));
+}
+
+// The invitation in the screen's corner: the caller's name, the answers, inside its ring.
+TEST_F(ConfWindowGrabTest, TheCallInDockDrawsTheCallerInsideItsRing) {
+    ASSERT_TRUE(scaled);
+    qel::meetroom::meeting_call call;
+    call.room_id = 77;
+    call.sender = L"1002";
+    call.enterprise_id = 5;
+    call.department_id = 7;
+    windows_.show_callin_dock(call);
+    qel::meetroom::DlgCallinDock* dock = qel::meetroom::DlgCallinDock::Current();
+    ASSERT_NE(dock, nullptr);
+    ASSERT_TRUE(uitest::pump_until([&] { return dock->GetWidget()->isVisible(); }));
+    dock->GetPaintManager().UpdateLayout();
+    const QImage image = uitest::grab(*dock).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_TRUE(image.save(QString(QEL_BINARY_DIR "/meetroom_callin_dock_%1x.png").arg(GRAB_SCALE)));
+    for (const wchar_t* name : {L"lbl_callin_name", L"btn_refuse"})
+        EXPECT_GT(ink(image, dock->GetPaintManager().FindControl(name)->GetPos(), GRAB_SCALE), 20) << name;
+    EXPECT_EQ(grab_checks::off_border_pixels(image, kDarkBorder, GRAB_SCALE), 0)
+        << "device pixels of the outer ring in another colour";
+    dock->Close(0);
+    EXPECT_TRUE(uitest::pump_until([] { return qel::meetroom::DlgCallinDock::Current() == nullptr; }));
+}
+
+using ShareDesktopGrabTest = ShareDesktopTest;
+
+// The share-desktop dialog: its title, inside its ring.
+TEST_F(ShareDesktopGrabTest, TheDialogDrawsItsTitleInsideItsRing) {
+    ASSERT_TRUE(scaled);
+    DlgShareDesktop& dialog = open_dialog(L"127.0.0.1:18646", L"stream-key");
+    ASSERT_TRUE(uitest::pump_until([&] { return dialog.GetWidget()->isVisible(); }));
+    dialog.GetPaintManager().UpdateLayout();
+    const QImage image = uitest::grab(dialog).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_TRUE(image.save(QString(QEL_BINARY_DIR "/meetroom_share_desktop_%1x.png").arg(GRAB_SCALE)));
+    EXPECT_GT(ink(image, control(dialog, L"lbl_title")->GetPos(), GRAB_SCALE), 40) << "the title";
+    EXPECT_EQ(grab_checks::off_border_pixels(image, kDarkBorder, GRAB_SCALE), 0)
+        << "device pixels of the outer ring in another colour";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Grabs of the viewer at the scale this binary runs at (GRAB_SCALE: 1 or 2, set through
 // QT_SCALE_FACTOR before the application object exists): the toolbar, the picture, the zoom badge
-// and the rotate button's Chinese tooltip.
+// and the rotate button's Chinese tooltip, inside the window's border.
 #include <QImage>
 #include <cstdlib>
 #include <uitest/ui_driver.h>
@@ -45,6 +45,11 @@ TEST_F(ViewerGrabTest, ToolbarPictureBadgeAndTooltipAreDrawn) {
     const UiLib::SIZE size = client_size();
     EXPECT_EQ(image.width(), size.cx * GRAB_SCALE);
     EXPECT_EQ(image.height(), size.cy * GRAB_SCALE);
+    // Dark and frameless, the viewer keeps apart from a dark window behind it by a lighter ring.
+    EXPECT_EQ(grab_checks::off_border_pixels(image.convertToFormat(QImage::Format_ARGB32), qRgb(0x3C, 0x40, 0x43),
+                                             GRAB_SCALE),
+              0)
+        << "device pixels of the outer ring in another colour";
 
     // The picture at full size in the middle of the view, the badge over it.
     const UiLib::RECT view = image_ctrl()->GetPos();

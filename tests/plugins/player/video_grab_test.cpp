@@ -1,6 +1,6 @@
 // Grabs of the video-message window at the scale this binary runs at (GRAB_SCALE: 1 or 2, set
 // through QT_SCALE_FACTOR before the application object exists): the bars in their regions and
-// the title over the video.
+// the title over the video, and the window's ring.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -40,6 +40,13 @@ bool bars_shown(const QImage& image) {
     return true;
 }
 
+// Device pixels of a grab's outer ring in another colour than the lighter ring round every dark
+// frameless window.
+int off_ring(const QImage& image) {
+    return grab_checks::off_border_pixels(image.convertToFormat(QImage::Format_ARGB32), qRgb(0x3C, 0x40, 0x43),
+                                          GRAB_SCALE);
+}
+
 using VideoGrab = PlayerTest;
 
 TEST_F(VideoGrab, TheBarsFillThePlayerAreaAndTheTitleIsDrawnOverThem) {
@@ -58,6 +65,7 @@ TEST_F(VideoGrab, TheBarsFillThePlayerAreaAndTheTitleIsDrawnOverThem) {
     })) << image.width() << "x" << image.height();
     EXPECT_EQ(image.height(), 180 * GRAB_SCALE);
     ASSERT_TRUE(image.save(QString(QEL_BINARY_DIR "/player_video_%1x.png").arg(GRAB_SCALE)));
+    EXPECT_EQ(off_ring(image), 0) << "the ring round the video";
 
     UiLib::WindowImplBase* foreground = window_of(L"window_player_foreground");
     ASSERT_NE(foreground, nullptr);
@@ -67,6 +75,7 @@ TEST_F(VideoGrab, TheBarsFillThePlayerAreaAndTheTitleIsDrawnOverThem) {
     EXPECT_TRUE(grab_checks::has_glyphs(QString::fromWCharArray(title->GetText().GetData())));
     const QImage controls = uitest::grab(*foreground);
     EXPECT_GT(grab_checks::ink(controls, title->GetPos(), GRAB_SCALE), 20) << "the title's text";
+    EXPECT_EQ(off_ring(controls), 0) << "the same ring over the video's, under the title's bar too";
     background->Close();
     uitest::pump_until([] { return window_of(L"window_player_background") == nullptr; });
 }

@@ -1,6 +1,6 @@
 // Grabs of the message history panel and the forwarded-message window at the scale this binary
 // runs at (GRAB_SCALE: 1 or 2, set through QT_SCALE_FACTOR before the application object exists),
-// over the real bridge and SDK against the loopback service.
+// over the real bridge and SDK against the loopback service; the link share's result box.
 #include <QImage>
 #include <cstdlib>
 #include <peers/loopback/im_history_replies.h>
@@ -22,6 +22,7 @@
 #include "talkpane/panel_msg_record.h"
 #include "talkpane/panel_msg_record_local.h"
 #include "talkpane/panel_msg_record_remote.h"
+#include "talkpane/share_link_messagebox.h"
 #include "talkpane/window_chat_main.h"
 #include "talkpane/window_forward_detail.h"
 
@@ -248,6 +249,27 @@ TEST_F(HistoryGrab, TheForwardWindowDrawsItsTitleAndMessages) {
     window->Close();
     ASSERT_TRUE(uitest::pump_until(
         [] { return qel::talkpane::window_forward_detail::find(L"grab-bundle") == nullptr; }));
+}
+
+// The link share's result box: its outcome beside its picture, inside its own border.
+TEST_F(HistoryGrab, TheShareLinkBoxDrawsItsOutcomeInsideItsBorder) {
+    ASSERT_TRUE(scaled);
+    auto* box = qel::talkpane::share_link_messagebox::open();
+    ASSERT_NE(box, nullptr);
+    const std::weak_ptr<void> alive = box->alive();
+    box->show_outcome(L"已分享到 2 个会话", true);
+    box->GetPaintManager().UpdateLayout();
+    const QImage image = uitest::grab(*box).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_TRUE(image.save(QString(QEL_BINARY_DIR "/share_link_box_%1x.png").arg(GRAB_SCALE)));
+    for (const wchar_t* name : {L"lbl_result", L"btn_result"}) {
+        auto* control = box->GetPaintManager().FindControl(name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_GT(ink(image, control->GetPos(), GRAB_SCALE), 40) << QString::fromWCharArray(name).toStdString();
+    }
+    EXPECT_EQ(grab_checks::off_border_pixels(image, qRgb(0xD0, 0xD6, 0xDE), GRAB_SCALE), 0)
+        << "the frameless box's one-pixel border all round";
+    box->Close();
+    ASSERT_TRUE(uitest::pump_until([&] { return alive.expired(); }));
 }
 
 }  // namespace
