@@ -57,9 +57,11 @@ endfunction()
 # Qt's widgets (mapped only where used: --as-needed), so that all of them share one precompiled
 # header, whose macros a user of it must define alike; without Qt's keyword macros, since the
 # header brings Qt into sources that never asked for it, and the tree names functions `emit`.
+# All of them are compiled with -pthread, which defines _REENTRANT: the programs that use GLib or
+# GStreamer get it from their pkg-config flags, and the header must be made with the same macros.
 function(qel_test_code_settings target)
   target_link_libraries(${target} PRIVATE qel_test_main GTest::gtest GTest::gmock Qt6::Widgets)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1> -g1)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1> -g1 -pthread)
   target_compile_definitions(${target} PRIVATE
     QEL_DIST_DIR="${QEL_DIST_DIR}" QEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     QEL_BINARY_DIR="${CMAKE_BINARY_DIR}" QEL_TEST_BIN_DIR="${QEL_TEST_BIN_DIR}" QT_NO_KEYWORDS)
