@@ -52,19 +52,19 @@ endfunction()
 # The flags of a test program's own code. It is built to run, not to be stepped through: line
 # tables (enough for a failure's backtrace and the crash handler's addresses) and light
 # optimisation compile it in about half the time of the product's -O2 -g, and the test sources are
-# most of the build. The code under test keeps the product's flags. QEL_DIST_DIR, QEL_SOURCE_DIR,
-# QEL_BINARY_DIR and QEL_TEST_BIN_DIR are compiled in as string literals. Every test program links
+# most of the build. The code under test keeps the product's flags. The build's folders come from
+# a library of their own (tests/support/fixtures/test_folders), not the compile command, so that a
+# test source compiles alike in every checkout. Every test program links
 # Qt's widgets (mapped only where used: --as-needed), so that all of them share one precompiled
 # header, whose macros a user of it must define alike; without Qt's keyword macros, since the
 # header brings Qt into sources that never asked for it, and the tree names functions `emit`.
 # All of them are compiled with -pthread, which defines _REENTRANT: the programs that use GLib or
 # GStreamer get it from their pkg-config flags, and the header must be made with the same macros.
 function(qel_test_code_settings target)
-  target_link_libraries(${target} PRIVATE qel_test_main GTest::gtest GTest::gmock Qt6::Widgets)
+  target_link_libraries(${target} PRIVATE qel_test_main qel_test_folders GTest::gtest GTest::gmock
+                        Qt6::Widgets)
   target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1> -g1 -pthread)
-  target_compile_definitions(${target} PRIVATE
-    QEL_DIST_DIR="${QEL_DIST_DIR}" QEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    QEL_BINARY_DIR="${CMAKE_BINARY_DIR}" QEL_TEST_BIN_DIR="${QEL_TEST_BIN_DIR}" QT_NO_KEYWORDS)
+  target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
 endfunction()
 
 # The headers that most test sources include, parsed once for all test programs: parsing the

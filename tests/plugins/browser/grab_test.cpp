@@ -19,6 +19,7 @@
 #include "browser/wnd_downloader.h"
 #include "grab_checks.h"
 #include "page_bridge_fixture.h"
+#include "test_folders.h"
 
 namespace browser_test {
 
@@ -47,8 +48,8 @@ protected:
     static void SetUpTestSuite() {
         PageBridge::SetUpTestSuite();
         // The images the build drew and copied live in the install tree.
-        UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
-        UiLib::CLanguageUI::SetLanguagePath(QEL_DIST_DIR L"/language/", L"2052");
+        UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
+        UiLib::CLanguageUI::SetLanguagePath(test_folders::dist(L"/language/"), L"2052");
     }
 };
 

@@ -10,6 +10,7 @@
 #include "published_stream.h"
 #include "render_window.h"
 #include "rtmp_video_player.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ TEST_F(ConfWindowGrabTest, TitleTabsMembersToolbarAndBackgroundAreDrawn) {
     ASSERT_TRUE(uitest::click(open, open.GetPaintManager(), L"btn_member"));
     uitest::pump_for(20);
     const QImage image = uitest::grab(open);
-    ASSERT_TRUE(image.save(QString(QEL_BINARY_DIR "/meetroom_window_%1x.png").arg(GRAB_SCALE)));
+    ASSERT_TRUE(image.save(QString(test_folders::binary("/meetroom_window_%1x.png")).arg(GRAB_SCALE)));
     const UiLib::SIZE size = open.GetPaintManager().GetClientSize();
     EXPECT_EQ(image.width(), size.cx * GRAB_SCALE);
     EXPECT_EQ(image.height(), size.cy * GRAB_SCALE);
@@ -55,7 +56,7 @@ TEST_F(ConfWindowGrabTest, TitleTabsMembersToolbarAndBackgroundAreDrawn) {
     EXPECT_GT(ink(image, row(L"1003")->FindControl(L"btn_recall")->GetPos(), GRAB_SCALE), 20) << "recall";
     // The pictures as their files have them: the state icons at their place in the label, the
     // recall button and the panel background.
-    const auto skin = [](const char* file) { return QStringLiteral(QEL_DIST_DIR "/data/skins/meetroom/") + file; };
+    const auto skin = [](const char* file) { return QString::fromUtf8(test_folders::dist("/data/skins/meetroom/")) + file; };
     const auto icon_of = [&](const wchar_t* user) {
         const UiLib::RECT label = row(user)->FindControl(L"lbl_state")->GetPos();
         return UiLib::RECT{label.left, label.top + 10, label.left + 42, label.top + 30};

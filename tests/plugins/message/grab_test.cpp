@@ -15,6 +15,7 @@
 #include "message/main_list_updates.h"
 #include "message_fixture.h"
 #include "uitest/ui_driver.h"
+#include "test_folders.h"
 
 namespace message_test {
 namespace {
@@ -30,7 +31,7 @@ TEST_F(MessageTest, TheMainListShowsNamesLinesBadgesAndPictures) {
     ASSERT_NE(notice, nullptr);
     chat->set_row_name(L"王芳");
     notice->set_row_name(L"审批");
-    notice->set_row_picture(QEL_DIST_DIR L"/data/icon/busi_notice/third_app.png", 0, 1);
+    notice->set_row_picture(test_folders::dist(L"/data/icon/busi_notice/third_app.png"), 0, 1);
     UiLib::CWindowWnd* window = UiLib::CWindowWnd::FromHandle(host().window_handle());
     ASSERT_NE(window, nullptr);
     window->ShowWindow(true, false);

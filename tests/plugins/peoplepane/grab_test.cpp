@@ -112,6 +112,7 @@ TEST_F(PeoplepaneTest, ARowWithoutASignatureCentresItsNameOnTheFace) {
 
 #include "interface/event_ids.h"
 #include "peoplepane/dlg_search_buddy_tribe.h"
+#include "test_folders.h"
 
 namespace people_test {
 namespace {
@@ -145,7 +146,7 @@ TEST_F(PeoplepaneTest, TheSearchWindowShowsAFoundUserAndAListOfTribes) {
         std::filesystem::path(signed_in().bridge.host().get_path(qel::kx::path_data)) / "icon/session/tribe";
     std::filesystem::create_directories(tribe_icons);
     std::filesystem::copy(
-        QEL_DIST_DIR "/data/icon/session/tribe", tribe_icons,
+        test_folders::dist("/data/icon/session/tribe"), tribe_icons,
         std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     people().show_search_tribe(L"研发");
     ASSERT_TRUE(deliver(qel::kx::events::EVT_FIND_GROUP_RESULT));

@@ -9,6 +9,7 @@
 #include "picture_files.h"
 #include "picview/image_container.h"
 #include "picview_fixture.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ TEST_F(ViewerGrabTest, ToolbarPictureBadgeAndTooltipAreDrawn) {
     ASSERT_TRUE(open_and_wait(file("teal.png")));
     ASSERT_TRUE(uitest::click(*window(), window()->GetPaintManager(), L"btn_original_size"));
     const QImage image = uitest::grab(*window());
-    ASSERT_TRUE(image.save(QString(QEL_BINARY_DIR "/picview_%1x.png").arg(GRAB_SCALE)));
+    ASSERT_TRUE(image.save(QString(test_folders::binary("/picview_%1x.png")).arg(GRAB_SCALE)));
     const UiLib::SIZE size = client_size();
     EXPECT_EQ(image.width(), size.cx * GRAB_SCALE);
     EXPECT_EQ(image.height(), size.cy * GRAB_SCALE);
@@ -91,7 +92,7 @@ TEST_F(ViewerGrabTest, TheStripOfAMaximizedViewerIsDrawn) {
     auto* strip = find(L"image_browse");
     ASSERT_TRUE(strip->IsVisible());
     const QImage image = uitest::grab(*window());
-    ASSERT_TRUE(image.save(QString(QEL_BINARY_DIR "/picview_strip_%1x.png").arg(GRAB_SCALE)));
+    ASSERT_TRUE(image.save(QString(test_folders::binary("/picview_strip_%1x.png")).arg(GRAB_SCALE)));
     const UiLib::RECT first = image_ctrl()->strip()->first_item()->GetPos();
     EXPECT_GT(ink(image, first, GRAB_SCALE), 20) << "a thumbnail's loading picture";
     EXPECT_GT(ink(image, find(L"btn_next_slide")->GetPos(), GRAB_SCALE), 10) << "the arrow";

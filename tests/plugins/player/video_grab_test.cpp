@@ -12,6 +12,7 @@
 #include "uilib/paint_manager.h"
 #include "uitest/ui_driver.h"
 #include "voice_files.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ using VideoGrab = PlayerTest;
 
 TEST_F(VideoGrab, TheBarsFillThePlayerAreaAndTheTitleIsDrawnOverThem) {
     ASSERT_TRUE(scaled);
-    UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
-    UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052");
+    UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
+    UiLib::CLanguageUI::SetLanguagePath(test_folders::source(L"/resources/language/"), L"2052");
     const std::string video = folder / "bars.mp4";
     ASSERT_TRUE(fixtures::make_bars_mp4(video, 3, 320, 180));
     ASSERT_TRUE(player->show_video(L"m1", widen(video).c_str(), false));
@@ -57,7 +58,7 @@ TEST_F(VideoGrab, TheBarsFillThePlayerAreaAndTheTitleIsDrawnOverThem) {
         return image.width() == 320 * GRAB_SCALE && bars_shown(image);
     })) << image.width() << "x" << image.height();
     EXPECT_EQ(image.height(), 180 * GRAB_SCALE);
-    ASSERT_TRUE(image.save(QString(QEL_BINARY_DIR "/player_video_%1x.png").arg(GRAB_SCALE)));
+    ASSERT_TRUE(image.save(QString(test_folders::binary("/player_video_%1x.png")).arg(GRAB_SCALE)));
 
     UiLib::WindowImplBase* foreground = window_of(L"window_player_foreground");
     ASSERT_NE(foreground, nullptr);

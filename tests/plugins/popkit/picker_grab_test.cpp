@@ -35,6 +35,7 @@
 #include "interface/pub/message_record_results.h"
 #include "interface/pub/search_results.h"
 #include "popkit/search/panel_search_result_main_impl.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ TEST_F(PickerGrab, TheTreeTheTicksAndTheChosenListAreDrawn) {
     tick(rows_of(L"10002").front(), true);
     window->manager().UpdateLayout();
     const QImage image = uitest::grab(*window);
-    uitest::grab_png(*window, QEL_BINARY_DIR "/popkit_picker_" + kSuffix + ".png");
+    uitest::grab_png(*window, test_folders::binary("/popkit_picker_") + kSuffix + ".png");
     EXPECT_TRUE(grab_checks::has_glyphs(QString::fromStdWString(a->GetText().GetData())));
     EXPECT_GT(ink(image, a->GetItemButton()->GetPos(), GRAB_SCALE), 20) << "the department's name";
     qel::popkit::CTreeNodeExUI* ticked = nullptr;
@@ -117,7 +118,7 @@ TEST_F(PickerGrab, TheEnterpriseSelectorListsChineseNames) {
         auto* list = dynamic_cast<UiLib::CListUI*>(shown->GetPaintManager().FindControl(L"list_enterprise"));
         for (int i = 0; i < list->GetCount(); ++i) rows.push_back(list->GetItemAt(i)->GetPos());
         image = uitest::grab(*shown);
-        uitest::grab_png(*shown, QEL_BINARY_DIR "/popkit_enter_selector_" + kSuffix + ".png");
+        uitest::grab_png(*shown, test_folders::binary("/popkit_enter_selector_") + kSuffix + ".png");
         shown->Close(0);
     });
     qel::popkit::EnterpriseSelectorDlg dialog;
@@ -147,7 +148,7 @@ TEST_F(PickerGrab, ThePickerWindowShowsItsLimitTip) {
         manager.UpdateLayout();
         tip = manager.FindControl(L"lbl_max_tip")->GetPos();
         image = uitest::grab(*shown);
-        uitest::grab_png(*shown, QEL_BINARY_DIR "/popkit_choose_window_" + kSuffix + ".png");
+        uitest::grab_png(*shown, test_folders::binary("/popkit_choose_window_") + kSuffix + ".png");
     });
     qel::popkit::dlg_choose_wrapper dialog;
     qel::kx::istr2str_map* result = new_map();
@@ -185,7 +186,7 @@ TEST_F(PickerGrab, TheCardsShowTheirHeader) {
         manager.UpdateLayout();
         const QImage image = uitest::grab(*card);
         const std::string name = QString::fromWCharArray(c.kind).toStdString();
-        uitest::grab_png(*card, QEL_BINARY_DIR "/popkit_" + name + "_" + kSuffix + ".png");
+        uitest::grab_png(*card, test_folders::binary("/popkit_") + name + "_" + kSuffix + ".png");
         EXPECT_EQ(manager.FindControl(L"user_info_name")->GetText(), c.name);
         EXPECT_TRUE(grab_checks::has_glyphs(QString::fromWCharArray(c.name)));
         EXPECT_GT(ink(image, manager.FindControl(L"user_info_name")->GetPos(), GRAB_SCALE), 30) << name;
@@ -223,7 +224,7 @@ TEST_F(PickerGrab, TheGroupPagesShowTheirDataBadgesAndMenu) {
     UiLib::CPaintManagerUI& manager = card->UiLib::WindowImplBase::GetPaintManager();
     const auto grab_as = [&](const std::string& name) {
         manager.UpdateLayout();
-        uitest::grab_png(*card, QEL_BINARY_DIR "/popkit_group_" + name + "_" + kSuffix + ".png");
+        uitest::grab_png(*card, test_folders::binary("/popkit_group_") + name + "_" + kSuffix + ".png");
         return uitest::grab(*card);
     };
     qel::popkit::card_page* info = card->page_in(L"layout_info_readonly");
@@ -265,7 +266,7 @@ TEST_F(PickerGrab, TheGroupPagesShowTheirDataBadgesAndMenu) {
     ASSERT_TRUE(menu->PopupMenu(L"popkit/info_card/menu_group_member.xml", point, 1, page));
     ASSERT_TRUE(uitest::pump_posted());
     const QImage menu_image = uitest::grab(*menu);
-    uitest::grab_png(*menu, QEL_BINARY_DIR "/popkit_group_menu_" + kSuffix + ".png");
+    uitest::grab_png(*menu, test_folders::binary("/popkit_group_menu_") + kSuffix + ".png");
     EXPECT_GT(ink(menu_image, menu->GetMenuUI()->GetPos(), GRAB_SCALE), 50) << "the menu's entries";
     menu->Close();
     card->SendMessage(UiLib::WM_CLOSE);
@@ -307,7 +308,7 @@ TEST_F(PickerGrab, TheGroupSettingsShowBothLists) {
     }
     manager.UpdateLayout();
     const QImage image = uitest::grab(*card);
-    uitest::grab_png(*card, QEL_BINARY_DIR "/popkit_group_settings_" + kSuffix + ".png");
+    uitest::grab_png(*card, test_folders::binary("/popkit_group_settings_") + kSuffix + ".png");
     EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("王芳刘洋李娜全员禁言")));
     for (const wchar_t* list : {L"list_black_list", L"list_white_list"}) {
         auto* rows = dynamic_cast<UiLib::CListUI*>(page->GetRoot()->FindControl(list));
@@ -368,7 +369,7 @@ TEST_F(PickerGrab, TheAuthorisationRowsShowTheirRequests) {
         manager.UpdateLayout();
         const QImage image = uitest::grab(host);
         const std::string name = QString::fromWCharArray(r.kind).toStdString();
-        uitest::grab_png(host, QEL_BINARY_DIR "/popkit_auth_" + name + "_" + kSuffix + ".png");
+        uitest::grab_png(host, test_folders::binary("/popkit_auth_") + name + "_" + kSuffix + ".png");
         UiLib::CControlUI* title = row->FindControl(at == 0 ? L"lbl_name" : L"lbl_title");
         EXPECT_GT(ink(image, title->GetPos(), GRAB_SCALE), 20) << name;
         const wchar_t* last = at == 2 ? L"lbl_result" : L"btn_agree";
@@ -391,7 +392,7 @@ TEST_F(PickerGrab, TheHeadEditorShowsTheBoxOverThePicture) {
     ASSERT_TRUE(scaled);
     QImage picture(400, 300, QImage::Format_ARGB32);
     picture.fill(QColor(0x5E, 0xA9, 0xF6));
-    const std::string path = QEL_BINARY_DIR "/popkit_head_source.png";
+    const std::string path = test_folders::binary("/popkit_head_source.png");
     picture.save(QString::fromStdString(path), "PNG");
     qel::popkit::window_head_edit::set_file_chooser([&] { return QString::fromStdString(path).toStdWString(); });
     QImage image;
@@ -409,7 +410,7 @@ TEST_F(PickerGrab, TheHeadEditorShowsTheBoxOverThePicture) {
         box = manager.FindControl(L"rect_edit")->GetPos();
         preview = manager.FindControl(L"head_100x100")->GetPos();
         image = uitest::grab(*shown);
-        uitest::grab_png(*shown, QEL_BINARY_DIR "/popkit_head_edit_" + kSuffix + ".png");
+        uitest::grab_png(*shown, test_folders::binary("/popkit_head_edit_") + kSuffix + ".png");
         shown->Close(2);
     });
     EXPECT_EQ(qel::popkit::window_head_edit::instance().show_modal(nullptr), 2);
@@ -433,8 +434,8 @@ public:
 
 TEST(ForbidListGrab, LongNamesAndIdsEndWithinTheirColumns) {
     ASSERT_TRUE(scaled);
-    UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
-    UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052");
+    UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
+    UiLib::CLanguageUI::SetLanguagePath(test_folders::source(L"/resources/language/"), L"2052");
     forbid_window window;
     ASSERT_NE(window.Create(nullptr, L"forbid", 0, 0), nullptr);
     auto* list = new qel::popkit::CGroupForbidListUI;
@@ -445,7 +446,7 @@ TEST(ForbidListGrab, LongNamesAndIdsEndWithinTheirColumns) {
     row->set_checked(true);
     window.manager().UpdateLayout();
     const QImage image = uitest::grab(window);
-    uitest::grab_png(window, QEL_BINARY_DIR "/popkit_forbid_list_" + kSuffix + ".png");
+    uitest::grab_png(window, test_folders::binary("/popkit_forbid_list_") + kSuffix + ".png");
     for (const auto* title : {L"成员名称", L"成员账号"})
         EXPECT_TRUE(grab_checks::has_glyphs(QString::fromWCharArray(title)));
     EXPECT_GT(ink(image, list->GetHeader()->GetPos(), GRAB_SCALE), 100) << "the titles";
@@ -467,7 +468,7 @@ TEST_F(PickerGrab, TheMainSearchPanelShowsEveryGroupWithTheKeyInRed) {
     ASSERT_TRUE(scaled);
     ASSERT_NE(window->Create(nullptr, L"search", 0, 0), nullptr);
     window->ResizeClient(640, 460);
-    set_path(qel::kx::path_data, QEL_DIST_DIR L"/data/");
+    set_path(qel::kx::path_data, test_folders::dist(L"/data/"));
     auto* panel = new qel::popkit::panel_search_result_main_impl;
     ASSERT_TRUE(panel->create_panel(L"picker", window.get()));
     panel->Search(L"部");
@@ -502,7 +503,7 @@ TEST_F(PickerGrab, TheMainSearchPanelShowsEveryGroupWithTheKeyInRed) {
     window->manager().UpdateLayout();
     ASSERT_TRUE(uitest::pump_posted());
     const QImage image = uitest::grab(*window);
-    uitest::grab_png(*window, QEL_BINARY_DIR "/popkit_search_main_" + kSuffix + ".png");
+    uitest::grab_png(*window, test_folders::binary("/popkit_search_main_") + kSuffix + ".png");
     EXPECT_TRUE(panel->tree()->IsVisible());
     EXPECT_GE(panel->tree()->GetCount(), 8);
     EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("部门联系人群组聊天记录部长王芳项目讨论群条相关来自")));

@@ -10,6 +10,7 @@
 #include "pages_tree.h"
 #include "uilib/button.h"
 #include "uitest/ui_driver.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ protected:
     }
     static QImage grab_saved(UiLib::WindowImplBase& window, const char* name) {
         const QImage image = uitest::grab(window);
-        image.save(QString(QEL_BINARY_DIR "/setting_%1_%2x.png").arg(name).arg(GRAB_SCALE));
+        image.save(QString(test_folders::binary("/setting_%1_%2x.png")).arg(name).arg(GRAB_SCALE));
         return image;
     }
 };

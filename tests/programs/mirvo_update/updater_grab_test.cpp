@@ -9,6 +9,7 @@
 #include "uilib/paint_manager.h"
 #include "uitest/ui_driver.h"
 #include "updater_window_fixture.h"
+#include "test_folders.h"
 
 namespace fs = std::filesystem;
 using namespace mirvo_update;
@@ -33,7 +34,7 @@ protected:
         const fs::path logo = root() / "data/skins/logo";
         fs::create_directories(logo);
         for (const char* name : {"67.png", "67@2x.png"})
-            fs::copy_file(fs::path(QEL_DIST_DIR) / "data/skins/logo" / name, logo / name);
+            fs::copy_file(fs::path(test_folders::dist()) / "data/skins/logo" / name, logo / name);
     }
 };
 
@@ -52,7 +53,7 @@ TEST_F(UpdaterGrab, TheInstallingWindowDrawsItsLogoCaptionStatusPercentAndBar) {
         ASSERT_TRUE(uitest::pump_until([&] { return shown(L"percent") == L"95%"; }));
         uitest::pump_for(50);
         const QImage grab = uitest::grab(window).convertToFormat(QImage::Format_ARGB32);
-        EXPECT_TRUE(grab.save(QString(QEL_BINARY_DIR "/mirvo_update_%1x.png").arg(scale)));
+        EXPECT_TRUE(grab.save(QString(test_folders::binary("/mirvo_update_%1x.png")).arg(scale)));
         EXPECT_EQ(grab.width(), 420 * scale);
         EXPECT_EQ(grab.height(), 180 * scale);
 

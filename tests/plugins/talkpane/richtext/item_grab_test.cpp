@@ -17,6 +17,7 @@
 #include "talkpane/richtext/notice_items.h"
 #include "talkpane/richtext/sign_item.h"
 #include "view_fixture.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ constexpr int kScale = GRAB_SCALE;
 // The share of the installed picture's opaque pixels that the grab shows unchanged at `where` (the
 // picture scaled to it when its size differs).
 double picture_match(const QImage& grab, const RECT& where, const wchar_t* file) {
-    QString path = QString::fromStdWString(std::wstring(QEL_DIST_DIR L"/data/skins/") + file);
+    QString path = QString::fromStdWString(std::wstring(test_folders::dist(L"/data/skins/")) + file);
     if (kScale == 2) path.replace(QStringLiteral(".png"), QStringLiteral("@2x.png"));
     QImage picture = QImage(path).convertToFormat(QImage::Format_ARGB32);
     const QSize size((where.right - where.left) * kScale, (where.bottom - where.top) * kScale);
@@ -58,7 +59,7 @@ protected:
         ViewWindow::SetUp();
         ASSERT_TRUE(scaled);
         MoveWindow(window->GetHWND(), 0, 0, 400, 280);
-        CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+        CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
         layout();
     }
     // Shows `item` alone in the view and grabs the window.

@@ -10,6 +10,7 @@
 #include "grab_checks.h"
 #include "talkpane/face_manager.h"
 #include "view_fixture.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ TEST_F(TextBubbleGrab, ChineseTextEmoticonAndMentionAreDrawn) {
     // The same logical size at both scales (the offscreen screen is 800 device pixels wide).
     MoveWindow(window->GetHWND(), 0, 0, 400, 400);
     layout();
-    CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
-    qel::talkpane::face_manager::set_folder(QEL_DIST_DIR L"/data/face/");
+    CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
+    qel::talkpane::face_manager::set_folder(test_folders::dist(L"/data/face/"));
     const std::wstring chinese = L"明天十点开会";
     ASSERT_TRUE(grab_checks::has_glyphs(QString::fromStdWString(chinese)));
     auto* received =

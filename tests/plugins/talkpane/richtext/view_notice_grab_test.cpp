@@ -15,6 +15,7 @@
 #include "talkpane/packets.h"
 #include "talkpane/richtext/message_placement.h"
 #include "talkpane/richtext/notice_items.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ protected:
     void SetUp() override {
         ChatView::SetUp();
         ASSERT_TRUE(scaled);
-        CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+        CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
         layout();
     }
     // The separators ("T") and message ids in the view's order, without the other rows.

@@ -25,6 +25,7 @@
 #include "talkpane/richtext/marker_items.h"
 #include "talkpane/richtext/text_item.h"
 #include "talkpane/util.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST_F(ChatWindowGrab, ShowsTheChineseNameThePresenceOverlayTheWatermarkAndTheIn
         std::filesystem::path(services().host->get_path(qel::kx::path_data)) / "sys_face";
     std::filesystem::create_directories(faces);
     std::filesystem::copy(
-        QEL_DIST_DIR "/data/sys_face", faces,
+        test_folders::dist("/data/sys_face"), faces,
         std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     auto& statuses = *services().global_data->user_status_mgr.get();
     statuses.set_status(7, 1);  // busy
@@ -204,7 +205,7 @@ TEST_F(ChatWindowGrab, AReceivedTextShowsItsBubbleWithTheChineseTextAndTheSender
         std::filesystem::path(services().host->get_path(qel::kx::path_data)) / "sys_face";
     std::filesystem::create_directories(faces);
     std::filesystem::copy(
-        QEL_DIST_DIR "/data/sys_face", faces,
+        test_folders::dist("/data/sys_face"), faces,
         std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, L"7", 0, L""));
     UiLib::MoveWindow(window().GetHWND(), 0, 0, 400, 420);

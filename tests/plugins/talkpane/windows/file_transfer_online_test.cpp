@@ -20,6 +20,7 @@
 #include "talkpane_test_support.h"
 #include "transfer_row.h"
 #include "winport/module.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ protected:
 
     void SetUp() override {
         PluginTest::SetUp();
-        UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052");
+        UiLib::CLanguageUI::SetLanguagePath(test_folders::source(L"/resources/language/"), L"2052");
         std::string error;
         library_ = winport::load_module(widen(FAKE_PEERFILE_PATH), &error);
         ASSERT_NE(library_, nullptr) << error;

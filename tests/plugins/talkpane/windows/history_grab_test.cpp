@@ -24,6 +24,7 @@
 #include "talkpane/panel_msg_record_remote.h"
 #include "talkpane/window_chat_main.h"
 #include "talkpane/window_forward_detail.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ protected:
 
 class HistoryGrab : public SendThroughBridge {
 protected:
-    void SetUp() override { UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/"); }
+    void SetUp() override { UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/")); }
 
     // Routes every history result the host recorded so far, each once.
     void route_new() {
@@ -141,7 +142,7 @@ TEST_F(HistoryGrab, TheServerTabDrawsItsDateChoiceSearchRowMessagesAndPagingBar)
         10000));
 
     const QImage image = uitest::grab(window);
-    ASSERT_TRUE(image.save(QString(QEL_BINARY_DIR "/history_panel_%1x.png").arg(GRAB_SCALE)));
+    ASSERT_TRUE(image.save(QString(test_folders::binary("/history_panel_%1x.png")).arg(GRAB_SCALE)));
     EXPECT_EQ(image.width(), 380 * GRAB_SCALE);
     EXPECT_EQ(image.height(), 380 * GRAB_SCALE);
     auto* dates = dynamic_cast<UiLib::CComboUI*>(remote.control(L"combo_date"));
@@ -177,7 +178,7 @@ TEST_F(HistoryGrab, TheHistoryTabOfAConversationDrawsBothTabsWithTheDateChoiceAn
         10000));
 
     const QImage image = uitest::grab(chat);
-    ASSERT_TRUE(image.save(QString(QEL_BINARY_DIR "/history_in_frame_%1x.png").arg(GRAB_SCALE)));
+    ASSERT_TRUE(image.save(QString(test_folders::binary("/history_in_frame_%1x.png")).arg(GRAB_SCALE)));
     expect_paging_bar_drawn(image, local);
     auto* place = frame->GetHistoryPanel()->GetRoot()->GetParent();
     ASSERT_NE(place, nullptr);
@@ -204,7 +205,7 @@ TEST_F(HistoryGrab, TheHistoryTabOfAConversationDrawsBothTabsWithTheDateChoiceAn
         },
         10000));
     const QImage server = uitest::grab(chat);
-    ASSERT_TRUE(server.save(QString(QEL_BINARY_DIR "/history_in_frame_server_%1x.png").arg(GRAB_SCALE)));
+    ASSERT_TRUE(server.save(QString(test_folders::binary("/history_in_frame_server_%1x.png")).arg(GRAB_SCALE)));
     auto* dates = dynamic_cast<UiLib::CComboUI*>(remote.control(L"combo_date"));
     ASSERT_NE(dates, nullptr);
     EXPECT_GT(ink(server, dates->GetPos(), GRAB_SCALE), 20) << "the chosen period is drawn";
@@ -228,7 +229,7 @@ TEST_F(HistoryGrab, TheForwardWindowDrawsItsTitleAndMessages) {
                                                               L"2026/12/01", L"2026/12/02", 0);
     ASSERT_NE(window, nullptr);
     const QImage image = uitest::grab(*window);
-    ASSERT_TRUE(image.save(QString(QEL_BINARY_DIR "/forward_detail_%1x.png").arg(GRAB_SCALE)));
+    ASSERT_TRUE(image.save(QString(test_folders::binary("/forward_detail_%1x.png")).arg(GRAB_SCALE)));
     auto* title = window->GetPaintManager().FindControl(L"labTitle");
     ASSERT_NE(title, nullptr);
     EXPECT_TRUE(has_glyphs(QString::fromStdWString(title->GetText().GetData())));

@@ -16,6 +16,7 @@
 #include "grab_checks.h"
 #include "talkpane/panel_tribe_right.h"
 #include "talkpane/plugin_services.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ bool red(const QColor& c) {
 
 // How far `at` (logical) is from the skin picture `file` of the install tree.
 double mismatch(const QImage& image, const UiLib::RECT& at, const QString& file) {
-    return grab_checks::mismatch(image, at, QStringLiteral(QEL_DIST_DIR "/data/skins/") + file, kScale);
+    return grab_checks::mismatch(image, at, QString::fromUtf8(test_folders::dist("/data/skins/")) + file, kScale);
 }
 
 // A logical rectangle moved by (dx, dy) and given a size.

@@ -21,6 +21,7 @@
 #include "talkpane/panel_expand_file_transfer.h"
 #include "talkpane/panel_expand_main.h"
 #include "talkpane/window_chat_main.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ namespace fs = std::filesystem;
 class TransferRowGrab : public SendThroughBridge {
 protected:
     void SetUp() override {
-        UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+        UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
         UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_FIRST);
         ASSERT_NE(peer_.start(), 0);
         peers::loopback::file_server_faults held;
