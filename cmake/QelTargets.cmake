@@ -92,9 +92,11 @@ function(qel_add_test_program name)
 endfunction()
 
 # One GoogleTest executable per area, each test case run by ctest. The shared test main
-# (tests/support) runs Qt offscreen.
+# (tests/support) runs Qt offscreen. SCALES: the scales a program of grabs draws at; ctest runs
+# each of its cases once at each ("--scale=N", grab_checks::scale()), named with ".Nx" at the end,
+# and the program is built once for all of them.
 function(qel_add_gtest name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;PROPERTIES;SCALES" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
@@ -104,10 +106,20 @@ function(qel_add_gtest name)
     list(APPEND properties ENVIRONMENT "${QEL_TEST_ENVIRONMENT}")
   endif()
   list(APPEND properties ${ARG_PROPERTIES})
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES ${properties})
+  if(NOT ARG_SCALES)
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+      PROPERTIES ${properties})
+  endif()
+  foreach(scale IN LISTS ARG_SCALES)
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+      EXTRA_ARGS --scale=${scale}
+      TEST_SUFFIX .${scale}x
+      PROPERTIES ${properties})
+  endforeach()
 endfunction()
 
 # A GoogleTest program that needs a real X server: ctest runs it whole on a private Xvfb

@@ -1,4 +1,4 @@
-// Grabs at the scale this binary runs at (GRAB_SCALE: 1 or 2, set through QT_SCALE_FACTOR before
+// Grabs at the scale of this run (grab_checks::scale(), 1 or 2, set through QT_SCALE_FACTOR before
 // the application object exists): the tabbed window with three tabs of Chinese titles, the
 // selected one with its close box, and an HTML pop-up that slid in. MIRVO_KEEP_GRABS=<folder>
 // keeps the PNGs.
@@ -27,10 +27,10 @@ namespace {
 
 // A screen that holds the tabbed window's 1024 x 700 at 200 %.
 const bool scaled = [] {
-    return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0 &&
+    return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0 &&
            setenv("QT_QPA_PLATFORM", "offscreen:configfile=" OFFSCREEN_SCREEN, 1) == 0;
 }();
-constexpr int kScale = GRAB_SCALE;
+const int kScale = grab_checks::scale();
 
 using qel::browser::CBrowserTabUI;
 using qel::browser::window_browser;

@@ -1,4 +1,4 @@
-// Grabs of the message tab at the scale this binary runs at (GRAB_SCALE: 1 or 2, set through
+// Grabs of the message tab at the scale of this run (grab_checks::scale(), 1 or 2, set through
 // QT_SCALE_FACTOR before the application object exists): the rows' Chinese names and lines, a
 // badge, a notice row's default picture and "my device"; a notice group's sub list.
 #include <QImage>
@@ -20,8 +20,8 @@
 namespace message_test {
 namespace {
 
-const bool scaled = [] { return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0; }();
-constexpr int kScale = GRAB_SCALE;
+const bool scaled = [] { return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0; }();
+const int kScale = grab_checks::scale();
 
 TEST_F(MessageTest, TheMainListShowsNamesLinesBadgesAndPictures) {
     ASSERT_TRUE(scaled);

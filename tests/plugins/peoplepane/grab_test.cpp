@@ -1,4 +1,4 @@
-// Grabs of the friends tree at the scale this binary runs at (GRAB_SCALE: 1 or 2, set through
+// Grabs of the friends tree at the scale of this run (grab_checks::scale(), 1 or 2, set through
 // QT_SCALE_FACTOR before the application object exists), with the seeded friends' Chinese names,
 // a busy friend's badge, an offline friend drawn grey and the chosen tab of the strip in blue.
 #include <QImage>
@@ -14,8 +14,8 @@
 namespace people_test {
 namespace {
 
-const bool scaled = [] { return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0; }();
-constexpr int kScale = GRAB_SCALE;
+const bool scaled = [] { return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0; }();
+const int kScale = grab_checks::scale();
 
 TEST_F(PeoplepaneTest, TheFriendsTreeShowsNamesBadgesAndGreyOfflineFaces) {
     ASSERT_TRUE(scaled);

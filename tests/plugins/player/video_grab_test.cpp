@@ -1,4 +1,4 @@
-// Grabs of the video-message window at the scale this binary runs at (GRAB_SCALE: 1 or 2, set
+// Grabs of the video-message window at the scale of this run (grab_checks::scale(), 1 or 2, set
 // through QT_SCALE_FACTOR before the application object exists): the bars in their regions and
 // the title over the video.
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 
 namespace {
 
-const bool scaled = [] { return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0; }();
+const bool scaled = [] { return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0; }();
 
 UiLib::WindowImplBase* window_of(const wchar_t* class_name) {
     UiLib::HWND found = UiLib::FindWindow(class_name);
@@ -55,10 +55,10 @@ TEST_F(VideoGrab, TheBarsFillThePlayerAreaAndTheTitleIsDrawnOverThem) {
     QImage image;
     EXPECT_TRUE(uitest::pump_until([&] {
         image = uitest::grab(*background);
-        return image.width() == 320 * GRAB_SCALE && bars_shown(image);
+        return image.width() == 320 * grab_checks::scale() && bars_shown(image);
     })) << image.width() << "x" << image.height();
-    EXPECT_EQ(image.height(), 180 * GRAB_SCALE);
-    ASSERT_TRUE(image.save(QString(test_folders::binary("/player_video_%1x.png")).arg(GRAB_SCALE)));
+    EXPECT_EQ(image.height(), 180 * grab_checks::scale());
+    ASSERT_TRUE(image.save(QString(test_folders::binary("/player_video_%1x.png")).arg(grab_checks::scale())));
 
     UiLib::WindowImplBase* foreground = window_of(L"window_player_foreground");
     ASSERT_NE(foreground, nullptr);
@@ -67,7 +67,7 @@ TEST_F(VideoGrab, TheBarsFillThePlayerAreaAndTheTitleIsDrawnOverThem) {
     EXPECT_EQ(title->GetText(), UiLib::CDuiString(L"视频消息"));
     EXPECT_TRUE(grab_checks::has_glyphs(QString::fromWCharArray(title->GetText().GetData())));
     const QImage controls = uitest::grab(*foreground);
-    EXPECT_GT(grab_checks::ink(controls, title->GetPos(), GRAB_SCALE), 20) << "the title's text";
+    EXPECT_GT(grab_checks::ink(controls, title->GetPos(), grab_checks::scale()), 20) << "the title's text";
     background->Close();
     uitest::pump_until([] { return window_of(L"window_player_background") == nullptr; });
 }

@@ -1,6 +1,6 @@
 // Grabs of the picker (source options with the chosen one in blue, an enterprise tree with a
 // department open, ticked rows, the chosen list) and of the forbidden-members list at the scale
-// this binary runs at (GRAB_SCALE: 1 or 2, set through QT_SCALE_FACTOR before the application
+// of this run (grab_checks::scale(), 1 or 2, set through QT_SCALE_FACTOR before the application
 // object exists). The PNGs are kept in the build tree for a look.
 #include <QFontMetrics>
 #include <cstdlib>
@@ -43,8 +43,8 @@ namespace {
 // 1600 x 1200 is named in a configuration file of the offscreen platform. The file is in the
 // source tree: a file each process wrote afresh was read half-written by the one started beside it.
 const bool scaled = setenv("QT_QPA_PLATFORM", "offscreen:configfile=" OFFSCREEN_SCREEN, 1) == 0 &&
-                    setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0;
-const std::string kSuffix = GRAB_SCALE == 2 ? "2x" : "1x";
+                    setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0;
+const std::string kSuffix = grab_checks::scale() == 2 ? "2x" : "1x";
 
 using grab_checks::ink;
 using popkit_test::all_sources_picker;
@@ -56,8 +56,8 @@ class PickerGrab : public PickerTest {};
 // Pixels of `rc` whose blue stands well above their red: a chosen tab's caption.
 int blue_pixels(const QImage& image, const UiLib::RECT& rc) {
     int count = 0;
-    for (int y = rc.top * GRAB_SCALE; y < rc.bottom * GRAB_SCALE; ++y)
-        for (int x = rc.left * GRAB_SCALE; x < rc.right * GRAB_SCALE; ++x)
+    for (int y = rc.top * grab_checks::scale(); y < rc.bottom * grab_checks::scale(); ++y)
+        for (int x = rc.left * grab_checks::scale(); x < rc.right * grab_checks::scale(); ++x)
             count += qBlue(image.pixel(x, y)) > qRed(image.pixel(x, y)) + 80;
     return count;
 }
@@ -89,21 +89,21 @@ TEST_F(PickerGrab, TheTreeTheTicksAndTheChosenListAreDrawn) {
     const QImage image = uitest::grab(*window);
     uitest::grab_png(*window, test_folders::binary("/popkit_picker_") + kSuffix + ".png");
     EXPECT_TRUE(grab_checks::has_glyphs(QString::fromStdWString(a->GetText().GetData())));
-    EXPECT_GT(ink(image, a->GetItemButton()->GetPos(), GRAB_SCALE), 20) << "the department's name";
+    EXPECT_GT(ink(image, a->GetItemButton()->GetPos(), grab_checks::scale()), 20) << "the department's name";
     qel::popkit::CTreeNodeExUI* ticked = nullptr;
     for (auto* row : rows_of(L"10002"))
         if (row->GetTreeView() == tree) ticked = row;
     ASSERT_NE(ticked, nullptr);
     const UiLib::RECT box = ticked->GetCheckBox()->GetPos();
-    EXPECT_GT(ink(image, box, GRAB_SCALE), 10) << "the tick";
-    if (GRAB_SCALE == 2) {
-        EXPECT_GT(grab_checks::odd_steps(image, box, GRAB_SCALE), 0) << "the tick's own 2x picture";
+    EXPECT_GT(ink(image, box, grab_checks::scale()), 10) << "the tick";
+    if (grab_checks::scale() == 2) {
+        EXPECT_GT(grab_checks::odd_steps(image, box, grab_checks::scale()), 0) << "the tick's own 2x picture";
     }
     auto* list = control<UiLib::CListUI>(L"choose_list_user");
     ASSERT_EQ(list->GetCount(), 2);
-    EXPECT_GT(ink(image, list->GetItemAt(0)->GetPos(), GRAB_SCALE), 20) << "the fixed user's chosen row";
-    EXPECT_GT(ink(image, control<UiLib::CControlUI>(L"lbl_count")->GetPos(), GRAB_SCALE), 10);
-    EXPECT_GT(blue_pixels(image, source->GetPos()), 20 * GRAB_SCALE * GRAB_SCALE) << "the chosen source tab";
+    EXPECT_GT(ink(image, list->GetItemAt(0)->GetPos(), grab_checks::scale()), 20) << "the fixed user's chosen row";
+    EXPECT_GT(ink(image, control<UiLib::CControlUI>(L"lbl_count")->GetPos(), grab_checks::scale()), 10);
+    EXPECT_GT(blue_pixels(image, source->GetPos()), 20 * grab_checks::scale() * grab_checks::scale()) << "the chosen source tab";
     EXPECT_EQ(blue_pixels(image, control<UiLib::CControlUI>(L"opt_tribe")->GetPos()), 0) << "another source";
 }
 
@@ -125,7 +125,7 @@ TEST_F(PickerGrab, TheEnterpriseSelectorListsChineseNames) {
     EXPECT_EQ(dialog.run(nullptr, {kDemoEntId, kOwnEntId}, 0), 0u);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("示例科技有限公司示例贸易有限公司")));
-    for (const UiLib::RECT& row : rows) EXPECT_GT(ink(image, row, GRAB_SCALE), 50);
+    for (const UiLib::RECT& row : rows) EXPECT_GT(ink(image, row, grab_checks::scale()), 50);
 }
 
 TEST_F(PickerGrab, ThePickerWindowShowsItsLimitTip) {
@@ -157,7 +157,7 @@ TEST_F(PickerGrab, ThePickerWindowShowsItsLimitTip) {
     EXPECT_EQ(dialog.run(nullptr), 0);
     result->release();
     EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("最多只能选择人")));
-    EXPECT_GT(ink(image, tip, GRAB_SCALE), 50) << "the limit tip";
+    EXPECT_GT(ink(image, tip, grab_checks::scale()), 50) << "the limit tip";
 }
 
 TEST_F(PickerGrab, TheCardsShowTheirHeader) {
@@ -189,10 +189,10 @@ TEST_F(PickerGrab, TheCardsShowTheirHeader) {
         uitest::grab_png(*card, test_folders::binary("/popkit_") + name + "_" + kSuffix + ".png");
         EXPECT_EQ(manager.FindControl(L"user_info_name")->GetText(), c.name);
         EXPECT_TRUE(grab_checks::has_glyphs(QString::fromWCharArray(c.name)));
-        EXPECT_GT(ink(image, manager.FindControl(L"user_info_name")->GetPos(), GRAB_SCALE), 30) << name;
-        EXPECT_GT(ink(image, manager.FindControl(L"btn_head")->GetPos(), GRAB_SCALE), 30) << "the face";
+        EXPECT_GT(ink(image, manager.FindControl(L"user_info_name")->GetPos(), grab_checks::scale()), 30) << name;
+        EXPECT_GT(ink(image, manager.FindControl(L"btn_head")->GetPos(), grab_checks::scale()), 30) << "the face";
         const UiLib::RECT chosen = manager.FindControl(c.chosen_tab)->GetPos();
-        EXPECT_GT(blue_pixels(image, chosen), 20 * GRAB_SCALE * GRAB_SCALE) << "the chosen tab of " << name;
+        EXPECT_GT(blue_pixels(image, chosen), 20 * grab_checks::scale() * grab_checks::scale()) << "the chosen tab of " << name;
         if (c.other_tab) {
             EXPECT_EQ(blue_pixels(image, manager.FindControl(c.other_tab)->GetPos()), 0) << name;
         }
@@ -231,12 +231,12 @@ TEST_F(PickerGrab, TheGroupPagesShowTheirDataBadgesAndMenu) {
     QImage image = grab_as("info");
     EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("测试群项目讨论普通")));
     for (const wchar_t* part : {L"group_name", L"group_sign", L"lab_group_type"})
-        EXPECT_GT(ink(image, info->GetRoot()->FindControl(part)->GetPos(), GRAB_SCALE), 20) << part;
+        EXPECT_GT(ink(image, info->GetRoot()->FindControl(part)->GetPos(), grab_checks::scale()), 20) << part;
 
     card->show_info_page(1);
     qel::popkit::card_page* modify = card->page_in(L"layout_info_modify");
     image = grab_as("modify");
-    EXPECT_GT(ink(image, modify->GetRoot()->FindControl(L"edit_group_name")->GetPos(), GRAB_SCALE), 20);
+    EXPECT_GT(ink(image, modify->GetRoot()->FindControl(L"edit_group_name")->GetPos(), grab_checks::scale()), 20);
     card->show_info_page(0);
 
     card->select_page(1);
@@ -253,9 +253,9 @@ TEST_F(PickerGrab, TheGroupPagesShowTheirDataBadgesAndMenu) {
     EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("测试用户李娜王芳刘洋资料移出")));
     for (int i = 0; i < 3; ++i) {
         auto* row = dynamic_cast<qel::popkit::listitem_group_member*>(page->list()->GetItemAt(i));
-        EXPECT_GT(ink(image, row->role_button()->GetPos(), GRAB_SCALE), 20) << "the badge of row " << i;
+        EXPECT_GT(ink(image, row->role_button()->GetPos(), grab_checks::scale()), 20) << "the badge of row " << i;
         if (i > 0) {
-            EXPECT_GT(ink(image, row->remove_button()->GetPos(), GRAB_SCALE), 5) << "the remove command of row " << i;
+            EXPECT_GT(ink(image, row->remove_button()->GetPos(), grab_checks::scale()), 5) << "the remove command of row " << i;
         }
     }
     page->list()->SelectItem(2);
@@ -267,7 +267,7 @@ TEST_F(PickerGrab, TheGroupPagesShowTheirDataBadgesAndMenu) {
     ASSERT_TRUE(uitest::pump_posted());
     const QImage menu_image = uitest::grab(*menu);
     uitest::grab_png(*menu, test_folders::binary("/popkit_group_menu_") + kSuffix + ".png");
-    EXPECT_GT(ink(menu_image, menu->GetMenuUI()->GetPos(), GRAB_SCALE), 50) << "the menu's entries";
+    EXPECT_GT(ink(menu_image, menu->GetMenuUI()->GetPos(), grab_checks::scale()), 50) << "the menu's entries";
     menu->Close();
     card->SendMessage(UiLib::WM_CLOSE);
     global_data().tribe_mgr->remove_tribe(group_id);
@@ -313,7 +313,7 @@ TEST_F(PickerGrab, TheGroupSettingsShowBothLists) {
     for (const wchar_t* list : {L"list_black_list", L"list_white_list"}) {
         auto* rows = dynamic_cast<UiLib::CListUI*>(page->GetRoot()->FindControl(list));
         ASSERT_EQ(rows->GetCount(), list == std::wstring(L"list_black_list") ? 2 : 1);
-        EXPECT_GT(ink(image, rows->GetItemAt(0)->GetPos(), GRAB_SCALE), 20) << "the first row";
+        EXPECT_GT(ink(image, rows->GetItemAt(0)->GetPos(), grab_checks::scale()), 20) << "the first row";
     }
     card->SendMessage(UiLib::WM_CLOSE);
     global_data().tribe_mgr->remove_tribe(group_id);
@@ -371,13 +371,13 @@ TEST_F(PickerGrab, TheAuthorisationRowsShowTheirRequests) {
         const std::string name = QString::fromWCharArray(r.kind).toStdString();
         uitest::grab_png(host, test_folders::binary("/popkit_auth_") + name + "_" + kSuffix + ".png");
         UiLib::CControlUI* title = row->FindControl(at == 0 ? L"lbl_name" : L"lbl_title");
-        EXPECT_GT(ink(image, title->GetPos(), GRAB_SCALE), 20) << name;
+        EXPECT_GT(ink(image, title->GetPos(), grab_checks::scale()), 20) << name;
         const wchar_t* last = at == 2 ? L"lbl_result" : L"btn_agree";
-        EXPECT_GT(ink(image, row->FindControl(last)->GetPos(), GRAB_SCALE), 10) << name;
+        EXPECT_GT(ink(image, row->FindControl(last)->GetPos(), grab_checks::scale()), 10) << name;
         if (at == 0) {
             EXPECT_TRUE(row->FindControl(L"btn_delete")->IsVisible());
-            EXPECT_GT(ink(image, row->FindControl(L"btn_delete")->GetPos(), GRAB_SCALE), 10) << "the delete icon";
-            EXPECT_GT(ink(image, row->FindControl(L"btn_reject")->GetPos(), GRAB_SCALE), 40) << "the reject icon";
+            EXPECT_GT(ink(image, row->FindControl(L"btn_delete")->GetPos(), grab_checks::scale()), 10) << "the delete icon";
+            EXPECT_GT(ink(image, row->FindControl(L"btn_reject")->GetPos(), grab_checks::scale()), 40) << "the reject icon";
             EXPECT_FALSE(row->FindControl(L"lbl_time")->IsVisible());
         }
         ++at;
@@ -416,8 +416,8 @@ TEST_F(PickerGrab, TheHeadEditorShowsTheBoxOverThePicture) {
     EXPECT_EQ(qel::popkit::window_head_edit::instance().show_modal(nullptr), 2);
     qel::popkit::window_head_edit::set_file_chooser({});
     EXPECT_GT(box.right - box.left, 50);
-    EXPECT_GT(ink(image, {box.left, box.top, box.right, box.top + 2}, GRAB_SCALE), 10) << "the box's border";
-    const QColor inside = image.pixelColor((preview.left + 50) * GRAB_SCALE, (preview.top + 50) * GRAB_SCALE);
+    EXPECT_GT(ink(image, {box.left, box.top, box.right, box.top + 2}, grab_checks::scale()), 10) << "the box's border";
+    const QColor inside = image.pixelColor((preview.left + 50) * grab_checks::scale(), (preview.top + 50) * grab_checks::scale());
     EXPECT_EQ(inside, QColor(0x5E, 0xA9, 0xF6)) << "the preview shows the picture";
 }
 
@@ -449,18 +449,18 @@ TEST(ForbidListGrab, LongNamesAndIdsEndWithinTheirColumns) {
     uitest::grab_png(window, test_folders::binary("/popkit_forbid_list_") + kSuffix + ".png");
     for (const auto* title : {L"成员名称", L"成员账号"})
         EXPECT_TRUE(grab_checks::has_glyphs(QString::fromWCharArray(title)));
-    EXPECT_GT(ink(image, list->GetHeader()->GetPos(), GRAB_SCALE), 100) << "the titles";
+    EXPECT_GT(ink(image, list->GetHeader()->GetPos(), grab_checks::scale()), 100) << "the titles";
     for (int column = 1; column < 3; ++column) {
         const UiLib::RECT cell = row->GetItemAt(column)->GetPos();
         EXPECT_EQ(cell.right - cell.left, column == 1 ? 110 : 100);
-        EXPECT_GT(ink(image, cell, GRAB_SCALE), 20) << column;
+        EXPECT_GT(ink(image, cell, grab_checks::scale()), 20) << column;
         // The cut name ends inside its right padding; nothing of the cut id runs past its column.
         const UiLib::RECT end = column == 1
                                     ? UiLib::RECT{cell.right - 4, cell.top, cell.right, cell.bottom - 2}
                                     : UiLib::RECT{cell.right, cell.top, cell.right + 4, cell.bottom - 2};
-        EXPECT_EQ(ink(image, end, GRAB_SCALE), 0) << column;
+        EXPECT_EQ(ink(image, end, grab_checks::scale()), 0) << column;
     }
-    EXPECT_GT(ink(image, row->GetItemAt(0)->GetPos(), GRAB_SCALE), 10) << "the ticked box";
+    EXPECT_GT(ink(image, row->GetItemAt(0)->GetPos(), grab_checks::scale()), 10) << "the ticked box";
     window.SendMessage(UiLib::WM_CLOSE);
 }
 
@@ -515,8 +515,8 @@ TEST_F(PickerGrab, TheMainSearchPanelShowsEveryGroupWithTheKeyInRed) {
     ASSERT_NE(row, nullptr);
     const UiLib::RECT name = row->find_control(L"name")->GetPos();
     int red = 0;
-    for (int y = name.top * GRAB_SCALE; y < name.bottom * GRAB_SCALE; ++y)
-        for (int x = name.left * GRAB_SCALE; x < name.right * GRAB_SCALE; ++x) {
+    for (int y = name.top * grab_checks::scale(); y < name.bottom * grab_checks::scale(); ++y)
+        for (int x = name.left * grab_checks::scale(); x < name.right * grab_checks::scale(); ++x) {
             const QColor c = image.pixelColor(x, y);
             red += c.red() > 180 && c.green() < 120 && c.blue() < 120;
         }

@@ -1,4 +1,4 @@
-// Grabs of the updater window while it installs, at the scale this binary runs at (GRAB_SCALE: 1
+// Grabs of the updater window while it installs, at the scale of this run (grab_checks::scale(), 1
 // or 2, set through QT_SCALE_FACTOR before the application object exists): the size, the logo,
 // the caption, the status text with glyphs of its own, the percent and the bar's share.
 #include <QColor>
@@ -19,7 +19,7 @@ namespace {
 // A screen that holds the window's 420 x 180 at 200 % (the default offscreen screen is 800 x 800
 // device pixels).
 const bool scaled = [] {
-    return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0 &&
+    return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0 &&
            setenv("QT_QPA_PLATFORM", "offscreen:configfile=" OFFSCREEN_SCREEN, 1) == 0;
 }();
 
@@ -43,7 +43,7 @@ protected:
 TEST_F(UpdaterGrab, TheInstallingWindowDrawsItsLogoCaptionStatusPercentAndBar) {
     ASSERT_TRUE(scaled);
     const fs::path release = save_held_plan();
-    const int scale = GRAB_SCALE;
+    const int scale = grab_checks::scale();
     // Held once the files are in (status 5 keeps status 4's text) with extraction's 95 %.
     const int32_t status = run_window(e_update_status_special, [&](dlg_main& window) {
         UiLib::CPaintManagerUI& pm = window.GetPaintManager();

@@ -1,4 +1,4 @@
-// One row of every kind drawn at the scale this program runs at (GRAB_SCALE: 1 or 2, through
+// One row of every kind drawn at the scale of this run (grab_checks::scale(), 1 or 2, through
 // QT_SCALE_FACTOR before the application object exists): Chinese texts in the installed CJK face,
 // and icons matching their installed pictures pixel by pixel.
 #include <QImage>
@@ -24,8 +24,8 @@ namespace {
 using namespace UiLib;
 using namespace UiLib::RichUI;
 
-const bool scaled = [] { return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0; }();
-constexpr int kScale = GRAB_SCALE;
+const bool scaled = [] { return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0; }();
+const int kScale = grab_checks::scale();
 
 // The share of the installed picture's opaque pixels that the grab shows unchanged at `where` (the
 // picture scaled to it when its size differs).

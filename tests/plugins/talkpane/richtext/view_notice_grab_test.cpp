@@ -1,4 +1,4 @@
-// Notice lines and time separators the live view builds, drawn at the scale this program runs at (GRAB_SCALE: 1 or
+// Notice lines and time separators the live view builds, drawn at the scale of this run (grab_checks::scale(), 1 or
 // 2, through QT_SCALE_FACTOR before the application object exists).
 #include <QColor>
 #include <QImage>
@@ -21,8 +21,8 @@ namespace {
 
 using namespace view_test;
 
-const bool scaled = [] { return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0; }();
-constexpr int kScale = GRAB_SCALE;
+const bool scaled = [] { return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0; }();
+const int kScale = grab_checks::scale();
 
 // Pixels clearly green (an "ok" check's colour) within a logical rectangle.
 int green_pixels(const QImage& grab, const RECT& rc) {

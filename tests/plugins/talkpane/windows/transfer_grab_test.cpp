@@ -1,4 +1,4 @@
-// Grabs of a row of the file-transfer list at the scale this binary runs at (GRAB_SCALE: 1 or 2,
+// Grabs of a row of the file-transfer list at the scale of this run (grab_checks::scale(), 1 or 2,
 // set through QT_SCALE_FACTOR before the application object exists): a group file halfway through
 // its upload through the real bridge, filexfer and httpwrap to the loopback file server, which
 // holds the answer to the chunk at 1 MiB.
@@ -25,7 +25,7 @@
 
 namespace {
 
-const bool scaled = [] { return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0; }();
+const bool scaled = [] { return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0; }();
 
 using namespace talkpane_bridge;
 using grab_checks::has_glyphs;
@@ -103,7 +103,7 @@ TEST_F(TransferRowGrab, AnUploadingGroupFileShowsItsIconElidedNameSizesProgressA
     uitest::pump_for(50);
 
     const QImage grab = uitest::grab(window).convertToFormat(QImage::Format_ARGB32);
-    const int scale = GRAB_SCALE;
+    const int scale = grab_checks::scale();
     if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
         grab.save(QString::fromLocal8Bit(keep) + QStringLiteral("/transfer_row_%1x.png").arg(scale), "PNG");
 
