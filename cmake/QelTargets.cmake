@@ -67,6 +67,29 @@ function(qel_test_code_settings target)
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
 endfunction()
 
+# Definitions of a test target whose values name files of the build or the source tree (a program
+# started beside the test, a data file), NAME="value" as for target_compile_definitions. They are
+# written into a header of the target's own that its sources are given with -include, not onto the
+# compile command: for a source that uses a precompiled header, ccache hashes every definition of
+# the command, so a checkout's path there made every source of the program miss the cache in a
+# second checkout; from the header it reaches only the sources that use it.
+function(qel_path_definitions target)
+  get_target_property(lines ${target} QEL_PATH_DEFINITION_LINES)
+  if(NOT lines)
+    set(header ${CMAKE_CURRENT_BINARY_DIR}/${target}_paths.h)
+    file(GENERATE OUTPUT ${header} CONTENT "// Written by the build (qel_path_definitions).
+$<JOIN:$<GENEX_EVAL:$<TARGET_PROPERTY:${target},QEL_PATH_DEFINITION_LINES>>,\n>\n")
+    target_compile_options(${target} PRIVATE "SHELL:-include ${header}")
+  endif()
+  foreach(definition IN LISTS ARGN)
+    if(NOT definition MATCHES "^([A-Za-z_][A-Za-z_0-9]*)=(.*)$")
+      message(FATAL_ERROR "qel_path_definitions(${target}): not NAME=value: ${definition}")
+    endif()
+    set_property(TARGET ${target} APPEND PROPERTY QEL_PATH_DEFINITION_LINES
+                 "#define ${CMAKE_MATCH_1} ${CMAKE_MATCH_2}")
+  endforeach()
+endfunction()
+
 # The headers that most test sources include, parsed once for all test programs: parsing the
 # standard library, GoogleTest and Qt's widgets was most of a test source's compile time. The
 # owner is compiled with the test programs' own flags, which a precompiled header must match.

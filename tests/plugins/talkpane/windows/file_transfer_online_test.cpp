@@ -68,7 +68,7 @@ protected:
         PluginTest::SetUp();
         UiLib::CLanguageUI::SetLanguagePath(test_folders::source(L"/resources/language/"), L"2052");
         std::string error;
-        library_ = winport::load_module(widen(FAKE_PEERFILE_PATH), &error);
+        library_ = winport::load_module(widen(test_folders::test_bin("/fake_peerfile/peerfile.dll")), &error);
         ASSERT_NE(library_, nullptr) << error;
         auto create =
             reinterpret_cast<qel::kx::f_create_obj_t>(winport::find_symbol(library_, "f_create_obj"));
