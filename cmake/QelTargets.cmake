@@ -52,17 +52,42 @@ endfunction()
 # The flags of a test program's own code. It is built to run, not to be stepped through: line
 # tables (enough for a failure's backtrace and the crash handler's addresses) and light
 # optimisation compile it in about half the time of the product's -O2 -g, and the test sources are
-# most of the build. The code under test keeps the product's flags. QEL_DIST_DIR, QEL_SOURCE_DIR,
-# QEL_BINARY_DIR and QEL_TEST_BIN_DIR are compiled in as string literals. Every test program links
+# most of the build. The code under test keeps the product's flags. The build's folders come from
+# a library of their own (tests/support/fixtures/test_folders), not the compile command, so that a
+# test source compiles alike in every checkout. Every test program links
 # Qt's widgets (mapped only where used: --as-needed), so that all of them share one precompiled
 # header, whose macros a user of it must define alike; without Qt's keyword macros, since the
 # header brings Qt into sources that never asked for it, and the tree names functions `emit`.
+# All of them are compiled with -pthread, which defines _REENTRANT: the programs that use GLib or
+# GStreamer get it from their pkg-config flags, and the header must be made with the same macros.
 function(qel_test_code_settings target)
-  target_link_libraries(${target} PRIVATE qel_test_main GTest::gtest GTest::gmock Qt6::Widgets)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1> -g1)
-  target_compile_definitions(${target} PRIVATE
-    QEL_DIST_DIR="${QEL_DIST_DIR}" QEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    QEL_BINARY_DIR="${CMAKE_BINARY_DIR}" QEL_TEST_BIN_DIR="${QEL_TEST_BIN_DIR}" QT_NO_KEYWORDS)
+  target_link_libraries(${target} PRIVATE qel_test_main qel_test_folders GTest::gtest GTest::gmock
+                        Qt6::Widgets)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1> -g1 -pthread)
+  target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
+endfunction()
+
+# Definitions of a test target whose values name files of the build or the source tree (a program
+# started beside the test, a data file), NAME="value" as for target_compile_definitions. They are
+# written into a header of the target's own that its sources are given with -include, not onto the
+# compile command: for a source that uses a precompiled header, ccache hashes every definition of
+# the command, so a checkout's path there made every source of the program miss the cache in a
+# second checkout; from the header it reaches only the sources that use it.
+function(qel_path_definitions target)
+  get_target_property(lines ${target} QEL_PATH_DEFINITION_LINES)
+  if(NOT lines)
+    set(header ${CMAKE_CURRENT_BINARY_DIR}/${target}_paths.h)
+    file(GENERATE OUTPUT ${header} CONTENT "// Written by the build (qel_path_definitions).
+$<JOIN:$<GENEX_EVAL:$<TARGET_PROPERTY:${target},QEL_PATH_DEFINITION_LINES>>,\n>\n")
+    target_compile_options(${target} PRIVATE "SHELL:-include ${header}")
+  endif()
+  foreach(definition IN LISTS ARGN)
+    if(NOT definition MATCHES "^([A-Za-z_][A-Za-z_0-9]*)=(.*)$")
+      message(FATAL_ERROR "qel_path_definitions(${target}): not NAME=value: ${definition}")
+    endif()
+    set_property(TARGET ${target} APPEND PROPERTY QEL_PATH_DEFINITION_LINES
+                 "#define ${CMAKE_MATCH_1} ${CMAKE_MATCH_2}")
+  endforeach()
 endfunction()
 
 # The headers that most test sources include, parsed once for all test programs: parsing the
@@ -90,9 +115,11 @@ function(qel_add_test_program name)
 endfunction()
 
 # One GoogleTest executable per area, each test case run by ctest. The shared test main
-# (tests/support) runs Qt offscreen.
+# (tests/support) runs Qt offscreen. SCALES: the scales a program of grabs draws at; ctest runs
+# each of its cases once at each ("--scale=N", grab_checks::scale()), named with ".Nx" at the end,
+# and the program is built once for all of them.
 function(qel_add_gtest name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;PROPERTIES;SCALES" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
@@ -102,10 +129,20 @@ function(qel_add_gtest name)
     list(APPEND properties ENVIRONMENT "${QEL_TEST_ENVIRONMENT}")
   endif()
   list(APPEND properties ${ARG_PROPERTIES})
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES ${properties})
+  if(NOT ARG_SCALES)
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+      PROPERTIES ${properties})
+  endif()
+  foreach(scale IN LISTS ARG_SCALES)
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+      EXTRA_ARGS --scale=${scale}
+      TEST_SUFFIX .${scale}x
+      PROPERTIES ${properties})
+  endforeach()
 endfunction()
 
 # A GoogleTest program that needs a real X server: ctest runs it on a private Xvfb

@@ -35,6 +35,7 @@
 #include "uilib/paint_manager.h"
 #include "uilib/screen.h"
 #include "uitest/ui_driver.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -151,8 +152,8 @@ double paint_floor(const std::vector<std::wstring>& texts, QSize size, int per_r
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    UiLib::CPaintManagerUI::SetResourcePath(L"" QEL_DIST_DIR "/data/skins/");
-    UiLib::CLanguageUI::SetLanguagePath(L"" QEL_DIST_DIR "/language/", L"2052");
+    UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
+    UiLib::CLanguageUI::SetLanguagePath(test_folders::dist(L"/language/"), L"2052");
     UiLib::SetScreenGeometry(UiLib::RECT{0, 0, 1920, 1080}, UiLib::RECT{0, 0, 1920, 1040});
     (void)argc;
     (void)argv;

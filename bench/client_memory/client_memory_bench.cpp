@@ -29,6 +29,7 @@
 #include "service_process.h"
 #include "stored_conversation.h"
 #include "view_memory.h"
+#include "test_folders.h"
 
 extern char** environ;
 
@@ -88,7 +89,7 @@ struct signed_in_setup {
 
     explicit signed_in_setup(const fs::path& where) : root(where), dist(where / "dist") {
         fs::create_directories(root);
-        fs::copy(QEL_DIST_DIR, dist, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        fs::copy(test_folders::dist(), dist, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
         const fs::path settings = dist / "data/web_srv.ini";
         std::ofstream(settings) << "[client_data_config]\n";
         loopback_test::ServiceProcess::Options options;

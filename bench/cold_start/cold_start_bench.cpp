@@ -25,6 +25,7 @@
 #include <bench_median.h>
 
 #include "process_tree.h"
+#include "test_folders.h"
 
 extern char** environ;
 
@@ -145,7 +146,7 @@ int main() {
     const fs::path home = fs::temp_directory_path() / ("cold_start_" + std::to_string(getpid()));
     fs::create_directories(home / "runtime");
     fs::permissions(home / "runtime", fs::perms::owner_all);
-    const Side program{"the program", std::string(QEL_DIST_DIR) + "/bin/Mirvo", {"MIRVO_AUTOCLOSE=1"},
+    const Side program{"the program", std::string(test_folders::dist()) + "/bin/Mirvo", {"MIRVO_AUTOCLOSE=1"},
                        "ferlo_main: login window open"};
     const Side bare{"the bare program", BARE_PROGRAM, {}, "bare: window shown (1)"};
 

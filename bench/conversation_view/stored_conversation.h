@@ -30,6 +30,7 @@
 #include "talkpane/richtext/bubble_chat_ctl.h"
 #include "talkpane/richtext/marker_items.h"
 #include "talkpane/richtext/text_item.h"
+#include "test_folders.h"
 
 namespace stored_conversation {
 
@@ -176,8 +177,8 @@ inline void set_up(const QTemporaryDir& folder, fake_host& host) {
     setenv("TZ", "Asia/Shanghai", 1);
     setenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit().constData(), 1);
     UiLib::CPaintManagerUI::SetInstance(nullptr);
-    UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
-    UiLib::CLanguageUI::SetLanguagePath(QEL_DIST_DIR L"/language/", L"2052");
+    UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
+    UiLib::CLanguageUI::SetLanguagePath(test_folders::dist(L"/language/"), L"2052");
     const std::wstring media = folder.path().toStdWString() + L"/";
     for (int32_t index : {9, 10, 11}) host.set_path(index, media);
     QImage picture(120, 80, QImage::Format_RGB32);

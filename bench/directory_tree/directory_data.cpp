@@ -8,6 +8,7 @@
 #include "interface/isqlite3_db.h"
 #include "interface/module_ids.h"
 #include "interface/statebank_wrapper.h"
+#include "test_folders.h"
 
 namespace directory_bench {
 
@@ -32,7 +33,7 @@ std::wstring name_of(int index) {
 
 bool global_data_host::start(const std::wstring& folder) {
     folder_ = folder + L"/";
-    data_ = widen(QEL_DIST_DIR "/data/");
+    data_ = widen(test_folders::dist("/data/"));
     if (!data_module_.load("data.dll", this)) return false;
     void* db = nullptr;
     if (!data_module_.module->query_interface(&db, qel::kx::interface_names::isqlite3_db) ||

@@ -40,6 +40,7 @@
 #include "orgpane/plugin_services.h"
 #include "orgpane/reader_threads.h"
 #include "orgpane/tree_enterprise.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -242,8 +243,8 @@ int main() {
     QTemporaryDir folder;
     setenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit().constData(), 1);
     UiLib::CPaintManagerUI::SetInstance(nullptr);
-    UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
-    UiLib::CLanguageUI::SetLanguagePath(QEL_DIST_DIR L"/language/", L"2052");
+    UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
+    UiLib::CLanguageUI::SetLanguagePath(test_folders::dist(L"/language/"), L"2052");
 
     global_data_host host;
     if (!host.start(folder.path().toStdWString())) return 1;

@@ -28,6 +28,7 @@
 #include "parlo_storage/storage_mgr.h"
 #include "parlo_tables/db_message.h"
 #include "winport/service_keys.h"
+#include "test_folders.h"
 
 namespace bench {
 namespace {
@@ -105,7 +106,7 @@ SignedInSession::SignedInSession(const std::function<void(loopback::LongConnecti
     }
     std::filesystem::create_directories(folder_ + "/config");
     setenv("XDG_CONFIG_HOME", (folder_ + "/config").c_str(), 1);
-    winport::set_service_keys_file(widen(QEL_SOURCE_DIR "/resources/data/service_keys.ini"));
+    winport::set_service_keys_file(widen(test_folders::source("/resources/data/service_keys.ini")));
     SDKSettings settings;
     settings.server_host = L"127.0.0.1";
     settings.server_port = 9000;

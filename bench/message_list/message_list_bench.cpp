@@ -39,6 +39,7 @@
 #include "message/dlg_msg_main.h"
 #include "message/plugin_services.h"
 #include "message/tree_rows.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -228,8 +229,8 @@ int main() {
     QTemporaryDir folder;
     setenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit().constData(), 1);
     UiLib::CPaintManagerUI::SetInstance(nullptr);
-    UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
-    UiLib::CLanguageUI::SetLanguagePath(QEL_DIST_DIR L"/language/", L"2052");
+    UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
+    UiLib::CLanguageUI::SetLanguagePath(test_folders::dist(L"/language/"), L"2052");
 
     std::vector<double> ours, base, ours_500, ours_2000, base_500, base_2000;
     for (int round = 0; round < kRounds; ++round) {

@@ -18,6 +18,7 @@
 #include "parlo_tables/db_message.h"
 #include "parlo_tables/t_message.h"
 #include "winport/service_keys.h"
+#include "test_folders.h"
 
 namespace bench {
 namespace {
@@ -59,7 +60,7 @@ StoreFolder::StoreFolder() {
     if (folder == nullptr) std::abort();
     root_ = folder;
     setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
-    winport::set_service_keys_file(L"" QEL_SOURCE_DIR "/resources/data/service_keys.ini");
+    winport::set_service_keys_file(test_folders::source(L"/resources/data/service_keys.ini"));
     SDKSettings settings;
     settings.server_host = L"127.0.0.1";
     settings.server_port = 9000;

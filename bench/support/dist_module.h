@@ -1,6 +1,6 @@
 #pragma once
 
-// One module of the install tree (QEL_DIST_DIR/bin), loaded and registered with a host as the
+// One module of the install tree (its bin/), loaded and registered with a host as the
 // host program does, and unloaded as it does.
 #include <cstdio>
 #include <string>
@@ -9,6 +9,7 @@
 #include "interface/imain.h"
 #include "interface/module_exports.h"
 #include "winport/module.h"
+#include "test_folders.h"
 
 namespace bench {
 
@@ -19,7 +20,7 @@ struct dist_module {
     // False with a message on standard error when it does not load or register.
     bool load(const char* file, qel::kx::imain* host) {
         std::string error;
-        const std::string path = std::string(QEL_DIST_DIR "/bin/") + file;
+        const std::string path = std::string(test_folders::dist("/bin/")) + file;
         library = winport::load_module(std::wstring(path.begin(), path.end()), &error);
         auto create = library ? reinterpret_cast<qel::kx::f_create_obj_t>(
                                     winport::find_symbol(library, "f_create_obj", &error))

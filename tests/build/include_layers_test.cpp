@@ -7,6 +7,7 @@
 #include <string>
 
 #include "temp_folder.h"
+#include "test_folders.h"
 
 namespace fs = std::filesystem;
 using include_layers::check_tree;
@@ -18,7 +19,7 @@ using include_layers::Violation;
 namespace {
 
 TEST(IncludeLayers, TheTreeKeepsItsLayers) {
-    for (const Violation& violation : check_tree(QEL_SOURCE_DIR)) ADD_FAILURE() << describe(violation);
+    for (const Violation& violation : check_tree(test_folders::source())) ADD_FAILURE() << describe(violation);
 }
 
 TEST(IncludeLayers, ArrowsRunOneWay) {
@@ -157,10 +158,10 @@ TEST_F(ScannedTree, ChatCoreIncludesNeitherWindowsNorView) {
 }
 
 TEST(IncludeLayers, ArchitectureNotesNameEveryTopLevelFolder) {
-    std::ifstream in(fs::path(QEL_SOURCE_DIR) / "docs" / "architecture.md");
+    std::ifstream in(fs::path(test_folders::source()) / "docs" / "architecture.md");
     const std::string notes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     ASSERT_FALSE(notes.empty());
-    for (const auto& entry : fs::directory_iterator(QEL_SOURCE_DIR)) {
+    for (const auto& entry : fs::directory_iterator(test_folders::source())) {
         const std::string name = entry.path().filename().string();
         // Hidden folders belong to tools (git, editors); build trees may lie in the source tree.
         if (!entry.is_directory() || name.starts_with(".") || name.starts_with("build")) continue;

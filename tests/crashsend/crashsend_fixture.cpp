@@ -11,6 +11,7 @@
 
 #include "crashsend/upload.h"
 #include "crashsend/upload_settings.h"
+#include "test_folders.h"
 
 namespace fs = std::filesystem;
 
@@ -79,7 +80,7 @@ std::vector<std::string> names_in(const std::string& folder) {
 
 ProgramRun run_crashsend_program(const std::vector<std::string>& arguments, const std::string& output_file) {
     // Appended rather than added: GCC 12 reads `std::string(...) + "..."` here as out of bounds.
-    std::string program = QEL_DIST_DIR;
+    std::string program = test_folders::dist();
     program += "/bin/crashsend";
     std::vector<std::string> argv = {program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());

@@ -17,15 +17,16 @@
 #include <vector>
 
 #include "temp_folder.h"
+#include "test_folders.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string library = QEL_DIST_DIR "/bin/faultcatch.dll";
-const std::string crasher = QEL_TEST_BIN_DIR "/faultcatch_crasher";
-const std::string standin = QEL_TEST_BIN_DIR "/faultcatch_uploader_standin";
-const std::string heap_guard = QEL_TEST_BIN_DIR "/libfaultcatch_heap_guard.so";
+const std::string library = test_folders::dist("/bin/faultcatch.dll");
+const std::string crasher = test_folders::test_bin("/faultcatch_crasher");
+const std::string standin = test_folders::test_bin("/faultcatch_uploader_standin");
+const std::string heap_guard = test_folders::test_bin("/libfaultcatch_heap_guard.so");
 constexpr char secret_value[] = "faultcatch-private-7f3a91";
 
 std::string read_file(const fs::path& path) {

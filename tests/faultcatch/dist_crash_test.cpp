@@ -18,6 +18,7 @@
 #include <winport/profile.h>
 
 #include "temp_folder.h"
+#include "test_folders.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -54,7 +55,7 @@ TEST(DistCrash, KilledHostLeavesAnArchiveThatReachesTheServer) {
     const TempFolder runtime("XDG_RUNTIME_DIR");
     const fs::path home = root.path() / "home";
     const fs::path copy = root.path() / "dist";
-    fs::copy(QEL_DIST_DIR, copy, fs::copy_options::recursive);
+    fs::copy(test_folders::dist(), copy, fs::copy_options::recursive);
 
     peers::ftp_peer server;
     ASSERT_TRUE(server.running()) << server.error();

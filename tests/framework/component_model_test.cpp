@@ -4,6 +4,7 @@
 
 #include "interface/istr.h"
 #include "interface/module_exports.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ using qel::kx::str_impl;
 class ModuleExports : public ::testing::Test {
 protected:
     void SetUp() override {
-        library_ = dlopen(QEL_TEST_BIN_DIR "/framework_probe.dll", RTLD_NOW | RTLD_LOCAL);
+        library_ = dlopen(test_folders::test_bin("/framework_probe.dll"), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(library_, nullptr) << dlerror();
         create_ = reinterpret_cast<qel::kx::f_create_obj_t>(dlsym(library_, "f_create_obj"));
         release_ = reinterpret_cast<qel::kx::f_release_obj_t>(dlsym(library_, "f_release_obj"));

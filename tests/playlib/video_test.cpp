@@ -19,6 +19,7 @@
 #include <QImage>
 
 #include "uitest/ui_driver.h"
+#include "test_folders.h"
 
 namespace playlib {
 namespace {
@@ -217,7 +218,7 @@ TEST_P(VideoCallStreams, TheCamerasBarsReachThePreviewAndThePeersRender) {
         10000))
         << "peer " << bars_in(image, 0, 0, 320, 240) << ", preview " << bars_in(image, 323, 3, 314, 234);
     EXPECT_EQ(image.pixelColor(320, 120).rgb() & 0xffffff, 0x636363u) << "the preview's frame";
-    image.save(QString(QEL_BINARY_DIR "/playlib_video_call_%1.png").arg(avs ? "avs" : "rtp"));
+    image.save(QString(test_folders::binary("/playlib_video_call_%1.png")).arg(avs ? "avs" : "rtp"));
 
     auto* received = static_cast<sipua::stream_stats_player*>(player->query(sipua::player_statistics_id));
     ASSERT_NE(received, nullptr);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "temp_folder.h"
+#include "test_folders.h"
 
 namespace fs = std::filesystem;
 using clock_type = std::chrono::steady_clock;
@@ -44,7 +45,7 @@ class ProcessTerminatorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(installation / "bin");
-        fs::copy_file(QEL_DIST_DIR "/bin/reshelper", installation / "bin/reshelper");
+        fs::copy_file(test_folders::dist("/bin/reshelper"), installation / "bin/reshelper");
         fs::copy_file("/usr/bin/sleep", installation / "bin/sleep");
     }
     void TearDown() override {

@@ -14,6 +14,7 @@
 #include "parlo_base/config_mgr.h"
 #include "peers/loopback/account_services.h"
 #include "winport/service_keys.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ struct Peer {
 
     Peer() {
         winport::set_service_keys_file(
-            std::filesystem::path(QEL_SOURCE_DIR "/resources/data/service_keys.ini").wstring());
+            std::filesystem::path(test_folders::source("/resources/data/service_keys.ini")).wstring());
         accounts->add({kUser, kToken, kPrivateKey});
         loopback::install_account_services(service, store, std::make_shared<loopback::SignInDesk>(),
                                            accounts);

@@ -7,6 +7,7 @@
 #include "webapi/result_codes.h"
 #include "webapi/webapi.h"
 #include "webapi_fixture.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ constexpr UiLib::UINT kResultMessage = 0xC124;
 
 // The library as webmeet loads it, with its seven exports looked up by name.
 struct Library {
-    void* handle = dlopen(QEL_DIST_DIR "/bin/libQVWebAPI.so", RTLD_NOW | RTLD_LOCAL);
+    void* handle = dlopen(test_folders::dist("/bin/libQVWebAPI.so"), RTLD_NOW | RTLD_LOCAL);
     template <typename Function>
     Function* get(const char* name) const {
         return reinterpret_cast<Function*>(dlsym(handle, name));

@@ -21,6 +21,7 @@
 #include "interface/module_ids.h"
 #include "interface/statebank_wrapper.h"
 #include "line_log.h"
+#include "test_folders.h"
 
 namespace filexfer_test {
 
@@ -38,8 +39,8 @@ public:
                                                                              : nullptr;
               return module && module->query_interface(out, name.c_str());
           }) {
-        httpwrap_library_ = dlopen(QEL_DIST_DIR "/bin/httpwrap.dll", RTLD_NOW | RTLD_LOCAL);
-        statebank_library_ = dlopen(QEL_TEST_BIN_DIR "/fake_statebank.dll", RTLD_NOW | RTLD_LOCAL);
+        httpwrap_library_ = dlopen(test_folders::dist("/bin/httpwrap.dll"), RTLD_NOW | RTLD_LOCAL);
+        statebank_library_ = dlopen(test_folders::test_bin("/fake_statebank.dll"), RTLD_NOW | RTLD_LOCAL);
         if (!httpwrap_library_ || !statebank_library_) return;
         httpwrap_ = create(httpwrap_library_);
         statebank_module_ = create(statebank_library_);

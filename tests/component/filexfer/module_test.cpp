@@ -5,6 +5,7 @@
 #include "peers/loopback/file_server.h"
 #include "peers/loopback/http_peer.h"
 #include "temp_folder.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST(FilexferModule, RegistersAndUploadsWithTheSignedInUsersNumber) {
         return modules.host()->query_interface_ex(out, id.c_str(), name.c_str());
     });
     host.log.add_ref();
-    void* library = dlopen(QEL_DIST_DIR "/bin/filexfer.dll", RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen(test_folders::dist("/bin/filexfer.dll"), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
     auto create = reinterpret_cast<qel::kx::f_create_obj_t>(dlsym(library, "f_create_obj"));
     auto release = reinterpret_cast<qel::kx::f_release_obj_t>(dlsym(library, "f_release_obj"));

@@ -13,10 +13,11 @@
 #include "line_log.h"
 #include "peers/loopback/http_peer.h"
 #include "peers/nginx_peer.h"
+#include "test_folders.h"
 
 namespace {
 
-constexpr const char* module_path = QEL_DIST_DIR "/bin/httpwrap.dll";
+const char* const module_path = test_folders::dist("/bin/httpwrap.dll");
 constexpr auto wait_limit = std::chrono::seconds(10);
 
 // A host that hands out a line log and answers settings from a table.

@@ -13,6 +13,7 @@
 #include "interface/module_exports.h"
 #include "log/log_op.h"
 #include "winport/clock.h"
+#include "test_folders.h"
 
 namespace fs = std::filesystem;
 
@@ -26,7 +27,7 @@ protected:
     void SetUp() override {
         setenv("TZ", "CST-8", 1);
         tzset();
-        root_ = fs::path(QEL_BINARY_DIR) / "tests" / "log_scratch" /
+        root_ = fs::path(test_folders::binary()) / "tests" / "log_scratch" /
                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(root_);
         fs::create_directories(root_);
@@ -359,7 +360,7 @@ TEST_F(LogComponent, TwoThreadsWritingThroughOneObjectKeepTheirLinesWhole) {
 }
 
 TEST(LogModule, EveryCreateAndEveryQueryMakesANewObject) {
-    void* library = dlopen(QEL_DIST_DIR "/bin/log.dll", RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen(test_folders::dist("/bin/log.dll"), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
     auto create = reinterpret_cast<qel::kx::f_create_obj_t>(dlsym(library, "f_create_obj"));
     EXPECT_EQ(dlsym(library, "f_release_obj"), nullptr);

@@ -6,12 +6,13 @@
 #include "interface/module_exports.h"
 #include "recstore/databases.h"
 #include "recstore_fixture.h"
+#include "test_folders.h"
 
 namespace {
 
 TEST(RecstoreLibrary, CreateTwiceHandsOutOneObjectWithTwoReferences) {
     std::string error;
-    void* library = winport::load_module(widen(QEL_DIST_DIR "/bin/recstore.dll"), &error);
+    void* library = winport::load_module(widen(test_folders::dist("/bin/recstore.dll")), &error);
     ASSERT_NE(library, nullptr) << error;
     auto create = reinterpret_cast<qel::kx::f_create_obj_t>(winport::find_symbol(library, "f_create_obj"));
     ASSERT_NE(create, nullptr);

@@ -6,6 +6,7 @@
 #include "interface/module_ids.h"
 #include "table_rows.h"
 #include "winport/module.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ bool recstore_host::query_interface(void** out, const wchar_t* name) {
 
 void RecstoreTest::SetUp() {
     std::string error;
-    library_ = winport::load_module(widen(QEL_DIST_DIR "/bin/data.dll"), &error);
+    library_ = winport::load_module(widen(test_folders::dist("/bin/data.dll")), &error);
     ASSERT_NE(library_, nullptr) << error;
     auto create = reinterpret_cast<qel::kx::f_create_obj_t>(winport::find_symbol(library_, "f_create_obj"));
     ASSERT_NE(create, nullptr);

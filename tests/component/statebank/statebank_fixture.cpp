@@ -8,6 +8,7 @@
 #include "table_rows.h"
 #include "winport/module.h"
 #include "winport/service_keys.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ int32_t statebank_host::get_ui_config_int(const wchar_t* section, const wchar_t*
 
 void* StatebankTest::load_store(const char* file, qel::kx::idll** object) {
     std::string error;
-    void* library = winport::load_module(widen(std::string(QEL_DIST_DIR "/bin/") + file), &error);
+    void* library = winport::load_module(widen(std::string(test_folders::dist("/bin/")) + file), &error);
     EXPECT_NE(library, nullptr) << error;
     if (!library) return nullptr;
     auto create = reinterpret_cast<qel::kx::f_create_obj_t>(winport::find_symbol(library, "f_create_obj"));

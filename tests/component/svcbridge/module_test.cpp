@@ -7,6 +7,7 @@
 #include "interface/module_exports.h"
 #include "interface/pub/iconfig.h"
 #include "line_log.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ class BridgeModule : public ::testing::Test {
 protected:
     void SetUp() override {
         host.log.add_ref();
-        library = dlopen(QEL_DIST_DIR "/bin/svcbridge.dll", RTLD_NOW | RTLD_LOCAL);
+        library = dlopen(test_folders::dist("/bin/svcbridge.dll"), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(library, nullptr) << dlerror();
         create = reinterpret_cast<qel::kx::f_create_obj_t>(dlsym(library, "f_create_obj"));
         destroy = reinterpret_cast<qel::kx::f_release_obj_t>(dlsym(library, "f_release_obj"));

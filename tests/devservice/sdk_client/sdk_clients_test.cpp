@@ -24,6 +24,7 @@
 #include "plog_reader.h"
 #include "temp_folder.h"
 #include "winport/service_keys.h"
+#include "test_folders.h"
 
 namespace sdk_client_test {
 namespace {
@@ -31,7 +32,7 @@ namespace {
 using loopback_test::LcTestClient;
 using loopback_test::ServiceProcess;
 
-constexpr const char* kKeysFile = QEL_SOURCE_DIR "/resources/data/service_keys.ini";
+const char* const kKeysFile = test_folders::source("/resources/data/service_keys.ini");
 
 struct User {
     std::uint32_t id;

@@ -17,6 +17,7 @@
 #include "install_tree.h"
 #include "process_tree.h"
 #include "winport/window_channel.h"
+#include "test_folders.h"
 
 namespace fs = std::filesystem;
 
@@ -85,7 +86,7 @@ run_result run_host(const fs::path& program, const std::string& settings) {
     return finish_host(start_host(program, settings));
 }
 
-const fs::path dist_program = fs::path(QEL_DIST_DIR) / "bin" / "Mirvo";
+const fs::path dist_program = fs::path(test_folders::dist()) / "bin" / "Mirvo";
 
 // Runs the install tree's program until its login window is published on the window channel,
 // hands its process to `at_login_window`, then sends the window the close record, as another
@@ -223,7 +224,7 @@ TEST(DistRun, AtItsLoginWindowARunThatShowsNoPageAndSendsNothingHasNoEngineProce
 TEST(DistRun, StartsAndEndsFromAFolderWithAChineseName) {
     install_tree home;
     const fs::path copy = home.root() / "测试";
-    fs::copy(QEL_DIST_DIR, copy, fs::copy_options::recursive);
+    fs::copy(test_folders::dist(), copy, fs::copy_options::recursive);
     const run_result run = run_host(copy / "bin" / "Mirvo", "QT_QPA_PLATFORM=offscreen MIRVO_AUTOCLOSE=1");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(occurs_in_order(run.output, {"ferlo_main: login window open",
@@ -284,7 +285,7 @@ TEST(DistRun, TheLoginWindowLeavesOnTheCloseRecordAfterItsAnswerWasWritten) {
 TEST(DistRun, TheCrashUploaderStartsAtEveryStartAndOneThatCannotStartIsLoggedAtTheLoginWindow) {
     install_tree home;
     const fs::path copy = home.root() / "tree";
-    fs::copy(QEL_DIST_DIR, copy, fs::copy_options::recursive);
+    fs::copy(test_folders::dist(), copy, fs::copy_options::recursive);
     const fs::path uploader = copy / "bin" / "crashsend";
     const fs::path started = copy / "uploader-started";
     fs::remove(uploader);

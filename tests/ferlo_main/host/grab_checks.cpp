@@ -5,6 +5,9 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace grab_checks {
 namespace {
@@ -20,7 +23,19 @@ QImage drawn(const QFont& font, const QString& text) {
     return image;
 }
 
+// Whether the program's command line (NUL-separated, as the kernel keeps it) holds `argument`.
+bool started_with(const std::string& argument) {
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    const std::string line{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return ('\0' + line).find('\0' + argument + '\0') != std::string::npos;
+}
+
 }  // namespace
+
+int scale() {
+    static const int scale = started_with("--scale=2") ? 2 : 1;
+    return scale;
+}
 
 ::testing::AssertionResult has_glyphs(const QString& text) {
     QFont font(QStringLiteral("WenQuanYi Micro Hei"));

@@ -11,6 +11,12 @@
 // control's rectangle (given in logical units; `scale` device pixels per unit).
 namespace grab_checks {
 
+// The scale this run of a grab program draws at, 1 or 2: 2 when the program was started with
+// "--scale=2" (ctest runs every grab program at both, qel_add_gtest's SCALES). Read from the
+// process's own command line, so that initialisers that run before main can give Qt the factor
+// (QT_SCALE_FACTOR) before the application object exists.
+int scale();
+
 // Every character has a glyph of its own in the skin's font, not the missing-glyph box.
 ::testing::AssertionResult has_glyphs(const QString& text);
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include "test_folders.h"
 
 namespace fs = std::filesystem;
 
@@ -50,7 +51,7 @@ std::wstring install_tree::program_folder() const {
 }
 
 void install_tree::add_module(const std::string& name, const std::string& as) {
-    fs::copy_file(fs::path(HOST_TEST_MODULE_DIR) / ("host_test_" + name + ".dll"), bin() / as,
+    fs::copy_file(fs::path(test_folders::test_bin("/host_modules")) / ("host_test_" + name + ".dll"), bin() / as,
                   fs::copy_options::overwrite_existing);
 }
 

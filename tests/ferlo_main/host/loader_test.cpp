@@ -15,6 +15,7 @@
 #include "uilib/language.h"
 #include "uilib/log.h"
 #include "uilib/paint_manager.h"
+#include "test_folders.h"
 
 using namespace ferlo;
 
@@ -31,7 +32,7 @@ public:
 };
 
 void load_language() {
-    UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052");
+    UiLib::CLanguageUI::SetLanguagePath(test_folders::source(L"/resources/language/"), L"2052");
 }
 
 }  // namespace
@@ -236,7 +237,7 @@ TEST(Loader, AModuleCallingAFunctionItsLibraryLacksIsRefusedAtLoad) {
     for (const library_case& c : {library_case{"helper_bare", false}, library_case{"helper_full", true}}) {
         SCOPED_TRACE(c.build);
         install_tree tree;
-        const std::filesystem::path modules = HOST_TEST_MODULE_DIR;
+        const std::filesystem::path modules = test_folders::test_bin("/host_modules");
         std::filesystem::copy_file(modules / "host_test_needs_helper.dll", tree.bin() / "needs_helper.dll");
         std::filesystem::copy_file(modules / c.build / "libhost_test_helper.so", tree.bin() / "libhost_test_helper.so");
         std::string error;
@@ -360,7 +361,7 @@ TEST(Loader, PluginWindowsAreDestroyedBeforeTheirModulesUnload) {
     tree.write_modules_xml({"bin/test_component.dll"}, {"bin/window_plugin.dll"});
     EXPECT_EXIT(
         {
-            UiLib::CPaintManagerUI::SetResourcePath(QEL_SOURCE_DIR L"/resources/data/skins/");
+            UiLib::CPaintManagerUI::SetResourcePath(test_folders::source(L"/resources/data/skins/"));
             dll_manager::create_instance(tree.program_folder())->load_log_module();
             init_components();
             auto* window = new dlg_ferlo_main;

@@ -13,6 +13,7 @@
 #include "interface/ilog.h"
 #include "interface/statebank_wrapper.h"
 #include "uilib/log.h"
+#include "test_folders.h"
 
 using namespace ferlo;
 
@@ -191,7 +192,7 @@ TEST(MainObject, PostToTheHostSendsEnterpriseRemovalToTheMainWindows) {
 // The network watcher reads the binding on its own thread while the login window makes it.
 TEST(MainObject, TheGlobalDataBindingIsSeenOnlyComplete) {
     install_tree tree;
-    std::filesystem::copy_file(fs::path(QEL_TEST_BIN_DIR) / "fake_statebank.dll",
+    std::filesystem::copy_file(fs::path(test_folders::test_bin()) / "fake_statebank.dll",
                                tree.bin() / "statebank.dll");
     tree.write_modules_xml({"bin/statebank.dll"}, {});
     dll_manager manager(tree.program_folder());

@@ -33,6 +33,7 @@
 #include "uilib/tray_icon.h"
 #include "uitest/ui_driver.h"
 #include "winport/clock.h"
+#include "test_folders.h"
 
 using namespace ferlo;
 
@@ -48,7 +49,7 @@ protected:
         tree.add_module("panel_popkit", "popkit.dll");
         tree.write_modules_xml({"bin/test_component.dll"},
                                {"bin/plugin_a.dll", "bin/plugin_b.dll", "bin/callpad.dll", "bin/popkit.dll"});
-        UiLib::CPaintManagerUI::SetResourcePath(QEL_SOURCE_DIR L"/resources/data/skins/");
+        UiLib::CPaintManagerUI::SetResourcePath(test_folders::source(L"/resources/data/skins/"));
         manager = dll_manager::create_instance(tree.program_folder());
         ASSERT_TRUE(manager->load_log_module());
     }

@@ -21,13 +21,14 @@
 #include "uilib/window_impl_base.h"
 #include "uitest/ui_driver.h"
 #include "winport/sound.h"
+#include "test_folders.h"
 
 using namespace ferlo;
 
 namespace {
 
 const std::wstring dist_data =
-    std::wstring(QEL_DIST_DIR, QEL_DIST_DIR + sizeof(QEL_DIST_DIR) - 1) + L"/data/";
+    test_folders::dist(L"/data/");
 
 // The global data and plug-ins as the tray sees them, with what it asked of them.
 struct fake_services : tray_services {
@@ -128,7 +129,7 @@ protected:
     void SetUp() override {
         UiLib::CPaintManagerUI::SetInstance(nullptr);
         UiLib::CPaintManagerUI::SetResourcePath((dist_data + L"skins/").c_str());
-        UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052");
+        UiLib::CLanguageUI::SetLanguagePath(test_folders::source(L"/resources/language/"), L"2052");
         set_tray_services(services);
         winport::set_sound_sink(sound);
         owner.Create(nullptr, L"owner", 0, 0);

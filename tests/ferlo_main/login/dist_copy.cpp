@@ -12,6 +12,7 @@
 #include "framework/text.h"
 #include "interface/statebank_wrapper.h"
 #include "uitest/ui_driver.h"
+#include "test_folders.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -171,7 +172,7 @@ void DistSignIn::SetUp() {
     LoginTree::TearDown();
     manager = nullptr;
     copy_ = tree.root() / "dist";
-    fs::copy(QEL_DIST_DIR, copy_, fs::copy_options::recursive);
+    fs::copy(test_folders::dist(), copy_, fs::copy_options::recursive);
     services.write_web_srv(copy_ / "data");
 }
 

@@ -1,4 +1,4 @@
-// Grabs of the login window at the scale this binary runs at (GRAB_SCALE: 1 or 2, set through
+// Grabs of the login window at the scale of this run (grab_checks::scale(), 1 or 2, set through
 // QT_SCALE_FACTOR before the application object exists): the size, the drawn images at their own
 // resolution and the Chinese texts with glyphs of their own.
 #include <QDir>
@@ -27,7 +27,7 @@ using namespace ferlo;
 
 namespace {
 
-const bool scaled = [] { return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0; }();
+const bool scaled = [] { return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0; }();
 
 using grab_checks::has_glyphs;
 using grab_checks::ink;
@@ -72,7 +72,7 @@ TEST_F(LoginGrab, WindowDrawsItsImagesAtTheDeviceResolutionAndItsChineseTexts) {
     const QImage grab = uitest::grab(*window).convertToFormat(QImage::Format_ARGB32);
     const QString saved = QDir(QString::fromStdString(tree.root().string())).filePath("login.png");
     EXPECT_TRUE(grab.save(saved, "PNG"));
-    const int scale = GRAB_SCALE;
+    const int scale = grab_checks::scale();
     EXPECT_EQ(grab.width(), 280 * scale);
     EXPECT_EQ(grab.height(), 380 * scale);
 
@@ -105,7 +105,7 @@ TEST_F(LoginGrab, AFreshProfileShowsTheAccountPictureAndBothTipsCentred) {
     dlg_login* window = open_window();
     ASSERT_NE(window, nullptr);
     UiLib::CPaintManagerUI& pm = window->GetPaintManager();
-    const int scale = GRAB_SCALE;
+    const int scale = grab_checks::scale();
     const QDir folder(QString::fromStdString(tree.root().string()));
     // The ink of a field's text, inside its border, is centred on the field's middle.
     const auto centred = [&](const QImage& grab, const wchar_t* name) {
@@ -121,7 +121,7 @@ TEST_F(LoginGrab, AFreshProfileShowsTheAccountPictureAndBothTipsCentred) {
     const auto keep = [](const QImage& image, const char* name) {
         if (const char* folder = std::getenv("MIRVO_KEEP_GRABS"))
             image.save(
-                QString::fromLocal8Bit(folder) + QStringLiteral("/%1_%2x.png").arg(name).arg(GRAB_SCALE),
+                QString::fromLocal8Bit(folder) + QStringLiteral("/%1_%2x.png").arg(name).arg(grab_checks::scale()),
                 "PNG");
     };
     QImage grab = uitest::grab(*window).convertToFormat(QImage::Format_ARGB32);
@@ -153,7 +153,7 @@ TEST_F(LoginGrab, TheRememberPasswordWordsStandNextToTheirBox) {
     ASSERT_TRUE(scaled);
     dlg_login* window = open_window();
     ASSERT_NE(window, nullptr);
-    const int scale = GRAB_SCALE;
+    const int scale = grab_checks::scale();
     const QImage grab = uitest::grab(*window).convertToFormat(QImage::Format_ARGB32);
     if (const char* folder = std::getenv("MIRVO_KEEP_GRABS"))
         grab.save(QString::fromLocal8Bit(folder) + QStringLiteral("/login_remember_%1x.png").arg(scale),
@@ -197,7 +197,7 @@ TEST_F(LoginGrab, VerificationPageDrawsItsErrorLookIconsAndChineseTexts) {
     const QImage grab = uitest::grab(*window).convertToFormat(QImage::Format_ARGB32);
     EXPECT_TRUE(
         grab.save(QDir(QString::fromStdString(tree.root().string())).filePath("login_auth.png"), "PNG"));
-    const int scale = GRAB_SCALE;
+    const int scale = grab_checks::scale();
 
     const UiLib::RECT icon = root->FindControl(L"lbl_code_icon")->GetPos();
     EXPECT_GT(ink(grab, icon, scale), 20 * scale * scale) << "the error icon is drawn";
@@ -227,7 +227,7 @@ TEST_F(LoginGrab, RegistrationAndResetPagesDrawTheirErrorLooksHintsAndChineseTex
     dlg_login* window = open_window();
     ASSERT_NE(window, nullptr);
     UiLib::CPaintManagerUI& pm = window->GetPaintManager();
-    const int scale = GRAB_SCALE;
+    const int scale = grab_checks::scale();
     const QDir folder(QString::fromStdString(tree.root().string()));
     // The field's left edge in the error frame's red.
     const auto red_edge = [&](const QImage& grab, UiLib::CControlUI* field) {

@@ -9,18 +9,19 @@
 #include "uilib/container.h"
 #include "uilib/paint_manager.h"
 #include "uitest/ui_driver.h"
+#include "test_folders.h"
 
 namespace fs = std::filesystem;
 
 void LoginTree::SetUp() {
     tree.add_module("log", "log.dll");
     for (const char* module : {"data.dll", "recstore.dll", "statebank.dll", "httpwrap.dll"})
-        fs::copy_file(fs::path(QEL_DIST_DIR) / "bin" / module, tree.bin() / module);
+        fs::copy_file(fs::path(test_folders::dist()) / "bin" / module, tree.bin() / module);
     tree.write_modules_xml({"bin/data.dll", "bin/recstore.dll", "bin/statebank.dll", "bin/httpwrap.dll"}, {});
-    fs::copy_file(fs::path(QEL_DIST_DIR) / "data/service_keys.ini", tree.data() / "service_keys.ini");
+    fs::copy_file(fs::path(test_folders::dist()) / "data/service_keys.ini", tree.data() / "service_keys.ini");
     // The install tree's skins, images and language files, as the build lays them out.
     for (const char* folder : {"data/skins", "data/sys_face", "data/icon", "language"})
-        fs::copy(fs::path(QEL_DIST_DIR) / folder, tree.root() / folder, fs::copy_options::recursive);
+        fs::copy(fs::path(test_folders::dist()) / folder, tree.root() / folder, fs::copy_options::recursive);
     UiLib::CPaintManagerUI::SetResourcePath(widen((tree.data() / "skins/").string()).c_str());
     UiLib::CLanguageUI::SetLanguagePath(widen((tree.root() / "language/").string()).c_str(), L"2052");
     manager = ferlo::dll_manager::create_instance(tree.program_folder());

@@ -1,4 +1,4 @@
-// Grabs of the main window at the scale this binary runs at (GRAB_SCALE: 1 or 2, set through
+// Grabs of the main window at the scale of this run (grab_checks::scale(), 1 or 2, set through
 // QT_SCALE_FACTOR before the application object exists), over the real global data of a user
 // with a Chinese name who is online: the name, the head picture with its badge and the title
 // line's images.
@@ -22,7 +22,7 @@ using namespace ferlo;
 
 namespace {
 
-const bool scaled = [] { return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0; }();
+const bool scaled = [] { return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0; }();
 
 // Pixels within a control (device pixels) that `pick` accepts.
 template <class Pick>
@@ -67,7 +67,7 @@ protected:
         uitest::pump_for(20);
         const QImage image = uitest::grab(window).convertToFormat(QImage::Format_ARGB32);
         if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
-            image.save(QString::fromLocal8Bit(keep) + QStringLiteral("/%1_%2x.png").arg(name).arg(GRAB_SCALE),
+            image.save(QString::fromLocal8Bit(keep) + QStringLiteral("/%1_%2x.png").arg(name).arg(grab_checks::scale()),
                        "PNG");
         return image;
     }
@@ -105,7 +105,7 @@ TEST_F(MainGrab, ShowsTheUsersChineseNameAndTheOnlineBadgeAtTheDeviceResolution)
     EXPECT_NE(window->head_badge().find(L"online.png"), std::wstring::npos);
 
     const QImage grab = uitest::grab(*window).convertToFormat(QImage::Format_ARGB32);
-    const int scale = GRAB_SCALE;
+    const int scale = grab_checks::scale();
     EXPECT_TRUE(grab.save(QDir(QString::fromStdString(tree.root().string())).filePath("main.png"), "PNG"));
     if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
         grab.save(QString::fromLocal8Bit(keep) + QStringLiteral("/main_%1x.png").arg(scale), "PNG");
@@ -135,7 +135,7 @@ TEST_F(MainGrab, TheUnreadBadgeAndTheNewTipsDrawOverTheirButtons) {
     ASSERT_TRUE(scaled);
     dlg_ferlo_main* window = open_main();
     ASSERT_NE(window, nullptr);
-    const int scale = GRAB_SCALE;
+    const int scale = grab_checks::scale();
     for (const wchar_t* name : {L"orgpane", L"message"}) {
         main_tab_info tab;
         tab.show_kind = 1;
@@ -193,7 +193,7 @@ TEST_F(MainGrab, AnEmptyWindowGreetsTheUserAndDrawsTheSearchTipAndFlatTitleIcons
     ASSERT_TRUE(scaled);
     dlg_ferlo_main* window = open_main();
     ASSERT_NE(window, nullptr);
-    const int scale = GRAB_SCALE;
+    const int scale = grab_checks::scale();
     UiLib::CPaintManagerUI& pm = *window->paint_manager();
     EXPECT_EQ(std::wstring(pm.FindControl(L"main_empty_name")->GetText()), L"张晓明");
     const QImage image = grab(*window, "empty");
@@ -230,7 +230,7 @@ TEST_F(MainGrab, TheChosenLeftTabAloneShowsItsBlueMark) {
     ASSERT_TRUE(scaled);
     dlg_ferlo_main* window = open_main();
     ASSERT_NE(window, nullptr);
-    const int scale = GRAB_SCALE;
+    const int scale = grab_checks::scale();
     const std::wstring icons = (tree.data() / "icon").wstring() + L"/";
     const struct {
         const wchar_t* name;
@@ -280,10 +280,10 @@ TEST_F(MainGrab, TheMainWindowDrawsAOnePixelBorderAllRound) {
     ASSERT_NE(window, nullptr);
     const QImage image = grab(*window, "border");
     const QRgb border = qRgb(0xD0, 0xD6, 0xDE);
-    EXPECT_EQ(grab_checks::off_border_pixels(image, border, GRAB_SCALE), 0)
+    EXPECT_EQ(grab_checks::off_border_pixels(image, border, grab_checks::scale()), 0)
         << "device pixels of the outer ring in another colour";
-    const QImage inner = image.copy(GRAB_SCALE, GRAB_SCALE, image.width() - 2 * GRAB_SCALE,
-                                    image.height() - 2 * GRAB_SCALE);
-    EXPECT_GT(grab_checks::off_border_pixels(inner, border, GRAB_SCALE), inner.width()) << "the window's own parts inside it";
+    const QImage inner = image.copy(grab_checks::scale(), grab_checks::scale(), image.width() - 2 * grab_checks::scale(),
+                                    image.height() - 2 * grab_checks::scale());
+    EXPECT_GT(grab_checks::off_border_pixels(inner, border, grab_checks::scale()), inner.width()) << "the window's own parts inside it";
     close(window);
 }

@@ -3,13 +3,14 @@
 #include <filesystem>
 
 #include "ferlo_host/main_object.h"
+#include "test_folders.h"
 
 namespace fs = std::filesystem;
 
 void SignInTree::SetUp() {
     LoginTree::SetUp();
     ASSERT_TRUE(services.start());
-    fs::copy_file(fs::path(QEL_DIST_DIR) / "bin/svcbridge.dll", tree.bin() / "svcbridge.dll");
+    fs::copy_file(fs::path(test_folders::dist()) / "bin/svcbridge.dll", tree.bin() / "svcbridge.dll");
     tree.write_modules_xml(
         {"bin/data.dll", "bin/recstore.dll", "bin/statebank.dll", "bin/httpwrap.dll", "bin/svcbridge.dll"},
         {});

@@ -8,6 +8,7 @@
 #include "uilib/paint_manager.h"
 #include "uilib/rich_edit.h"
 #include "uitest/ui_driver.h"
+#include "test_folders.h"
 
 void MainSignInTree::use_panels(const std::vector<std::string>& panels,
                                 const std::vector<std::string>& stand_ins,
@@ -22,7 +23,7 @@ void MainSignInTree::use_panels(const std::vector<std::string>& panels,
         plugins.push_back("bin/" + stand_in + ".dll");
     }
     for (const std::string& plugin : built) {
-        std::filesystem::copy_file(std::filesystem::path(QEL_DIST_DIR) / "bin" / (plugin + ".dll"),
+        std::filesystem::copy_file(std::filesystem::path(test_folders::dist()) / "bin" / (plugin + ".dll"),
                                    tree.bin() / (plugin + ".dll"));
         plugins.push_back("bin/" + plugin + ".dll");
     }

@@ -1,5 +1,5 @@
-// Grabs of the business-notice pop-up, the tray list and an enterprise row at the scale this
-// binary runs at (GRAB_SCALE: 1 or 2, set through QT_SCALE_FACTOR before the application object
+// Grabs of the business-notice pop-up, the tray list and an enterprise row at the scale of this
+// run (grab_checks::scale(), 1 or 2, set through QT_SCALE_FACTOR before the application object
 // exists): their sizes, the Chinese texts with glyphs of their own, the badges, the mention label
 // and the ellipsis of a long name; and the video-meeting invitation inside its ring.
 #include <QDir>
@@ -28,8 +28,8 @@ using namespace ferlo;
 
 namespace {
 
-const bool scaled = [] { return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0; }();
-constexpr int kScale = GRAB_SCALE;
+const bool scaled = [] { return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0; }();
+const int kScale = grab_checks::scale();
 
 using grab_checks::has_glyphs;
 using grab_checks::ink;

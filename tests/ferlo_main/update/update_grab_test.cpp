@@ -1,4 +1,4 @@
-// Grabs of the update window in the middle of a run at the scale this binary runs at (GRAB_SCALE:
+// Grabs of the update window in the middle of a run at the scale of this run (grab_checks::scale(),
 // 1 or 2, set through QT_SCALE_FACTOR before the application object exists): the size, the logo
 // at its own resolution, the bar's share and the Chinese texts with glyphs of their own.
 #include <QDir>
@@ -16,7 +16,7 @@ using namespace ferlo;
 
 namespace {
 
-const bool scaled = [] { return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0; }();
+const bool scaled = [] { return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0; }();
 
 using grab_checks::has_glyphs;
 using grab_checks::ink;
@@ -54,7 +54,7 @@ TEST_F(UpdateGrab, TheRunningWindowDrawsItsLogoBarAndChineseTexts) {
     UiLib::CPaintManagerUI& pm = window.GetPaintManager();
     const QImage grab = uitest::grab(window).convertToFormat(QImage::Format_ARGB32);
     EXPECT_TRUE(grab.save(QDir(QString::fromStdString(tree.root().string())).filePath("update.png"), "PNG"));
-    const int scale = GRAB_SCALE;
+    const int scale = grab_checks::scale();
     EXPECT_EQ(grab.width(), 360 * scale);
     EXPECT_EQ(grab.height(), 150 * scale);
 

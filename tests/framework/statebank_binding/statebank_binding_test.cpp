@@ -8,6 +8,7 @@
 #include "interface/module_exports.h"
 #include "interface/statebank_wrapper.h"
 #include "line_log.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ namespace {
 class Binding : public ::testing::Test {
 protected:
     void SetUp() override {
-        library_ = dlopen(QEL_TEST_BIN_DIR "/fake_statebank.dll", RTLD_NOW | RTLD_LOCAL);
+        library_ = dlopen(test_folders::test_bin("/fake_statebank.dll"), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(library_, nullptr) << dlerror();
         auto create = reinterpret_cast<qel::kx::f_create_obj_t>(dlsym(library_, "f_create_obj"));
         fail_getter_ =

@@ -10,12 +10,13 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "test_folders.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSourceRoot = QEL_SOURCE_DIR;
+const fs::path kSourceRoot = test_folders::source();
 const fs::path kHelperFolder = kSourceRoot / "src/generate/proto/src";
 
 // A call of ParseFromString, ParseFromArray or CopyFrom outside a line comment.

@@ -3,6 +3,7 @@
 
 #include "cipherdb_test_support.h"
 #include "peers/sqlcipher_tool.h"
+#include "test_folders.h"
 
 namespace cipherdb_test {
 namespace {
@@ -70,7 +71,7 @@ TEST_F(InteropTest, OpenConnectionSeesLaterCommitsOfOthers) {
 // The benchmark compares us with Debian's SQLCipher on files of the same settings: what its
 // reference program writes (with the same passphrase as kKey) opens in the tool and here.
 TEST_F(InteropTest, BenchmarkReferenceFileHasOurFormat) {
-    const std::string program = std::string(QEL_BINARY_DIR) + "/bench/cipherdb/sqlcipher_reference";
+    const std::string program = std::string(test_folders::binary()) + "/bench/cipherdb/sqlcipher_reference";
     const std::string file = path("reference.db");
     ASSERT_EQ(std::system((program + " write '" + file + "' 2500").c_str()), 0);
     EXPECT_EQ(runSqlcipher(file, kKey, "SELECT count(*), max(id) FROM message;\nPRAGMA integrity_check;\n"),

@@ -4,10 +4,11 @@
 #include "table_rows.h"
 #include "winport/module.h"
 #include "winport/user_secret.h"
+#include "test_folders.h"
 
 void DataModule::SetUp() {
     std::string error;
-    library_ = winport::load_module(widen(QEL_DIST_DIR "/bin/data.dll"), &error);
+    library_ = winport::load_module(widen(test_folders::dist("/bin/data.dll")), &error);
     ASSERT_NE(library_, nullptr) << error;
     auto create = reinterpret_cast<qel::kx::f_create_obj_t>(winport::find_symbol(library_, "f_create_obj"));
     ASSERT_NE(create, nullptr);

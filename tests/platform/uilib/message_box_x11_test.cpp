@@ -7,6 +7,7 @@
 #include <uilib/message_box.h>
 
 #include "skin_window.h"
+#include "test_folders.h"
 
 using namespace UiLib;
 
@@ -18,7 +19,7 @@ using MessageBoxX11Test = UiTest;
 // by pressing the button the user reads as "取消".
 TEST_F(MessageBoxX11Test, ButtonsWithoutTextsReadInTheInterfacesLanguage) {
     ASSERT_FALSE(MessageBoxW::IsUnattended());
-    CLanguageUI::SetLanguagePath(QString(QEL_SOURCE_DIR "/resources/language/").toStdWString().c_str(),
+    CLanguageUI::SetLanguagePath(QString(test_folders::source("/resources/language/")).toStdWString().c_str(),
                                  L"2052");
     QStringList seen;
     QTimer reader;

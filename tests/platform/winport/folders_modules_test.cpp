@@ -16,12 +16,13 @@
 #include "winport/network.h"
 #include "winport/process.h"
 #include "winport/system_info.h"
+#include "test_folders.h"
 
 namespace {
 
 TEST(KnownFolders, ProgramFolderIsWhereTheTestRuns) {
-    EXPECT_EQ(winport::program_folder(), widen(QEL_TEST_BIN_DIR "/"));
-    EXPECT_EQ(winport::program_path(), widen(QEL_TEST_BIN_DIR "/winport_tests"));
+    EXPECT_EQ(winport::program_folder(), widen(test_folders::test_bin("/")));
+    EXPECT_EQ(winport::program_path(), widen(test_folders::test_bin("/winport_tests")));
     EXPECT_EQ(winport::temp_folder().back(), L'/');
 }
 

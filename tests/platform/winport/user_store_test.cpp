@@ -11,6 +11,7 @@
 #include "winport/registry.h"
 #include "winport/service_keys.h"
 #include "winport/user_secret.h"
+#include "test_folders.h"
 
 using winport::RegistryKey;
 using winport::RegistryRoot;
@@ -149,7 +150,7 @@ TEST(ServiceKeys, ReadFromTheSettingsFileWithoutFallback) {
     EXPECT_EQ(missing.value, "");
 
     // The file installed with the program parses.
-    winport::set_service_keys_file(widen(QEL_DIST_DIR "/data/service_keys.ini"));
+    winport::set_service_keys_file(widen(test_folders::dist("/data/service_keys.ini")));
     EXPECT_EQ(winport::service_key("no_such_key").status, winport::ServiceKey::Status::key_missing);
     winport::set_service_keys_file({});
 }

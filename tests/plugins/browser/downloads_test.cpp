@@ -31,6 +31,7 @@
 #include "page_bridge_fixture.h"
 #include "qelcef/download.h"
 #include "winport/desktop_shell.h"
+#include "test_folders.h"
 
 namespace browser_test {
 
@@ -101,8 +102,8 @@ class BrowserDownloads : public PageBridge {
 protected:
     static void SetUpTestSuite() {
         PageBridge::SetUpTestSuite();
-        UiLib::CPaintManagerUI::SetResourcePath(QEL_SOURCE_DIR L"/resources/data/skins/");
-        UiLib::CLanguageUI::SetLanguagePath(QEL_DIST_DIR L"/language/", L"2052");
+        UiLib::CPaintManagerUI::SetResourcePath(test_folders::source(L"/resources/data/skins/"));
+        UiLib::CLanguageUI::SetLanguagePath(test_folders::dist(L"/language/"), L"2052");
     }
     void SetUp() override {
         ASSERT_NE(history(), nullptr) << "the signed-in user's download history";

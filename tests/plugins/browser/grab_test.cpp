@@ -1,4 +1,4 @@
-// Grabs at the scale this binary runs at (GRAB_SCALE: 1 or 2, set through QT_SCALE_FACTOR before
+// Grabs at the scale of this run (grab_checks::scale(), 1 or 2, set through QT_SCALE_FACTOR before
 // the application object exists): the tabbed window with three tabs of Chinese titles, the
 // selected one with its close box, and an HTML pop-up that slid in, each inside its border. MIRVO_KEEP_GRABS=<folder>
 // keeps the PNGs.
@@ -19,6 +19,7 @@
 #include "browser/wnd_downloader.h"
 #include "grab_checks.h"
 #include "page_bridge_fixture.h"
+#include "test_folders.h"
 
 namespace browser_test {
 
@@ -26,10 +27,10 @@ namespace {
 
 // A screen that holds the tabbed window's 1024 x 700 at 200 %.
 const bool scaled = [] {
-    return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0 &&
+    return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0 &&
            setenv("QT_QPA_PLATFORM", "offscreen:configfile=" OFFSCREEN_SCREEN, 1) == 0;
 }();
-constexpr int kScale = GRAB_SCALE;
+const int kScale = grab_checks::scale();
 // The one-pixel border of every frameless window, so that windows of the same colours stay apart.
 const QRgb kBorder = qRgb(0xD0, 0xD6, 0xDE);
 
@@ -49,8 +50,8 @@ protected:
     static void SetUpTestSuite() {
         PageBridge::SetUpTestSuite();
         // The images the build drew and copied live in the install tree.
-        UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
-        UiLib::CLanguageUI::SetLanguagePath(QEL_DIST_DIR L"/language/", L"2052");
+        UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
+        UiLib::CLanguageUI::SetLanguagePath(test_folders::dist(L"/language/"), L"2052");
     }
 };
 

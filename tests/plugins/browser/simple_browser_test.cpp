@@ -11,6 +11,7 @@
 
 #include "browser/window_simple_browser.h"
 #include "page_bridge_fixture.h"
+#include "test_folders.h"
 
 namespace browser_test {
 
@@ -39,7 +40,7 @@ class SimpleBrowser : public PageBridge {
 protected:
     static void SetUpTestSuite() {
         PageBridge::SetUpTestSuite();
-        UiLib::CPaintManagerUI::SetResourcePath(QEL_SOURCE_DIR L"/resources/data/skins/");
+        UiLib::CPaintManagerUI::SetResourcePath(test_folders::source(L"/resources/data/skins/"));
     }
     void TearDown() override {
         for (UiLib::WindowImplBase* window : simple_windows()) window->Close();

@@ -23,6 +23,7 @@
 #include "plugin_recorders.h"
 #include "qelcef/engine.h"
 #include "qelcef/page.h"
+#include "test_folders.h"
 
 namespace browser_test {
 
@@ -35,7 +36,7 @@ class TabbedWindow : public PageBridge {
 protected:
     static void SetUpTestSuite() {
         PageBridge::SetUpTestSuite();
-        UiLib::CPaintManagerUI::SetResourcePath(QEL_SOURCE_DIR L"/resources/data/skins/");
+        UiLib::CPaintManagerUI::SetResourcePath(test_folders::source(L"/resources/data/skins/"));
     }
     void SetUp() override { close_window(); }
     void TearDown() override { close_window(); }

@@ -13,6 +13,7 @@
 #include "interface/module_ids.h"
 #include "interface/statebank_wrapper.h"
 #include "line_log.h"
+#include "test_folders.h"
 
 // The fake global data loaded as the host loads it, behind a host that also asks `others` for
 // the other modules; the signed-in user 7 with the token "tok-7"; the plug-in's log captured.
@@ -22,7 +23,7 @@ public:
     using finder = std::function<bool(void** out, const std::wstring& module_id, const std::wstring& name)>;
 
     explicit fake_global_data(finder others = {}) : others_(std::move(others)) {
-        library_ = dlopen(QEL_TEST_BIN_DIR "/fake_statebank.dll", RTLD_NOW | RTLD_LOCAL);
+        library_ = dlopen(test_folders::test_bin("/fake_statebank.dll"), RTLD_NOW | RTLD_LOCAL);
         if (!library_) return;
         auto make = reinterpret_cast<qel::kx::f_create_obj_t>(dlsym(library_, "f_create_obj"));
         set_url_ = reinterpret_cast<void (*)(const wchar_t*, const wchar_t*)>(dlsym(library_, "fake_statebank_set_url"));

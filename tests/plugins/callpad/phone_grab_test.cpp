@@ -1,5 +1,5 @@
 // Grabs of the phone window's dial page with a typed number and of a calling dock, at the scale
-// this binary runs at (GRAB_SCALE: 1 or 2, through QT_SCALE_FACTOR before the application object
+// of this run (grab_checks::scale(), 1 or 2, through QT_SCALE_FACTOR before the application object
 // exists): their sizes, and ink and glyphs of their own in the regions of the number, the keys,
 // the Chinese button texts, the name and the call's state, their borders, the speaker's volume
 // pop-up and the line statistics; and a video call's pictures by region.
@@ -26,8 +26,8 @@
 namespace qel::callpad {
 namespace {
 
-const bool scaled = [] { return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0; }();
-constexpr int kScale = GRAB_SCALE;
+const bool scaled = [] { return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0; }();
+const int kScale = grab_checks::scale();
 // Every frameless window's one-pixel border (a lighter ring round a dark one), so that windows of
 // the same colours stay apart.
 const QRgb kLightBorder = qRgb(0xD0, 0xD6, 0xDE);

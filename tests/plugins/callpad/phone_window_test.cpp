@@ -13,6 +13,7 @@
 #include "peers/pulse_peer.h"
 #include "sndio/local_backend.h"
 #include "sndio/wav_io.h"
+#include "test_folders.h"
 
 namespace qel::callpad {
 namespace {
@@ -421,7 +422,7 @@ TEST_F(CallpadVideoWindow, AVideoCallShowsThePeersBarsAndTheOwnCameraAndTheToolb
         image = uitest::grab(window());
         return bars_in(image, area) && own_red();
     }, 10000)) << "peer " << bars_in(image, area) << ", own " << own_red();
-    image.save(QEL_BINARY_DIR "/callpad_video_call.png");
+    image.save(test_folders::binary("/callpad_video_call.png"));
 
     // The status bar: the peer's name, the duration with hours, a signal picture.
     ASSERT_TRUE(uitest::fire_timer(window(), dlg_wrapper::video_timer_id));

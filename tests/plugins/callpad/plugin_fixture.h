@@ -15,6 +15,7 @@
 #include "uilib/language.h"
 #include "uilib/paint_manager.h"
 #include "voip_registrar.h"
+#include "test_folders.h"
 
 // From uitest/ui_driver.h, whose Qt headers must come after the user agent's (Qt's `emit`).
 namespace uitest {
@@ -31,8 +32,8 @@ protected:
     void SetUp() override {
         setenv("QEL_SOUND", sound_backend_, 1);
         ASSERT_TRUE(data_.loaded());
-        UiLib::CPaintManagerUI::SetResourcePath(L"" QEL_DIST_DIR "/data/skins/");
-        UiLib::CLanguageUI::SetLanguagePath(L"" QEL_DIST_DIR "/language/", L"2052");
+        UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
+        UiLib::CLanguageUI::SetLanguagePath(test_folders::dist(L"/language/"), L"2052");
     }
     void TearDown() override {
         plugin_.reset();
@@ -68,7 +69,7 @@ protected:
     }
     // Sound card, registrar, tones and registration, as the host starts the plug-in.
     void start_plugin() {
-        data_.host.set_path(kx::path_exe, L"" QEL_DIST_DIR "/bin/");
+        data_.host.set_path(kx::path_exe, test_folders::dist(L"/bin/"));
         start_registrar();
         load_sound_card();
         ASSERT_TRUE(regist());

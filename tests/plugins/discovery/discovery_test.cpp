@@ -20,6 +20,7 @@
 #include "test_window.h"
 #include "uitest/ui_driver.h"
 #include "windows/recording_page.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -66,8 +67,8 @@ class DiscoveryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         UiLib::Dispatcher::GetMainThreadId();
-        UiLib::CPaintManagerUI::SetResourcePath(widen(std::string(QEL_DIST_DIR) + "/data/skins/").c_str());
-        UiLib::CLanguageUI::SetLanguagePath(widen(std::string(QEL_DIST_DIR) + "/language/").c_str(), L"2052");
+        UiLib::CPaintManagerUI::SetResourcePath(widen(std::string(test_folders::dist()) + "/data/skins/").c_str());
+        UiLib::CLanguageUI::SetLanguagePath(widen(std::string(test_folders::dist()) + "/language/").c_str(), L"2052");
         stores_ = std::make_unique<module_set>(host_, folder_.path().string(), true);
         ASSERT_TRUE(stores_->loaded());
         previous_ = qel::homeview::web_ctrl::set_control_factory([this] { return new recording_page(pages_); });

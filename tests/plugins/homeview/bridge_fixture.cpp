@@ -13,6 +13,7 @@
 #include "interface/module_exports.h"
 #include "interface/module_ids.h"
 #include "interface/pub/iimgroup.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -69,8 +70,8 @@ void HomeBridgeTest::SetUpTestSuite() {
                   loopback::SeedResult::Status::seeded);
     });
     ASSERT_TRUE(signed_in.signedIn);
-    UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
-    UiLib::CLanguageUI::SetLanguagePath(QEL_DIST_DIR L"/language/", L"2052");
+    UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
+    UiLib::CLanguageUI::SetLanguagePath(test_folders::dist(L"/language/"), L"2052");
     parts = new program_parts(signed_in.bridge.host());
     loopback::install_group_service(signed_in.bridge.rpc(), parts->group_calls, parts->groups);
     parts->host.modules[qel::kx::module_ids::browser] = &parts->browser_module;

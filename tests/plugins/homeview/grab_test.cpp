@@ -1,4 +1,4 @@
-// Grabs of the right-hand area at the scale this binary runs at (GRAB_SCALE: 1 or 2, set through
+// Grabs of the right-hand area at the scale of this run (grab_checks::scale(), 1 or 2, set through
 // QT_SCALE_FACTOR before the application object exists): the initial page's logo and line, a
 // member tile on a phone and one notice card of each template.
 #include <QImage>
@@ -37,10 +37,10 @@ namespace {
 // A screen that holds the main window's 960 x 640 at 200 % (the default offscreen screen is
 // 800 x 800 device pixels).
 const bool scaled = [] {
-    return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0 &&
+    return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0 &&
            setenv("QT_QPA_PLATFORM", "offscreen:configfile=" OFFSCREEN_SCREEN, 1) == 0;
 }();
-constexpr int kScale = GRAB_SCALE;
+const int kScale = grab_checks::scale();
 
 using namespace qel::homeview;
 

@@ -19,6 +19,7 @@
 #include "parlo/types/message.h"
 #include "parlo_message_convert/message_utils.h"
 #include "winport/module.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ protected:
         HomeBridgeTest::SetUpTestSuite();
         if (chat_module) return;
         std::string error;
-        void* library = winport::load_module(QEL_DIST_DIR L"/bin/talkpane.dll", &error);
+        void* library = winport::load_module(test_folders::dist(L"/bin/talkpane.dll"), &error);
         ASSERT_NE(library, nullptr) << error;
         auto create = reinterpret_cast<qel::kx::f_create_obj_t>(winport::find_symbol(library, "f_create_obj"));
         ASSERT_NE(create, nullptr);

@@ -16,6 +16,7 @@
 #include "interface/module_exports.h"
 #include "interface/module_ids.h"
 #include "uitest/ui_driver.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -29,17 +30,17 @@ bool home_host::register_item(void* item, int32_t kind, intptr_t ignored) {
 }
 
 std::wstring home_host::get_skin_logo_path(const wchar_t* file) {
-    return widen(std::string(QEL_DIST_DIR) + "/data/skins/logo/") + (file ? file : L"");
+    return widen(std::string(test_folders::dist()) + "/data/skins/logo/") + (file ? file : L"");
 }
 
 void HomeviewTest::SetUp() {
     UiLib::Dispatcher::GetMainThreadId();
-    UiLib::CPaintManagerUI::SetResourcePath(widen(std::string(QEL_DIST_DIR) + "/data/skins/").c_str());
-    UiLib::CLanguageUI::SetLanguagePath(widen(std::string(QEL_DIST_DIR) + "/language/").c_str(), L"2052");
+    UiLib::CPaintManagerUI::SetResourcePath(widen(std::string(test_folders::dist()) + "/data/skins/").c_str());
+    UiLib::CLanguageUI::SetLanguagePath(widen(std::string(test_folders::dist()) + "/language/").c_str(), L"2052");
     // The deployment's command skins and default faces lie in the data folder, as the install
     // tree has them.
     for (const char* folder : {"ui_manager", "sys_face"})
-        std::filesystem::copy(std::filesystem::path(QEL_DIST_DIR) / "data" / folder, folder_.path() / folder,
+        std::filesystem::copy(std::filesystem::path(test_folders::dist()) / "data" / folder, folder_.path() / folder,
                               std::filesystem::copy_options::recursive);
     stores_ = std::make_unique<module_set>(host_, folder_.path().string(), true);
     ASSERT_TRUE(stores_->loaded());

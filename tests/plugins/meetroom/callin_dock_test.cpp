@@ -14,6 +14,7 @@
 #include "peers/loopback/http_peer.h"
 #include "snapshot_file.h"
 #include "temp_folder.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ TEST_F(CallinDockTest, AnInvitationShowsTheCallerAndItsSnapshotWhichIsFetchedOnc
     EXPECT_TRUE(std::filesystem::exists(qel::kx::utility::wide_to_utf8(file)));
     EXPECT_EQ(snapshot_requests(), 1u);
     uitest::pump_for(20);
-    EXPECT_TRUE(uitest::grab_png(*dock(), QEL_BINARY_DIR "/meetroom_callin_dock.png"));
+    EXPECT_TRUE(uitest::grab_png(*dock(), test_folders::binary("/meetroom_callin_dock.png")));
 
     // The same call again: in front again, the picture from the folder.
     windows_.show_callin_dock(call_from(L"1002", 77));

@@ -10,6 +10,7 @@
 #include "render_window.h"
 #include "rtmp_video_player.h"
 #include "video_toolbar.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ TEST_F(CameraTreeTest, ProvincesFillTheTreeAndAProvinceAsksOnceForItsFirstPageOf
     uitest::pump_for(50);
     EXPECT_EQ(device_requests(), 1u) << "opening again asks nothing";
     uitest::pump_for(20);
-    EXPECT_TRUE(uitest::grab_png(*window(), QEL_BINARY_DIR "/meetroom_cameras.png"));
+    EXPECT_TRUE(uitest::grab_png(*window(), test_folders::binary("/meetroom_cameras.png")));
 
     // The refresh button asks again, with the loading row meanwhile.
     ASSERT_TRUE(uitest::click(*window(), window()->GetPaintManager(), L"btn_refresh_province"));

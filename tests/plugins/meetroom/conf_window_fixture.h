@@ -31,6 +31,7 @@
 #include "peers/loopback/meeting_server.h"
 #include "recording_invitations.h"
 #include "uilib/dispatcher.h"
+#include "test_folders.h"
 
 namespace conf_window_fixture {
 
@@ -48,8 +49,8 @@ class ConfWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         UiLib::Dispatcher::GetMainThreadId();
-        UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052");
-        UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+        UiLib::CLanguageUI::SetLanguagePath(test_folders::source(L"/resources/language/"), L"2052");
+        UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
         UiLib::SetLogSink([this](const std::wstring& line) { toolkit_lines_.push_back(line); });
         UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_FIRST);
         log_ = new line_log;

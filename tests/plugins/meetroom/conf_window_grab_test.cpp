@@ -1,4 +1,4 @@
-// Grabs of the conference window at the scale this binary runs at (GRAB_SCALE: 1 or 2, set
+// Grabs of the conference window at the scale of this run (grab_checks::scale(), 1 or 2, set
 // through QT_SCALE_FACTOR before the application object exists): title, tabs, the member list
 // with Chinese names, the toolbar, the panel background and the window's border; the call-in
 // dock and the share-desktop dialog inside their own.
@@ -13,10 +13,11 @@
 #include "published_stream.h"
 #include "render_window.h"
 #include "rtmp_video_player.h"
+#include "test_folders.h"
 
 namespace {
 
-const bool scaled = [] { return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0; }();
+const bool scaled = [] { return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0; }();
 
 using namespace conf_window_fixture;
 using grab_checks::has_glyphs;
@@ -37,42 +38,42 @@ TEST_F(ConfWindowGrabTest, TitleTabsMembersToolbarAndBackgroundAreDrawn) {
     ASSERT_TRUE(uitest::click(open, open.GetPaintManager(), L"btn_member"));
     uitest::pump_for(20);
     const QImage image = uitest::grab(open);
-    ASSERT_TRUE(image.save(QString(QEL_BINARY_DIR "/meetroom_window_%1x.png").arg(GRAB_SCALE)));
+    ASSERT_TRUE(image.save(QString(test_folders::binary("/meetroom_window_%1x.png")).arg(grab_checks::scale())));
     const UiLib::SIZE size = open.GetPaintManager().GetClientSize();
-    EXPECT_EQ(image.width(), size.cx * GRAB_SCALE);
-    EXPECT_EQ(image.height(), size.cy * GRAB_SCALE);
-    EXPECT_EQ(grab_checks::off_border_pixels(image.convertToFormat(QImage::Format_ARGB32), kDarkBorder, GRAB_SCALE), 0)
+    EXPECT_EQ(image.width(), size.cx * grab_checks::scale());
+    EXPECT_EQ(image.height(), size.cy * grab_checks::scale());
+    EXPECT_EQ(grab_checks::off_border_pixels(image.convertToFormat(QImage::Format_ARGB32), kDarkBorder, grab_checks::scale()), 0)
         << "device pixels of the outer ring in another colour";
 
     const auto pos = [&](const wchar_t* name) { return open.GetPaintManager().FindControl(name)->GetPos(); };
     EXPECT_TRUE(has_glyphs(QString::fromStdWString(language(L"app_title"))));
-    EXPECT_GT(ink(image, pos(L"lbl_app_title"), GRAB_SCALE), 40) << "the title";
+    EXPECT_GT(ink(image, pos(L"lbl_app_title"), grab_checks::scale()), 40) << "the title";
     for (const wchar_t* tab : {L"btn_camera", L"btn_member"})
-        EXPECT_GT(ink(image, pos(tab), GRAB_SCALE), 40) << tab;
+        EXPECT_GT(ink(image, pos(tab), grab_checks::scale()), 40) << tab;
     for (const wchar_t* button : {L"btn_mic_enable", L"btn_speaker_enable", L"btn_talking_camera_enable",
                                   L"btn_add_member", L"btn_quit", L"btn_list", L"btnSysClose"})
-        EXPECT_GT(ink(image, pos(button), GRAB_SCALE), 10) << button;
-    EXPECT_GT(ink(image, pos(L"panel_background"), GRAB_SCALE), 100) << "the panel background";
+        EXPECT_GT(ink(image, pos(button), grab_checks::scale()), 10) << button;
+    EXPECT_GT(ink(image, pos(L"panel_background"), grab_checks::scale()), 100) << "the panel background";
     for (const wchar_t* user : {L"1001", L"1002", L"1003"}) {
         MemberListItem* member = row(user);
         ASSERT_NE(member, nullptr);
         EXPECT_TRUE(has_glyphs(QString::fromStdWString(member->GetName())));
-        EXPECT_GT(ink(image, member->FindControl(L"lbl_name")->GetPos(), GRAB_SCALE), 20) << user;
+        EXPECT_GT(ink(image, member->FindControl(L"lbl_name")->GetPos(), grab_checks::scale()), 20) << user;
     }
-    EXPECT_GT(ink(image, row(L"1002")->FindControl(L"lbl_state")->GetPos(), GRAB_SCALE), 20) << "the dial icon";
-    EXPECT_GT(ink(image, row(L"1003")->FindControl(L"btn_recall")->GetPos(), GRAB_SCALE), 20) << "recall";
+    EXPECT_GT(ink(image, row(L"1002")->FindControl(L"lbl_state")->GetPos(), grab_checks::scale()), 20) << "the dial icon";
+    EXPECT_GT(ink(image, row(L"1003")->FindControl(L"btn_recall")->GetPos(), grab_checks::scale()), 20) << "recall";
     // The pictures as their files have them: the state icons at their place in the label, the
     // recall button and the panel background.
-    const auto skin = [](const char* file) { return QStringLiteral(QEL_DIST_DIR "/data/skins/meetroom/") + file; };
+    const auto skin = [](const char* file) { return QString::fromUtf8(test_folders::dist("/data/skins/meetroom/")) + file; };
     const auto icon_of = [&](const wchar_t* user) {
         const UiLib::RECT label = row(user)->FindControl(L"lbl_state")->GetPos();
         return UiLib::RECT{label.left, label.top + 10, label.left + 42, label.top + 30};
     };
-    EXPECT_LT(mismatch(image, icon_of(L"1002"), skin("icon/dial.png"), GRAB_SCALE), 0.05);
-    EXPECT_LT(mismatch(image, icon_of(L"1003"), skin("icon/offline.png"), GRAB_SCALE), 0.05);
-    EXPECT_LT(mismatch(image, row(L"1003")->FindControl(L"btn_recall")->GetPos(), skin("icon/recall.png"), GRAB_SCALE),
+    EXPECT_LT(mismatch(image, icon_of(L"1002"), skin("icon/dial.png"), grab_checks::scale()), 0.05);
+    EXPECT_LT(mismatch(image, icon_of(L"1003"), skin("icon/offline.png"), grab_checks::scale()), 0.05);
+    EXPECT_LT(mismatch(image, row(L"1003")->FindControl(L"btn_recall")->GetPos(), skin("icon/recall.png"), grab_checks::scale()),
               0.05);
-    EXPECT_LT(mismatch(image, pos(L"panel_background"), skin("panel_background.png"), GRAB_SCALE), 0.05);
+    EXPECT_LT(mismatch(image, pos(L"panel_background"), skin("panel_background.png"), grab_checks::scale()), 0.05);
 }
 
 // A camera's preview beside the room's shared video: each takes half the panel's width less its
@@ -126,14 +127,14 @@ TEST_F(ConfWindowGrabTest, APreviewAndTheSharedVideoSplitThePanelInHalvesWithinT
     // A band across the middle of each half (the pictures keep their shape), in device pixels.
     const int middle = (area.top + area.bottom) / 2;
     const auto band = [](const UiLib::RECT& r, int y) {
-        return UiLib::RECT{(r.left + 10) * GRAB_SCALE, (y - 20) * GRAB_SCALE, (r.right - 10) * GRAB_SCALE,
-                           (y + 20) * GRAB_SCALE};
+        return UiLib::RECT{(r.left + 10) * grab_checks::scale(), (y - 20) * grab_checks::scale(), (r.right - 10) * grab_checks::scale(),
+                           (y + 20) * grab_checks::scale()};
     };
     EXPECT_TRUE(qelconf::test::grab_shows(*window(), band(left, middle), QColor(0, 0, 255), 40));
     EXPECT_TRUE(qelconf::test::grab_shows(*window(), band(right, middle), QColor(0, 128, 0), 40));
     // Between the halves the margins: neither picture.
     const QImage image = uitest::grab(*window());
-    const UiLib::RECT gap{half * GRAB_SCALE, middle * GRAB_SCALE, half * GRAB_SCALE + 1, middle * GRAB_SCALE + 1};
+    const UiLib::RECT gap{half * grab_checks::scale(), middle * grab_checks::scale(), half * grab_checks::scale() + 1, middle * grab_checks::scale() + 1};
     EXPECT_FALSE(qelconf::test::region_is(image, gap, QColor(0, 0, 255), 40));
     EXPECT_FALSE(qelconf::test::region_is(image, gap, QColor(0, 128, 0), 40));
 }
@@ -152,10 +153,10 @@ TEST_F(ConfWindowGrabTest, TheCallInDockDrawsTheCallerInsideItsRing) {
     ASSERT_TRUE(uitest::pump_until([&] { return dock->GetWidget()->isVisible(); }));
     dock->GetPaintManager().UpdateLayout();
     const QImage image = uitest::grab(*dock).convertToFormat(QImage::Format_ARGB32);
-    ASSERT_TRUE(image.save(QString(QEL_BINARY_DIR "/meetroom_callin_dock_%1x.png").arg(GRAB_SCALE)));
+    ASSERT_TRUE(image.save(QString(test_folders::binary("/meetroom_callin_dock_%1x.png")).arg(grab_checks::scale())));
     for (const wchar_t* name : {L"lbl_callin_name", L"btn_refuse"})
-        EXPECT_GT(ink(image, dock->GetPaintManager().FindControl(name)->GetPos(), GRAB_SCALE), 20) << name;
-    EXPECT_EQ(grab_checks::off_border_pixels(image, kDarkBorder, GRAB_SCALE), 0)
+        EXPECT_GT(ink(image, dock->GetPaintManager().FindControl(name)->GetPos(), grab_checks::scale()), 20) << name;
+    EXPECT_EQ(grab_checks::off_border_pixels(image, kDarkBorder, grab_checks::scale()), 0)
         << "device pixels of the outer ring in another colour";
     dock->Close(0);
     EXPECT_TRUE(uitest::pump_until([] { return qel::meetroom::DlgCallinDock::Current() == nullptr; }));
@@ -170,9 +171,9 @@ TEST_F(ShareDesktopGrabTest, TheDialogDrawsItsTitleInsideItsRing) {
     ASSERT_TRUE(uitest::pump_until([&] { return dialog.GetWidget()->isVisible(); }));
     dialog.GetPaintManager().UpdateLayout();
     const QImage image = uitest::grab(dialog).convertToFormat(QImage::Format_ARGB32);
-    ASSERT_TRUE(image.save(QString(QEL_BINARY_DIR "/meetroom_share_desktop_%1x.png").arg(GRAB_SCALE)));
-    EXPECT_GT(ink(image, control(dialog, L"lbl_title")->GetPos(), GRAB_SCALE), 40) << "the title";
-    EXPECT_EQ(grab_checks::off_border_pixels(image, kDarkBorder, GRAB_SCALE), 0)
+    ASSERT_TRUE(image.save(QString(test_folders::binary("/meetroom_share_desktop_%1x.png")).arg(grab_checks::scale())));
+    EXPECT_GT(ink(image, control(dialog, L"lbl_title")->GetPos(), grab_checks::scale()), 40) << "the title";
+    EXPECT_EQ(grab_checks::off_border_pixels(image, kDarkBorder, grab_checks::scale()), 0)
         << "device pixels of the outer ring in another colour";
 }
 

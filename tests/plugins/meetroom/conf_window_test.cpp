@@ -11,6 +11,7 @@
 #include "rtmp_video_player.h"
 #include "statebank/local_search_impl.h"
 #include "statebank/pinyin_syllables.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ TEST_F(ConfWindowTest, OpeningLogsInAndTheSamePairBringsTheOneWindowForward) {
     EXPECT_EQ(tabs->GetCurSel(), 0) << "opened from the page: the camera list";
     ASSERT_TRUE(uitest::click(*first, first->GetPaintManager(), L"btn_member"));
     EXPECT_EQ(tabs->GetCurSel(), 1);
-    EXPECT_TRUE(uitest::grab_png(*first, QEL_BINARY_DIR "/meetroom_window.png"));
+    EXPECT_TRUE(uitest::grab_png(*first, test_folders::binary("/meetroom_window.png")));
     ASSERT_TRUE(uitest::click(*first, first->GetPaintManager(), L"btn_list"));
     EXPECT_FALSE(shows(L"layout_right"));
     ASSERT_TRUE(uitest::click(*first, first->GetPaintManager(), L"btn_list"));

@@ -13,6 +13,7 @@
 #include "line_log.h"
 #include "meetroom_events.h"
 #include "recorded_conference.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ using namespace qel::meetroom;
 
 TEST(FullScreenVideoTest, ASpeakerChangeWhileOpenPlacesTheThumbnailsOnTheFullScreen) {
     UiLib::Dispatcher::GetMainThreadId();
-    UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+    UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
     auto* log = new line_log;
     log_interface::instance()->attach(log);
     recorded_conference conference;

@@ -16,6 +16,7 @@
 #include "peers/loopback/meeting_server.h"
 #include "recording_invitations.h"
 #include "send_bridge_fixture.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ using namespace qel::meetroom;
 class InviteThroughChat : public talkpane_bridge::SendThroughBridge {
 protected:
     void SetUp() override {
-        UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+        UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
         UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_FIRST);
         ASSERT_TRUE(server_.start(0)) << server_.last_error();
         conf_context context;

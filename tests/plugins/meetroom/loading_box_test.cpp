@@ -8,6 +8,7 @@
 #include <uilib/paint_manager.h>
 #include <uilib/window.h>
 #include <uitest/ui_driver.h>
+#include "test_folders.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ class LoadingBoxTest : public ::testing::Test {
 protected:
     void SetUp() override {
         UiLib::Dispatcher::GetMainThreadId();
-        UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052");
-        UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+        UiLib::CLanguageUI::SetLanguagePath(test_folders::source(L"/resources/language/"), L"2052");
+        UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
     }
     // A box made as the video player makes it; it lives until it is closed.
     VideoLoadingBox& open(int32_t kind, bool share_change, fake_player* player, std::wstring user = L"") {

@@ -13,6 +13,7 @@
 #include "interface/meetroom_interface.h"
 #include "interface/module_exports.h"
 #include "interface/sound_card_interface.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -30,9 +31,9 @@ private:
 
 // meetroom.dll as the host loads it.
 TEST(MeetroomModule, OneObjectAnsweringTheConferenceInterface) {
-    UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052");
-    UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
-    void* module = dlopen(QEL_DIST_DIR "/bin/meetroom.dll", RTLD_NOW | RTLD_LOCAL);
+    UiLib::CLanguageUI::SetLanguagePath(test_folders::source(L"/resources/language/"), L"2052");
+    UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
+    void* module = dlopen(test_folders::dist("/bin/meetroom.dll"), RTLD_NOW | RTLD_LOCAL);
     ASSERT_TRUE(module) << dlerror();
     const auto create = reinterpret_cast<qel::kx::f_create_obj_t>(dlsym(module, "f_create_obj"));
     const auto destroy = reinterpret_cast<qel::kx::f_release_obj_t>(dlsym(module, "f_release_obj"));

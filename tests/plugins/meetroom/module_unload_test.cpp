@@ -18,6 +18,7 @@
 #include "interface/idll.h"
 #include "interface/meetroom_interface.h"
 #include "interface/module_exports.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -72,13 +73,13 @@ void start_share(UiLib::HWND dialog) {
 // Used only for sharing the screen (no conference session made), the module's release ends
 // every thread the engine started for it before the engine's code goes.
 TEST(MeetroomUnload, AShareOnlyUseLeavesNoEngineThreadOrMapping) {
-    UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052");
-    UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+    UiLib::CLanguageUI::SetLanguagePath(test_folders::source(L"/resources/language/"), L"2052");
+    UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
     uitest::pump_for(0);
     ASSERT_FALSE(engine_mapped());
     const std::set<std::string> threads = thread_ids();
 
-    void* module = dlopen(QEL_DIST_DIR "/bin/meetroom.dll", RTLD_NOW | RTLD_LOCAL);
+    void* module = dlopen(test_folders::dist("/bin/meetroom.dll"), RTLD_NOW | RTLD_LOCAL);
     ASSERT_TRUE(module) << dlerror();
     const auto create = reinterpret_cast<qel::kx::f_create_obj_t>(dlsym(module, "f_create_obj"));
     const auto destroy = reinterpret_cast<qel::kx::f_release_obj_t>(dlsym(module, "f_release_obj"));

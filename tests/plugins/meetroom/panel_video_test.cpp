@@ -11,6 +11,7 @@
 #include "line_log.h"
 #include "render_window.h"
 #include "rtmp_video_player.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ bool same(const UiLib::RECT& a, const UiLib::RECT& b) {
 
 TEST(PanelVideoLayout, OneVideoFillsTheAreaAndTwoSplitItInHalvesWithinTheirMargins) {
     UiLib::Dispatcher::GetMainThreadId();
-    UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+    UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
     auto* log = new line_log;
     log_interface::instance()->attach(log);
     UiLib::EventCenter events, process_events;

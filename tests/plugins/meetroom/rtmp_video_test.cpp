@@ -13,6 +13,7 @@
 #include "conf_manager.h"
 #include "published_stream.h"
 #include "render_window.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ std::size_t loading_boxes() {
 
 TEST(RtmpVideoPlayer, TheLoadingBoxStaysUntilTheFirstPictureAndOneVideoPerKindIsFiled) {
     UiLib::Dispatcher::GetMainThreadId();
-    UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052");
-    UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+    UiLib::CLanguageUI::SetLanguagePath(test_folders::source(L"/resources/language/"), L"2052");
+    UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
     published_stream stream("green");
     ASSERT_TRUE(stream.running()) << stream.nginx.error();
 

@@ -6,6 +6,7 @@
 #include <uilib/paint_manager.h>
 #include <uilib/window.h>
 #include <uitest/ui_driver.h>
+#include "test_folders.h"
 
 
 namespace {
@@ -16,7 +17,7 @@ class ToastTest : public ::testing::Test {
 protected:
     void SetUp() override {
         UiLib::Dispatcher::GetMainThreadId();
-        UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+        UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
     }
     // Client size of a toast of `text` over a 600 x 400 rectangle at (100, 100).
     UiLib::SIZE size_of(const std::wstring& text) {

@@ -10,6 +10,7 @@
 #include "panel_video.h"
 #include "rtmp_video_player.h"
 #include "video_toolbar.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ TEST_F(VideoToolbarTest, EachVideoGetsAToolbarAboveThePanelAndTwoSplitTheFreeWid
         EXPECT_EQ(toolbar(1)->GetPos().right, strip.right);
         EXPECT_EQ(video(1)->rect().left, toolbar(1)->GetPos().left + 2) << "each bar over its own video";
         if (list_shown) {
-            EXPECT_TRUE(uitest::grab_png(*window(), QEL_BINARY_DIR "/meetroom_toolbars.png"));
+            EXPECT_TRUE(uitest::grab_png(*window(), test_folders::binary("/meetroom_toolbars.png")));
         }
         ASSERT_TRUE(uitest::click(*window(), window()->GetPaintManager(), L"btn_list"));
     }

@@ -31,6 +31,7 @@
 #include "talkpane/chat_msg_manager.h"
 #include "talkpane/dll_object.h"
 #include "talkpane/window_chat_main.h"
+#include "test_folders.h"
 
 namespace message_test {
 namespace {
@@ -42,7 +43,7 @@ using chat_module = qel::kx::single_module_object<qel::talkpane::dll_object>;
 constexpr uint32_t kPeer = 10001;
 constexpr const char* kPeerToken = "token-of-10001-abcdefgh";
 constexpr const char* kPeerKey = "privatekey-10001";
-constexpr const char* kKeysFile = QEL_SOURCE_DIR "/resources/data/service_keys.ini";
+const char* const kKeysFile = test_folders::source("/resources/data/service_keys.ini");
 
 class ChatPushes : public MessageTest {
 protected:

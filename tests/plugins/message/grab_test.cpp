@@ -1,4 +1,4 @@
-// Grabs of the message tab at the scale this binary runs at (GRAB_SCALE: 1 or 2, set through
+// Grabs of the message tab at the scale of this run (grab_checks::scale(), 1 or 2, set through
 // QT_SCALE_FACTOR before the application object exists): the rows' Chinese names and lines, a
 // badge, a notice row's default picture and "my device"; a notice group's sub list.
 #include <QImage>
@@ -15,12 +15,13 @@
 #include "message/main_list_updates.h"
 #include "message_fixture.h"
 #include "uitest/ui_driver.h"
+#include "test_folders.h"
 
 namespace message_test {
 namespace {
 
-const bool scaled = [] { return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0; }();
-constexpr int kScale = GRAB_SCALE;
+const bool scaled = [] { return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0; }();
+const int kScale = grab_checks::scale();
 
 TEST_F(MessageTest, TheMainListShowsNamesLinesBadgesAndPictures) {
     ASSERT_TRUE(scaled);
@@ -30,7 +31,7 @@ TEST_F(MessageTest, TheMainListShowsNamesLinesBadgesAndPictures) {
     ASSERT_NE(notice, nullptr);
     chat->set_row_name(L"王芳");
     notice->set_row_name(L"审批");
-    notice->set_row_picture(QEL_DIST_DIR L"/data/icon/busi_notice/third_app.png", 0, 1);
+    notice->set_row_picture(test_folders::dist(L"/data/icon/busi_notice/third_app.png"), 0, 1);
     UiLib::CWindowWnd* window = UiLib::CWindowWnd::FromHandle(host().window_handle());
     ASSERT_NE(window, nullptr);
     window->ShowWindow(true, false);

@@ -14,6 +14,7 @@
 #include "message/dlg_msg_main.h"
 #include "message/main_list_updates.h"
 #include "message_fixture.h"
+#include "test_folders.h"
 
 namespace message_test {
 namespace {
@@ -39,8 +40,8 @@ TEST_F(MessageTest, RegistrationAddsTheTabAndSubscribesBothListsInOrder) {
     EXPECT_EQ(tab.name, L"message");
     EXPECT_EQ(tab.layout_file, L"message.xml");
     EXPECT_EQ(tab.module_id, L"idll.message.dll");
-    EXPECT_EQ(tab.normal_image, QEL_DIST_DIR L"/data/icon/msg.png");
-    EXPECT_EQ(tab.selected_image, QEL_DIST_DIR L"/data/icon/msg_sel.png");
+    EXPECT_EQ(tab.normal_image, test_folders::dist(L"/data/icon/msg.png"));
+    EXPECT_EQ(tab.selected_image, test_folders::dist(L"/data/icon/msg_sel.png"));
     ASSERT_EQ(host().subscriptions.size(), 2u);
     EXPECT_EQ(host().subscriptions[0].first, 3);
     EXPECT_EQ(host().subscriptions[0].second,
@@ -92,7 +93,7 @@ TEST_F(MessageTest, RowsDrawBadgesLinesPicturesAndTheDeviceRowWithoutCounts) {
     chat.category = category_user;
     chat.sub_kind = sub_user;
     chat.last_text = L"x";
-    chat.picture = QEL_DIST_DIR L"/data/sys_face/1_a.png";
+    chat.picture = test_folders::dist(L"/data/sys_face/1_a.png");
     struct badge_case {
         int count;
         std::wstring text;

@@ -32,6 +32,7 @@
 #include "message/dlg_msg_sub.h"
 #include "message/main_list_updates.h"
 #include "message/plugin_services.h"
+#include "test_folders.h"
 
 namespace message_test {
 
@@ -159,7 +160,7 @@ void store_recent_sessions(qel::kx::statebank_wrapper& data, bridge_test::Record
 }  // namespace
 
 message_host::message_host(bridge_test::RecordingHost& bridge_host)
-    : bridge_host_(bridge_host), data_folder_(QEL_DIST_DIR L"/data/") {
+    : bridge_host_(bridge_host), data_folder_(test_folders::dist(L"/data/")) {
     chat_module_.interfaces[qel::talkpane::talkpane_interface::interface_name] = &chat;
     home_module_.interfaces[qel::homeview::ihomeview_interface::interface_name] = &home;
     popkit_module_.interfaces[qel::popkit::dlg_info_card_interface::interface_name] = &cards;
@@ -274,8 +275,8 @@ qel::message::imessage_interface& MessageTest::message() {
 void MessageTest::SetUpTestSuite() {
     if (qel::message::services().global_data) return;
     UiLib::Dispatcher::GetMainThreadId();
-    UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
-    UiLib::CLanguageUI::SetLanguagePath(QEL_DIST_DIR L"/language/", L"2052");
+    UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
+    UiLib::CLanguageUI::SetLanguagePath(test_folders::dist(L"/language/"), L"2052");
     bridge_test::SignedInBridge& signed_in = bridge_test::SignedIn(seed);
     ASSERT_TRUE(signed_in.signedIn);
     // Notice-type icons come over HTTP.
@@ -288,7 +289,7 @@ void MessageTest::SetUpTestSuite() {
     const std::filesystem::path tribe_icons =
         std::filesystem::path(signed_in.bridge.host().get_path(qel::kx::path_data)) / "icon/session/tribe";
     std::filesystem::create_directories(tribe_icons);
-    std::filesystem::copy(QEL_DIST_DIR "/data/icon/session/tribe", tribe_icons,
+    std::filesystem::copy(test_folders::dist("/data/icon/session/tribe"), tribe_icons,
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     auto* window = new main_window_stand_in;
     ASSERT_NE(window->Create(nullptr, L"message", 0, 0), nullptr);

@@ -22,6 +22,7 @@
 #include "interface/module_ids.h"
 #include "peers/loopback/http_peer.h"
 #include "temp_folder.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ protected:
     };
 
     void SetUp() override {
-        library_ = dlopen(QEL_DIST_DIR "/bin/httpwrap.dll", RTLD_NOW | RTLD_LOCAL);
+        library_ = dlopen(test_folders::dist("/bin/httpwrap.dll"), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(library_, nullptr) << dlerror();
         auto create = reinterpret_cast<qel::kx::f_create_obj_t>(dlsym(library_, "f_create_obj"));
         ASSERT_NE(create, nullptr);

@@ -1,4 +1,4 @@
-// Grabs of the directory at the scale this binary runs at (GRAB_SCALE: 1 or 2, set through
+// Grabs of the directory at the scale of this run (grab_checks::scale(), 1 or 2, set through
 // QT_SCALE_FACTOR before the application object exists): enterprise rows loading and failed, then
 // the demo enterprise opened with Chinese names, grey offline faces and the signed-in user's
 // hidden mark.
@@ -30,8 +30,8 @@
 namespace org_test {
 namespace {
 
-const bool scaled = [] { return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0; }();
-constexpr int kScale = GRAB_SCALE;
+const bool scaled = [] { return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0; }();
+const int kScale = grab_checks::scale();
 namespace ev = qel::kx::events;
 using qel::orgpane::CNodeUserItemUI;
 

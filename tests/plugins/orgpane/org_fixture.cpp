@@ -28,6 +28,7 @@
 #include "orgpane/plugin_services.h"
 #include "orgpane/tree_enterprise.h"
 #include "rpc_test_client.h"
+#include "test_folders.h"
 
 namespace org_test {
 
@@ -149,7 +150,7 @@ void seed(bridge_test::BridgeFixture& bridge) {
 }  // namespace
 
 org_host::org_host(bridge_test::RecordingHost& bridge_host)
-    : bridge_host_(bridge_host), data_folder_(QEL_DIST_DIR L"/data/") {
+    : bridge_host_(bridge_host), data_folder_(test_folders::dist(L"/data/")) {
     chat_module_.interfaces[qel::talkpane::talkpane_interface::interface_name] = &chat;
     home_module_.interfaces[qel::homeview::ihomeview_interface::interface_name] = &home;
     popkit_module_.interfaces[qel::popkit::dlg_info_card_interface::interface_name] = &cards;
@@ -210,8 +211,8 @@ qel::kx::statebank_wrapper& OrgpaneTest::data() {
 void OrgpaneTest::SetUpTestSuite() {
     if (qel::orgpane::services().global_data) return;
     UiLib::Dispatcher::GetMainThreadId();
-    UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
-    UiLib::CLanguageUI::SetLanguagePath(QEL_DIST_DIR L"/language/", L"2052");
+    UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
+    UiLib::CLanguageUI::SetLanguagePath(test_folders::dist(L"/language/"), L"2052");
     bridge_test::SignedInBridge& signed_in = bridge_test::SignedIn(seed);
     ASSERT_TRUE(signed_in.signedIn);
     auto* window = new org_window;

@@ -1,4 +1,4 @@
-// Grabs of the friends tree at the scale this binary runs at (GRAB_SCALE: 1 or 2, set through
+// Grabs of the friends tree at the scale of this run (grab_checks::scale(), 1 or 2, set through
 // QT_SCALE_FACTOR before the application object exists), with the seeded friends' Chinese names,
 // a busy friend's badge, an offline friend drawn grey, the chosen tab of the strip in blue and
 // the address-book tab's line.
@@ -15,8 +15,8 @@
 namespace people_test {
 namespace {
 
-const bool scaled = [] { return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0; }();
-constexpr int kScale = GRAB_SCALE;
+const bool scaled = [] { return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0; }();
+const int kScale = grab_checks::scale();
 
 TEST_F(PeoplepaneTest, TheFriendsTreeShowsNamesBadgesAndGreyOfflineFaces) {
     ASSERT_TRUE(scaled);
@@ -144,6 +144,7 @@ TEST_F(PeoplepaneTest, ARowWithoutASignatureCentresItsNameOnTheFace) {
 
 #include "interface/event_ids.h"
 #include "peoplepane/dlg_search_buddy_tribe.h"
+#include "test_folders.h"
 
 namespace people_test {
 namespace {
@@ -177,7 +178,7 @@ TEST_F(PeoplepaneTest, TheSearchWindowShowsAFoundUserAndAListOfTribes) {
         std::filesystem::path(signed_in().bridge.host().get_path(qel::kx::path_data)) / "icon/session/tribe";
     std::filesystem::create_directories(tribe_icons);
     std::filesystem::copy(
-        QEL_DIST_DIR "/data/icon/session/tribe", tribe_icons,
+        test_folders::dist("/data/icon/session/tribe"), tribe_icons,
         std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     people().show_search_tribe(L"研发");
     ASSERT_TRUE(deliver(qel::kx::events::EVT_FIND_GROUP_RESULT));

@@ -10,6 +10,7 @@
 #include "interface/pub/iimgroup.h"
 #include "people_fixture.h"
 #include "peoplepane/plugin_services.h"
+#include "test_folders.h"
 
 namespace people_test {
 namespace {
@@ -22,8 +23,8 @@ TEST_F(PeoplepaneTest, RegistersItsTabAndBothSubscriptionListsInOrder) {
     EXPECT_EQ(tab.show_kind, 1);
     EXPECT_EQ(tab.page_kind, 5);
     EXPECT_EQ(tab.caption, L"联系人");
-    EXPECT_EQ(tab.normal_image, QEL_DIST_DIR L"/data/icon/linkman.png");
-    EXPECT_EQ(tab.selected_image, QEL_DIST_DIR L"/data/icon/linkman_sel.png");
+    EXPECT_EQ(tab.normal_image, test_folders::dist(L"/data/icon/linkman.png"));
+    EXPECT_EQ(tab.selected_image, test_folders::dist(L"/data/icon/linkman_sel.png"));
     EXPECT_EQ(tab.name, L"peoplepane");
     EXPECT_EQ(tab.layout_file, L"peoplepane.xml");
     EXPECT_EQ(tab.module_id, L"idll.peoplepane.dll");

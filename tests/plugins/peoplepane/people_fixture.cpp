@@ -24,6 +24,7 @@
 #include "peoplepane/dlg_impl.h"
 #include "peoplepane/plugin_services.h"
 #include "peoplepane/tree_rows.h"
+#include "test_folders.h"
 
 namespace people_test {
 
@@ -107,7 +108,7 @@ void seed(bridge_test::BridgeFixture& bridge) {
 }  // namespace
 
 people_host::people_host(bridge_test::RecordingHost& bridge_host)
-    : bridge_host_(bridge_host), data_folder_(QEL_DIST_DIR L"/data/") {
+    : bridge_host_(bridge_host), data_folder_(test_folders::dist(L"/data/")) {
     chat_module_.interfaces[qel::talkpane::talkpane_interface::interface_name] = &chat;
     home_module_.interfaces[qel::homeview::ihomeview_interface::interface_name] = &home;
     popkit_module_.interfaces[qel::popkit::ichoose_user_panel::interface_name] = &picker;
@@ -196,8 +197,8 @@ void PeoplepaneTest::SetUpTestSuite() {
     if (qel::peoplepane::services().global_data) return;
     UiLib::Dispatcher::GetMainThreadId();
     UiLib::SetLogSink([](const std::wstring& line) { toolkit_log().push_back(line); });
-    UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
-    UiLib::CLanguageUI::SetLanguagePath(QEL_DIST_DIR L"/language/", L"2052");
+    UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
+    UiLib::CLanguageUI::SetLanguagePath(test_folders::dist(L"/language/"), L"2052");
     bridge_test::SignedInBridge& signed_in = bridge_test::SignedIn(seed);
     ASSERT_TRUE(signed_in.signedIn);
     auto* window = new main_window_stand_in;

@@ -36,6 +36,7 @@
 #include "picview/image_records.h"
 #include "picview/window_picview.h"
 #include "temp_folder.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -135,8 +136,8 @@ protected:
             im->GetMessageRecord(kPeer, 1, ~uint64_t{0}, kMissing, true, false, false, false);
         ASSERT_TRUE(signed_in.bridge.wait_for_completion(synced));
 
-        UiLib::CLanguageUI::SetLanguagePath(QEL_DIST_DIR L"/language/", L"2052");
-        UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+        UiLib::CLanguageUI::SetLanguagePath(test_folders::dist(L"/language/"), L"2052");
+        UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
         UiLib::SetScreenGeometry(UiLib::RECT{0, 0, 1920, 1080}, UiLib::RECT{0, 0, 1920, 1040});
         ASSERT_TRUE(host.query_interface(&found, qel::kx::module_ids::svcbridge));
         real_bridge_ = static_cast<qel::kx::idll*>(found);

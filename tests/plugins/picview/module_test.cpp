@@ -7,6 +7,7 @@
 #include "interface/module_exports.h"
 #include "interface/module_ids.h"
 #include "picview_fixture.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ TEST(PicviewRegistrationTest, AMissingDataStoreIsLoggedAndRegistrationStillSucce
 
 TEST(PicviewLibraryTest, TheLibraryHandsOutOneModuleObject) {
     std::string error;
-    void* library = winport::load_module(QEL_DIST_DIR L"/bin/picview.dll", &error);
+    void* library = winport::load_module(test_folders::dist(L"/bin/picview.dll"), &error);
     ASSERT_NE(library, nullptr) << error;
     auto create = reinterpret_cast<qel::kx::f_create_obj_t>(winport::find_symbol(library, "f_create_obj"));
     auto release = reinterpret_cast<qel::kx::f_release_obj_t>(winport::find_symbol(library, "f_release_obj"));

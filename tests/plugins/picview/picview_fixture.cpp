@@ -9,6 +9,7 @@
 #include "interface/log_interface.h"
 #include "interface/module_exports.h"
 #include "interface/module_ids.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -18,8 +19,8 @@ using plugin_module = qel::kx::single_module_object<qel::picview::dll_object>;
 
 void PicviewTest::SetUp() {
     UiLib::Dispatcher::GetMainThreadId();
-    UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052");
-    UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+    UiLib::CLanguageUI::SetLanguagePath(test_folders::source(L"/resources/language/"), L"2052");
+    UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
     UiLib::SetScreenGeometry(UiLib::RECT{0, 0, 1920, 1080}, work_area);
     stores_ = std::make_unique<module_set>(host_, folder_.path().string(), true);
     ASSERT_TRUE(stores_->loaded());

@@ -1,4 +1,4 @@
-// Grabs of the viewer at the scale this binary runs at (GRAB_SCALE: 1 or 2, set through
+// Grabs of the viewer at the scale of this run (grab_checks::scale(), 1 or 2, set through
 // QT_SCALE_FACTOR before the application object exists): the toolbar, the picture, the zoom badge
 // and the rotate button's Chinese tooltip, inside the window's border.
 #include <QImage>
@@ -9,10 +9,11 @@
 #include "picture_files.h"
 #include "picview/image_container.h"
 #include "picview_fixture.h"
+#include "test_folders.h"
 
 namespace {
 
-const bool scaled = [] { return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0; }();
+const bool scaled = [] { return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0; }();
 
 using grab_checks::has_glyphs;
 using grab_checks::ink;
@@ -41,32 +42,32 @@ TEST_F(ViewerGrabTest, ToolbarPictureBadgeAndTooltipAreDrawn) {
     ASSERT_TRUE(open_and_wait(file("teal.png")));
     ASSERT_TRUE(uitest::click(*window(), window()->GetPaintManager(), L"btn_original_size"));
     const QImage image = uitest::grab(*window());
-    ASSERT_TRUE(image.save(QString(QEL_BINARY_DIR "/picview_%1x.png").arg(GRAB_SCALE)));
+    ASSERT_TRUE(image.save(QString(test_folders::binary("/picview_%1x.png")).arg(grab_checks::scale())));
     const UiLib::SIZE size = client_size();
-    EXPECT_EQ(image.width(), size.cx * GRAB_SCALE);
-    EXPECT_EQ(image.height(), size.cy * GRAB_SCALE);
+    EXPECT_EQ(image.width(), size.cx * grab_checks::scale());
+    EXPECT_EQ(image.height(), size.cy * grab_checks::scale());
     // Dark and frameless, the viewer keeps apart from a dark window behind it by a lighter ring.
     EXPECT_EQ(grab_checks::off_border_pixels(image.convertToFormat(QImage::Format_ARGB32), qRgb(0x3C, 0x40, 0x43),
-                                             GRAB_SCALE),
+                                             grab_checks::scale()),
               0)
         << "device pixels of the outer ring in another colour";
 
     // The picture at full size in the middle of the view, the badge over it.
     const UiLib::RECT view = image_ctrl()->GetPos();
     const UiLib::POINT mid = centre(view);
-    EXPECT_EQ(image.pixel((mid.x - 140) * GRAB_SCALE, mid.y * GRAB_SCALE), teal.rgb());
-    EXPECT_NE(image.pixel((mid.x - 160) * GRAB_SCALE, mid.y * GRAB_SCALE), teal.rgb())
+    EXPECT_EQ(image.pixel((mid.x - 140) * grab_checks::scale(), mid.y * grab_checks::scale()), teal.rgb());
+    EXPECT_NE(image.pixel((mid.x - 160) * grab_checks::scale(), mid.y * grab_checks::scale()), teal.rgb())
         << "300 wide, not more";
     auto* badge = find(L"lab_scale");
     EXPECT_EQ(badge->GetText(), L"100%");
-    EXPECT_GT(ink(image, badge->GetPos(), GRAB_SCALE), 20) << "the badge's text";
+    EXPECT_GT(ink(image, badge->GetPos(), grab_checks::scale()), 20) << "the badge's text";
 
     for (const wchar_t* name : {L"btn_original_size", L"btn_right", L"btn_save", L"btnSysMax"}) {
         const UiLib::RECT box = find(name)->GetPos();
-        EXPECT_GT(ink(image, box, GRAB_SCALE), 10)
+        EXPECT_GT(ink(image, box, grab_checks::scale()), 10)
             << "icon of " << QString::fromWCharArray(name).toStdString();
-        if (GRAB_SCALE == 2) {
-            EXPECT_GT(odd_steps(image, box, GRAB_SCALE), 0) << "the icon's own 2x picture";
+        if (grab_checks::scale() == 2) {
+            EXPECT_GT(odd_steps(image, box, grab_checks::scale()), 0) << "the icon's own 2x picture";
         }
     }
 
@@ -78,8 +79,8 @@ TEST_F(ViewerGrabTest, ToolbarPictureBadgeAndTooltipAreDrawn) {
     EXPECT_EQ(text, L"向右旋转");
     EXPECT_TRUE(has_glyphs(QString::fromStdWString(text)));
     const QImage tip_image = uitest::grab(*tip);
-    UiLib::RECT whole{0, 0, tip_image.width() / GRAB_SCALE, tip_image.height() / GRAB_SCALE};
-    EXPECT_GT(ink(tip_image, whole, GRAB_SCALE), 30) << "the tooltip's Chinese text is drawn";
+    UiLib::RECT whole{0, 0, tip_image.width() / grab_checks::scale(), tip_image.height() / grab_checks::scale()};
+    EXPECT_GT(ink(tip_image, whole, grab_checks::scale()), 30) << "the tooltip's Chinese text is drawn";
 }
 
 TEST_F(ViewerGrabTest, TheStripOfAMaximizedViewerIsDrawn) {
@@ -96,11 +97,11 @@ TEST_F(ViewerGrabTest, TheStripOfAMaximizedViewerIsDrawn) {
     auto* strip = find(L"image_browse");
     ASSERT_TRUE(strip->IsVisible());
     const QImage image = uitest::grab(*window());
-    ASSERT_TRUE(image.save(QString(QEL_BINARY_DIR "/picview_strip_%1x.png").arg(GRAB_SCALE)));
+    ASSERT_TRUE(image.save(QString(test_folders::binary("/picview_strip_%1x.png")).arg(grab_checks::scale())));
     const UiLib::RECT first = image_ctrl()->strip()->first_item()->GetPos();
-    EXPECT_GT(ink(image, first, GRAB_SCALE), 20) << "a thumbnail's loading picture";
-    EXPECT_GT(ink(image, find(L"btn_next_slide")->GetPos(), GRAB_SCALE), 10) << "the arrow";
-    if (GRAB_SCALE == 2) {
-        EXPECT_GT(odd_steps(image, first, GRAB_SCALE), 0) << "the drawing's own 2x picture";
+    EXPECT_GT(ink(image, first, grab_checks::scale()), 20) << "a thumbnail's loading picture";
+    EXPECT_GT(ink(image, find(L"btn_next_slide")->GetPos(), grab_checks::scale()), 10) << "the arrow";
+    if (grab_checks::scale() == 2) {
+        EXPECT_GT(odd_steps(image, first, grab_checks::scale()), 0) << "the drawing's own 2x picture";
     }
 }

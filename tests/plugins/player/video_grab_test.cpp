@@ -1,4 +1,4 @@
-// Grabs of the video-message window at the scale this binary runs at (GRAB_SCALE: 1 or 2, set
+// Grabs of the video-message window at the scale of this run (grab_checks::scale(), 1 or 2, set
 // through QT_SCALE_FACTOR before the application object exists): the bars in their regions and
 // the title over the video, and the window's ring.
 #include <gtest/gtest.h>
@@ -12,10 +12,11 @@
 #include "uilib/paint_manager.h"
 #include "uitest/ui_driver.h"
 #include "voice_files.h"
+#include "test_folders.h"
 
 namespace {
 
-const bool scaled = [] { return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0; }();
+const bool scaled = [] { return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0; }();
 
 UiLib::WindowImplBase* window_of(const wchar_t* class_name) {
     UiLib::HWND found = UiLib::FindWindow(class_name);
@@ -44,15 +45,15 @@ bool bars_shown(const QImage& image) {
 // frameless window.
 int off_ring(const QImage& image) {
     return grab_checks::off_border_pixels(image.convertToFormat(QImage::Format_ARGB32), qRgb(0x3C, 0x40, 0x43),
-                                          GRAB_SCALE);
+                                          grab_checks::scale());
 }
 
 using VideoGrab = PlayerTest;
 
 TEST_F(VideoGrab, TheBarsFillThePlayerAreaAndTheTitleIsDrawnOverThem) {
     ASSERT_TRUE(scaled);
-    UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
-    UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052");
+    UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
+    UiLib::CLanguageUI::SetLanguagePath(test_folders::source(L"/resources/language/"), L"2052");
     const std::string video = folder / "bars.mp4";
     ASSERT_TRUE(fixtures::make_bars_mp4(video, 3, 320, 180));
     ASSERT_TRUE(player->show_video(L"m1", widen(video).c_str(), false));
@@ -61,10 +62,10 @@ TEST_F(VideoGrab, TheBarsFillThePlayerAreaAndTheTitleIsDrawnOverThem) {
     QImage image;
     EXPECT_TRUE(uitest::pump_until([&] {
         image = uitest::grab(*background);
-        return image.width() == 320 * GRAB_SCALE && bars_shown(image);
+        return image.width() == 320 * grab_checks::scale() && bars_shown(image);
     })) << image.width() << "x" << image.height();
-    EXPECT_EQ(image.height(), 180 * GRAB_SCALE);
-    ASSERT_TRUE(image.save(QString(QEL_BINARY_DIR "/player_video_%1x.png").arg(GRAB_SCALE)));
+    EXPECT_EQ(image.height(), 180 * grab_checks::scale());
+    ASSERT_TRUE(image.save(QString(test_folders::binary("/player_video_%1x.png")).arg(grab_checks::scale())));
     EXPECT_EQ(off_ring(image), 0) << "the ring round the video";
 
     UiLib::WindowImplBase* foreground = window_of(L"window_player_foreground");
@@ -74,7 +75,7 @@ TEST_F(VideoGrab, TheBarsFillThePlayerAreaAndTheTitleIsDrawnOverThem) {
     EXPECT_EQ(title->GetText(), UiLib::CDuiString(L"视频消息"));
     EXPECT_TRUE(grab_checks::has_glyphs(QString::fromWCharArray(title->GetText().GetData())));
     const QImage controls = uitest::grab(*foreground);
-    EXPECT_GT(grab_checks::ink(controls, title->GetPos(), GRAB_SCALE), 20) << "the title's text";
+    EXPECT_GT(grab_checks::ink(controls, title->GetPos(), grab_checks::scale()), 20) << "the title's text";
     EXPECT_EQ(off_ring(controls), 0) << "the same ring over the video's, under the title's bar too";
     background->Close();
     uitest::pump_until([] { return window_of(L"window_player_background") == nullptr; });

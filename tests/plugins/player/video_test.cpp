@@ -20,6 +20,7 @@
 #include "uilib/paint_manager.h"
 #include "uitest/ui_driver.h"
 #include "voice_files.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -31,8 +32,8 @@ UiLib::CWindowWnd* player_window() {
 class VideoMessages : public PlayerTest {
 protected:
     VideoMessages() {
-        UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
-        UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052");
+        UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
+        UiLib::CLanguageUI::SetLanguagePath(test_folders::source(L"/resources/language/"), L"2052");
         EXPECT_TRUE(fixtures::make_bars_mp4(video, 3, 320, 180));
     }
     ~VideoMessages() override {

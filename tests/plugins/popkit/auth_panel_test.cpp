@@ -23,6 +23,7 @@
 #include "popkit/auth/auth_rows.h"
 #include "popkit/plugin_services.h"
 #include "test_notice.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ using popkit_test::test_notice;
 namespace ev = qel::kx::events;
 
 const bool kTexts =
-    (UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052"), true);
+    (UiLib::CLanguageUI::SetLanguagePath(test_folders::source(L"/resources/language/"), L"2052"), true);
 
 class recording_notices : public fake_notices::notice_center {
 public:
@@ -72,7 +73,7 @@ class AuthPanel : public ::testing::Test {
 protected:
     void SetUp() override {
         UiLib::Dispatcher::GetMainThreadId();
-        UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+        UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
         *data_.notice_center.out() = &notices_;
         host_.set_finder([this](void** out, const std::wstring& module, const std::wstring& name) {
             if (module != qel::kx::module_ids::svcbridge || name != L"IImIm") return false;

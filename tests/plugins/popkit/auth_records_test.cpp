@@ -11,6 +11,7 @@
 #include "interface/notice_interface.h"
 #include "line_log.h"
 #include "test_notice.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ using namespace qel::popkit;
 using popkit_test::test_notice;
 
 const bool kTexts =
-    (UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052"), true);
+    (UiLib::CLanguageUI::SetLanguagePath(test_folders::source(L"/resources/language/"), L"2052"), true);
 
 std::wstring none() {
     return UiLib::CLanguageUI::GetString(L"auth_msg", L"none").GetData();

@@ -18,6 +18,7 @@
 #include "popkit/auth/auth_msg_panel.h"
 #include "popkit/auth/auth_records.h"
 #include "popkit/auth/auth_rows.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ protected:
         panel = dynamic_cast<qel::popkit::dlg_auth_msg_panel*>(window->GetVirtualWindow(L"picker"));
         ASSERT_NE(panel, nullptr);
         peer = std::make_unique<sdk_client_test::ClientProcess>(
-            std::vector<std::string>{"--keys", QEL_SOURCE_DIR "/resources/data/service_keys.ini", "--home",
+            std::vector<std::string>{"--keys", test_folders::source("/resources/data/service_keys.ini"), "--home",
                                      folder / "home-7", "--lc-port",
                                      std::to_string(bridge_test::SignedIn().lc.port()), "--rpc-port",
                                      std::to_string(bridge_test::SignedIn().bridge.rpc().port()), "--user",

@@ -6,6 +6,7 @@
 #include "capture_recorder.h"
 #include "interface/log_interface.h"
 #include "line_log.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ using namespace std::chrono_literals;
 class CaptureEntry : public popkit_test::capture_recorder {};
 
 TEST_F(CaptureEntry, BeginsWithTheHideFlagAndEndsWithTheAnswer) {
-    use_library(QEL_TEST_BIN_DIR "/camera_stub.dll");
+    use_library(test_folders::test_bin("/camera_stub.dll"));
     capture().start_capture(1);
     EXPECT_EQ(begins(), (std::vector<uintptr_t>{1}));
     ASSERT_TRUE(uitest::pump_until([&] { return ends().size() == 1; }));
@@ -22,7 +23,7 @@ TEST_F(CaptureEntry, BeginsWithTheHideFlagAndEndsWithTheAnswer) {
 }
 
 TEST_F(CaptureEntry, WithoutTheLibraryOnlyBegins) {
-    use_library(QEL_TEST_BIN_DIR "/no_such_camera.dll");
+    use_library(test_folders::test_bin("/no_such_camera.dll"));
     capture().start_capture(0);
     EXPECT_EQ(begins(), (std::vector<uintptr_t>{0}));
     // Every request has ended once finish returns; what the UI thread still had to run, too.
@@ -40,7 +41,7 @@ TEST_F(CaptureEntry, ALibraryWithoutAnAbsolutePathIsNeverLoaded) {
     use_library("camera_stub.dll");
     capture().start_capture(1);
     // The stub by its full path answers after the refused request would have.
-    use_library(QEL_TEST_BIN_DIR "/camera_stub.dll");
+    use_library(test_folders::test_bin("/camera_stub.dll"));
     capture().start_capture(0);
     EXPECT_EQ(begins(), (std::vector<uintptr_t>{1, 0}));
     ASSERT_TRUE(uitest::pump_until([&] { return !ends().empty(); }));
@@ -52,7 +53,7 @@ TEST_F(CaptureEntry, ALibraryWithoutAnAbsolutePathIsNeverLoaded) {
 }
 
 TEST_F(CaptureEntry, TwoQuickRequestsEndTwice) {
-    use_library(QEL_TEST_BIN_DIR "/camera_stub.dll");
+    use_library(test_folders::test_bin("/camera_stub.dll"));
     capture().start_capture(0);
     capture().start_capture(1);
     EXPECT_EQ(begins(), (std::vector<uintptr_t>{0, 1}));
@@ -62,7 +63,7 @@ TEST_F(CaptureEntry, TwoQuickRequestsEndTwice) {
 
 TEST_F(CaptureEntry, WithoutThePluginObjectNoEnd) {
     qel::popkit::services().host = nullptr;
-    use_library(QEL_TEST_BIN_DIR "/camera_stub.dll");
+    use_library(test_folders::test_bin("/camera_stub.dll"));
     capture().start_capture(0);
     // Every request has ended once finish returns; what the UI thread still had to run, too.
     capture().finish();

@@ -9,6 +9,7 @@
 
 #include "capture_recorder.h"
 #include "temp_folder.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ class CaptureOnScreen : public popkit_test::capture_recorder {
 protected:
     void SetUp() override {
         capture_recorder::SetUp();
-        use_library(QEL_DIST_DIR "/bin/Camera.dll");
+        use_library(test_folders::dist("/bin/Camera.dll"));
     }
     // Runs `command` on a thread while the UI thread serves the capture window and the clipboard;
     // its exit status.

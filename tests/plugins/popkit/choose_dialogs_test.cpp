@@ -14,6 +14,7 @@
 #include "popkit/dlg_choose_wrapper.h"
 #include "popkit/plugin_services.h"
 #include "popkit/tribe_choose_user_dlg.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ TEST_F(ChooseDialogs, TheWindowShowsTheLimitAndHandsOutTheResult) {
     for (const auto& each : cases) {
         std::optional<uitest::LanguageOverride> language;
         if (each.max_tip)
-            language.emplace(QEL_SOURCE_DIR "/resources/language",
+            language.emplace(test_folders::source("/resources/language"),
                              std::vector<uitest::LanguageOverride::text>{{L"choose_user", L"max_tip", each.max_tip}});
         auto picker = std::make_shared<dlg_choose_user>();
         picker->set_options(1 | 8, 1, 1, nullptr, nullptr, nullptr, nullptr, true, false);

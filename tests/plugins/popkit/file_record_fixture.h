@@ -37,6 +37,7 @@
 #include "popkit/listitem_file_record.h"
 #include "popkit/panel_file_record_impl.h"
 #include "popkit/plugin_services.h"
+#include "test_folders.h"
 
 namespace file_record_test {
 
@@ -93,8 +94,8 @@ protected:
         void* transfer = nullptr;
         ASSERT_TRUE(host.query_interface_ex(&transfer, qel::kx::module_ids::filexfer, qel::kx::interface_names::ifilexfer));
         services.file_transfer = static_cast<qel::file_trans::ifilexfer*>(transfer);
-        UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
-        UiLib::CLanguageUI::SetLanguagePath(QEL_DIST_DIR L"/language/", L"2052");
+        UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
+        UiLib::CLanguageUI::SetLanguagePath(test_folders::dist(L"/language/"), L"2052");
     }
     void SetUp() override {
         ASSERT_NE(peer_.start(), 0);

@@ -1,4 +1,4 @@
-// A grab of the file-record panel at the scale this binary runs at (GRAB_SCALE, through
+// A grab of the file-record panel at the scale of this run (grab_checks::scale(), through
 // QT_SCALE_FACTOR before the application object exists): a local file and one on the server,
 // the column titles with the sort mark; the line of a conversation without files.
 // MIRVO_KEEP_GRABS=<folder> keeps the PNG.
@@ -14,10 +14,10 @@ namespace {
 
 // A screen that holds the panel's window at 200 % (the default offscreen screen is 800 x 800).
 const bool scaled = [] {
-    return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0 &&
+    return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0 &&
            setenv("QT_QPA_PLATFORM", "offscreen:configfile=" OFFSCREEN_SCREEN, 1) == 0;
 }();
-constexpr int kScale = GRAB_SCALE;
+const int kScale = grab_checks::scale();
 
 TEST_F(FileRecordPanel, ALocalFileAndOneOnTheServer) {
     ASSERT_TRUE(scaled);

@@ -14,6 +14,7 @@
 #include "popkit/dlg_info_group.h"
 #include "popkit/dlg_info_single.h"
 #include "popkit/plugin_services.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ TEST_F(InfoCards, AnUncachedUserIsShownByIdUntilTheRecordComes) {
     for (const auto& each : cases) {
         std::optional<uitest::LanguageOverride> language;
         if (each.title)
-            language.emplace(QEL_SOURCE_DIR "/resources/language",
+            language.emplace(test_folders::source("/resources/language"),
                              std::vector<uitest::LanguageOverride::text>{{L"info_card", L"other_window_title", each.title}});
         ASSERT_TRUE(cards.show_user_card(L"99999", 0));
         settle();

@@ -7,6 +7,7 @@
 #include <uitest/ui_driver.h>
 
 #include "popkit/dlg_modify_bind.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -15,8 +16,8 @@ using qel::popkit::dlg_modify_bind;
 class ModifyBind : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052");
-        UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+        UiLib::CLanguageUI::SetLanguagePath(test_folders::source(L"/resources/language/"), L"2052");
+        UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
     }
     void open(dlg_modify_bind& dialog) {
         ASSERT_NE(dialog.Create(nullptr, L"bind", 0, 0), nullptr);

@@ -20,6 +20,7 @@
 #include "popkit/enterprise_pages.h"
 #include "popkit/frame_popup_date.h"
 #include "popkit/person_pages.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ TEST_F(PersonPages, AServiceRefusalShowsItsTextAndLetsTheUserRetry) {
     for (const auto& each : cases) {
         std::optional<uitest::LanguageOverride> language;
         if (each.failure_text)
-            language.emplace(QEL_SOURCE_DIR "/resources/language",
+            language.emplace(test_folders::source("/resources/language"),
                              std::vector<uitest::LanguageOverride::text>{
                                  {L"info_card", L"msgbox_update_info_fail", each.failure_text}});
         user_service_calls().refuse("editUserInfo", {1106, "资料审核中"});

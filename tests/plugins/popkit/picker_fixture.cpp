@@ -22,6 +22,7 @@
 #include "interface/pub/iimuser.h"
 #include "popkit/choose_rows.h"
 #include "popkit/plugin_services.h"
+#include "test_folders.h"
 
 namespace popkit_test {
 
@@ -124,7 +125,7 @@ std::shared_ptr<loopback::ServiceStore>& user_calls() {
 // Loads a module of the install tree as the host does and adds it to the bridge's host.
 void load_beside_bridge(bridge_test::RecordingHost& host, const char* file, const wchar_t* id) {
     std::string error;
-    void* library = winport::load_module(widen(std::string(QEL_DIST_DIR "/bin/") + file), &error);
+    void* library = winport::load_module(widen(std::string(test_folders::dist("/bin/")) + file), &error);
     ASSERT_NE(library, nullptr) << error;
     auto create = reinterpret_cast<qel::kx::f_create_obj_t>(winport::find_symbol(library, "f_create_obj"));
     qel::kx::idll* module = create ? create(0) : nullptr;
@@ -258,8 +259,8 @@ void PickerTest::SetUpTestSuite() {
     // (the facades, when real, were set above)
     qel::popkit::services().host = &popkit_host();
     qel::popkit::services().global_data = &global_data();
-    UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052");
-    UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+    UiLib::CLanguageUI::SetLanguagePath(test_folders::source(L"/resources/language/"), L"2052");
+    UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
 }
 
 void PickerTest::set_path(int32_t index, std::wstring folder) {

@@ -1,6 +1,6 @@
 // Grabs of the picker (source options with the chosen one in blue, an enterprise tree with a
 // department open, ticked rows, the chosen list) and of the forbidden-members list at the scale
-// this binary runs at (GRAB_SCALE: 1 or 2, set through QT_SCALE_FACTOR before the application
+// of this run (grab_checks::scale(), 1 or 2, set through QT_SCALE_FACTOR before the application
 // object exists). The PNGs are kept in the build tree for a look.
 #include <QFontMetrics>
 #include <cstdlib>
@@ -35,6 +35,7 @@
 #include "interface/pub/message_record_results.h"
 #include "interface/pub/search_results.h"
 #include "popkit/search/panel_search_result_main_impl.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -42,8 +43,8 @@ namespace {
 // 1600 x 1200 is named in a configuration file of the offscreen platform. The file is in the
 // source tree: a file each process wrote afresh was read half-written by the one started beside it.
 const bool scaled = setenv("QT_QPA_PLATFORM", "offscreen:configfile=" OFFSCREEN_SCREEN, 1) == 0 &&
-                    setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0;
-const std::string kSuffix = GRAB_SCALE == 2 ? "2x" : "1x";
+                    setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0;
+const std::string kSuffix = grab_checks::scale() == 2 ? "2x" : "1x";
 
 using grab_checks::ink;
 using popkit_test::all_sources_picker;
@@ -55,8 +56,8 @@ class PickerGrab : public PickerTest {};
 // Pixels of `rc` whose blue stands well above their red: a chosen tab's caption.
 int blue_pixels(const QImage& image, const UiLib::RECT& rc) {
     int count = 0;
-    for (int y = rc.top * GRAB_SCALE; y < rc.bottom * GRAB_SCALE; ++y)
-        for (int x = rc.left * GRAB_SCALE; x < rc.right * GRAB_SCALE; ++x)
+    for (int y = rc.top * grab_checks::scale(); y < rc.bottom * grab_checks::scale(); ++y)
+        for (int x = rc.left * grab_checks::scale(); x < rc.right * grab_checks::scale(); ++x)
             count += qBlue(image.pixel(x, y)) > qRed(image.pixel(x, y)) + 80;
     return count;
 }
@@ -86,23 +87,23 @@ TEST_F(PickerGrab, TheTreeTheTicksAndTheChosenListAreDrawn) {
     tick(rows_of(L"10002").front(), true);
     window->manager().UpdateLayout();
     const QImage image = uitest::grab(*window);
-    uitest::grab_png(*window, QEL_BINARY_DIR "/popkit_picker_" + kSuffix + ".png");
+    uitest::grab_png(*window, test_folders::binary("/popkit_picker_") + kSuffix + ".png");
     EXPECT_TRUE(grab_checks::has_glyphs(QString::fromStdWString(a->GetText().GetData())));
-    EXPECT_GT(ink(image, a->GetItemButton()->GetPos(), GRAB_SCALE), 20) << "the department's name";
+    EXPECT_GT(ink(image, a->GetItemButton()->GetPos(), grab_checks::scale()), 20) << "the department's name";
     qel::popkit::CTreeNodeExUI* ticked = nullptr;
     for (auto* row : rows_of(L"10002"))
         if (row->GetTreeView() == tree) ticked = row;
     ASSERT_NE(ticked, nullptr);
     const UiLib::RECT box = ticked->GetCheckBox()->GetPos();
-    EXPECT_GT(ink(image, box, GRAB_SCALE), 10) << "the tick";
-    if (GRAB_SCALE == 2) {
-        EXPECT_GT(grab_checks::odd_steps(image, box, GRAB_SCALE), 0) << "the tick's own 2x picture";
+    EXPECT_GT(ink(image, box, grab_checks::scale()), 10) << "the tick";
+    if (grab_checks::scale() == 2) {
+        EXPECT_GT(grab_checks::odd_steps(image, box, grab_checks::scale()), 0) << "the tick's own 2x picture";
     }
     auto* list = control<UiLib::CListUI>(L"choose_list_user");
     ASSERT_EQ(list->GetCount(), 2);
-    EXPECT_GT(ink(image, list->GetItemAt(0)->GetPos(), GRAB_SCALE), 20) << "the fixed user's chosen row";
-    EXPECT_GT(ink(image, control<UiLib::CControlUI>(L"lbl_count")->GetPos(), GRAB_SCALE), 10);
-    EXPECT_GT(blue_pixels(image, source->GetPos()), 20 * GRAB_SCALE * GRAB_SCALE) << "the chosen source tab";
+    EXPECT_GT(ink(image, list->GetItemAt(0)->GetPos(), grab_checks::scale()), 20) << "the fixed user's chosen row";
+    EXPECT_GT(ink(image, control<UiLib::CControlUI>(L"lbl_count")->GetPos(), grab_checks::scale()), 10);
+    EXPECT_GT(blue_pixels(image, source->GetPos()), 20 * grab_checks::scale() * grab_checks::scale()) << "the chosen source tab";
     EXPECT_EQ(blue_pixels(image, control<UiLib::CControlUI>(L"opt_tribe")->GetPos()), 0) << "another source";
 }
 
@@ -117,14 +118,14 @@ TEST_F(PickerGrab, TheEnterpriseSelectorListsChineseNames) {
         auto* list = dynamic_cast<UiLib::CListUI*>(shown->GetPaintManager().FindControl(L"list_enterprise"));
         for (int i = 0; i < list->GetCount(); ++i) rows.push_back(list->GetItemAt(i)->GetPos());
         image = uitest::grab(*shown);
-        uitest::grab_png(*shown, QEL_BINARY_DIR "/popkit_enter_selector_" + kSuffix + ".png");
+        uitest::grab_png(*shown, test_folders::binary("/popkit_enter_selector_") + kSuffix + ".png");
         shown->Close(0);
     });
     qel::popkit::EnterpriseSelectorDlg dialog;
     EXPECT_EQ(dialog.run(nullptr, {kDemoEntId, kOwnEntId}, 0), 0u);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("示例科技有限公司示例贸易有限公司")));
-    for (const UiLib::RECT& row : rows) EXPECT_GT(ink(image, row, GRAB_SCALE), 50);
+    for (const UiLib::RECT& row : rows) EXPECT_GT(ink(image, row, grab_checks::scale()), 50);
 }
 
 TEST_F(PickerGrab, ThePickerWindowShowsItsLimitTip) {
@@ -147,7 +148,7 @@ TEST_F(PickerGrab, ThePickerWindowShowsItsLimitTip) {
         manager.UpdateLayout();
         tip = manager.FindControl(L"lbl_max_tip")->GetPos();
         image = uitest::grab(*shown);
-        uitest::grab_png(*shown, QEL_BINARY_DIR "/popkit_choose_window_" + kSuffix + ".png");
+        uitest::grab_png(*shown, test_folders::binary("/popkit_choose_window_") + kSuffix + ".png");
     });
     qel::popkit::dlg_choose_wrapper dialog;
     qel::kx::istr2str_map* result = new_map();
@@ -156,7 +157,7 @@ TEST_F(PickerGrab, ThePickerWindowShowsItsLimitTip) {
     EXPECT_EQ(dialog.run(nullptr), 0);
     result->release();
     EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("最多只能选择人")));
-    EXPECT_GT(ink(image, tip, GRAB_SCALE), 50) << "the limit tip";
+    EXPECT_GT(ink(image, tip, grab_checks::scale()), 50) << "the limit tip";
 }
 
 TEST_F(PickerGrab, TheCardsShowTheirHeader) {
@@ -185,13 +186,13 @@ TEST_F(PickerGrab, TheCardsShowTheirHeader) {
         manager.UpdateLayout();
         const QImage image = uitest::grab(*card);
         const std::string name = QString::fromWCharArray(c.kind).toStdString();
-        uitest::grab_png(*card, QEL_BINARY_DIR "/popkit_" + name + "_" + kSuffix + ".png");
+        uitest::grab_png(*card, test_folders::binary("/popkit_") + name + "_" + kSuffix + ".png");
         EXPECT_EQ(manager.FindControl(L"user_info_name")->GetText(), c.name);
         EXPECT_TRUE(grab_checks::has_glyphs(QString::fromWCharArray(c.name)));
-        EXPECT_GT(ink(image, manager.FindControl(L"user_info_name")->GetPos(), GRAB_SCALE), 30) << name;
-        EXPECT_GT(ink(image, manager.FindControl(L"btn_head")->GetPos(), GRAB_SCALE), 30) << "the face";
+        EXPECT_GT(ink(image, manager.FindControl(L"user_info_name")->GetPos(), grab_checks::scale()), 30) << name;
+        EXPECT_GT(ink(image, manager.FindControl(L"btn_head")->GetPos(), grab_checks::scale()), 30) << "the face";
         const UiLib::RECT chosen = manager.FindControl(c.chosen_tab)->GetPos();
-        EXPECT_GT(blue_pixels(image, chosen), 20 * GRAB_SCALE * GRAB_SCALE) << "the chosen tab of " << name;
+        EXPECT_GT(blue_pixels(image, chosen), 20 * grab_checks::scale() * grab_checks::scale()) << "the chosen tab of " << name;
         if (c.other_tab) {
             EXPECT_EQ(blue_pixels(image, manager.FindControl(c.other_tab)->GetPos()), 0) << name;
         }
@@ -213,17 +214,17 @@ TEST_F(PickerGrab, TheUserCardShowsAFramelessFaceAndMarksEmptyFields) {
     UiLib::CPaintManagerUI& manager = card->GetPaintManager();
     manager.UpdateLayout();
     const QImage image = uitest::grab(*card).convertToFormat(QImage::Format_ARGB32);
-    uitest::grab_png(*card, QEL_BINARY_DIR "/popkit_user_card_fields_" + kSuffix + ".png");
+    uitest::grab_png(*card, test_folders::binary("/popkit_user_card_fields_") + kSuffix + ".png");
     const UiLib::RECT face = manager.FindControl(L"btn_head")->GetPos();
-    const QRgb header = image.pixel((face.left - 4) * GRAB_SCALE, (face.top + 10) * GRAB_SCALE);
+    const QRgb header = image.pixel((face.left - 4) * grab_checks::scale(), (face.top + 10) * grab_checks::scale());
     int framed = 0;
     for (const auto& [x, y] : {std::pair{face.left, face.top}, std::pair{face.right - 3, face.top},
                                std::pair{face.left, face.bottom - 3}, std::pair{face.right - 3, face.bottom - 3}})
-        for (int dy = 0; dy < 3 * GRAB_SCALE; ++dy)
-            for (int dx = 0; dx < 3 * GRAB_SCALE; ++dx)
-                framed += image.pixel(x * GRAB_SCALE + dx, y * GRAB_SCALE + dy) != header;
+        for (int dy = 0; dy < 3 * grab_checks::scale(); ++dy)
+            for (int dx = 0; dx < 3 * grab_checks::scale(); ++dx)
+                framed += image.pixel(x * grab_checks::scale() + dx, y * grab_checks::scale() + dy) != header;
     EXPECT_EQ(framed, 0) << "the face's corners show the header";
-    EXPECT_GT(ink(image, face, GRAB_SCALE), 30) << "the face";
+    EXPECT_GT(ink(image, face, grab_checks::scale()), 30) << "the face";
     const QString unset = QStringLiteral("未填写");
     EXPECT_TRUE(grab_checks::has_glyphs(unset));
     UiLib::CControlUI* person = manager.FindControl(L"tab_layout_person");
@@ -233,8 +234,8 @@ TEST_F(PickerGrab, TheUserCardShowsAFramelessFaceAndMarksEmptyFields) {
         UiLib::CControlUI* field = person->FindControl(name);
         ASSERT_NE(field, nullptr);
         EXPECT_EQ(QString::fromStdWString(field->GetText().GetData()), unset);
-        EXPECT_GT(ink(image, field->GetPos(), GRAB_SCALE), 20 * GRAB_SCALE * GRAB_SCALE) << "its words are drawn";
-        EXPECT_LT(grab_checks::saturation(image, field->GetPos(), GRAB_SCALE), 0.05) << "in grey";
+        EXPECT_GT(ink(image, field->GetPos(), grab_checks::scale()), 20 * grab_checks::scale() * grab_checks::scale()) << "its words are drawn";
+        EXPECT_LT(grab_checks::saturation(image, field->GetPos(), grab_checks::scale()), 0.05) << "in grey";
     }
     EXPECT_EQ(person->FindControl(L"user_info_nickname")->GetText(), L"李娜") << "a filled field shows its value";
     card->SendMessage(UiLib::WM_CLOSE);
@@ -264,19 +265,19 @@ TEST_F(PickerGrab, TheGroupPagesShowTheirDataBadgesAndMenu) {
     UiLib::CPaintManagerUI& manager = card->UiLib::WindowImplBase::GetPaintManager();
     const auto grab_as = [&](const std::string& name) {
         manager.UpdateLayout();
-        uitest::grab_png(*card, QEL_BINARY_DIR "/popkit_group_" + name + "_" + kSuffix + ".png");
+        uitest::grab_png(*card, test_folders::binary("/popkit_group_") + name + "_" + kSuffix + ".png");
         return uitest::grab(*card);
     };
     qel::popkit::card_page* info = card->page_in(L"layout_info_readonly");
     QImage image = grab_as("info");
     EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("测试群项目讨论普通")));
     for (const wchar_t* part : {L"group_name", L"group_sign", L"lab_group_type"})
-        EXPECT_GT(ink(image, info->GetRoot()->FindControl(part)->GetPos(), GRAB_SCALE), 20) << part;
+        EXPECT_GT(ink(image, info->GetRoot()->FindControl(part)->GetPos(), grab_checks::scale()), 20) << part;
 
     card->show_info_page(1);
     qel::popkit::card_page* modify = card->page_in(L"layout_info_modify");
     image = grab_as("modify");
-    EXPECT_GT(ink(image, modify->GetRoot()->FindControl(L"edit_group_name")->GetPos(), GRAB_SCALE), 20);
+    EXPECT_GT(ink(image, modify->GetRoot()->FindControl(L"edit_group_name")->GetPos(), grab_checks::scale()), 20);
     card->show_info_page(0);
 
     card->select_page(1);
@@ -293,9 +294,9 @@ TEST_F(PickerGrab, TheGroupPagesShowTheirDataBadgesAndMenu) {
     EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("测试用户李娜王芳刘洋资料移出")));
     for (int i = 0; i < 3; ++i) {
         auto* row = dynamic_cast<qel::popkit::listitem_group_member*>(page->list()->GetItemAt(i));
-        EXPECT_GT(ink(image, row->role_button()->GetPos(), GRAB_SCALE), 20) << "the badge of row " << i;
+        EXPECT_GT(ink(image, row->role_button()->GetPos(), grab_checks::scale()), 20) << "the badge of row " << i;
         if (i > 0) {
-            EXPECT_GT(ink(image, row->remove_button()->GetPos(), GRAB_SCALE), 5) << "the remove command of row " << i;
+            EXPECT_GT(ink(image, row->remove_button()->GetPos(), grab_checks::scale()), 5) << "the remove command of row " << i;
         }
     }
     page->list()->SelectItem(2);
@@ -306,8 +307,8 @@ TEST_F(PickerGrab, TheGroupPagesShowTheirDataBadgesAndMenu) {
     ASSERT_TRUE(menu->PopupMenu(L"popkit/info_card/menu_group_member.xml", point, 1, page));
     ASSERT_TRUE(uitest::pump_posted());
     const QImage menu_image = uitest::grab(*menu);
-    uitest::grab_png(*menu, QEL_BINARY_DIR "/popkit_group_menu_" + kSuffix + ".png");
-    EXPECT_GT(ink(menu_image, menu->GetMenuUI()->GetPos(), GRAB_SCALE), 50) << "the menu's entries";
+    uitest::grab_png(*menu, test_folders::binary("/popkit_group_menu_") + kSuffix + ".png");
+    EXPECT_GT(ink(menu_image, menu->GetMenuUI()->GetPos(), grab_checks::scale()), 50) << "the menu's entries";
     menu->Close();
     card->SendMessage(UiLib::WM_CLOSE);
     global_data().tribe_mgr->remove_tribe(group_id);
@@ -348,12 +349,12 @@ TEST_F(PickerGrab, TheGroupSettingsShowBothLists) {
     }
     manager.UpdateLayout();
     const QImage image = uitest::grab(*card);
-    uitest::grab_png(*card, QEL_BINARY_DIR "/popkit_group_settings_" + kSuffix + ".png");
+    uitest::grab_png(*card, test_folders::binary("/popkit_group_settings_") + kSuffix + ".png");
     EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("王芳刘洋李娜全员禁言")));
     for (const wchar_t* list : {L"list_black_list", L"list_white_list"}) {
         auto* rows = dynamic_cast<UiLib::CListUI*>(page->GetRoot()->FindControl(list));
         ASSERT_EQ(rows->GetCount(), list == std::wstring(L"list_black_list") ? 2 : 1);
-        EXPECT_GT(ink(image, rows->GetItemAt(0)->GetPos(), GRAB_SCALE), 20) << "the first row";
+        EXPECT_GT(ink(image, rows->GetItemAt(0)->GetPos(), grab_checks::scale()), 20) << "the first row";
     }
     card->SendMessage(UiLib::WM_CLOSE);
     global_data().tribe_mgr->remove_tribe(group_id);
@@ -409,15 +410,15 @@ TEST_F(PickerGrab, TheAuthorisationRowsShowTheirRequests) {
         manager.UpdateLayout();
         const QImage image = uitest::grab(host);
         const std::string name = QString::fromWCharArray(r.kind).toStdString();
-        uitest::grab_png(host, QEL_BINARY_DIR "/popkit_auth_" + name + "_" + kSuffix + ".png");
+        uitest::grab_png(host, test_folders::binary("/popkit_auth_") + name + "_" + kSuffix + ".png");
         UiLib::CControlUI* title = row->FindControl(at == 0 ? L"lbl_name" : L"lbl_title");
-        EXPECT_GT(ink(image, title->GetPos(), GRAB_SCALE), 20) << name;
+        EXPECT_GT(ink(image, title->GetPos(), grab_checks::scale()), 20) << name;
         const wchar_t* last = at == 2 ? L"lbl_result" : L"btn_agree";
-        EXPECT_GT(ink(image, row->FindControl(last)->GetPos(), GRAB_SCALE), 10) << name;
+        EXPECT_GT(ink(image, row->FindControl(last)->GetPos(), grab_checks::scale()), 10) << name;
         if (at == 0) {
             EXPECT_TRUE(row->FindControl(L"btn_delete")->IsVisible());
-            EXPECT_GT(ink(image, row->FindControl(L"btn_delete")->GetPos(), GRAB_SCALE), 10) << "the delete icon";
-            EXPECT_GT(ink(image, row->FindControl(L"btn_reject")->GetPos(), GRAB_SCALE), 40) << "the reject icon";
+            EXPECT_GT(ink(image, row->FindControl(L"btn_delete")->GetPos(), grab_checks::scale()), 10) << "the delete icon";
+            EXPECT_GT(ink(image, row->FindControl(L"btn_reject")->GetPos(), grab_checks::scale()), 40) << "the reject icon";
             EXPECT_FALSE(row->FindControl(L"lbl_time")->IsVisible());
         }
         ++at;
@@ -432,7 +433,7 @@ TEST_F(PickerGrab, TheHeadEditorShowsTheBoxOverThePicture) {
     ASSERT_TRUE(scaled);
     QImage picture(400, 300, QImage::Format_ARGB32);
     picture.fill(QColor(0x5E, 0xA9, 0xF6));
-    const std::string path = QEL_BINARY_DIR "/popkit_head_source.png";
+    const std::string path = test_folders::binary("/popkit_head_source.png");
     picture.save(QString::fromStdString(path), "PNG");
     qel::popkit::window_head_edit::set_file_chooser([&] { return QString::fromStdString(path).toStdWString(); });
     QImage image;
@@ -450,14 +451,14 @@ TEST_F(PickerGrab, TheHeadEditorShowsTheBoxOverThePicture) {
         box = manager.FindControl(L"rect_edit")->GetPos();
         preview = manager.FindControl(L"head_100x100")->GetPos();
         image = uitest::grab(*shown);
-        uitest::grab_png(*shown, QEL_BINARY_DIR "/popkit_head_edit_" + kSuffix + ".png");
+        uitest::grab_png(*shown, test_folders::binary("/popkit_head_edit_") + kSuffix + ".png");
         shown->Close(2);
     });
     EXPECT_EQ(qel::popkit::window_head_edit::instance().show_modal(nullptr), 2);
     qel::popkit::window_head_edit::set_file_chooser({});
     EXPECT_GT(box.right - box.left, 50);
-    EXPECT_GT(ink(image, {box.left, box.top, box.right, box.top + 2}, GRAB_SCALE), 10) << "the box's border";
-    const QColor inside = image.pixelColor((preview.left + 50) * GRAB_SCALE, (preview.top + 50) * GRAB_SCALE);
+    EXPECT_GT(ink(image, {box.left, box.top, box.right, box.top + 2}, grab_checks::scale()), 10) << "the box's border";
+    const QColor inside = image.pixelColor((preview.left + 50) * grab_checks::scale(), (preview.top + 50) * grab_checks::scale());
     EXPECT_EQ(inside, QColor(0x5E, 0xA9, 0xF6)) << "the preview shows the picture";
 }
 
@@ -474,8 +475,8 @@ public:
 
 TEST(ForbidListGrab, LongNamesAndIdsEndWithinTheirColumns) {
     ASSERT_TRUE(scaled);
-    UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
-    UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052");
+    UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
+    UiLib::CLanguageUI::SetLanguagePath(test_folders::source(L"/resources/language/"), L"2052");
     forbid_window window;
     ASSERT_NE(window.Create(nullptr, L"forbid", 0, 0), nullptr);
     auto* list = new qel::popkit::CGroupForbidListUI;
@@ -486,21 +487,21 @@ TEST(ForbidListGrab, LongNamesAndIdsEndWithinTheirColumns) {
     row->set_checked(true);
     window.manager().UpdateLayout();
     const QImage image = uitest::grab(window);
-    uitest::grab_png(window, QEL_BINARY_DIR "/popkit_forbid_list_" + kSuffix + ".png");
+    uitest::grab_png(window, test_folders::binary("/popkit_forbid_list_") + kSuffix + ".png");
     for (const auto* title : {L"成员名称", L"成员账号"})
         EXPECT_TRUE(grab_checks::has_glyphs(QString::fromWCharArray(title)));
-    EXPECT_GT(ink(image, list->GetHeader()->GetPos(), GRAB_SCALE), 100) << "the titles";
+    EXPECT_GT(ink(image, list->GetHeader()->GetPos(), grab_checks::scale()), 100) << "the titles";
     for (int column = 1; column < 3; ++column) {
         const UiLib::RECT cell = row->GetItemAt(column)->GetPos();
         EXPECT_EQ(cell.right - cell.left, column == 1 ? 110 : 100);
-        EXPECT_GT(ink(image, cell, GRAB_SCALE), 20) << column;
+        EXPECT_GT(ink(image, cell, grab_checks::scale()), 20) << column;
         // The cut name ends inside its right padding; nothing of the cut id runs past its column.
         const UiLib::RECT end = column == 1
                                     ? UiLib::RECT{cell.right - 4, cell.top, cell.right, cell.bottom - 2}
                                     : UiLib::RECT{cell.right, cell.top, cell.right + 4, cell.bottom - 2};
-        EXPECT_EQ(ink(image, end, GRAB_SCALE), 0) << column;
+        EXPECT_EQ(ink(image, end, grab_checks::scale()), 0) << column;
     }
-    EXPECT_GT(ink(image, row->GetItemAt(0)->GetPos(), GRAB_SCALE), 10) << "the ticked box";
+    EXPECT_GT(ink(image, row->GetItemAt(0)->GetPos(), grab_checks::scale()), 10) << "the ticked box";
     window.SendMessage(UiLib::WM_CLOSE);
 }
 
@@ -508,7 +509,7 @@ TEST_F(PickerGrab, TheMainSearchPanelShowsEveryGroupWithTheKeyInRed) {
     ASSERT_TRUE(scaled);
     ASSERT_NE(window->Create(nullptr, L"search", 0, 0), nullptr);
     window->ResizeClient(640, 460);
-    set_path(qel::kx::path_data, QEL_DIST_DIR L"/data/");
+    set_path(qel::kx::path_data, test_folders::dist(L"/data/"));
     auto* panel = new qel::popkit::panel_search_result_main_impl;
     ASSERT_TRUE(panel->create_panel(L"picker", window.get()));
     panel->Search(L"部");
@@ -543,7 +544,7 @@ TEST_F(PickerGrab, TheMainSearchPanelShowsEveryGroupWithTheKeyInRed) {
     window->manager().UpdateLayout();
     ASSERT_TRUE(uitest::pump_posted());
     const QImage image = uitest::grab(*window);
-    uitest::grab_png(*window, QEL_BINARY_DIR "/popkit_search_main_" + kSuffix + ".png");
+    uitest::grab_png(*window, test_folders::binary("/popkit_search_main_") + kSuffix + ".png");
     EXPECT_TRUE(panel->tree()->IsVisible());
     EXPECT_GE(panel->tree()->GetCount(), 8);
     EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("部门联系人群组聊天记录部长王芳项目讨论群条相关来自")));
@@ -555,8 +556,8 @@ TEST_F(PickerGrab, TheMainSearchPanelShowsEveryGroupWithTheKeyInRed) {
     ASSERT_NE(row, nullptr);
     const UiLib::RECT name = row->find_control(L"name")->GetPos();
     int red = 0;
-    for (int y = name.top * GRAB_SCALE; y < name.bottom * GRAB_SCALE; ++y)
-        for (int x = name.left * GRAB_SCALE; x < name.right * GRAB_SCALE; ++x) {
+    for (int y = name.top * grab_checks::scale(); y < name.bottom * grab_checks::scale(); ++y)
+        for (int x = name.left * grab_checks::scale(); x < name.right * grab_checks::scale(); ++x) {
             const QColor c = image.pixelColor(x, y);
             red += c.red() > 180 && c.green() < 120 && c.blue() < 120;
         }

@@ -1,4 +1,4 @@
-// Grabs of the hot-key and update pages at the scale this binary runs at (GRAB_SCALE 1 or 2, set
+// Grabs of the hot-key and update pages at the scale of this run (grab_checks::scale() 1 or 2, set
 // through QT_SCALE_FACTOR before the application object exists): the Chinese texts, the key
 // fields and the new-version mark.
 #include <QImage>
@@ -10,6 +10,7 @@
 #include "pages_tree.h"
 #include "uilib/button.h"
 #include "uitest/ui_driver.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ namespace {
 // needs a larger one (the platform's screen configuration file, in the source tree so that no
 // process reads it while another writes it).
 const bool scaled = setenv("QT_QPA_PLATFORM", "offscreen:configfile=" OFFSCREEN_SCREEN, 1) == 0 &&
-                    setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0;
+                    setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0;
 
 using grab_checks::has_glyphs;
 using grab_checks::ink;
@@ -37,12 +38,12 @@ protected:
             ASSERT_NE(control, nullptr) << qel::kx::utility::wide_to_utf8(name);
             EXPECT_TRUE(has_glyphs(QString::fromWCharArray(control->GetText().GetData())))
                 << qel::kx::utility::wide_to_utf8(name);
-            EXPECT_GT(ink(image, control->GetPos(), GRAB_SCALE), 20) << qel::kx::utility::wide_to_utf8(name);
+            EXPECT_GT(ink(image, control->GetPos(), grab_checks::scale()), 20) << qel::kx::utility::wide_to_utf8(name);
         }
     }
     static QImage grab_saved(UiLib::WindowImplBase& window, const char* name) {
         const QImage image = uitest::grab(window);
-        image.save(QString(QEL_BINARY_DIR "/setting_%1_%2x.png").arg(name).arg(GRAB_SCALE));
+        image.save(QString(test_folders::binary("/setting_%1_%2x.png")).arg(name).arg(grab_checks::scale()));
         return image;
     }
 };
@@ -54,14 +55,14 @@ TEST_F(SettingGrab, TheHotKeyPageDrawsItsCaptionsFieldsAndOptions) {
     run_settings(4, [&](UiLib::WindowImplBase& window) {
         const QImage image = grab_saved(window, "hotkey");
         const UiLib::SIZE size = window.GetPaintManager().GetClientSize();
-        EXPECT_EQ(image.width(), size.cx * GRAB_SCALE);
+        EXPECT_EQ(image.width(), size.cx * grab_checks::scale());
         for (const wchar_t* name :
              {L"key_send_msg", L"key_capture", L"key_open_main", L"key_show_msg", L"key_lock_client",
               L"btn_set_default", L"opt_setting_hotkey", L"opt_setting_account", L"btn_setting_voice"}) {
             UiLib::CControlUI* control = part(window, name);
             ASSERT_NE(control, nullptr) << name;
             EXPECT_TRUE(has_glyphs(QString::fromWCharArray(control->GetText().GetData()))) << name;
-            EXPECT_GT(ink(image, control->GetPos(), GRAB_SCALE), 20) << name;
+            EXPECT_GT(ink(image, control->GetPos(), grab_checks::scale()), 20) << name;
         }
         close_by_escape(window);
     });
@@ -80,15 +81,15 @@ TEST_F(SettingGrab, TheUpdatePageDrawsTheVersionsAndTheOptionsNewVersionMark) {
                                     L"btn_update", L"opt_setting_update"}) {
             UiLib::CControlUI* control = part(window, name);
             EXPECT_TRUE(has_glyphs(QString::fromWCharArray(control->GetText().GetData()))) << name;
-            EXPECT_GT(ink(image, control->GetPos(), GRAB_SCALE), 20) << name;
+            EXPECT_GT(ink(image, control->GetPos(), grab_checks::scale()), 20) << name;
         }
         // The red "NEW" mark at 138,21-166,37 of the option; the account option has none.
         UiLib::RECT option = part(window, L"opt_setting_update")->GetPos();
         const UiLib::RECT mark{option.left + 138, option.top + 21, option.left + 166, option.top + 37};
         UiLib::RECT account = part(window, L"opt_setting_account")->GetPos();
         const UiLib::RECT none{account.left + 138, account.top + 21, account.left + 166, account.top + 37};
-        EXPECT_GT(saturation(image, mark, GRAB_SCALE), 0.3);
-        EXPECT_LT(saturation(image, none, GRAB_SCALE), 0.1);
+        EXPECT_GT(saturation(image, mark, grab_checks::scale()), 0.3);
+        EXPECT_LT(saturation(image, none, grab_checks::scale()), 0.1);
         close_by_escape(window);
     });
 }
@@ -114,7 +115,7 @@ TEST_F(SettingGrab, TheSecurityPageDrawsItsGroups) {
             window, image,
             {L"label_save_pwd_tip", L"btn_cancel_save_pwd", L"lbl_modify_pwd", L"btn_modify_pwd",
              L"lbl_bind_mobile", L"btn_bind_mobile", L"lab_bind_email_curr_title", L"btn_bind_email_modify"});
-        EXPECT_GT(ink(image, part(window, L"lab_bind_email_curr_text")->GetPos(), GRAB_SCALE), 20);
+        EXPECT_GT(ink(image, part(window, L"lab_bind_email_curr_text")->GetPos(), grab_checks::scale()), 20);
         close_by_escape(window);
     });
 }

@@ -10,6 +10,7 @@
 #include "setting_tree.h"
 #include "uilib/tab_layout.h"
 #include "uitest/ui_driver.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ qel::kx::idll* module_object(ferlo::dll_manager& manager) {
 
 TEST(SettingRegistration, WithoutTheDataStoresHotKeysRegistrationFailsAndSubscribesNothing) {
     std::string error;
-    const std::wstring path = qel::kx::utility::utf8_to_wide(QEL_DIST_DIR "/bin/setting.dll");
+    const std::wstring path = qel::kx::utility::utf8_to_wide(test_folders::dist("/bin/setting.dll"));
     winport::ModuleHandle library = winport::load_module(path, &error);
     ASSERT_NE(library, nullptr) << error;
     auto create = reinterpret_cast<qel::kx::f_create_obj_t>(winport::find_symbol(library, "f_create_obj"));

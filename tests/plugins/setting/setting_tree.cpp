@@ -12,6 +12,7 @@
 #include "uilib/dispatcher.h"
 #include "uilib/paint_manager.h"
 #include "uitest/ui_driver.h"
+#include "test_folders.h"
 
 namespace fs = std::filesystem;
 
@@ -56,7 +57,7 @@ std::vector<std::string> SettingTree::plugin_names() const {
 
 void SettingTree::add_plugin(const std::string& name) {
     if (name == "setting") {
-        fs::copy_file(fs::path(QEL_DIST_DIR) / "bin/setting.dll", tree.bin() / "setting.dll");
+        fs::copy_file(fs::path(test_folders::dist()) / "bin/setting.dll", tree.bin() / "setting.dll");
     } else if (name == "callpad") {
         tree.add_module("callpad", "callpad.dll");
     } else {

@@ -12,6 +12,7 @@
 #include "plugin_fixture.h"
 #include "talkpane/page_script.h"
 #include "talkpane/plugin_services.h"
+#include "test_folders.h"
 
 // The plug-in over the real global data (signed in as 1001), with the skins and texts of the
 // source tree and recording stand-ins for the group facade, popkit, peoplepane and the browser.
@@ -35,8 +36,8 @@ protected:
 
     void SetUp() override {
         PluginTest::SetUp();
-        UiLib::CPaintManagerUI::SetResourcePath(QEL_SOURCE_DIR L"/resources/data/skins/");
-        UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052");
+        UiLib::CPaintManagerUI::SetResourcePath(test_folders::source(L"/resources/data/skins/"));
+        UiLib::CLanguageUI::SetLanguagePath(test_folders::source(L"/resources/language/"), L"2052");
         qel::talkpane::services().group = &group_;
         popkit_.answers = {{qel::popkit::ichoose_user_panel::interface_name, &picker_},
                            {qel::popkit::dlg_info_card_interface::interface_name, &cards_},

@@ -10,6 +10,7 @@
 #include "temp_folder.h"
 #include "winport/module.h"
 #include "winport/service_keys.h"
+#include "test_folders.h"
 
 bool stores_host::query_interface(void** out, const wchar_t* name) {
     if (!out || !name) return false;
@@ -65,7 +66,7 @@ module_set::module_set(stores_host& host, const std::string& folder, bool with_g
 
 bool module_set::load(const char* file, const wchar_t* module_id) {
     std::string error;
-    void* library = winport::load_module(widen(std::string(QEL_DIST_DIR "/bin/") + file), &error);
+    void* library = winport::load_module(widen(std::string(test_folders::dist("/bin/")) + file), &error);
     EXPECT_NE(library, nullptr) << error;
     if (!library) return false;
     libraries_.emplace_back(library, module_id);

@@ -20,6 +20,7 @@
 #include "webmeet_impl.h"
 #include "winport/registry.h"
 #include "winport/service_keys.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -205,9 +206,9 @@ TEST(WebmeetModule, TheModuleHandsOutItsObjectAndReportsThroughTheLauncherLibrar
     ASSERT_NE(peer.start(), 0);
     peers::loopback::web_session_server server(peer);
 
-    void* statebank = dlopen(QEL_TEST_BIN_DIR "/fake_statebank.dll", RTLD_NOW | RTLD_LOCAL);
+    void* statebank = dlopen(test_folders::test_bin("/fake_statebank.dll"), RTLD_NOW | RTLD_LOCAL);
     ASSERT_TRUE(statebank) << dlerror();
-    void* module = dlopen(QEL_DIST_DIR "/bin/webmeet.dll", RTLD_NOW | RTLD_LOCAL);
+    void* module = dlopen(test_folders::dist("/bin/webmeet.dll"), RTLD_NOW | RTLD_LOCAL);
     ASSERT_TRUE(module) << dlerror();
     const auto create_statebank = reinterpret_cast<qel::kx::f_create_obj_t>(dlsym(statebank, "f_create_obj"));
     const auto set_url = reinterpret_cast<void (*)(const wchar_t*, const wchar_t*)>(

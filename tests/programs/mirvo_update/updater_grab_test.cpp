@@ -1,4 +1,4 @@
-// Grabs of the updater window while it installs, at the scale this binary runs at (GRAB_SCALE: 1
+// Grabs of the updater window while it installs, at the scale of this run (grab_checks::scale(), 1
 // or 2, set through QT_SCALE_FACTOR before the application object exists): the size, the logo,
 // the caption, the status text with glyphs of its own, the percent and the bar's share.
 #include <QColor>
@@ -9,6 +9,7 @@
 #include "uilib/paint_manager.h"
 #include "uitest/ui_driver.h"
 #include "updater_window_fixture.h"
+#include "test_folders.h"
 
 namespace fs = std::filesystem;
 using namespace mirvo_update;
@@ -18,7 +19,7 @@ namespace {
 // A screen that holds the window's 420 x 180 at 200 % (the default offscreen screen is 800 x 800
 // device pixels).
 const bool scaled = [] {
-    return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0 &&
+    return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0 &&
            setenv("QT_QPA_PLATFORM", "offscreen:configfile=" OFFSCREEN_SCREEN, 1) == 0;
 }();
 
@@ -33,7 +34,7 @@ protected:
         const fs::path logo = root() / "data/skins/logo";
         fs::create_directories(logo);
         for (const char* name : {"67.png", "67@2x.png"})
-            fs::copy_file(fs::path(QEL_DIST_DIR) / "data/skins/logo" / name, logo / name);
+            fs::copy_file(fs::path(test_folders::dist()) / "data/skins/logo" / name, logo / name);
     }
 };
 
@@ -42,7 +43,7 @@ protected:
 TEST_F(UpdaterGrab, TheInstallingWindowDrawsItsLogoCaptionStatusPercentAndBar) {
     ASSERT_TRUE(scaled);
     const fs::path release = save_held_plan();
-    const int scale = GRAB_SCALE;
+    const int scale = grab_checks::scale();
     // Held once the files are in (status 5 keeps status 4's text) with extraction's 95 %.
     const int32_t status = run_window(e_update_status_special, [&](dlg_main& window) {
         UiLib::CPaintManagerUI& pm = window.GetPaintManager();
@@ -52,7 +53,7 @@ TEST_F(UpdaterGrab, TheInstallingWindowDrawsItsLogoCaptionStatusPercentAndBar) {
         ASSERT_TRUE(uitest::pump_until([&] { return shown(L"percent") == L"95%"; }));
         uitest::pump_for(50);
         const QImage grab = uitest::grab(window).convertToFormat(QImage::Format_ARGB32);
-        EXPECT_TRUE(grab.save(QString(QEL_BINARY_DIR "/mirvo_update_%1x.png").arg(scale)));
+        EXPECT_TRUE(grab.save(QString(test_folders::binary("/mirvo_update_%1x.png")).arg(scale)));
         EXPECT_EQ(grab.width(), 420 * scale);
         EXPECT_EQ(grab.height(), 180 * scale);
 

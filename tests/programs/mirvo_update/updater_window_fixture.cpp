@@ -7,13 +7,14 @@
 #include "uilib/window.h"
 #include "uitest/ui_driver.h"
 #include "update_files/update_files.h"
+#include "test_folders.h"
 
 namespace fs = std::filesystem;
 using namespace mirvo_update;
 
 void UpdaterWindow::SetUp() {
-    UiLib::CPaintManagerUI::SetResourcePath(widen(QEL_SOURCE_DIR "/resources/data/skins/").c_str());
-    UiLib::CLanguageUI::SetLanguagePath(widen(QEL_SOURCE_DIR "/resources/language/").c_str(), L"2052");
+    UiLib::CPaintManagerUI::SetResourcePath(widen(test_folders::source("/resources/data/skins/")).c_str());
+    UiLib::CLanguageUI::SetLanguagePath(widen(test_folders::source("/resources/language/")).c_str(), L"2052");
     init();  // the tree's folders, as the window will find them
     write_bytes(root() / "bin/a.dll", "installed a");
     const fs::path client = bin() / "Mirvo";

@@ -25,6 +25,7 @@
 #include "update_files/update_files.h"
 #include "updater_window_fixture.h"
 #include "winport/process.h"
+#include "test_folders.h"
 
 namespace fs = std::filesystem;
 using namespace mirvo_update;
@@ -86,10 +87,10 @@ protected:
         UpdaterWindow::SetUp();
         const fs::path skins = root() / "data/skins";
         fs::create_directories(skins);
-        fs::copy(QEL_SOURCE_DIR "/resources/data/skins/MirvoSkins", skins / "MirvoSkins",
+        fs::copy(test_folders::source("/resources/data/skins/MirvoSkins"), skins / "MirvoSkins",
                  fs::copy_options::recursive);
         fs::create_directories(root() / "language/2052");
-        fs::copy_file(QEL_SOURCE_DIR "/resources/language/2052/mirvo_update.xml",
+        fs::copy_file(test_folders::source("/resources/language/2052/mirvo_update.xml"),
                       root() / "language/2052/mirvo_update.xml");
         program_ = fs::path(state.folders.data_root) / "update/mirvo_update";
         fs::copy_file(UPDATER_PROGRAM, program_);

@@ -6,6 +6,7 @@
 
 #include "ferlo_host/process_work.h"
 #include "peers/run_tool.h"
+#include "test_folders.h"
 #include "x_events.h"
 
 namespace fs = std::filesystem;
@@ -221,7 +222,7 @@ void TwoClients::SetUp() {
     fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     dist_ = folder_.path() / "dist";
-    fs::copy(QEL_DIST_DIR, dist_, fs::copy_options::recursive);
+    fs::copy(test_folders::dist(), dist_, fs::copy_options::recursive);
     // The copy's settings name this service alone: the service adds its meeting server's line.
     const fs::path settings = dist_ / "data/web_srv.ini";
     std::ofstream(settings) << "[client_data_config]\n";

@@ -8,6 +8,7 @@
 #include "sdk_managers_fixtures.h"
 #include "winport/clock.h"
 #include "winport/service_keys.h"
+#include "test_folders.h"
 
 using namespace sdk_managers_test;
 using parlo::manager::certificateMgr;
@@ -25,7 +26,7 @@ TEST(CertificateMgr, MissingKeySettingGivesAnEmptyKeyAndALogLine) {
     winport::set_service_keys_file(folder.wide("missing.ini"));
     parlo::log::CapturingAppender capture;
     const auto certificate = certificateMgr.getCertificate();
-    winport::set_service_keys_file(widen(QEL_SOURCE_DIR "/resources/data/service_keys.ini"));
+    winport::set_service_keys_file(widen(test_folders::source("/resources/data/service_keys.ini")));
     EXPECT_EQ(certificate.key, "");
     EXPECT_TRUE(capture.contains("login certificate key missing"));
 }

@@ -6,11 +6,12 @@
 #include "parlo_base/config_mgr.h"
 #include "plog_reader.h"
 #include "winport/service_keys.h"
+#include "test_folders.h"
 
 namespace sdk_managers_test {
 
 Sandbox::Sandbox() {
-    winport::set_service_keys_file(widen(QEL_SOURCE_DIR "/resources/data/service_keys.ini"));
+    winport::set_service_keys_file(widen(test_folders::source("/resources/data/service_keys.ini")));
     parlo::manager::configMgr.init(validSettings(data.path()));
 }
 

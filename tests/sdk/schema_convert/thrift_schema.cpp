@@ -6,6 +6,7 @@
 #include <rpc/compact_protocol.h>
 #include <sstream>
 #include <thrift/transport/TBufferTransports.h>
+#include "test_folders.h"
 
 namespace schema_convert_test {
 
@@ -13,7 +14,7 @@ using apache::thrift::protocol::TCompactProtocol;
 using apache::thrift::protocol::TType;
 
 SchemaStructs readSchema(const std::string& file) {
-    std::ifstream in(std::string(QEL_SOURCE_DIR) + "/src/generate/rpc/" + file);
+    std::ifstream in(std::string(test_folders::source()) + "/src/generate/rpc/" + file);
     EXPECT_TRUE(in.good()) << file;
     SchemaStructs structs;
     const std::regex structStart(R"(^struct (\w+) \{)");

@@ -6,13 +6,14 @@
 #include <string>
 
 #include "cross_library/message_exchange.h"
+#include "test_folders.h"
 
 using namespace parlo::types;
 
 namespace {
 
 void* loadModule(const char* name) {
-    const std::string path = std::string(QEL_TEST_BIN_DIR) + "/" + name;
+    const std::string path = std::string(test_folders::test_bin()) + "/" + name;
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     EXPECT_NE(module, nullptr) << dlerror();
     return module;

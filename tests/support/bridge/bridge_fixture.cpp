@@ -14,6 +14,7 @@
 #include "interface/module_ids.h"
 #include "table_rows.h"
 #include "winport/module.h"
+#include "test_folders.h"
 
 namespace bridge_test {
 namespace fs = std::filesystem;
@@ -111,15 +112,15 @@ void BridgeFixture::lay_out_tree() {
     for (const char* folder : {"bin", "data", "language", "config", "temp", "userdata"})
         fs::create_directories(tree_ / folder);
 
-    fs::copy_file(QEL_DIST_DIR "/bin/svcbridge.dll", tree_ / "bin/svcbridge.dll");
+    fs::copy_file(test_folders::dist("/bin/svcbridge.dll"), tree_ / "bin/svcbridge.dll");
     if (real_) {
         for (const auto& module : kRealGlobalData)
-            fs::copy_file(fs::path(QEL_DIST_DIR "/bin") / module.file, tree_ / "bin" / module.file);
+            fs::copy_file(fs::path(test_folders::dist("/bin")) / module.file, tree_ / "bin" / module.file);
         // data.dll keeps the user databases' key in the user's configuration folder: the tree's.
         fs::create_directories(tree_ / "xdg-config");
         setenv("XDG_CONFIG_HOME", (tree_ / "xdg-config").c_str(), 1);
     } else {
-        fs::copy_file(QEL_TEST_BIN_DIR "/fake_statebank.dll", tree_ / "bin/statebank.dll");
+        fs::copy_file(test_folders::test_bin("/fake_statebank.dll"), tree_ / "bin/statebank.dll");
     }
     write_file(tree_ / "bin/Version.ini",
                "[VersionInfo]\nsid=" + narrow(kSid) + "\nver=" + narrow(kClientVersion) + "\n");

@@ -10,6 +10,7 @@
 #include "winport/module.h"
 #include "winport/profile.h"
 #include "winport/utf8.h"
+#include "test_folders.h"
 
 namespace bridge_test {
 namespace {
@@ -74,7 +75,7 @@ bool RecordingHost::query_interface(void** out, const wchar_t* name) {
 
 qel::kx::idll* RecordingHost::load_dist_module(const char* file, const std::wstring& id) {
     std::string error;
-    void* library = winport::load_module(winport::detail::from_utf8(std::string(QEL_DIST_DIR "/bin/") + file), &error);
+    void* library = winport::load_module(winport::detail::from_utf8(std::string(test_folders::dist("/bin/")) + file), &error);
     EXPECT_NE(library, nullptr) << error;
     auto create = library ? reinterpret_cast<qel::kx::f_create_obj_t>(winport::find_symbol(library, "f_create_obj"))
                           : nullptr;

@@ -7,6 +7,7 @@
 #include "talkpane/plugin_services.h"
 #include "talkpane/session_lookups.h"
 #include "talkpane/session_records.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ TEST_F(Lookups, SessionNamesByChatType) {
     add_user(2001, L"李四", L"", 0);
     add_user(1001, L"我", L"", 0);
     add_tribe(300, L"项目组", 2001, 0);
-    UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052");
+    UiLib::CLanguageUI::SetLanguagePath(test_folders::source(L"/resources/language/"), L"2052");
 
     const struct {
         int32_t chat_type;
@@ -76,7 +77,7 @@ class Records : public Lookups {
 protected:
     void SetUp() override {
         Lookups::SetUp();
-        UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052");
+        UiLib::CLanguageUI::SetLanguagePath(test_folders::source(L"/resources/language/"), L"2052");
         add_user(2001, L"李四", L"签名", 2);
         add_user(1001, L"我", L"我的签名", 0);
         add_tribe(300, L"项目组", 2001, 0);

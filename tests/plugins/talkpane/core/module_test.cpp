@@ -8,6 +8,7 @@
 #include "stores_host.h"
 #include "talkpane/event_router.h"
 #include "temp_folder.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ protected:
         UiLib::Dispatcher::GetMainThreadId();
         ASSERT_TRUE(stores_.loaded());
         std::string error;
-        library_ = winport::load_module(widen(QEL_DIST_DIR "/bin/talkpane.dll"), &error);
+        library_ = winport::load_module(widen(test_folders::dist("/bin/talkpane.dll")), &error);
         ASSERT_NE(library_, nullptr) << error;
         create_ = reinterpret_cast<qel::kx::f_create_obj_t>(winport::find_symbol(library_, "f_create_obj"));
         release_ =

@@ -11,6 +11,7 @@
 #include "plugin_fixture.h"
 #include "talkpane/chat_msg_manager.h"
 #include "talkpane_packets.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ class Notices : public PluginTest {
 protected:
     void SetUp() override {
         PluginTest::SetUp();
-        UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052");
+        UiLib::CLanguageUI::SetLanguagePath(test_folders::source(L"/resources/language/"), L"2052");
     }
 };
 

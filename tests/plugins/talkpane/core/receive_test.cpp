@@ -27,6 +27,7 @@
 #include "talkpane/tips_cache.h"
 #include "talkpane_packets.h"
 #include "talkpane_test_support.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ class Receive : public PluginTest {
 protected:
     void SetUp() override {
         PluginTest::SetUp();
-        UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052");
+        UiLib::CLanguageUI::SetLanguagePath(test_folders::source(L"/resources/language/"), L"2052");
         session_pack_manager::clear_tips_cache();
         services().im = &im_;
         host_.set_event_sink(

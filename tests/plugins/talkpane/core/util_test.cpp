@@ -12,6 +12,7 @@
 #include "talkpane/json_read.h"
 #include "talkpane_test_support.h"
 #include "test_helpers.h"
+#include "test_folders.h"
 
 using namespace qel::talkpane;
 
@@ -141,7 +142,7 @@ protected:
         saved_zone_ = zone ? std::optional<std::string>(zone) : std::nullopt;
         setenv("TZ", "Asia/Shanghai", 1);
         tzset();
-        UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language", L"2052");
+        UiLib::CLanguageUI::SetLanguagePath(test_folders::source(L"/resources/language"), L"2052");
         wanted_.im = &im_;
     }
     void TearDown() override {

@@ -7,6 +7,7 @@
 #include "talkpane/richtext/info_card_items.h"
 #include "talkpane/richtext/item_paint.h"
 #include "view_fixture.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ TEST_F(InfoCards, LinkCardsGrowToTwoDescriptionLinesOtherCardsStay92High) {
 }
 
 TEST_F(InfoCards, AnIconThatCannotBeLoadedShowsTheBrokenPictureOrTheGenericFile) {
-    CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+    CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
     auto* link = card<CLinkRichItem>(L"描述", L"/nonexistent/icon.png");
     auto* file = card<CFileRichItem>(L"描述", L"file='/nonexistent/icon.png'");
     auto* location = card<CLocationRichItem>(L"描述", L"");

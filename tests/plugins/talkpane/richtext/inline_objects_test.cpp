@@ -9,6 +9,7 @@
 #include <uilib/language.h>
 
 #include "skin_window.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ TEST_F(InlineObjectsInUi, LinkClickReportsItsKindAndTarget) {
 }
 
 TEST_F(InlineObjectsInUi, FailedPictureHasARetryButtonByOwner) {
-    CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language", L"2052");
+    CLanguageUI::SetLanguagePath(test_folders::source(L"/resources/language"), L"2052");
     const struct {
         bool own;
         bool enabled;
@@ -182,7 +183,7 @@ TEST_F(InlineObjectsInUi, PictureDrawsItsFileAndTheSelection) {
 // stand-in for a picture still downloading.
 TEST_F(InlineObjectsInUi, LoadingAndMissingPicturesDrawTheInstalledPictures) {
     const CDuiString resources = CPaintManagerUI::GetResourcePath();
-    CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+    CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
     CImageOLEImpl loading;
     loading.set_natural_size(SIZE{48, 48});
     loading.set_load_state(picture_loading);

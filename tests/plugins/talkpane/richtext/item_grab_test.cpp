@@ -1,4 +1,4 @@
-// One row of every kind drawn at the scale this program runs at (GRAB_SCALE: 1 or 2, through
+// One row of every kind drawn at the scale of this run (grab_checks::scale(), 1 or 2, through
 // QT_SCALE_FACTOR before the application object exists): Chinese texts in the installed CJK face,
 // and icons matching their installed pictures pixel by pixel.
 #include <QImage>
@@ -17,19 +17,20 @@
 #include "talkpane/richtext/notice_items.h"
 #include "talkpane/richtext/sign_item.h"
 #include "view_fixture.h"
+#include "test_folders.h"
 
 namespace {
 
 using namespace UiLib;
 using namespace UiLib::RichUI;
 
-const bool scaled = [] { return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0; }();
-constexpr int kScale = GRAB_SCALE;
+const bool scaled = [] { return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0; }();
+const int kScale = grab_checks::scale();
 
 // The share of the installed picture's opaque pixels that the grab shows unchanged at `where` (the
 // picture scaled to it when its size differs).
 double picture_match(const QImage& grab, const RECT& where, const wchar_t* file) {
-    QString path = QString::fromStdWString(std::wstring(QEL_DIST_DIR L"/data/skins/") + file);
+    QString path = QString::fromStdWString(std::wstring(test_folders::dist(L"/data/skins/")) + file);
     if (kScale == 2) path.replace(QStringLiteral(".png"), QStringLiteral("@2x.png"));
     QImage picture = QImage(path).convertToFormat(QImage::Format_ARGB32);
     const QSize size((where.right - where.left) * kScale, (where.bottom - where.top) * kScale);
@@ -58,7 +59,7 @@ protected:
         ViewWindow::SetUp();
         ASSERT_TRUE(scaled);
         MoveWindow(window->GetHWND(), 0, 0, 400, 280);
-        CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+        CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
         layout();
     }
     // Shows `item` alone in the view and grabs the window.

@@ -3,6 +3,7 @@
 
 #include "talkpane/richtext/rich_button.h"
 #include "view_fixture.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ TEST(ItemModel, RowsFollowTheViewsHandlerAndOnlyTimer1003StepsTheAnimation) {
 using SendStatus = view_test::ViewWindow;
 
 TEST_F(SendStatus, SendingBubblesShareTheSpinnerAndStepAtItsFrameDelays) {
-    CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+    CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
     auto* first = add(view_test::record(view_test::text_packet({view_test::text(L"one")}), true, L""));
     auto* second = add(view_test::record(view_test::text_packet({view_test::text(L"two")}), true, L""));
     for (auto* item : {first, second}) {
@@ -94,7 +95,7 @@ TEST_F(SendStatus, SendingBubblesShareTheSpinnerAndStepAtItsFrameDelays) {
 }
 
 TEST_F(SendStatus, TheFailureHintShowsOnHoverInTheLiveViewOnly) {
-    CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+    CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
     for (const int mode : {0, 4}) {
         SCOPED_TRACE(mode);
         view->SetViewMode(mode);
@@ -164,7 +165,7 @@ using namespace UiLib::RichUI;
 
 TEST(GifFrames, HoldersStepAlone) {
     CPaintManagerUI::SetInstance(nullptr);
-    CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+    CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
     GifFrameHolder holder;
     EXPECT_FALSE(LoadGif(holder, nullptr));
     EXPECT_FALSE(LoadGif(holder, L"talkpane/bubble_chat/none.gif"));

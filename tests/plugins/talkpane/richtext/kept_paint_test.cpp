@@ -17,6 +17,7 @@
 #include "talkpane/richtext/kept_images.h"
 #include "talkpane/richtext/rich_item.h"
 #include "talkpane/richtext/shaped_text.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -222,7 +223,7 @@ struct image_drawer : CControlUI {
 };
 
 TEST_F(KeptPaint, AKeptImageDrawsWhatTheToolkitDraws) {
-    CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+    CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
     image_drawer control;
     control.SetPos(RECT{3, 7, 400, 300});
     // A white field in a grey frame whose one-colour middle is cut by dots: left of the centre

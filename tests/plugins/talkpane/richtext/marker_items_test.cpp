@@ -10,6 +10,7 @@
 
 #include "talkpane/richtext/item_paint.h"
 #include "view_fixture.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -180,7 +181,7 @@ TEST_F(MarkerItems, TheNewMessageBarCoversTheViewsBottomAndReportsItsClickOnlyTo
 }
 
 TEST_F(MarkerItems, TheCheckMoreRowSwapsItsLinkForTheRingAndItsTimerStopsWithIt) {
-    CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+    CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
     auto* row = add_row(new CCheckMoreItem);
     row->SetText(L"查看更多消息");
     layout();

@@ -1,4 +1,4 @@
-// Text bubbles drawn at the scale this program runs at (GRAB_SCALE: 1 or 2, set through
+// Text bubbles drawn at the scale of this run (grab_checks::scale(), 1 or 2, set through
 // QT_SCALE_FACTOR before the application object exists): Chinese text in the installed CJK face,
 // an emoticon and a mention in a received bubble, and an own bubble on the right.
 #include <QImage>
@@ -10,6 +10,7 @@
 #include "grab_checks.h"
 #include "talkpane/face_manager.h"
 #include "view_fixture.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ using namespace UiLib;
 using namespace UiLib::RichUI;
 using namespace view_test;
 
-const bool scaled = [] { return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0; }();
+const bool scaled = [] { return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0; }();
 
 using TextBubbleGrab = ViewWindow;
 
@@ -26,15 +27,15 @@ TEST_F(TextBubbleGrab, ChineseTextEmoticonAndMentionAreDrawn) {
     // The same logical size at both scales (the offscreen screen is 800 device pixels wide).
     MoveWindow(window->GetHWND(), 0, 0, 400, 400);
     layout();
-    CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
-    qel::talkpane::face_manager::set_folder(QEL_DIST_DIR L"/data/face/");
+    CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
+    qel::talkpane::face_manager::set_folder(test_folders::dist(L"/data/face/"));
     const std::wstring chinese = L"明天十点开会";
     ASSERT_TRUE(grab_checks::has_glyphs(QString::fromStdWString(chinese)));
     auto* received =
         add(record(text_packet({text(chinese), face(1), mention(7, L"张晓明")}), false, L"李雷"));
     auto* own = add(record(text_packet({text(L"好的，收到")}), true, L""));
     const QImage grab = uitest::grab(*window).convertToFormat(QImage::Format_ARGB32);
-    const int scale = GRAB_SCALE;
+    const int scale = grab_checks::scale();
     if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
         grab.save(QString::fromLocal8Bit(keep) + QStringLiteral("/bubbles_%1x.png").arg(scale), "PNG");
     ASSERT_EQ(grab.width(), 400 * scale);

@@ -14,6 +14,7 @@
 #include "talkpane/richtext/text_item.h"
 #include "talkpane/richtext/uniscribe/uniscribehelper.h"
 #include "talkpane/richtext/view_records.h"
+#include "test_folders.h"
 
 namespace view_test {
 
@@ -93,7 +94,7 @@ class ViewWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         UiLib::CPaintManagerUI::SetInstance(nullptr);
-        UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language", L"2052");
+        UiLib::CLanguageUI::SetLanguagePath(test_folders::source(L"/resources/language"), L"2052");
         UiLib::RichUI::CRichTextUI::ResetWheelState();
         window = std::make_unique<SkinWindow>(
             L"<Window size=\"500,400\"><Font id=\"0\" name=\"WenQuanYi Micro Hei\" size=\"13\" default=\"true\"/>"

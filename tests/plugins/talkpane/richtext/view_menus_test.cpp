@@ -16,6 +16,7 @@
 #include "talkpane/local_events.h"
 #include "talkpane/richtext/bubble_menu_rules.h"
 #include "temp_folder.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -199,7 +200,7 @@ protected:
             if (auto* image = dynamic_cast<CImageOLEImpl*>(piece.get())) image->set_text(copy);
     }
 
-    ResourcePathScope skins_{QEL_SOURCE_DIR L"/resources/data/skins/"};
+    ResourcePathScope skins_{test_folders::source(L"/resources/data/skins/")};
 };
 
 TEST_F(ViewMenus, TheRealMenusOfRowsFollowTheRules) {

@@ -1,4 +1,4 @@
-// Notice lines and time separators the live view builds, drawn at the scale this program runs at (GRAB_SCALE: 1 or
+// Notice lines and time separators the live view builds, drawn at the scale of this run (grab_checks::scale(), 1 or
 // 2, through QT_SCALE_FACTOR before the application object exists).
 #include <QColor>
 #include <QImage>
@@ -20,13 +20,14 @@
 #include "talkpane/richtext/marker_items.h"
 #include "talkpane/richtext/message_placement.h"
 #include "talkpane/richtext/notice_items.h"
+#include "test_folders.h"
 
 namespace {
 
 using namespace view_test;
 
-const bool scaled = [] { return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0; }();
-constexpr int kScale = GRAB_SCALE;
+const bool scaled = [] { return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0; }();
+const int kScale = grab_checks::scale();
 
 // Pixels clearly green (an "ok" check's colour) within a logical rectangle.
 int green_pixels(const QImage& grab, const RECT& rc) {
@@ -44,7 +45,7 @@ protected:
     void SetUp() override {
         ChatView::SetUp();
         ASSERT_TRUE(scaled);
-        CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+        CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
         layout();
     }
     // The separators ("T") and message ids in the view's order, without the other rows.

@@ -11,6 +11,7 @@
 #include "talkpane/data_manager.h"
 #include "talkpane/richtext/kept_images.h"
 #include "talkpane/richtext/marker_items.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ TEST_F(ChatView, AViewsPacketsLeaveTheCacheWithItUnlessAnotherViewShowsThem) {
 TEST_F(ChatView, TheKeptRowImagesGoWithTheLastView) {
     // The bubble's picture from the install tree, for this test alone.
     const std::wstring resources = CPaintManagerUI::GetResourcePath().GetData();
-    CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+    CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
     struct restore {
         std::wstring path;
         ~restore() { CPaintManagerUI::SetResourcePath(path.c_str()); }

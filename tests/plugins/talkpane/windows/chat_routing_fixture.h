@@ -21,6 +21,7 @@
 #include "hex_text.h"
 #include "interface/module_ids.h"
 #include "interface/pub/chat_message.h"
+#include "test_folders.h"
 
 namespace chat_routing {
 
@@ -33,7 +34,7 @@ struct PeerAccount {
     const char* key;
 };
 inline constexpr PeerAccount kPeerAccount{7, "token-of-7-abcdefghijkl", "privatekey-of-7!"};
-inline constexpr const char* kKeysFile = QEL_SOURCE_DIR "/resources/data/service_keys.ini";
+inline const char* const kKeysFile = test_folders::source("/resources/data/service_keys.ini");
 
 using sdk_client_test::words;
 

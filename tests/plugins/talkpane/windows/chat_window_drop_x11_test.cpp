@@ -15,6 +15,7 @@
 #include "offline_files_fixture.h"
 #include "talkpane/chat_controls.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ protected:
         const QPoint source_at(left_top.x() - kSourceWidth - kSourceGap, to.y() - kSourceHeight / 2);
         std::vector<std::string> arguments{std::to_string(source_at.x()), std::to_string(source_at.y())};
         arguments.insert(arguments.end(), carried.begin(), carried.end());
-        source_ = std::make_unique<uitest::ChildProgram>(QEL_TEST_BIN_DIR "/drag-source", arguments);
+        source_ = std::make_unique<uitest::ChildProgram>(test_folders::test_bin("/drag-source"), arguments);
         if (!source_->started()) return "not started";
 
         // The press starts the drag once the source's window is on the screen.

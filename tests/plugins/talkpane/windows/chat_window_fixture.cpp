@@ -19,6 +19,7 @@
 #include "talkpane/chat_msg_manager.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/window_platform.h"
+#include "test_folders.h"
 
 using namespace qel::talkpane;
 using plugin_module = qel::kx::single_module_object<dll_object>;
@@ -37,8 +38,8 @@ void ChatWindowTest::SetUpTestSuite() {
     info.module = plugin_;
     qel::kx::regist_out out;
     ASSERT_TRUE(plugin_->on_regist(&info, &out));
-    UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052");
-    UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+    UiLib::CLanguageUI::SetLanguagePath(test_folders::source(L"/resources/language/"), L"2052");
+    UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
     add_user(7, L"张晓明");
     add_tribe(30001, L"项目组");
     add_tribe(7, L"七号群");

@@ -1,4 +1,4 @@
-// Grabs of the chat window at the scale this binary runs at (GRAB_SCALE: 1 or 2, through
+// Grabs of the chat window at the scale of this run (grab_checks::scale(), 1 or 2, through
 // QT_SCALE_FACTOR before the application object exists): a one-to-one chat with user 7
 // "张晓明", who is busy: the name, the head image with its presence overlay, the watermark tiles
 // behind the messages and the input box with typed text; a received text in its bubble beside the
@@ -25,12 +25,13 @@
 #include "talkpane/richtext/marker_items.h"
 #include "talkpane/richtext/text_item.h"
 #include "talkpane/util.h"
+#include "test_folders.h"
 
 namespace {
 
 using namespace qel::talkpane;
 
-const bool scaled = [] { return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0; }();
+const bool scaled = [] { return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0; }();
 
 template <class Pick>
 int pixels(const QImage& image, const UiLib::RECT& rc, int scale, Pick pick) {
@@ -49,7 +50,7 @@ TEST_F(ChatWindowGrab, ShowsTheChineseNameThePresenceOverlayTheWatermarkAndTheIn
         std::filesystem::path(services().host->get_path(qel::kx::path_data)) / "sys_face";
     std::filesystem::create_directories(faces);
     std::filesystem::copy(
-        QEL_DIST_DIR "/data/sys_face", faces,
+        test_folders::dist("/data/sys_face"), faces,
         std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     auto& statuses = *services().global_data->user_status_mgr.get();
     statuses.set_status(7, 1);  // busy
@@ -63,7 +64,7 @@ TEST_F(ChatWindowGrab, ShowsTheChineseNameThePresenceOverlayTheWatermarkAndTheIn
     uitest::pump_for(50);
     UiLib::CPaintManagerUI& pm = window().WindowImplBase::GetPaintManager();
     const QImage grab = uitest::grab(window()).convertToFormat(QImage::Format_ARGB32);
-    const int scale = GRAB_SCALE;
+    const int scale = grab_checks::scale();
     if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
         grab.save(QString::fromLocal8Bit(keep) + QStringLiteral("/chat_%1x.png").arg(scale), "PNG");
     ASSERT_EQ(grab.width() % scale, 0);
@@ -110,13 +111,13 @@ TEST_F(ChatWindowGrab, TheInputShowsEmoticonsAtTextSizeAndAPictureWithinTheBox) 
     // An emoticon's picture as the catalogue's are, and a wide green picture framed in blue.
     QImage face(72, 72, QImage::Format_ARGB32);
     face.fill(Qt::red);
-    const QString face_file = folder.filePath(QStringLiteral("grab_face_%1.png").arg(GRAB_SCALE));
+    const QString face_file = folder.filePath(QStringLiteral("grab_face_%1.png").arg(grab_checks::scale()));
     ASSERT_TRUE(face.save(face_file, "PNG"));
     QImage picture(1200, 600, QImage::Format_ARGB32);
     picture.fill(Qt::blue);
     for (int y = 60; y < 540; ++y)
         for (int x = 60; x < 1140; ++x) picture.setPixel(x, y, qRgb(0, 200, 0));
-    const QString picture_file = folder.filePath(QStringLiteral("grab_picture_%1.png").arg(GRAB_SCALE));
+    const QString picture_file = folder.filePath(QStringLiteral("grab_picture_%1.png").arg(grab_checks::scale()));
     ASSERT_TRUE(picture.save(picture_file, "PNG"));
     input->SetText(L"好");
     input->SetSel(input->GetTextLength(), input->GetTextLength());
@@ -124,7 +125,7 @@ TEST_F(ChatWindowGrab, TheInputShowsEmoticonsAtTextSizeAndAPictureWithinTheBox) 
     ASSERT_EQ(input->InsertImage(picture_file.toStdWString(), -1), 1);
     window().WindowImplBase::GetPaintManager().UpdateLayout();
     const QImage grab = uitest::grab(window()).convertToFormat(QImage::Format_ARGB32);
-    const int scale = GRAB_SCALE;
+    const int scale = grab_checks::scale();
     if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
         grab.save(QString::fromLocal8Bit(keep) + QStringLiteral("/chat_input_%1x.png").arg(scale), "PNG");
 
@@ -172,7 +173,7 @@ TEST_F(ChatWindowGrab, TheChosenTabOfTheConversationsStripAloneIsBlue) {
     ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, L"7", 0, L""));
     UiLib::MoveWindow(window().GetHWND(), 0, 0, 400, 420);
     UiLib::CPaintManagerUI& pm = window().WindowImplBase::GetPaintManager();
-    const int scale = GRAB_SCALE;
+    const int scale = grab_checks::scale();
     const auto blue_in = [&](const QImage& grab, const wchar_t* name) {
         UiLib::CControlUI* tab = pm.FindControl(name);
         EXPECT_NE(tab, nullptr) << QString::fromWCharArray(name).toStdString();
@@ -204,7 +205,7 @@ TEST_F(ChatWindowGrab, AReceivedTextShowsItsBubbleWithTheChineseTextAndTheSender
         std::filesystem::path(services().host->get_path(qel::kx::path_data)) / "sys_face";
     std::filesystem::create_directories(faces);
     std::filesystem::copy(
-        QEL_DIST_DIR "/data/sys_face", faces,
+        test_folders::dist("/data/sys_face"), faces,
         std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, L"7", 0, L""));
     UiLib::MoveWindow(window().GetHWND(), 0, 0, 400, 420);
@@ -218,7 +219,7 @@ TEST_F(ChatWindowGrab, AReceivedTextShowsItsBubbleWithTheChineseTextAndTheSender
     ASSERT_TRUE(conversation->GetBubbleView()->InsertMessage(packet, false, true, false, true, false));
     uitest::pump_for(50);
     const QImage grab = uitest::grab(window()).convertToFormat(QImage::Format_ARGB32);
-    const int scale = GRAB_SCALE;
+    const int scale = grab_checks::scale();
     if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
         grab.save(QString::fromLocal8Bit(keep) + QStringLiteral("/chat_bubble_%1x.png").arg(scale), "PNG");
     auto* bubble = dynamic_cast<UiLib::RichUI::CTextItem*>(
@@ -262,7 +263,7 @@ TEST_F(ChatWindowGrab, ATribeMembersBubbleShowsTheNickLineAndAnOwnOneNone) {
                                     false));
     uitest::pump_for(50);
     const QImage grab = uitest::grab(window()).convertToFormat(QImage::Format_ARGB32);
-    const int scale = GRAB_SCALE;
+    const int scale = grab_checks::scale();
     if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
         grab.save(QString::fromLocal8Bit(keep) + QStringLiteral("/tribe_bubbles_%1x.png").arg(scale), "PNG");
     const auto nick_line = [](UiLib::RichUI::CTextItem& item) {
@@ -308,7 +309,7 @@ TEST_F(ChatWindowGrab, TheNewMessageBarAndAFileCardAreDrawn) {
     view->ShowSessionListUpdate(L"新消息来了", announced);
     uitest::pump_for(50);
     const QImage grab = uitest::grab(window()).convertToFormat(QImage::Format_ARGB32);
-    const int scale = GRAB_SCALE;
+    const int scale = grab_checks::scale();
     if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
         grab.save(QString::fromLocal8Bit(keep) + QStringLiteral("/bar_and_card_%1x.png").arg(scale), "PNG");
 

@@ -1,4 +1,4 @@
-// Grabs of the chat window at the scale this binary runs at (GRAB_SCALE: 1 or 2, through
+// Grabs of the chat window at the scale of this run (grab_checks::scale(), 1 or 2, through
 // QT_SCALE_FACTOR before the application object exists), against the local service's routing and
 // file server with a second client at the other end: its picture drawn in the conversation, and
 // its avatar, drawn by the service, in the conversation's side panel.
@@ -11,6 +11,7 @@
 #include <uitest/ui_driver.h>
 
 #include "chat_routing_fixture.h"
+#include "grab_checks.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/richtext/inline_objects.h"
 #include "talkpane/richtext/text_item.h"
@@ -19,7 +20,7 @@ namespace {
 
 using namespace chat_routing;
 
-const bool scaled = [] { return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0; }();
+const bool scaled = [] { return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0; }();
 
 // A picture of one colour, as PNG.
 std::string png_of(int width, int height, QColor colour) {
@@ -37,15 +38,15 @@ QImage grab_window(UiLib::CWindowWnd& window, const char* name) {
     uitest::pump_for(50);
     const QImage grab = uitest::grab(window).convertToFormat(QImage::Format_ARGB32);
     if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
-        grab.save(QString::fromLocal8Bit(keep) + QStringLiteral("/%1_%2x.png").arg(name).arg(GRAB_SCALE), "PNG");
+        grab.save(QString::fromLocal8Bit(keep) + QStringLiteral("/%1_%2x.png").arg(name).arg(grab_checks::scale()), "PNG");
     return grab;
 }
 
 // The device pixels of `image` inside the logical `rc` within a small distance of `colour`.
 int pixels_of(const QImage& image, const UiLib::RECT& rc, QColor colour) {
     int count = 0;
-    for (int y = rc.top * GRAB_SCALE; y < rc.bottom * GRAB_SCALE && y < image.height(); ++y)
-        for (int x = rc.left * GRAB_SCALE; x < rc.right * GRAB_SCALE && x < image.width(); ++x) {
+    for (int y = rc.top * grab_checks::scale(); y < rc.bottom * grab_checks::scale() && y < image.height(); ++y)
+        for (int x = rc.left * grab_checks::scale(); x < rc.right * grab_checks::scale() && x < image.width(); ++x) {
             const QColor seen(image.pixel(x, y));
             count += std::abs(seen.red() - colour.red()) + std::abs(seen.green() - colour.green()) +
                          std::abs(seen.blue() - colour.blue()) <
@@ -82,8 +83,8 @@ TEST_F(ChatRouting, TheOtherClientsPictureShowsInTheOpenConversation) {
         20000))
         << "the picture was fetched from the service";
     const QImage grab = grab_window(window(), "routed_picture");
-    const int painted = pixels_of(grab, {0, 0, grab.width() / GRAB_SCALE, grab.height() / GRAB_SCALE}, colour);
-    EXPECT_GE(painted, 48 * 32 * GRAB_SCALE * GRAB_SCALE * 9 / 10) << "the picture is drawn in the conversation";
+    const int painted = pixels_of(grab, {0, 0, grab.width() / grab_checks::scale(), grab.height() / grab_checks::scale()}, colour);
+    EXPECT_GE(painted, 48 * 32 * grab_checks::scale() * grab_checks::scale() * 9 / 10) << "the picture is drawn in the conversation";
 }
 
 TEST_F(ChatRouting, TheOtherClientsAvatarFromTheServiceShowsInTheChatWindow) {
@@ -109,7 +110,7 @@ TEST_F(ChatRouting, TheOtherClientsAvatarFromTheServiceShowsInTheChatWindow) {
     const UiLib::RECT& at = head->GetPos();
     const int painted =
         pixels_of(grab, at, QColor(static_cast<QRgb>(peers::loopback::avatar_painter::disc_colour(7))));
-    EXPECT_GT(painted, (at.right - at.left) * (at.bottom - at.top) * GRAB_SCALE * GRAB_SCALE / 3)
+    EXPECT_GT(painted, (at.right - at.left) * (at.bottom - at.top) * grab_checks::scale() * grab_checks::scale() / 3)
         << "the avatar's disc in the panel's head";
 }
 

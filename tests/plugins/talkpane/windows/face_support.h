@@ -14,6 +14,7 @@
 #include "talkpane/dlg_face.h"
 #include "talkpane/face_ctrl.h"
 #include "talkpane/face_manager.h"
+#include "test_folders.h"
 
 // The process's emoticon catalogue for picker tests: 100 one-colour emoticons, more than the
 // 98 cells of the grid. Set before anything asks for the catalogue.
@@ -83,7 +84,7 @@ struct OpenPicker {
         int id;
         std::wstring path;
     };
-    ResourcePathScope skins{QEL_SOURCE_DIR L"/resources/data/skins/"};
+    ResourcePathScope skins{test_folders::source(L"/resources/data/skins/")};
     SkinWindow owner;
     UiLib::CControlUI* button = nullptr;
     qel::talkpane::dlg_face* picker = nullptr;

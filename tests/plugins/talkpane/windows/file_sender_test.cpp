@@ -9,6 +9,7 @@
 #include <uilib/message_box.h>
 
 #include "temp_folder.h"
+#include "test_folders.h"
 
 using namespace qel::talkpane;
 namespace fs = std::filesystem;
@@ -49,7 +50,7 @@ public:
 class SendFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052");
+        UiLib::CLanguageUI::SetLanguagePath(test_folders::source(L"/resources/language/"), L"2052");
         UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_FIRST);
         sparse("limit.bin", file_sending::kGroupFileLimit);
         sparse("over.bin", file_sending::kGroupFileLimit + 1);

@@ -23,6 +23,7 @@
 #include "talkpane/tracked_threads.h"
 #include "talkpane_test_support.h"
 #include "transfer_row.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ class OfflineTransfer : public PluginTest {
 protected:
     void SetUp() override {
         PluginTest::SetUp();
-        UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052");
+        UiLib::CLanguageUI::SetLanguagePath(test_folders::source(L"/resources/language/"), L"2052");
         ASSERT_TRUE(stores_->load("httpwrap.dll", qel::kx::module_ids::httpwrap));
         ASSERT_TRUE(stores_->load("filexfer.dll", qel::kx::module_ids::filexfer));
         void* found = nullptr;

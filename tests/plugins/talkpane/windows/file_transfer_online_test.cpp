@@ -20,6 +20,7 @@
 #include "talkpane_test_support.h"
 #include "transfer_row.h"
 #include "winport/module.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -65,9 +66,9 @@ protected:
 
     void SetUp() override {
         PluginTest::SetUp();
-        UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052");
+        UiLib::CLanguageUI::SetLanguagePath(test_folders::source(L"/resources/language/"), L"2052");
         std::string error;
-        library_ = winport::load_module(widen(FAKE_PEERFILE_PATH), &error);
+        library_ = winport::load_module(widen(test_folders::test_bin("/fake_peerfile/peerfile.dll")), &error);
         ASSERT_NE(library_, nullptr) << error;
         auto create =
             reinterpret_cast<qel::kx::f_create_obj_t>(winport::find_symbol(library_, "f_create_obj"));

@@ -8,6 +8,7 @@
 #include "view_rows.h"
 #include "talkpane/window_forward_detail.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ using qel::talkpane::window_forward_detail;
 
 class ForwardDetail : public SendThroughBridge {
 protected:
-    void SetUp() override { UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/"); }
+    void SetUp() override { UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/")); }
     void TearDown() override {
         for (auto handle : UiLib::FindWindows(L"window_forward_detail"))
             if (auto* window = UiLib::CWindowWnd::FromHandle(handle)) window->Close();
@@ -53,7 +54,7 @@ TEST_F(ForwardDetail, TheTitleNamesBothPartiesAndThePeriodAndPartyBIsOnTheOwnSid
               (std::vector<std::wstring>{L"f-第一条", L"f-第二条", L"f-第三条"}));
     EXPECT_EQ(view_rows::own_sides(*window->view()), (std::vector<bool>{false, true, false}));
     EXPECT_EQ(window->view()->GetItemAt(0)->GetFixedHeight(), 15) << "the spacer above the messages";
-    ASSERT_TRUE(uitest::grab_png(*window, QEL_BINARY_DIR "/forward_detail.png"));
+    ASSERT_TRUE(uitest::grab_png(*window, test_folders::binary("/forward_detail.png")));
 
     EXPECT_EQ(window_forward_detail::open(L"bundle-1", {}, L"9", L"9", L"", L"", 0), window)
         << "an open bundle's window comes to the front unchanged";

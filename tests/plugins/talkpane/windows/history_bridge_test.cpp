@@ -32,6 +32,7 @@
 #include "talkpane/panel_msg_record_remote.h"
 #include "talkpane/util.h"
 #include "talkpane/window_chat_main.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -171,7 +172,7 @@ protected:
 class HistoryPanel : public SendThroughBridge {
 protected:
     void SetUp() override {
-        UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+        UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
         auto& host = bridge().bridge.host();
         void* found = nullptr;
         ASSERT_TRUE(host.query_interface(&found, qel::kx::module_ids::svcbridge));

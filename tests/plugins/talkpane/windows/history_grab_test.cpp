@@ -1,5 +1,5 @@
-// Grabs of the message history panel and the forwarded-message window at the scale this binary
-// runs at (GRAB_SCALE: 1 or 2, set through QT_SCALE_FACTOR before the application object exists),
+// Grabs of the message history panel and the forwarded-message window at the scale of this
+// run (grab_checks::scale(), 1 or 2, set through QT_SCALE_FACTOR before the application object exists),
 // over the real bridge and SDK against the loopback service; the link share's result box.
 #include <QImage>
 #include <cstdlib>
@@ -25,10 +25,11 @@
 #include "talkpane/share_link_messagebox.h"
 #include "talkpane/window_chat_main.h"
 #include "talkpane/window_forward_detail.h"
+#include "test_folders.h"
 
 namespace {
 
-const bool scaled = [] { return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0; }();
+const bool scaled = [] { return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0; }();
 
 using namespace talkpane_bridge;
 using grab_checks::has_glyphs;
@@ -68,7 +69,7 @@ protected:
 
 class HistoryGrab : public SendThroughBridge {
 protected:
-    void SetUp() override { UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/"); }
+    void SetUp() override { UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/")); }
 
     // Routes every history result the host recorded so far, each once.
     void route_new() {
@@ -88,9 +89,9 @@ void expect_paging_bar_drawn(const QImage& image, qel::talkpane::panel_msg_recor
     for (const auto* name : {L"btn_page_first", L"btn_page_up", L"btn_page_next", L"btn_page_last"}) {
         SCOPED_TRACE(name);
         const auto box = tab.control(name)->GetPos();
-        EXPECT_GT(ink(image, box, GRAB_SCALE), 10);
-        if (GRAB_SCALE == 2) {
-            EXPECT_GT(odd_steps(image, box, GRAB_SCALE), 0) << "the icon's own 2x picture";
+        EXPECT_GT(ink(image, box, grab_checks::scale()), 10);
+        if (grab_checks::scale() == 2) {
+            EXPECT_GT(odd_steps(image, box, grab_checks::scale()), 0) << "the icon's own 2x picture";
         }
     }
 }
@@ -107,7 +108,7 @@ void expect_bubbles_drawn(const QImage& image, qel::talkpane::history_view& view
         if (body.top < shown.top || body.bottom > shown.bottom) continue;
         SCOPED_TRACE(bubble->m_sMsgId);
         EXPECT_NE(dynamic_cast<UiLib::RichUI::CTimeItem*>(view.GetItemAt(i - 1)), nullptr);
-        EXPECT_GT(ink(image, body, GRAB_SCALE), 40 * GRAB_SCALE * GRAB_SCALE);
+        EXPECT_GT(ink(image, body, grab_checks::scale()), 40 * grab_checks::scale() * grab_checks::scale());
         ++drawn;
     }
     EXPECT_GT(drawn, 0) << "bubbles are in sight";
@@ -142,15 +143,15 @@ TEST_F(HistoryGrab, TheServerTabDrawsItsDateChoiceSearchRowMessagesAndPagingBar)
         10000));
 
     const QImage image = uitest::grab(window);
-    ASSERT_TRUE(image.save(QString(QEL_BINARY_DIR "/history_panel_%1x.png").arg(GRAB_SCALE)));
-    EXPECT_EQ(image.width(), 380 * GRAB_SCALE);
-    EXPECT_EQ(image.height(), 380 * GRAB_SCALE);
+    ASSERT_TRUE(image.save(QString(test_folders::binary("/history_panel_%1x.png")).arg(grab_checks::scale())));
+    EXPECT_EQ(image.width(), 380 * grab_checks::scale());
+    EXPECT_EQ(image.height(), 380 * grab_checks::scale());
     auto* dates = dynamic_cast<UiLib::CComboUI*>(remote.control(L"combo_date"));
     ASSERT_NE(dates, nullptr);
-    EXPECT_GT(ink(image, dates->GetPos(), GRAB_SCALE), 20) << "the chosen period is drawn";
+    EXPECT_GT(ink(image, dates->GetPos(), grab_checks::scale()), 20) << "the chosen period is drawn";
     EXPECT_TRUE(has_glyphs(QString::fromStdWString(dates->GetText().GetData())));
     expect_paging_bar_drawn(image, remote);
-    EXPECT_GT(ink(image, remote.current_view()->GetPos(), GRAB_SCALE), 200) << "the messages are drawn";
+    EXPECT_GT(ink(image, remote.current_view()->GetPos(), grab_checks::scale()), 200) << "the messages are drawn";
     expect_bubbles_drawn(image, *remote.current_view());
     EXPECT_TRUE(panel->destroy_record_panel(&window));
     window.Close();
@@ -178,13 +179,13 @@ TEST_F(HistoryGrab, TheHistoryTabOfAConversationDrawsBothTabsWithTheDateChoiceAn
         10000));
 
     const QImage image = uitest::grab(chat);
-    ASSERT_TRUE(image.save(QString(QEL_BINARY_DIR "/history_in_frame_%1x.png").arg(GRAB_SCALE)));
+    ASSERT_TRUE(image.save(QString(test_folders::binary("/history_in_frame_%1x.png")).arg(grab_checks::scale())));
     expect_paging_bar_drawn(image, local);
     auto* place = frame->GetHistoryPanel()->GetRoot()->GetParent();
     ASSERT_NE(place, nullptr);
     EXPECT_EQ(frame->GetHistoryPanel()->GetRoot()->GetPos().right, place->GetPos().right)
         << "the panel fills the frame's history tab";
-    EXPECT_GT(ink(image, local.current_view()->GetPos(), GRAB_SCALE), 200) << "the messages are drawn";
+    EXPECT_GT(ink(image, local.current_view()->GetPos(), grab_checks::scale()), 200) << "the messages are drawn";
     expect_bubbles_drawn(image, *local.current_view());
 
     // The server tab of the same panel: its date choice in the search row.
@@ -205,10 +206,10 @@ TEST_F(HistoryGrab, TheHistoryTabOfAConversationDrawsBothTabsWithTheDateChoiceAn
         },
         10000));
     const QImage server = uitest::grab(chat);
-    ASSERT_TRUE(server.save(QString(QEL_BINARY_DIR "/history_in_frame_server_%1x.png").arg(GRAB_SCALE)));
+    ASSERT_TRUE(server.save(QString(test_folders::binary("/history_in_frame_server_%1x.png")).arg(grab_checks::scale())));
     auto* dates = dynamic_cast<UiLib::CComboUI*>(remote.control(L"combo_date"));
     ASSERT_NE(dates, nullptr);
-    EXPECT_GT(ink(server, dates->GetPos(), GRAB_SCALE), 20) << "the chosen period is drawn";
+    EXPECT_GT(ink(server, dates->GetPos(), grab_checks::scale()), 20) << "the chosen period is drawn";
     EXPECT_TRUE(has_glyphs(QString::fromStdWString(dates->GetText().GetData())));
     expect_paging_bar_drawn(server, remote);
     frame.reset();  // the window's own reference is the last one
@@ -230,20 +231,20 @@ TEST_F(HistoryGrab, TheForwardWindowDrawsItsTitleAndMessages) {
                                                               L"2026/12/01", L"2026/12/02", 0);
     ASSERT_NE(window, nullptr);
     const QImage image = uitest::grab(*window);
-    ASSERT_TRUE(image.save(QString(QEL_BINARY_DIR "/forward_detail_%1x.png").arg(GRAB_SCALE)));
+    ASSERT_TRUE(image.save(QString(test_folders::binary("/forward_detail_%1x.png")).arg(grab_checks::scale())));
     auto* title = window->GetPaintManager().FindControl(L"labTitle");
     ASSERT_NE(title, nullptr);
     EXPECT_TRUE(has_glyphs(QString::fromStdWString(title->GetText().GetData())));
-    EXPECT_GT(ink(image, title->GetPos(), GRAB_SCALE), 100);
+    EXPECT_GT(ink(image, title->GetPos(), grab_checks::scale()), 100);
     for (const wchar_t* id : {L"grab-早上好", L"grab-收到"}) {
         SCOPED_TRACE(id);
         auto* bubble = dynamic_cast<UiLib::RichUI::CTextItem*>(UiLib::RichUI::FindMsgItem(*window->view(), id));
         ASSERT_NE(bubble, nullptr);
-        EXPECT_GT(ink(image, bubble->GetBubbleRect(), GRAB_SCALE), 40 * GRAB_SCALE * GRAB_SCALE);
+        EXPECT_GT(ink(image, bubble->GetBubbleRect(), grab_checks::scale()), 40 * grab_checks::scale() * grab_checks::scale());
     }
     EXPECT_TRUE(has_glyphs(QStringLiteral("早上好收到")));
     EXPECT_EQ(grab_checks::off_border_pixels(image.convertToFormat(QImage::Format_ARGB32), qRgb(0xD0, 0xD6, 0xDE),
-                                             GRAB_SCALE),
+                                             grab_checks::scale()),
               0)
         << "the frameless window's one-pixel border all round";
     window->Close();
@@ -260,13 +261,13 @@ TEST_F(HistoryGrab, TheShareLinkBoxDrawsItsOutcomeInsideItsBorder) {
     box->show_outcome(L"已分享到 2 个会话", true);
     box->GetPaintManager().UpdateLayout();
     const QImage image = uitest::grab(*box).convertToFormat(QImage::Format_ARGB32);
-    ASSERT_TRUE(image.save(QString(QEL_BINARY_DIR "/share_link_box_%1x.png").arg(GRAB_SCALE)));
+    ASSERT_TRUE(image.save(QString(test_folders::binary("/share_link_box_%1x.png")).arg(grab_checks::scale())));
     for (const wchar_t* name : {L"lbl_result", L"btn_result"}) {
         auto* control = box->GetPaintManager().FindControl(name);
         ASSERT_NE(control, nullptr);
-        EXPECT_GT(ink(image, control->GetPos(), GRAB_SCALE), 40) << QString::fromWCharArray(name).toStdString();
+        EXPECT_GT(ink(image, control->GetPos(), grab_checks::scale()), 40) << QString::fromWCharArray(name).toStdString();
     }
-    EXPECT_EQ(grab_checks::off_border_pixels(image, qRgb(0xD0, 0xD6, 0xDE), GRAB_SCALE), 0)
+    EXPECT_EQ(grab_checks::off_border_pixels(image, qRgb(0xD0, 0xD6, 0xDE), grab_checks::scale()), 0)
         << "the frameless box's one-pixel border all round";
     box->Close();
     ASSERT_TRUE(uitest::pump_until([&] { return alive.expired(); }));

@@ -10,6 +10,7 @@
 #include "talkpane/at_user_ctrl.h"
 #include "talkpane/mention_candidates.h"
 #include "talkpane/mention_object.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ protected:
         uitest::pump_until([&] { return gone(); });
     }
 
-    ResourcePathScope skins{QEL_SOURCE_DIR L"/resources/data/skins/"};
+    ResourcePathScope skins{test_folders::source(L"/resources/data/skins/")};
     SkinWindow owner{L"<Window size=\"100,50\"><VerticalLayout/></Window>"};
     Picks picks;
     at_user_ctrl* picker = nullptr;

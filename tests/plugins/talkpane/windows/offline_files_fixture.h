@@ -21,6 +21,7 @@
 #include "talkpane/panel_expand_file_transfer.h"
 #include "talkpane/panel_expand_main.h"
 #include "talkpane/window_chat_main.h"
+#include "test_folders.h"
 
 namespace talkpane_bridge {
 
@@ -38,7 +39,7 @@ inline std::vector<proto::SendMsgRequest> received_chats(const loopback::LongCon
 class OfflineFilesThroughBridge : public SendThroughBridge {
 protected:
     void SetUp() override {
-        UiLib::CPaintManagerUI::SetResourcePath(QEL_SOURCE_DIR L"/resources/data/skins/");
+        UiLib::CPaintManagerUI::SetResourcePath(test_folders::source(L"/resources/data/skins/"));
         UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_FIRST);
         ASSERT_NE(peer_.start(), 0);
         services().global_data->web_srv_ini_op->set_string(L"DEFAULT", L"upload_offline_files_url",

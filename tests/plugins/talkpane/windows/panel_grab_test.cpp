@@ -1,5 +1,5 @@
-// Grabs of a conversation's panels in the chat window at the scale this binary runs at
-// (GRAB_SCALE): a one-to-one chat with both toolbars and the contact panel (name, a mobile and an
+// Grabs of a conversation's panels in the chat window at the scale of this run
+// (grab_checks::scale()): a one-to-one chat with both toolbars and the contact panel (name, a mobile and an
 // e-mail row), and a group chat with its member list (header, role and mute marks). Each picture
 // is checked by region: what the control draws there, in which colours, and at 200 % that the
 // double-size twin of a picture is drawn rather than the 100 % one stretched.
@@ -16,13 +16,14 @@
 #include "grab_checks.h"
 #include "talkpane/panel_tribe_right.h"
 #include "talkpane/plugin_services.h"
+#include "test_folders.h"
 
 namespace {
 
 using namespace qel::talkpane;
 
-const bool scaled = [] { return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0; }();
-constexpr int kScale = GRAB_SCALE;
+const bool scaled = [] { return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0; }();
+const int kScale = grab_checks::scale();
 
 // Pixels of a logical rectangle that `pick` accepts.
 template <class Pick>
@@ -51,7 +52,7 @@ bool red(const QColor& c) {
 
 // How far `at` (logical) is from the skin picture `file` of the install tree.
 double mismatch(const QImage& image, const UiLib::RECT& at, const QString& file) {
-    return grab_checks::mismatch(image, at, QStringLiteral(QEL_DIST_DIR "/data/skins/") + file, kScale);
+    return grab_checks::mismatch(image, at, QString::fromUtf8(test_folders::dist("/data/skins/")) + file, kScale);
 }
 
 // A logical rectangle moved by (dx, dy) and given a size.

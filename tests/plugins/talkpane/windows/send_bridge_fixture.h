@@ -31,6 +31,7 @@
 #include "talkpane_packets.h"
 #include "temp_folder.h"
 #include "winport/module.h"
+#include "test_folders.h"
 
 namespace talkpane_bridge {
 
@@ -72,9 +73,9 @@ protected:
         ASSERT_NE(services().im, nullptr);
         ASSERT_NE(services().file_transfer, nullptr);
         ASSERT_NE(services().recv_file_records, nullptr);
-        UiLib::CLanguageUI::SetLanguagePath(QEL_SOURCE_DIR L"/resources/language/", L"2052");
+        UiLib::CLanguageUI::SetLanguagePath(test_folders::source(L"/resources/language/"), L"2052");
         // The installed emoticon catalogue (the test program does not sit in the install).
-        face_manager::set_folder(QEL_DIST_DIR L"/data/face/");
+        face_manager::set_folder(test_folders::dist(L"/data/face/"));
         signed_in.bridge.at_exit([] {
             plugin_->on_unregist();
             plugin_module::destroy();
@@ -83,7 +84,7 @@ protected:
 
     static void load(bridge_test::RecordingHost& host, const char* file, const wchar_t* id) {
         std::string error;
-        void* library = winport::load_module(widen(std::string(QEL_DIST_DIR "/bin/") + file), &error);
+        void* library = winport::load_module(widen(std::string(test_folders::dist("/bin/")) + file), &error);
         ASSERT_NE(library, nullptr) << error;
         auto create =
             reinterpret_cast<qel::kx::f_create_obj_t>(winport::find_symbol(library, "f_create_obj"));

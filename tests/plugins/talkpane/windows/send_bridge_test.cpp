@@ -34,6 +34,7 @@
 #include "talkpane/richtext/text_item.h"
 #include "talkpane/window_chat_main.h"
 #include "view_rows.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -190,7 +191,7 @@ using composer_test::box_content;
 class FrameSend : public SendThroughBridge {
 protected:
     void SetUp() override {
-        UiLib::CPaintManagerUI::SetResourcePath(QEL_SOURCE_DIR L"/resources/data/skins/");
+        UiLib::CPaintManagerUI::SetResourcePath(test_folders::source(L"/resources/data/skins/"));
         UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_FIRST);
         UiLib::MessageCheckBox::SetUnattendedAnswer(UiLib::MessageCheckBox::MCR_FIRST);
         ASSERT_NE(peer_.start(), 0);

@@ -17,6 +17,7 @@
 #include "talkpane/share_link.h"
 #include "talkpane/sharelinkmanager.h"
 #include "talkpane/talkpane_interface_impl.h"
+#include "test_folders.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ class ShareLinks : public SendThroughBridge {
 protected:
     void SetUp() override {
         if (!popkit_) {
-            UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+            UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
             popkit_ = new popkit_module;
             bridge().bridge.host().add_module(qel::kx::module_ids::popkit, popkit_);
             add_group(30001, L"项目组");
@@ -197,7 +198,7 @@ TEST_F(ShareLinks, EachChosenChatGetsItsLinkAndOneRefusalIsNamedInTheResult) {
     auto* window = result_window();
     ASSERT_NE(window, nullptr);
     const QImage picture = uitest::grab(*window);
-    ASSERT_TRUE(uitest::grab_png(*window, QEL_BINARY_DIR "/share_link_fail_part.png"));
+    ASSERT_TRUE(uitest::grab_png(*window, test_folders::binary("/share_link_fail_part.png")));
     auto* button = window->GetPaintManager().FindControl(L"btn_result");
     const auto box = button->GetPos();
     int drawn = 0;

@@ -1,4 +1,4 @@
-// Grabs of a row of the file-transfer list at the scale this binary runs at (GRAB_SCALE: 1 or 2,
+// Grabs of a row of the file-transfer list at the scale of this run (grab_checks::scale(), 1 or 2,
 // set through QT_SCALE_FACTOR before the application object exists): a group file halfway through
 // its upload through the real bridge, filexfer and httpwrap to the loopback file server, which
 // holds the answer to the chunk at 1 MiB.
@@ -21,10 +21,11 @@
 #include "talkpane/panel_expand_file_transfer.h"
 #include "talkpane/panel_expand_main.h"
 #include "talkpane/window_chat_main.h"
+#include "test_folders.h"
 
 namespace {
 
-const bool scaled = [] { return setenv("QT_SCALE_FACTOR", GRAB_SCALE == 2 ? "2" : "1", 1) == 0; }();
+const bool scaled = [] { return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0; }();
 
 using namespace talkpane_bridge;
 using grab_checks::has_glyphs;
@@ -35,7 +36,7 @@ namespace fs = std::filesystem;
 class TransferRowGrab : public SendThroughBridge {
 protected:
     void SetUp() override {
-        UiLib::CPaintManagerUI::SetResourcePath(QEL_DIST_DIR L"/data/skins/");
+        UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
         UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_FIRST);
         ASSERT_NE(peer_.start(), 0);
         peers::loopback::file_server_faults held;
@@ -102,7 +103,7 @@ TEST_F(TransferRowGrab, AnUploadingGroupFileShowsItsIconElidedNameSizesProgressA
     uitest::pump_for(50);
 
     const QImage grab = uitest::grab(window).convertToFormat(QImage::Format_ARGB32);
-    const int scale = GRAB_SCALE;
+    const int scale = grab_checks::scale();
     if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
         grab.save(QString::fromLocal8Bit(keep) + QStringLiteral("/transfer_row_%1x.png").arg(scale), "PNG");
 

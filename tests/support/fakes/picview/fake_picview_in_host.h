@@ -12,12 +12,13 @@
 #include "interface/module_exports.h"
 #include "interface/module_ids.h"
 #include "recording_host.h"
+#include "test_folders.h"
 
 class fake_picview_in_host {
 public:
     explicit fake_picview_in_host(bridge_test::RecordingHost& host) : host_(host) {
         std::string error;
-        library_ = winport::load_module(std::filesystem::path(FAKE_PICVIEW_PATH).wstring(), &error);
+        library_ = winport::load_module(test_folders::test_bin(L"/fake_picview/picview.dll"), &error);
         EXPECT_NE(library_, nullptr) << error;
         if (!library_) return;
         auto create =
