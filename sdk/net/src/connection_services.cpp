@@ -25,7 +25,13 @@ public:
     void clearUserStatus() override {}
 };
 
-NoServices noServices;
+// Never destroyed: the network thread's owner is a static object of the library too, and it still
+// asks for the services while the library's static objects end, in an order no file decides.
+ConnectionServices& noServices() {
+    static NoServices* const none = new NoServices;
+    return *none;
+}
+
 std::atomic<ConnectionServices*> installed{nullptr};
 
 }  // namespace
@@ -36,7 +42,7 @@ void setConnectionServices(ConnectionServices* services) {
 
 ConnectionServices& connectionServices() {
     ConnectionServices* services = installed;
-    return services ? *services : noServices;
+    return services ? *services : noServices();
 }
 
 }  // namespace parlo::network
