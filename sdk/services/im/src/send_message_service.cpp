@@ -227,7 +227,7 @@ void SendMessageService::onComplete(std::shared_ptr<proto::SendMsgRequest> sent,
             // A run of send replies shares one write of the store: its handlers hear of the
             // outcome once that write has ended, so a success told is a row stored.
             network::afterWriteBatch([handler = handler, id = reqid, msgId, code, serverTime,
-                                      text = common::Utils::toUnicode(base.message())] {
+                                      text = common::Utils::toUnicode(base.message())](bool) {
                 if (code == 200)
                     handler->OnSendSuccess(id, msgId, serverTime);
                 else
