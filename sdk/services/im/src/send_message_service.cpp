@@ -31,7 +31,6 @@ constexpr std::uint32_t kNotStored = 0x10;
 constexpr std::uint32_t kPushFlag = 0x10;
 constexpr int kUploadFailed = 60002;
 constexpr int kRowNotStored = RESULT_DB_ERROR;
-constexpr wchar_t kRowNotStoredText[] = L"消息保存失败, 数据库异常!";
 
 std::uint32_t payloadFlags(std::uint32_t flag, bool isPushNotify) {
     std::uint32_t flags = 0;
@@ -249,7 +248,9 @@ void SendMessageService::onComplete(std::shared_ptr<proto::SendMsgRequest> sent,
                                       text = common::Utils::toUnicode(base.message())](bool stored) {
                 if (storing && !(committed && stored)) {
                     storeAsUnsent(row, localTime, id);
-                    if (handler) handler->OnSendError(id, msgId, kRowNotStored, kRowNotStoredText);
+                    if (handler)
+                        handler->OnSendError(id, msgId, kRowNotStored,
+                                             common::Utils::toUnicode(notStoredMessage));
                 } else if (handler) {
                     if (code == 200)
                         handler->OnSendSuccess(id, msgId, serverTime);
