@@ -15,7 +15,7 @@ public:
     void addLongSend(std::uint32_t) override {}
     void outputTraffic() override {}
     void sendHeartbeat() override {}
-    std::shared_ptr<void> openWriteBatch() override { return nullptr; }
+    std::unique_ptr<BatchWrite> openWriteBatch() override { return nullptr; }
     bool saveReceivedMessages(const MessageList&) override { return true; }
     void filterBizMessages(MessageList&) override {}
     std::uint32_t getUserStatus(std::uint32_t) override { return 0; }

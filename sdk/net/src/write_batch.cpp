@@ -21,23 +21,27 @@ void runGuarded(const std::function<void()>& action) {
 
 }  // namespace
 
-WriteBatch::WriteBatch(std::shared_ptr<void> transaction)
-    : transaction_(std::move(transaction)), opened_(Clock::now()), outer_(openBatch) {
+WriteBatch::WriteBatch(std::unique_ptr<BatchWrite> write)
+    : write_(std::move(write)), opened_(Clock::now()), outer_(openBatch) {
     openBatch = this;
 }
 
 WriteBatch::~WriteBatch() {
     // A step's own completions report after the commit like the others.
     for (std::size_t i = 0; i < closingSteps_.size(); ++i) runGuarded(closingSteps_[i].second);
-    transaction_.reset();
+    const bool stored = !write_ || write_->commit();
+    write_.reset();
+    if (!stored)
+        PARLO_LOGE << "write batch commit failed, its " << reports_.size()
+                   << " reports tell of no row stored";
     // Reports run with the batch gone: whatever they start writes and reports on its own.
     openBatch = outer_;
-    for (const auto& report : reports_) runGuarded(report);
+    for (const auto& report : reports_) runGuarded([&report, stored] { report(stored); });
 }
 
 void beforeWriteBatchEnds(const void* key, std::function<void()> step) {
     // A batch without a write of its own has each completion write alone: so does the step.
-    if (!openBatch || !openBatch->transaction_) {
+    if (!openBatch || !openBatch->write_) {
         runGuarded(step);
         return;
     }
@@ -47,11 +51,11 @@ void beforeWriteBatchEnds(const void* key, std::function<void()> step) {
     steps.emplace_back(key, std::move(step));
 }
 
-void afterWriteBatch(std::function<void()> report) {
+void afterWriteBatch(WriteBatch::Report report) {
     if (openBatch)
         openBatch->reports_.push_back(std::move(report));
     else
-        report();
+        report(true);
 }
 
 }  // namespace parlo::network

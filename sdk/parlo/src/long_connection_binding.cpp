@@ -18,6 +18,17 @@ namespace {
 using manager::chatMessageMgr;
 using manager::userStatusMgr;
 
+// The message database's transaction as a batch's write.
+class MessageStoreWrite final : public network::BatchWrite {
+public:
+    MessageStoreWrite() : transaction_(database::message::DBMessage::getInstance()) {}
+    bool isActive() const { return transaction_.isActive(); }
+    bool commit() override { return transaction_.commit(); }
+
+private:
+    database::AutoTransaction transaction_;
+};
+
 class SdkConnectionServices final : public network::ConnectionServices {
 public:
     // The connection's objects outlive this one at unload.
@@ -37,8 +48,11 @@ public:
     void sendHeartbeat() override {
         if (auto* keepAlive = manager::serviceCenterMgr.getNetKeepAlive()) keepAlive->sendKeepAlive();
     }
-    std::shared_ptr<void> openWriteBatch() override {
-        return std::make_shared<database::AutoTransaction>(database::message::DBMessage::getInstance());
+    std::unique_ptr<network::BatchWrite> openWriteBatch() override {
+        auto write = std::make_unique<MessageStoreWrite>();
+        // A transaction that did not begin would fail every report: its completions store alone.
+        if (!write->isActive()) return nullptr;
+        return write;
     }
     bool saveReceivedMessages(const MessageList& messages) override {
         return chatMessageMgr.saveReceivedMessages(messages);

@@ -156,7 +156,12 @@ void HandlerMgr::callbackByIM(std::uint32_t reqid, std::shared_ptr<BaseResult> r
     if (!readyToQueue(PARLO_FUNCTION_NAME(), delivery, reqid, result.get())) return;
     // A completion inside the receive thread's write batch (a recall's stored notice) is heard of
     // once that write has ended, so a result told is a row stored; elsewhere it is queued now.
-    network::afterWriteBatch([callback = delivery.callback, reqid, result] {
+    network::afterWriteBatch([callback = delivery.callback, reqid, result](bool stored) {
+        if (!stored && result) {
+            PARLO_LOGE << " reqid=" << reqid << ", its writes were not committed: reported failed";
+            result->resultcode = service::RESULT_DB_ERROR;
+            result->resultmsg = common::Utils::UTF8ToUnicode(service::notStoredMessage);
+        }
         taskPoolMgr.callbackByIM(reqid, [callback, reqid, result] { callback(reqid, result); });
     });
 }

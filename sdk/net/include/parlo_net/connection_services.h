@@ -8,6 +8,7 @@
 
 #include "parlo/types/presence.h"
 #include "parlo_net/new_message_body.h"
+#include "parlo_net/write_batch.h"
 
 namespace parlo::handler {
 class INotifyHandler;
@@ -44,9 +45,9 @@ public:
     virtual void outputTraffic() = 0;
     virtual void sendHeartbeat() = 0;
 
-    // A write of the store that the receive thread holds while it completes a run of replies;
-    // it ends (commits) when the last holder lets go. Null: each completion writes on its own.
-    virtual std::shared_ptr<void> openWriteBatch() = 0;
+    // A write of the store that the receive thread holds while it completes a run of replies
+    // and then commits. Null: each completion writes on its own.
+    virtual std::unique_ptr<BatchWrite> openWriteBatch() = 0;
     virtual bool saveReceivedMessages(const MessageList& messages) = 0;
     // Takes the business notices it consumes out of `messages`.
     virtual void filterBizMessages(MessageList& messages) = 0;

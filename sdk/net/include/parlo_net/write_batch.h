@@ -12,15 +12,25 @@ namespace parlo::network {
 // transaction `ConnectionServices::openWriteBatch` opens). What a completion tells the
 // application about its own writes waits until that write has ended, so an application told
 // that a row is stored finds it after a crash.
+// The write of the store a batch holds open.
+class BatchWrite {
+public:
+    virtual ~BatchWrite() = default;
+    // Ends the write; true only when what was written inside it reached the store.
+    virtual bool commit() = 0;
+};
+
 class WriteBatch {
 public:
     using Clock = std::chrono::steady_clock;
+    // `stored`: whether the writes of the completion that handed the report in are in the store.
+    using Report = std::function<void(bool stored)>;
 
-    // Holds `transaction` (null: each completion writes on its own) and is the batch of this
-    // thread until it ends.
-    explicit WriteBatch(std::shared_ptr<void> transaction);
+    // Holds `write` (null: each completion writes on its own) and is the batch of this thread
+    // until it ends.
+    explicit WriteBatch(std::unique_ptr<BatchWrite> write);
     // Runs the closing steps, ends the write, then runs the reports held back, each in the order
-    // they came.
+    // they came, each told whether the write reached the store.
     ~WriteBatch();
     WriteBatch(const WriteBatch&) = delete;
     WriteBatch& operator=(const WriteBatch&) = delete;
@@ -28,13 +38,13 @@ public:
     Clock::duration age() const { return Clock::now() - opened_; }
 
 private:
-    friend void afterWriteBatch(std::function<void()> report);
+    friend void afterWriteBatch(Report report);
     friend void beforeWriteBatchEnds(const void* key, std::function<void()> step);
 
-    std::shared_ptr<void> transaction_;
+    std::unique_ptr<BatchWrite> write_;
     Clock::time_point opened_;
     std::vector<std::pair<const void*, std::function<void()>>> closingSteps_;
-    std::vector<std::function<void()>> reports_;
+    std::vector<Report> reports_;
     WriteBatch* outer_;
 };
 
@@ -45,8 +55,10 @@ private:
 // is written once there.
 void beforeWriteBatchEnds(const void* key, std::function<void()> step);
 
-// Runs `report` once the write batch of the calling thread has ended; at once when the thread
-// has none.
-void afterWriteBatch(std::function<void()> report);
+// Runs `report` once the write batch of the calling thread has ended, told whether its write
+// reached the store (a failed commit took the completion's rows with it); at once when the
+// thread has none. Told true when there is no write to fail: each completion's own write then
+// decides.
+void afterWriteBatch(WriteBatch::Report report);
 
 }  // namespace parlo::network

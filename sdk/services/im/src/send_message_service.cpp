@@ -9,6 +9,7 @@
 #include "parlo_message_convert/message_utils.h"
 #include "parlo_message_convert/type_convertor.h"
 #include "parlo_net/write_batch.h"
+#include "parlo_services/result_codes.h"
 #include "parlo_services/service_center_mgr.h"
 #include "parlo_services/task_pool_mgr.h"
 #include "parlo_tables/auto_transaction.h"
@@ -29,6 +30,7 @@ constexpr std::uint32_t kPayloadBit4 = 0x8;  // and 0x8 as 0x4
 constexpr std::uint32_t kNotStored = 0x10;
 constexpr std::uint32_t kPushFlag = 0x10;
 constexpr int kUploadFailed = 60002;
+constexpr int kRowNotStored = RESULT_DB_ERROR;
 
 std::uint32_t payloadFlags(std::uint32_t flag, bool isPushNotify) {
     std::uint32_t flags = 0;
@@ -44,6 +46,18 @@ bool contentIs(const std::shared_ptr<types::MessageContent>& content, const char
     PARLO_LOG_AS(log::error, "parlo::service::im::SendMessageService::checkUpload")
         << "type convert to " << kindName << " failed!!!!";
     return false;
+}
+
+// A send whose row a failed commit took back is unsent, whatever the service answered: its row
+// is written again alone as failed, at its local time, so the message shows unsent and a resend
+// finds it. Without that row (the store still failing) the message is unsent all the same.
+void storeAsUnsent(database::message::DBMessageItem row, std::uint64_t localTime, std::uint32_t reqid) {
+    PARLO_LOGE << "sendMsg row not committed, the send is reported failed. msgid: " << row.msgId
+               << ", reqid: " << reqid;
+    row.sendCode = kRowNotStored;
+    row.msgTime = localTime;
+    if (!database::message::TMessage::getInstance()->replace(row))
+        PARLO_LOGE << "sendMsg failed row not stored. msgid: " << row.msgId << ", reqid: " << reqid;
 }
 
 }  // namespace
@@ -211,9 +225,12 @@ void SendMessageService::onComplete(std::shared_ptr<proto::SendMsgRequest> sent,
         row.sendCode = code;
         const std::wstring msgId = message ? message->msgId : std::wstring();
         const std::uint64_t serverTime = getSessionPack() ? getSessionPack()->getReplyTimestamp() : 0;
+        const std::uint64_t localTime = row.msgTime;
         if (code == 200) row.msgTime = serverTime;
         try {
-            if (!(flag & kNotStored)) {
+            const bool storing = !(flag & kNotStored);
+            bool committed = true;
+            if (storing) {
                 PARLO_LOGD << " reqid=" << reqid << ", msgId=" << row.msgId;
                 database::AutoTransaction transaction(database::message::DBMessage::getInstance());
                 if (database::message::TMessage::getInstance()->replace(row)) {
@@ -222,16 +239,24 @@ void SendMessageService::onComplete(std::shared_ptr<proto::SendMsgRequest> sent,
                 } else {
                     PARLO_LOGE << "sendMsg replace failed. msgid: " << row.msgId << ", reqid: " << reqid;
                 }
+                committed = transaction.commit();
             }
-            if (!handler) return;
             // A run of send replies shares one write of the store: its handlers hear of the
             // outcome once that write has ended, so a success told is a row stored.
-            network::afterWriteBatch([handler = handler, id = reqid, msgId, code, serverTime,
-                                      text = common::Utils::toUnicode(base.message())] {
-                if (code == 200)
-                    handler->OnSendSuccess(id, msgId, serverTime);
-                else
-                    handler->OnSendError(id, msgId, code, text);
+            network::afterWriteBatch([handler = handler, id = reqid, msgId, code, serverTime, storing,
+                                      committed, row = std::move(row), localTime,
+                                      text = common::Utils::toUnicode(base.message())](bool stored) {
+                if (storing && !(committed && stored)) {
+                    storeAsUnsent(row, localTime, id);
+                    if (handler)
+                        handler->OnSendError(id, msgId, kRowNotStored,
+                                             common::Utils::toUnicode(notStoredMessage));
+                } else if (handler) {
+                    if (code == 200)
+                        handler->OnSendSuccess(id, msgId, serverTime);
+                    else
+                        handler->OnSendError(id, msgId, code, text);
+                }
             });
         } catch (const std::exception& e) {
             PARLO_LOGE << "std::exception " << e.what();

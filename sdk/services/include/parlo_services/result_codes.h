@@ -17,5 +17,7 @@ inline constexpr int32_t RESULT_DB_ERROR = 60200;
 
 // The text of a cancellation, UTF-8.
 inline constexpr char cancelledMessage[] = "操作已取消";
+// The text of a completion whose rows a failed commit took back (with RESULT_DB_ERROR), UTF-8.
+inline constexpr char notStoredMessage[] = "消息保存失败, 数据库异常!";
 
 }  // namespace parlo::service

@@ -6,10 +6,12 @@
 #include <proto/RecallMessage.pb.h>
 #include <proto/SearchMsgReq.pb.h>
 #include <proto/SearchMsgRes.pb.h>
+#include <sqlite3.h>
 
 #include "im_services_fixture.h"
 #include "message_database_fixture.h"
 #include "parlo_core/utils.h"
+#include "parlo_database/connection.h"
 #include "parlo_managers/chat_message_mgr.h"
 #include "parlo_services/im/recall_message_service.h"
 #include "parlo_services/im/search_msg_services.h"
@@ -107,6 +109,28 @@ TEST_F(RecallTest, ARefusedRecallLeavesTheRowAsItWas) {
     EXPECT_EQ(result->resultcode, 500);
     EXPECT_EQ(result->resultmsg, L"too late");
     EXPECT_EQ(storedRow("keep-me"), before);
+}
+
+int failCommit(void*) {
+    return 1;
+}
+
+// A recall whose notice a failed commit took back is not done: the row keeps the message.
+TEST_F(RecallTest, AnAcceptedRecallWhoseNoticeIsNotCommittedIsReportedFailed) {
+    login();
+    storeReceived("still-here", 7000);
+    const std::string before = storedRow("still-here");
+    sqlite3* const store = parlo::database::message::DBMessage::getInstance()->getConnection()->handle();
+    sqlite3_commit_hook(store, failCommit, nullptr);
+    const auto reqid = serviceCenterMgr.doService<parlo::service::im::RecallMessageService>(
+        deliveries_.callback(), std::string("still-here"));
+    const auto result = resultOf<RecallMessageResult>(deliveries_, reqid);
+    sqlite3_commit_hook(store, nullptr, nullptr);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->resultcode, 60200);
+    EXPECT_FALSE(result->resultmsg.empty());
+    EXPECT_EQ(result->msgId, L"still-here");
+    EXPECT_EQ(storedRow("still-here"), before);
 }
 
 class LocalSearchTest : public SearchTest {

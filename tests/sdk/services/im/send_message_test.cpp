@@ -8,15 +8,18 @@
 #include <parlo/types/message.h>
 #include <peers/loopback/im_replies.h>
 #include <proto/BaseDefine.pb.h>
+#include <sqlite3.h>
 
 #include "im_services_fixture.h"
 #include "message_database_fixture.h"
 #include "parlo_base/account_mgr.h"
 #include "parlo_core/utils.h"
+#include "parlo_database/connection.h"
 #include "parlo_message_convert/message_utils.h"
 #include "parlo_services/im/resend_message_service.h"
 #include "parlo_services/im/send_message_service.h"
 #include "parlo_services/service_center_mgr.h"
+#include "parlo_tables/db_message.h"
 #include "parlo_tables/t_message.h"
 #include "send_recorder.h"
 
@@ -366,6 +369,46 @@ TEST_F(SendMessageTest, AFailedMessageGoesAgainUnderItsIdAndIsStoredAsAccepted) 
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->sendCode, 200u);
     EXPECT_EQ(stored->msgTime, kServerTime + 5);
+}
+
+// The next commit of the message database fails (rolls back), as on a full disk; later ones
+// commit.
+std::atomic<int> commitsToFail{0};
+int failArmedCommit(void*) {
+    int armed = commitsToFail.load();
+    while (armed > 0 && !commitsToFail.compare_exchange_weak(armed, armed - 1)) {
+    }
+    return armed > 0 ? 1 : 0;
+}
+
+TEST_F(SendMessageTest, AnAcceptedSendWhoseRowIsNotCommittedIsReportedFailedAndGoesAgain) {
+    login();
+    sqlite3* const store = parlo::database::message::DBMessage::getInstance()->getConnection()->handle();
+    commitsToFail = 1;
+    sqlite3_commit_hook(store, failArmedCommit, nullptr);
+    const auto message = richTextTo(kPeer, SessionType::User);
+    const std::string id = idOf(message);
+    const auto failed = handler_->waitEnd(send(message));
+    sqlite3_commit_hook(store, nullptr, nullptr);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->kind, Kind::error);
+    EXPECT_EQ(failed->code, 60200);
+    EXPECT_FALSE(failed->text.empty());
+    EXPECT_EQ(commitsToFail.load(), 0);
+    EXPECT_TRUE(log_.contains("sendMsg row not committed"));
+    // The row is stored as failed on its own, so the message shows unsent and can go again.
+    const auto unsent = parlo::database::message::TMessage::getInstance()->queryMessage(id);
+    ASSERT_TRUE(unsent);
+    EXPECT_EQ(unsent->sendCode, 60200u);
+
+    serverTime_ = kServerTime + 9;
+    const auto end = handler_->waitEnd(resend(id));
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->kind, Kind::success);
+    const auto stored = parlo::database::message::TMessage::getInstance()->queryMessage(id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->sendCode, 200u);
+    EXPECT_EQ(stored->msgTime, kServerTime + 9);
 }
 
 TEST_F(SendMessageTest, AnIdenticalResendWhileTheFirstRunsJoinsIt) {
