@@ -1,5 +1,6 @@
 #include "orgpane/node_user.h"
 
+#include <charconv>
 #include <memory>
 #include <uilib/button.h>
 #include <uilib/container.h>
@@ -45,6 +46,14 @@ bool read_user(uint32_t user_id, bool ask_service, shown_user& shown) {
     return false;
 }
 
+// Appends the decimal digits of `number`: std::to_wstring formats through vswprintf, which cost
+// a directory's presence change more than the rest of its row's update.
+void append_number(std::wstring& text, int number) {
+    char digits[16];
+    const char* const end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    for (const char* digit = digits; digit != end; ++digit) text += static_cast<wchar_t>(*digit);
+}
+
 }  // namespace
 
 avatar_images member_avatar_images(const std::wstring& path, int32_t presence, int32_t device, bool own,
@@ -53,11 +62,17 @@ avatar_images member_avatar_images(const std::wstring& path, int32_t presence, i
     const wchar_t* mark = online ? kx::ui::badge_of(device, presence, true).file : nullptr;
     avatar_images images;
     // Without a mark the fore image stays empty rather than naming no file.
-    if (mark)
-        images.fore = L"file='" + std::wstring(mark) + L"' dest='" + std::to_wstring(width - 12) + L"," +
-                      std::to_wstring(height - 15) + L"," + std::to_wstring(width - 1) + L"," +
-                      std::to_wstring(height - 1) + L"'";
-    images.back = L"file='" + path + L"' zoomalg='bilinear'" + (online ? L"" : L" gray='true'");
+    if (mark) {
+        images.fore.append(L"file='").append(mark).append(L"' dest='");
+        const wchar_t* separator = L"";
+        for (const int edge : {width - 12, height - 15, width - 1, height - 1}) {
+            images.fore += separator;
+            append_number(images.fore, edge);
+            separator = L",";
+        }
+        images.fore += L'\'';
+    }
+    images.back.append(L"file='").append(path).append(L"' zoomalg='bilinear'").append(online ? L"" : L" gray='true'");
     return images;
 }
 
@@ -140,12 +155,16 @@ void CNodeUserItemUI::SetName(const wchar_t* name) {
 void CNodeUserItemUI::SetStatus(int32_t presence, int32_t device) {
     presence_ = presence;
     device_ = device;
-    SetHeadImage(head_image_.c_str());
+    show_avatar();
 }
 
 void CNodeUserItemUI::SetHeadImage(const wchar_t* path) {
     if (!path) return;
     head_image_ = path;
+    show_avatar();
+}
+
+void CNodeUserItemUI::show_avatar() {
     UiLib::COptionUI* avatar = GetItemButton();
     const int width = UiLib::CDpiAware::DeviceToLogical(avatar->GetFixedWidth());
     const int height = UiLib::CDpiAware::DeviceToLogical(avatar->GetFixedHeight());

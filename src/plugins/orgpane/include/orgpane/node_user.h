@@ -67,6 +67,8 @@ private:
     void show_user_record(uint32_t user_id, bool ask_service);
     // The row's second line (a position or a signature), whole in the row's tooltip when cut.
     void show_second_line(const std::wstring& text);
+    // The picture of `head_image_`, grey or marked as the presence on the device says.
+    void show_avatar();
 
     uint32_t ent_id_;
     std::wstring depart_id_;
