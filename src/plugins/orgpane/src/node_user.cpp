@@ -56,11 +56,12 @@ void append_number(std::wstring& text, int number) {
 
 }  // namespace
 
-avatar_images member_avatar_images(const std::wstring& path, int32_t presence, int32_t device, bool own,
-                                   int width, int height) {
+void member_avatar_images(avatar_images& images, const std::wstring& path, int32_t presence, int32_t device,
+                          bool own, int width, int height) {
     const bool online = presence == 0 || presence == 1 || presence == 2 || (presence == 3 && own);
     const wchar_t* mark = online ? kx::ui::badge_of(device, presence, true).file : nullptr;
-    avatar_images images;
+    images.fore.clear();
+    images.back.clear();
     // Without a mark the fore image stays empty rather than naming no file.
     if (mark) {
         images.fore.append(L"file='").append(mark).append(L"' dest='");
@@ -73,7 +74,6 @@ avatar_images member_avatar_images(const std::wstring& path, int32_t presence, i
         images.fore += L'\'';
     }
     images.back.append(L"file='").append(path).append(L"' zoomalg='bilinear'").append(online ? L"" : L" gray='true'");
-    return images;
 }
 
 CNodeUserItemUI::CNodeUserItemUI(uint32_t ent_id, std::wstring depart_id, uint32_t user_id,
@@ -168,8 +168,9 @@ void CNodeUserItemUI::show_avatar() {
     UiLib::COptionUI* avatar = GetItemButton();
     const int width = UiLib::CDpiAware::DeviceToLogical(avatar->GetFixedWidth());
     const int height = UiLib::CDpiAware::DeviceToLogical(avatar->GetFixedHeight());
-    const avatar_images images =
-        member_avatar_images(head_image_, presence_, device_, user_id_ == own_user_id(), width, height);
+    // Painting thread only: one set of buffers serves every row.
+    thread_local avatar_images images;
+    member_avatar_images(images, head_image_, presence_, device_, user_id_ == own_user_id(), width, height);
     avatar->SetForeImage(images.fore.c_str());
     avatar->SetBkImage(images.back.c_str());
 }
