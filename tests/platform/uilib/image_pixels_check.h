@@ -21,9 +21,10 @@ struct drawn_case {
 };
 
 // Images whose file has straight (not premultiplied) alpha of every level, drawn by controls
-// the way skins use them (stretched, smooth, a part, faded, a nine-grid at its own size): each
-// control's pixels equal QPainter::drawImage's of the file as read, at the scale the process
-// paints at, on the first paint and on a repaint.
+// the way skins use them (stretched, smooth, a part, faded, a nine-grid at its own size, a face
+// taller than the bands a small image is drawn in): each control's pixels equal
+// QPainter::drawImage's of the file as read, at the scale the process paints at, on the first
+// paint and on a repaint.
 void expect_images_drawn_as_the_painter_draws_their_files() {
     using namespace UiLib;
     constexpr QRgb kBackground = 0xFF3366CC;
@@ -46,8 +47,9 @@ void expect_images_drawn_as_the_painter_draws_their_files() {
         {L"file='ramp.png' source='3,2,11,15'", QRect(3, 2, 8, 13), false, 1.0, 40, 20},
         {L"file='ramp.png' fade='90'", QRect(), false, 90 / 255.0, 30, 30},
         {L"file='ramp.png' corner='4,5,6,3'", QRect(), false, 1.0, 16, 16},
+        {L"file='ramp.png' zoomalg='smooth'", QRect(), true, 1.0, 24, 150},
     };
-    std::wstring skin = L"<Window size=\"120,300\"><VerticalLayout bkcolor=\"#FF3366CC\">";
+    std::wstring skin = L"<Window size=\"120,460\"><VerticalLayout bkcolor=\"#FF3366CC\">";
     for (size_t i = 0; i < cases.size(); ++i) {
         skin += L"<Control name=\"c" + std::to_wstring(i) + L"\" width=\"" + std::to_wstring(cases[i].width) +
                 L"\" height=\"" + std::to_wstring(cases[i].height) + L"\" bkimage=\"" + cases[i].image + L"\"/>";

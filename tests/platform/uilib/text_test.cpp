@@ -39,6 +39,13 @@ TEST(DuiString, PiecesAndComparisons) {
     EXPECT_NE(text.Compare(L"FERLO:LOGOUT?X"), 0);
     EXPECT_EQ(text.Replace(L"o", L"oo"), 3);
     EXPECT_EQ(text.str(), L"Ferloo:loogoout?x");
+    // Assigned a text, including a part of its own, it holds that text; null empties it.
+    text = text.GetData() + 7;
+    EXPECT_EQ(text.str(), L"loogoout?x");
+    text = text.GetData();
+    EXPECT_EQ(text.str(), L"loogoout?x");
+    text = static_cast<LPCTSTR>(nullptr);
+    EXPECT_TRUE(text.IsEmpty());
 }
 
 TEST(Language, StringsByGroupAndKeyFromTheLanguageFolder) {

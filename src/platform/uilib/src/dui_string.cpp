@@ -37,6 +37,11 @@ CDuiString::CDuiString(LPCTSTR text, int length) {
 
 CDuiString::CDuiString(std::wstring text) : text_(std::move(text)) {}
 
+CDuiString& CDuiString::operator=(LPCTSTR text) {
+    text_.assign(text ? text : L"");
+    return *this;
+}
+
 CDuiString& CDuiString::operator+=(const CDuiString& other) {
     text_ += other.text_;
     return *this;

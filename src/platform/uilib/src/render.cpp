@@ -106,20 +106,41 @@ QImage prepared(const cached_image& image, const QRect& source, const ImageDesc&
     return made.keep(std::move(wanted), std::move(result));
 }
 
-// True where the painter draws `picture` stretched into `target` from a copy already at the
-// target's size with the same pixels: no scale or turn and whole-pixel offsets (a high-dpi device
-// scales), full opacity (a fade of a stretched copy rounds differently on opaque devices), and
-// not shrunk below half its size on either side (the painter then filters by the clip it draws
-// into). Only small places (faces, marks, icons drawn many times a paint): a window's stretched
-// background is filtered only where a paint shows it, and its size changes as the window does.
-bool stretches_pixel_for_pixel(const QPainter& painter, const QRect& target, const QImage& picture, int fade) {
-    constexpr qint64 kMaxStretchedPixels = 256 * 256;
+constexpr qint64 kMaxSmallPlacePixels = 256 * 256;
+
+// True where the painter puts an image's pixels on the device's as they are: no scale or turn
+// and whole-pixel offsets (a high-dpi device scales).
+bool whole_pixel_offsets(const QPainter& painter) {
     const QTransform& device = painter.deviceTransform();
-    if (device.type() > QTransform::TxTranslate || device.dx() != std::floor(device.dx()) ||
-        device.dy() != std::floor(device.dy()) || fade != 255)
-        return false;
-    if (target.size() == picture.size() || qint64{target.width()} * target.height() > kMaxStretchedPixels) return false;
+    return device.type() <= QTransform::TxTranslate && device.dx() == std::floor(device.dx()) &&
+           device.dy() == std::floor(device.dy());
+}
+
+// True where the painter draws `picture` stretched into `target` from a copy already at the
+// target's size with the same pixels: whole-pixel offsets, full opacity (a fade of a stretched
+// copy rounds differently on opaque devices), and not shrunk below half its size on either side
+// (the painter then filters by the clip it draws into). Only small places (faces, marks, icons
+// drawn many times a paint): a window's stretched background is filtered only where a paint
+// shows it, and its size changes as the window does.
+bool stretches_pixel_for_pixel(const QPainter& painter, const QRect& target, const QImage& picture, int fade) {
+    if (!whole_pixel_offsets(painter) || fade != 255) return false;
+    if (target.size() == picture.size() || qint64{target.width()} * target.height() > kMaxSmallPlacePixels) return false;
     return target.width() * 2 >= picture.width() && target.height() * 2 >= picture.height();
+}
+
+// Qt's raster painter hands a blend of 96 lines or more to its pool of threads and waits for
+// them to finish. For a face or an icon the hand-off costs ten times the blend, and on a busy
+// machine the wait for a pool thread can take longer than the frame: a small image drawn pixel
+// for pixel goes in bands of fewer lines, which the painting thread blends itself.
+void draw_small_image(QPainter& painter, QPoint at, const QImage& picture) {
+    constexpr int kBandLines = 64;
+    if (picture.height() <= kBandLines || qint64{picture.width()} * picture.height() > kMaxSmallPlacePixels ||
+        !whole_pixel_offsets(painter)) {
+        painter.drawImage(at, picture);
+        return;
+    }
+    for (int y = 0; y < picture.height(); y += kBandLines)
+        painter.drawImage(at + QPoint(0, y), picture, QRect(0, y, picture.width(), std::min(kBandLines, picture.height() - y)));
 }
 
 // `picture` filtered to `size` as the painter filters it when drawing it there: a list's faces are
@@ -246,7 +267,9 @@ bool draw_image(QPainter& painter, const RECT& item, const ImageDesc& desc, bool
     if (desc.has_corner) {
         draw_nine_grid(painter, target, picture, desc.corner, scale);
     } else if (stretches_pixel_for_pixel(painter, target, picture, desc.fade)) {
-        painter.drawImage(target.topLeft(), stretched(picture, target.size(), desc.smooth));
+        draw_small_image(painter, target.topLeft(), stretched(picture, target.size(), desc.smooth));
+    } else if (target.size() == picture.size()) {
+        draw_small_image(painter, target.topLeft(), picture);
     } else {
         painter.drawImage(target, picture);
     }

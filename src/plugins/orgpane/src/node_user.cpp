@@ -1,5 +1,6 @@
 #include "orgpane/node_user.h"
 
+#include <charconv>
 #include <memory>
 #include <uilib/button.h>
 #include <uilib/container.h>
@@ -45,20 +46,34 @@ bool read_user(uint32_t user_id, bool ask_service, shown_user& shown) {
     return false;
 }
 
+// Appends the decimal digits of `number`: std::to_wstring formats through vswprintf, which cost
+// a directory's presence change more than the rest of its row's update.
+void append_number(std::wstring& text, int number) {
+    char digits[16];
+    const char* const end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    for (const char* digit = digits; digit != end; ++digit) text += static_cast<wchar_t>(*digit);
+}
+
 }  // namespace
 
-avatar_images member_avatar_images(const std::wstring& path, int32_t presence, int32_t device, bool own,
-                                   int width, int height) {
+void member_avatar_images(avatar_images& images, const std::wstring& path, int32_t presence, int32_t device,
+                          bool own, int width, int height) {
     const bool online = presence == 0 || presence == 1 || presence == 2 || (presence == 3 && own);
     const wchar_t* mark = online ? kx::ui::badge_of(device, presence, true).file : nullptr;
-    avatar_images images;
+    images.fore.clear();
+    images.back.clear();
     // Without a mark the fore image stays empty rather than naming no file.
-    if (mark)
-        images.fore = L"file='" + std::wstring(mark) + L"' dest='" + std::to_wstring(width - 12) + L"," +
-                      std::to_wstring(height - 15) + L"," + std::to_wstring(width - 1) + L"," +
-                      std::to_wstring(height - 1) + L"'";
-    images.back = L"file='" + path + L"' zoomalg='bilinear'" + (online ? L"" : L" gray='true'");
-    return images;
+    if (mark) {
+        images.fore.append(L"file='").append(mark).append(L"' dest='");
+        const wchar_t* separator = L"";
+        for (const int edge : {width - 12, height - 15, width - 1, height - 1}) {
+            images.fore += separator;
+            append_number(images.fore, edge);
+            separator = L",";
+        }
+        images.fore += L'\'';
+    }
+    images.back.append(L"file='").append(path).append(L"' zoomalg='bilinear'").append(online ? L"" : L" gray='true'");
 }
 
 CNodeUserItemUI::CNodeUserItemUI(uint32_t ent_id, std::wstring depart_id, uint32_t user_id,
@@ -140,17 +155,22 @@ void CNodeUserItemUI::SetName(const wchar_t* name) {
 void CNodeUserItemUI::SetStatus(int32_t presence, int32_t device) {
     presence_ = presence;
     device_ = device;
-    SetHeadImage(head_image_.c_str());
+    show_avatar();
 }
 
 void CNodeUserItemUI::SetHeadImage(const wchar_t* path) {
     if (!path) return;
     head_image_ = path;
+    show_avatar();
+}
+
+void CNodeUserItemUI::show_avatar() {
     UiLib::COptionUI* avatar = GetItemButton();
     const int width = UiLib::CDpiAware::DeviceToLogical(avatar->GetFixedWidth());
     const int height = UiLib::CDpiAware::DeviceToLogical(avatar->GetFixedHeight());
-    const avatar_images images =
-        member_avatar_images(head_image_, presence_, device_, user_id_ == own_user_id(), width, height);
+    // Painting thread only: one set of buffers serves every row.
+    thread_local avatar_images images;
+    member_avatar_images(images, head_image_, presence_, device_, user_id_ == own_user_id(), width, height);
     avatar->SetForeImage(images.fore.c_str());
     avatar->SetBkImage(images.back.c_str());
 }

@@ -16,6 +16,9 @@ public:
     CDuiString(LPCTSTR text);
     CDuiString(LPCTSTR text, int length);
     CDuiString(std::wstring text);
+    // Into the string's own buffer: a control's text or image set again at every change then
+    // allocates nothing once the buffer has room. Null empties it.
+    CDuiString& operator=(LPCTSTR text);
 
     LPCTSTR GetData() const { return text_.c_str(); }
     operator LPCTSTR() const { return text_.c_str(); }

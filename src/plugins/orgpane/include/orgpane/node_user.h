@@ -17,13 +17,15 @@ class member_rows;
 
 // The avatar's two images for a presence: the mark in the lower right corner (empty when there
 // is none) and the picture, grey unless the member counts as online (presence 0, 1 or 2,
-// or 3 for the signed-in user). `width` and `height` are the avatar's size.
+// or 3 for the signed-in user). `width` and `height` are the avatar's size. Written over what
+// `images` held, in its buffers: a presence change of a large department's rows then allocates
+// no text.
 struct avatar_images {
     std::wstring fore;
     std::wstring back;
 };
-avatar_images member_avatar_images(const std::wstring& path, int32_t presence, int32_t device, bool own,
-                                   int width, int height);
+void member_avatar_images(avatar_images& images, const std::wstring& path, int32_t presence, int32_t device,
+                          bool own, int width, int height);
 
 // A member row of the directory tree, below an enterprise or a department row: avatar with its
 // presence mark, name and, below it, the position in that department or the user's signature.
@@ -67,6 +69,8 @@ private:
     void show_user_record(uint32_t user_id, bool ask_service);
     // The row's second line (a position or a signature), whole in the row's tooltip when cut.
     void show_second_line(const std::wstring& text);
+    // The picture of `head_image_`, grey or marked as the presence on the device says.
+    void show_avatar();
 
     uint32_t ent_id_;
     std::wstring depart_id_;
