@@ -196,11 +196,18 @@ TEST_F(CallX11, ACallsBWhoAnswersAndHearsAAndAfterTheHangUpBothCallListsShowTheC
                          "click", "--repeat", "2", "--delay", "60", "1"}));
     ASSERT_TRUE(b_->place_of(kPhoneWindow, "left_panel", 20s)) << b_->copy().output();
 
-    // The two phone windows lie on each other, their hang-up buttons at one place: whichever
-    // window the X server keeps on top takes the click, and the call ends on both sides, by the
-    // user's hang-up on one and by the peer's on the other.
+    // The two phone windows lie on each other, the later one stepped aside from the earlier, so
+    // their hang-up buttons overlap: a click where they overlap is taken by whichever window the
+    // X server keeps on top (a copy may raise its window meanwhile), and the call ends on both
+    // sides, by the user's hang-up on one and by the peer's on the other.
     ASSERT_TRUE(xdotool({"search", "--onlyvisible", "--pid", std::to_string(b_->copy().pid()), ".", "windowraise", "%@"}));
-    ASSERT_TRUE(b_->click(kPhoneWindow, "btn_single_hangup"));
+    const std::optional<place> a_hang_up = a_->place_of(kPhoneWindow, "btn_single_hangup");
+    const std::optional<place> b_hang_up = b_->place_of(kPhoneWindow, "btn_single_hangup");
+    ASSERT_TRUE(a_hang_up && b_hang_up);
+    const place both{std::max(a_hang_up->left, b_hang_up->left), std::max(a_hang_up->top, b_hang_up->top),
+                     std::min(a_hang_up->right, b_hang_up->right), std::min(a_hang_up->bottom, b_hang_up->bottom)};
+    const place& target = both.left < both.right && both.top < both.bottom ? both : *b_hang_up;
+    ASSERT_TRUE(b_->click_at(target.centre_x(), target.centre_y()));
     const auto ended = [](client& who) {
         return who.copy().wait_until(
             [&] {
