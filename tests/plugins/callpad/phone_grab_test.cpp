@@ -33,6 +33,16 @@ const int kScale = grab_checks::scale();
 const QRgb kLightBorder = qRgb(0xD0, 0xD6, 0xDE);
 const QRgb kDarkBorder = qRgb(0x3C, 0x40, 0x43);
 
+// The pointer over a speaker button opens its volume pop-up: that window once shown.
+UiLib::WindowImplBase* volume_popup_of(UiLib::CControlUI& speaker) {
+    UiLib::TEventUI enter;
+    enter.Type = UiLib::UIEVENT_MOUSEENTER;
+    enter.pSender = &speaker;
+    speaker.Event(enter);
+    if (!uitest::pump_until([] { return UiLib::FindWindow(L"SliderWindow") != nullptr; })) return nullptr;
+    return dynamic_cast<UiLib::WindowImplBase*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"SliderWindow")));
+}
+
 class CallpadGrab : public plugin_fixture {
 protected:
     void SetUp() override {
@@ -164,12 +174,7 @@ TEST_F(CallpadGrab, TheSpeakerVolumePopUpDrawsItsSliderInsideItsRing) {
     ASSERT_NE(phone.right_panel()->voice_session(), nullptr);
     UiLib::CControlUI* speaker = phone.manager().FindControl(L"btn_voice_speaker");
     ASSERT_NE(speaker, nullptr);
-    UiLib::TEventUI enter;
-    enter.Type = UiLib::UIEVENT_MOUSEENTER;
-    enter.pSender = speaker;
-    speaker->Event(enter);
-    ASSERT_TRUE(uitest::pump_until([] { return UiLib::FindWindow(L"SliderWindow") != nullptr; }));
-    auto* popup = dynamic_cast<UiLib::WindowImplBase*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"SliderWindow")));
+    UiLib::WindowImplBase* popup = volume_popup_of(*speaker);
     ASSERT_NE(popup, nullptr);
     const QImage image = grab_of(*popup, "speaker_volume.png");
     EXPECT_EQ(image.width(), 52 * kScale);
@@ -233,12 +238,7 @@ TEST_F(CallpadVideoWindow, AVideoCallsPicturesFillTheirRegionsAtThisScale) {
     // The toolbar's speaker opens the video's volume pop-up, inside its own ring.
     UiLib::CControlUI* speaker = page_control(*window().video_toolbar(), L"btn_video_speaker");
     ASSERT_NE(speaker, nullptr);
-    UiLib::TEventUI enter;
-    enter.Type = UiLib::UIEVENT_MOUSEENTER;
-    enter.pSender = speaker;
-    speaker->Event(enter);
-    ASSERT_TRUE(uitest::pump_until([] { return UiLib::FindWindow(L"SliderWindow") != nullptr; }));
-    auto* popup = dynamic_cast<UiLib::WindowImplBase*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"SliderWindow")));
+    UiLib::WindowImplBase* popup = volume_popup_of(*speaker);
     ASSERT_NE(popup, nullptr);
     const QImage volume = uitest::grab(*popup).convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(grab_checks::off_border_pixels(volume, kDarkBorder, kScale), 0) << "the volume pop-up's ring";
