@@ -38,9 +38,11 @@ bool joinsWriteBatch(const NetConnector::RawPackBody& pack) {
 // milliseconds: an open batch waits this long for more before it commits, so a burst commits a
 // few times rather than once per round of the receive thread. A batch is committed once it is
 // this old, also in the middle of a round: the sends' handlers hear of their success only after
-// the commit, and the store is not held from the other threads for long.
+// the commit, and the store is not held from the other threads for long. On a loaded machine a
+// commit waits tens of milliseconds for the disk and re-encrypts the pages every batch dirties
+// again, so the bound is several commits long: a lone send still commits after the linger.
 constexpr std::chrono::milliseconds kWriteBatchLinger{1};
-constexpr std::chrono::milliseconds kWriteBatchLongest{50};
+constexpr std::chrono::milliseconds kWriteBatchLongest{200};
 
 }  // namespace
 
