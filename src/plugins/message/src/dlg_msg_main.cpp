@@ -205,7 +205,10 @@ void dlg_msg_main::addItemInit(data::irecent_chat_info* entry) {
         }
     }
     const bool named = GetNameAndIcon(info.kind, info.sub_kind, info.id, info.name, info.picture, &info.icon_url);
-    if (tree_msg_item* row = add_item(info, named)) rows_.push_back(row);
+    if (tree_msg_item* row = add_item(info, named)) {
+        rows_.push_back(row);
+        index_row(row);
+    }
 }
 
 bool dlg_msg_main::GetNameAndIcon(int32_t kind, int32_t sub_kind, const std::wstring& id, std::wstring& name,
@@ -300,9 +303,12 @@ tree_msg_item* dlg_msg_main::add_item(msg_item_info& info, bool visible) {
 }
 
 tree_msg_item* dlg_msg_main::row_of(int32_t kind, int32_t sub_kind, const std::wstring& id) const {
-    for (tree_msg_item* row : rows_)
-        if (row->is(kind, sub_kind, id)) return row;
-    return nullptr;
+    const auto found = rows_by_key_.find(createSessionKey(kind, sub_kind, id.c_str()));
+    return found == rows_by_key_.end() ? nullptr : found->second;
+}
+
+void dlg_msg_main::index_row(tree_msg_item* row) {
+    rows_by_key_.emplace(createSessionKey(row->kind(), row->sub_kind(), row->id().c_str()), row);
 }
 
 namespace {
@@ -330,12 +336,17 @@ void dlg_msg_main::place_row(tree_msg_item* row) {
     if (!rows_in_order_) {
         take_out(row);
         rows_.push_back(row);
+        index_row(row);
         sort_rows();
         return;
     }
-    const auto held = std::find(rows_.begin(), rows_.end(), row);
+    // In order, a ranked row's place is its order.
+    const size_t order = static_cast<size_t>(row->order());
+    const auto held = order < rows_.size() && rows_[order] == row ? rows_.begin() + row->order()
+                                                                   : std::find(rows_.begin(), rows_.end(), row);
     const size_t from = static_cast<size_t>(held - rows_.begin());
     if (held != rows_.end()) rows_.erase(held);
+    else index_row(row);
     // Behind every row of its rank or before it, where a stable sort would put it.
     const auto place = std::upper_bound(rows_.begin(), rows_.end(), row, ranks_before);
     const size_t to = static_cast<size_t>(place - rows_.begin());
@@ -697,6 +708,15 @@ void dlg_msg_main::del_recent_item(const std::wstring& row_id, int32_t kind, int
 
 void dlg_msg_main::take_out(tree_msg_item* row) {
     rows_.erase(std::remove(rows_.begin(), rows_.end(), row), rows_.end());
+    const auto indexed = rows_by_key_.find(createSessionKey(row->kind(), row->sub_kind(), row->id().c_str()));
+    if (indexed == rows_by_key_.end() || indexed->second != row) return;
+    rows_by_key_.erase(indexed);
+    // A second row of the same session (none is made on purpose) is still found.
+    for (tree_msg_item* other : rows_)
+        if (other->is(row->kind(), row->sub_kind(), row->id())) {
+            index_row(other);
+            break;
+        }
 }
 
 void dlg_msg_main::mark_unsorted() {
