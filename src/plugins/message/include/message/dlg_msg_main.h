@@ -110,6 +110,8 @@ private:
     void saveTopSession(const std::wstring& key, int64_t time);
     // A row joins the ranked rows' index by kind, sub kind and id, or leaves them and it.
     void index_row(tree_msg_item* row);
+    // Gives the ranked rows rising orders with room between them, in their order.
+    void number_rows();
     void take_out(tree_msg_item* row);
     void clear_service_badges();
 
