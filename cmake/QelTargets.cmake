@@ -118,11 +118,15 @@ endfunction()
 # (qel_add_suite_tests). The shared test main (tests/support) runs Qt offscreen. TIMEOUT is a
 # case's time. SCALES: the scales a program of grabs draws at; ctest runs each of its suites once
 # at each ("--scale=N", grab_checks::scale()), named with ".Nx" at the end, and the program is
-# built once for all of them.
+# built once for all of them. CASES_APART: each case needs a process of its own (a sign-in: the SDK
+# takes its settings once), so the program's main is tests/support/cases_apart_main.cpp.
 function(qel_add_gtest name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;PROPERTIES;SCALES" ${ARGN})
+  cmake_parse_arguments(ARG "CASES_APART" "TIMEOUT" "SOURCES;LIBS;PROPERTIES;SCALES" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
+  endif()
+  if(ARG_CASES_APART)
+    list(APPEND ARG_SOURCES ${CMAKE_SOURCE_DIR}/tests/support/cases_apart_main.cpp)
   endif()
   qel_add_test_program(${name} ${ARG_SOURCES} LIBS ${ARG_LIBS})
   set(properties "")
