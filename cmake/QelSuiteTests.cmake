@@ -4,8 +4,6 @@
 # (--gtest_filter=<suite>.*). A process per case spent most of the test run starting programs;
 # GoogleTest still names every failing case in the entry's output. Each entry has the time of one
 # case (CASE_TIMEOUT) for each of its cases.
-#
-# A suite whose cases are all disabled (DISABLED_) becomes a disabled entry.
 function(qel_write_suite_tests)
   cmake_parse_arguments(ARG "" "PROGRAM;EXECUTABLE;WORKING_DIR;SUFFIX;CASE_TIMEOUT;CTEST_FILE"
                         "EXTRA_ARGS;PROPERTIES" ${ARGN})
@@ -18,7 +16,7 @@ function(qel_write_suite_tests)
     message(FATAL_ERROR "Listing the cases of ${ARG_EXECUTABLE} failed (${result}):\n${listing}")
   endif()
 
-  # Suites in the program's order, with their counts of cases and of enabled cases.
+  # Suites in the program's order, with their counts of cases.
   set(suites "")
   string(REPLACE ";" "\\;" listing "${listing}")
   string(REPLACE "\n" ";" lines "${listing}")
@@ -27,12 +25,8 @@ function(qel_write_suite_tests)
       set(suite "${CMAKE_MATCH_1}")
       list(APPEND suites "${suite}")
       set(cases_${suite} 0)
-      set(enabled_${suite} 0)
-    elseif(line MATCHES "^  ([^ #]+)" AND suite)
+    elseif(line MATCHES "^  [^ #]" AND suite)
       math(EXPR cases_${suite} "${cases_${suite}} + 1")
-      if(NOT suite MATCHES "(^|/)DISABLED_" AND NOT CMAKE_MATCH_1 MATCHES "^DISABLED_")
-        math(EXPR enabled_${suite} "${enabled_${suite}} + 1")
-      endif()
     endif()
   endforeach()
 
@@ -48,9 +42,6 @@ function(qel_write_suite_tests)
     foreach(property IN LISTS ARG_PROPERTIES)
       string(APPEND properties " [==[${property}]==]")
     endforeach()
-    if(enabled_${suite} EQUAL 0)
-      string(APPEND properties " DISABLED TRUE")
-    endif()
     string(APPEND script
       "add_test([==[${name}]==] [==[${ARG_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==]${args})\n"
       "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${ARG_WORKING_DIR}]==]"

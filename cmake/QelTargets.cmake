@@ -144,18 +144,20 @@ function(qel_add_gtest name)
 endfunction()
 
 # The ctest entries of a GoogleTest program, one per test suite, listed when ctest runs and the
-# program is newer than its list (cmake/QelSuiteTests.cmake), as gtest_discover_tests's PRE_TEST
-# mode does for single cases.
+# program or the lister is newer than its list (cmake/QelSuiteTests.cmake), as
+# gtest_discover_tests's PRE_TEST mode does for single cases.
 function(qel_add_suite_tests name)
   cmake_parse_arguments(ARG "" "CASE_TIMEOUT;SUFFIX" "EXTRA_ARGS;PROPERTIES" ${ARGN})
   set(base ${CMAKE_CURRENT_BINARY_DIR}/${name}${ARG_SUFFIX}_suites)
   set(tests_file ${base}_tests.cmake)
+  set(lister ${CMAKE_SOURCE_DIR}/cmake/QelSuiteTests.cmake)
   string(CONCAT content
     "if(EXISTS [==[$<TARGET_FILE:${name}>]==])\n"
     "  if(NOT EXISTS [==[${tests_file}]==] OR\n"
     "     NOT [==[${tests_file}]==] IS_NEWER_THAN [==[$<TARGET_FILE:${name}>]==] OR\n"
+    "     NOT [==[${tests_file}]==] IS_NEWER_THAN [==[${lister}]==] OR\n"
     "     NOT [==[${tests_file}]==] IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")\n"
-    "    include([==[${CMAKE_SOURCE_DIR}/cmake/QelSuiteTests.cmake]==])\n"
+    "    include([==[${lister}]==])\n"
     "    qel_write_suite_tests(PROGRAM ${name} EXECUTABLE [==[$<TARGET_FILE:${name}>]==]\n"
     "      WORKING_DIR [==[${CMAKE_BINARY_DIR}]==] SUFFIX [==[${ARG_SUFFIX}]==]\n"
     "      CASE_TIMEOUT ${ARG_CASE_TIMEOUT} CTEST_FILE [==[${tests_file}]==]\n"
