@@ -166,8 +166,13 @@ TEST_F(WebApiJoin, NoThreadOfTheLibraryWaitsForTheStartedClient) {
     const size_t threads = thread_count();
     EXPECT_EQ(join("silent"), webapi::WEBAPI_CLIENT_TIMEOUT);
     unsetenv("WEBMEET_CLIENT_LIFETIME_MS");
-    ASSERT_TRUE(webapi::IsProcessRunning(widen(exe_))) << "the client lives on";
+    // The closed dialog's endpoint thread ends by itself after the join returned; a thread that
+    // waits for the client stays while the client runs.
+    const auto limit = std::chrono::steady_clock::now() + 4s;
+    while (thread_count() != threads && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(10ms);
     EXPECT_EQ(thread_count(), threads);
+    EXPECT_TRUE(webapi::IsProcessRunning(widen(exe_))) << "the client lived on meanwhile";
     wait_until_client_ended();
 }
 
