@@ -173,6 +173,8 @@ TEST_F(WebApiJoin, NoThreadOfTheLibraryWaitsForTheStartedClient) {
     const size_t threads = thread_count();
     EXPECT_EQ(join("silent"), webapi::WEBAPI_CLIENT_TIMEOUT);
     unsetenv("WEBMEET_CLIENT_LIFETIME_MS");
+    // The closed dialog's endpoint thread ends by itself after the join returned; a thread that
+    // waits for the client stays while the client runs.
     const auto limit = std::chrono::steady_clock::now() + 20s;
     while (thread_count() != threads && webapi::IsProcessRunning(widen(exe_)) &&
            std::chrono::steady_clock::now() < limit)
