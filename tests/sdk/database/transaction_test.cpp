@@ -47,7 +47,8 @@ const char* outcomeName(CommitOutcome outcome) {
 
 struct NestingCase {
     const char* name;
-    const char* steps;  // B begin, I insert a row (execDML), C commit, R rollback
+    const char* steps;  // B begin, S begin a level of its own rollback, I insert a row (execDML),
+                        // C commit, R rollback
     const char* results;
     int begins;
     int commits;
@@ -75,6 +76,9 @@ protected:
             switch (*step) {
                 case 'B':
                     results << connection_->begin() << " ";
+                    break;
+                case 'S':
+                    results << connection_->begin(Connection::Level::OwnRollback) << " ";
                     break;
                 case 'I':
                     insert->execDML();
@@ -116,6 +120,12 @@ INSTANTIATE_TEST_SUITE_P(
                       NestingCase{"DeepInnerRollback", "BBBIRCC", "0 2 3 r LevelReleased RolledBack", 1, 0, 1,
                                   "0"},
                       NestingCase{"TwoTransactions", "BIRBIC", "0 r 0 Committed", 2, 1, 1, "1"},
+                      NestingCase{"OwnRollbackInside", "BISIRC", "0 2 r Committed", 1, 1, 0, "1"},
+                      NestingCase{"OwnLevelReleased", "BISICC", "0 2 LevelReleased Committed", 1, 1, 0, "2"},
+                      NestingCase{"OwnRollbackOutermost", "SIR", "0 r", 1, 0, 1, "0"},
+                      NestingCase{"OwnRollbackTakesTheMarkWithin", "BISBIRRC", "0 2 3 r r Committed", 1, 1, 0, "1"},
+                      NestingCase{"MarkBeforeOwnLevelStays", "BBIRSICC", "0 2 r 2 LevelReleased RolledBack", 1, 0,
+                                  1, "0"},
                       NestingCase{"NothingOpen", "CR", "NoTransaction r", 0, 0, 0, "0"},
                       NestingCase{"StatementAlone", "I", "", 1, 1, 0, "1"}),
     [](const auto& info) { return std::string(info.param.name); });
