@@ -158,6 +158,9 @@ bool NetReceiver::hasPending() {
 
 bool NetReceiver::moreForWriteBatch(const WriteBatch& batch) {
     if (batch.age() >= kWriteBatchLongest) return false;
+    // A history page's reply mostly travels alone: its caller asks the next page only once it
+    // has heard of this one, after the commit, so waiting for more would only delay it.
+    if (!writeBatchHoldsSends_) return running_ && hasPending();
     auto now = std::chrono::steady_clock::now();
     // A notification left from packets already taken may end a wait early: the linger runs out
     // by the clock, not by the first wake-up.
@@ -221,8 +224,11 @@ void NetReceiver::onReceive(const NetConnector::RawPackList& packs, std::unique_
         if (isResponsePack(pack)) {
             if (!joinsWriteBatch(*pack) || (writeBatch && writeBatch->age() >= kWriteBatchLongest))
                 writeBatch.reset();
-            if (joinsWriteBatch(*pack) && !writeBatch)
+            if (joinsWriteBatch(*pack) && !writeBatch) {
                 writeBatch = std::make_unique<WriteBatch>(connectionServices().openWriteBatch());
+                writeBatchHoldsSends_ = false;
+            }
+            if (pack->cmd == proto::CID_SendMsg) writeBatchHoldsSends_ = true;
             onReceivedResponsePack(pack);
         } else if (pack->cmd == proto::CID_SendMsg) {
             if (auto message = parseMessage(pack)) messages.push_back(std::move(message));
