@@ -126,7 +126,8 @@ int Connection::begin(Level level) {
             return 0;
         }
         if (level == Level::OwnRollback) {
-            runTransactionSql(use.handle(), savepointSql("savepoint", depth).c_str(), true, __PRETTY_FUNCTION__);
+            runTransactionSql(use.handle(), savepointSql("savepoint", depth).c_str(), true,
+                              __PRETTY_FUNCTION__);
             ownLevels_.push_back(depth);
         }
         return depth;
@@ -167,7 +168,8 @@ void Connection::rollback() {
         } else if (innermostHasOwnRollback()) {
             endOwnLevel(use.handle(), true);
         } else {
-            rollbackPendingWithin_ = std::min(rollbackPendingWithin_.value_or(ownLevels_.size()), ownLevels_.size());
+            rollbackPendingWithin_ =
+                std::min(rollbackPendingWithin_.value_or(ownLevels_.size()), ownLevels_.size());
         }
         unlock();
     } catch (const SqlException&) {
@@ -182,7 +184,8 @@ void Connection::endOwnLevel(sqlite3* handle, bool rollBack) {
     const int depth = depth_;
     if (rollBack) {
         char* error = nullptr;
-        if (sqlite3_exec(handle, savepointSql("rollback to", depth).c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        if (sqlite3_exec(handle, savepointSql("rollback to", depth).c_str(), nullptr, nullptr, &error) !=
+            SQLITE_OK) {
             // The level's changes could not be taken back alone: the whole transaction goes.
             PARLO_LOGE << " msg=" << (error ? error : sqlite3_errmsg(handle)) << ",";
             sqlite3_free(error);

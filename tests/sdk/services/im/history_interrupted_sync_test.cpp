@@ -58,7 +58,8 @@ bool everyReplyArrived() {
 }
 
 void holdFirstCompletionThenStop(StoreStep step) {
-    if (step == StoreStep::SpansRecorded && !firstCompletionHeld.exchange(true)) eventually(everyReplyArrived);
+    if (step == StoreStep::SpansRecorded && !firstCompletionHeld.exchange(true))
+        eventually(everyReplyArrived);
     stopAtArmedStep(step);
 }
 
