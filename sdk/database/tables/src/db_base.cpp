@@ -197,10 +197,10 @@ bool DBBase::isIndexExists(const std::string& name) {
     return objectExists(*this, "index", name);
 }
 
-bool DBBase::beginTransaction() {
+bool DBBase::beginTransaction(sqlite::Connection::Level level) {
     if (!isDbOpen()) return false;
     try {
-        connection_->begin();
+        connection_->begin(level);
         return true;
     } catch (const sqlite::SqlException& e) {
         PARLO_LOGE << e;

@@ -84,9 +84,11 @@ void GetSyncMsgService::onComplete(std::shared_ptr<proto::GetSyncMsgRequest> sen
                    << ", message: " << (base.message().empty() ? std::string("(null)") : base.message());
         if (base.code() != 200 || !sent) return;
         // The messages are written before the spans that claim them, and the whole reply is
-        // one transaction that an exception rolls back: no span is ever complete locally
-        // without the messages it stands for.
-        database::AutoTransaction transaction(database::message::DBMessage::getInstance());
+        // one transaction level that an exception rolls back: no span is ever complete locally
+        // without the messages it stands for. Inside the receive thread's write batch the level
+        // takes back only this reply's writes, never the other replies' of the batch.
+        database::AutoTransaction transaction(database::message::DBMessage::getInstance(),
+                                              database::AutoTransaction::Level::OwnRollback);
         try {
             if (!storeMessages(response)) {
                 transaction.rollback();

@@ -43,6 +43,26 @@ void stopAtArmedStep(StoreStep step) {
     throw std::runtime_error("stopped by the test");
 }
 
+// The fetches whose replies the test wants completed in one write of the store: the first
+// completion waits, once its writes are done, until the others' replies have been handed to the
+// receive thread, which then takes them into the same write.
+std::vector<std::uint32_t> fetchesOfOneWrite;
+std::atomic<bool> firstCompletionHeld{false};
+
+bool everyReplyArrived() {
+    for (const auto id : fetchesOfOneWrite) {
+        const auto pack = parlo::manager::sessionPackMgr.findPackByReqid(id);
+        if (pack && !pack->arrived()) return false;
+    }
+    return true;
+}
+
+void holdFirstCompletionThenStop(StoreStep step) {
+    if (step == StoreStep::SpansRecorded && !firstCompletionHeld.exchange(true))
+        eventually(everyReplyArrived);
+    stopAtArmedStep(step);
+}
+
 struct Range {
     std::uint64_t begin = 0;
     std::uint64_t end = 0;
@@ -80,6 +100,8 @@ protected:
         ImServicesTest::SetUp();
         stopStep = -1;
         stopped = false;
+        firstCompletionHeld = false;
+        fetchesOfOneWrite.clear();
         GetSyncMsgService::setFaultHook(stopAtArmedStep);
     }
     void TearDown() override {
@@ -193,6 +215,38 @@ TEST_F(HistoryInterruptedSyncTest, TwoFetchesOfOneSpanCrossingInEitherOrderLeave
         TearDown();
         SetUp();
     }
+}
+
+// Replies that come together are stored in one write of the store. One of them that stops
+// between its steps takes back its own writes only: the reply stored before it in that write
+// keeps its messages and its page, and the history still pages through whole.
+TEST_F(HistoryInterruptedSyncTest, AReplyStoppedInASharedWriteTakesBackItsOwnWritesOnly) {
+    login();
+    serveHistory();
+    service_->set_reply_delay(proto::CID_GetSyncMsg, loopback::kHeldReplies);
+    const std::uint32_t page = startPage(kTop, 30);
+    ASSERT_TRUE(waitReceived(proto::CID_GetSyncMsg, 1));
+    const std::uint32_t preLoad = startPreLoad(kTop, 40);
+    ASSERT_NE(preLoad, 0u);
+    ASSERT_TRUE(waitReceived(proto::CID_GetSyncMsg, 2));
+    fetchesOfOneWrite = {page, preLoad};
+    GetSyncMsgService::setFaultHook(holdFirstCompletionThenStop);
+    completionsBeforeStop = 1;
+    stopStep = static_cast<int>(StoreStep::MessagesStored);
+    service_->set_reply_delay(proto::CID_GetSyncMsg, {});
+    const auto first = resultOf<MessageRecordResult>(deliveries_, page);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->resultcode, 200);
+    EXPECT_EQ(first->messages.size(), 30u);
+    waitQuiet();
+    EXPECT_TRUE(stopped);
+    std::set<std::string> stored;
+    for (const auto& row : storedMessages()) stored.insert(row.substr(0, row.find('@')));
+    for (const auto& message : first->messages) EXPECT_EQ(stored.count(idOf(message)), 1u) << idOf(message);
+    EXPECT_TRUE(disjoint(syncRanges())) << ::testing::PrintToString(syncRanges());
+    stopStep = -1;
+    EXPECT_EQ(pageToTheBeginning(), historyIds());
+    expectEveryMessageStoredOnceInDisjointRanges();
 }
 
 // The sign-in leaves the conversation's last message stored on a range of its own time alone (the

@@ -45,7 +45,7 @@ public:
     virtual std::shared_ptr<sqlite::Statement> compileSQL(const std::string& sql);
     // The same for the hot statements of a constant text, kept prepared (sqlite::Connection).
     std::shared_ptr<sqlite::Statement> compileCachedSQL(const char* sql);
-    virtual bool beginTransaction();
+    virtual bool beginTransaction(sqlite::Connection::Level level = sqlite::Connection::Level::Shared);
     // False when the database is closed or the commit failed; `outcome` tells what the level did.
     virtual bool commitTransaction(sqlite::CommitOutcome* outcome = nullptr);
     virtual bool rollbackTransaction();
