@@ -274,11 +274,7 @@ int CTextItem::LayOutLines(int cx, int max_width, int cap, int h0) {
         line->text = m_text.mid(first_char, characters);
         for (int i = 0; i < characters && first_char + i < static_cast<int>(widths.size()); ++i)
             line->widths.push_back(widths[static_cast<size_t>(first_char + i)]);
-        PieceMap rekeyed;
-        for (auto it = m_mapPieces.lower_bound(line_first);
-             it != m_mapPieces.end() && it->first < line_first + positions; ++it)
-            rekeyed[it->first - line_first] = it->second;
-        line->SetPieces(rekeyed);
+        line->SetPieces(m_mapPieces, line_first);
         line->object_count = line_pieces;
         line->children = std::move(children);
         line->width = x;
@@ -387,7 +383,7 @@ bool CTextItem::LayOutOneLine(int max_width, int cap, int line_height) {
             for (PiecePtr& child : *next_run++) line->children.push_back(std::move(child));
     }
     line->text = m_text;
-    line->SetPieces(m_mapPieces);
+    line->SetPieces(m_mapPieces, 0);
     line->object_count = static_cast<int>(m_mapPieces.size());
     line->width = width;
     line->height = height;
