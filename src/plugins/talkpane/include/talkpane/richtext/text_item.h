@@ -100,7 +100,6 @@ public:
     font_handle m_hFont = nullptr;
     int m_nFontSize = 14;
     int m_nLineHeight;
-    std::wstring m_sFontFace;
     QString m_sSearchKey;
     int m_nBubbleState = 0;
     bool m_bNeedLayout = false;
