@@ -101,12 +101,22 @@ void CTimeItem::AddLink(CRichButton* link) {
     auto record = std::make_unique<RichButtonRecord>();
     record->kind = 1;
     record->button = link;
-    m_aLinks.push_back(std::move(record));
+    MadeLinks().records.push_back(std::move(record));
     Add(link);
 }
 
+CTimeItem::Links& CTimeItem::MadeLinks() {
+    if (!m_pLinks) m_pLinks = std::make_unique<Links>();
+    return *m_pLinks;
+}
+
+void CTimeItem::EnableLinks(bool enabled) {
+    if (m_pLinks || enabled) MadeLinks().enabled = enabled;
+}
+
 void CTimeItem::ShowLinks(bool visible) {
-    for (const auto& link : m_aLinks) link->button->SetVisible(visible);
+    if (!m_pLinks) return;
+    for (const auto& link : m_pLinks->records) link->button->SetVisible(visible);
 }
 
 SIZE CTimeItem::EstimateSize(SIZE available) {
@@ -132,7 +142,7 @@ SIZE CTimeItem::EstimateSize(SIZE available) {
 
 void CTimeItem::DoPaint(QPainter& painter, const RECT& rcPaint) {
     const RECT& item = GetPos();
-    const int links = static_cast<int>(m_aLinks.size());
+    const int links = static_cast<int>(LinkCount());
     const int spread = links > 0 ? 10 * (links - 1) : 0;
     const int left = item.left + (width_of(item) - m_szText.cx - spread) / 2;
     m_rcTime = RECT{left, item.top, left + m_szText.cx, item.top + m_szText.cy};
@@ -147,9 +157,9 @@ void CTimeItem::DoPaint(QPainter& painter, const RECT& rcPaint) {
         m_shapedTime->draw_centred(painter, m_sTime, Font(), to_qrect(m_rcTime));
         painter.setPen(pen);
     }
-    if (m_bLinksEnabled) {
+    if (LinksEnabled()) {
         int x = m_rcTime.right + 10;
-        for (const auto& record : m_aLinks) {
+        for (const auto& record : m_pLinks->records) {
             CRichButton* link = record->button;
             const int width = measure_text(manager_font(GetManager(), link->GetFont()),
                                            QString::fromStdWString(link->GetText().str()), 9999, false)
@@ -163,7 +173,7 @@ void CTimeItem::DoPaint(QPainter& painter, const RECT& rcPaint) {
 }
 
 void CTimeItem::DoEvent(TEventUI& event) {
-    if (event.Type == UIEVENT_MOUSEENTER && m_bLinksEnabled) ShowLinks(true);
+    if (event.Type == UIEVENT_MOUSEENTER && LinksEnabled()) ShowLinks(true);
     if (event.Type == UIEVENT_MOUSELEAVE) ShowLinks(false);
     IRichItem::DoEvent(event);
 }

@@ -41,13 +41,13 @@ public:
     const std::wstring& GetTimeText() const { return m_sTime; }
     // A link of the separator; the row owns it as a child.
     void AddLink(CRichButton* link);
-    void EnableLinks(bool enabled) { m_bLinksEnabled = enabled; }
+    void EnableLinks(bool enabled);
     void ShowLinks(bool visible);
     const RECT& TimeRect() const { return m_rcTime; }
-    bool LinksEnabled() const { return m_bLinksEnabled; }
-    size_t LinkCount() const { return m_aLinks.size(); }
+    bool LinksEnabled() const { return m_pLinks && m_pLinks->enabled; }
+    size_t LinkCount() const { return m_pLinks ? m_pLinks->records.size() : 0; }
     CRichButton* Link(size_t index) const {
-        return index < m_aLinks.size() ? m_aLinks[index]->button : nullptr;
+        return index < LinkCount() ? m_pLinks->records[index]->button : nullptr;
     }
 
     // The time the separator stands for (seconds) and the message it was made for.
@@ -67,8 +67,13 @@ private:
     QFont m_measuredFont;
     qreal m_measuredRatio = 0;
     RECT m_rcTime{};
-    std::vector<std::unique_ptr<RichButtonRecord>> m_aLinks;
-    bool m_bLinksEnabled = false;
+    // Only the search view's separators have links: the others carry the pointer alone.
+    struct Links {
+        std::vector<std::unique_ptr<RichButtonRecord>> records;
+        bool enabled = false;
+    };
+    Links& MadeLinks();
+    std::unique_ptr<Links> m_pLinks;
 };
 
 // Loads earlier (or later) history: an icon and a link, or the loading ring while it loads.
