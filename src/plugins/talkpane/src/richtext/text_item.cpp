@@ -92,7 +92,16 @@ void CTextItem::SetTextUnits(const QString& text) {
     m_bCharWidthsDue = true;
 }
 
+void CTextItem::TakeWidthsBack() const {
+    if (!m_bWidthsInLines) return;
+    m_bWidthsInLines = false;
+    m_vecCharWidths.clear();
+    for (const CLine* line : m_aLines)
+        m_vecCharWidths.insert(m_vecCharWidths.end(), line->widths.begin(), line->widths.end());
+}
+
 const std::vector<int>& CTextItem::CharWidths() const {
+    TakeWidthsBack();
     if (m_bCharWidthsDue) {
         m_bCharWidthsDue = false;
         UniscribeUtil::AnalyzeString(m_hTextFont, m_text, m_vecCharWidths);
@@ -105,7 +114,25 @@ void CTextItem::EnsureLineWidths() const {
     if (!m_bLineWidthsDue) return;
     m_bLineWidthsDue = false;
     // Only a line that holds all the text is laid out without them.
-    if (m_aLines.size() == 1) m_aLines.front()->widths = CharWidths();
+    if (m_aLines.size() != 1) return;
+    CharWidths();
+    m_aLines.front()->widths = std::move(m_vecCharWidths);
+    std::vector<int>().swap(m_vecCharWidths);
+    m_bWidthsInLines = true;
+}
+
+void CTextItem::LendWidthsToLines() const {
+    if (m_bWidthsInLines || m_bCharWidthsDue) return;
+    size_t at = 0;
+    for (const CLine* line : m_aLines) {
+        if (line->widths.size() > m_vecCharWidths.size() - at ||
+            !std::equal(line->widths.begin(), line->widths.end(), m_vecCharWidths.begin() + static_cast<std::ptrdiff_t>(at)))
+            return;
+        at += line->widths.size();
+    }
+    if (at != m_vecCharWidths.size()) return;
+    std::vector<int>().swap(m_vecCharWidths);
+    m_bWidthsInLines = true;
 }
 
 const std::vector<CLine*>& CTextItem::Lines() const {
@@ -114,6 +141,8 @@ const std::vector<CLine*>& CTextItem::Lines() const {
 }
 
 void CTextItem::ClearLines() {
+    // The text's advances come back from the lines before they go.
+    TakeWidthsBack();
     for (CLine* line : m_aLines) {
         if (!line) continue;
         for (const PiecePtr& child : line->children)
@@ -290,6 +319,7 @@ int CTextItem::LayOutLines(int cx, int max_width, int cap, int h0) {
         positions = 0;
         line_pieces = 0;
     }
+    LendWidthsToLines();
     return total_height;
 }
 

@@ -129,6 +129,10 @@ private:
     const std::vector<int>& CharWidths() const;
     // The line laid out without them gets its units' advances.
     void EnsureLineWidths() const;
+    // The lines' advances, laid end to end, are the text's: the item lets its own copy go and
+    // puts it together again from them when it is asked for it.
+    void LendWidthsToLines() const;
+    void TakeWidthsBack() const;
     // Lays the content out as one line when it surely fits `max_width` unbroken, as the breaking
     // walk would, without measuring every unit; false, nothing laid out, when it may not.
     bool LayOutOneLine(int max_width, int cap, int line_height);
@@ -153,6 +157,8 @@ private:
     mutable std::vector<int> m_vecCharWidths;
     mutable bool m_bCharWidthsDue = false;
     mutable bool m_bLineWidthsDue = false;
+    // `m_vecCharWidths` is held by the lines (see `LendWidthsToLines`).
+    mutable bool m_bWidthsInLines = false;
     font_handle m_hTextFont = nullptr;
     PieceMap m_mapPieces;
     MatchList m_vecMatches;
