@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <unordered_map>
 #include <uilib/language.h>
 
 #include "talkpane/richtext/item_paint.h"
@@ -37,37 +36,7 @@ int width_of(const RECT& rc) {
     return rc.right - rc.left;
 }
 
-// The shapes of separator texts measured lately, one per text for the thread's separators: a
-// conversation shown again, or one with messages of the same minutes, shares them (their layouts
-// stay only while the thread's recent shapes hold them). Only measured shapes are kept (a page
-// above the view makes separators that are not measured yet). The table is not freed at the
-// thread's end: its fonts would outlive the application's; it is emptied when the last view goes.
-using SeparatorShapes = std::unordered_map<std::wstring, std::shared_ptr<ShapedText>>;
-
-SeparatorShapes& KeptSeparatorShapes() {
-    thread_local auto* kept = new SeparatorShapes;
-    return *kept;
-}
-
-std::shared_ptr<ShapedText> SeparatorShape(const std::wstring& text) {
-    const SeparatorShapes& kept = KeptSeparatorShapes();
-    if (const auto found = kept.find(text); found != kept.end()) return found->second;
-    return std::make_shared<ShapedText>();
-}
-
-void KeepSeparatorShape(const std::wstring& text, const std::shared_ptr<ShapedText>& shape) {
-    constexpr size_t kMaxKept = 512;
-    SeparatorShapes& kept = KeptSeparatorShapes();
-    if (kept.count(text)) return;
-    if (kept.size() >= kMaxKept) kept.clear();
-    kept.emplace(text, shape);
-}
-
 }  // namespace
-
-void DropSeparatorShapes() {
-    KeptSeparatorShapes().clear();
-}
 
 QFont CMarkerItem::Font() const {
     return manager_font(GetManager(), m_nFont);
@@ -89,7 +58,6 @@ SIZE CMarkerItem::Fixed(SIZE available, int height) {
 
 void CTimeItem::SetTimeText(const std::wstring& text) {
     m_sTime = text;
-    m_shapedTime = SeparatorShape(text);
     m_measuredRatio = 0;
     ResetMeasure();
 }
@@ -128,12 +96,11 @@ SIZE CTimeItem::EstimateSize(SIZE available) {
     if (m_measuredRatio == ratio && font == m_measuredFont) return Fixed(available, m_szText.cy);
     m_measuredRatio = ratio;
     m_measuredFont = font;
-    if (!m_shapedTime || m_sTime.empty() || m_sTime.find(L'\n') != std::wstring::npos) {
+    if (m_sTime.empty() || m_sTime.find(L'\n') != std::wstring::npos) {
         m_szText = measure_text(font, QString::fromStdWString(m_sTime), 9999, true);
     } else {
         // One line, measured by the shape its paints draw (as `measure_text` measures it).
-        const QSizeF line = m_shapedTime->line_size(m_sTime, font);
-        KeepSeparatorShape(m_sTime, m_shapedTime);
+        const QSizeF line = m_shapedTime.line_size(m_sTime, font);
         m_szText = SIZE{static_cast<int>(std::ceil(line.width())),
                         std::max(font_height(font, device(17)), static_cast<int>(std::ceil(line.height())))};
     }
@@ -151,10 +118,10 @@ void CTimeItem::DoPaint(QPainter& painter, const RECT& rcPaint) {
     // box, which is the text's own size: a glyph's edge may reach a pixel beyond it, which a clip
     // would shave off, and each clip costs the painter a table of the device's lines (the view's
     // clip keeps the text in the view).
-    if (intersects(item, rcPaint) && m_shapedTime && !m_sTime.empty() && m_rcTime.right > m_rcTime.left) {
+    if (intersects(item, rcPaint) && !m_sTime.empty() && m_rcTime.right > m_rcTime.left) {
         const QPen pen = painter.pen();
         painter.setPen(QColor::fromRgba(kGreyText));
-        m_shapedTime->draw_centred(painter, m_sTime, Font(), to_qrect(m_rcTime));
+        m_shapedTime.draw_centred(painter, m_sTime, Font(), to_qrect(m_rcTime));
         painter.setPen(pen);
     }
     if (LinksEnabled()) {

@@ -60,8 +60,8 @@ public:
 
 private:
     std::wstring m_sTime;
-    // Shared by the thread's separators of the same text (see `SeparatorShape`).
-    std::shared_ptr<ShapedText> m_shapedTime;
+    // Holds its layout weakly: the thread's recent shapes keep it while the separator is in view.
+    ShapedText m_shapedTime;
     SIZE m_szText{};
     // What `m_szText` was measured with (no ratio: not measured yet).
     QFont m_measuredFont;
@@ -188,8 +188,5 @@ private:
     RECT m_rcPadding{10, 10, 10, 10};
     SIZE m_szText{};
 };
-
-// Empties this thread's table of separator shapes (the last view is gone).
-void DropSeparatorShapes();
 
 }  // namespace UiLib::RichUI
