@@ -84,9 +84,10 @@ CDuiString CTextItem::GetText() const {
 }
 
 void CTextItem::SetTextUnits(const QString& text) {
+    // The lines show parts of the text they were made from: they go first.
+    ClearLines();
     m_text = text;
     Invalidate();
-    ClearLines();
     m_vecCharWidths.clear();
     m_hTextFont = m_hFont;
     m_bCharWidthsDue = true;
@@ -300,7 +301,9 @@ int CTextItem::LayOutLines(int cx, int max_width, int cap, int h0) {
         auto* line = new CLine(this);
         const int characters = positions - line_pieces;
         const int first_char = std::max(0, std::min(total_positions - 1, line_first - pieces_before));
-        line->text = m_text.mid(first_char, characters);
+        // The line's part of the text, not copied: lines go before the text changes.
+        const qsizetype from = std::min<qsizetype>(first_char, m_text.size());
+        line->text = QString::fromRawData(m_text.constData() + from, std::min<qsizetype>(characters, m_text.size() - from));
         for (int i = 0; i < characters && first_char + i < static_cast<int>(widths.size()); ++i)
             line->widths.push_back(widths[static_cast<size_t>(first_char + i)]);
         line->SetPieces(m_mapPieces, line_first);
