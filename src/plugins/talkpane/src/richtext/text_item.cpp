@@ -557,8 +557,7 @@ bool CTextItem::SelectMatchAt(POINT pt) {
             position += length;
         }
     }
-    m_ptSelStart = start;
-    m_ptSelEnd = end;
+    MadeSelection() = Selection{start, end};
     PublishSelection();
     return true;
 }
@@ -566,8 +565,8 @@ bool CTextItem::SelectMatchAt(POINT pt) {
 void CTextItem::PublishSelection() {
     if (auto* view = dynamic_cast<CRichTextUI*>(GetParent())) {
         const int index = IndexInParent(this);
-        view->SetSelection(CRichTextUI::SelEnd{index, POINT{}, m_ptSelStart},
-                           CRichTextUI::SelEnd{index, POINT{}, m_ptSelEnd});
+        view->SetSelection(CRichTextUI::SelEnd{index, POINT{}, SelStart()},
+                           CRichTextUI::SelEnd{index, POINT{}, SelEnd()});
         view->Invalidate();
     }
 }
@@ -639,8 +638,8 @@ void CTextItem::DoEvent(TEventUI& event) {
                 if (auto* view = dynamic_cast<CRichTextUI*>(GetParent())) view->SetSelection({}, {});
                 break;
             }
-            if (hit == 1 && !SelectMatchAt(event.ptMouse) && m_ptSelStart.line < 0 && m_ptSelStart.pos < 0 &&
-                m_ptSelEnd.line < 0 && m_ptSelEnd.pos < 0)
+            if (hit == 1 && !SelectMatchAt(event.ptMouse) && SelStart().line < 0 && SelStart().pos < 0 &&
+                SelEnd().line < 0 && SelEnd().pos < 0)
                 SelectWholeInView();
             Notify(event, 1, hit, text, data);
             break;
@@ -727,7 +726,7 @@ SelPoint CTextItem::HitTest(POINT pt, int direction, bool flag) const {
 }
 
 SelPoint CTextItem::SetSelStart(const SelPoint& point, int direction) {
-    if (m_aLines.empty()) return m_ptSelStart;
+    if (m_aLines.empty()) return SelStart();
     const int last = static_cast<int>(m_aLines.size()) - 1;
     const auto count = [&](int line) {
         return line >= 0 && line <= last ? m_aLines[static_cast<size_t>(line)]->PositionCount() : 0;
@@ -753,11 +752,11 @@ SelPoint CTextItem::SetSelStart(const SelPoint& point, int direction) {
                 break;
         }
     } else if (point.hit == 4) {
-        stored = m_ptSelStart;
+        stored = SelStart();
         stored.hit = point.hit;
     }
-    m_ptSelStart = stored;
-    return m_ptSelStart;
+    MadeSelection().start = stored;
+    return stored;
 }
 
 SelPoint CTextItem::ResolvePoint(const SelPoint& point, int hit, int direction) const {
@@ -787,8 +786,9 @@ SelPoint CTextItem::ResolvePoint(const SelPoint& point, int hit, int direction) 
 }
 
 SelPoint CTextItem::SetSelEnd(const SelPoint& point, int direction) {
-    m_ptSelEnd = ResolvePoint(point, point.hit, direction);
-    return m_ptSelEnd;
+    const SelPoint resolved = ResolvePoint(point, point.hit, direction);
+    MadeSelection().end = resolved;
+    return resolved;
 }
 
 SelPoint CTextItem::GetEndPoint() const {
@@ -800,22 +800,26 @@ SelPoint CTextItem::GetEndPoint() const {
 }
 
 void CTextItem::SelectAll() {
-    m_ptSelStart = SelPoint{0, 0, -1, -1, 0};
-    m_ptSelEnd = SelPoint{static_cast<int>(m_aLines.size()) - 1, kWholeLine, -1, -1, 0};
+    MadeSelection() = Selection{SelPoint{0, 0, -1, -1, 0},
+                                SelPoint{static_cast<int>(m_aLines.size()) - 1, kWholeLine, -1, -1, 0}};
     for (auto& [position, piece] : m_mapPieces)
         if (piece) piece->set_selected(true);
 }
 
+CTextItem::Selection& CTextItem::MadeSelection() {
+    if (!m_pSelection) m_pSelection = std::make_unique<Selection>();
+    return *m_pSelection;
+}
+
 void CTextItem::ClearSelection() {
-    m_ptSelStart = SelPoint{};
-    m_ptSelEnd = SelPoint{};
+    m_pSelection.reset();
     for (auto& [position, piece] : m_mapPieces)
         if (piece) piece->set_selected(false);
 }
 
 void CTextItem::ApplySelectionToLines() {
-    const int S = m_ptSelStart.line;
-    const int E = m_ptSelEnd.line;
+    const int S = SelStart().line;
+    const int E = SelEnd().line;
     for (size_t i = 0; i < m_aLines.size(); ++i) {
         CLine* line = m_aLines[i];
         const int index = static_cast<int>(i);
@@ -828,8 +832,8 @@ void CTextItem::ApplySelectionToLines() {
                 to = N;
             }
         } else if (S == E) {
-            const int sp = m_ptSelStart.pos;
-            const int ep = m_ptSelEnd.pos;
+            const int sp = SelStart().pos;
+            const int ep = SelEnd().pos;
             if (sp > ep) {
                 from = ep;
                 to = std::max(sp - 1, 0);
@@ -838,23 +842,23 @@ void CTextItem::ApplySelectionToLines() {
                 to = ep;
             }
         } else if (S < E) {
-            if (index == S && m_ptSelStart.hit != 5) {
-                from = m_ptSelStart.pos;
+            if (index == S && SelStart().hit != 5) {
+                from = SelStart().pos;
                 to = N;
-            } else if (index == E && m_ptSelEnd.hit != 5) {
+            } else if (index == E && SelEnd().hit != 5) {
                 from = 0;
-                to = m_ptSelEnd.pos;
+                to = SelEnd().pos;
             }
         } else if (index == S) {
-            if (m_ptSelStart.pos > 0) {
+            if (SelStart().pos > 0) {
                 from = 0;
-                to = m_ptSelStart.pos - 1;
-            } else if (m_ptSelStart.hit == 3) {
+                to = SelStart().pos - 1;
+            } else if (SelStart().hit == 3) {
                 from = 0;
                 to = N;
             }
         } else {
-            from = m_ptSelEnd.pos;
+            from = SelEnd().pos;
             to = N;
         }
         line->sel_start = from;

@@ -72,8 +72,8 @@ public:
     SelPoint GetEndPoint() const;
     void SelectAll();
     void ClearSelection();
-    const SelPoint& SelStart() const { return m_ptSelStart; }
-    const SelPoint& SelEnd() const { return m_ptSelEnd; }
+    const SelPoint& SelStart() const { return m_pSelection ? m_pSelection->start : kNoSelection.start; }
+    const SelPoint& SelEnd() const { return m_pSelection ? m_pSelection->end : kNoSelection.end; }
     // The selected range of every line for the current ends (the view's direction).
     void ApplySelectionToLines();
     void ClearLines();
@@ -146,8 +146,15 @@ private:
 
     QString m_text;
     std::vector<CLine*> m_aLines;
-    SelPoint m_ptSelStart;
-    SelPoint m_ptSelEnd;
+    // The selection's ends, made when the view first selects in the bubble and dropped when it
+    // clears it: most bubbles of a long history are never selected.
+    struct Selection {
+        SelPoint start;
+        SelPoint end;
+    };
+    static inline const Selection kNoSelection{};
+    Selection& MadeSelection();
+    std::unique_ptr<Selection> m_pSelection;
     int m_nLayoutWidth = -1;
     // The one-line layout's bound (-1: the lines were walked), the width and piece cap it was
     // made for.
