@@ -190,30 +190,37 @@ public:
     virtual void set_natural_size(SIZE size);
     void set_load_state(picture_state state);
     picture_state load_state() const { return state_; }
-    void set_bool_property(bool value) { bool_property_ = value; }
-    bool bool_property() const { return bool_property_; }
-    void set_string_property(const std::wstring& value) { string_property_ = value; }
-    const std::wstring& string_property() const { return string_property_; }
-    CButtonUI* retry_button() const { return retry_; }
+    void set_bool_property(bool value) { made_rare().bool_property = value; }
+    bool bool_property() const { return rare().bool_property; }
+    void set_string_property(const std::wstring& value) { made_rare().string_property = value; }
+    const std::wstring& string_property() const { return rare().string_property; }
+    CButtonUI* retry_button() const { return rare().retry; }
     const std::wstring& static_path() const { return static_path_; }
     // Where the picture comes from (its address before a local copy exists).
-    void set_source(const std::wstring& source) { source_ = source; }
-    const std::wstring& source() const { return source_; }
+    void set_source(const std::wstring& source);
+    const std::wstring& source() const { return rare().source; }
 
 private:
+    // What emoticons never use (an address, the retry button of a failed picture, the waiting
+    // animation, the properties), made when first set: a face carries the pointer alone.
+    struct Rare {
+        std::wstring source;
+        std::wstring string_property;
+        bool bool_property = false;
+        CButtonUI* retry = nullptr;
+        RECT retry_placed{};
+        // The waiting picture's first frame, found and loaded at the first paint that shows it.
+        std::shared_ptr<CGifFrames> loading_frames;
+    };
+    const Rare& rare() const;
+    Rare& made_rare();
     void remove_retry_button();
 
     std::wstring static_path_;
-    std::wstring source_;
     SIZE natural_{};
-    CButtonUI* retry_ = nullptr;
     std::shared_ptr<CGifFrames> animation_;
-    // The waiting picture's first frame, found and loaded at the first paint that shows it.
-    std::shared_ptr<CGifFrames> loading_frames_;
-    bool bool_property_ = false;
-    std::wstring string_property_;
+    std::unique_ptr<Rare> rare_;
     picture_state state_ = picture_loaded;
-    RECT retry_placed_{};
 };
 
 class CFaceOleImpl : public CImageOLEImpl {
