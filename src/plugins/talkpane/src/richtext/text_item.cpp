@@ -334,7 +334,7 @@ void CTextItem::MapMatchesToLines() {
             const int count = line->PositionCount();
             for (int q = std::max(line_start, match->start);
                  q < std::min(line_start + count, match->start + match->length); ++q) {
-                if (PiecePtr child = line->GetChildAt(q - line_start)) match->pieces.insert(child);
+                if (PiecePtr child = line->GetChildAt(q - line_start)) match->add_piece(child);
                 const int index = static_cast<int>(i);
                 if (match->first_line == -1 || index < match->first_line) match->first_line = index;
                 if (match->last_line == -1 || index > match->last_line) match->last_line = index;
@@ -537,7 +537,7 @@ bool CTextItem::SelectMatchAt(POINT pt) {
             const int width = child->size_with_margins().cx;
             if (contains(RECT{x, line->rect.top, x + width, line->rect.bottom}, pt))
                 for (const auto& match : m_vecMatches)
-                    if (match->pieces.count(child)) hit = match;
+                    if (match->shows(child)) hit = match;
             x += width;
         }
     }
@@ -549,7 +549,7 @@ bool CTextItem::SelectMatchAt(POINT pt) {
         for (const PiecePtr& child : m_aLines[i]->children) {
             if (!child) continue;
             const int length = IsTextRun(*child) ? RunLength(*child) : 1;
-            if (hit->pieces.count(child)) {
+            if (hit->shows(child)) {
                 if (start.line < 0) start = SelPoint{static_cast<int>(i), position, -1, -1, 0};
                 // The end is the last unit taken.
                 end = SelPoint{static_cast<int>(i), position + length - 1, -1, -1, 0};
@@ -575,7 +575,7 @@ void CTextItem::SetMatchHover(const PiecePtr& piece, bool hover) {
     if (!piece) return;
     piece->set_highlighted(hover);
     for (const auto& match : m_vecMatches) {
-        if (!match->pieces.count(piece)) continue;
+        if (!match->shows(piece)) continue;
         for (const PiecePtr& other : match->pieces) other->set_highlighted(hover);
     }
 }
@@ -592,7 +592,7 @@ void CTextItem::UpdateHover(POINT pt) {
             x += width;
             const bool in_match =
                 std::any_of(m_vecMatches.begin(), m_vecMatches.end(),
-                            [&](const auto& match) { return match->pieces.count(child) > 0; });
+                            [&](const auto& match) { return match->shows(child); });
             const PiecePtr hover = view->GetHoverPiece();
             if (under && in_match && hover != child) {
                 SetMatchHover(hover, false);
