@@ -88,7 +88,8 @@ SIZE COLE::fit_height(int height) {
 }
 
 SIZE COLE::size_with_margins() const {
-    return SIZE{width_ + margin_.left + margin_.right, height_ + margin_.top + margin_.bottom};
+    const RECT around = margin();
+    return SIZE{width_ + around.left + around.right, height_ + around.top + around.bottom};
 }
 
 void CTextOLEImpl::draw(QPainter& painter, const RECT& item, CPaintManagerUI*, CControlUI*) {
@@ -328,7 +329,6 @@ void CImageOLEImpl::draw(QPainter& painter, const RECT& item, CPaintManagerUI*, 
 }
 
 CAtOleImpl::CAtOleImpl() {
-    margin_ = RECT{1, 0, 1, 0};
     button_ = new CButtonUI;
     button_->SetFloat(true);
     button_->SetTextColor(0xff3a95de);

@@ -84,17 +84,17 @@ public:
     const RECT& drawn_rect() const { return drawn_; }
     CContainerUI* owner() const { return owner_; }
     SIZE size() const { return SIZE{width_, height_}; }
-    const RECT& margin() const { return margin_; }
+    // Text runs have none; pictures and mentions keep theirs.
+    virtual RECT margin() const { return RECT{}; }
 
 protected:
     int tag_ = 0;
     int width_ = 0;
     int height_ = 0;
-    std::wstring text_;
-    RECT margin_{};
-    RECT drawn_{};
     bool selected_ = false;
     bool highlighted_ = false;
+    std::wstring text_;
+    RECT drawn_{};
     CContainerUI* owner_ = nullptr;
 };
 
@@ -187,6 +187,7 @@ public:
     SIZE fit_height(int height) override;
     SIZE natural_size_with_margins() const override;
     void set_margin(const RECT& margin) { margin_ = margin; }
+    RECT margin() const override { return margin_; }
     virtual void set_natural_size(SIZE size);
     void set_load_state(picture_state state);
     picture_state load_state() const { return state_; }
@@ -216,6 +217,7 @@ private:
     Rare& made_rare();
     void remove_retry_button();
 
+    RECT margin_{};
     std::wstring static_path_;
     SIZE natural_{};
     std::shared_ptr<CGifFrames> animation_;
@@ -248,6 +250,7 @@ public:
     void draw(QPainter& painter, const RECT& item, CPaintManagerUI* manager, CControlUI* owner) override;
     void set_owner(CContainerUI* owner) override;
     void set_font(const QFont& font) { font_ = font; }
+    RECT margin() const override { return margin_; }
     CButtonUI* button() const { return button_; }
     // The mentioned user ("-1": everybody) and the name shown.
     void set_user(const std::wstring& id, const std::wstring& name) {
@@ -260,6 +263,7 @@ public:
     bool show_name(const std::wstring& name);
 
 private:
+    RECT margin_{1, 0, 1, 0};
     QFont font_;
     std::wstring user_id_;
     std::wstring user_name_;
