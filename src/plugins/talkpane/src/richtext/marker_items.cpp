@@ -58,7 +58,7 @@ SIZE CMarkerItem::Fixed(SIZE available, int height) {
 
 void CTimeItem::SetTimeText(const std::wstring& text) {
     m_sTime = text;
-    m_measuredRatio = 0;
+    m_bMeasured = false;
     ResetMeasure();
 }
 
@@ -92,11 +92,11 @@ SIZE CTimeItem::EstimateSize(SIZE available) {
     const QFont font = Font();
     // The text is measured on one unbounded line: at another width (the list measures its rows
     // without the scroll bar, then with it) its size stays and only its place moves.
-    const qreal ratio = application_ratio();
-    if (m_measuredRatio == ratio && font == m_measuredFont) return Fixed(available, m_szText.cy);
-    m_measuredRatio = ratio;
-    m_measuredFont = font;
-    if (m_sTime.empty() || m_sTime.find(L'\n') != std::wstring::npos) {
+    const bool one_line = !m_sTime.empty() && m_sTime.find(L'\n') == std::wstring::npos;
+    if (m_bMeasured && one_line && m_shapedTime.shaped_for(font, application_ratio()))
+        return Fixed(available, m_szText.cy);
+    m_bMeasured = true;
+    if (!one_line) {
         m_szText = measure_text(font, QString::fromStdWString(m_sTime), 9999, true);
     } else {
         // One line, measured by the shape its paints draw (as `measure_text` measures it).

@@ -63,9 +63,8 @@ private:
     // Holds its layout weakly: the thread's recent shapes keep it while the separator is in view.
     ShapedText m_shapedTime;
     SIZE m_szText{};
-    // What `m_szText` was measured with (no ratio: not measured yet).
-    QFont m_measuredFont;
-    qreal m_measuredRatio = 0;
+    // `m_szText` is its text's (a one-line text's shape tells the font and ratio it is for).
+    bool m_bMeasured = false;
     RECT m_rcTime{};
     // Only the search view's separators have links: the others carry the pointer alone.
     struct Links {
