@@ -109,7 +109,6 @@ protected:
     EventHandlerHolder Handler();
     // The nick line's height while a nick is set.
     int NickPart() const;
-    int m_nMaxLineWidth = 0;
 
 private:
     void PaintBubbleBk(QPainter& painter);
@@ -166,10 +165,16 @@ private:
     mutable bool m_bLineWidthsDue = false;
     // `m_vecCharWidths` is held by the lines (see `LendWidthsToLines`).
     mutable bool m_bWidthsInLines = false;
+    bool m_bPosPending = false;
+
+protected:
+    // Beside the flags above, where it fills what they leave of the word.
+    int m_nMaxLineWidth = 0;
+
+private:
     font_handle m_hTextFont = nullptr;
     PieceMap m_mapPieces;
     MatchList m_vecMatches;
-    bool m_bPosPending = false;
 };
 
 }  // namespace UiLib::RichUI
