@@ -107,31 +107,36 @@ SIZE CTimeItem::EstimateSize(SIZE available) {
     return Fixed(available, m_szText.cy);
 }
 
-void CTimeItem::DoPaint(QPainter& painter, const RECT& rcPaint) {
+RECT CTimeItem::TimeRect() const {
     const RECT& item = GetPos();
     const int links = static_cast<int>(LinkCount());
     const int spread = links > 0 ? 10 * (links - 1) : 0;
     const int left = item.left + (width_of(item) - m_szText.cx - spread) / 2;
-    m_rcTime = RECT{left, item.top, left + m_szText.cx, item.top + m_szText.cy};
+    return RECT{left, item.top, left + m_szText.cx, item.top + m_szText.cy};
+}
+
+void CTimeItem::DoPaint(QPainter& painter, const RECT& rcPaint) {
+    const RECT& item = GetPos();
+    const RECT time = TimeRect();
     // The list paints its rows outside the paint area too; their text is not drawn there.
     // Shaped once: a long view paints many separators at each scroll step. Not clipped to its
     // box, which is the text's own size: a glyph's edge may reach a pixel beyond it, which a clip
     // would shave off, and each clip costs the painter a table of the device's lines (the view's
     // clip keeps the text in the view).
-    if (intersects(item, rcPaint) && !m_sTime.empty() && m_rcTime.right > m_rcTime.left) {
+    if (intersects(item, rcPaint) && !m_sTime.empty() && time.right > time.left) {
         const QPen pen = painter.pen();
         painter.setPen(QColor::fromRgba(kGreyText));
-        m_shapedTime.draw_centred(painter, m_sTime, Font(), to_qrect(m_rcTime));
+        m_shapedTime.draw_centred(painter, m_sTime, Font(), to_qrect(time));
         painter.setPen(pen);
     }
     if (LinksEnabled()) {
-        int x = m_rcTime.right + 10;
+        int x = time.right + 10;
         for (const auto& record : m_pLinks->records) {
             CRichButton* link = record->button;
             const int width = measure_text(manager_font(GetManager(), link->GetFont()),
                                            QString::fromStdWString(link->GetText().str()), 9999, false)
                                   .cx;
-            const RECT placed{x, m_rcTime.top, x + width, m_rcTime.bottom};
+            const RECT placed{x, time.top, x + width, time.bottom};
             if (!same_rect(placed, link->GetPos())) link->SetPos(placed);
             x += width + 10;
         }

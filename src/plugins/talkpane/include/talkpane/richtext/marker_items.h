@@ -43,7 +43,8 @@ public:
     void AddLink(CRichButton* link);
     void EnableLinks(bool enabled);
     void ShowLinks(bool visible);
-    const RECT& TimeRect() const { return m_rcTime; }
+    // Where the time's text stands in the row, centred with its links.
+    RECT TimeRect() const;
     bool LinksEnabled() const { return m_pLinks && m_pLinks->enabled; }
     size_t LinkCount() const { return m_pLinks ? m_pLinks->records.size() : 0; }
     CRichButton* Link(size_t index) const {
@@ -65,7 +66,6 @@ private:
     SIZE m_szText{};
     // `m_szText` is its text's (a one-line text's shape tells the font and ratio it is for).
     bool m_bMeasured = false;
-    RECT m_rcTime{};
     // Only the search view's separators have links: the others carry the pointer alone.
     struct Links {
         std::vector<std::unique_ptr<RichButtonRecord>> records;
