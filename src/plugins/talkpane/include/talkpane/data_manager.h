@@ -54,7 +54,8 @@ void json_swap_status(std::string& text, int32_t& value);
 // Writes an online (8) or offline file packet (9, 10) as a received-file record.
 bool insert_file(const packet_ptr& packet);
 
-// Empties the packet cache (a new account's run).
+// Empties the packet cache (a new account's run): no packet is found after it; an entry a view
+// still holds keeps its key until the view goes.
 void clear_packets();
 
 }  // namespace qel::talkpane::data_manager
