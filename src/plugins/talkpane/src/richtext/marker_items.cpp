@@ -58,7 +58,6 @@ SIZE CMarkerItem::Fixed(SIZE available, int height) {
 
 void CTimeItem::SetTimeText(const std::wstring& text) {
     m_sTime = text;
-    m_bMeasured = false;
     ResetMeasure();
 }
 
@@ -93,9 +92,7 @@ SIZE CTimeItem::EstimateSize(SIZE available) {
     // The text is measured on one unbounded line: at another width (the list measures its rows
     // without the scroll bar, then with it) its size stays and only its place moves.
     const bool one_line = !m_sTime.empty() && m_sTime.find(L'\n') == std::wstring::npos;
-    if (m_bMeasured && one_line && m_shapedTime.shaped_for(font, application_ratio()))
-        return Fixed(available, m_szText.cy);
-    m_bMeasured = true;
+    if (one_line && m_shapedTime.holds(m_sTime, font, application_ratio())) return Fixed(available, m_szText.cy);
     if (!one_line) {
         m_szText = measure_text(font, QString::fromStdWString(m_sTime), 9999, true);
     } else {

@@ -63,9 +63,8 @@ private:
     std::wstring m_sTime;
     // Holds its layout weakly: the thread's recent shapes keep it while the separator is in view.
     ShapedText m_shapedTime;
+    // The text's size, good while the shape holds the text in the font and ratio asked for.
     SIZE m_szText{};
-    // `m_szText` is its text's (a one-line text's shape tells the font and ratio it is for).
-    bool m_bMeasured = false;
     // Only the search view's separators have links: the others carry the pointer alone.
     struct Links {
         std::vector<std::unique_ptr<RichButtonRecord>> records;
