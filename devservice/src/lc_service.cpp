@@ -287,7 +287,7 @@ void LongConnectionService::handle_packet(const LinkPtr& link, const std::string
     received_record.response = header.response;
     if (recorded) received_record.raw = raw;
     std::string error;
-    const auto packet = key.empty() ? std::nullopt : decode_lc_packet(raw, key, error);
+    auto packet = key.empty() ? std::nullopt : decode_lc_packet(raw, key, error);
     if (!packet) {
         received_record.decoded = false;
         record(std::move(received_record));
@@ -303,7 +303,7 @@ void LongConnectionService::handle_packet(const LinkPtr& link, const std::string
     if (login_request)
         handle_login(link, *packet);
     else
-        handle_request(link, *packet, key);
+        handle_request(link, std::move(*packet), key);
 }
 
 void LongConnectionService::handle_login(const LinkPtr& link, const LcPacket& request) {
@@ -365,7 +365,7 @@ void LongConnectionService::handle_login(const LinkPtr& link, const LcPacket& re
                   static_cast<std::uint32_t>(login.status())});
 }
 
-void LongConnectionService::handle_request(const LinkPtr& link, const LcPacket& request, const std::string& key) {
+void LongConnectionService::handle_request(const LinkPtr& link, LcPacket request, const std::string& key) {
     LcRequest call;
     {
         std::lock_guard lock(link->mutex);
@@ -375,7 +375,7 @@ void LongConnectionService::handle_request(const LinkPtr& link, const LcPacket& 
     call.link = link->id;
     call.command = request.command;
     call.seq_no = request.ext.seq_no();
-    call.message = request.message;
+    call.message = std::move(request.message);
     auto reply = reply_for(call);
     if (!reply) return;
     LcPacket packet;
@@ -402,20 +402,19 @@ bool LongConnectionService::reply_delayed(std::uint16_t command) {
 
 std::optional<LcReply> LongConnectionService::reply_for(const LcRequest& request) {
     LcTimedHandler handler;
-    bool heartbeats_answered = false;
-    std::optional<std::string> default_reply;
     {
         std::lock_guard lock(mutex_);
-        if (const auto found = handlers_.find(request.command); found != handlers_.end())
+        if (const auto found = handlers_.find(request.command); found != handlers_.end()) {
             handler = found->second;
-        heartbeats_answered = answer_heartbeats_;
-        default_reply = default_reply_;
+        } else if (request.command == kLcHeartbeat) {
+            return answer_heartbeats_ ? std::optional<LcReply>(LcReply{}) : std::nullopt;
+        } else {
+            if (default_reply_) return LcReply{*default_reply_, std::nullopt};
+            return std::nullopt;
+        }
     }
-    if (handler) return handler(request);
-    if (request.command == kLcHeartbeat)
-        return heartbeats_answered ? std::optional<LcReply>(LcReply{}) : std::nullopt;
-    if (default_reply) return LcReply{std::move(*default_reply), std::nullopt};
-    return std::nullopt;
+    // Outside the lock: a handler may configure the service or push.
+    return handler(request);
 }
 
 void LongConnectionService::send_packet(const LinkPtr& link, LcPacket packet, const std::string& key,
@@ -492,6 +491,24 @@ std::size_t LongConnectionService::push_bytes(std::uint16_t command, std::string
     const std::uint64_t timestamp = target.timestamp.value_or(now_us());
     for (const auto& link : links) push_on(link, command, message, timestamp);
     return links.size();
+}
+
+std::size_t LongConnectionService::push_to_users(std::uint16_t command, const std::string& message,
+                                                 const std::vector<std::uint32_t>& users,
+                                                 std::uint64_t except_link, std::uint64_t timestamp) {
+    std::size_t pushed = 0;
+    for (const auto& link : links_for(0, true)) {
+        if (link->id == except_link) continue;
+        std::uint32_t user = 0;
+        {
+            std::lock_guard lock(link->mutex);
+            user = link->user_id;
+        }
+        if (std::find(users.begin(), users.end(), user) == users.end()) continue;
+        push_on(link, command, message, timestamp);
+        ++pushed;
+    }
+    return pushed;
 }
 
 void LongConnectionService::push_on(const LinkPtr& link, std::uint16_t command, const std::string& message,

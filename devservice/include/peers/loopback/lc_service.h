@@ -124,6 +124,11 @@ public:
     std::size_t push(std::uint16_t command, const google::protobuf::MessageLite& message,
                      PushTarget target = {});
     std::size_t push_bytes(std::uint16_t command, std::string message, PushTarget target = {});
+    // The same to every logged-in link of `users` but `except_link` (the one a message came
+    // from), with one look at the links; returns the links it went to.
+    std::size_t push_to_users(std::uint16_t command, const std::string& message,
+                              const std::vector<std::uint32_t>& users, std::uint64_t except_link,
+                              std::uint64_t timestamp);
     // The same to one link; false when it is not logged in (any more).
     bool push_to_link(std::uint64_t link, std::uint16_t command, const google::protobuf::MessageLite& message,
                       std::optional<std::uint64_t> timestamp = {});
@@ -169,7 +174,7 @@ private:
     void handle_packet(const LinkPtr& link, const std::string& raw);
     void handle_login(const LinkPtr& link, const LcPacket& request);
     // `key` is the session key the request came under; its reply goes under it too.
-    void handle_request(const LinkPtr& link, const LcPacket& request, const std::string& key);
+    void handle_request(const LinkPtr& link, LcPacket request, const std::string& key);
     std::optional<LcReply> reply_for(const LcRequest& request);
     void send_packet(const LinkPtr& link, LcPacket packet, const std::string& key, Milliseconds delay = {});
     bool reply_delayed(std::uint16_t command);
