@@ -496,16 +496,23 @@ std::size_t LongConnectionService::push_bytes(std::uint16_t command, std::string
 std::size_t LongConnectionService::push_to_users(std::uint16_t command, const std::string& message,
                                                  const std::vector<std::uint32_t>& users,
                                                  std::uint64_t except_link, std::uint64_t timestamp) {
+    std::vector<LinkPtr> links;
+    {
+        std::lock_guard lock(mutex_);
+        links.assign(links_.begin(), links_.end());
+    }
     std::size_t pushed = 0;
-    for (const auto& link : links_for(0, true)) {
+    for (const auto& link : links) {
         if (link->id == except_link) continue;
-        std::uint32_t user = 0;
+        std::string key;
         {
             std::lock_guard lock(link->mutex);
-            user = link->user_id;
+            if (link->closing || link->session_key.empty() ||
+                std::find(users.begin(), users.end(), link->user_id) == users.end())
+                continue;
+            key = link->session_key;
         }
-        if (std::find(users.begin(), users.end(), user) == users.end()) continue;
-        push_on(link, command, message, timestamp);
+        push_under(link, key, command, message, timestamp);
         ++pushed;
     }
     return pushed;
@@ -518,6 +525,11 @@ void LongConnectionService::push_on(const LinkPtr& link, std::uint16_t command, 
         std::lock_guard lock(link->mutex);
         key = link->session_key;
     }
+    push_under(link, key, command, message, timestamp);
+}
+
+void LongConnectionService::push_under(const LinkPtr& link, const std::string& key, std::uint16_t command,
+                                       const std::string& message, std::uint64_t timestamp) {
     LcPacket packet;
     packet.command = command;
     packet.ext.set_timestamp(timestamp);

@@ -183,6 +183,9 @@ private:
     void queue_bytes(const LinkPtr& link, std::string bytes, LcRecord record, Milliseconds delay);
     void push_on(const LinkPtr& link, std::uint16_t command, const std::string& message,
                  std::uint64_t timestamp);
+    // The same under the link's session key, read already.
+    void push_under(const LinkPtr& link, const std::string& key, std::uint16_t command,
+                    const std::string& message, std::uint64_t timestamp);
     std::vector<LinkPtr> links_for(std::uint32_t user_id, bool logged_in_only) const;
     void record(LcRecord record);
     // Whether anyone reads records (kept or observed): otherwise they carry no packet bytes,
