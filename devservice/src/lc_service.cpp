@@ -111,11 +111,17 @@ void LongConnectionService::on_timed_request(std::uint16_t command, LcTimedHandl
 void LongConnectionService::keep_records(bool on) {
     std::lock_guard lock(mutex_);
     keep_records_ = on;
+    records_wanted_changed_locked();
 }
 
 void LongConnectionService::add_record_observer(std::function<void(const LcRecord&)> observer) {
     std::lock_guard lock(mutex_);
     record_observers_.push_back(std::move(observer));
+    records_wanted_changed_locked();
+}
+
+void LongConnectionService::records_wanted_changed_locked() {
+    records_wanted_ = keep_records_ || observer_ || !record_observers_.empty();
 }
 
 void LongConnectionService::set_login_observer(std::function<void(const LcLogin&)> observer) {
@@ -143,20 +149,24 @@ void LongConnectionService::answer_heartbeats(bool on) {
 void LongConnectionService::set_server_clock(std::function<std::uint64_t()> clock) {
     std::lock_guard lock(mutex_);
     clock_ = std::move(clock);
+    clock_set_ = static_cast<bool>(clock_);
 }
 
 void LongConnectionService::set_observer(std::function<void(const LcRecord&)> observer) {
     std::lock_guard lock(mutex_);
     observer_ = std::move(observer);
+    records_wanted_changed_locked();
 }
 
 std::uint64_t LongConnectionService::now_us() const {
-    std::function<std::uint64_t()> clock;
-    {
-        std::lock_guard lock(mutex_);
-        clock = clock_;
+    if (clock_set_) {
+        std::function<std::uint64_t()> clock;
+        {
+            std::lock_guard lock(mutex_);
+            clock = clock_;
+        }
+        if (clock) return clock();
     }
-    if (clock) return clock();
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
                                           std::chrono::system_clock::now().time_since_epoch())
                                           .count());
@@ -382,7 +392,7 @@ void LongConnectionService::handle_request(const LinkPtr& link, LcPacket request
     packet.command = request.command;
     packet.response = true;
     packet.ext.set_seq_no(call.seq_no);
-    packet.ext.set_timestamp(reply->timestamp.value_or(now_us()));
+    packet.ext.set_timestamp(reply->timestamp ? *reply->timestamp : now_us());
     packet.message = std::move(reply->message);
     Milliseconds delay{};
     {
@@ -599,11 +609,11 @@ std::size_t LongConnectionService::logged_in_links() const {
 }
 
 bool LongConnectionService::records_wanted() const {
-    std::lock_guard lock(mutex_);
-    return keep_records_ || observer_ || !record_observers_.empty();
+    return records_wanted_;
 }
 
 void LongConnectionService::record(LcRecord new_record) {
+    if (!records_wanted()) return;
     std::function<void(const LcRecord&)> observer;
     std::vector<std::function<void(const LcRecord&)>> others;
     {

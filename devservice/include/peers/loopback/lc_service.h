@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -191,6 +192,7 @@ private:
     // Whether anyone reads records (kept or observed): otherwise they carry no packet bytes,
     // only what holding and releasing replies looks at.
     bool records_wanted() const;
+    void records_wanted_changed_locked();
     std::uint64_t now_us() const;
     void reap_finished_links();
 
@@ -216,6 +218,10 @@ private:
     std::list<LinkPtr> links_;
     std::uint64_t next_link_id_ = 1;
     bool keep_records_ = true;
+    // Read without the lock on every packet: whether records are kept or observed, and whether a
+    // clock was set.
+    std::atomic<bool> records_wanted_{true};
+    std::atomic<bool> clock_set_{false};
     std::vector<LcRecord> records_;
     mutable std::condition_variable records_changed_;
 };
