@@ -88,9 +88,10 @@ private:
         // it before the database does, the sender's answer comes once the database has it.
         // The stored message and the pushed one are the same bytes.
         const std::string bytes = message.SerializeAsString();
-        const auto rows = message_rows(*store_, message_list_item(time, bytes), payload, *parties, listed_);
-        if (rows.empty() || !store_->put_logged(rows)) return send_reply(kUndecodable, payload);
-        for (std::string& key : conversation_row_keys(rows)) listed_.insert(std::move(key));
+        auto rows = message_rows(*store_, message_list_item(time, bytes), payload, *parties, listed_);
+        std::vector<std::string> added = conversation_row_keys(rows);
+        if (rows.empty() || !store_->put_logged(std::move(rows))) return send_reply(kUndecodable, payload);
+        for (std::string& key : added) listed_.insert(std::move(key));
         push(request.link, *parties, bytes, time);
         try {
             store_->apply_logged();

@@ -251,16 +251,17 @@ void ServiceStore::changed_row_locked() const {
     apply_logged_locked();
 }
 
-bool ServiceStore::put_logged(const std::vector<StoreRow>& rows) {
+bool ServiceStore::put_logged(std::vector<StoreRow> rows) {
     std::lock_guard lock(mutex_);
     if (logged_) {
-        LoggedWrite write{logged_->next_seq, rows};
+        LoggedWrite write{logged_->next_seq, std::move(rows)};
         if (logged_->log.append(write)) {
-            for (const StoreRow& row : rows) note_key_locked(row);
+            for (const StoreRow& row : write.rows) note_key_locked(row);
             ++logged_->next_seq;
             logged_->pending.push_back(std::move(write));
             return true;
         }
+        rows = std::move(write.rows);
     }
     // In memory, or a log that took nothing: into the database now, after what waits before it.
     try {

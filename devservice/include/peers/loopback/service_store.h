@@ -92,7 +92,7 @@ public:
     // write() call) and moves them into the database at apply_logged(), before any other use of
     // the rows and at the next open; a store in memory adds them at once. False (nothing kept)
     // when neither the log nor the database took them.
-    bool put_logged(const std::vector<StoreRow>& rows);
+    bool put_logged(std::vector<StoreRow> rows);
     // Moves the logged rows into the database, in one transaction; a failure leaves them logged.
     void apply_logged();
 
