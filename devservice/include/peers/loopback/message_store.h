@@ -35,7 +35,8 @@ std::optional<std::vector<StoreRow>> message_rows(const ServiceStore& store, con
                                                   const std::vector<std::uint32_t>& users);
 
 // The conversation rows ("<user>|<conversation key>") a writer of messages knows to be in the
-// store. No conversation row is ever removed, so one found or added once is not looked up again.
+// store. No conversation row is ever removed (nor is a store emptied under a running message
+// service), so one found or added once is not looked up again.
 using ListedConversations = std::unordered_set<std::string>;
 // The same rows for the item made of `payload`, without reading the payload out of the item
 // again (empty when it names no conversation); the users' conversations found in the store are
