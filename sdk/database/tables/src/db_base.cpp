@@ -50,10 +50,15 @@ bool DBBase::initDB(std::uint32_t uid) {
     ready_.exchange(false);
     uid_ = uid;
     if (!openDB()) return false;
+    // Held until the hook's statements are ready: another thread's write on the new connection
+    // runs the hook, which reads them.
+    const std::shared_ptr<sqlite::Connection> connection = getConnection();
+    connection->lock();
     ready_.exchange(true);
-    if (!createTables()) return false;
-    prepareHookStatements();
-    return true;
+    const bool created = createTables();
+    if (created) prepareHookStatements();
+    connection->unlock();
+    return created;
 }
 
 bool DBBase::openDB() {
