@@ -58,7 +58,14 @@ HistoryFetches::Admission HistoryFetches::admit(const std::shared_ptr<GetMessage
     return Admission::Go;
 }
 
-void HistoryFetches::end(const GetMessageRecordService* fetch) {
+void HistoryFetches::fileSync(const std::shared_ptr<GetSyncMsgService>& fetch, const HistorySpan& span) {
+    std::lock_guard lock(mutex_);
+    if (std::any_of(entries_.begin(), entries_.end(), [&fetch](const Entry& entry) { return entry.key == fetch.get(); }))
+        return;
+    entries_.push_back({fetch, fetch.get(), span, true});
+}
+
+void HistoryFetches::end(const GetSyncMsgService* fetch) {
     {
         std::lock_guard lock(mutex_);
         const auto found =

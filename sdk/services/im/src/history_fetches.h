@@ -11,6 +11,7 @@
 namespace parlo::service::im {
 
 class GetMessageRecordService;
+class GetSyncMsgService;
 
 // Where a history fetch starts: the conversation, the paging direction, the edge of the gap it
 // fetches from, and how many messages it asks.
@@ -48,13 +49,17 @@ public:
     // span's conversation taken before the fetch read the store.
     Admission admit(const std::shared_ptr<GetMessageRecordService>& fetch, const HistorySpan& span, bool preLoad,
                     std::uint64_t endingsAtRead);
+    // Files a sync that no page started (the sign-in's of the newest messages) as a pre-load of
+    // its span: a page that covers it waits for it, and its ending makes a page read again. A
+    // page's own fetch, filed by `admit`, is not filed twice.
+    void fileSync(const std::shared_ptr<GetSyncMsgService>& fetch, const HistorySpan& span);
     // The fetch's reply or failure came: it is on its way no longer.
-    void end(const GetMessageRecordService* fetch);
+    void end(const GetSyncMsgService* fetch);
 
 private:
     struct Entry {
-        std::weak_ptr<GetMessageRecordService> fetch;
-        const GetMessageRecordService* key = nullptr;
+        std::weak_ptr<GetSyncMsgService> fetch;
+        const GetSyncMsgService* key = nullptr;
         HistorySpan span;
         bool preLoad = false;
     };
@@ -76,13 +81,13 @@ extern HistoryFetches historyFetches;
 // reply, so a page waiting for it reads the store once the messages are there.
 class HistoryFetchEnd {
 public:
-    explicit HistoryFetchEnd(const GetMessageRecordService* fetch) : fetch_(fetch) {}
+    explicit HistoryFetchEnd(const GetSyncMsgService* fetch) : fetch_(fetch) {}
     ~HistoryFetchEnd() { historyFetches.end(fetch_); }
     HistoryFetchEnd(const HistoryFetchEnd&) = delete;
     HistoryFetchEnd& operator=(const HistoryFetchEnd&) = delete;
 
 private:
-    const GetMessageRecordService* fetch_;
+    const GetSyncMsgService* fetch_;
 };
 
 }  // namespace parlo::service::im
