@@ -29,15 +29,16 @@ struct HistorySpan {
 
 // The history fetches on their way. Paging back to back, a page starts from the very edge where
 // the pre-load its predecessor started is fetching: the page waits for that pre-load and looks
-// again (its messages are stored then), and a pre-load that finds such a page on its way is left
-// out. A fetch whose read of the store came before another fetch of its conversation ended looks
-// again too: its edge was found before that fetch's messages were stored, so it would ask for
-// them once more. So no message is fetched and stored twice.
+// again (its messages are stored then), and a pre-load that finds such a page, or another
+// pre-load of its span, on its way is left out. A fetch whose read of the store came before
+// another fetch of its conversation ended looks again too: its edge was found before that
+// fetch's messages were stored, so it would ask for them once more. So no message is fetched
+// and stored twice.
 class HistoryFetches {
 public:
     enum class Admission {
         Go,         // filed: send the fetch
-        LeftOut,    // a pre-load that a page on its way covers: not filed, not to be sent
+        LeftOut,    // a pre-load that a fetch on its way covers: not filed, not to be sent
         LookAgain,  // not filed: read the store again (a pre-load it covers or another fetch of
                     // the conversation ended since the read)
     };

@@ -397,6 +397,25 @@ TEST_F(HistoryInterruptedSyncTest, AFirstPageLookedUpWhileTheSignInSyncIsOnItsWa
     armLookedUp(nullptr);
 }
 
+// A pre-load of a span another pre-load is still fetching (a page's, and the next page's own from
+// the same edge, when the page completed locally) is left out, not fetched a second time.
+TEST_F(HistoryInterruptedSyncTest, APreLoadOfASpanAnotherPreLoadIsFetchingIsLeftOut) {
+    login();
+    serveHistory();
+    service_->set_reply_delay(proto::CID_GetSyncMsg, loopback::kHeldReplies);
+    ASSERT_NE(startPreLoad(kTop, kPage), 0u);
+    ASSERT_TRUE(waitReceived(proto::CID_GetSyncMsg, 1));
+    ASSERT_NE(startPreLoad(kTop, kPage), 0u);
+    ASSERT_TRUE(eventually([this] {
+        return log_.contains("pre-load left out") || received(proto::CID_GetSyncMsg).size() > 1;
+    }));
+    service_->set_reply_delay(proto::CID_GetSyncMsg, {});
+    waitQuiet();
+    EXPECT_EQ(received(proto::CID_GetSyncMsg).size(), 1u) << "the span was asked twice";
+    EXPECT_FALSE(log_.contains("insert message failed")) << "the span was stored twice";
+    EXPECT_EQ(storedMessages().size(), static_cast<std::size_t>(kPage));
+}
+
 TEST_F(HistoryInterruptedSyncTest, AFetchWhoseSpanAnotherStoredAfterItsLookUpIsNotSentAgain) {
     const struct {
         const char* name;
