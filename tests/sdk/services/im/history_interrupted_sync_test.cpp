@@ -423,6 +423,53 @@ void runOnceLookedUp(StoreStep step) {
     if (action) action();
 }
 
+// A first page read while the sign-in's own sync of the newest messages is on its way, and looked
+// up before that sync's reply came, does not fetch and store those messages again.
+TEST_F(HistoryInterruptedSyncTest, AFirstPageLookedUpWhileTheSignInSyncIsOnItsWayFetchesNoMessageTwice) {
+    login();
+    serveHistory();
+    const std::uint64_t newest = timesFrom(1000, 10, kHistory).back();
+    storeMessagesAt({newest});
+    storeRange(0, newest, true);
+    storeRange(newest, newest, false);
+    service_->set_reply_delay(proto::CID_GetSyncMsg, loopback::kHeldReplies);
+    ASSERT_NE(parlo::manager::serviceCenterMgr.doServiceNoCB<GetSyncMsgService>(
+                  parlo::common::Utils::nextRequestId(), kPeer, parlo::types::SessionType::User, newest,
+                  std::uint64_t{0}, kPage, true, false),
+              0u);
+    ASSERT_TRUE(waitReceived(proto::CID_GetSyncMsg, 1));
+    armLookedUp([this] { service_->set_reply_delay(proto::CID_GetSyncMsg, {}); });
+    GetSyncMsgService::setFaultHook(runOnceLookedUp);
+    const auto result = resultOf<MessageRecordResult>(deliveries_, startPage(kTop, 30));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(timesOf(result->messages), timesFrom(1000 + 10 * (kHistory - 30), 10, 30));
+    waitQuiet();
+    EXPECT_FALSE(lookedUpArmed()) << "the page never looked its span up";
+    EXPECT_FALSE(log_.contains("insert message failed. msgid=m" + std::to_string(newest - 10)))
+        << "the sync's span was fetched twice";
+    EXPECT_TRUE(disjoint(syncRanges())) << ::testing::PrintToString(syncRanges());
+    armLookedUp(nullptr);
+}
+
+// A pre-load of a span another pre-load is still fetching (a page's, and the next page's own from
+// the same edge, when the page completed locally) is left out, not fetched a second time.
+TEST_F(HistoryInterruptedSyncTest, APreLoadOfASpanAnotherPreLoadIsFetchingIsLeftOut) {
+    login();
+    serveHistory();
+    service_->set_reply_delay(proto::CID_GetSyncMsg, loopback::kHeldReplies);
+    ASSERT_NE(startPreLoad(kTop, kPage), 0u);
+    ASSERT_TRUE(waitReceived(proto::CID_GetSyncMsg, 1));
+    ASSERT_NE(startPreLoad(kTop, kPage), 0u);
+    ASSERT_TRUE(eventually([this] {
+        return log_.contains("pre-load left out") || received(proto::CID_GetSyncMsg).size() > 1;
+    }));
+    service_->set_reply_delay(proto::CID_GetSyncMsg, {});
+    waitQuiet();
+    EXPECT_EQ(received(proto::CID_GetSyncMsg).size(), 1u) << "the span was asked twice";
+    EXPECT_FALSE(log_.contains("insert message failed")) << "the span was stored twice";
+    EXPECT_EQ(storedMessages().size(), static_cast<std::size_t>(kPage));
+}
+
 TEST_F(HistoryInterruptedSyncTest, AFetchWhoseSpanAnotherStoredAfterItsLookUpIsNotSentAgain) {
     const struct {
         const char* name;
