@@ -304,6 +304,16 @@ void expect_same_rows_in_view(SkinWindow& shifting, SkinWindow& plain, size_t st
     }
 }
 
+// Both windows shown and painted once; only the first one's list keeps its rows and shifts them.
+void show_shifting_beside_plain(SkinWindow& shifting, SkinWindow& plain) {
+    for (SkinWindow* window : {&shifting, &plain}) {
+        window->open();
+        window->ShowWindow();
+        (void)uitest::grab(*window);
+    }
+    shifting.find<CListUI>(L"list")->GetList()->SetShiftKeptChildren(true);
+}
+
 }  // namespace
 
 // Scrolls that are the only change only move the rows; a change between scrolls (a row's new
@@ -313,12 +323,7 @@ void expect_same_rows_in_view(SkinWindow& shifting, SkinWindow& plain, size_t st
 TEST_F(ListTest, ScrollingAShiftingListMovesItsRowsAsAFullLayoutPlacesThem) {
     SkinWindow shifting(container_rows_skin());
     SkinWindow plain(container_rows_skin());
-    for (SkinWindow* window : {&shifting, &plain}) {
-        window->open();
-        window->ShowWindow();
-        (void)uitest::grab(*window);
-    }
-    shifting.find<CListUI>(L"list")->GetList()->SetShiftKeptChildren(true);
+    show_shifting_beside_plain(shifting, plain);
     const std::function<void(SkinWindow&)> steps[] = {
         [](SkinWindow& w) { w.find<CListUI>(L"list")->GetList()->SetScrollPos({0, 330}); },
         [](SkinWindow& w) { w.find<CListUI>(L"list")->GetList()->SetScrollPos({0, 2000}); },
@@ -373,12 +378,7 @@ public:
 TEST_F(ListTest, RowsAddedOrRemovedInAShiftingListArePlacedAsAFullLayoutPlacesThem) {
     SkinWindow shifting(container_rows_skin());
     SkinWindow plain(container_rows_skin());
-    for (SkinWindow* window : {&shifting, &plain}) {
-        window->open();
-        window->ShowWindow();
-        (void)uitest::grab(*window);
-    }
-    shifting.find<CListUI>(L"list")->GetList()->SetShiftKeptChildren(true);
+    show_shifting_beside_plain(shifting, plain);
     (void)uitest::grab(shifting);
     const auto add = [](SkinWindow& w, const wchar_t* name, int index, int height = 20) {
         ASSERT_TRUE(w.find<CListUI>(L"list")->AddAt(new CountedRow(name, height), index)) << name;

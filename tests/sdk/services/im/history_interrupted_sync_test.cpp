@@ -113,6 +113,15 @@ protected:
 
     std::set<std::uint32_t> endedPreLoads_;
 
+    // What the sign-in leaves: the conversation's last message stored on a range of its own time
+    // alone (the session list's), and the rest still to fetch below it. Returns that message's time.
+    std::uint64_t storeWhatTheSignInLeaves() {
+        const std::uint64_t newest = timesFrom(1000, 10, kHistory).back();
+        storeMessagesAt({newest});
+        storeRange(0, newest, true);
+        storeRange(newest, newest, false);
+        return newest;
+    }
     void serveHistory() {
         service_->on_request(proto::CID_GetSyncMsg,
                              loopback::history_server(listedAt(timesFrom(1000, 10, kHistory))));
@@ -255,10 +264,7 @@ TEST_F(HistoryInterruptedSyncTest, AReplyStoppedInASharedWriteTakesBackItsOwnWri
 TEST_F(HistoryInterruptedSyncTest, AFirstPageBeforeTheSignInSyncHoldsTheMessageTheSessionListStored) {
     login();
     serveHistory();
-    const std::uint64_t newest = timesFrom(1000, 10, kHistory).back();
-    storeMessagesAt({newest});
-    storeRange(0, newest, true);
-    storeRange(newest, newest, false);
+    const std::uint64_t newest = storeWhatTheSignInLeaves();
     const auto result = resultOf<MessageRecordResult>(deliveries_, startPage(kTop, kPage));
     ASSERT_TRUE(result);
     EXPECT_EQ(result->resultcode, 200);
@@ -428,10 +434,7 @@ void runOnceLookedUp(StoreStep step) {
 TEST_F(HistoryInterruptedSyncTest, AFirstPageLookedUpWhileTheSignInSyncIsOnItsWayFetchesNoMessageTwice) {
     login();
     serveHistory();
-    const std::uint64_t newest = timesFrom(1000, 10, kHistory).back();
-    storeMessagesAt({newest});
-    storeRange(0, newest, true);
-    storeRange(newest, newest, false);
+    const std::uint64_t newest = storeWhatTheSignInLeaves();
     service_->set_reply_delay(proto::CID_GetSyncMsg, loopback::kHeldReplies);
     ASSERT_NE(parlo::manager::serviceCenterMgr.doServiceNoCB<GetSyncMsgService>(
                   parlo::common::Utils::nextRequestId(), kPeer, parlo::types::SessionType::User, newest,
