@@ -246,14 +246,14 @@ TEST_F(ChatPushes, ANewTribeRowStaysHiddenUntilItsCardNamesIt) {
                         {kMe, std::nullopt});
     hand_to_chat("tribe-1", parlo::types::MessageType::MSG_TYPE_RICH_TEXT);
     qel::message::tree_msg_item* tribe = row(0, 1, L"80001");
-    const bool shown_at_once = tribe && tribe->IsVisible();
+    const bool shown_at_once = tribe && main_list().index_of(tribe) >= 0;
     service.set_reply_delay(std::chrono::milliseconds(0));
     ASSERT_NE(tribe, nullptr);
     EXPECT_FALSE(shown_at_once);
     ASSERT_TRUE(qel::message::with_plugin<qel::pub::IImGroup>(
         qel::kx::module_ids::svcbridge, [](qel::pub::IImGroup& groups) { groups.GetGroupInfo(80001, 1); }));
     ASSERT_TRUE(deliver(ev::EVT_GROUP_INFO_CHANGED, 80001));
-    EXPECT_TRUE(tribe->IsVisible());
+    EXPECT_GE(main_list().index_of(tribe), 0) << "shown in the list";
     EXPECT_EQ(tribe->name(), L"研发讨论组");
 }
 

@@ -36,22 +36,26 @@ TEST_F(MessageTest, TheMainListShowsNamesLinesBadgesAndPictures) {
     ASSERT_NE(window, nullptr);
     window->ShowWindow(true, false);
     host().layout();
+    qel::message::msg_row_control* device = control_of(main_list().row_at(0));
+    qel::message::msg_row_control* chat_row = control_of(chat);
+    qel::message::msg_row_control* notice_row = control_of(notice);
+    ASSERT_NE(chat_row, nullptr);
+    ASSERT_NE(notice_row, nullptr);
+    ASSERT_NE(device, nullptr);
     const QImage grab = uitest::grab(*window).convertToFormat(QImage::Format_ARGB32);
     if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
         grab.save(QString::fromLocal8Bit(keep) + QStringLiteral("/message_list_%1x.png").arg(kScale), "PNG");
     EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("我的设备在线的王芳审批谢")));
-    EXPECT_GT(grab_checks::ink(grab, chat->find_control(L"name")->GetPos(), kScale), 30 * kScale * kScale);
-    EXPECT_GT(grab_checks::ink(grab, chat->find_control(L"msg_count")->GetPos(), kScale), 20 * kScale * kScale)
+    EXPECT_GT(grab_checks::ink(grab, chat_row->find_control(L"name")->GetPos(), kScale), 30 * kScale * kScale);
+    EXPECT_GT(grab_checks::ink(grab, chat_row->find_control(L"msg_count")->GetPos(), kScale), 20 * kScale * kScale)
         << "the badge";
-    EXPECT_GT(grab_checks::ink(grab, chat->find_control(L"time")->GetPos(), kScale), 10 * kScale * kScale);
-    EXPECT_GT(grab_checks::saturation(grab, notice->find_control(L"btnUserPic")->GetPos(), kScale), 0.3)
+    EXPECT_GT(grab_checks::ink(grab, chat_row->find_control(L"time")->GetPos(), kScale), 10 * kScale * kScale);
+    EXPECT_GT(grab_checks::saturation(grab, notice_row->find_control(L"btnUserPic")->GetPos(), kScale), 0.3)
         << "third_app.png";
-    auto* device = dynamic_cast<qel::message::tree_msg_item*>(main_list().tree()->GetItemAt(0));
-    ASSERT_NE(device, nullptr);
     EXPECT_GT(grab_checks::ink(grab, device->find_control(L"btnUserPic")->GetPos(), kScale), 200 * kScale * kScale)
         << "my_device/40.png";
     if (kScale == 2) {
-        EXPECT_GT(grab_checks::odd_steps(grab, notice->find_control(L"btnUserPic")->GetPos(), kScale), 0)
+        EXPECT_GT(grab_checks::odd_steps(grab, notice_row->find_control(L"btnUserPic")->GetPos(), kScale), 0)
             << "from its @2x twin";
     }
 }

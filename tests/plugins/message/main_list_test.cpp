@@ -65,7 +65,7 @@ TEST_F(MessageTest, TheLoadedListShowsMyDeviceThenTheStoredSessionsNewestFirst) 
     const keys loaded = row_keys();
     ASSERT_GE(loaded.size(), 3u);
     EXPECT_EQ(loaded[0], my_key(0, 2, std::to_wstring(kMe)));
-    tree_msg_item* device = dynamic_cast<tree_msg_item*>(main_list().tree()->GetItemAt(0));
+    tree_msg_item* device = main_list().row_at(0);
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(device->shown(L"name"), L"我的设备");
     EXPECT_EQ(device->shown(L"last"), L"在线的设备");
@@ -73,7 +73,7 @@ TEST_F(MessageTest, TheLoadedListShowsMyDeviceThenTheStoredSessionsNewestFirst) 
     tree_msg_item* chat = row(0, 0, L"10002");
     ASSERT_NE(tribe, nullptr);
     ASSERT_NE(chat, nullptr);
-    EXPECT_LT(main_list().tree()->GetItemIndex(tribe), main_list().tree()->GetItemIndex(chat)) << "newer first";
+    EXPECT_LT(main_list().index_of(tribe), main_list().index_of(chat)) << "newer first";
     EXPECT_EQ(chat->shown(L"last"), L"谢谢！");
     // The tribe was not cached: its row waits hidden for the service's card.
     if (!tribe->ready()) {
@@ -81,12 +81,25 @@ TEST_F(MessageTest, TheLoadedListShowsMyDeviceThenTheStoredSessionsNewestFirst) 
         EXPECT_TRUE(tribe->ready());
     }
     EXPECT_EQ(tribe->name(), L"研发讨论组");
-    EXPECT_TRUE(tribe->IsVisible());
+    EXPECT_GE(main_list().index_of(tribe), 0) << "shown in the list";
 }
 
 TEST_F(MessageTest, RowsDrawBadgesLinesPicturesAndTheDeviceRowWithoutCounts) {
-    const auto make = [](msg_item_info info) {
-        return tree_msg_item::create_msg_row(info, main_list().GetPaintManager());
+    // A row's data and a control showing it, as the list binds them.
+    struct built_row {
+        std::unique_ptr<tree_msg_item> row;
+        std::unique_ptr<qel::message::msg_row_control> control;
+        UiLib::CControlUI* find_control(const wchar_t* name) const { return control->find_control(name); }
+        std::wstring shown(const wchar_t* name) const { return control->find_control(name)->GetText().GetData(); }
+    };
+    const auto make = [](const msg_item_info& info) {
+        built_row built{std::make_unique<tree_msg_item>(info),
+                        qel::message::msg_row_control::create(
+                            info.category == category_device ? qel::message::msg_row_control::device_template
+                                                             : qel::message::msg_row_control::chat_template,
+                            main_list().GetPaintManager())};
+        if (built.control) built.control->show(*built.row);
+        return built;
     };
     msg_item_info chat;
     chat.id = L"10002";
@@ -106,10 +119,10 @@ TEST_F(MessageTest, RowsDrawBadgesLinesPicturesAndTheDeviceRowWithoutCounts) {
         info.unread = c.count;
         info.at_me = true;
         auto built = make(info);
-        ASSERT_NE(built, nullptr);
-        UiLib::CControlUI* badge = built->find_control(L"msg_count");
+        ASSERT_NE(built.control, nullptr);
+        UiLib::CControlUI* badge = built.find_control(L"msg_count");
         EXPECT_EQ(badge->IsVisible(), c.shown) << c.count;
-        EXPECT_EQ(built->find_control(L"lab_at_me")->IsVisible(), c.shown) << c.count;
+        EXPECT_EQ(built.find_control(L"lab_at_me")->IsVisible(), c.shown) << c.count;
         if (c.shown) {
             EXPECT_EQ(std::wstring(badge->GetText().GetData()), c.text);
             EXPECT_EQ(badge->GetFixedWidth(), c.width);
@@ -119,7 +132,7 @@ TEST_F(MessageTest, RowsDrawBadgesLinesPicturesAndTheDeviceRowWithoutCounts) {
     for (const auto& [text, shown] : {std::pair{whole, whole}, std::pair{whole + L"多", whole + L"..."}}) {
         msg_item_info info = chat;
         info.last_text = text;
-        EXPECT_EQ(make(info)->shown(L"last"), shown);
+        EXPECT_EQ(make(info).shown(L"last"), shown);
     }
     msg_item_info tribe_row = chat;
     tribe_row.id = L"80001";
@@ -129,11 +142,11 @@ TEST_F(MessageTest, RowsDrawBadgesLinesPicturesAndTheDeviceRowWithoutCounts) {
     tribe_row.last_text = L"你好";
     const std::wstring sender = data().tribe_mgr->get_member_display_name(80001, 10003, true);
     ASSERT_FALSE(sender.empty());
-    EXPECT_EQ(make(tribe_row)->shown(L"last"), sender + L": 你好");
+    EXPECT_EQ(make(tribe_row).shown(L"last"), sender + L": 你好");
     msg_item_info single_with_sender = chat;
     single_with_sender.sender = L"10003";
     single_with_sender.last_text = L"你好";
-    EXPECT_EQ(make(single_with_sender)->shown(L"last"), L"你好") << "a one-to-one row never names the sender";
+    EXPECT_EQ(make(single_with_sender).shown(L"last"), L"你好") << "a one-to-one row never names the sender";
 
     struct picture_case {
         int presence, device;
@@ -146,7 +159,7 @@ TEST_F(MessageTest, RowsDrawBadgesLinesPicturesAndTheDeviceRowWithoutCounts) {
         info.presence = c.presence;
         info.device = c.device;
         auto built = make(info);
-        auto* picture = dynamic_cast<UiLib::CButtonUI*>(built->find_control(L"btnUserPic"));
+        auto* picture = dynamic_cast<UiLib::CButtonUI*>(built.find_control(L"btnUserPic"));
         ASSERT_NE(picture, nullptr);
         const std::wstring fore = picture->GetForeImage().GetData();
         const std::wstring back = picture->GetBkImage().GetData();
@@ -164,7 +177,7 @@ TEST_F(MessageTest, RowsDrawBadgesLinesPicturesAndTheDeviceRowWithoutCounts) {
     device.unread = 5;
     auto device_row = make(device);
     for (const wchar_t* absent : {L"msg_count", L"time", L"lab_group_tag", L"lab_at_me"})
-        EXPECT_EQ(device_row->find_control(absent), nullptr) << absent;
+        EXPECT_EQ(device_row.find_control(absent), nullptr) << absent;
 }
 
 TEST_F(MessageTest, ATwentyFirstPinFromTheMenuIsRefusedAndOneFromTheServiceStillSorts) {
@@ -175,7 +188,7 @@ TEST_F(MessageTest, ATwentyFirstPinFromTheMenuIsRefusedAndOneFromTheServiceStill
     UiLib::SetLogSink([&](const std::wstring& line) { toolkit.push_back(line); });
     tree_msg_item* last = row(0, 0, L"20021");
     ASSERT_NE(last, nullptr);
-    main_list().tree()->SelectItem(main_list().tree()->GetItemIndex(last));
+    main_list().tree()->SelectItem(main_list().index_of(last));
     main_list().OnMenuItemClick(L"set_top");
     UiLib::SetLogSink({});
     EXPECT_FALSE(last->pinned());
@@ -183,13 +196,13 @@ TEST_F(MessageTest, ATwentyFirstPinFromTheMenuIsRefusedAndOneFromTheServiceStill
     for (const std::wstring& line : toolkit) boxed = boxed || line.find(L"最多只能置顶20个会话") != std::wstring::npos;
     EXPECT_TRUE(boxed);
     // A newer message moves the unpinned row only among the unpinned ones: after every pinned row.
-    EXPECT_EQ(main_list().tree()->GetItemIndex(last), 21);
+    EXPECT_EQ(main_list().index_of(last), 21);
     main_list().set_top(0, 0, L"20021", true, 0);
     EXPECT_FALSE(last->pinned());
     EXPECT_EQ(main_list().rows().back(), last);
     // Pinned rows keep newest first: the newest pinned row follows "my device".
     EXPECT_EQ(main_list().rows().front()->id(), L"20020");
-    EXPECT_EQ(main_list().rows().front()->GetBkColor(), 0xffd9dbda);
+    EXPECT_EQ(control_of(main_list().rows().front())->GetBkColor(), 0xffd9dbda);
     // The refused pin asked the service nothing.
     expect_no_maintain_before_a_removal();
 }
@@ -218,7 +231,7 @@ TEST_F(MessageTest, ClicksOpenThePageOrTheChatOfTheirKind) {
         std::string expected;
     };
     const std::string me = std::to_string(kMe);
-    auto* device = dynamic_cast<tree_msg_item*>(main_list().tree()->GetItemAt(0));
+    tree_msg_item* device = main_list().row_at(0);
     const click_case cases[] = {
         {row(0, 0, L"10002"), L"itemselect", "show_page 10002 1"},
         {row(0, 1, L"80001"), L"itemselect", "show_page 80001 3"},
@@ -233,7 +246,7 @@ TEST_F(MessageTest, ClicksOpenThePageOrTheChatOfTheirKind) {
         ASSERT_NE(c.target, nullptr) << c.expected;
         host().record.lines.clear();
         if (std::wstring(c.type) == L"itemselect")
-            main_list().tree()->SelectItem(main_list().tree()->GetItemIndex(c.target));
+            main_list().tree()->SelectItem(main_list().index_of(c.target));
         else
             notify(c.target, c.type);
         ASSERT_FALSE(host().record.lines.empty()) << c.expected;
@@ -245,7 +258,7 @@ TEST_F(MessageTest, ClicksOpenThePageOrTheChatOfTheirKind) {
 TEST_F(MessageTest, ShowingTheTabAgainShowsTheSelectedRowsPage) {
     clear_rows();
     tree_msg_item* chat = add_row(0, 0, L"10002", kBase);
-    main_list().tree()->SelectItem(main_list().tree()->GetItemIndex(chat));
+    main_list().tree()->SelectItem(main_list().index_of(chat));
     host().record.lines.clear();
     int32_t shown = ev::EVT_MAIN_TAB_SHOWN;
     EXPECT_EQ(plugin().on_post(&shown, 0), -1);
@@ -263,7 +276,7 @@ TEST_F(MessageTest, RemovingFromTheMenuTellsTheServiceTheOthersAndTheMainPanel) 
             removed.emplace_back(record->session_id, record->chat_type);
     };
     UiLib::EventCenter::GetInstance().RegisterEvent(qel::kx::ui_events::EVT_RECENT_CONTACT_REMOVED, &listener);
-    main_list().tree()->SelectItem(main_list().tree()->GetItemIndex(row(0, 0, L"10002")));
+    main_list().tree()->SelectItem(main_list().index_of(row(0, 0, L"10002")));
     host().record.lines.clear();
     main_list().OnMenuItemClick(L"remove_msg");
     UiLib::EventCenter::GetInstance().RemoveEvent(qel::kx::ui_events::EVT_RECENT_CONTACT_REMOVED, &listener);
@@ -320,7 +333,7 @@ TEST_F(MessageTest, ABurstOfChangesAnnouncesOneTotalWithoutEventRows) {
     add_row(0, 0, L"60002", kBase, 4);
     add_row(2, 4, L"friend", kBase, 5);
     qel::message::tree_msg_item* hidden = add_row(0, 0, L"60003", kBase, 7);
-    hidden->set_ready(false);
+    main_list().show_row(hidden, false);
     for (int i = 0; i < 5; ++i) main_list().restart_unread_timer();
     EXPECT_EQ(unread_totals(), (std::vector<intptr_t>{7}));
 }

@@ -343,7 +343,7 @@ std::vector<std::wstring> MessageTest::row_keys() const {
     std::vector<std::wstring> keys;
     UiLib::CTreeViewUI* tree = main_list().tree();
     for (int i = 0; tree && i < tree->GetCount(); ++i) {
-        auto* row = dynamic_cast<qel::message::tree_msg_item*>(tree->GetItemAt(i));
+        const qel::message::tree_msg_item* row = main_list().row_at(i);
         keys.push_back(row ? qel::message::createSessionKey(row->kind(), row->sub_kind(), row->id().c_str()) : L"?");
     }
     return keys;
@@ -399,7 +399,7 @@ void MessageTest::expect_no_maintain_before_a_removal() {
     const std::wstring sentinel = L"99901";
     qel::message::tree_msg_item* removed = add_row(0, 0, sentinel, 1);
     ASSERT_NE(removed, nullptr);
-    main_list().tree()->SelectItem(main_list().tree()->GetItemIndex(removed));
+    main_list().tree()->SelectItem(main_list().index_of(removed));
     main_list().OnMenuItemClick(L"remove_msg");
     main_list().tree()->SelectItem(-1);
     ASSERT_TRUE(wait_for_maintain(1));
@@ -411,7 +411,17 @@ bool MessageTest::wait_for_maintain(size_t count) const {
 }
 
 void MessageTest::notify(qel::message::tree_msg_item* target, const wchar_t* type) {
-    main_list().GetPaintManager()->SendNotify(target, type);
+    qel::message::msg_row_control* control = control_of(target);
+    ASSERT_NE(control, nullptr);
+    main_list().GetPaintManager()->SendNotify(control, type);
+}
+
+qel::message::msg_row_control* MessageTest::control_of(const qel::message::tree_msg_item* row) {
+    const int index = main_list().index_of(row);
+    if (index < 0) return nullptr;
+    main_list().tree()->EnsureVisible(index);
+    host().layout();
+    return dynamic_cast<qel::message::msg_row_control*>(main_list().tree()->GetItemAt(index));
 }
 
 }  // namespace message_test

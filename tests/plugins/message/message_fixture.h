@@ -149,8 +149,11 @@ protected:
     // now, goes out behind any earlier one on the same connection; once it has arrived it must be
     // the only one. The row is gone and the list's selection cleared afterwards.
     void expect_no_maintain_before_a_removal();
-    // Notifications of the main list's tree as the toolkit sends them.
+    // Notifications of the main list's tree as the toolkit sends them, from the row's control.
     void notify(qel::message::tree_msg_item* row, const wchar_t* type);
+    // The control showing the row, scrolled into view and laid out; null when the row is not
+    // in the list.
+    static qel::message::msg_row_control* control_of(const qel::message::tree_msg_item* row);
 
     size_t mark_ = 0;
     size_t lc_mark_ = 0;

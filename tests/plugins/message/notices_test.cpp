@@ -62,7 +62,7 @@ TEST_F(MessageTest, PushedBusinessNoticesOfAGroupedTypeUpdateTheGroupsRow) {
     EXPECT_EQ(group->name(), L"办公");
     EXPECT_EQ(group->unread(), 2);
     EXPECT_EQ(group->shown(L"last"), L"审批\uFF1A报销单已通过");
-    EXPECT_EQ(main_list().tree()->GetItemIndex(group), 1) << "the newest session";
+    EXPECT_EQ(main_list().index_of(group), 1) << "the newest session";
     EXPECT_FALSE(signed_in().bridge.host().wait_for_line(L"报销单已通过", std::chrono::milliseconds(1)));
 }
 
@@ -82,7 +82,7 @@ TEST_F(MessageTest, ANoticeOfATypeOfNoGroupGetsARowOfItsOwn) {
     EXPECT_EQ(type->unread(), 1);
     // Opening it shows the type's notices and reads them.
     host().record.lines.clear();
-    main_list().tree()->SelectItem(main_list().tree()->GetItemIndex(type));
+    main_list().tree()->SelectItem(main_list().index_of(type));
     EXPECT_EQ(host().record.lines, (std::vector<std::string>{"show_page hr_news 10"}));
     EXPECT_EQ(type->unread(), 0);
     main_list().tree()->SelectItem(-1);
@@ -127,7 +127,9 @@ TEST_F(MessageTest, ATopLevelTypesRowGetsTheIconTheServiceHandsOutOverHttp) {
          reinterpret_cast<intptr_t>(static_cast<qel::kx::istr*>(path)), qel::kx::events::type_data);
     code->release();
     path->release();
-    UiLib::CControlUI* picture = type->find_control(L"btnUserPic");
+    qel::message::msg_row_control* control = control_of(type);
+    ASSERT_NE(control, nullptr);
+    UiLib::CControlUI* picture = control->find_control(L"btnUserPic");
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(std::wstring(picture->GetUserData().GetData()), cached);
 }

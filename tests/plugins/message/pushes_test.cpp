@@ -135,12 +135,12 @@ TEST_F(Pushes, ANewTribeRowStaysHiddenUntilItsCardNamesIt) {
     tree_msg_item* tribe = row(0, 1, L"80001");
     ASSERT_NE(tribe, nullptr);
     EXPECT_FALSE(tribe->ready());
-    EXPECT_FALSE(tribe->IsVisible());
+    EXPECT_EQ(main_list().index_of(tribe), -1) << "not in the list";
     ASSERT_TRUE(qel::message::with_plugin<qel::pub::IImGroup>(
         qel::kx::module_ids::svcbridge, [](qel::pub::IImGroup& groups) { groups.GetGroupInfo(80001, 1); }));
     ASSERT_TRUE(deliver(ev::EVT_GROUP_INFO_CHANGED, 80001));
     EXPECT_TRUE(tribe->ready());
-    EXPECT_TRUE(tribe->IsVisible());
+    EXPECT_GE(main_list().index_of(tribe), 0) << "shown in the list";
     EXPECT_EQ(tribe->name(), L"研发讨论组");
 }
 

@@ -82,8 +82,11 @@ std::wstring createSessionKey(int32_t kind, int32_t sub_kind, const wchar_t* id)
 dlg_msg_main::dlg_msg_main(dlg_msg_contain* container)
     : container_(container), handlers_(get_event_center()), global_handlers_(UiLib::EventCenter::GetInstance()) {}
 
-// The unread timer is the tree's: it goes with the tree's control.
-dlg_msg_main::~dlg_msg_main() = default;
+// The unread timer is the tree's: it goes with the tree's control. The tree's row controls go
+// before the rows they show.
+dlg_msg_main::~dlg_msg_main() {
+    if (!tree_alive_.expired()) tree_->SetRowSource(nullptr);
+}
 
 UiLib::CDuiString dlg_msg_main::GetSkinFile() {
     return UiLib::CDuiString(L"message/message_main.xml");
@@ -110,8 +113,8 @@ void dlg_msg_main::DoInitVirtualWnd() {
     }
     tree_->GetListInfo()->dwHotBkColor = hot_colour;
     tree_->GetListInfo()->dwSelectedBkColor = selected_colour;
-    // Rows of one height that move up and down the list: their insides stay laid out.
-    tree_->GetList()->SetShiftKeptChildren(true);
+    tree_alive_ = tree_->GetLifeToken();
+    tree_->SetRowSource(this);
     fixed_rows_ = 0;
     add_device_row();
     kx::statebank_wrapper* data = services().global_data;
@@ -131,7 +134,9 @@ void dlg_msg_main::add_device_row() {
     info.kind = kind_chat;
     info.sub_kind = sub_device;
     GetNameAndIcon(info.kind, info.sub_kind, info.id, info.name, info.picture);
-    if (add_item(info, true)) ++fixed_rows_;
+    tree_msg_item* row = add_item(info, true);
+    if (!row) return;
+    change_rows([&] { shown_rows_.insert(shown_rows_.begin() + fixed_rows_++, row); });
 }
 
 void dlg_msg_main::init_from_recent(glb::irecent_chat_info_list* list) {
@@ -293,12 +298,9 @@ tree_msg_item* dlg_msg_main::add_item(msg_item_info& info, bool visible) {
         std::wstring cached;
         if (services().icons->icon_path(info.icon_url.c_str(), cached)) info.picture = cached;
     }
-    std::unique_ptr<tree_msg_item> row = tree_msg_item::create_msg_row(info, GetPaintManager());
-    if (!row) return nullptr;
-    if (tree_->AddAt(static_cast<UiLib::CTreeNodeUI*>(row.get()), tree_->GetCount()) < 0) return nullptr;
-    tree_msg_item* added = row.release();
+    made_rows_.push_back(std::make_unique<tree_msg_item>(info));
+    tree_msg_item* added = made_rows_.back().get();
     added->set_ready(visible);
-    added->SetVisible(visible);
     QEL_LOG_INFO(L"dlg_msg_main::add_item(): item[%ls]", info.id.c_str());
     return added;
 }
@@ -349,10 +351,67 @@ void dlg_msg_main::number_rows() {
 void dlg_msg_main::sort_rows() {
     std::stable_sort(rows_.begin(), rows_.end(), ranks_before);
     rows_in_order_ = true;
-    for (tree_msg_item* row : rows_) set_pinned_background(*row, row->pinned());
     number_rows();
-    // The fixed rows keep no place of their own and stay on top.
-    if (tree_) order_tree<tree_msg_item>(*tree_);
+    collect_shown_rows();
+}
+
+void dlg_msg_main::collect_shown_rows() {
+    change_rows([this] {
+        shown_rows_.resize(static_cast<size_t>(fixed_rows_));
+        for (tree_msg_item* row : rows_)
+            if (row->ready()) shown_rows_.push_back(row);
+    });
+}
+
+template <class Change>
+void dlg_msg_main::change_rows(Change&& change) {
+    const tree_msg_item* selected = tree_ ? row_at(tree_->GetCurSel()) : nullptr;
+    change();
+    if (tree_) tree_->RowsChanged(index_of(selected));
+}
+
+void dlg_msg_main::show_row(tree_msg_item* row, bool ready) {
+    if (row->ready() == ready) return;
+    row->set_ready(ready);
+    if (!ready) forget_selection(row);
+    collect_shown_rows();
+}
+
+tree_msg_item* dlg_msg_main::row_at(int index) const {
+    return index >= 0 && index < static_cast<int>(shown_rows_.size()) ? shown_rows_[static_cast<size_t>(index)]
+                                                                        : nullptr;
+}
+
+int dlg_msg_main::index_of(const tree_msg_item* row) const {
+    if (!row) return -1;
+    const auto found = std::find(shown_rows_.begin(), shown_rows_.end(), row);
+    return found == shown_rows_.end() ? -1 : static_cast<int>(found - shown_rows_.begin());
+}
+
+tree_msg_item* dlg_msg_main::row_of_control(UiLib::CControlUI* control) const {
+    auto* shown = dynamic_cast<msg_row_control*>(control);
+    return shown && tree_ && tree_->GetItemIndex(shown) >= 0 ? shown->row() : nullptr;
+}
+
+int dlg_msg_main::GetRowCount() {
+    return static_cast<int>(shown_rows_.size());
+}
+
+int dlg_msg_main::GetRowHeight(int) {
+    return row_height;
+}
+
+int dlg_msg_main::GetRowKind(int index) {
+    const tree_msg_item* row = row_at(index);
+    return row ? msg_row_control::kind_of(*row) : msg_row_control::chat_template;
+}
+
+UiLib::CControlUI* dlg_msg_main::CreateRow(int kind) {
+    return msg_row_control::create(static_cast<msg_row_control::kind>(kind), GetPaintManager()).release();
+}
+
+void dlg_msg_main::BindRow(UiLib::CControlUI* control, int index) {
+    if (tree_msg_item* row = row_at(index)) static_cast<msg_row_control*>(control)->show(*row);
 }
 
 void dlg_msg_main::place_row(tree_msg_item* row) {
@@ -377,9 +436,15 @@ void dlg_msg_main::place_row(tree_msg_item* row) {
     const int order = order_between(rows_, to);
     if (order >= 0) row->set_order(order);
     else number_rows();
-    set_pinned_background(*row, row->pinned());
-    // The fixed rows stay on top; the tree holds the others in this order.
-    if (tree_) tree_->SetItemIndex(row, fixed_rows_ + static_cast<int>(to));
+    // The tree's rows are in the same order: the row moves among them alone.
+    change_rows([&] {
+        const auto ranked = shown_rows_.begin() + fixed_rows_;
+        const auto shown = std::find(ranked, shown_rows_.end(), row);
+        if (shown != shown_rows_.end()) shown_rows_.erase(shown);
+        if (!row->ready()) return;
+        shown_rows_.insert(std::upper_bound(shown_rows_.begin() + fixed_rows_, shown_rows_.end(), row, ranks_before),
+                           row);
+    });
 }
 
 void dlg_msg_main::keep_order() {
@@ -400,10 +465,8 @@ void dlg_msg_main::on_timer(UiLib::TNotifyUI& msg) {
 
 void dlg_msg_main::count_unread() {
     intptr_t total = 0;
-    for (int i = 0; tree_ && i < tree_->GetCount(); ++i) {
-        auto* row = dynamic_cast<tree_msg_item*>(tree_->GetItemAt(i));
-        if (row && row->ready() && row->sub_kind() != sub_event) total += row->unread();
-    }
+    for (const tree_msg_item* row : shown_rows_)
+        if (row->sub_kind() != sub_event) total += row->unread();
     if (services().host)
         services().host->dispatch_sys_event(kx::events::type_data, kx::events::EVT_NOTICE_UNREAD_TOTAL, total, 0,
                                             nullptr);
@@ -414,7 +477,7 @@ bool dlg_msg_main::IsSelectBusiItem(const wchar_t* type_code) {
         QEL_LOG_ERROR(L"dlg_msg_main::IsSelectBusiItem typeCode is null or empty!");
         return false;
     }
-    auto* row = tree_ ? dynamic_cast<tree_msg_item*>(tree_->GetItemAt(tree_->GetCurSel())) : nullptr;
+    const tree_msg_item* row = tree_ ? row_at(tree_->GetCurSel()) : nullptr;
     if (!row) {
         QEL_LOG_ERROR(L"dlg_msg_main::IsSelectBusiItem pItem is null!");
         return false;
@@ -427,10 +490,10 @@ void dlg_msg_main::ShowNotice(const wchar_t* type_code) {
         QEL_LOG_INFO(L"dlg_msg_main::ShowNotice(LPCTSTR typeCode) typeCode is null or empty!");
         return;
     }
-    for (int i = 0; tree_ && i < tree_->GetCount(); ++i) {
-        auto* row = dynamic_cast<tree_msg_item*>(tree_->GetItemAt(i));
-        if (row && row->kind() == kind_type && row->id() == type_code) {
-            tree_->SelectItem(i);
+    for (size_t i = 0; tree_ && i < shown_rows_.size(); ++i) {
+        const tree_msg_item* row = shown_rows_[i];
+        if (row->kind() == kind_type && row->id() == type_code) {
+            tree_->SelectItem(static_cast<int>(i));
             return;
         }
     }
@@ -510,7 +573,7 @@ void dlg_msg_main::open_notice_type(tree_msg_item* row) {
 
 void dlg_msg_main::on_item_select(UiLib::TNotifyUI& msg) {
     if (!tree_ || msg.pSender != tree_) return;
-    auto* row = dynamic_cast<tree_msg_item*>(tree_->GetItemAt(tree_->GetCurSel()));
+    tree_msg_item* row = row_at(tree_->GetCurSel());
     if (!row) {
         QEL_LOG_INFO(L"dlg_msg_main::OnItemSelect(): error, index[%d]", tree_->GetCurSel());
         return;
@@ -526,20 +589,18 @@ void dlg_msg_main::on_item_select(UiLib::TNotifyUI& msg) {
 }
 
 void dlg_msg_main::on_item_click(UiLib::TNotifyUI& msg) {
-    auto* row = dynamic_cast<tree_msg_item*>(msg.pSender);
-    if (row && row->GetTreeView() == tree_ && row->kind() == kind_group) activate_row(row, false);
+    tree_msg_item* row = row_of_control(msg.pSender);
+    if (row && row->kind() == kind_group) activate_row(row, false);
 }
 
 void dlg_msg_main::on_item_dbclick(UiLib::TNotifyUI& msg) {
-    auto* row = dynamic_cast<tree_msg_item*>(msg.pSender);
-    if (row && tree_ && row->GetTreeView() == tree_) activate_row(row, true);
+    if (tree_msg_item* row = row_of_control(msg.pSender)) activate_row(row, true);
 }
 
 void dlg_msg_main::on_menu(UiLib::TNotifyUI& msg) {
     if (!tree_) return;
-    auto* row = dynamic_cast<tree_msg_item*>(msg.pSender);
-    if (msg.pSender == tree_) row = dynamic_cast<tree_msg_item*>(tree_->GetItemAt(tree_->GetCurSel()));
-    if (!row || row->GetTreeView() != tree_) return;
+    const tree_msg_item* row = msg.pSender == tree_ ? row_at(tree_->GetCurSel()) : row_of_control(msg.pSender);
+    if (!row) return;
     const int32_t category = row->category();
     if (category != category_user && category != category_tribe && category != category_notice &&
         category != category_group)
@@ -567,7 +628,7 @@ void dlg_msg_main::OnMenuItemInit(UiLib::CMenuElementUI* element) {
 }
 
 void dlg_msg_main::OnMenuItemClick(UiLib::LPCTSTR name) {
-    auto* row = tree_ ? dynamic_cast<tree_msg_item*>(tree_->GetItemAt(tree_->GetCurSel())) : nullptr;
+    const tree_msg_item* row = tree_ ? row_at(tree_->GetCurSel()) : nullptr;
     if (!row || !name) return;
     const int32_t category = row->category();
     if (category != category_user && category != category_tribe && category != category_notice &&
@@ -754,7 +815,12 @@ void dlg_msg_main::forget_selection(const tree_msg_item* row) {
 void dlg_msg_main::remove_row(tree_msg_item* row) {
     take_out(row);
     forget_selection(row);
-    if (tree_) tree_->Remove(row);
+    change_rows([&] { shown_rows_.erase(std::remove(shown_rows_.begin(), shown_rows_.end(), row), shown_rows_.end()); });
+    const auto made = std::find_if(made_rows_.begin(), made_rows_.end(),
+                                   [row](const std::unique_ptr<tree_msg_item>& kept) { return kept.get() == row; });
+    if (made == made_rows_.end()) return;
+    std::swap(*made, made_rows_.back());
+    made_rows_.pop_back();
 }
 
 void dlg_msg_main::saveDelSession(const std::wstring& id, int32_t kind, int32_t sub_kind, int64_t time) {
@@ -789,9 +855,9 @@ void dlg_msg_main::clear_service_badges() {
 
 int dlg_msg_main::step_to_unread() {
     int first = -1, last = -1;
-    for (int i = 0; tree_ && i < tree_->GetCount(); ++i) {
-        auto* row = dynamic_cast<tree_msg_item*>(tree_->GetItemAt(i));
-        if (!row || (row->unread() <= 0 && !row->dot())) continue;
+    for (int i = 0; tree_ && i < static_cast<int>(shown_rows_.size()); ++i) {
+        const tree_msg_item* row = shown_rows_[static_cast<size_t>(i)];
+        if (row->unread() <= 0 && !row->dot()) continue;
         if (first < 0) first = i;
         last = i;
     }
@@ -804,8 +870,8 @@ int dlg_msg_main::step_to_unread() {
     int target = first;
     if (first != last && last_unread_index >= first && last_unread_index < last) {
         for (int i = last_unread_index + 1; i <= last; ++i) {
-            auto* row = dynamic_cast<tree_msg_item*>(tree_->GetItemAt(i));
-            if (row && (row->unread() > 0 || row->dot())) {
+            const tree_msg_item* row = shown_rows_[static_cast<size_t>(i)];
+            if (row->unread() > 0 || row->dot()) {
                 target = i;
                 break;
             }

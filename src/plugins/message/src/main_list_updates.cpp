@@ -170,8 +170,7 @@ void main_list_updates::register_handlers(kx::event_handlers& plugin, kx::event_
         row->show_tribe_tag(tribe_id);
         row->set_badge_colour(tribe_badge_flag(tribe_id));
         // A tribe row waits hidden for its name: now it has one.
-        row->set_ready(true);
-        row->SetVisible(true);
+        list_.show_row(row, true);
         list_.restart_unread_timer();
     });
     plugin.add(ev::EVT_CONTACT_INFO_CHANGED, [this](UiLib::EventArgs& args) {
@@ -300,9 +299,7 @@ void main_list_updates::push_im_msg(const pushed_chat& message) {
                 row->set_row_name(name);
                 row->set_row_picture(picture, 0, 1);
             } else {
-                row->set_ready(false);
-                row->SetVisible(false);
-                list_.forget_selection(row);
+                list_.show_row(row, false);
             }
         }
     }
@@ -331,8 +328,7 @@ void main_list_updates::update_row(tree_msg_item* row, const std::wstring& last_
         row->update_un_read_count(unread, at_me);
     }
     row->set_row_time(time);
-    row->set_ready(true);
-    row->SetVisible(true);
+    list_.show_row(row, true);
     row->set_badge_colour(badge_flag);
     list_.restart_unread_timer();
 }
@@ -349,7 +345,7 @@ void main_list_updates::push_msg(msg_item_info& record) {
         if (record.time < row->time()) return;
         record.pinned = row->pinned();
         UiLib::CTreeViewUI* tree = list_.tree();
-        auto* selected = tree ? dynamic_cast<tree_msg_item*>(tree->GetItemAt(tree->GetCurSel())) : nullptr;
+        const tree_msg_item* selected = tree ? list_.row_at(tree->GetCurSel()) : nullptr;
         if (row->kind() == kind_type && row == selected) record.unread = 0;
         update_row(row, record.last_text, record.unread, 0, false, record.parse, record.time, record.sender);
         if (record.category == category_notice && services().icons)
@@ -734,8 +730,7 @@ void main_list_updates::reload_row(tree_msg_item* row) {
         }
         row->set_row_picture(picture, presence, device);
         row->set_row_name(name);
-        row->SetVisible(true);
-        row->set_ready(true);
+        list_.show_row(row, true);
     }
     list_.restart_unread_timer();
 }

@@ -13,6 +13,8 @@ namespace qel::message {
 
 namespace {
 
+constexpr uint32_t pinned_colour = 0xffd9dbda;
+
 // Each template is parsed once per process; later rows build from the kept markup.
 UiLib::CDialogBuilder& row_builder(bool device) {
     static UiLib::CDialogBuilder chats, devices;
@@ -22,7 +24,7 @@ UiLib::CDialogBuilder& row_builder(bool device) {
 }  // namespace
 
 void set_pinned_background(UiLib::CControlUI& row, bool pinned) {
-    const uint32_t colour = pinned ? 0xffd9dbda : 0;
+    const uint32_t colour = pinned ? pinned_colour : 0;
     if (row.GetBkColor() != colour) row.SetBkColor(colour);
 }
 
@@ -32,54 +34,36 @@ std::wstring row_time_text(int64_t time) {
     });
 }
 
-std::unique_ptr<tree_msg_item> tree_msg_item::create_msg_row(const msg_item_info& info,
-                                                             UiLib::CPaintManagerUI* manager) {
-    auto row = std::make_unique<tree_msg_item>();
-    row->id_ = info.id;
-    row->category_ = info.category;
-    row->kind_ = info.kind;
-    row->sub_kind_ = info.sub_kind;
-    row->time_ = info.time;
-    row->parse_ = info.parse;
-    row->sender_ = info.sender;
-    row->pinned_ = info.pinned;
-    const bool device = info.category == category_device;
-    if (!row->build_row(row_builder(device),
-                        device ? L"message/tree_msg_item_device.xml" : L"message/tree_msg_item.xml", manager))
-        return nullptr;
-    row->GetFolderButton()->SetVisible(false);
-    row->GetItemButton()->SetVisible(false);
-    row->GetCheckBox()->SetVisible(false);
-    if (UiLib::CControlUI* at_me = row->find_control(L"lab_at_me")) at_me->SetVisible(info.at_me);
+tree_msg_item::tree_msg_item(const msg_item_info& info)
+    : id_(info.id), kind_(info.kind), sub_kind_(info.sub_kind), category_(info.category), pinned_(info.pinned),
+      parse_(info.parse), name_(info.name), sender_(info.sender) {
     if (info.category == category_notice && !info.picture.empty()) {
-        if (auto* picture = dynamic_cast<UiLib::CButtonUI*>(row->find_control(L"btnUserPic"))) {
-            picture->SetForeImage(L"");
-            picture->SetBkImage((L"file='" + info.picture + L"' zoomalg='bilinear'").c_str());
-            picture->SetUserData(info.picture.c_str());
-        }
+        picture_path_ = info.picture;
+        picture_back_ = L"file='" + info.picture + L"' zoomalg='bilinear'";
     } else {
-        row->set_row_picture(info.picture, info.presence, info.category == category_user ? info.device : 1);
+        set_row_picture(info.picture, info.presence, info.category == category_user ? info.device : 1);
     }
-    row->name_ = info.name;
-    if (UiLib::CControlUI* name = row->find_control(L"name")) name->SetText(info.name.c_str());
-    row->update_item_last(info.last_text, info.parse);
-    if (info.sub_kind == sub_event && row->find_control(L"un_read")) {
-        if (UiLib::CControlUI* count = row->find_control(L"msg_count")) count->SetVisible(false);
-        row->unread_ = info.unread;
-        row->set_row_dot(info.unread >= 1);
+    update_item_last(info.last_text, info.parse);
+    at_me_shown_ = info.at_me;
+    if (info.sub_kind == sub_event) {
+        unread_ = info.unread;
+        set_row_dot(info.unread >= 1);
     } else {
-        row->update_un_read_count(info.unread, info.at_me);
+        update_un_read_count(info.unread, info.at_me);
     }
-    if (row->find_control(L"time")) row->set_row_time(info.time);
-    row->SetFixedHeight(60);
-    row->SetVisibleDottedLine(true);
-    row->SetDottedLineWidth(10);
-    if (info.background != no_colour) row->SetBkColor(info.background);
+    set_row_time(info.time);
     if (info.category == category_tribe) {
-        row->show_tribe_tag(id_of(info.id.c_str()));
-        row->set_badge_colour(info.badge_flag);
+        show_tribe_tag(id_of(info.id.c_str()));
+        set_badge_colour(info.badge_flag);
     }
-    return row;
+}
+
+tree_msg_item::~tree_msg_item() {
+    if (view_) view_->row_ = nullptr;
+}
+
+void tree_msg_item::changed() {
+    if (view_) view_->apply();
 }
 
 void tree_msg_item::update_item_last(const std::wstring& text, bool parse) {
@@ -107,97 +91,150 @@ void tree_msg_item::update_item_last(const std::wstring& text, bool parse) {
     if (kind_ == kind_chat && sub_kind_ == sub_tribe && !sender_.empty() && data && data->tribe_mgr)
         shown_text = tribe_last_line(
             data->tribe_mgr->get_member_display_name(id_of(id_.c_str()), id_of(sender_.c_str()), true), shown_text);
-    if (UiLib::CControlUI* last = find_control(L"last")) {
-        last->SetText(shown_text.c_str());
-        last->SetToolTip(shown_text.c_str());
-    }
+    shown_last_ = shown_text;
+    changed();
 }
 
 void tree_msg_item::set_row_name(const std::wstring& name) {
     name_ = name;
-    if (UiLib::CControlUI* label = find_control(L"name")) label->SetText(name.c_str());
     update_item_last(last_text_, parse_);
+    changed();
 }
 
 void tree_msg_item::set_row_picture(const std::wstring& path, int32_t presence, int32_t device) {
-    auto* picture = dynamic_cast<UiLib::CButtonUI*>(find_control(L"btnUserPic"));
-    if (!picture || path.empty()) return;
+    if (path.empty()) return;
     const row_picture images = make_row_picture(path, presence, device);
-    if (images.foreground) picture->SetForeImage(images.foreground->c_str());
-    picture->SetBkImage(images.background.c_str());
-    picture->SetUserData(path.c_str());
+    if (images.foreground) picture_fore_ = *images.foreground;
+    picture_back_ = images.background;
+    picture_path_ = path;
+    changed();
 }
 
 void tree_msg_item::set_row_presence(int32_t presence, int32_t device) {
-    UiLib::CControlUI* picture = find_control(L"btnUserPic");
-    if (picture) set_row_picture(picture->GetUserData().GetData(), presence, device);
+    if (!picture_path_.empty()) set_row_picture(picture_path_, presence, device);
 }
 
 void tree_msg_item::update_un_read_count(int32_t count, bool at_me) {
-    UiLib::CControlUI* badge = find_control(L"msg_count");
-    UiLib::CControlUI* at_me_mark = find_control(L"lab_at_me");
-    const row_badge shown_badge = make_row_badge(count);
-    if (!shown_badge.visible) {
-        if (badge) badge->SetVisible(false);
-        if (at_me_mark) at_me_mark->SetVisible(false);
-        if (UiLib::CControlUI* dot = find_control(L"un_read")) {
-            dot_ = false;
-            dot->SetVisible(false);
-        }
-    } else {
-        if (badge) {
-            badge->SetText(shown_badge.text.c_str());
-            badge->SetFixedWidth(shown_badge.width);
-            badge->SetVisible(true);
-        }
-        if (at_me && at_me_mark) at_me_mark->SetVisible(true);
+    badge_ = make_row_badge(count);
+    if (!badge_.visible) {
+        at_me_shown_ = false;
+        dot_ = false;
+    } else if (at_me) {
+        at_me_shown_ = true;
     }
     unread_ = count;
+    changed();
 }
 
 void tree_msg_item::set_row_dot(bool shown) {
-    UiLib::CControlUI* dot = find_control(L"un_read");
-    if (!dot) return;
     dot_ = shown;
-    if (UiLib::CControlUI* badge = find_control(L"msg_count")) badge->SetVisible(false);
-    dot->SetVisible(shown);
+    badge_.visible = false;
+    changed();
 }
 
 void tree_msg_item::set_badge_colour(int32_t flag) {
-    UiLib::CControlUI* badge = find_control(L"msg_count");
-    if (!badge) return;
-    if (flag == 1)
-        badge->SetBkImage(L"file='public/composite/count_blue_bk.png' corner='7,7,7,7'");
-    else if (flag == 0)
-        badge->SetBkImage(L"file='public/composite/count_bk.png' corner='7,7,7,7'");
+    if (flag != 0 && flag != 1) return;
+    badge_blue_ = flag == 1;
+    changed();
 }
 
 void tree_msg_item::show_tribe_tag(uint32_t tribe_id) {
-    auto* tag = dynamic_cast<UiLib::CLabelUI*>(find_control(L"lab_group_tag"));
     kx::statebank_wrapper* data = services().global_data;
-    if (!tag || !data || !data->tribe_mgr) return;
+    if (!data || !data->tribe_mgr) return;
     const int32_t type = data->tribe_mgr->get_tribe_type(tribe_id);
-    if (type >= 0) kx::ui::show_tribe_tag(*tag, type);
+    if (type < 0) return;
+    tribe_type_ = type;
+    changed();
 }
 
 void tree_msg_item::set_row_time(int64_t time) {
-    UiLib::CControlUI* label = find_control(L"time");
-    if (!label) return;
     time_ = time;
-    label->SetText(row_time_text(time).c_str());
-}
-
-void tree_msg_item::CalLocation(UiLib::CTreeNodeUI* node) {
-    node->SetVisibleDottedLine(true);
-    node->SetDottedLineWidth(GetDottedLine()->GetFixedWidth());
-    node->SetParentNode(this);
-    node->GetItemButton()->SetGroup(GetItemButton()->GetGroup());
-    node->SetTreeView(GetTreeView());
+    time_text_ = row_time_text(time);
+    changed();
 }
 
 std::wstring tree_msg_item::shown(const wchar_t* control) const {
-    UiLib::CControlUI* found = find_control(control);
-    return found ? std::wstring(found->GetText().GetData()) : std::wstring();
+    const std::wstring part = control ? control : L"";
+    if (part == L"name") return name_;
+    if (part == L"last") return shown_last_;
+    if (part == L"time" && category_ != category_device) return time_text_;
+    return {};
+}
+
+std::unique_ptr<msg_row_control> msg_row_control::create(kind template_kind, UiLib::CPaintManagerUI* manager) {
+    auto control = std::make_unique<msg_row_control>();
+    const bool device = template_kind == device_template;
+    if (!control->build_row(row_builder(device),
+                            device ? L"message/tree_msg_item_device.xml" : L"message/tree_msg_item.xml", manager))
+        return nullptr;
+    control->GetFolderButton()->SetVisible(false);
+    control->GetItemButton()->SetVisible(false);
+    control->GetCheckBox()->SetVisible(false);
+    control->SetFixedHeight(60);
+    control->SetVisibleDottedLine(true);
+    control->SetDottedLineWidth(10);
+    return control;
+}
+
+msg_row_control::~msg_row_control() {
+    if (row_) row_->view_ = nullptr;
+}
+
+void msg_row_control::show(tree_msg_item& row) {
+    if (row_ != &row) {
+        if (row_) row_->view_ = nullptr;
+        if (row.view_) row.view_->row_ = nullptr;
+        row_ = &row;
+        row.view_ = this;
+    }
+    apply();
+}
+
+namespace {
+
+// Sets a label's text only when it differs, so an unchanged label keeps its measured layout.
+void set_text(UiLib::CControlUI* control, const std::wstring& text) {
+    if (control && text != control->GetText().GetData()) control->SetText(text.c_str());
+}
+
+void set_shown(UiLib::CControlUI* control, bool shown) {
+    if (control && control->IsVisible() != shown) control->SetVisible(shown);
+}
+
+}  // namespace
+
+void msg_row_control::apply() {
+    if (!row_) return;
+    const tree_msg_item& row = *row_;
+    if (auto* picture = dynamic_cast<UiLib::CButtonUI*>(find_control(L"btnUserPic"))) {
+        if (row.picture_fore_ != picture->GetForeImage().GetData()) picture->SetForeImage(row.picture_fore_.c_str());
+        if (row.picture_back_ != picture->GetBkImage().GetData()) picture->SetBkImage(row.picture_back_.c_str());
+        picture->SetUserData(row.picture_path_.c_str());
+    }
+    set_text(find_control(L"name"), row.name_);
+    if (UiLib::CControlUI* last = find_control(L"last")) {
+        set_text(last, row.shown_last_);
+        last->SetToolTip(row.shown_last_.c_str());
+    }
+    set_text(find_control(L"time"), row.time_text_);
+    if (UiLib::CControlUI* badge = find_control(L"msg_count")) {
+        if (row.badge_.visible) {
+            set_text(badge, row.badge_.text);
+            if (badge->GetFixedWidth() != row.badge_.width) badge->SetFixedWidth(row.badge_.width);
+        }
+        set_shown(badge, row.badge_.visible);
+        const wchar_t* image = row.badge_blue_ ? L"file='public/composite/count_blue_bk.png' corner='7,7,7,7'"
+                                               : L"file='public/composite/count_bk.png' corner='7,7,7,7'";
+        if (std::wstring(image) != badge->GetBkImage().GetData()) badge->SetBkImage(image);
+    }
+    set_shown(find_control(L"lab_at_me"), row.at_me_shown_);
+    set_shown(find_control(L"un_read"), row.dot_);
+    auto* tag = dynamic_cast<UiLib::CLabelUI*>(find_control(L"lab_group_tag"));
+    if (tag && shown_tribe_type_ != row.tribe_type_) {
+        kx::ui::show_tribe_tag(*tag, row.tribe_type_);
+        shown_tribe_type_ = row.tribe_type_;
+    }
+    set_pinned_background(*this, row.pinned_);
 }
 
 }  // namespace qel::message

@@ -37,10 +37,13 @@ struct MiniTopInfo {
 // notice group and notice type, pinned rows first and newest first. It counts the unread total
 // for the tab's button, opens pages and chats, and pins, unpins and removes sessions at the
 // service. Pushed messages, notices and the service's session changes keep it current.
-class dlg_msg_main : public UiLib::IVirtualWindow, public UiLib::IMenuEventCallback {
+// The rows are data (the tree's row source): a push moves one row among them and the tree
+// makes controls only for the rows in its view.
+class dlg_msg_main : public UiLib::IVirtualWindow, public UiLib::IMenuEventCallback, public UiLib::IListRowSource {
 public:
     static constexpr int pin_limit = 20;
     static constexpr UiLib::UINT unread_timer_id = 4015;
+    static constexpr int row_height = 60;
 
     explicit dlg_msg_main(dlg_msg_contain* container);
     ~dlg_msg_main() override;
@@ -50,6 +53,12 @@ public:
     const MessageMap* GetMessageMap() const override;
     void OnMenuItemInit(UiLib::CMenuElementUI* element) override;
     void OnMenuItemClick(UiLib::LPCTSTR name) override;
+
+    int GetRowCount() override;
+    int GetRowHeight(int index) override;
+    int GetRowKind(int index) override;
+    UiLib::CControlUI* CreateRow(int kind) override;
+    void BindRow(UiLib::CControlUI* row, int index) override;
 
     // The container's and the interface's operations.
     bool IsSelectBusiItem(const wchar_t* type_code);
@@ -82,21 +91,28 @@ public:
     void mark_unsorted();
     // Counts the unread total once the current burst of changes is over.
     void restart_unread_timer();
+    // Shows a row in the list or keeps it out (a tribe waiting for its name).
+    void show_row(tree_msg_item* row, bool ready);
 
     UiLib::CTreeViewUI* tree() const { return tree_; }
     const std::vector<tree_msg_item*>& rows() const { return rows_; }
     tree_msg_item* row_of(int32_t kind, int32_t sub_kind, const std::wstring& id) const;
     tree_msg_item* selected_row() const { return selected_; }
+    // The row at `index` of the tree ("my device" first, then the ranked rows that are ready);
+    // null for none.
+    tree_msg_item* row_at(int index) const;
+    // The row's index in the tree; -1 when it is not shown.
+    int index_of(const tree_msg_item* row) const;
     dlg_msg_contain* container() const { return container_; }
 
     // The name and picture a session's row shows; false when the session is not known (yet).
     bool GetNameAndIcon(int32_t kind, int32_t sub_kind, const std::wstring& id, std::wstring& name,
                         std::wstring& picture, std::wstring* icon_url = nullptr);
-    // A new row for the record in the tree (shown or not), not yet among the ranked rows.
+    // A new row for the record (ready or not), not yet among the ranked rows nor in the tree.
     tree_msg_item* add_item(msg_item_info& info, bool visible);
     // A row hidden or about to go is no longer the selected one.
     void forget_selection(const tree_msg_item* row);
-    // The row leaves the ranked rows, the selection and the tree (which deletes it).
+    // The row leaves the ranked rows, the selection and the tree, and is deleted.
     void remove_row(tree_msg_item* row);
 
 private:
@@ -113,6 +129,13 @@ private:
     // Gives the ranked rows rising orders with room between them, in their order.
     void number_rows();
     void take_out(tree_msg_item* row);
+    // The tree's rows: the fixed ones, then the ranked rows that are ready, in order.
+    void collect_shown_rows();
+    // The row a control of the tree shows; null for another control.
+    tree_msg_item* row_of_control(UiLib::CControlUI* control) const;
+    // Runs `change` on the tree's rows and tells the tree, keeping its selection on its row.
+    template <class Change>
+    void change_rows(Change&& change);
     void clear_service_badges();
 
     void on_item_select(UiLib::TNotifyUI& msg);
@@ -124,7 +147,12 @@ private:
 
     dlg_msg_contain* container_;
     UiLib::CTreeViewUI* tree_ = nullptr;
+    std::weak_ptr<void> tree_alive_;
+    std::vector<std::unique_ptr<tree_msg_item>> made_rows_;
+    // The ranked rows in order, shown or not.
     std::vector<tree_msg_item*> rows_;
+    // The rows the tree shows, by index.
+    std::vector<tree_msg_item*> shown_rows_;
     // The ranked rows by createSessionKey of their kind, sub kind and id: a push finds its row
     // without walking the list.
     std::unordered_map<std::wstring, tree_msg_item*> rows_by_key_;

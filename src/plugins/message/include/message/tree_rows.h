@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "message/row_rules.h"
+
 namespace qel::message {
 
 // Row categories: they pick a row's template, its menu and how its picture is drawn.
@@ -53,11 +55,17 @@ struct msg_item_info {
     std::wstring sender;
 };
 
-// A row of the main list: one chat, tribe, "my device", notice group or notice type.
-class tree_msg_item : public duilib_tree_item_base {
+class msg_row_control;
+
+// A row of the main list as data: one chat, tribe, "my device", notice group or notice type,
+// with what its control shows. The list makes controls only for the rows in its view; a change
+// of a row shows at once in the control showing it, if any.
+class tree_msg_item {
 public:
-    static std::unique_ptr<tree_msg_item> create_msg_row(const msg_item_info& info,
-                                                         UiLib::CPaintManagerUI* manager);
+    explicit tree_msg_item(const msg_item_info& info);
+    tree_msg_item(const tree_msg_item&) = delete;
+    tree_msg_item& operator=(const tree_msg_item&) = delete;
+    ~tree_msg_item();
 
     void update_item_last(const std::wstring& text, bool parse);
     void set_row_name(const std::wstring& name);
@@ -68,7 +76,6 @@ public:
     void set_badge_colour(int32_t flag);
     void show_tribe_tag(uint32_t tribe_id);
     void set_row_time(int64_t time);
-    void CalLocation(UiLib::CTreeNodeUI* node) override;
 
     const std::wstring& id() const { return id_; }
     int32_t kind() const { return kind_; }
@@ -79,6 +86,7 @@ public:
     }
     bool pinned() const { return pinned_; }
     void set_pinned(bool pinned) { pinned_ = pinned; }
+    // A row that is not ready (a tribe waiting for its name) is not in the list's view.
     bool ready() const { return ready_; }
     void set_ready(bool ready) { ready_ = ready; }
     int32_t unread() const { return unread_; }
@@ -93,10 +101,17 @@ public:
     // The row's place among the sorted rows; -1 for a row kept above them.
     int order() const { return order_; }
     void set_order(int order) { order_ = order; }
-    // The texts the row's controls show (empty without the control).
+    // The texts the row's labels show ("name", "last", "time"; empty for others).
     std::wstring shown(const wchar_t* control) const;
 
+    // The control showing the row; null while the row is out of view.
+    msg_row_control* view() const { return view_; }
+
 private:
+    friend class msg_row_control;
+    // The row changed: its control, if any, shows it again.
+    void changed();
+
     std::wstring id_;
     int32_t kind_ = kind_chat;
     int32_t sub_kind_ = sub_tribe;
@@ -105,12 +120,47 @@ private:
     bool ready_ = true;
     bool parse_ = false;
     bool dot_ = false;
+    bool at_me_shown_ = false;
+    bool badge_blue_ = false;
+    row_badge badge_;
     int32_t unread_ = 0;
+    int32_t tribe_type_ = -1;
     int64_t time_ = 0;
     int order_ = -1;
     std::wstring last_text_;
+    std::wstring shown_last_;
+    std::wstring time_text_;
     std::wstring name_;
     std::wstring sender_;
+    std::wstring picture_path_;
+    std::wstring picture_back_;
+    std::wstring picture_fore_;
+    msg_row_control* view_ = nullptr;
+};
+
+// The control of a main-list row in view: built once from the row template (the device row has
+// its own) and handed by the list from row to row as they scroll by.
+class msg_row_control : public duilib_tree_item_base {
+public:
+    // Control kinds: the template they are built from.
+    enum kind : int { chat_template = 0, device_template = 1 };
+    static kind kind_of(const tree_msg_item& row) {
+        return row.category() == category_device ? device_template : chat_template;
+    }
+    static std::unique_ptr<msg_row_control> create(kind template_kind, UiLib::CPaintManagerUI* manager);
+    ~msg_row_control() override;
+
+    // Shows `row` (which from then on shows its changes here) instead of the row shown before.
+    void show(tree_msg_item& row);
+    // The row shown; null before the first.
+    tree_msg_item* row() const { return row_; }
+
+private:
+    friend class tree_msg_item;
+    void apply();
+
+    tree_msg_item* row_ = nullptr;
+    int32_t shown_tribe_type_ = -1;
 };
 
 // The tag of a sub-list row: which notice type it stands for and what the list sorts it by.
