@@ -173,6 +173,14 @@ std::unique_ptr<msg_row_control> msg_row_control::create(kind template_kind, UiL
     control->SetFixedHeight(60);
     control->SetVisibleDottedLine(true);
     control->SetDottedLineWidth(10);
+    control->picture_ = dynamic_cast<UiLib::CButtonUI*>(control->find_control(L"btnUserPic"));
+    control->name_ = control->find_control(L"name");
+    control->last_ = control->find_control(L"last");
+    control->time_ = control->find_control(L"time");
+    control->badge_ = control->find_control(L"msg_count");
+    control->at_me_ = control->find_control(L"lab_at_me");
+    control->dot_ = control->find_control(L"un_read");
+    control->tribe_tag_ = dynamic_cast<UiLib::CLabelUI*>(control->find_control(L"lab_group_tag"));
     return control;
 }
 
@@ -206,32 +214,31 @@ void set_shown(UiLib::CControlUI* control, bool shown) {
 void msg_row_control::apply() {
     if (!row_) return;
     const tree_msg_item& row = *row_;
-    if (auto* picture = dynamic_cast<UiLib::CButtonUI*>(find_control(L"btnUserPic"))) {
-        if (row.picture_fore_ != picture->GetForeImage().GetData()) picture->SetForeImage(row.picture_fore_.c_str());
-        if (row.picture_back_ != picture->GetBkImage().GetData()) picture->SetBkImage(row.picture_back_.c_str());
-        picture->SetUserData(row.picture_path_.c_str());
+    if (picture_) {
+        if (row.picture_fore_ != picture_->GetForeImage().GetData()) picture_->SetForeImage(row.picture_fore_.c_str());
+        if (row.picture_back_ != picture_->GetBkImage().GetData()) picture_->SetBkImage(row.picture_back_.c_str());
+        picture_->SetUserData(row.picture_path_.c_str());
     }
-    set_text(find_control(L"name"), row.name_);
-    if (UiLib::CControlUI* last = find_control(L"last")) {
-        set_text(last, row.shown_last_);
-        last->SetToolTip(row.shown_last_.c_str());
+    set_text(name_, row.name_);
+    if (last_) {
+        set_text(last_, row.shown_last_);
+        last_->SetToolTip(row.shown_last_.c_str());
     }
-    set_text(find_control(L"time"), row.time_text_);
-    if (UiLib::CControlUI* badge = find_control(L"msg_count")) {
+    set_text(time_, row.time_text_);
+    if (badge_) {
         if (row.badge_.visible) {
-            set_text(badge, row.badge_.text);
-            if (badge->GetFixedWidth() != row.badge_.width) badge->SetFixedWidth(row.badge_.width);
+            set_text(badge_, row.badge_.text);
+            if (badge_->GetFixedWidth() != row.badge_.width) badge_->SetFixedWidth(row.badge_.width);
         }
-        set_shown(badge, row.badge_.visible);
+        set_shown(badge_, row.badge_.visible);
         const wchar_t* image = row.badge_blue_ ? L"file='public/composite/count_blue_bk.png' corner='7,7,7,7'"
                                                : L"file='public/composite/count_bk.png' corner='7,7,7,7'";
-        if (std::wstring(image) != badge->GetBkImage().GetData()) badge->SetBkImage(image);
+        if (std::wstring(image) != badge_->GetBkImage().GetData()) badge_->SetBkImage(image);
     }
-    set_shown(find_control(L"lab_at_me"), row.at_me_shown_);
-    set_shown(find_control(L"un_read"), row.dot_);
-    auto* tag = dynamic_cast<UiLib::CLabelUI*>(find_control(L"lab_group_tag"));
-    if (tag && shown_tribe_type_ != row.tribe_type_) {
-        kx::ui::show_tribe_tag(*tag, row.tribe_type_);
+    set_shown(at_me_, row.at_me_shown_);
+    set_shown(dot_, row.dot_);
+    if (tribe_tag_ && shown_tribe_type_ != row.tribe_type_) {
+        kx::ui::show_tribe_tag(*tribe_tag_, row.tribe_type_);
         shown_tribe_type_ = row.tribe_type_;
     }
     set_pinned_background(*this, row.pinned_);

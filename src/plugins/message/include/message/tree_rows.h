@@ -8,6 +8,11 @@
 
 #include "message/row_rules.h"
 
+namespace UiLib {
+class CButtonUI;
+class CLabelUI;
+}  // namespace UiLib
+
 namespace qel::message {
 
 // Row categories: they pick a row's template, its menu and how its picture is drawn.
@@ -161,6 +166,15 @@ private:
 
     tree_msg_item* row_ = nullptr;
     int32_t shown_tribe_type_ = -1;
+    // The template's parts, found once (null where the template has none).
+    UiLib::CButtonUI* picture_ = nullptr;
+    UiLib::CControlUI* name_ = nullptr;
+    UiLib::CControlUI* last_ = nullptr;
+    UiLib::CControlUI* time_ = nullptr;
+    UiLib::CControlUI* badge_ = nullptr;
+    UiLib::CControlUI* at_me_ = nullptr;
+    UiLib::CControlUI* dot_ = nullptr;
+    UiLib::CLabelUI* tribe_tag_ = nullptr;
 };
 
 // The tag of a sub-list row: which notice type it stands for and what the list sorts it by.
