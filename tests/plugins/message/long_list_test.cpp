@@ -5,6 +5,7 @@
 #include <uilib/tree_view.h>
 #include <uitest/ui_driver.h>
 
+#include "grab_checks.h"
 #include "message/dlg_msg_main.h"
 #include "message/main_list_updates.h"
 #include "message_fixture.h"
@@ -123,6 +124,9 @@ TEST_F(LongList, TheKeysStepThroughTheRowsAndEndShowsTheLastSession) {
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->find_control(L"name")->GetText().GetData(), session(0));
     EXPECT_TRUE(last->IsSelected());
+    const QImage grab = uitest::grab(*window_).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_GT(grab_checks::ink(grab, last->find_control(L"name")->GetPos(), 1), 20) << "its name is drawn";
+    EXPECT_GT(grab_checks::ink(grab, last->find_control(L"last")->GetPos(), 1), 20) << "its last line is drawn";
     // The rows above it in view are the next older sessions, in order.
     for (size_t i = 0; i + 1 < seen.size(); ++i)
         EXPECT_EQ(std::stoi(seen[i]), std::stoi(seen[i + 1]) + 1) << i;
