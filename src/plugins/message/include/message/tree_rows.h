@@ -91,7 +91,8 @@ public:
     }
     bool pinned() const { return pinned_; }
     void set_pinned(bool pinned) { pinned_ = pinned; }
-    // A row that is not ready (a tribe waiting for its name) is not in the list's view.
+    // A row that is not ready (a tribe waiting for its name) is not among the tree's rows; the
+    // list's show_row changes both together.
     bool ready() const { return ready_; }
     void set_ready(bool ready) { ready_ = ready; }
     int32_t unread() const { return unread_; }
@@ -108,9 +109,6 @@ public:
     void set_order(int order) { order_ = order; }
     // The texts the row's labels show ("name", "last", "time"; empty for others).
     std::wstring shown(const wchar_t* control) const;
-
-    // The control showing the row; null while the row is out of view.
-    msg_row_control* view() const { return view_; }
 
 private:
     friend class msg_row_control;
@@ -140,7 +138,7 @@ private:
     std::wstring picture_path_;
     std::wstring picture_back_;
     std::wstring picture_fore_;
-    msg_row_control* view_ = nullptr;
+    msg_row_control* view_ = nullptr;  // the control showing the row; null while out of view
 };
 
 // The control of a main-list row in view: built once from the row template (the device row has
