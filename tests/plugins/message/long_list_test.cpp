@@ -126,7 +126,8 @@ TEST_F(LongList, TheKeysStepThroughTheRowsAndEndShowsTheLastSession) {
     EXPECT_TRUE(last->IsSelected());
     const QImage grab = uitest::grab(*window_).convertToFormat(QImage::Format_ARGB32);
     EXPECT_GT(grab_checks::ink(grab, last->find_control(L"name")->GetPos(), 1), 20) << "its name is drawn";
-    EXPECT_GT(grab_checks::ink(grab, last->find_control(L"last")->GetPos(), 1), 20) << "its last line is drawn";
+    EXPECT_GT(grab_checks::ink(grab, last->find_control(L"last")->GetPos(), 1), 20)
+        << "its last line is drawn";
     // The rows above it in view are the next older sessions, in order.
     for (size_t i = 0; i + 1 < seen.size(); ++i)
         EXPECT_EQ(std::stoi(seen[i]), std::stoi(seen[i + 1]) + 1) << i;
@@ -145,14 +146,16 @@ TEST_F(LongList, ARightClickOpensTheMenuOfTheRowUnderIt) {
         ASSERT_EQ(target->pinned(), pinned);
         uitest::right_click_at(*window_, centre_of(target));
         ASSERT_TRUE(uitest::pump_until([] { return UiLib::FindWindow(L"MenuWnd") != nullptr; }));
-        auto* menu = dynamic_cast<UiLib::CMenuWnd*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"MenuWnd")));
+        auto* menu =
+            dynamic_cast<UiLib::CMenuWnd*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"MenuWnd")));
         ASSERT_NE(menu, nullptr);
         names offered;
         for (int i = 0; i < menu->GetMenuUI()->GetCount(); ++i) {
             UiLib::CControlUI* element = menu->GetMenuUI()->GetItemAt(i);
             if (element->IsVisible()) offered.push_back(element->GetName().GetData());
         }
-        EXPECT_EQ(offered, pinned ? (names{L"cancel_top", L"remove_msg"}) : (names{L"set_top", L"remove_msg"}));
+        EXPECT_EQ(offered,
+                  pinned ? (names{L"cancel_top", L"remove_msg"}) : (names{L"set_top", L"remove_msg"}));
         menu->Close();
         ASSERT_TRUE(uitest::pump_until([] { return UiLib::FindWindow(L"MenuWnd") == nullptr; }));
     }
