@@ -8,6 +8,7 @@
 #include "grab_checks.h"
 #include "message/dlg_msg_main.h"
 #include "message/main_list_updates.h"
+#include "message/row_rules.h"
 #include "message_fixture.h"
 
 namespace message_test {
@@ -47,6 +48,8 @@ protected:
         info.category = category_notice;
         info.last_text = L"第 " + std::to_wstring(time - kBase) + L" 条";
         info.time = time;
+        // Every third session has unread notices, so a control handed on meets both kinds.
+        info.unread = i % 3 == 0 ? 1 + i % 120 : 0;
         updates.push_msg(info);
     }
     // The centre of the control showing `row`, in the window's client coordinates.
@@ -57,6 +60,18 @@ protected:
         return {(at.left + at.right) / 2, (at.top + at.bottom) / 2};
     }
     // The sessions whose rows have controls inside the list's rows' view.
+    // Each control in view shows its own row's badge, whatever row it showed before.
+    static void expect_own_badges() {
+        for (int i = 0; i < main_list().tree()->GetCount(); ++i) {
+            auto* control = dynamic_cast<msg_row_control*>(main_list().tree()->GetItemAt(i));
+            if (!control || main_list().row_at(i)->category() == category_device) continue;
+            const row_badge badge = make_row_badge(main_list().row_at(i)->unread());
+            UiLib::CControlUI* shown = control->find_control(L"msg_count");
+            EXPECT_EQ(shown->IsVisible(), badge.visible) << i;
+            if (badge.visible) EXPECT_EQ(shown->GetText().GetData(), badge.text) << i;
+            EXPECT_EQ(control->find_control(L"name")->GetText().GetData(), main_list().row_at(i)->id()) << i;
+        }
+    }
     static names in_view() {
         names found;
         const UiLib::RECT view = main_list().tree()->GetList()->GetPos();
@@ -129,6 +144,7 @@ TEST_F(LongList, TheKeysStepThroughTheRowsAndEndShowsTheLastSession) {
     EXPECT_GT(grab_checks::ink(grab, last->find_control(L"last")->GetPos(), 1), 20)
         << "its last line is drawn";
     // The rows above it in view are the next older sessions, in order.
+    expect_own_badges();
     for (size_t i = 0; i + 1 < seen.size(); ++i)
         EXPECT_EQ(std::stoi(seen[i]), std::stoi(seen[i + 1]) + 1) << i;
 
@@ -136,6 +152,7 @@ TEST_F(LongList, TheKeysStepThroughTheRowsAndEndShowsTheLastSession) {
     host().layout();
     EXPECT_EQ(main_list().tree()->GetCurSel(), 0);
     EXPECT_EQ(in_view().front(), main_list().row_at(0)->id());
+    expect_own_badges();
 }
 
 TEST_F(LongList, ARightClickOpensTheMenuOfTheRowUnderIt) {
