@@ -78,6 +78,24 @@ TEST_F(NavigationTest, ARefusedPortShowsTheErrorPageAndACancelledNavigationDoesN
     EXPECT_EQ(handler.errors[0].second, L"http://127.0.0.1:1/");
 }
 
+// A page still loading a picture when the next address is asked for: that address's failure is
+// not lost behind the end of the page it leaves.
+TEST_F(NavigationTest, AnAddressRefusedWhileThePageStillLoadsShowsTheErrorPage) {
+    peer().hold("/slow.png");
+    serve("/pictures.html",
+          "<html><head><title>pictures</title></head><body><img src='/slow.png'></body></html>");
+    auto window = open_page(service_url("/pictures.html"));
+    ASSERT_TRUE(wait_title(L"pictures"));
+    ASSERT_TRUE(uitest::pump_until([&] { return peer().waiting("/slow.png") > 0; }, 15000));
+
+    ASSERT_TRUE(window->web()->LoadUrl(L"http://127.0.0.1:1/"));
+    const bool shown = wait_title(L"页面加载失败");
+    peer().release("/slow.png");
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(handler.errors.size(), 1u);
+    EXPECT_EQ(handler.errors[0].second, L"http://127.0.0.1:1/");
+}
+
 TEST_F(NavigationTest, NoPageGetsThePositionEvenAServicePage) {
     serve(
         "/where.html",

@@ -20,7 +20,9 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <utility>
 
 #include "bridge_script.h"
 #include "downloads.h"
@@ -196,18 +198,20 @@ public:
     QWidget* widget() const override { return view_; }
 
     void load_url(const std::wstring& url) override {
-        if (page_) page_->load(QUrl(QString::fromStdWString(url)));
+        navigate([this, address = QUrl(QString::fromStdWString(url))] { page_->load(address); });
     }
     void load_html(const std::wstring& html, const std::wstring& base_url) override {
-        if (page_) page_->setHtml(QString::fromStdWString(html), QUrl(QString::fromStdWString(base_url)));
+        navigate([this, text = QString::fromStdWString(html), base = QUrl(QString::fromStdWString(base_url))] {
+            page_->setHtml(text, base);
+        });
     }
     std::wstring url() const override { return page_ ? wide(page_->url()) : std::wstring(); }
     bool can_go_back() const override { return page_ && page_->history()->canGoBack(); }
     void go_back() override {
-        if (page_) page_->triggerAction(QWebEnginePage::Back);
+        navigate([this] { page_->triggerAction(QWebEnginePage::Back); });
     }
     void reload_ignoring_cache() override {
-        if (page_) page_->triggerAction(QWebEnginePage::ReloadAndBypassCache);
+        navigate([this] { page_->triggerAction(QWebEnginePage::ReloadAndBypassCache); });
     }
 
     void run_script(const std::wstring& script) override {
@@ -283,6 +287,21 @@ public:
     }
 
 private:
+    // The engine keeps one record of a page's load, and the end of a document still loading
+    // overwrites the failure of a navigation started meanwhile: that failure was never reported
+    // and the page went on showing the document it should have left. So a navigation of ours
+    // starts only once the engine has reported the earlier load's end; a load still running is
+    // stopped first, and of several navigations asked for meanwhile the last one starts.
+    void navigate(std::function<void()> start) {
+        if (!page_) return;
+        if (!page_->isLoading() && !waiting_) {
+            start();
+            return;
+        }
+        waiting_ = std::move(start);
+        if (page_->isLoading()) page_->triggerAction(QWebEnginePage::Stop);
+    }
+
     void install_bridge() {
         if (!page_) return;
         QWebEngineScriptCollection& scripts = page_->scripts();
@@ -374,23 +393,31 @@ private:
                 if (events_.load_start) events_.load_start();
                 return;
             case QWebEngineLoadingInfo::LoadStoppedStatus:
-                if (events_.loading_state) events_.loading_state(false);
-                return;
             case QWebEngineLoadingInfo::LoadSucceededStatus:
-                if (events_.loading_state) events_.loading_state(false);
-                if (events_.load_end) events_.load_end(true, 200);
-                return;
             case QWebEngineLoadingInfo::LoadFailedStatus:
                 break;
         }
+        // The embedder may ask for another page, or close this one, while it is told.
+        std::weak_ptr<char> alive = life_;
+        report_end(info, !waiting_);
+        if (!alive.expired() && waiting_) navigate(std::exchange(waiting_, nullptr));
+    }
+
+    // A failure shows the error page unless a navigation waits to replace the failed page.
+    void report_end(const QWebEngineLoadingInfo& info, bool show_error_page) {
         if (events_.loading_state) events_.loading_state(false);
+        if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus) return;
+        if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
+            if (events_.load_end) events_.load_end(true, 200);
+            return;
+        }
         // An HTTP error still shows the server's page.
         if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
             if (events_.load_end) events_.load_end(true, info.errorCode());
             return;
         }
         if (info.errorCode() == kErrAborted || is_handler_scheme(info.url())) return;
-        page_->setHtml(detail::error_page_html(), info.url());
+        if (show_error_page) page_->setHtml(detail::error_page_html(), info.url());
         if (events_.load_error)
             events_.load_error(info.errorCode(), wide(info.errorString()), wide(info.url()));
     }
@@ -404,6 +431,7 @@ private:
     QPointer<engine_page> page_;
     std::map<std::wstring, page_function> functions_;
     std::vector<std::wstring> deferred_;
+    std::function<void()> waiting_;
     std::shared_ptr<char> life_ = std::make_shared<char>(0);
     bool closed_ = false;
 };
