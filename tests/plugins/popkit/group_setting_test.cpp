@@ -55,6 +55,22 @@ protected:
         return count;
     }
     bool log_has(const std::wstring& part) { return log_->count(part) > 0; }
+    // The answer to the card's own fetch of the group, which opening it asks for, recorded by the
+    // bridge's host since `from`. Its card was read before any change the case makes: written into
+    // the cache after a change's answer, it would put the older setting back.
+    static bool card_fetch_answered(size_t from) {
+        const bridge_test::RecordingHost& host = bridge_test::SignedIn().bridge.host();
+        return uitest::pump_until(
+            [&] {
+                const auto events = host.events();
+                for (size_t i = from; i < events.size(); ++i)
+                    if (events[i].id == ev::EVT_GROUP_INFO_CHANGED &&
+                        events[i].wparam == static_cast<intptr_t>(card_group()))
+                        return true;
+                return false;
+            },
+            30000);
+    }
 
     line_log* log_ = nullptr;
 };
@@ -139,6 +155,7 @@ TEST_F(GroupSettings, OpeningSendsNothingAndEachChangeSendsOneRequest) {
     group.tribe_reminder = 0;
     group.join_notify_state = 1;
     group.leave_notify_state = 1;
+    const size_t before_opening = bridge_test::SignedIn().bridge.host().events().size();
     dlg_info_group* card = open_card();
     ASSERT_NE(card, nullptr);
     auto selected = [&](const wchar_t* name) {
@@ -151,6 +168,9 @@ TEST_F(GroupSettings, OpeningSendsNothingAndEachChangeSendsOneRequest) {
     EXPECT_TRUE(selected(L"opt_join_group_notify"));
     card->card_events().SendEvent(qel::popkit::card_group_refresh, 0, 0);
     settle();
+    // Also the sentinel of the check that opening changed nothing: the card asks for its fetch
+    // once its pages were made with their selections.
+    ASSERT_TRUE(card_fetch_answered(before_opening));
     EXPECT_EQ(requests_sent(), 0u) << "the page's own selections";
 
     press(*card, L"rdo_auth_deny_all");
