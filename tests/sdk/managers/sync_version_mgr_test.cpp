@@ -39,15 +39,23 @@ protected:
 
 TEST_F(SyncVersionMgrTest, JoinReturnsTheStatusAnotherThreadSets) {
     shortenWait(std::chrono::minutes(5));
+    ReadingsClock clock;
+    winport::ScopedClock installed(clock);
+    const std::thread::id joiner = std::this_thread::get_id();
     for (const unsigned module : kModules) {
         SCOPED_TRACE(module);
         mgr_.reinitModuleSyncStatus();
+        clock.recount();
+        // Set once the join took its deadline and looked at the time: it waits for the status.
         std::thread setter([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (clock.readings_of(joiner) < 2 && std::chrono::steady_clock::now() < limit)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             mgr_.setModuleSyncStatus(module, 2);
         });
         EXPECT_EQ(mgr_.joinModuleSyncCompleted(module), 2);
         setter.join();
+        EXPECT_GE(clock.readings_of(joiner), 2) << "the join never came to its wait";
     }
 }
 
