@@ -7,6 +7,7 @@
 #include "meeting_engine/conf_codes.h"
 #include "meeting_engine/meeting_protocol.h"
 #include "peers/loopback/meeting_server.h"
+#include "readings_clock.h"
 #include "video_conf_impl.h"
 #include "wait_until.h"
 
@@ -207,7 +208,7 @@ TEST_F(ConfSession, TwoUsersCreateEnterAndSpeakAndTheRoomsEventsReachTheSink) {
 }
 
 TEST_F(ConfSession, WithheldAnswersTimeOutOnTheClockAndANewerWaiterSupersedesTheOlder) {
-    winport::ManualClock clock;
+    ReadingsClock clock;
     winport::ScopedClock scoped(clock);
     session s;
     ASSERT_TRUE(s.log_in(server.port(), "1001"));
@@ -224,7 +225,10 @@ TEST_F(ConfSession, WithheldAnswersTimeOutOnTheClockAndANewerWaiterSupersedesThe
         });
         ASSERT_TRUE(server.wait_for(k.command, 1, 5s));
         clock.advance(k.limit - 1ms);
-        std::this_thread::sleep_for(50ms);
+        clock.recount();
+        // The waiter looked at the moved clock and went on waiting (or ended).
+        EXPECT_TRUE(wait_until(
+            [&] { return result.load() != -1 || clock.readings_of(waiter.get_id()) >= 2; }, 5s));
         EXPECT_EQ(result.load(), -1) << "still waiting";
         clock.advance(1ms);
         EXPECT_TRUE(wait_until([&] { return result.load() == 0; }, 2s));

@@ -303,15 +303,17 @@ TEST_F(MeetingLineTest, MalformedPacketRaisesTheLineErrorOnceAndLaterDataIsIgnor
     server.send_raw(std::string("\x00\x51\x00\x02\x22\x00", 6));  // a member left without its id
     ASSERT_TRUE(session.wait_for("line error 4105"));
     server.send_raw(std::string("\x01\x02\x00\x00", 4) + speakers_packet({9}));
-    // The server's own answer to a later request comes back but reaches nobody.
+    // The server's own answer to a later request comes back but reaches nobody. The server's
+    // close follows all of it on the connection: once the line reports it, the line has read the
+    // bytes before it.
     ASSERT_TRUE(line.builder().room_list(line.next_sequence()));
     ASSERT_TRUE(server.wait_for(0x11, 1, 5s));
-    std::this_thread::sleep_for(50ms);
+    server.close_connections();
+    ASSERT_TRUE(session.wait_for("disconnected"));
     EXPECT_EQ(session.count("line error 4105"), 1u);
     EXPECT_EQ(session.count("speakers 9 0 0 0"), 0u);
     EXPECT_EQ(line.line_error(), CONF_ERR_PROTOCOL);
     // A new connection starts clean.
-    server.close_connections();
     log_in(2);
     server.send_raw(speakers_packet({9}));
     EXPECT_TRUE(session.wait_for("speakers 9 0 0 0"));

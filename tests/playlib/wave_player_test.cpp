@@ -5,6 +5,7 @@
 #include "peers/pulse_peer.h"
 #include "playlib/play_factory_impl.h"
 #include "playlib/wave_player_impl.h"
+#include "readings_clock.h"
 #include "sndio/local_backend.h"
 #include "winport/clock.h"
 
@@ -35,7 +36,18 @@ protected:
     }
     ~WavePlayer() override { player->release(); }
 
-    winport::ManualClock manual;
+    // Every thread that reads it is a device's block pump: once each has read the moved clock
+    // more often than the blocks it had to catch up, each has played them all and waits.
+    bool blocks_played(int due) const {
+        const auto limit = std::chrono::steady_clock::now() + 5s;
+        while (manual.readers(1) == 0 || manual.readers(due + 2) < manual.readers(1)) {
+            if (std::chrono::steady_clock::now() >= limit) return false;
+            std::this_thread::sleep_for(1ms);
+        }
+        return true;
+    }
+
+    ReadingsClock manual;
     winport::ScopedClock scope{manual};
     std::shared_ptr<audio_engine> engine;
     wave_player_impl* player;
@@ -46,8 +58,9 @@ TEST_F(WavePlayer, PlaysTheFileOnceForItsLengthOnTheNullDevice) {
     ASSERT_TRUE(player->play(0));
     EXPECT_TRUE(player->playing());
     // Blocks of 20 ms: the one that holds the end is the 60th.
-    for (int i = 0; i < 59; ++i) manual.advance(20ms);
-    std::this_thread::sleep_for(20ms);
+    manual.advance(59 * 20ms);
+    manual.recount();
+    ASSERT_TRUE(blocks_played(59));
     EXPECT_TRUE(player->playing());
     manual.advance(20ms);
     EXPECT_TRUE(wait_playing(*player, false));
@@ -57,8 +70,9 @@ TEST_F(WavePlayer, PlaysTheFileOnceForItsLengthOnTheNullDevice) {
 TEST_F(WavePlayer, ANonZeroValueLoopsUntilStopped) {
     ASSERT_TRUE(player->load(callin.c_str()));
     ASSERT_TRUE(player->play(30));
-    for (int i = 0; i < 200; ++i) manual.advance(20ms);
-    std::this_thread::sleep_for(20ms);
+    manual.advance(200 * 20ms);
+    manual.recount();
+    ASSERT_TRUE(blocks_played(200));
     EXPECT_TRUE(player->playing());
     player->stop();
     EXPECT_FALSE(player->playing());

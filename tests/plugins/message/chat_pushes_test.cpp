@@ -62,7 +62,7 @@ protected:
         qel::kx::regist_out out;
         ASSERT_TRUE(chat_->on_regist(&info, &out));
         host().chat_plugin = chat_;
-        bridge.at_exit([] {
+        bridge.unregist_at_exit([] {
             host().chat_plugin = nullptr;
             chat_->on_unregist();
             chat_module::destroy();

@@ -302,7 +302,7 @@ void MessageTest::SetUpTestSuite() {
     qel::kx::regist_out out;
     ASSERT_TRUE(plugin().on_regist(&info, &out));
     window->WindowImplBase::GetPaintManager().UpdateLayout();
-    signed_in.bridge.at_exit([window] {
+    signed_in.bridge.unregist_at_exit([window] {
         plugin().on_unregist();
         plugin_module::destroy();
         window->Close();

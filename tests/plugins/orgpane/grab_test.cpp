@@ -124,7 +124,7 @@ qel::talkpane::dll_object& face_downloader() {
         info.module = made;
         qel::kx::regist_out out;
         EXPECT_TRUE(made->on_regist(&info, &out));
-        bridge_test::SignedIn().bridge.at_exit([made] {
+        bridge_test::SignedIn().bridge.unregist_at_exit([made] {
             made->on_unregist();
             chat_module::destroy();
         });

@@ -215,7 +215,7 @@ void PeoplepaneTest::SetUpTestSuite() {
     data().user_mgr->lock();
     data().user_mgr->user->nickname->assign(L"李雷");
     data().user_mgr->unlock();
-    signed_in.bridge.at_exit([window] {
+    signed_in.bridge.unregist_at_exit([window] {
         plugin().on_unregist();
         plugin_module::destroy();
         window->Close();

@@ -55,6 +55,25 @@ protected:
         return count;
     }
     bool log_has(const std::wstring& part) { return log_->count(part) > 0; }
+    // The answers to what opening the card asked the service about its group (its card, its chat
+    // permissions with the black and white lists), recorded by the bridge's host since `from`.
+    // Each was read before any change the case makes: written into the cache after a change's
+    // answer, it would put the older setting back.
+    static bool opening_answered(size_t from) {
+        const bridge_test::RecordingHost& host = bridge_test::SignedIn().bridge.host();
+        return uitest::pump_until(
+            [&] {
+                bool card = false, permissions = false;
+                const auto events = host.events();
+                for (size_t i = from; i < events.size(); ++i) {
+                    if (events[i].wparam != static_cast<intptr_t>(card_group())) continue;
+                    card = card || events[i].id == ev::EVT_GROUP_INFO_CHANGED;
+                    permissions = permissions || events[i].id == ev::EVT_GET_GROUP_CONVERSATION_PERMISSION_RESULT;
+                }
+                return card && permissions;
+            },
+            30000);
+    }
 
     line_log* log_ = nullptr;
 };
@@ -139,6 +158,7 @@ TEST_F(GroupSettings, OpeningSendsNothingAndEachChangeSendsOneRequest) {
     group.tribe_reminder = 0;
     group.join_notify_state = 1;
     group.leave_notify_state = 1;
+    const size_t before_opening = bridge_test::SignedIn().bridge.host().events().size();
     dlg_info_group* card = open_card();
     ASSERT_NE(card, nullptr);
     auto selected = [&](const wchar_t* name) {
@@ -151,6 +171,9 @@ TEST_F(GroupSettings, OpeningSendsNothingAndEachChangeSendsOneRequest) {
     EXPECT_TRUE(selected(L"opt_join_group_notify"));
     card->card_events().SendEvent(qel::popkit::card_group_refresh, 0, 0);
     settle();
+    // Also the sentinel of the check that opening changed nothing: the card asks for them once
+    // its pages were made with their selections.
+    ASSERT_TRUE(opening_answered(before_opening));
     EXPECT_EQ(requests_sent(), 0u) << "the page's own selections";
 
     press(*card, L"rdo_auth_deny_all");
@@ -199,8 +222,10 @@ TEST_F(GroupSettings, TheChatPermissionSectionGrowsWithItsLists) {
 TEST_F(GroupSettings, AManagerSeesOtherManagersDisabledAndCannotCountThem) {
     make_group(0, {{10002, 2}, {kMe, 1}, {10003, 1}, {10005, 0}});
     set_lists({10003, 10005});
+    const size_t before_opening = bridge_test::SignedIn().bridge.host().events().size();
     dlg_info_group* card = open_card();
     ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(opening_answered(before_opening));
     CGroupForbidListUI* black = list_of(*card, L"list_black_list");
     ASSERT_EQ(black->GetCount(), 2);
     auto* manager_row = dynamic_cast<CForbidMembersItem*>(black->GetItemAt(0));

@@ -11,6 +11,7 @@
 #include "change_event_fixture.h"
 #include "parlo_base/account_mgr.h"
 #include "parlo_net/engine_timings.h"
+#include "readings_clock.h"
 
 namespace {
 
@@ -38,15 +39,23 @@ protected:
 
 TEST_F(SyncVersionMgrTest, JoinReturnsTheStatusAnotherThreadSets) {
     shortenWait(std::chrono::minutes(5));
+    ReadingsClock clock;
+    winport::ScopedClock installed(clock);
+    const std::thread::id joiner = std::this_thread::get_id();
     for (const unsigned module : kModules) {
         SCOPED_TRACE(module);
         mgr_.reinitModuleSyncStatus();
+        clock.recount();
+        // Set once the join took its deadline and looked at the time: it waits for the status.
         std::thread setter([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (clock.readings_of(joiner) < 2 && std::chrono::steady_clock::now() < limit)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             mgr_.setModuleSyncStatus(module, 2);
         });
         EXPECT_EQ(mgr_.joinModuleSyncCompleted(module), 2);
         setter.join();
+        EXPECT_GE(clock.readings_of(joiner), 2) << "the join never came to its wait";
     }
 }
 
@@ -76,9 +85,15 @@ TEST_F(SyncVersionMgrTest, JoinGivesUpAfterTheWaitWithTheModulesLine) {
 TEST_F(SyncVersionMgrTest, StoppedWaitsReleaseTheWaitingWorkerAndLaterJoinsWaitForNothing) {
     shortenWait(std::chrono::minutes(5));
     mgr_.reinitModuleSyncStatus();
+    ReadingsClock clock;
+    winport::ScopedClock installed(clock);
     std::atomic<int> joined{-1};
     std::thread worker([&] { joined = mgr_.joinModuleSyncCompleted(kModules[0]); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Its deadline taken and its time looked at, the worker waits.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (clock.readings_of(worker.get_id()) < 2 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_GE(clock.readings_of(worker.get_id()), 2) << "the worker never came to its wait";
     mgr_.stopWaits();
     worker.join();
     EXPECT_EQ(joined, 0);

@@ -60,6 +60,17 @@ public:
     }
 };
 
+// Its before-send hook marks that it ran: a pass that runs it writes the pack next.
+class MarkedHookStatus : public TestStatus {
+public:
+    static inline std::atomic<bool> hooked{false};
+
+    bool onBeforeSend() override {
+        hooked = true;
+        return true;
+    }
+};
+
 // Its before-send hook refuses: the pack ends with 2515 unsent.
 class RefusedStatus : public TestStatus {
 public:
@@ -203,8 +214,11 @@ TEST_F(Processing, APackHeldInItsBeforeSendHookStillLeavesBeforeThePackQueuedAft
     std::uint32_t slow = 0;
     std::thread caller([&slow] { slow = serviceCenterMgr.doServiceNoCB<SlowHookStatus>(1); });
     ASSERT_TRUE(eventually([&] { return gate_.entered.load(); }));
-    const std::uint32_t next = startStatus();
-    std::this_thread::sleep_for(50ms);  // room for a pass that might write the later pack first
+    MarkedHookStatus::hooked = false;
+    const std::uint32_t next = serviceCenterMgr.doServiceNoCB<MarkedHookStatus>(2);
+    // The pass that took the later pack up has run its hook: it would write the pack now, were
+    // the order not held by the earlier one.
+    EXPECT_TRUE(eventually([] { return MarkedHookStatus::hooked.load(); }));
     EXPECT_EQ(receivedCount(proto::CID_ChangeStatus), 0u);
     open();
     caller.join();

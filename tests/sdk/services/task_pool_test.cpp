@@ -11,10 +11,22 @@
 #include "parlo_base/config_mgr.h"
 #include "parlo_core/log_capture.h"
 #include "parlo_services/task_pool_mgr.h"
+#include "readings_clock.h"
 
 using namespace std::chrono_literals;
 using parlo::manager::TaskPoolMgr;
 using services_test::eventually;
+
+namespace {
+
+// True once the pool's shutdown has come to its wait for the workers.
+bool joining(const parlo::log::CapturingAppender& capture) {
+    for (const auto& record : capture.records())
+        if (record.function.ends_with("TaskPoolMgr::join")) return true;
+    return false;
+}
+
+}  // namespace
 
 TEST(TaskPoolMgr, IMCallbacksRunOneByOneInQueueOrderPastAThrowingOne) {
     TaskPoolMgr pool;
@@ -50,7 +62,10 @@ TEST(TaskPoolMgr, IdsArePassedThroughOrFreshPerCall) {
 // 150 tasks that block make exactly 100 workers; once they are released and idle, the spare
 // workers leave until two are left, and those two stay.
 TEST(TaskPoolMgr, GrowsToOneHundredWorkersAndShrinksToTwo) {
-    services_test::ScopedEngineTimings timings({.poolIdle = 60ms, .poolWait = 5ms, .trafficInterval = 30s});
+    constexpr auto idle = 60ms;
+    services_test::ScopedEngineTimings timings({.poolIdle = idle, .poolWait = 5ms, .trafficInterval = 30s});
+    ReadingsClock clock;
+    winport::ScopedClock installed(clock);
     parlo::log::CapturingAppender capture;
     TaskPoolMgr pool;
     std::promise<void> release;
@@ -66,12 +81,17 @@ TEST(TaskPoolMgr, GrowsToOneHundredWorkersAndShrinksToTwo) {
     EXPECT_EQ(pool.threadCount(), 100u);
     EXPECT_EQ(started, 100);
     release.set_value();
-    // (Once released, idle workers may already be leaving: the count is checked when it settles.)
     ASSERT_TRUE(eventually([&] { return finished == 150; }));
 
+    clock.advance(idle);
     ASSERT_TRUE(eventually([&] { return pool.threadCount() == 2; }));
-    // Several idle periods later the last two are still there.
-    std::this_thread::sleep_for(300ms);
+    // Several idle periods later the last two are still there: each has found its idle time over
+    // and gone back to waiting, again and again.
+    for (int period = 0; period < 3; ++period) {
+        clock.advance(idle);
+        clock.recount();
+        ASSERT_TRUE(eventually([&] { return clock.readers(10) >= 2; })) << period;
+    }
     EXPECT_EQ(pool.threadCount(), 2u);
     EXPECT_EQ(pool.busyCount(), 0);
     EXPECT_TRUE(capture.contains("thread begin release...thread index: "));
@@ -175,7 +195,7 @@ TEST(TaskPoolMgr, ShutdownWaitsForTheRunningTaskThenRefusesWork) {
         pool.shutdown();
         stopped = true;
     });
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(eventually([&] { return joining(capture); }));
     EXPECT_FALSE(stopped);
     release.set_value();
     stopper.join();

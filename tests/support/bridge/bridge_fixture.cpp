@@ -35,6 +35,10 @@ std::string narrow(const std::wstring& text) {
     return std::string(text.begin(), text.end());
 }
 
+void run_in_reverse(const std::vector<std::function<void()>>& steps) {
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step) (*step)();
+}
+
 BridgeFixture* made_fixture = nullptr;
 // Set before the first instance(), read once by the fixture's constructor.
 bool wants_real_global_data = false;
@@ -66,14 +70,16 @@ public:
     void TearDown() override { shut_down(); }
 };
 
-// After the last test, while every static object still exists, so that no SDK thread works while
-// they are destroyed at exit: the module goes (the SDK shuts down), then the steps of the tests'
-// peers, then the loopback service and the tree. The libraries stay loaded.
+// After the last test, while every static object still exists, so that no SDK or plug-in thread
+// works while they are destroyed at exit: the tests' plug-ins unregister, the module goes (the SDK
+// shuts down) and the global data, then the steps of the tests' peers, then the loopback service
+// and the tree. The libraries stay loaded.
 void BridgeFixture::shut_down() {
     BridgeFixture& fixture = *made_fixture;
+    run_in_reverse(fixture.unregist_steps_);
     fixture.destroy_module();
     fixture.release_global_data();
-    for (auto step = fixture.exit_steps_.rbegin(); step != fixture.exit_steps_.rend(); ++step) (*step)();
+    run_in_reverse(fixture.exit_steps_);
     fixture.rpc_.stop();
     std::error_code ignored;
     fs::remove_all(fixture.tree_, ignored);
@@ -81,6 +87,10 @@ void BridgeFixture::shut_down() {
 
 void BridgeFixture::at_exit(std::function<void()> step) {
     exit_steps_.push_back(std::move(step));
+}
+
+void BridgeFixture::unregist_at_exit(std::function<void()> step) {
+    unregist_steps_.push_back(std::move(step));
 }
 
 BridgeFixture& BridgeFixture::instance(const std::function<void(BridgeFixture&)>& before_regist) {

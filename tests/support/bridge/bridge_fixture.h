@@ -107,6 +107,11 @@ public:
     // and before the loopback service stops: a peer a test started stops here. Steps run in
     // reverse order.
     void at_exit(std::function<void()> step);
+    // A step of the fixture's end after the last test, before the module and the global data go:
+    // a plug-in a test registered on the host unregisters here (its threads end), as the host
+    // program unregisters its plug-ins before it releases the modules they use. Steps run in
+    // reverse order.
+    void unregist_at_exit(std::function<void()> step);
 
     BridgeFixture(const BridgeFixture&) = delete;
     BridgeFixture& operator=(const BridgeFixture&) = delete;
@@ -143,6 +148,7 @@ private:
     qel::kx::idll* statebank_ = nullptr;
     qel::kx::idll* module_ = nullptr;
     std::vector<std::function<void()>> exit_steps_;
+    std::vector<std::function<void()>> unregist_steps_;
 };
 
 }  // namespace bridge_test

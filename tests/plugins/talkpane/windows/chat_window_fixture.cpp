@@ -43,7 +43,7 @@ void ChatWindowTest::SetUpTestSuite() {
     add_user(7, L"张晓明");
     add_tribe(30001, L"项目组");
     add_tribe(7, L"七号群");
-    signed_in.bridge.at_exit([] {
+    signed_in.bridge.unregist_at_exit([] {
         plugin_->on_unregist();
         plugin_module::destroy();
     });

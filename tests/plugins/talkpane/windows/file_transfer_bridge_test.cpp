@@ -203,6 +203,8 @@ TEST_F(OfflineFilesThroughBridge, TheFileButtonUploadsTheChosenFilesAndTheServic
 TEST_F(OfflineFilesThroughBridge, AConversationRemovedWhileItsFileDialogIsUpSendsNothing) {
     const std::string bytes = pattern(1000, 4);
     write("picked.bin", bytes);
+    const std::string later_bytes = pattern(1000, 5);
+    write("later.bin", later_bytes);
     add_tribe(30001, L"项目组");
     const struct {
         const char* how;
@@ -237,8 +239,23 @@ TEST_F(OfflineFilesThroughBridge, AConversationRemovedWhileItsFileDialogIsUpSend
         ASSERT_TRUE(click(*toolbar, L"btnFile"));
         EXPECT_TRUE(picked.shown);
         ASSERT_TRUE(uitest::pump_until([&] { return weak.expired(); })) << "released after the dialog";
-        uitest::pump_for(50);
-        EXPECT_EQ(received_chats(bridge().lc).size(), before);
+        // A file sent from the conversation opened again: its upload and its message go out
+        // behind whatever the removed one could have sent.
+        {
+            auto again = open(qel::e_tribe_chat, kGroup);
+            ASSERT_NE(again, nullptr);
+            file_dialog_answer later(folder_, {"later.bin"});
+            ASSERT_TRUE(click(*again->GetMidToolbar(), L"btnFile"));
+            ASSERT_TRUE(later.shown);
+            ASSERT_TRUE(uitest::pump_until([&] { return received_chats(bridge().lc).size() > before; },
+                                           upload_limit_ms));
+            ASSERT_TRUE(uitest::pump_until([&] { return !transfer_list(*again); }, 10000));
+        }
+        const auto chats = received_chats(bridge().lc);
+        ASSERT_EQ(chats.size(), before + 1) << "only the later file's message";
+        proto::OfflineFileMessage body;
+        ASSERT_TRUE(body.ParseFromString(chats.back().payload().content()));
+        EXPECT_EQ(body.file_md5(), peers::loopback::md5_hex(later_bytes));
         EXPECT_FALSE(server_.store().find(peers::loopback::md5_hex(bytes))) << "nothing was uploaded";
     }
 }

@@ -76,7 +76,7 @@ protected:
         UiLib::CLanguageUI::SetLanguagePath(test_folders::source(L"/resources/language/"), L"2052");
         // The installed emoticon catalogue (the test program does not sit in the install).
         face_manager::set_folder(test_folders::dist(L"/data/face/"));
-        signed_in.bridge.at_exit([] {
+        signed_in.bridge.unregist_at_exit([] {
             plugin_->on_unregist();
             plugin_module::destroy();
         });

@@ -150,15 +150,18 @@ TEST_F(SessionListTest, AFailedPullIsAskedAgainWhileOtherRepliesFlow) {
 
 TEST_F(SessionListTest, NoRetryAfterLogout) {
     parlo::manager::EngineTimings timings = shortTimings();
-    timings.sessionListRetry = 300ms;
+    // Longer than any run of the test: only the logout can end the retry's wait.
+    timings.sessionListRetry = 1h;
     parlo::manager::setEngineTimings(timings);
     replyWith(proto::CID_SessionList, loopback::base_response_message(500));
     startLogin();
     ASSERT_TRUE(service_->wait_for(loopback::sent(proto::CID_SessionList), 10s));
-    ASSERT_TRUE(deliveries_.waitFor(startLogout()));
+    // The failed pull has put its retry on the pool.
+    ASSERT_TRUE(eventually([&] { return log_.contains("GetSessionList failed. reqid: "); }));
     log_.clear();
+    ASSERT_TRUE(deliveries_.waitFor(startLogout()));
 
-    std::this_thread::sleep_for(timings.sessionListRetry * 3);
+    ASSERT_TRUE(eventually([&] { return log_.contains("session list retry dropped."); }));
     EXPECT_FALSE(log_.contains("GetSessionListService is complete"));
     EXPECT_EQ(received(proto::CID_SessionList).size(), 1u);
 }
