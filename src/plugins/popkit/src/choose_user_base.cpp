@@ -16,6 +16,7 @@
 #include "interface/module_ids.h"
 #include "interface/pub/iimuser.h"
 #include "popkit/check_boxes.h"
+#include "popkit/choose_member_fold.h"
 #include "popkit/choose_rows.h"
 #include "popkit/picker_host.h"
 #include "popkit/plugin_services.h"
@@ -303,6 +304,10 @@ void ChooseUserDlgBase::sync_rows(const std::wstring& id, int32_t type, bool tic
         const auto& data = row->get_item_data();
         if (phone_mode_ && (!data || !data->user || data->user->type != type)) continue;
         row->set_check_state(tick ? checked : unchecked);
+    }
+    if (!folded_.empty()) {
+        const auto [first, last] = folded_.equal_range(static_cast<uint32_t>(wcstoul(id.c_str(), nullptr, 10)));
+        for (auto it = first; it != last; ++it) show_fold_state(*it->second);
     }
     glb::ienterprise_mgr* directory = directory_manager();
     if (type != kEntryOrdinary || !directory) return;
