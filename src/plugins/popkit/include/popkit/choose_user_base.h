@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <uilib/dialog_builder.h>
 #include <uilib/event_center.h>
 #include <uilib/notify.h>
@@ -197,13 +198,14 @@ protected:
     bool depart_only_ = false;
     std::wstring depart_id_;
 
-    std::multimap<std::wstring, UiLib::CTreeNodeUI*> user_rows_;
+    std::unordered_multimap<std::wstring, UiLib::CTreeNodeUI*> user_rows_;
     std::unordered_map<std::wstring, choose_dep_item*> dep_rows_;
     // The stand-ins of each member not made as a row yet.
     std::unordered_multimap<uint32_t, choose_member_fold*> folded_;
     std::vector<choose_list_item*> chosen_;
-    // The keys and types of `chosen_`, for the look-ups of every tick.
-    std::set<std::pair<std::wstring, int32_t>> chosen_keys_;
+    // The keys of `chosen_`, each with its types as bits (1 << type), for the look-ups of every
+    // tick: a look-up by the key itself copies nothing.
+    std::unordered_map<std::wstring, uint32_t> chosen_keys_;
     CTreeViewExUI* first_ent_tree_ = nullptr;
 
 private:
@@ -231,16 +233,24 @@ private:
     void request_binding_info(const std::wstring& user_id);
     void retry_failed_bindings();
     void clear_chosen();
+    void forget_chosen_key(const std::wstring& key, int32_t type);
     // The search-result panel in "search", with the search box's keys passed to it.
     void create_search_panel();
     // The search panel leaves its host and goes, and the host with it.
     void drop_search_panel();
 
+    // The count's two texts ("member_count", "max_member_count"), read at the first count.
+    std::wstring count_text_, max_count_text_;
     UiLib::EventHandler on_face_change_;
     std::unique_ptr<UiLib::VirtualWindowBase> search_host_;
     ipanel_search_result_interface* search_panel_ = nullptr;
     // The skin's controls found by name, for the page's root they were found under.
-    mutable std::unordered_map<std::wstring, UiLib::CControlUI*> named_;
+    // Looked up by the name given, without making a string of it.
+    struct name_hash {
+        using is_transparent = void;
+        size_t operator()(std::wstring_view name) const { return std::hash<std::wstring_view>{}(name); }
+    };
+    mutable std::unordered_map<std::wstring, UiLib::CControlUI*, name_hash, std::equal_to<>> named_;
     mutable UiLib::CControlUI* named_root_ = nullptr;
 };
 
