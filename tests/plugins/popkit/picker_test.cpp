@@ -525,6 +525,7 @@ TEST_F(Picker, EndInALargeDepartmentSelectsItsLastMember) {
     window->manager().UpdateLayout();
     ASSERT_TRUE(b->IsExpanded());
     ASSERT_TRUE(rows_of(L"42000").empty()) << "a row below the view is not made";
+    EXPECT_EQ(b->get_check_state(), 2) << "one member chosen, below the view";
     uitest::press_key(*window, Qt::Key_End);
     window->manager().UpdateLayout();
     auto* selected = dynamic_cast<CTreeNodeExUI*>(tree->GetItemAt(tree->GetCurSel()));

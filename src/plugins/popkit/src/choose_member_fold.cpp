@@ -12,6 +12,13 @@ choose_member_fold::choose_member_fold(uint32_t ent_id, std::vector<member_copy>
     : ent_id_(ent_id), members_(std::move(members)) {
     SetFixedHeight(kMemberRowHeight * rows_per_member * static_cast<int>(members_.size()));
     GetTreeNodeHorizontal()->SetVisible(false);
+    sorted_.reserve(members_.size());
+    for (const member_copy& member : members_) sorted_.push_back(member.user);
+    std::sort(sorted_.begin(), sorted_.end());
+}
+
+bool choose_member_fold::holds(uint32_t user) const {
+    return std::binary_search(sorted_.begin(), sorted_.end(), user);
 }
 
 void choose_member_fold::SetPos(UiLib::RECT rc) {

@@ -366,7 +366,7 @@ void ChooseUserDlgBase::add_members(UiLib::CTreeViewUI* tree, UiLib::CTreeNodeUI
         auto* fold = new choose_member_fold(
             ent_id, std::vector<member_copy>(std::make_move_iterator(from), std::make_move_iterator(to)), rows);
         parent->AddChildNode(fold);
-        for (const member_copy& member : fold->members()) folded_.emplace(member.user, fold);
+        folds_.push_back(fold);
         show_fold_state(*fold);
         from = to;
     }
@@ -395,10 +395,7 @@ int ChooseUserDlgBase::unfold(choose_member_fold& fold) {
     UiLib::CTreeNodeUI* parent = fold.GetParentNode();
     if (!tree || !parent) return 0;
     tree->forget_fold(&fold);
-    for (const member_copy& member : fold.members()) {
-        const auto [first, last] = folded_.equal_range(member.user);
-        for (auto it = first; it != last;) it = it->second == &fold ? folded_.erase(it) : std::next(it);
-    }
+    std::erase(folds_, &fold);
     std::vector<member_copy> members = fold.members();
     name_members(fold.ent_id(), members);
     const int at = parent->GetChildIndex(&fold);

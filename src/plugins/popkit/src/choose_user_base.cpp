@@ -319,9 +319,10 @@ void ChooseUserDlgBase::sync_rows(const std::wstring& id, int32_t type, bool tic
         if (phone_mode_ && (!data || !data->user || data->user->type != type)) continue;
         row->set_check_state(tick ? checked : unchecked);
     }
-    if (!folded_.empty()) {
-        const auto [first, last] = folded_.equal_range(static_cast<uint32_t>(wcstoul(id.c_str(), nullptr, 10)));
-        for (auto it = first; it != last; ++it) show_fold_state(*it->second);
+    if (!folds_.empty()) {
+        const auto user = static_cast<uint32_t>(wcstoul(id.c_str(), nullptr, 10));
+        for (choose_member_fold* fold : folds_)
+            if (fold->holds(user)) show_fold_state(*fold);
     }
     glb::ienterprise_mgr* directory = directory_manager();
     if (type != kEntryOrdinary || !directory) return;

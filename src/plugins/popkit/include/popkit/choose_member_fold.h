@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +21,7 @@ public:
 
     uint32_t ent_id() const { return ent_id_; }
     const std::vector<member_copy>& members() const { return members_; }
+    bool holds(uint32_t user) const;
     void SetPos(UiLib::RECT rc) override;
     void Shift(int dx, int dy) override;
 
@@ -29,6 +31,8 @@ private:
 
     uint32_t ent_id_;
     std::vector<member_copy> members_;
+    // The members' ids in order, for `holds`.
+    std::vector<uint32_t> sorted_;
 };
 
 }  // namespace qel::popkit

@@ -200,8 +200,8 @@ protected:
 
     std::unordered_multimap<std::wstring, UiLib::CTreeNodeUI*> user_rows_;
     std::unordered_map<std::wstring, choose_dep_item*> dep_rows_;
-    // The stand-ins of each member not made as a row yet.
-    std::unordered_multimap<uint32_t, choose_member_fold*> folded_;
+    // The stand-ins for members not made as rows yet.
+    std::vector<choose_member_fold*> folds_;
     std::vector<choose_list_item*> chosen_;
     // The keys of `chosen_`, each with its types as bits (1 << type), for the look-ups of every
     // tick: a look-up by the key itself copies nothing.
