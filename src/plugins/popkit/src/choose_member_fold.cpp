@@ -1,5 +1,7 @@
 #include "popkit/choose_member_fold.h"
 
+#include <algorithm>
+
 namespace qel::popkit {
 
 namespace {
