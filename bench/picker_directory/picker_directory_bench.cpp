@@ -26,6 +26,7 @@
 #include "interface/module_ids.h"
 #include "memory_global_data.h"
 #include "offscreen_toolkit.h"
+#include "popkit/choose_member_fold.h"
 #include "popkit/choose_rows.h"
 #include "popkit/choose_tree_controls.h"
 #include "popkit/dlg_choose_user.h"
@@ -255,11 +256,25 @@ int main() {
                 big->GetTreeView()->SetItemExpand(true, big);
                 uitest::grab(window);
             }));
-            const std::vector<qel::popkit::CTreeNodeExUI*> expanded = rows_under(window.manager().GetRoot());
+            // The rows out of view stand folded, each fold for the members it makes once in view.
             const size_t made_rows = kSubDeparts + kBigDepart;
+            size_t shown_rows = 0;
+            for (auto* row : rows_under(window.manager().GetRoot())) {
+                auto* fold = dynamic_cast<qel::popkit::choose_member_fold*>(row);
+                shown_rows += fold ? fold->members().size() : 1;
+            }
+            if (shown_rows != opened.size() + made_rows) {
+                std::fprintf(stderr, "the expansion shows %zu rows, not %zu\n", shown_rows - opened.size(),
+                             made_rows);
+                return 1;
+            }
+            // The ticks are of rows, made as a user scrolling through the department would make them.
+            picker.unfold_members(*big);
+            uitest::grab(window);
+            const std::vector<qel::popkit::CTreeNodeExUI*> expanded = rows_under(window.manager().GetRoot());
             if (expanded.size() != opened.size() + made_rows) {
-                std::fprintf(stderr, "the expansion made %zu rows, not %zu\n",
-                             expanded.size() - opened.size(), made_rows);
+                std::fprintf(stderr, "the department made %zu rows, not %zu\n", expanded.size() - opened.size(),
+                             made_rows);
                 return 1;
             }
             std::vector<qel::popkit::CTreeNodeExUI*> members;

@@ -1,5 +1,6 @@
 // The member picker over the seeded directory: the chosen list and the result map, the count the
 // host is told, phone mode with its binding answers, the source trees and the department picker.
+#include <set>
 #include <uilib/combo.h>
 #include <uilib/event_center.h>
 #include <uilib/tab_layout.h>
@@ -9,7 +10,9 @@
 #include "interface/event_ids.h"
 #include "interface/istr.h"
 #include "picker_fixture.h"
+#include "popkit/choose_member_fold.h"
 #include "popkit/choose_rows.h"
+#include "popkit/department_copies.h"
 #include "popkit/depart_choose_user_dlg.h"
 #include "popkit/dlg_choose_user.h"
 #include "popkit/plugin_services.h"
@@ -412,6 +415,131 @@ TEST_F(Picker, MemberRowsBelowTheViewStyleTheirBoxesWhenScrolledIn) {
     tree->GetList()->SetScrollPos(UiLib::SIZE{0, tree->GetList()->GetScrollRange().cy});
     window->manager().UpdateLayout();
     EXPECT_TRUE(styled(L"30040"));
+}
+
+// Members 40001-42000 added to a department of enterprise 1002 while the case runs.
+struct thousands_in {
+    static constexpr uint32_t kFirst = 40001, kLast = 42000;
+    thousands_in(qel::glb::ienterprise_info* own, const wchar_t* depart) : ent(own) {
+        for (uint32_t user = kFirst; user <= kLast; ++user)
+            ent->add_emp(user, ent->get_dep_info(depart, false), 0, 0, nullptr, nullptr)
+                ->set_real_name((L"成员" + std::to_wstring(user)).c_str());
+    }
+    ~thousands_in() {
+        for (uint32_t user = kFirst; user <= kLast; ++user) ent->remove_emp(user);
+    }
+    qel::glb::ienterprise_info* ent;
+};
+
+// The member rows of `tree` lying in its view, top to bottom (the tree's own check: no stand-in
+// for rows not made lies there).
+std::vector<CTreeNodeExUI*> member_rows_in_view(UiLib::CTreeViewUI& tree) {
+    std::vector<CTreeNodeExUI*> rows;
+    const UiLib::RECT view = tree.GetList()->GetPos();
+    for (int i = 0; i < tree.GetCount(); ++i) {
+        auto* row = dynamic_cast<CTreeNodeExUI*>(tree.GetItemAt(i));
+        if (!row || !row->IsVisible()) continue;
+        const UiLib::RECT& rc = row->GetPos();
+        if (rc.bottom <= view.top || rc.top >= view.bottom) continue;
+        EXPECT_EQ(dynamic_cast<qel::popkit::choose_member_fold*>(row), nullptr) << "a stand-in in view";
+        if (row->get_item_data() && row->get_item_data()->kind == qel::popkit::choose_kind::user)
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+// A department of thousands makes the rows seen: paged through by clicks on the scroll bar's track
+// it shows every member once, in the directory's order; the last one, ticked by a click on its
+// row, is the chosen list's row and is counted, and stays ticked across a collapse.
+TEST_F(Picker, ALargeDepartmentPagedToItsEndShowsEveryMemberInOrderAndTicksTheLast) {
+    thousands_in added{global_data().enterprise_mgr->get_ent(kOwnEnt, false), L"A"};
+    qel::popkit::dlg_choose_user picker;
+    const std::vector<uint32_t> ents{kOwnEnt};
+    picker.set_options(2, 1, 0, nullptr, nullptr, nullptr, &ents, false, false);
+    open(picker);
+    expand(L"A");
+    window->manager().UpdateLayout();
+    UiLib::CTreeViewUI* tree = department(L"A")->GetTreeView();
+    UiLib::CContainerUI* body = tree->GetList();
+    std::vector<std::wstring> expected;
+    for (const qel::popkit::member_copy& member : qel::popkit::copy_contents(kOwnEnt, L"A").members)
+        expected.push_back(std::to_wstring(member.user));
+    ASSERT_EQ(expected.size(), 2001u) << "10002 and the thousands";
+
+    // The members in the order they first come into view (a page shows some of the last page's).
+    std::vector<std::wstring> seen;
+    std::set<std::wstring> known;
+    CTreeNodeExUI* last = nullptr;
+    // Each click pages (or, on the arrow, steps) down; the bound only ends a bar that stopped moving.
+    for (int click = 0; click < 5000; ++click) {
+        for (CTreeNodeExUI* row : member_rows_in_view(*tree)) {
+            if (known.insert(row->get_item_data()->user->value).second) seen.push_back(row->get_item_data()->user->value);
+            last = row;
+        }
+        if (body->GetScrollPos().cy >= body->GetScrollRange().cy) break;
+        const UiLib::RECT thumb = body->GetVScrollThumbRect();
+        ASSERT_TRUE(uitest::click_at(*window, {(thumb.left + thumb.right) / 2, thumb.bottom + 2}));
+        window->manager().UpdateLayout();
+    }
+    EXPECT_EQ(seen, expected);
+    ASSERT_NE(last, nullptr);
+    ASSERT_EQ(last->get_item_data()->user->value, L"42000");
+    int member_rows = 0;
+    const qel::popkit::choose_dep_item* a = department(L"A");
+    for (int i = 0; i < tree->GetCount(); ++i)
+        if (auto* row = dynamic_cast<CTreeNodeExUI*>(tree->GetItemAt(i)); row && row->GetParentNode() == a)
+            member_rows += row->get_item_data() && row->get_item_data()->user ? 1 : 0;
+    EXPECT_EQ(member_rows, 2001) << "one row per member";
+
+    const UiLib::RECT rc = last->GetPos();
+    ASSERT_TRUE(uitest::click_at(*window, {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}));
+    EXPECT_EQ(last->get_check_state(), 1);
+    EXPECT_EQ(chosen_keys(), std::vector<std::wstring>{L"42000"});
+    EXPECT_EQ(control<UiLib::CControlUI>(L"lbl_count")->GetText(), L"已选择 1 人");
+    EXPECT_EQ(window->events.back(), (popkit_test::picker_window::event{21278, 0, 0}));
+
+    tree->SetItemExpand(false, department(L"A"));
+    expand(L"A");
+    window->manager().UpdateLayout();
+    const std::vector<CTreeNodeExUI*> rows = rows_of(L"42000");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front()->get_check_state(), 1);
+}
+
+// The keyboard reaches rows not made yet: End in a freshly opened department of thousands (the
+// tree's last) selects its last member, in view, and a member chosen before shows ticked; Up
+// selects the one before.
+TEST_F(Picker, EndInALargeDepartmentSelectsItsLastMember) {
+    thousands_in added{global_data().enterprise_mgr->get_ent(kOwnEnt, false), L"B"};
+    held_map prechosen{new_map({{L"41999", L"成员41999"}})};
+    qel::popkit::dlg_choose_user picker;
+    const std::vector<uint32_t> ents{kOwnEnt};
+    picker.set_options(2, 1, 0, prechosen.map, nullptr, nullptr, &ents, false, false);
+    open(picker);
+    qel::popkit::choose_dep_item* b = department(L"B");
+    ASSERT_NE(b, nullptr);
+    UiLib::CTreeViewUI* tree = b->GetTreeView();
+    // A click on the department's row selects and opens it.
+    const UiLib::RECT rc = b->GetPos();
+    ASSERT_TRUE(uitest::click_at(*window, {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}));
+    window->manager().UpdateLayout();
+    ASSERT_TRUE(b->IsExpanded());
+    ASSERT_TRUE(rows_of(L"42000").empty()) << "a row below the view is not made";
+    EXPECT_EQ(b->get_check_state(), 2) << "one member chosen, below the view";
+    uitest::press_key(*window, Qt::Key_End);
+    window->manager().UpdateLayout();
+    auto* selected = dynamic_cast<CTreeNodeExUI*>(tree->GetItemAt(tree->GetCurSel()));
+    ASSERT_NE(selected, nullptr);
+    ASSERT_TRUE(selected->get_item_data() && selected->get_item_data()->user);
+    EXPECT_EQ(selected->get_item_data()->user->value, L"42000");
+    const std::vector<CTreeNodeExUI*> in_view = member_rows_in_view(*tree);
+    ASSERT_GE(in_view.size(), 2u);
+    EXPECT_EQ(in_view.back(), selected);
+    const std::vector<CTreeNodeExUI*> chosen = rows_of(L"41999");
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen.front()->get_check_state(), 1);
+    uitest::press_key(*window, Qt::Key_Up);
+    EXPECT_EQ(tree->GetItemAt(tree->GetCurSel()), chosen.front());
 }
 
 TEST_F(Picker, DepartmentsShowTheirFixedMembers) {

@@ -197,6 +197,8 @@ void choose_dep_item::check_all() {
     toggle_ = !toggle_;
     const bool tick = toggle_;
     load_children();
+    // Every member is ticked or unticked as a row: those not made yet are made now.
+    if (picker_) picker_->unfold_members(*this);
     if (picker_ && picker_->phone_mode() && tick && picker_->over_limit(unticked_leaves(this))) {
         set_check_state(before);
         toggle_ = !toggle_;

@@ -10,6 +10,7 @@
 #include "interface/data_interface.h"
 #include "interface/directory_interface.h"
 #include "popkit/check_boxes.h"
+#include "popkit/choose_member_fold.h"
 #include "popkit/choose_rows.h"
 #include "popkit/choose_user_base.h"
 #include "popkit/department_copies.h"
@@ -37,9 +38,10 @@ UiLib::CControlUI* build_skin(const wchar_t* skin, UiLib::IDialogBuilderCallback
     return built;
 }
 
-void add_row(UiLib::CTreeNodeUI* row, UiLib::CTreeViewUI* tree, UiLib::CTreeNodeUI* parent) {
+// Puts `row` at child `at` of `parent` (-1: after its children), else at the top of `tree`.
+void add_row(UiLib::CTreeNodeUI* row, UiLib::CTreeViewUI* tree, UiLib::CTreeNodeUI* parent, int at = -1) {
     if (parent) {
-        parent->AddChildNode(row);
+        parent->AddAt(row, at < 0 ? parent->GetCountChild() : at);
     } else if (tree) {
         tree->Add(row);
     }
@@ -84,38 +86,50 @@ std::vector<std::wstring> ChooseUserDlgBase::entry_keys(const std::wstring& id_t
 
 void ChooseUserDlgBase::add_user(int32_t user_id, const wchar_t* name, UiLib::CTreeViewUI* tree,
                                  UiLib::CTreeNodeUI* parent) {
+    add_user_rows(user_id, name, tree, parent, -1);
+}
+
+int ChooseUserDlgBase::add_user_rows(int32_t user_id, const wchar_t* name, UiLib::CTreeViewUI* tree,
+                                     UiLib::CTreeNodeUI* parent, int at) {
     kx::statebank_wrapper* data = services().global_data;
-    if (!data || !data->person_mgr) return;
+    if (!data || !data->person_mgr) return 0;
     const std::wstring id_text = std::to_wstring(user_id);
     glb::iperson_info* person = nullptr;
     const bool known = data->person_mgr->get_person_info(id_text.c_str(), &person) && person;
     kx::iface_holder<glb::iperson_info> held(person);
-    if (!known) return;
+    if (!known) return 0;
     const std::wstring shown = name ? name : text_of(person->show_name);
     wchar_t face[glb::kFacePathCapacity] = L"";
     if (data->common_data_mgr)
         data->common_data_mgr->get_user_face_file(id_text.c_str(), text_of(person->face_url).c_str(),
                                                   person->sex, face);
     if (phone_mode_) {
-        create_phone_rows(id_text, shown, face, tree, parent);
-        return;
+        create_phone_rows(id_text, shown, face, tree, parent, at);
+        return 2;
     }
-    for (const std::wstring& key : entry_keys(id_text, person))
-        create_user_row(choose_user_info::of_key(key, shown, face, kEntryOrdinary), tree, parent);
+    int made = 0;
+    for (const std::wstring& key : entry_keys(id_text, person)) {
+        create_user_row(choose_user_info::of_key(key, shown, face, kEntryOrdinary), tree, parent,
+                        at < 0 ? at : at + made);
+        ++made;
+    }
+    return made;
 }
 
 void ChooseUserDlgBase::create_phone_rows(const std::wstring& id, const std::wstring& name,
                                           const std::wstring& face, UiLib::CTreeViewUI* tree,
-                                          UiLib::CTreeNodeUI* parent) {
-    for (const int32_t type : {kEntryOrdinary, kEntryMobile})
-        create_user_row(choose_user_info::of_key(id, name, face, type), tree, parent);
+                                          UiLib::CTreeNodeUI* parent, int at) {
+    for (const int32_t type : {kEntryOrdinary, kEntryMobile}) {
+        create_user_row(choose_user_info::of_key(id, name, face, type), tree, parent, at);
+        if (at >= 0) ++at;
+    }
 }
 
 void ChooseUserDlgBase::create_user_row(const choose_user_info& record, UiLib::CTreeViewUI* tree,
-                                        UiLib::CTreeNodeUI* parent) {
+                                        UiLib::CTreeNodeUI* parent, int at) {
     auto* row = new choose_tree_user_item;
     row->init_user_row(record.id, record.name, record.face, phone_mode_, record.type == kEntryMobile);
-    add_row(row, tree, parent);
+    add_row(row, tree, parent, at);
     if (!parent) {
         row->GetCheckBox()->SetPadding({0, 14, 0, 0});
         row->GetFolderButton()->SetVisible(false);
@@ -206,8 +220,7 @@ CTreeViewExUI* ChooseUserDlgBase::create_ent_tree(const wchar_t* skin) {
 
 void ChooseUserDlgBase::build_ent(uint32_t ent_id, const std::wstring& name, CTreeViewExUI* tree) {
     tree->SetName(name.c_str());
-    const department_contents top = copy_contents(ent_id, L"0");
-    add_contents(tree, nullptr, ent_id, top);
+    add_contents(tree, nullptr, ent_id, copy_contents(ent_id, L"0"));
 }
 
 void ChooseUserDlgBase::init_ent(uint32_t ent_id) {
@@ -318,7 +331,7 @@ void ChooseUserDlgBase::init_depart(const std::wstring& depart_id) {
 }
 
 void ChooseUserDlgBase::add_contents(UiLib::CTreeViewUI* tree, UiLib::CTreeNodeUI* parent, uint32_t ent_id,
-                                     const department_contents& contents) {
+                                     department_contents contents) {
     for (const department_copy& department : contents.departments) create_dep_row(ent_id, department, tree, parent);
     if (!parent && tree)
         tree->SortItems([](UiLib::CControlUI* a, UiLib::CControlUI* b) {
@@ -327,8 +340,81 @@ void ChooseUserDlgBase::add_contents(UiLib::CTreeViewUI* tree, UiLib::CTreeNodeU
             if (!first || !second || first->GetParentNode() || second->GetParentNode()) return 0;
             return first->order() < second->order() ? -1 : first->order() > second->order() ? 1 : 0;
         });
-    for (const member_copy& member : contents.members)
+    add_members(tree, parent, ent_id, std::move(contents.members));
+}
+
+int ChooseUserDlgBase::rows_per_member() const {
+    if (phone_mode_) return 2;
+    // Telephone numbers and addresses make a row each, as many as the member has.
+    if (entry_flags_ & (kEntryPhones | kEntryEmails)) return 0;
+    return (entry_flags_ & kEntryUserId) ? 1 : 0;
+}
+
+void ChooseUserDlgBase::add_members(UiLib::CTreeViewUI* tree, UiLib::CTreeNodeUI* parent, uint32_t ent_id,
+                                    std::vector<member_copy> members) {
+    // The first rows fill a view; the rest are made as they come into it, a run at a time.
+    constexpr size_t kFirstRows = 16, kRun = 48;
+    const int rows = rows_per_member();
+    const size_t made = parent && rows > 0 ? std::min(members.size(), kFirstRows) : members.size();
+    const auto folded = members.begin() + static_cast<std::ptrdiff_t>(made);
+    std::vector<member_copy> first(std::make_move_iterator(members.begin()), std::make_move_iterator(folded));
+    name_members(ent_id, first);
+    for (const member_copy& member : first)
         add_user(static_cast<int32_t>(member.user), member.name.c_str(), tree, parent);
+    for (auto from = folded; from != members.end();) {
+        const auto to = from + std::min<std::ptrdiff_t>(kRun, members.end() - from);
+        auto* fold = new choose_member_fold(
+            ent_id, std::vector<member_copy>(std::make_move_iterator(from), std::make_move_iterator(to)), rows);
+        parent->AddChildNode(fold);
+        folds_.push_back(fold);
+        show_fold_state(*fold);
+        from = to;
+    }
+}
+
+void ChooseUserDlgBase::show_fold_state(choose_member_fold& fold) {
+    // Nothing chosen or fixed: no row would be ticked.
+    if (chosen_keys_.empty() && fixed_users_.size() == 0) {
+        fold.set_check_state(unchecked);
+        return;
+    }
+    const std::initializer_list<int32_t> ordinary{kEntryOrdinary}, phone{kEntryOrdinary, kEntryMobile};
+    int ticked = 0, rows = 0;
+    for (const member_copy& member : fold.members()) {
+        const std::wstring key = std::to_wstring(member.user);
+        for (const int32_t type : phone_mode_ ? phone : ordinary) {
+            ++rows;
+            if (!is_excluded(key, type) && (is_fixed(key, type) || is_chosen(key, type))) ++ticked;
+        }
+    }
+    fold.set_check_state(ticked == 0 ? unchecked : ticked == rows ? checked : partial);
+}
+
+int ChooseUserDlgBase::unfold(choose_member_fold& fold) {
+    auto* tree = dynamic_cast<CTreeViewExUI*>(fold.GetTreeView());
+    UiLib::CTreeNodeUI* parent = fold.GetParentNode();
+    if (!tree || !parent) return 0;
+    tree->forget_fold(&fold);
+    std::erase(folds_, &fold);
+    std::vector<member_copy> members = fold.members();
+    name_members(fold.ent_id(), members);
+    const int at = parent->GetChildIndex(&fold);
+    int made = 0;
+    for (const member_copy& member : members)
+        made += add_user_rows(static_cast<int32_t>(member.user), member.name.c_str(), tree, parent, at + made);
+    tree->Remove(&fold);
+    return made;
+}
+
+void ChooseUserDlgBase::unfold_members(UiLib::CTreeNodeUI& department) {
+    for (int i = 0; i < department.GetCountChild(); ++i) {
+        UiLib::CTreeNodeUI* child = department.GetChildNode(i);
+        if (auto* fold = dynamic_cast<choose_member_fold*>(child)) {
+            i += unfold(*fold) - 1;
+        } else if (child->GetCountChild() > 0) {
+            unfold_members(*child);
+        }
+    }
 }
 
 choose_dep_item* ChooseUserDlgBase::create_dep_row(uint32_t ent_id, const department_copy& department,

@@ -16,6 +16,7 @@
 #include "interface/module_ids.h"
 #include "interface/pub/iimuser.h"
 #include "popkit/check_boxes.h"
+#include "popkit/choose_member_fold.h"
 #include "popkit/choose_rows.h"
 #include "popkit/picker_host.h"
 #include "popkit/plugin_services.h"
@@ -36,6 +37,11 @@ std::wstring format_text(const std::wstring& format, int a, int b = 0) {
     UiLib::CDuiString text;
     text.Format(format.c_str(), a, b);
     return text.GetData();
+}
+
+// An entry type's bit among a chosen key's types.
+uint32_t type_bit(int32_t type) {
+    return type >= 0 && type < 32 ? 1u << type : 0;
 }
 
 // The tree row at or above `control`.
@@ -91,7 +97,8 @@ const UiLib::CNotifyPump::MessageMap* ChooseUserDlgBase::GetMessageMap() const {
 namespace {
 
 // Every named control under `control`, the first of each name in the order FindControl meets them.
-void index_names(UiLib::CControlUI* control, std::unordered_map<std::wstring, UiLib::CControlUI*>& named) {
+template <class Named>
+void index_names(UiLib::CControlUI* control, Named& named) {
     if (!control->GetName().IsEmpty()) named.emplace(control->GetName().GetData(), control);
     if (auto* container = dynamic_cast<UiLib::CContainerUI*>(control))
         for (UiLib::CControlUI* child : container->GetChildren()) index_names(child, named);
@@ -110,7 +117,7 @@ UiLib::CControlUI* ChooseUserDlgBase::find(const wchar_t* name) const {
         named_root_ = root;
         index_names(root, named_);
     }
-    const auto known = named_.find(name);
+    const auto known = named_.find(std::wstring_view(name));
     if (known != named_.end()) return known->second;
     UiLib::CControlUI* found = root->FindControl(name);
     if (found) named_.emplace(name, found);
@@ -244,7 +251,8 @@ bool ChooseUserDlgBase::is_excluded(const std::wstring& id, int32_t type) const 
 }
 
 bool ChooseUserDlgBase::is_chosen(const std::wstring& id, int32_t type) const {
-    return chosen_keys_.count({id, type}) > 0;
+    const auto found = chosen_keys_.find(id);
+    return found != chosen_keys_.end() && (found->second & type_bit(type)) != 0;
 }
 
 bool ChooseUserDlgBase::over_limit(int adding) const {
@@ -266,7 +274,7 @@ void ChooseUserDlgBase::add_chosen(const choose_user_info& record, bool interact
     row->show_delete(interactive);
     list->Add(row);
     chosen_.push_back(row);
-    chosen_keys_.emplace(record.value, record.type);
+    chosen_keys_[record.value] |= type_bit(record.type);
     update_count();
     if (interactive && record.type == kEntryMobile) request_binding_info(record.value);
 }
@@ -278,6 +286,13 @@ void ChooseUserDlgBase::request_binding_info(const std::wstring& user_id) {
     }
 }
 
+void ChooseUserDlgBase::forget_chosen_key(const std::wstring& key, int32_t type) {
+    const auto found = chosen_keys_.find(key);
+    if (found == chosen_keys_.end()) return;
+    found->second &= ~type_bit(type);
+    if (found->second == 0) chosen_keys_.erase(found);
+}
+
 void ChooseUserDlgBase::remove_chosen(const std::wstring& id, int32_t type) {
     auto* list = find_as<UiLib::CListUI>(L"choose_list_user");
     if (!is_fixed(id, type)) {
@@ -285,7 +300,7 @@ void ChooseUserDlgBase::remove_chosen(const std::wstring& id, int32_t type) {
             if ((*it)->get_key() != id || (*it)->get_type() != type) continue;
             choose_list_item* row = *it;
             chosen_.erase(it);
-            chosen_keys_.erase({id, type});
+            forget_chosen_key(id, type);
             if (list) list->Remove(row);
             break;
         }
@@ -303,6 +318,11 @@ void ChooseUserDlgBase::sync_rows(const std::wstring& id, int32_t type, bool tic
         const auto& data = row->get_item_data();
         if (phone_mode_ && (!data || !data->user || data->user->type != type)) continue;
         row->set_check_state(tick ? checked : unchecked);
+    }
+    if (!folds_.empty()) {
+        const auto user = static_cast<uint32_t>(wcstoul(id.c_str(), nullptr, 10));
+        for (choose_member_fold* fold : folds_)
+            if (fold->holds(user)) show_fold_state(*fold);
     }
     glb::ienterprise_mgr* directory = directory_manager();
     if (type != kEntryOrdinary || !directory) return;
@@ -329,8 +349,12 @@ void ChooseUserDlgBase::update_count() {
     if (auto* clear = find(L"btn_clear")) clear->SetVisible(count - fixed_users_.size() > 0);
     if (pages) pages->SelectItem(1);
     if (auto* label = find(L"lbl_count")) {
-        label->SetText((max_count_ < 1 ? format_text(language_text(L"member_count"), count)
-                                       : format_text(language_text(L"max_member_count"), count, max_count_))
+        // A tick counts again: the texts are read once.
+        if (count_text_.empty()) {
+            count_text_ = language_text(L"member_count");
+            max_count_text_ = language_text(L"max_member_count");
+        }
+        label->SetText((max_count_ < 1 ? format_text(count_text_, count) : format_text(max_count_text_, count, max_count_))
                            .c_str());
     }
     if (host)
@@ -434,7 +458,7 @@ void ChooseUserDlgBase::clear_chosen() {
         if (is_fixed(row->get_key(), row->get_type())) {
             kept.push_back(row);
         } else {
-            chosen_keys_.erase({row->get_key(), row->get_type()});
+            forget_chosen_key(row->get_key(), row->get_type());
             if (list) list->Remove(row);
         }
     }

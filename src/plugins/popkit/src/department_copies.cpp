@@ -48,13 +48,25 @@ department_contents copy_contents(uint32_t ent_id, const std::wstring& depart_id
             for (const std::wstring& child_id : *depart->child_ids->data())
                 if (glb::idepart_info* child = ent.get_dep_info(child_id.c_str(), false))
                     contents.departments.push_back(copy_of(ent, *child));
-        if (depart->member_ids)
-            for (uint32_t member : *depart->member_ids->data())
-                if (glb::iemployee_info* employee = ent.get_employee(member, false))
-                    contents.members.push_back({static_cast<uint32_t>(employee->get_user_id()),
-                                                kx::istr_text(employee->get_real_name())});
+        if (depart->member_ids) {
+            contents.members.reserve(depart->member_ids->data()->size());
+            for (uint32_t member : *depart->member_ids->data()) contents.members.push_back({member, {}});
+        }
     });
     return contents;
+}
+
+void name_members(uint32_t ent_id, std::vector<member_copy>& members) {
+    bool read = false;
+    with_enterprise(ent_id, [&](glb::ienterprise_info& ent) {
+        read = true;
+        std::erase_if(members, [&ent](member_copy& member) {
+            glb::iemployee_info* employee = ent.get_employee(member.user, false);
+            if (employee) member.name = kx::istr_text(employee->get_real_name());
+            return !employee;
+        });
+    });
+    if (!read) members.clear();
 }
 
 }  // namespace qel::popkit

@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <uilib/dialog_builder.h>
 #include <uilib/event_center.h>
 #include <uilib/notify.h>
@@ -44,6 +45,7 @@ class CTreeViewExUI;
 class ipanel_search_result_interface;
 class choose_dep_item;
 class choose_list_item;
+class choose_member_fold;
 
 // A user map of the options, copied when the options are set: (id, name) in the caller's cursor
 // order, and the ids for look-ups.
@@ -138,18 +140,25 @@ public:
     void init_depart(const std::wstring& depart_id);
     void add_single_user(int32_t user_id);
     CTreeViewExUI* create_ent_tree(const wchar_t* skin);
+    // The row goes at child `at` of `parent` (-1: after its children).
     void create_user_row(const choose_user_info& record, UiLib::CTreeViewUI* tree,
-                         UiLib::CTreeNodeUI* parent);
+                         UiLib::CTreeNodeUI* parent, int at = -1);
     void create_phone_rows(const std::wstring& id, const std::wstring& name, const std::wstring& face,
-                           UiLib::CTreeViewUI* tree, UiLib::CTreeNodeUI* parent);
+                           UiLib::CTreeViewUI* tree, UiLib::CTreeNodeUI* parent, int at = -1);
     UiLib::CTreeNodeUI* create_folder_row(const choose_node_info& record, UiLib::CTreeViewUI* tree,
                                           UiLib::CTreeNodeUI* parent);
     void register_user_row(const std::wstring& id, UiLib::CTreeNodeUI* row);
     // The rows of a department's copied contents below `parent` (the tree's top when null).
     void add_contents(UiLib::CTreeViewUI* tree, UiLib::CTreeNodeUI* parent, uint32_t ent_id,
-                      const department_contents& contents);
+                      department_contents contents);
     choose_dep_item* create_dep_row(uint32_t ent_id, const department_copy& department, UiLib::CTreeViewUI* tree,
                                     UiLib::CTreeNodeUI* parent);
+    // Makes the rows `fold` stands for in its place; answers how many.
+    int unfold(choose_member_fold& fold);
+    // Makes the rows of every stand-in below `department`, in its loaded sub-departments too.
+    void unfold_members(UiLib::CTreeNodeUI& department);
+    // The stand-in's check box shows what its members' rows would.
+    void show_fold_state(choose_member_fold& fold);
     void show_limit_toast();
 
     void add_chosen(const choose_user_info& record, bool interactive);
@@ -189,11 +198,14 @@ protected:
     bool depart_only_ = false;
     std::wstring depart_id_;
 
-    std::multimap<std::wstring, UiLib::CTreeNodeUI*> user_rows_;
+    std::unordered_multimap<std::wstring, UiLib::CTreeNodeUI*> user_rows_;
     std::unordered_map<std::wstring, choose_dep_item*> dep_rows_;
+    // The stand-ins for members not made as rows yet.
+    std::vector<choose_member_fold*> folds_;
     std::vector<choose_list_item*> chosen_;
-    // The keys and types of `chosen_`, for the look-ups of every tick.
-    std::set<std::pair<std::wstring, int32_t>> chosen_keys_;
+    // The keys of `chosen_`, each with its types as bits (1 << type), for the look-ups of every
+    // tick: a look-up by the key itself copies nothing.
+    std::unordered_map<std::wstring, uint32_t> chosen_keys_;
     CTreeViewExUI* first_ent_tree_ = nullptr;
 
 private:
@@ -201,6 +213,15 @@ private:
     // The keys of a user's ordinary entries by the entry flags: the id, the directory's telephone
     // numbers, the e-mail addresses; no empty or repeated key.
     std::vector<std::wstring> entry_keys(const std::wstring& id_text, glb::iperson_info* person) const;
+    // Adds the rows of a user as add_user does, at child `at` of `parent`; answers how many.
+    int add_user_rows(int32_t user_id, const wchar_t* name, UiLib::CTreeViewUI* tree, UiLib::CTreeNodeUI* parent,
+                      int at);
+    // How many rows each member makes when that does not depend on the member (0: it does, so
+    // members are not stood in for).
+    int rows_per_member() const;
+    // A department's members below `parent`: the first rows made, the rest stood in for.
+    void add_members(UiLib::CTreeViewUI* tree, UiLib::CTreeNodeUI* parent, uint32_t ent_id,
+                     std::vector<member_copy> members);
     // An enterprise's tree, made under the directory's lock and filled after it.
     struct ent_tree {
         uint32_t ent_id = 0;
@@ -212,16 +233,24 @@ private:
     void request_binding_info(const std::wstring& user_id);
     void retry_failed_bindings();
     void clear_chosen();
+    void forget_chosen_key(const std::wstring& key, int32_t type);
     // The search-result panel in "search", with the search box's keys passed to it.
     void create_search_panel();
     // The search panel leaves its host and goes, and the host with it.
     void drop_search_panel();
 
+    // The count's two texts ("member_count", "max_member_count"), read at the first count.
+    std::wstring count_text_, max_count_text_;
     UiLib::EventHandler on_face_change_;
     std::unique_ptr<UiLib::VirtualWindowBase> search_host_;
     ipanel_search_result_interface* search_panel_ = nullptr;
     // The skin's controls found by name, for the page's root they were found under.
-    mutable std::unordered_map<std::wstring, UiLib::CControlUI*> named_;
+    // Looked up by the name given, without making a string of it.
+    struct name_hash {
+        using is_transparent = void;
+        size_t operator()(std::wstring_view name) const { return std::hash<std::wstring_view>{}(name); }
+    };
+    mutable std::unordered_map<std::wstring, UiLib::CControlUI*, name_hash, std::equal_to<>> named_;
     mutable UiLib::CControlUI* named_root_ = nullptr;
 };
 

@@ -19,6 +19,7 @@ struct department_copy {
 
 struct member_copy {
     uint32_t user = 0;
+    // Empty until read (name_members).
     std::wstring name;
 };
 
@@ -35,7 +36,10 @@ struct department_in_enterprise {
     department_copy department;
 };
 std::optional<department_in_enterprise> copy_department(uint32_t ent_id, const std::wstring& depart_id);
-// What lies directly below `depart_id` ("0": the enterprise's top); empty when unknown.
+// What lies directly below `depart_id` ("0": the enterprise's top); empty when unknown. The
+// members come without their names: a department of thousands shows a few.
 department_contents copy_contents(uint32_t ent_id, const std::wstring& depart_id);
+// The members' names as the directory has them now; a member it no longer holds is left out.
+void name_members(uint32_t ent_id, std::vector<member_copy>& members);
 
 }  // namespace qel::popkit
