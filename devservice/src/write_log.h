@@ -35,10 +35,9 @@ public:
 
     // Every whole record, in the order written.
     std::vector<LoggedWrite> read() const;
-    // False when the record could not be written whole; the log is then as it was (or, when
-    // it could not be put back, takes nothing more until cleared).
+    // False when no room could be reserved for the record; the log is then as it was.
     bool append(const LoggedWrite& write);
-    // Empties the log.
+    // Empties the log: its records are zeroed, its room is back to the first.
     bool clear();
     std::uint64_t size() const { return size_; }
 
