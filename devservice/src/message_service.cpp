@@ -85,8 +85,9 @@ private:
         if (!parties) return send_reply(refusal, payload);
         const std::uint64_t time = next_time();
         // Logged first, so that a killed service still has what it pushed; the receivers get
-        // it before the database does, the sender's answer comes once the database has it.
-        // The stored message and the pushed one are the same bytes.
+        // it before the database does, which takes the sends in batches (every read of the
+        // store applies what waits first, so no answer misses one). The stored message and the
+        // pushed one are the same bytes.
         const std::string bytes = message.SerializeAsString();
         auto rows = message_rows(*store_, message_list_item(time, bytes), payload, *parties, listed_);
         std::vector<std::string> added = conversation_row_keys(rows);
@@ -94,7 +95,7 @@ private:
         for (std::string& key : added) listed_.insert(std::move(key));
         push(request.link, *parties, bytes, time);
         try {
-            store_->apply_logged();
+            store_->apply_logged_batch();
         } catch (const std::runtime_error&) {
             // Still logged: the next use of the store applies it.
         }

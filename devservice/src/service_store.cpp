@@ -277,6 +277,11 @@ void ServiceStore::apply_logged() {
     apply_logged_locked();
 }
 
+void ServiceStore::apply_logged_batch() {
+    std::lock_guard lock(mutex_);
+    if (logged_ && logged_->pending.size() >= kLoggedBatch) apply_logged_locked();
+}
+
 bool ServiceStore::in_transaction(const std::function<void()>& fill) {
     {
         std::lock_guard lock(mutex_);

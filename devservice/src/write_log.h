@@ -7,11 +7,13 @@
 
 #include "peers/loopback/service_store.h"
 
-// The file store's log of writes not yet in its database: each write is appended in one write()
-// call, so it is in the system's hands (and survives a killed service) before the store answers,
-// while the database takes it later with others. A record is framed by its length and a CRC-32;
-// reading stops at the first record that is cut short or damaged, the end a kill or a crash may
-// leave.
+// The file store's log of writes not yet in its database: each write is copied into the log's
+// file through a shared mapping, so it is in the system's hands (and survives a killed service)
+// before the store answers, without a system call per write; the database takes it later with
+// others. The file's room is reserved ahead of the records (zeros), so a full disk fails a write
+// instead of the process. A record is framed by its length and a CRC-32, the length written last;
+// reading stops at the first record that is cut short or damaged (or at the zeros after the last
+// one), the end a kill or a crash may leave. A clean close cuts the room off.
 namespace loopback {
 
 struct LoggedWrite {
@@ -33,19 +35,23 @@ public:
 
     // Every whole record, in the order written.
     std::vector<LoggedWrite> read() const;
-    // False when the record could not be written whole; the log is then as it was (or, when
-    // it could not be put back, takes nothing more until cleared).
+    // False when no room could be reserved for the record; the log is then as it was.
     bool append(const LoggedWrite& write);
-    // Empties the log.
+    // Empties the log: its records are zeroed, its room is back to the first.
     bool clear();
     std::uint64_t size() const { return size_; }
 
 private:
-    WriteLog(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+    WriteLog(int fd, char* map, std::uint64_t capacity, std::uint64_t size)
+        : fd_(fd), map_(map), capacity_(capacity), size_(size) {}
+    // Room for `bytes` more after the records, reserved on disk and mapped.
+    bool make_room(std::uint64_t bytes);
+    bool map(std::uint64_t capacity);
 
     int fd_ = -1;
+    char* map_ = nullptr;
+    std::uint64_t capacity_ = 0;
     std::uint64_t size_ = 0;
-    bool broken_ = false;
 };
 
 }  // namespace loopback

@@ -13,6 +13,7 @@
 #include "message_service_fixture.h"
 #include "peers/loopback/chat_pushes.h"
 #include "peers/loopback/message_store.h"
+#include "temp_folder.h"
 
 namespace loopback_test {
 namespace {
@@ -130,6 +131,43 @@ TEST_F(MessageServiceTest, AMessageSentAgainUnderItsIdIsStoredAndPushedOnce) {
     for (const auto& item : loopback::messages_of(*store_, "u:10001:10002"))
         if (const auto payload = loopback::payload_of(item)) stored.push_back(payload->msg_id());
     EXPECT_EQ(stored, (std::vector<std::string>{"m1", "m2", "m3"}));
+}
+
+// On a store in a file, as the program runs it.
+class FileStoreMessageServiceTest : public MessageServiceTest {
+protected:
+    FileStoreMessageServiceTest() {
+        std::string error;
+        store_ = loopback::ServiceStore::open((folder_.path() / "devservice.db").string(), error);
+        EXPECT_TRUE(store_) << error;
+    }
+
+    std::string file() const { return (folder_.path() / "devservice.db").string(); }
+
+    TempFolder folder_;
+};
+
+// The database takes the sends in batches, with nothing reading them: once a batch of them is
+// answered, another process reading the file finds every one.
+TEST_F(FileStoreMessageServiceTest, ABatchOfAnsweredSendsIsInTheDatabaseFileWithoutAnyRead) {
+    Signed sender = sign_in(kUserId, kToken);
+    Signed receiver = sign_in(kOther, kOtherToken);
+    for (std::size_t i = 0; i < loopback::ServiceStore::kLoggedBatch; ++i) {
+        SCOPED_TRACE(i);
+        const auto message = loopback::rich_text_push("b" + std::to_string(i), kUserId, kOther,
+                                                      loopback::kUserSession, {loopback::rich_text_piece("hi")});
+        ASSERT_EQ(send_code(sender, message, static_cast<std::uint32_t>(i + 2)), 200u);
+    }
+    std::string error;
+    const auto reader = loopback::ServiceStore::open(file(), error);
+    ASSERT_TRUE(reader) << error;
+    const auto stored = loopback::messages_of(*reader, "u:10001:10002");
+    ASSERT_EQ(stored.size(), loopback::ServiceStore::kLoggedBatch);
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        const auto payload = loopback::payload_of(stored[i]);
+        ASSERT_TRUE(payload);
+        EXPECT_EQ(payload->msg_id(), "b" + std::to_string(i));
+    }
 }
 
 }  // namespace

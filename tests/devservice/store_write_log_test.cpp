@@ -2,8 +2,9 @@
 // next open, once, whether or not its database had taken them; a record the kill cut short goes,
 // and the rows logged after the next open are kept again.
 #include <csignal>
-#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,6 +42,18 @@ void inKilledService(const std::string& file, const std::function<void(ServiceSt
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 }
 
+// Leaves the last `cut` bytes of the logged records unwritten, as a kill in the middle of writing
+// them does: the log's room after its records holds zeros, and so do they.
+void tearLastRecord(const std::string& log, std::size_t cut) {
+    std::fstream file(log, std::ios::in | std::ios::out | std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::size_t end = bytes.find_last_not_of('\0') + 1;
+    ASSERT_GE(end, cut);
+    file.seekp(static_cast<std::streamoff>(end - cut));
+    file.write(std::string(cut, '\0').data(), static_cast<std::streamsize>(cut));
+    ASSERT_TRUE(file.good());
+}
+
 TEST(StoreWriteLog, RowsLoggedByAKilledServiceAreStoredOnceAtTheNextOpen) {
     const struct {
         const char* name;
@@ -59,8 +72,7 @@ TEST(StoreWriteLog, RowsLoggedByAKilledServiceAreStoredOnceAtTheNextOpen) {
             ASSERT_TRUE(store.put_logged({row("b")}));
             if (c.applied) store.apply_logged();
         });
-        const auto log = file + "-pending";
-        std::filesystem::resize_file(log, std::filesystem::file_size(log) - c.cut);
+        tearLastRecord(file + "-pending", c.cut);
         std::string error;
         {
             const auto store = ServiceStore::open(file, error);
@@ -75,6 +87,37 @@ TEST(StoreWriteLog, RowsLoggedByAKilledServiceAreStoredOnceAtTheNextOpen) {
         expected.push_back("body of c");
         EXPECT_EQ(stored(*store), expected);
     }
+}
+
+// A write larger than the log's first room, and the writes after it, are kept like the others;
+// once the database holds them the log is back to its first room and takes writes again.
+TEST(StoreWriteLog, AWriteLargerThanTheLogsRoomIsKeptLikeTheOthers) {
+    TempFolder folder;
+    const std::string file = (folder.path() / "devservice.db").string();
+    const StoreRow large{"message", "large", "u:1:2", std::string(3 * 1024 * 1024, 'x')};
+    inKilledService(file, [&](ServiceStore& store) {
+        ASSERT_TRUE(store.put_logged({row("a")}));
+        ASSERT_TRUE(store.put_logged({large}));
+        ASSERT_TRUE(store.put_logged({row("b")}));
+    });
+    const std::vector<std::string> kept{"body of a", large.body, "body of b"};
+    std::string error;
+    {
+        const auto store = ServiceStore::open(file, error);
+        ASSERT_TRUE(store) << error;
+        EXPECT_EQ(stored(*store), kept);
+    }
+    inKilledService(file, [&](ServiceStore& store) {
+        ASSERT_TRUE(store.put_logged({large}));
+        store.apply_logged();
+        ASSERT_TRUE(store.put_logged({row("c")}));
+    });
+    const auto store = ServiceStore::open(file, error);
+    ASSERT_TRUE(store) << error;
+    auto expected = kept;
+    expected.push_back(large.body);
+    expected.push_back("body of c");
+    EXPECT_EQ(stored(*store), expected);
 }
 
 // A second store on the file while the first runs (a test reading what the service stored) takes

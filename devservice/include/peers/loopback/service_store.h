@@ -88,13 +88,17 @@ public:
     // Runs `fill` as one transaction: a store that fails part way keeps none of it.
     bool in_transaction(const std::function<void()>& fill);
     // Adds `rows` as one transaction that a killed service keeps once this returns true, without
-    // waiting for the database: a store in a file appends them to its log of pending writes (one
-    // write() call) and moves them into the database at apply_logged(), before any other use of
-    // the rows and at the next open; a store in memory adds them at once. False (nothing kept)
-    // when neither the log nor the database took them.
+    // waiting for the database: a store in a file copies them into its log of pending writes and
+    // moves them into the database at apply_logged() or apply_logged_batch(), before any other
+    // use of the rows, and at the next open; a store in memory adds them at once. False (nothing
+    // kept) when neither the log nor the database took them.
     bool put_logged(std::vector<StoreRow> rows);
     // Moves the logged rows into the database, in one transaction; a failure leaves them logged.
     void apply_logged();
+    // As apply_logged() once kLoggedBatch writes wait, so that one commit takes many sends: a
+    // second process reading the file sees the last ones only then (or once this store closes).
+    void apply_logged_batch();
+    static constexpr std::size_t kLoggedBatch = 16;
 
     // Keeps the keys of `kind` in memory from now on (read once here, then added as rows of that
     // kind are logged or inserted), so that might_hold answers a key never stored without
