@@ -155,26 +155,27 @@ bool GetSyncMsgService::storeMessages(const proto::GetSyncMsgResponse& response)
             continue;
         }
         const proto::MsgPayload& payload = message.payload();
-        types::MessageItem item = common::TypeConvertor::From(payload, kIsSync);
-        item.msgTime = listItem.msg_time();
+        std::uint64_t time = listItem.msg_time();
         if (payload.msg_type() == proto::MSG_TYPE_RECALL) {
             // The received-message store's rule: a recall never touches another session's row.
-            if (!manager::chatMessageMgr.removeRecalledMessage(payload, listItem.msg_time(), item.msgTime))
-                continue;
+            if (!manager::chatMessageMgr.removeRecalledMessage(payload, listItem.msg_time(), time)) continue;
         } else if (!manager::chatMessageMgr.mayStoreUnderItsId(payload)) {
             // Neither stored nor listed: the row under this id is another conversation's.
             continue;
         }
-        if (!table.insertMessage(payload, item.msgTime, kIsSync, kSendCodeOk)) {
+        if (!table.insertMessage(payload, time, kIsSync, kSendCodeOk)) {
             PARLO_LOGE << "insert message failed. msgid=" << payload.msg_id()
-                       << ", time=" << common::Uint64(item.msgTime).bound()
+                       << ", time=" << common::Uint64(time).bound()
                        << ", begin=" << syncBeginTime.bound() << ", end=" << syncEndTime.bound();
             // A row already stored under the id (fetched before, or listed twice) is no loss;
             // a message that is nowhere must not be counted inside a complete span.
             if (!table.queryMessage(payload.msg_id())) return false;
         }
         PARLO_LOGD << " msg.msgid=" << payload.msg_id() << ","
-                   << " msg.timestamp=" << common::Uint64(item.msgTime).bound() << ",";
+                   << " msg.timestamp=" << common::Uint64(time).bound() << ",";
+        if (!keepsPage()) continue;
+        types::MessageItem item = common::TypeConvertor::From(payload, kIsSync);
+        item.msgTime = time;
         fetched.push_back(std::move(item));
     }
     messages.splice(messages.end(), fetched);

@@ -17,6 +17,9 @@ public:
     // ended, as many messages as `sent` asked; left out when a fetch on its way covers it.
     static void ask(const proto::GetSyncMsgRequest& sent, std::uint64_t edge, std::uint8_t pagesAhead,
                     std::shared_ptr<const Stored> before);
+
+protected:
+    bool keepsPage() const override { return false; }
 };
 
 }  // namespace parlo::service::im

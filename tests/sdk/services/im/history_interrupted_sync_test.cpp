@@ -553,7 +553,9 @@ TEST_F(HistoryInterruptedSyncTest, APageAheadOfPagesWhoseCommitFailedIsNotStored
     auto asked = std::make_shared<std::atomic<int>>(0);
     // The third page's reply leaves only once the first commit has failed.
     service_->on_request(proto::CID_GetSyncMsg, [history, asked](const loopback::LcRequest& request) {
-        if (++*asked == 3) EXPECT_TRUE(eventually([] { return !commitToFail.load(); }));
+        if (++*asked == 3) {
+            EXPECT_TRUE(eventually([] { return !commitToFail.load(); }));
+        }
         return history(request);
     });
     const auto rangesBefore = syncRanges();

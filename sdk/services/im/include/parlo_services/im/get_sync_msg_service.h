@@ -44,6 +44,9 @@ public:
 protected:
     // Runs the fault hook, if one is set, at `step`.
     static void reached(StoreStep step);
+    // Whether the fetched messages are kept as the page list (`pageMessages`); a fetch that
+    // delivers no page stores them only.
+    virtual bool keepsPage() const { return true; }
 
     common::Uint64 syncBeginTime;
     common::Uint64 syncEndTime;
