@@ -14,7 +14,7 @@ public:
     void setKeepConnected(bool keep) override { longConnector.setKeepConnected(keep); }
     void startProcessing() override { netHandler.startProcess(); }
     void wakeProcessing() override { netHandler.notify(); }
-    bool canWriteNow() const override { return netHandler.runsElsewhere() && longConnector.isConnected(); }
+    bool canWriteNow() const override { return netHandler.isActive() && longConnector.isConnected(); }
     bool sendPack(const std::shared_ptr<SessionPack>& pack) override { return netConnector.sendPack(pack); }
     void onSendFailed(int flag, std::uint32_t connectMode) override {
         netConnector.onSendFailed(flag != 0, static_cast<int>(connectMode));

@@ -41,8 +41,8 @@ bool NetHandler::isRunning() const {
     return state == RUNNING || state == PAUSED;
 }
 
-bool NetHandler::runsElsewhere() const {
-    return state_ == RUNNING && std::this_thread::get_id() != processingThread_.load();
+bool NetHandler::isActive() const {
+    return state_ == RUNNING;
 }
 
 void NetHandler::onBytesRead() {

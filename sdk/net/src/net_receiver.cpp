@@ -43,6 +43,10 @@ bool joinsWriteBatch(const NetConnector::RawPackBody& pack) {
 // again, so the bound is several commits long: a lone send still commits after the linger.
 constexpr std::chrono::milliseconds kWriteBatchLinger{1};
 constexpr std::chrono::milliseconds kWriteBatchLongest{200};
+// A batch of sync replies whose completion asked the next page ahead waits this long for that
+// page's reply: about what the commit it saves costs a loaded disk, so a slow service's reply is
+// not waited for longer than committing now and again for it would take.
+constexpr std::chrono::milliseconds kAwaitedReplyWait{10};
 
 }  // namespace
 
@@ -156,15 +160,21 @@ bool NetReceiver::hasPending() {
     return !pending_.empty();
 }
 
-bool NetReceiver::moreForWriteBatch(const WriteBatch& batch) {
+bool NetReceiver::moreForWriteBatch(WriteBatch& batch) {
     if (batch.age() >= kWriteBatchLongest) return false;
     // A history page's reply mostly travels alone: its caller asks the next page only once it
-    // has heard of this one, after the commit, so waiting for more would only delay it.
-    if (!writeBatchHoldsSends_) return running_ && hasPending();
+    // has heard of this one, after the commit, so waiting for more would only delay it. A page
+    // asked ahead by a completion of the batch is another matter: its reply is a round trip away.
+    if (!writeBatchHoldsSends_)
+        return batch.takeAwaitedReply() ? pendingWithin(kAwaitedReplyWait) : running_ && hasPending();
+    return pendingWithin(kWriteBatchLinger);
+}
+
+bool NetReceiver::pendingWithin(std::chrono::milliseconds linger) {
     auto now = std::chrono::steady_clock::now();
     // A notification left from packets already taken may end a wait early: the linger runs out
     // by the clock, not by the first wake-up.
-    const auto until = now + kWriteBatchLinger;
+    const auto until = now + linger;
     while (running_ && !hasPending() && now < until) {
         signal_.waitFor(until - now);
         now = std::chrono::steady_clock::now();

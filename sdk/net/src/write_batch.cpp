@@ -51,6 +51,10 @@ void beforeWriteBatchEnds(const void* key, std::function<void()> step) {
     steps.emplace_back(key, std::move(step));
 }
 
+void awaitReplyInWriteBatch() {
+    if (openBatch) openBatch->replyAwaited_ = true;
+}
+
 void afterWriteBatch(WriteBatch::Report report) {
     if (openBatch)
         openBatch->reports_.push_back(std::move(report));

@@ -29,8 +29,8 @@ public:
     bool waitStopped(std::chrono::milliseconds limit);
     void notify();
     bool isRunning() const;
-    // Running (neither paused nor stopping) and not called on the processing thread itself.
-    bool runsElsewhere() const;
+    // Running: neither paused nor stopping.
+    bool isActive() const;
     // Socket reader thread, after bytes arrived: while running, the receiver collects the whole
     // packets here; a lone login reply, or a loop that is not running, is left to a pass.
     void onBytesRead();

@@ -50,9 +50,11 @@ private:
     // such replies, for the next round to go on with.
     void onReceive(const NetConnector::RawPackList& packs, std::unique_ptr<WriteBatch>& writeBatch);
     // Whether more packets are there for the open write batch: a batch holding send replies waits
-    // a moment for them, one of sync replies only takes what came with them; false when its
-    // commit is due.
-    bool moreForWriteBatch(const WriteBatch& batch);
+    // a moment for them, one of sync replies only takes what came with them unless one of its
+    // completions asked for another reply; false when its commit is due.
+    bool moreForWriteBatch(WriteBatch& batch);
+    // Whether a packet is pending, waiting up to `linger` for one.
+    bool pendingWithin(std::chrono::milliseconds linger);
     bool hasPending();
     // Runs `action` on the session pack of every reply among `packs` whose pack is still queued.
     static void forEachReplyPack(const NetConnector::RawPackList& packs,

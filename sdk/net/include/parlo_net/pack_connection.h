@@ -21,8 +21,9 @@ public:
     // not call back into the queue.
     virtual void wakeProcessing() = 0;
     // Whether the calling thread may write a pack itself now (the connection is up and its
-    // processing runs elsewhere); the processing thread and a connection without such writes
-    // say no, and their packs wait for a pass.
+    // processing runs): also the processing thread outside its pass, whose step may go on for a
+    // while (the login's completion commits before it returns); a connection without such
+    // writes says no, and its packs wait for a pass.
     virtual bool canWriteNow() const { return false; }
     // Writes the pack's packet; false when the connection refused it.
     virtual bool sendPack(const std::shared_ptr<SessionPack>& pack) = 0;

@@ -36,16 +36,21 @@ public:
     WriteBatch& operator=(const WriteBatch&) = delete;
 
     Clock::duration age() const { return Clock::now() - opened_; }
+    // Whether a completion of the batch asked for a reply the batch may take in, since the last
+    // time this was asked; asking clears it.
+    bool takeAwaitedReply() { return std::exchange(replyAwaited_, false); }
 
 private:
     friend void afterWriteBatch(Report report);
     friend void beforeWriteBatchEnds(const void* key, std::function<void()> step);
+    friend void awaitReplyInWriteBatch();
 
     std::unique_ptr<BatchWrite> write_;
     Clock::time_point opened_;
     std::vector<std::pair<const void*, std::function<void()>>> closingSteps_;
     std::vector<Report> reports_;
     WriteBatch* outer_;
+    bool replyAwaited_ = false;
 };
 
 // Runs `step` inside the write batch of the calling thread as its last write, once however often
@@ -54,6 +59,11 @@ private:
 // completions of a batch would each write again (a conversation's range moved on by every send)
 // is written once there.
 void beforeWriteBatchEnds(const void* key, std::function<void()> step);
+
+// A completion of the calling thread's batch has just asked for a reply of its kind (the next
+// history page, asked as this one's reply came): the batch stays open a little for it, so the two
+// share one commit. Nothing when the thread has no batch.
+void awaitReplyInWriteBatch();
 
 // Runs `report` once the write batch of the calling thread has ended, told whether its write
 // reached the store (a failed commit took the completion's rows with it); at once when the

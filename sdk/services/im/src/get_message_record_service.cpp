@@ -21,6 +21,11 @@ namespace {
 
 using database::message::SyncInfo;
 
+// How many pages a pre-load asks after its own, each as the reply before it comes: a catch-up
+// pages through the conversation while the caller reads the pages already stored, and a caller
+// paging no further leaves no more than this many pages fetched for nothing.
+constexpr std::uint8_t kPagesAhead = 8;
+
 bool isNetworkFailure(std::uint32_t code) {
     return code == 2503 || code == 2508 || code == 60100 || code == 60101;
 }
@@ -247,6 +252,9 @@ void GetMessageRecordService::requestSyncMessage(std::uint32_t id, std::uint32_t
                             isDesc, isLocalLoad);
             return;
     }
+    // A pre-load is there so that the caller's next pages are read from the store: it asks the
+    // pages after it as their predecessors' replies come.
+    if (isPreLoad) pagesAhead = kPagesAhead;
     GetSyncMsgService::doService(id, sessionId, sessionType, front ? upper : lower, front ? lower : upper,
                                  count, false, true);
 }

@@ -10,12 +10,14 @@
 #include "parlo_core/log.h"
 #include "parlo_core/utils.h"
 #include "parlo_managers/chat_message_mgr.h"
+#include "parlo_net/write_batch.h"
 #include "parlo_managers/sync_info_mgr.h"
 #include "parlo_message_convert/type_convertor.h"
 #include "parlo_tables/auto_transaction.h"
 #include "parlo_tables/db_message.h"
 #include "parlo_tables/t_message.h"
 #include "history_fetches.h"
+#include "history_page_ahead.h"
 
 namespace parlo::service::im {
 namespace {
@@ -89,6 +91,13 @@ void GetSyncMsgService::onComplete(std::shared_ptr<proto::GetSyncMsgRequest> sen
                    << " is complete. reqid: " << reqid << ", code: " << base.code()
                    << ", message: " << (base.message().empty() ? std::string("(null)") : base.message());
         if (base.code() != 200 || !sent) return;
+        if (before && !before->value) {
+            PARLO_LOGW << "page asked ahead dropped, the page before it was not stored. reqid: " << reqid;
+            return;
+        }
+        // The next page leaves as this reply arrives, before it is stored; its own reply is stored
+        // only if this one was.
+        askNextPageAhead(*sent, response);
         // The messages are written before the spans that claim them, and the whole reply is
         // one transaction level that an exception rolls back: no span is ever complete locally
         // without the messages it stands for. Inside the receive thread's write batch the level
@@ -108,9 +117,28 @@ void GetSyncMsgService::onComplete(std::shared_ptr<proto::GetSyncMsgRequest> sen
             transaction.rollback();
             throw;
         }
+        if (transaction.commit()) markStored();
     } catch (const std::exception& e) {
         PARLO_LOGE << "exception. " << e.what();
     }
+}
+
+void GetSyncMsgService::askNextPageAhead(const proto::GetSyncMsgRequest& sent,
+                                         const proto::GetSyncMsgResponse& response) {
+    if (pagesAhead == 0 || !response.has_more() || response.msgs_size() == 0) return;
+    const bool backward = sent.end_time() < sent.begin_time();
+    const auto [oldest, newest] = std::minmax_element(
+        response.msgs().begin(), response.msgs().end(),
+        [](const auto& a, const auto& b) { return a.msg_time() < b.msg_time(); });
+    const std::uint64_t edge = backward ? oldest->msg_time() : newest->msg_time();
+    HistoryPageAhead::ask(sent, edge, static_cast<std::uint8_t>(pagesAhead - 1), stored_);
+}
+
+void GetSyncMsgService::markStored() {
+    stored_->value = true;
+    network::afterWriteBatch([stored = stored_](bool committed) {
+        if (!committed) stored->value = false;
+    });
 }
 
 bool GetSyncMsgService::storeMessages(const proto::GetSyncMsgResponse& response) {
@@ -127,26 +155,27 @@ bool GetSyncMsgService::storeMessages(const proto::GetSyncMsgResponse& response)
             continue;
         }
         const proto::MsgPayload& payload = message.payload();
-        types::MessageItem item = common::TypeConvertor::From(payload, kIsSync);
-        item.msgTime = listItem.msg_time();
+        std::uint64_t time = listItem.msg_time();
         if (payload.msg_type() == proto::MSG_TYPE_RECALL) {
             // The received-message store's rule: a recall never touches another session's row.
-            if (!manager::chatMessageMgr.removeRecalledMessage(payload, listItem.msg_time(), item.msgTime))
-                continue;
+            if (!manager::chatMessageMgr.removeRecalledMessage(payload, listItem.msg_time(), time)) continue;
         } else if (!manager::chatMessageMgr.mayStoreUnderItsId(payload)) {
             // Neither stored nor listed: the row under this id is another conversation's.
             continue;
         }
-        if (!table.insertMessage(payload, item.msgTime, kIsSync, kSendCodeOk)) {
+        if (!table.insertMessage(payload, time, kIsSync, kSendCodeOk)) {
             PARLO_LOGE << "insert message failed. msgid=" << payload.msg_id()
-                       << ", time=" << common::Uint64(item.msgTime).bound()
+                       << ", time=" << common::Uint64(time).bound()
                        << ", begin=" << syncBeginTime.bound() << ", end=" << syncEndTime.bound();
             // A row already stored under the id (fetched before, or listed twice) is no loss;
             // a message that is nowhere must not be counted inside a complete span.
             if (!table.queryMessage(payload.msg_id())) return false;
         }
         PARLO_LOGD << " msg.msgid=" << payload.msg_id() << ","
-                   << " msg.timestamp=" << common::Uint64(item.msgTime).bound() << ",";
+                   << " msg.timestamp=" << common::Uint64(time).bound() << ",";
+        if (!keepsPage()) continue;
+        types::MessageItem item = common::TypeConvertor::From(payload, kIsSync);
+        item.msgTime = time;
         fetched.push_back(std::move(item));
     }
     messages.splice(messages.end(), fetched);

@@ -23,6 +23,11 @@ bool HistoryFetches::preLoadOnItsWay(const HistorySpan& span) const {
     });
 }
 
+bool HistoryFetches::coveredOnItsWay(const HistorySpan& span) const {
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&span](const Entry& entry) { return !entry.fetch.expired() && entry.span.covers(span); });
+}
+
 std::uint64_t HistoryFetches::endings(std::uint32_t sessionId, types::SessionType sessionType) {
     std::lock_guard lock(mutex_);
     const auto found = endings_.find({sessionId, sessionType});
@@ -41,8 +46,7 @@ HistoryFetches::Admission HistoryFetches::admit(const std::shared_ptr<GetMessage
     }
     // Another pre-load covering it is left out too: a page that completed locally pre-loads from
     // the very edge its own predecessor's pre-load is still fetching.
-    if (preLoad && std::any_of(entries_.begin(), entries_.end(),
-                               [&span](const Entry& entry) { return entry.span.covers(span); })) {
+    if (preLoad && coveredOnItsWay(span)) {
         PARLO_LOGI << "a fetch of the span is on its way, pre-load left out. sessionId=" << span.sessionId
                    << ", edge=" << span.edge;
         return Admission::LeftOut;
@@ -64,6 +68,17 @@ void HistoryFetches::fileSync(const std::shared_ptr<GetSyncMsgService>& fetch, c
     if (std::any_of(entries_.begin(), entries_.end(), [&fetch](const Entry& entry) { return entry.key == fetch.get(); }))
         return;
     entries_.push_back({fetch, fetch.get(), span, true});
+}
+
+bool HistoryFetches::fileAhead(const std::shared_ptr<GetSyncMsgService>& fetch, const HistorySpan& span) {
+    std::lock_guard lock(mutex_);
+    if (coveredOnItsWay(span)) {
+        PARLO_LOGI << "a fetch of the span is on its way, page ahead left out. sessionId=" << span.sessionId
+                   << ", edge=" << span.edge;
+        return false;
+    }
+    entries_.push_back({fetch, fetch.get(), span, true});
+    return true;
 }
 
 void HistoryFetches::end(const GetSyncMsgService* fetch) {

@@ -54,6 +54,10 @@ public:
     // its span: a page that covers it waits for it, and its ending makes a page read again. A
     // page's own fetch, filed by `admit`, is not filed twice.
     void fileSync(const std::shared_ptr<GetSyncMsgService>& fetch, const HistorySpan& span);
+    // Files a page asked ahead (from the receive thread, as the reply before it came) as a
+    // pre-load of its span, unless a fetch on its way covers it: false then, and it is not to be
+    // sent. Never waits: the fetches it could wait for are completed by the calling thread.
+    bool fileAhead(const std::shared_ptr<GetSyncMsgService>& fetch, const HistorySpan& span);
     // The fetch's reply or failure came: it is on its way no longer.
     void end(const GetSyncMsgService* fetch);
 
@@ -69,6 +73,8 @@ private:
 
     // Whether a pre-load that `span` covers is on its way; under the lock.
     bool preLoadOnItsWay(const HistorySpan& span) const;
+    // Whether a fetch on its way covers `span`; under the lock.
+    bool coveredOnItsWay(const HistorySpan& span) const;
 
     std::mutex mutex_;
     std::condition_variable ended_;

@@ -25,6 +25,8 @@
 #include "parlo_services/service_center_mgr.h"
 #include "parlo_services/task_pool_mgr.h"
 #include "parlo_storage/storage_mgr.h"
+#include "parlo_tables/auto_transaction.h"
+#include "parlo_tables/db_message.h"
 #include "parlo_tables/t_session_update.h"
 #include "parlo_tables/t_sync_info.h"
 
@@ -176,13 +178,22 @@ void LoginService::onLoggedIn(const proto::LoginResponse& response) {
     common::Utils::setCurrentServerTime(response.server_time());
     const std::int32_t uid = accountMgr.getUserId();
     manager::StorageMgr::initializeDB(uid);
-    accountMgr.saveLastLoginUid(static_cast<std::uint32_t>(uid));
     const std::uint64_t resumeTime = sessionListResumeTime();
-    // Stored before the pull starts, so that an interrupted pull resumes from the same point.
-    if (!manager::syncInfoMgr.setSessionListFailTime(resumeTime))
-        PARLO_LOGE << "saveSessionListFailTime Fail."
-                   << " lastMsgTimeFinal=" << resumeTime << ",";
-    manager::serviceCenterMgr.doServiceNoCB<GetSessionListService>(resumeTime);
+    {
+        // Stored before the pull's reply is applied, so that an interrupted pull resumes from the
+        // same point: the pull is asked inside the write, whose commit then runs during the
+        // pull's round trip, and the reply's application waits for the store until it ends.
+        database::AutoTransaction transaction(database::message::DBMessage::getInstance());
+        if (!manager::syncInfoMgr.setSessionListFailTime(resumeTime))
+            PARLO_LOGE << "saveSessionListFailTime Fail."
+                       << " lastMsgTimeFinal=" << resumeTime << ",";
+        manager::serviceCenterMgr.doServiceNoCB<GetSessionListService>(resumeTime);
+        if (!transaction.commit())
+            PARLO_LOGE << "saveSessionListFailTime not committed."
+                       << " lastMsgTimeFinal=" << resumeTime << ",";
+    }
+    // A flushed file write: during the pull's round trip too.
+    accountMgr.saveLastLoginUid(static_cast<std::uint32_t>(uid));
     manager::backgroundRequests().getSyncLatestVersions();
 }
 

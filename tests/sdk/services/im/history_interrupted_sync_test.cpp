@@ -9,6 +9,7 @@
 #include <proto/BaseDefine.pb.h>
 #include <proto/GetSyncMsgRequest.pb.h>
 #include <set>
+#include <sqlite3.h>
 #include <stdexcept>
 #include <utility>
 
@@ -17,6 +18,7 @@
 #include "parlo_net/session_pack_mgr.h"
 #include "parlo_services/im/get_message_record_service.h"
 #include "parlo_services/service_center_mgr.h"
+#include "parlo_tables/db_message.h"
 #include "peers/loopback/reply_hold.h"
 
 namespace im_test {
@@ -468,9 +470,108 @@ TEST_F(HistoryInterruptedSyncTest, APreLoadOfASpanAnotherPreLoadIsFetchingIsLeft
     }));
     service_->set_reply_delay(proto::CID_GetSyncMsg, {});
     waitQuiet();
-    EXPECT_EQ(received(proto::CID_GetSyncMsg).size(), 1u) << "the span was asked twice";
+    // The first pre-load asks the pages after its own as their predecessors' replies come, each
+    // from a new edge.
+    std::set<std::uint64_t> asked;
+    for (const auto& record : received(proto::CID_GetSyncMsg)) {
+        proto::GetSyncMsgRequest request;
+        ASSERT_TRUE(record.read(request));
+        EXPECT_TRUE(asked.insert(request.begin_time()).second) << "the span was asked twice from "
+                                                               << request.begin_time();
+    }
     EXPECT_FALSE(log_.contains("insert message failed")) << "the span was stored twice";
-    EXPECT_EQ(storedMessages().size(), static_cast<std::size_t>(kPage));
+    expectEveryMessageStoredOnceInDisjointRanges();
+}
+
+// Pages asked ahead leave as the reply before them arrives, before that reply is stored. When one
+// cannot be stored, the page after it, asked and answered meanwhile, is not stored either: nothing
+// below the last stored page is recorded complete, and the next page asks again from there.
+std::function<std::size_t()> syncsAsked;  // how many syncs the service has had; set by the test
+std::atomic<int> storesReached{0};
+std::atomic<bool> askedOnlyAfterTheStore{false};
+
+void stopOnceTheNextPageIsAsked(StoreStep step) {
+    if (step == StoreStep::MessagesStored && !stopped) {
+        const auto stores = static_cast<std::size_t>(++storesReached);
+        if (!eventually([stores] { return syncsAsked() > stores; })) askedOnlyAfterTheStore = true;
+    }
+    stopAtArmedStep(step);
+}
+
+TEST_F(HistoryInterruptedSyncTest, APageAheadAnsweredAfterOneThatCouldNotBeStoredIsNotStoredEither) {
+    login();
+    serveHistory();
+    syncsAsked = [this] { return received(proto::CID_GetSyncMsg).size(); };
+    storesReached = 0;
+    askedOnlyAfterTheStore = false;
+    GetSyncMsgService::setFaultHook(stopOnceTheNextPageIsAsked);
+    // The second reply stops before its store ends, once the third page has been asked.
+    completionsBeforeStop = 1;
+    stopStep = static_cast<int>(StoreStep::MessagesStored);
+    ASSERT_NE(startPreLoad(kTop, kPage), 0u);
+    ASSERT_TRUE(eventually([] { return stopped.load(); }));
+    waitQuiet();
+    EXPECT_FALSE(askedOnlyAfterTheStore) << "the next page was asked only after this one was stored";
+    EXPECT_EQ(received(proto::CID_GetSyncMsg).size(), 3u);
+    EXPECT_TRUE(log_.contains("page asked ahead dropped, the page before it was not stored."));
+    const auto firstPage = timesFrom(1000 + 10 * (kHistory - kPage), 10, kPage);
+    std::vector<std::uint64_t> storedTimes;
+    for (const auto& row : storedMessages()) storedTimes.push_back(std::stoull(row.substr(row.find('@') + 1)));
+    EXPECT_EQ(storedTimes, firstPage);
+    for (const auto& row : syncRanges()) {
+        const auto begin = std::stoull(row.substr(0, row.find(',')));
+        EXPECT_TRUE(row.back() == '1' || begin >= firstPage.front()) << "recorded complete: " << row;
+    }
+    // Started again: the first page is read from the store, and its pre-load asks from its edge.
+    stopStep = -1;
+    const std::size_t before = received(proto::CID_GetSyncMsg).size();
+    const auto page = resultOf<MessageRecordResult>(deliveries_, startPage(kTop, kPage));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(timesOf(page->messages), firstPage);
+    ASSERT_TRUE(waitReceived(proto::CID_GetSyncMsg, before + 1));
+    proto::GetSyncMsgRequest resumed;
+    ASSERT_TRUE(received(proto::CID_GetSyncMsg)[before].read(resumed));
+    EXPECT_EQ(resumed.begin_time(), firstPage.front());
+    waitQuiet();
+    EXPECT_EQ(pageToTheBeginning(), historyIds());
+    expectEveryMessageStoredOnceInDisjointRanges();
+    syncsAsked = nullptr;
+}
+
+// The message database's next commit fails (the hook turns it into a rollback), as a full disk's
+// would.
+std::atomic<bool> commitToFail{false};
+int failArmedCommit(void*) {
+    return commitToFail.exchange(false) ? 1 : 0;
+}
+
+// The write holding a run's first pages fails to commit after they were stored in it: the page
+// asked ahead of them, answered only after that failure, is not stored.
+TEST_F(HistoryInterruptedSyncTest, APageAheadOfPagesWhoseCommitFailedIsNotStored) {
+    login();
+    const auto history = loopback::history_server(listedAt(timesFrom(1000, 10, kHistory)));
+    auto asked = std::make_shared<std::atomic<int>>(0);
+    // The third page's reply leaves only once the first commit has failed.
+    service_->on_request(proto::CID_GetSyncMsg, [history, asked](const loopback::LcRequest& request) {
+        if (++*asked == 3) {
+            EXPECT_TRUE(eventually([] { return !commitToFail.load(); }));
+        }
+        return history(request);
+    });
+    const auto rangesBefore = syncRanges();
+    sqlite3* const store = parlo::database::message::DBMessage::getInstance()->getConnection()->handle();
+    commitToFail = true;
+    sqlite3_commit_hook(store, failArmedCommit, nullptr);
+    ASSERT_NE(startPreLoad(kTop, kPage), 0u);
+    ASSERT_TRUE(eventually([] { return !commitToFail.load(); }));
+    EXPECT_TRUE(eventually([this] { return log_.contains("page asked ahead dropped, the page before it was not stored."); }));
+    waitQuiet();
+    sqlite3_commit_hook(store, nullptr, nullptr);
+    EXPECT_TRUE(log_.contains("write batch commit failed"));
+    EXPECT_EQ(storedMessages(), std::vector<std::string>{});
+    EXPECT_EQ(syncRanges(), rangesBefore);
+    EXPECT_EQ(pageToTheBeginning(), historyIds());
+    expectEveryMessageStoredOnceInDisjointRanges();
 }
 
 TEST_F(HistoryInterruptedSyncTest, AFetchWhoseSpanAnotherStoredAfterItsLookUpIsNotSentAgain) {

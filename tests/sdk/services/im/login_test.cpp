@@ -9,6 +9,7 @@
 #include <proto/LoginResponse.pb.h>
 #include <proto/SessionListRequest.pb.h>
 #include <set>
+#include <sqlite3.h>
 
 #include "im_services_fixture.h"
 #include "parlo_base/account_mgr.h"
@@ -16,6 +17,7 @@
 #include "parlo_services/im/status_services.h"
 #include "parlo_services/service_center_mgr.h"
 #include "parlo_storage/storage_mgr.h"
+#include "parlo_tables/db_message.h"
 
 namespace im_test {
 namespace {
@@ -74,6 +76,38 @@ TEST_F(LoginTest, SendsTheDocumentedRequestAndInstallsTheRepliedSession) {
     proto::SessionListRequest pull;
     ASSERT_TRUE(received(proto::CID_SessionList)[0].read(pull));
     EXPECT_EQ(pull.last_msg_timestamp(), 777u);
+}
+
+// The pull of the session list is asked while its resume point commits, and its reply is
+// applied after that commit: no commit of the message database ends between the login's reply
+// and the pull's request (the sign-in would wait for the disk before the list's round trip), and
+// the pull still resumes from the stored point and clears it once applied.
+std::function<bool()> pullAsked;  // set by the test while its commit hook is in place
+std::atomic<int> commitsBeforeThePull{0};
+
+int countCommitsBeforeThePull(void*) {
+    if (!eventually(pullAsked)) ++commitsBeforeThePull;
+    return 0;
+}
+
+TEST_F(LoginTest, ThePullIsAskedWhileItsResumePointCommitsAndAppliedAfter) {
+    // Open before the login, which keeps the connection, so the hook sees the sign-in's commits.
+    ASSERT_TRUE(parlo::manager::StorageMgr::initializeDB(kUser));
+    ASSERT_TRUE(parlo::manager::syncInfoMgr.setSessionListFailTime(777));
+    sqlite3* const store = parlo::database::message::DBMessage::getInstance()->getConnection()->handle();
+    commitsBeforeThePull = 0;
+    pullAsked = [this] { return !received(proto::CID_SessionList).empty(); };
+    sqlite3_commit_hook(store, countCommitsBeforeThePull, nullptr);
+    login();
+    sqlite3_commit_hook(store, nullptr, nullptr);
+    pullAsked = nullptr;
+    EXPECT_EQ(commitsBeforeThePull.load(), 0) << "the sign-in committed before it asked for the list";
+    const auto pulls = received(proto::CID_SessionList);
+    ASSERT_EQ(pulls.size(), 1u);
+    proto::SessionListRequest pull;
+    ASSERT_TRUE(pulls[0].read(pull));
+    EXPECT_EQ(pull.last_msg_timestamp(), 777u);
+    EXPECT_EQ(parlo::manager::syncInfoMgr.getSessionListFailTime(), 0);
 }
 
 TEST_F(LoginTest, LoginsStartedTogetherSendOnePackAndShareItsId) {

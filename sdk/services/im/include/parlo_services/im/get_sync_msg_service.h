@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -34,21 +35,44 @@ public:
 
     const std::list<types::MessageItem>& pageMessages() const { return messages; }
 
+    // Whether a fetch's reply reached the store: set once its writes are committed (or handed to
+    // the receive thread's write batch), taken back when that batch's commit fails.
+    struct Stored {
+        std::atomic<bool> value{false};
+    };
+
 protected:
     // Runs the fault hook, if one is set, at `step`.
     static void reached(StoreStep step);
+    // Whether the fetched messages are kept as the page list (`pageMessages`); a fetch that
+    // delivers no page stores them only.
+    virtual bool keepsPage() const { return true; }
 
     common::Uint64 syncBeginTime;
     common::Uint64 syncEndTime;
     std::list<types::MessageItem> messages;
     std::int32_t syncMode = 3;
+    // How many pages the fetch asks ahead of itself, one after another in its direction, each as
+    // the reply before it arrives (a pre-load's run); 0 asks none.
+    std::uint8_t pagesAhead = 0;
+    // In such a run, whether the fetch before this one stored its reply: this one's reply is
+    // stored only then, so the run's stored pages never leave a gap above a complete span.
+    std::shared_ptr<const Stored> before;
 
 private:
+    // Asks the page beyond the reply's far edge when the run goes on (`pagesAhead`) and the
+    // service has more.
+    void askNextPageAhead(const proto::GetSyncMsgRequest& request, const proto::GetSyncMsgResponse& response);
+    // Marks the reply stored, and not stored again when the write batch holding it fails.
+    void markStored();
+
     // Stores every item of the reply and appends it to the page list; false when a message
     // could not be stored and is not in the database either.
     bool storeMessages(const proto::GetSyncMsgResponse& response);
     // The spans the reply makes complete and still incomplete.
     bool recordRanges(const proto::GetSyncMsgRequest& request, const proto::GetSyncMsgResponse& response);
+
+    std::shared_ptr<Stored> stored_ = std::make_shared<Stored>();
 };
 
 }  // namespace parlo::service::im
