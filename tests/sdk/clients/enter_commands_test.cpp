@@ -249,7 +249,8 @@ TEST_F(EnterCommandsTest, AFailingMembershipDeletionUndoesTheWholeStep) {
 
 // While a batch invitation runs, an equal one joins it: the same lists in another order, or, given
 // as (account, name) texts, the same pairs in another order; the same names paired with other
-// accounts is another batch.
+// accounts is another batch. Each batch is held at its completion, still running, until every
+// call has been made.
 TEST_F(EnterCommandsTest, ABatchInvitationJoinsARunningOneWithTheSameInvitees) {
     const auto text = [](const std::string& account, const std::string& name) {
         return account + std::string(1, '\0') + name;
@@ -269,6 +270,7 @@ TEST_F(EnterCommandsTest, ABatchInvitationJoinsARunningOneWithTheSameInvitees) {
         std::string("B"));
     ASSERT_NE(pairs, 0u);
     EXPECT_NE(pairs, first);
+    ASSERT_TRUE(hold.waitReached(2));
     EXPECT_EQ(serviceCenterMgr.doService<enter::InviteUsersJoinEnter>(
                   deliveries.callback(), std::vector<std::string>{text("d", "y"), text("c", "x")}, 61u,
                   std::string("B")),

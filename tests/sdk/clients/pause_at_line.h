@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
@@ -15,8 +16,8 @@
 
 namespace clients_test {
 
-// Holds the worker at its first log line under `function` (holding `text`, when given) until the
-// test has acted.
+// Holds each worker at its first log line under `function` (holding `text`, when given) until the
+// test has acted; a worker reaching it after the release goes on.
 class PauseAtLine final : public parlo::log::Appender {
 public:
     explicit PauseAtLine(std::string function, std::string text = {})
@@ -31,15 +32,16 @@ public:
     void write(const parlo::log::Record& record) override {
         if (record.function != function_ || record.message.find(text_) == std::string::npos) return;
         std::unique_lock lock(mutex_);
-        if (reached_) return;
-        reached_ = true;
+        if (released_) return;
+        ++reached_;
         changed_.notify_all();
         changed_.wait_for(lock, std::chrono::seconds(10), [&] { return released_; });
     }
 
-    bool waitReached() {
+    // Whether `workers` workers in all are held.
+    bool waitReached(std::size_t workers = 1) {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return reached_; });
+        return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return reached_ >= workers; });
     }
 
     void release() {
@@ -53,7 +55,7 @@ private:
     const std::string text_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    bool reached_ = false;
+    std::size_t reached_ = 0;
     bool released_ = false;
 };
 

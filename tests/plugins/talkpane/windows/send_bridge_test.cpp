@@ -902,6 +902,14 @@ TEST_F(FrameSend, OnlyTheViewsOwnCopyOfAReceivedPictureIsViewedCopiedOrSaved) {
                 names.push_back(menu.GetMenuUI()->GetItemAt(i)->GetName().GetData());
         return names;
     };
+    // A failed picture lies under its retry button, once painted: the press a user makes on it
+    // meets the button.
+    ASSERT_TRUE(uitest::pump_until([&] {
+        view.Invalidate();
+        auto* hit = dynamic_cast<UiLib::RichUI::CRichButton*>(
+            window.UiLib::WindowImplBase::GetPaintManager().FindControl(middle_of(L"foreign-path")));
+        return hit && hit->GetButtonKind() == UiLib::RichUI::kRetryButtonKind;
+    }));
     UiLib::CMenuWnd* menu = menu_at(L"foreign-path");
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(entries(*menu), std::vector<std::wstring>{L"menu_cef_msg_reference"});

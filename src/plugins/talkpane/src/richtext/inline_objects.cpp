@@ -232,9 +232,7 @@ void CImageOLEImpl::set_load_state(picture_state state) {
         frame_text(own ? L"chat_imgfail_upload_tooltip" : L"chat_imgfail_reload_tooltip").c_str());
     retry->SetEnabled(!own);
     owner_->Add(retry);
-    Rare& rare = made_rare();
-    rare.retry = retry;
-    rare.retry_placed = RECT{};
+    made_rare().retry = retry;
 }
 
 const CImageOLEImpl::Rare& CImageOLEImpl::rare() const {
@@ -304,8 +302,9 @@ void CImageOLEImpl::draw(QPainter& painter, const RECT& item, CPaintManagerUI*, 
         }
     } else if (state_ == picture_failed) {
         CButtonUI* retry = rare_ ? rare_->retry : nullptr;
-        if (retry && !(rare_->retry_placed.left == item.left && rare_->retry_placed.top == item.top &&
-                       rare_->retry_placed.right == item.right && rare_->retry_placed.bottom == item.bottom)) {
+        // Against where the button is now: the row's layout puts a floating child back where its
+        // skin says (nowhere), so a placement remembered here would outlive it.
+        if (retry && !(retry->GetPos() == item)) {
             const int icon = 14;
             const int x = (content.left + content.right - icon) / 2 - item.left;
             const int y = (content.top + content.bottom - icon) / 2 - item.top;
@@ -315,7 +314,6 @@ void CImageOLEImpl::draw(QPainter& painter, const RECT& item, CPaintManagerUI*, 
                                   std::to_wstring(y + icon) + L"'")
                                      .c_str());
             retry->SetPos(item);
-            rare_->retry_placed = item;
         }
     } else if (still) {
         clip_rounded(painter);

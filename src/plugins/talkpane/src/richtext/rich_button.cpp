@@ -24,6 +24,12 @@ void CRichButton::DoEvent(TEventUI& event) {
     if (event.Type == UIEVENT_MOUSEENTER && !m_sHoverText.empty()) SetText(m_sHoverText.c_str());
     if (event.Type == UIEVENT_MOUSELEAVE && !m_sNormalText.empty()) SetText(m_sNormalText.c_str());
     if (event.Type == UIEVENT_BUTTONDOWN || event.Type == UIEVENT_DBLCLICK) m_bCaptured = true;
+    // A right press asks for the row's menu, as over the part of the row the button lies on (a
+    // failed picture under its retry button).
+    if (event.Type == UIEVENT_RBUTTONDOWN && GetParent()) {
+        GetParent()->DoEvent(event);
+        return;
+    }
     if (event.Type != UIEVENT_BUTTONUP) {
         CButtonUI::DoEvent(event);
         return;

@@ -209,7 +209,6 @@ private:
         std::wstring string_property;
         bool bool_property = false;
         CButtonUI* retry = nullptr;
-        RECT retry_placed{};
         // The waiting picture's first frame, found and loaded at the first paint that shows it.
         std::shared_ptr<CGifFrames> loading_frames;
     };
