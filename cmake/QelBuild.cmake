@@ -25,6 +25,10 @@ if(QEL_CCACHE)
 endif()
 
 add_compile_options(-Wall -Wextra)
+# Sources are compiled in batches, each batch one compile: most of a source's compile time went
+# to parsing the standard library's and Qt's headers, which a batch parses once.
+set(CMAKE_UNITY_BUILD ON)
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 12)
 # mold (scripts/install-deps.sh) links the test programs (qel_add_test_program): most of a warm
 # build's time was linking them, each taking in much of the tree with its debug information, and
 # mold does that in a third of the GNU linker's time. --no-fork keeps its work in the process the

@@ -63,7 +63,7 @@ endfunction()
 function(qel_test_code_settings target)
   target_link_libraries(${target} PRIVATE qel_test_main qel_test_folders GTest::gtest GTest::gmock
                         Qt6::Widgets)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1> -g1 -pthread)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0> -g1 -pthread)
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
 endfunction()
 
@@ -96,6 +96,7 @@ endfunction()
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
 add_library(qel_test_precompiled_headers OBJECT ${CMAKE_SOURCE_DIR}/tests/support/precompiled/owner.cpp)
 qel_test_code_settings(qel_test_precompiled_headers)
+set_target_properties(qel_test_precompiled_headers PROPERTIES UNITY_BUILD OFF)
 target_precompile_headers(qel_test_precompiled_headers PRIVATE
   <algorithm> <atomic> <chrono> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem> <fstream>
   <functional> <future> <list> <map> <memory> <mutex> <optional> <set> <sstream> <string>
@@ -106,7 +107,8 @@ target_precompile_headers(qel_test_precompiled_headers PRIVATE
 function(qel_add_test_program name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QEL_TEST_BIN_DIR})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QEL_TEST_BIN_DIR}
+                        UNITY_BUILD OFF)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_link_options(${name} PRIVATE ${QEL_TEST_PROGRAM_LINK_OPTIONS})
   qel_test_code_settings(${name})
