@@ -63,7 +63,7 @@ endfunction()
 function(qel_test_code_settings target)
   target_link_libraries(${target} PRIVATE qel_test_main qel_test_folders GTest::gtest GTest::gmock
                         Qt6::Widgets)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0> -g1 -pthread)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1> -g1 -pthread)
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
 endfunction()
 
@@ -96,6 +96,7 @@ endfunction()
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
 add_library(qel_test_precompiled_headers OBJECT ${CMAKE_SOURCE_DIR}/tests/support/precompiled/owner.cpp)
 qel_test_code_settings(qel_test_precompiled_headers)
+# Its one source makes the header; it is no batch's.
 set_target_properties(qel_test_precompiled_headers PROPERTIES UNITY_BUILD OFF)
 target_precompile_headers(qel_test_precompiled_headers PRIVATE
   <algorithm> <atomic> <chrono> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem> <fstream>
@@ -103,7 +104,9 @@ target_precompile_headers(qel_test_precompiled_headers PRIVATE
   <string_view> <thread> <unordered_map> <utility> <vector>
   <gtest/gtest.h> <QImage> <QWidget>)
 
-# A GoogleTest program in the test folder, linked with the shared test main.
+# A GoogleTest program in the test folder, linked with the shared test main. Each of its sources is
+# a compile of its own (with the shared precompiled header), not part of a unity batch: a test's
+# file-local fixtures and helpers would meet another test's.
 function(qel_add_test_program name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
