@@ -119,35 +119,61 @@ function(qel_add_test_program name)
   qel_keep_pixman_loaded(${name})
 endfunction()
 
-# One GoogleTest executable per area, each test case run by ctest. The shared test main
-# (tests/support) runs Qt offscreen. SCALES: the scales a program of grabs draws at; ctest runs
-# each of its cases once at each ("--scale=N", grab_checks::scale()), named with ".Nx" at the end,
-# and the program is built once for all of them.
+# One GoogleTest executable per area, each of its test suites a ctest entry of its own
+# (qel_add_suite_tests). The shared test main (tests/support) runs Qt offscreen. TIMEOUT is a
+# case's time. SCALES: the scales a program of grabs draws at; ctest runs each of its suites once
+# at each ("--scale=N", grab_checks::scale()), named with ".Nx" at the end, and the program is
+# built once for all of them. CASES_APART: each case needs a process of its own (a sign-in: the SDK
+# takes its settings once), so the program's main is tests/support/cases_apart_main.cpp.
 function(qel_add_gtest name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;PROPERTIES;SCALES" ${ARGN})
+  cmake_parse_arguments(ARG "CASES_APART" "TIMEOUT" "SOURCES;LIBS;PROPERTIES;SCALES" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
+  if(ARG_CASES_APART)
+    list(APPEND ARG_SOURCES ${CMAKE_SOURCE_DIR}/tests/support/cases_apart_main.cpp)
+  endif()
   qel_add_test_program(${name} ${ARG_SOURCES} LIBS ${ARG_LIBS})
-  set(properties TIMEOUT ${ARG_TIMEOUT})
+  set(properties "")
   if(QEL_TEST_ENVIRONMENT)
     list(APPEND properties ENVIRONMENT "${QEL_TEST_ENVIRONMENT}")
   endif()
   list(APPEND properties ${ARG_PROPERTIES})
   if(NOT ARG_SCALES)
-    gtest_discover_tests(${name}
-      DISCOVERY_MODE PRE_TEST
-      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-      PROPERTIES ${properties})
+    qel_add_suite_tests(${name} CASE_TIMEOUT ${ARG_TIMEOUT} PROPERTIES ${properties})
   endif()
   foreach(scale IN LISTS ARG_SCALES)
-    gtest_discover_tests(${name}
-      DISCOVERY_MODE PRE_TEST
-      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-      EXTRA_ARGS --scale=${scale}
-      TEST_SUFFIX .${scale}x
-      PROPERTIES ${properties})
+    qel_add_suite_tests(${name} CASE_TIMEOUT ${ARG_TIMEOUT} SUFFIX .${scale}x EXTRA_ARGS --scale=${scale}
+                        PROPERTIES ${properties})
   endforeach()
+endfunction()
+
+# The ctest entries of a GoogleTest program, one per test suite, listed when ctest runs and the
+# program or the lister is newer than its list (cmake/QelSuiteTests.cmake), as
+# gtest_discover_tests's PRE_TEST mode does for single cases.
+function(qel_add_suite_tests name)
+  cmake_parse_arguments(ARG "" "CASE_TIMEOUT;SUFFIX" "EXTRA_ARGS;PROPERTIES" ${ARGN})
+  set(base ${CMAKE_CURRENT_BINARY_DIR}/${name}${ARG_SUFFIX}_suites)
+  set(tests_file ${base}_tests.cmake)
+  set(lister ${CMAKE_SOURCE_DIR}/cmake/QelSuiteTests.cmake)
+  string(CONCAT content
+    "if(EXISTS [==[$<TARGET_FILE:${name}>]==])\n"
+    "  if(NOT EXISTS [==[${tests_file}]==] OR\n"
+    "     NOT [==[${tests_file}]==] IS_NEWER_THAN [==[$<TARGET_FILE:${name}>]==] OR\n"
+    "     NOT [==[${tests_file}]==] IS_NEWER_THAN [==[${lister}]==] OR\n"
+    "     NOT [==[${tests_file}]==] IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")\n"
+    "    include([==[${lister}]==])\n"
+    "    qel_write_suite_tests(PROGRAM ${name} EXECUTABLE [==[$<TARGET_FILE:${name}>]==]\n"
+    "      WORKING_DIR [==[${CMAKE_BINARY_DIR}]==] SUFFIX [==[${ARG_SUFFIX}]==]\n"
+    "      CASE_TIMEOUT ${ARG_CASE_TIMEOUT} CTEST_FILE [==[${tests_file}]==]\n"
+    "      EXTRA_ARGS [==[${ARG_EXTRA_ARGS}]==] PROPERTIES [==[${ARG_PROPERTIES}]==])\n"
+    "  endif()\n"
+    "  include([==[${tests_file}]==])\n"
+    "else()\n"
+    "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\n"
+    "endif()\n")
+  file(GENERATE OUTPUT ${base}_include.cmake CONTENT "${content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_include.cmake)
 endfunction()
 
 # A GoogleTest program that needs a real X server: ctest runs it on a private Xvfb
@@ -212,21 +238,18 @@ function(qel_browser_engine_test_properties out)
   set(${out} ${properties} PARENT_SCOPE)
 endfunction()
 
-# Single tests of a qel_add_gtest binary that must not run beside other tests holding `lock`
-# (ctest's RESOURCE_LOCK), by their discovered names: set when ctest has discovered them. Call once
-# per folder and lock, after the binary's qel_add_gtest.
-function(qel_tests_resource_lock lock)
+# Cases of the qel_add_gtest program `program` that must not run beside other tests holding `lock`
+# (ctest's RESOURCE_LOCK), as "Suite.Case": the entries of their suites take the lock when ctest
+# has listed them. Call once per folder and lock, after the program's qel_add_gtest.
+function(qel_tests_resource_lock lock program)
+  set(entries "")
+  foreach(case IN LISTS ARGN)
+    string(REGEX REPLACE "\\..*" "" suite "${case}")
+    list(APPEND entries ${program}.${suite})
+  endforeach()
+  list(REMOVE_DUPLICATES entries)
   set(file ${CMAKE_CURRENT_BINARY_DIR}/resource_lock_${lock}.cmake)
-  file(WRITE ${file} "set_tests_properties(${ARGN} PROPERTIES RESOURCE_LOCK ${lock})\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
-endfunction()
-
-# The same for single tests of a qel_add_gtest binary, by their discovered names: set when ctest
-# has discovered them. Call once per folder, after the binary's qel_add_gtest, with all its names.
-function(qel_browser_engine_tests)
-  qel_browser_engine_test_properties(properties)
-  set(file ${CMAKE_CURRENT_BINARY_DIR}/browser_engine_tests.cmake)
-  file(WRITE ${file} "set_tests_properties(${ARGN} PROPERTIES ${properties})\n")
+  file(WRITE ${file} "set_tests_properties(${entries} PROPERTIES RESOURCE_LOCK ${lock})\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
 endfunction()
 

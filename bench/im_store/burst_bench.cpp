@@ -77,6 +77,7 @@ std::string sendRequest(const parlo::types::MessageItem& item) {
     return request.SerializeAsString();
 }
 
+double queuedSeconds = 0;
 double sdkBurst(const std::vector<std::shared_ptr<parlo::types::MessageItem>>& burst) {
     auto handler = std::make_shared<BurstHandler>();
     auto last = handler->last.get_future();
@@ -85,6 +86,7 @@ double sdkBurst(const std::vector<std::shared_ptr<parlo::types::MessageItem>>& b
         bench::expectSameWork(parlo::manager::serviceCenterMgr.doServiceNoCB<parlo::service::im::SendMessageService>(
                                   item, handler, 0u, parlo::types::DeviceType::Unknown, true, std::string()) != 0,
                               "a send was refused");
+    queuedSeconds = std::chrono::duration<double>(Clock::now() - begun).count();
     bench::expectSameWork(last.wait_for(std::chrono::seconds(120)) == std::future_status::ready,
                           "the burst did not end");
     bench::expectSameWork(handler->failed == 0, "a send failed");
@@ -134,6 +136,7 @@ int round() {
     const double storeSeconds = bench::plainStoreSeconds(rows, session.folder(), plainRows);
     bench::expectSameWork(sdkRows == kBurst && plainRows == kBurst, "the sides did not store every row");
     bench::printSide("burst", sdkSeconds);
+    bench::printSide("burst_queued", queuedSeconds);
     bench::printSide("pipelined", rawSeconds + storeSeconds);
     bench::printSide("pipelined_packets", rawSeconds);
     bench::printSide("pipelined_store", storeSeconds);

@@ -2,9 +2,13 @@
 
 namespace bench {
 
+// The waiter is woken once the lock is let go: woken under it, on one CPU it runs at once, finds
+// the lock taken and sleeps again until the giver lets go, two more switches per hand-off.
 void HandOff::give(int value) {
-    std::lock_guard lock(mutex_);
-    value_ = value;
+    {
+        std::lock_guard lock(mutex_);
+        value_ = value;
+    }
     changed_.notify_one();
 }
 
@@ -17,8 +21,10 @@ std::optional<int> HandOff::take(std::chrono::milliseconds limit) {
 }
 
 void HandOff::stop() {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
     changed_.notify_one();
 }
 

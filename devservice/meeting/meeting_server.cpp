@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <deque>
 #include <thread>
 #include <utility>
 
@@ -144,10 +145,32 @@ struct MeetingServer::Link {
         std::lock_guard lock(write_mutex);
         socket.write_all(bytes);
     }
+    // Queued under the server's lock, in the order the server's state changed.
+    void queue(std::string bytes) {
+        std::lock_guard lock(queue_mutex);
+        queued.push_back(std::move(bytes));
+    }
+    // Writes what is queued, oldest first, whichever thread queued it: a thread that let the lock
+    // go before another may write after it.
+    void flush() {
+        std::lock_guard lock(write_mutex);
+        for (;;) {
+            std::string next;
+            {
+                std::lock_guard taking(queue_mutex);
+                if (queued.empty()) return;
+                next = std::move(queued.front());
+                queued.pop_front();
+            }
+            socket.write_all(next);
+        }
+    }
 
     const std::uint64_t id;
     Socket socket;
     std::mutex write_mutex;
+    std::mutex queue_mutex;
+    std::deque<std::string> queued;
     std::thread thread;
     // Guarded by the server's lock.
     std::int32_t user = 0;
@@ -160,15 +183,17 @@ struct MeetingServer::Link {
 // its own connection.
 class MeetingServer::Outbox {
 public:
+    // Under the server's lock.
     void add(const std::shared_ptr<Link>& link, std::string bytes) {
-        sends_.emplace_back(link, std::move(bytes));
+        link->queue(std::move(bytes));
+        if (std::find(links_.begin(), links_.end(), link) == links_.end()) links_.push_back(link);
     }
     ~Outbox() {
-        for (auto& [link, bytes] : sends_) link->write(bytes);
+        for (const auto& link : links_) link->flush();
     }
 
 private:
-    std::vector<std::pair<std::shared_ptr<Link>, std::string>> sends_;
+    std::vector<std::shared_ptr<Link>> links_;
 };
 
 bool MeetingServer::start(std::uint16_t port) {

@@ -10,9 +10,13 @@ namespace loopback {
 proto::MessageListItem message_list_item(std::uint64_t time, const proto::MsgPayload& payload) {
     proto::SendMsgRequest message;
     *message.mutable_payload() = payload;
+    return message_list_item(time, message.SerializeAsString());
+}
+
+proto::MessageListItem message_list_item(std::uint64_t time, std::string send_request) {
     proto::MessageListItem item;
     item.set_msg_time(time);
-    item.set_msg_data(message.SerializeAsString());
+    item.set_msg_data(std::move(send_request));
     return item;
 }
 

@@ -111,11 +111,17 @@ void LongConnectionService::on_timed_request(std::uint16_t command, LcTimedHandl
 void LongConnectionService::keep_records(bool on) {
     std::lock_guard lock(mutex_);
     keep_records_ = on;
+    records_wanted_changed_locked();
 }
 
 void LongConnectionService::add_record_observer(std::function<void(const LcRecord&)> observer) {
     std::lock_guard lock(mutex_);
     record_observers_.push_back(std::move(observer));
+    records_wanted_changed_locked();
+}
+
+void LongConnectionService::records_wanted_changed_locked() {
+    records_wanted_ = keep_records_ || observer_ || !record_observers_.empty();
 }
 
 void LongConnectionService::set_login_observer(std::function<void(const LcLogin&)> observer) {
@@ -143,20 +149,24 @@ void LongConnectionService::answer_heartbeats(bool on) {
 void LongConnectionService::set_server_clock(std::function<std::uint64_t()> clock) {
     std::lock_guard lock(mutex_);
     clock_ = std::move(clock);
+    clock_set_ = static_cast<bool>(clock_);
 }
 
 void LongConnectionService::set_observer(std::function<void(const LcRecord&)> observer) {
     std::lock_guard lock(mutex_);
     observer_ = std::move(observer);
+    records_wanted_changed_locked();
 }
 
 std::uint64_t LongConnectionService::now_us() const {
-    std::function<std::uint64_t()> clock;
-    {
-        std::lock_guard lock(mutex_);
-        clock = clock_;
+    if (clock_set_) {
+        std::function<std::uint64_t()> clock;
+        {
+            std::lock_guard lock(mutex_);
+            clock = clock_;
+        }
+        if (clock) return clock();
     }
-    if (clock) return clock();
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
                                           std::chrono::system_clock::now().time_since_epoch())
                                           .count());
@@ -287,7 +297,7 @@ void LongConnectionService::handle_packet(const LinkPtr& link, const std::string
     received_record.response = header.response;
     if (recorded) received_record.raw = raw;
     std::string error;
-    const auto packet = key.empty() ? std::nullopt : decode_lc_packet(raw, key, error);
+    auto packet = key.empty() ? std::nullopt : decode_lc_packet(raw, key, error);
     if (!packet) {
         received_record.decoded = false;
         record(std::move(received_record));
@@ -303,7 +313,7 @@ void LongConnectionService::handle_packet(const LinkPtr& link, const std::string
     if (login_request)
         handle_login(link, *packet);
     else
-        handle_request(link, *packet, key);
+        handle_request(link, std::move(*packet), key);
 }
 
 void LongConnectionService::handle_login(const LinkPtr& link, const LcPacket& request) {
@@ -365,7 +375,7 @@ void LongConnectionService::handle_login(const LinkPtr& link, const LcPacket& re
                   static_cast<std::uint32_t>(login.status())});
 }
 
-void LongConnectionService::handle_request(const LinkPtr& link, const LcPacket& request, const std::string& key) {
+void LongConnectionService::handle_request(const LinkPtr& link, LcPacket request, const std::string& key) {
     LcRequest call;
     {
         std::lock_guard lock(link->mutex);
@@ -375,14 +385,14 @@ void LongConnectionService::handle_request(const LinkPtr& link, const LcPacket& 
     call.link = link->id;
     call.command = request.command;
     call.seq_no = request.ext.seq_no();
-    call.message = request.message;
+    call.message = std::move(request.message);
     auto reply = reply_for(call);
     if (!reply) return;
     LcPacket packet;
     packet.command = request.command;
     packet.response = true;
     packet.ext.set_seq_no(call.seq_no);
-    packet.ext.set_timestamp(reply->timestamp.value_or(now_us()));
+    packet.ext.set_timestamp(reply->timestamp ? *reply->timestamp : now_us());
     packet.message = std::move(reply->message);
     Milliseconds delay{};
     {
@@ -402,20 +412,19 @@ bool LongConnectionService::reply_delayed(std::uint16_t command) {
 
 std::optional<LcReply> LongConnectionService::reply_for(const LcRequest& request) {
     LcTimedHandler handler;
-    bool heartbeats_answered = false;
-    std::optional<std::string> default_reply;
     {
         std::lock_guard lock(mutex_);
-        if (const auto found = handlers_.find(request.command); found != handlers_.end())
+        if (const auto found = handlers_.find(request.command); found != handlers_.end()) {
             handler = found->second;
-        heartbeats_answered = answer_heartbeats_;
-        default_reply = default_reply_;
+        } else if (request.command == kLcHeartbeat) {
+            return answer_heartbeats_ ? std::optional<LcReply>(LcReply{}) : std::nullopt;
+        } else {
+            if (default_reply_) return LcReply{*default_reply_, std::nullopt};
+            return std::nullopt;
+        }
     }
-    if (handler) return handler(request);
-    if (request.command == kLcHeartbeat)
-        return heartbeats_answered ? std::optional<LcReply>(LcReply{}) : std::nullopt;
-    if (default_reply) return LcReply{std::move(*default_reply), std::nullopt};
-    return std::nullopt;
+    // Outside the lock: a handler may configure the service or push.
+    return handler(request);
 }
 
 void LongConnectionService::send_packet(const LinkPtr& link, LcPacket packet, const std::string& key,
@@ -494,6 +503,31 @@ std::size_t LongConnectionService::push_bytes(std::uint16_t command, std::string
     return links.size();
 }
 
+std::size_t LongConnectionService::push_to_users(std::uint16_t command, const std::string& message,
+                                                 const std::vector<std::uint32_t>& users,
+                                                 std::uint64_t except_link, std::uint64_t timestamp) {
+    std::vector<LinkPtr> links;
+    {
+        std::lock_guard lock(mutex_);
+        links.assign(links_.begin(), links_.end());
+    }
+    std::size_t pushed = 0;
+    for (const auto& link : links) {
+        if (link->id == except_link) continue;
+        std::string key;
+        {
+            std::lock_guard lock(link->mutex);
+            if (link->closing || link->session_key.empty() ||
+                std::find(users.begin(), users.end(), link->user_id) == users.end())
+                continue;
+            key = link->session_key;
+        }
+        push_under(link, key, command, message, timestamp);
+        ++pushed;
+    }
+    return pushed;
+}
+
 void LongConnectionService::push_on(const LinkPtr& link, std::uint16_t command, const std::string& message,
                                     std::uint64_t timestamp) {
     std::string key;
@@ -501,6 +535,11 @@ void LongConnectionService::push_on(const LinkPtr& link, std::uint16_t command, 
         std::lock_guard lock(link->mutex);
         key = link->session_key;
     }
+    push_under(link, key, command, message, timestamp);
+}
+
+void LongConnectionService::push_under(const LinkPtr& link, const std::string& key, std::uint16_t command,
+                                       const std::string& message, std::uint64_t timestamp) {
     LcPacket packet;
     packet.command = command;
     packet.ext.set_timestamp(timestamp);
@@ -570,11 +609,11 @@ std::size_t LongConnectionService::logged_in_links() const {
 }
 
 bool LongConnectionService::records_wanted() const {
-    std::lock_guard lock(mutex_);
-    return keep_records_ || observer_ || !record_observers_.empty();
+    return records_wanted_;
 }
 
 void LongConnectionService::record(LcRecord new_record) {
+    if (!records_wanted()) return;
     std::function<void(const LcRecord&)> observer;
     std::vector<std::function<void(const LcRecord&)>> others;
     {

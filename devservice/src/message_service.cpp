@@ -46,7 +46,9 @@ public:
           store_(std::move(store)),
           groups_(std::move(groups)),
           options_(std::move(options)),
-          acks_(std::make_shared<PushAcks>()) {}
+          acks_(std::make_shared<PushAcks>()) {
+        index_message_ids(*store_);
+    }
 
     std::shared_ptr<const PushAcks> acks() const { return acks_; }
 
@@ -84,9 +86,13 @@ private:
         const std::uint64_t time = next_time();
         // Logged first, so that a killed service still has what it pushed; the receivers get
         // it before the database does, the sender's answer comes once the database has it.
-        const auto rows = message_rows(*store_, message_list_item(time, payload), *parties);
-        if (!rows || !store_->put_logged(*rows)) return send_reply(kUndecodable, payload);
-        push(request.link, *parties, message, time);
+        // The stored message and the pushed one are the same bytes.
+        const std::string bytes = message.SerializeAsString();
+        auto rows = message_rows(*store_, message_list_item(time, bytes), payload, *parties, listed_);
+        std::vector<std::string> added = conversation_row_keys(rows);
+        if (rows.empty() || !store_->put_logged(std::move(rows))) return send_reply(kUndecodable, payload);
+        for (std::string& key : added) listed_.insert(std::move(key));
+        push(request.link, *parties, bytes, time);
         try {
             store_->apply_logged();
         } catch (const std::runtime_error&) {
@@ -113,7 +119,8 @@ private:
         // The envelope takes the recalled message's place: a later sync finds it there.
         replace_message(*store_, message_list_item(stored->msg_time(), payload));
         std::uint32_t refusal = kAccepted;
-        if (const auto parties = parties_of(payload, refusal)) push(request.link, *parties, message, now);
+        if (const auto parties = parties_of(payload, refusal))
+            push(request.link, *parties, message.SerializeAsString(), now);
         return send_reply(kAccepted, payload, now);
     }
 
@@ -143,12 +150,9 @@ private:
     }
 
     // To every logged-in link of the parties but the one it came from.
-    void push(std::uint64_t from_link, const std::vector<std::uint32_t>& parties,
-              const proto::SendMsgRequest& message, std::uint64_t time) {
-        const std::set<std::uint32_t> users(parties.begin(), parties.end());
-        for (const LcLogin& login : service_.logins())
-            if (login.link != from_link && users.count(login.user_id))
-                service_.push_to_link(login.link, proto::CID_SendMsg, message, time);
+    void push(std::uint64_t from_link, const std::vector<std::uint32_t>& parties, const std::string& message,
+              std::uint64_t time) {
+        service_.push_to_users(proto::CID_SendMsg, message, parties, from_link, time);
     }
 
     std::uint64_t next_time() {
@@ -163,6 +167,7 @@ private:
     std::shared_ptr<PushAcks> acks_;
     std::mutex mutex_;
     std::uint64_t last_time_ = 0;
+    ListedConversations listed_;
 };
 
 }  // namespace

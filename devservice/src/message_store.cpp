@@ -42,7 +42,12 @@ std::optional<proto::MsgPayload> payload_of(const proto::MessageListItem& item) 
     return message.payload();
 }
 
+void index_message_ids(ServiceStore& store) {
+    store.index_keys(messageKind);
+}
+
 std::optional<proto::MessageListItem> stored_message(const ServiceStore& store, const std::string& msg_id) {
+    if (!store.might_hold(messageKind, msg_id)) return std::nullopt;
     const auto bytes = store.find_bytes(messageKind, msg_id);
     proto::MessageListItem item;
     if (!bytes || !proto::ParseMessage(*bytes, item)) return std::nullopt;
@@ -87,24 +92,46 @@ std::optional<UserConversation> conversation_of(const proto::MsgPayload& payload
     return UserConversation{{other, kUserSession}, "u:" + std::to_string(low) + ":" + std::to_string(high)};
 }
 
+std::vector<StoreRow> message_rows(const ServiceStore& store, const proto::MessageListItem& item,
+                                   const proto::MsgPayload& payload, const std::vector<std::uint32_t>& users,
+                                   ListedConversations& listed) {
+    std::vector<StoreRow> rows;
+    if (users.empty()) return rows;
+    const auto first = conversation_of(payload, users.front());
+    if (!first) return rows;
+    rows.push_back({messageKind, payload.msg_id(), first->key, item.SerializeAsString()});
+    for (const std::uint32_t user : users) {
+        const auto seen = conversation_of(payload, user);
+        if (!seen) continue;
+        std::string key = std::to_string(user) + "|" + seen->key;
+        if (listed.count(key) > 0) continue;
+        const bool added = std::any_of(rows.begin(), rows.end(), [&](const StoreRow& row) {
+            return row.kind == conversationKind && row.key == key;
+        });
+        if (added) continue;
+        if (store.find_bytes(conversationKind, key))
+            listed.insert(std::move(key));
+        else
+            rows.push_back({conversationKind, std::move(key), std::to_string(user), conversation_row(*seen)});
+    }
+    return rows;
+}
+
 std::optional<std::vector<StoreRow>> message_rows(const ServiceStore& store, const proto::MessageListItem& item,
                                                   const std::vector<std::uint32_t>& users) {
     const auto payload = payload_of(item);
-    if (!payload || users.empty()) return std::nullopt;
-    const auto first = conversation_of(*payload, users.front());
-    if (!first) return std::nullopt;
-    std::vector<StoreRow> rows{{messageKind, payload->msg_id(), first->key, item.SerializeAsString()}};
-    for (const std::uint32_t user : users) {
-        const auto seen = conversation_of(*payload, user);
-        if (!seen) continue;
-        const std::string key = std::to_string(user) + "|" + seen->key;
-        const bool listed = std::any_of(rows.begin(), rows.end(), [&](const StoreRow& row) {
-            return row.kind == conversationKind && row.key == key;
-        });
-        if (!listed && !store.find_bytes(conversationKind, key))
-            rows.push_back({conversationKind, key, std::to_string(user), conversation_row(*seen)});
-    }
+    if (!payload) return std::nullopt;
+    ListedConversations unknown;
+    auto rows = message_rows(store, item, *payload, users, unknown);
+    if (rows.empty()) return std::nullopt;
     return rows;
+}
+
+std::vector<std::string> conversation_row_keys(const std::vector<StoreRow>& rows) {
+    std::vector<std::string> keys;
+    for (const StoreRow& row : rows)
+        if (row.kind == conversationKind) keys.push_back(row.key);
+    return keys;
 }
 
 bool store_message(ServiceStore& store, const proto::MessageListItem& item,

@@ -102,6 +102,17 @@ bool exec(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+// A statement without rows (BEGIN, COMMIT) from the store's cache: sqlite3_exec would parse it
+// again at every write, which cost more than the write's inserts.
+bool run_cached(sqlite3* db, std::map<std::string, sqlite3_stmt*>& cache, const char* sql) {
+    try {
+        Statement(db, cache, sql).step();
+        return true;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 // The log of rows a killed service keeps although the database does not hold them yet, those
@@ -169,7 +180,29 @@ bool ServiceStore::replay_log_locked() {
     return logged_->log.clear();
 }
 
+void ServiceStore::index_keys(std::string_view kind) {
+    std::lock_guard lock(mutex_);
+    apply_logged_locked();
+    std::unordered_set<std::string> keys;
+    Statement query(db_, statements_, "SELECT key FROM records WHERE kind = ?");
+    query.bind(1, kind);
+    while (query.step()) keys.insert(query.text(0));
+    indexed_keys_.insert_or_assign(std::string(kind), std::move(keys));
+}
+
+bool ServiceStore::might_hold(std::string_view kind, const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    const auto indexed = indexed_keys_.find(kind);
+    return indexed == indexed_keys_.end() || indexed->second.count(key) > 0;
+}
+
+void ServiceStore::note_key_locked(const StoreRow& row) const {
+    if (const auto indexed = indexed_keys_.find(row.kind); indexed != indexed_keys_.end())
+        indexed->second.insert(row.key);
+}
+
 void ServiceStore::insert_row_locked(const StoreRow& row) const {
+    note_key_locked(row);
     Statement(db_, statements_, "INSERT INTO records (kind, key, parent, body) VALUES (?, ?, ?, ?)")
         .bind(1, row.kind)
         .bind(2, row.key)
@@ -180,7 +213,7 @@ void ServiceStore::insert_row_locked(const StoreRow& row) const {
 
 bool ServiceStore::insert_rows_locked(const std::vector<StoreRow>& rows, std::uint64_t applied_seq) const {
     const bool own = sqlite3_get_autocommit(db_) != 0;
-    if (own && !exec(db_, "BEGIN IMMEDIATE")) return false;
+    if (own && !run_cached(db_, statements_, "BEGIN IMMEDIATE")) return false;
     try {
         for (const StoreRow& row : rows) insert_row_locked(row);
         if (applied_seq != 0)
@@ -188,11 +221,11 @@ bool ServiceStore::insert_rows_locked(const std::vector<StoreRow>& rows, std::ui
                 .bind(1, static_cast<std::int64_t>(applied_seq))
                 .step();
     } catch (const std::runtime_error&) {
-        if (own) exec(db_, "ROLLBACK");
+        if (own) run_cached(db_, statements_, "ROLLBACK");
         return false;
     }
-    if (!own || exec(db_, "COMMIT")) return true;
-    exec(db_, "ROLLBACK");
+    if (!own || run_cached(db_, statements_, "COMMIT")) return true;
+    run_cached(db_, statements_, "ROLLBACK");
     return false;
 }
 
@@ -218,15 +251,17 @@ void ServiceStore::changed_row_locked() const {
     apply_logged_locked();
 }
 
-bool ServiceStore::put_logged(const std::vector<StoreRow>& rows) {
+bool ServiceStore::put_logged(std::vector<StoreRow> rows) {
     std::lock_guard lock(mutex_);
     if (logged_) {
-        LoggedWrite write{logged_->next_seq, rows};
+        LoggedWrite write{logged_->next_seq, std::move(rows)};
         if (logged_->log.append(write)) {
+            for (const StoreRow& row : write.rows) note_key_locked(row);
             ++logged_->next_seq;
             logged_->pending.push_back(std::move(write));
             return true;
         }
+        rows = std::move(write.rows);
     }
     // In memory, or a log that took nothing: into the database now, after what waits before it.
     try {

@@ -66,20 +66,28 @@ std::uint32_t crc_of(std::string_view body) {
         crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
 }
 
+// Laid out in one buffer of its final size, the frame's header written once the body is there.
 std::string framed(const LoggedWrite& write) {
-    std::string body;
-    put_u64(body, write.seq);
-    put_u32(body, static_cast<std::uint32_t>(write.rows.size()));
-    for (const StoreRow& row : write.rows) {
-        put_text(body, row.kind);
-        put_text(body, row.key);
-        put_text(body, row.parent);
-        put_text(body, row.body);
-    }
+    std::size_t body_size = 12;
+    for (const StoreRow& row : write.rows)
+        body_size += 16 + row.kind.size() + row.key.size() + row.parent.size() + row.body.size();
     std::string frame;
-    put_u32(frame, static_cast<std::uint32_t>(body.size()));
-    put_u32(frame, crc_of(body));
-    return frame + body;
+    frame.reserve(kFrameHeader + body_size);
+    frame.resize(kFrameHeader);
+    put_u64(frame, write.seq);
+    put_u32(frame, static_cast<std::uint32_t>(write.rows.size()));
+    for (const StoreRow& row : write.rows) {
+        put_text(frame, row.kind);
+        put_text(frame, row.key);
+        put_text(frame, row.parent);
+        put_text(frame, row.body);
+    }
+    const std::string_view body = std::string_view(frame).substr(kFrameHeader);
+    std::string header;
+    put_u32(header, static_cast<std::uint32_t>(body.size()));
+    put_u32(header, crc_of(body));
+    frame.replace(0, kFrameHeader, header);
+    return frame;
 }
 
 std::optional<LoggedWrite> parsed(std::string_view body) {

@@ -47,9 +47,10 @@ protected:
         ASSERT_TRUE(service_.start()) << service_.last_error();
     }
 
+    // On the fixture's service, or on the one listening on `port`.
     Signed sign_in(std::uint32_t user, const std::string& token,
-                   proto::DeviceType device = proto::DeviceType_1) {
-        Signed signed_in{std::make_unique<LcTestClient>(service_.port(), kLoginKey), {}};
+                   proto::DeviceType device = proto::DeviceType_1, std::uint16_t port = 0) {
+        Signed signed_in{std::make_unique<LcTestClient>(port != 0 ? port : service_.port(), kLoginKey), {}};
         std::uint32_t code = 0;
         signed_in.key = signed_in.client->login(user, token, 1, code, device);
         EXPECT_EQ(signed_in.key.size(), 16u);

@@ -86,5 +86,51 @@ TEST_F(MessageServiceTest, AGroupTakesMessagesFromItsMembersOnlyAndPushesThemToT
     EXPECT_EQ(send_code(member, undecodable, 4), 400u);
 }
 
+// The ids of the next `count` messages pushed to `who`.
+std::vector<std::string> pushed_ids(Signed& who, std::size_t count) {
+    std::vector<std::string> ids;
+    while (ids.size() < count) {
+        const auto packet = who.client->read(who.key);
+        if (!packet) break;
+        proto::SendMsgRequest pushed;
+        if (!packet->response && packet->command == kSendMsg && proto::ParseMessage(packet->message, pushed))
+            ids.push_back(pushed.payload().msg_id());
+    }
+    return ids;
+}
+
+// A message sent again under its id (a client that missed the answer sends it once more) is
+// answered as stored and neither stored nor pushed a second time: by the service that took it,
+// and by a service started on the same store afterwards, which finds the ids already there. The
+// message sent after it is the sentinel: its push comes behind any second one.
+TEST_F(MessageServiceTest, AMessageSentAgainUnderItsIdIsStoredAndPushedOnce) {
+    const auto chat = [](const char* id) {
+        return loopback::rich_text_push(id, kUserId, kOther, loopback::kUserSession,
+                                        {loopback::rich_text_piece("hello")});
+    };
+    {
+        Signed sender = sign_in(kUserId, kToken);
+        Signed receiver = sign_in(kOther, kOtherToken);
+        EXPECT_EQ(send_code(sender, chat("m1"), 2), 200u);
+        EXPECT_EQ(send_code(sender, chat("m1"), 3), 200u);
+        EXPECT_EQ(send_code(sender, chat("m2"), 4), 200u);
+        EXPECT_EQ(pushed_ids(receiver, 2), (std::vector<std::string>{"m1", "m2"}));
+    }
+    loopback::LongConnectionService later(accounts_);
+    loopback::MessageServiceOptions options;
+    options.clock = [this] { return now_.load(); };
+    loopback::install_message_service(later, store_, groups_, options);
+    ASSERT_TRUE(later.start()) << later.last_error();
+    Signed sender = sign_in(kUserId, kToken, proto::DeviceType_1, later.port());
+    Signed receiver = sign_in(kOther, kOtherToken, proto::DeviceType_1, later.port());
+    EXPECT_EQ(send_code(sender, chat("m1"), 2), 200u);
+    EXPECT_EQ(send_code(sender, chat("m3"), 3), 200u);
+    EXPECT_EQ(pushed_ids(receiver, 1), (std::vector<std::string>{"m3"}));
+    std::vector<std::string> stored;
+    for (const auto& item : loopback::messages_of(*store_, "u:10001:10002"))
+        if (const auto payload = loopback::payload_of(item)) stored.push_back(payload->msg_id());
+    EXPECT_EQ(stored, (std::vector<std::string>{"m1", "m2", "m3"}));
+}
+
 }  // namespace
 }  // namespace loopback_test

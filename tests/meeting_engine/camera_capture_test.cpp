@@ -214,12 +214,17 @@ TEST(VideoSource, ClosesTheCameraOneSecondAfterTheLastConsumerLeft) {
     Recorder job(packed(320, 240));
     source.add_job(&job);
     ASSERT_TRUE(test::wait_until([&] { return job.count() >= 1; }));
+    // The idle second is counted from the first pass that finds nobody, so the clock moves only
+    // once such a pass has been made.
+    const auto passed_after = [&source](std::uint64_t seen) {
+        return test::wait_until([&] { return source.passes() >= seen + 2; });
+    };
     source.remove_job(&job);
-    // Passes go by (real time) without the clock moving: the camera stays open.
-    std::this_thread::sleep_for(450ms);
+    // Passes go by without the clock moving: the camera stays open.
+    ASSERT_TRUE(passed_after(source.passes()));
     EXPECT_EQ(source.open_camera_index(), 0);
     clock.advance(900ms);
-    std::this_thread::sleep_for(450ms);
+    ASSERT_TRUE(passed_after(source.passes()));
     EXPECT_EQ(source.open_camera_index(), 0);
     clock.advance(200ms);
     EXPECT_TRUE(test::wait_until([&] { return source.open_camera_index() == -1; }, 2s));

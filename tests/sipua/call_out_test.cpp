@@ -355,7 +355,10 @@ TEST_F(SipCallOut, ARepeatedAnswerWhileOurTransferIsPendingLeavesTheTransferToIt
     // The refusal that follows the repeat is told, not a second "connected", and resumes the call.
     EXPECT_EQ(next_kind(), sipua::SIP_EVENT_TRANSFER_FAILED) << sipp.trace();
     EXPECT_EQ(next_kind(), sipua::SIP_EVENT_MEDIA_CHANGED) << sipp.trace();
-    // The first answer's, its repeat's and the resuming re-INVITE's.
+    // The first answer's, its repeat's and the resuming re-INVITE's; the last goes out once the
+    // re-INVITE's answer is told, so it may still be on its way to sipp.
+    ASSERT_TRUE(wait_for([&] { return sipp.received("ACK").size() >= 3; }, std::chrono::seconds(20)))
+        << sipp.trace();
     const auto acks = sipp.received("ACK");
     ASSERT_EQ(acks.size(), 3u) << sipp.trace();
     EXPECT_TRUE(has(acks[1], "CSeq: 1 ACK")) << "the repeat acknowledged: " << acks[1];

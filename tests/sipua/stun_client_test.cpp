@@ -192,12 +192,14 @@ TEST_F(StunClient, BindingAllocationRefreshChannelAndReleaseAgainstCoturn) {
     time.advance(560s);
     client->tick();
     EXPECT_TRUE(sent_of_type(0x0004).empty());
+    // Counted before the refresh leaves: on a loaded machine coturn's answer can already be in
+    // while the refresh itself is being forwarded.
+    const size_t answered = received_of_type(0x0104).size();
     time.advance(4900ms);
     ASSERT_TRUE(pump([&] { return !sent_of_type(0x0004).empty(); }, 10ms, 100));
     EXPECT_EQ(attribute_types(sent_of_type(0x0004)[0]).back(), 0x0008);
     // Coturn's answer reaches the client while its clock stands still; then 6 s of its clock
     // pass, past the 5 s in which an unanswered refresh fails.
-    const size_t answered = received_of_type(0x0104).size();
     ASSERT_TRUE(pump([&] { return received_of_type(0x0104).size() > answered; }, 0ms, 5000)) << relay.log();
     pump([] { return false; }, 10ms, 600);
     EXPECT_FALSE(events.has("refresh failed")) << relay.log();

@@ -1,7 +1,7 @@
 // The main of a test program whose cases each need a process of their own (a sign-in through the
-// bridge: the SDK, once shut down, never starts again in that process). Run with one case, as
-// ctest runs it, the case runs here; run with more, each runs in a new process of this program,
-// in order, and the program fails when one of them failed.
+// bridge: the SDK, once shut down, never starts again in that process). Run with one case, the
+// case runs here; run with more (as ctest runs a suite), each runs in a new process of this
+// program, in order, and the program fails when one of them failed.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "client_launch.h"
+#include "own_process.h"
 #include "uilib/window.h"
 #include "webapi/result_codes.h"
 #include "webapi_fixture.h"
@@ -159,15 +160,27 @@ size_t thread_count() {
 }
 
 // No thread of the library waits for a client it started: the library may be unloaded while the
-// client runs on.
+// client runs on. Threads an earlier case of the same run started may still be ending while the
+// count is taken, so it is taken in a process of the case's own; the join's own threads may still
+// be ending when it returns, so the count is awaited, and it must be back while the client lives.
 TEST_F(WebApiJoin, NoThreadOfTheLibraryWaitsForTheStartedClient) {
+    if (::testing::UnitTest::GetInstance()->test_to_run_count() > 1) {
+        EXPECT_EQ(run_current_test_alone(), 0) << "the case in a process of its own";
+        return;
+    }
     UiLib::SetTimerScale(0.01);  // the minute of waiting takes 0.6 s
     setenv("WEBMEET_CLIENT_LIFETIME_MS", "5000", 1);
     const size_t threads = thread_count();
     EXPECT_EQ(join("silent"), webapi::WEBAPI_CLIENT_TIMEOUT);
     unsetenv("WEBMEET_CLIENT_LIFETIME_MS");
-    ASSERT_TRUE(webapi::IsProcessRunning(widen(exe_))) << "the client lives on";
+    // The closed dialog's endpoint thread ends by itself after the join returned; a thread that
+    // waits for the client stays while the client runs.
+    const auto limit = std::chrono::steady_clock::now() + 20s;
+    while (thread_count() != threads && webapi::IsProcessRunning(widen(exe_)) &&
+           std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(10ms);
     EXPECT_EQ(thread_count(), threads);
+    EXPECT_TRUE(webapi::IsProcessRunning(widen(exe_))) << "the client lives on";
     wait_until_client_ended();
 }
 

@@ -31,6 +31,11 @@ int refuseOtherFiles(void*, int action, const char* file, const char*, const cha
     return SQLITE_DENY;
 }
 
+// The statement of `verb` ("savepoint", "release", "rollback to") for the level at `depth`.
+std::string savepointSql(const char* verb, int depth) {
+    return std::string(verb) + " level_" + std::to_string(depth);
+}
+
 }  // namespace
 
 std::shared_ptr<Connection> Connection::Connect(const std::string& fileName, const void* key, int keyLength,
@@ -110,30 +115,40 @@ void Connection::runTransactionSql(sqlite3* handle, const char* sql, bool throwO
     if (throwOnFailure) throw SqlException(rc, message);
 }
 
-int Connection::begin() {
+int Connection::begin(Level level) {
     // The lock first: a thread waiting here for another's transaction does not hold the handle,
     // so a close meanwhile does not wait for it.
     const int depth = lock();
     try {
         SQLiteDB::Use use(*sqliteDB_, __PRETTY_FUNCTION__);
-        if (depth != 1) return depth;
-        runTransactionSql(use.handle(), "begin", true, __PRETTY_FUNCTION__);
+        if (depth == 1) {
+            runTransactionSql(use.handle(), "begin", true, __PRETTY_FUNCTION__);
+            return 0;
+        }
+        if (level == Level::OwnRollback) {
+            runTransactionSql(use.handle(), savepointSql("savepoint", depth).c_str(), true,
+                              __PRETTY_FUNCTION__);
+            ownLevels_.push_back(depth);
+        }
+        return depth;
     } catch (const SqlException&) {
         // The callers treat a failed begin as never begun: give the level back.
         unlock();
         throw;
     }
-    return 0;
 }
 
 bool Connection::commit(CommitOutcome* outcome) {
     CommitOutcome result = CommitOutcome::NoTransaction;
     SQLiteDB::Use use(*sqliteDB_, __PRETTY_FUNCTION__);
-    if (depth_ == 1 && rollbackPending_) {
+    if (depth_ == 1 && rollbackPendingWithin_) {
         rollback();
         result = CommitOutcome::RolledBack;
     } else if (depth_ >= 1) {
-        if (depth_ == 1) runTransactionSql(use.handle(), "commit", true, __PRETTY_FUNCTION__);
+        if (depth_ == 1)
+            runTransactionSql(use.handle(), "commit", true, __PRETTY_FUNCTION__);
+        else if (innermostHasOwnRollback())
+            endOwnLevel(use.handle(), false);
         result = depth_ == 1 ? CommitOutcome::Committed : CommitOutcome::LevelReleased;
         unlock();
     }
@@ -147,16 +162,45 @@ void Connection::rollback() {
         SQLiteDB::Use use(*sqliteDB_, __PRETTY_FUNCTION__);
         if (depth_ == 0) return;
         if (depth_ == 1) {
-            rollbackPending_ = false;
+            rollbackPendingWithin_.reset();
+            ownLevels_.clear();
             runTransactionSql(use.handle(), "rollback", false, __PRETTY_FUNCTION__);
+        } else if (innermostHasOwnRollback()) {
+            endOwnLevel(use.handle(), true);
         } else {
-            rollbackPending_ = true;
+            rollbackPendingWithin_ =
+                std::min(rollbackPendingWithin_.value_or(ownLevels_.size()), ownLevels_.size());
         }
         unlock();
     } catch (const SqlException&) {
         // Without a handle the level still ends, so that the lock does not stay held.
+        if (innermostHasOwnRollback()) ownLevels_.pop_back();
         unlock();
         throw;
+    }
+}
+
+void Connection::endOwnLevel(sqlite3* handle, bool rollBack) {
+    const int depth = depth_;
+    if (rollBack) {
+        char* error = nullptr;
+        if (sqlite3_exec(handle, savepointSql("rollback to", depth).c_str(), nullptr, nullptr, &error) !=
+            SQLITE_OK) {
+            // The level's changes could not be taken back alone: the whole transaction goes.
+            PARLO_LOGE << " msg=" << (error ? error : sqlite3_errmsg(handle)) << ",";
+            sqlite3_free(error);
+            rollbackPendingWithin_ = 0;
+        }
+    }
+    // A failing release throws and keeps the level for the caller's rollback.
+    runTransactionSql(handle, savepointSql("release", depth).c_str(), !rollBack, __PRETTY_FUNCTION__);
+    ownLevels_.pop_back();
+    // Marks left inside the level: taken back with it, or now inside the levels around it.
+    if (rollbackPendingWithin_ && *rollbackPendingWithin_ > ownLevels_.size()) {
+        if (rollBack)
+            rollbackPendingWithin_.reset();
+        else
+            rollbackPendingWithin_ = ownLevels_.size();
     }
 }
 
@@ -176,7 +220,8 @@ void Connection::close() {
     }
     // SQLite rolled back what this thread had open; its levels end with the handle.
     while (holdsLock() && depth_ > 0) unlock();
-    rollbackPending_ = false;
+    ownLevels_.clear();
+    rollbackPendingWithin_.reset();
 }
 
 std::shared_ptr<SQLiteDB_stmt> Connection::prepare(const char* sql) {

@@ -27,20 +27,22 @@ std::uint32_t seqNo(const NetConnector::RawPackBody& pack) {
 }
 
 // A send's completion only writes its row and range, never rolls back and never closes the
-// store. Other replies stay out of the batch: a sync reply rolls its own level back when a
-// message cannot be stored (which would take the batch's rows with it), and the session's own
-// replies (login, logout, status) may close the store.
+// store; a sync reply's writes are a level of their own that rolls back alone when a message
+// cannot be stored, leaving the batch's other rows. The session's own replies (login, logout,
+// status) stay out of the batch: they may close the store.
 bool joinsWriteBatch(const NetConnector::RawPackBody& pack) {
-    return pack.cmd == proto::CID_SendMsg;
+    return pack.cmd == proto::CID_SendMsg || pack.cmd == proto::CID_GetSyncMsg;
 }
 
 // A burst's replies come a few microseconds apart, while a commit waits for the disk for
 // milliseconds: an open batch waits this long for more before it commits, so a burst commits a
 // few times rather than once per round of the receive thread. A batch is committed once it is
 // this old, also in the middle of a round: the sends' handlers hear of their success only after
-// the commit, and the store is not held from the other threads for long.
+// the commit, and the store is not held from the other threads for long. On a loaded machine a
+// commit waits tens of milliseconds for the disk and re-encrypts the pages every batch dirties
+// again, so the bound is several commits long: a lone send still commits after the linger.
 constexpr std::chrono::milliseconds kWriteBatchLinger{1};
-constexpr std::chrono::milliseconds kWriteBatchLongest{50};
+constexpr std::chrono::milliseconds kWriteBatchLongest{200};
 
 }  // namespace
 
@@ -156,6 +158,9 @@ bool NetReceiver::hasPending() {
 
 bool NetReceiver::moreForWriteBatch(const WriteBatch& batch) {
     if (batch.age() >= kWriteBatchLongest) return false;
+    // A history page's reply mostly travels alone: its caller asks the next page only once it
+    // has heard of this one, after the commit, so waiting for more would only delay it.
+    if (!writeBatchHoldsSends_) return running_ && hasPending();
     auto now = std::chrono::steady_clock::now();
     // A notification left from packets already taken may end a wait early: the linger runs out
     // by the clock, not by the first wake-up.
@@ -207,8 +212,9 @@ void NetReceiver::onReceive(const NetConnector::RawPackList& packs) {
 void NetReceiver::onReceive(const NetConnector::RawPackList& packs, std::unique_ptr<WriteBatch>& writeBatch) {
     NetConnector::RawPackList notices;
     MessageList messages;
-    // Send replies in a row share one write of the store: a burst commits once per batch, not
-    // once per reply, and keeps pace with the service.
+    // Send and sync replies in a row share one write of the store: a burst, or the pages and
+    // pre-loads that come together, commit once per batch, not once per reply, and keep pace with
+    // the service.
     int index = 0;
     for (const auto& pack : packs) {
         ++index;
@@ -218,8 +224,11 @@ void NetReceiver::onReceive(const NetConnector::RawPackList& packs, std::unique_
         if (isResponsePack(pack)) {
             if (!joinsWriteBatch(*pack) || (writeBatch && writeBatch->age() >= kWriteBatchLongest))
                 writeBatch.reset();
-            if (joinsWriteBatch(*pack) && !writeBatch)
+            if (joinsWriteBatch(*pack) && !writeBatch) {
                 writeBatch = std::make_unique<WriteBatch>(connectionServices().openWriteBatch());
+                writeBatchHoldsSends_ = false;
+            }
+            if (pack->cmd == proto::CID_SendMsg) writeBatchHoldsSends_ = true;
             onReceivedResponsePack(pack);
         } else if (pack->cmd == proto::CID_SendMsg) {
             if (auto message = parseMessage(pack)) messages.push_back(std::move(message));

@@ -157,13 +157,15 @@ void HandlerMgr::callbackByIM(std::uint32_t reqid, std::shared_ptr<BaseResult> r
     // A completion inside the receive thread's write batch (a recall's stored notice) is heard of
     // once that write has ended, so a result told is a row stored; elsewhere it is queued now.
     network::afterWriteBatch([callback = delivery.callback, reqid, result](bool stored) {
-        if (!stored && result) {
-            PARLO_LOGE << " reqid=" << reqid << ", its writes were not committed: reported failed";
-            result->resultcode = service::RESULT_DB_ERROR;
-            result->resultmsg = common::Utils::UTF8ToUnicode(service::notStoredMessage);
-        }
+        if (!stored && result) markNotStored(reqid, *result);
         taskPoolMgr.callbackByIM(reqid, [callback, reqid, result] { callback(reqid, result); });
     });
+}
+
+void HandlerMgr::markNotStored(std::uint32_t reqid, service::result::BaseResult& result) {
+    PARLO_LOGE << " reqid=" << reqid << ", its writes were not committed: reported failed";
+    result.resultcode = service::RESULT_DB_ERROR;
+    result.resultmsg = common::Utils::UTF8ToUnicode(service::notStoredMessage);
 }
 
 void HandlerMgr::callbackByPool(std::uint32_t reqid, std::shared_ptr<BaseResult> result) {

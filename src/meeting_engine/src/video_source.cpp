@@ -69,6 +69,11 @@ int video_source::open_camera_index() const {
     return camera_ ? camera_index_ : -1;
 }
 
+std::uint64_t video_source::passes() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return passes_;
+}
+
 void video_source::on_frame(if_camera* source, if_media_sample* picture) {
     std::lock_guard<std::mutex> hold(lock_);
     if (!source || source != camera_) return;
@@ -81,6 +86,7 @@ void video_source::run() {
         hold.unlock();
         pass();
         hold.lock();
+        ++passes_;
         wake_.wait_for(hold, kPass, [this] { return signalled_; });
         signalled_ = false;
     }

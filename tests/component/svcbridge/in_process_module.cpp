@@ -19,6 +19,24 @@ void writeFile(const fs::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
 }
 
+// A process that ends with the SDK running has its threads at work while the static objects
+// they use are destroyed, and their per-thread state (OpenSSL's among it) is never freed.
+class ShutDownAfterTests : public ::testing::Environment {
+public:
+    explicit ShutDownAfterTests(InProcessModule& started) : started_(started) {}
+    void TearDown() override {
+        started_.module.reset();
+        if (started_.longConnection) started_.longConnection->stop();
+        started_.rpc.stop();
+        winport::set_clock(nullptr);
+        std::error_code ignored;
+        fs::remove_all(started_.tree, ignored);
+    }
+
+private:
+    InProcessModule& started_;
+};
+
 }  // namespace
 
 InProcessModule& StartInProcessModule() {
@@ -61,6 +79,7 @@ InProcessModule& StartInProcessModule() {
         for (const wchar_t* handler :
              {L"ConfigServiceHandler::OnGetConfigsNoLogin", L"ConfigServiceHandler::OnGetLatestVersion"})
             EXPECT_TRUE(host->wait_for_line(handler)) << handler;
+        ::testing::AddGlobalTestEnvironment(new ShutDownAfterTests(*started));
         return started;
     }();
     return *made;
@@ -73,6 +92,7 @@ InProcessModule& SignedInProcessModule() {
             std::shared_ptr<loopback::AccountBook>(&started.accounts, [](loopback::AccountBook*) {}));
         lc->set_default_reply_code(200);
         EXPECT_TRUE(lc->start()) << lc->last_error();
+        started.longConnection = lc;
         const std::wstring webSrv = (started.tree / "data/web_srv.ini").wstring();
         winport::write_profile_string(L"client_data_config", L"im_addr", L"127.0.0.1", webSrv);
         winport::write_profile_string(L"client_data_config", L"im_port", std::to_wstring(lc->port()), webSrv);

@@ -4,8 +4,9 @@
 // against a loopback RPC service with the account services, on a ManualClock installed before it
 // registers: the request manager and its retry thread are the test's own
 // (`qel::pub::requestMgr()`), and so is the clock they read. One per process (the SDK takes its
-// settings once); the host, its log, the tree and the service stay for the process, since the
-// SDK's threads may still log.
+// settings once). After the last test, while every static object still exists, the module goes
+// (the SDK shuts down and joins its threads), then the long connection, the RPC service and the
+// tree; the host and its log stay for the process.
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -16,6 +17,10 @@
 #include "recording_host.h"
 #include "svcbridge/dll_object.h"
 #include "winport/clock.h"
+
+namespace loopback {
+class LongConnectionService;
+}
 
 namespace svcbridge_test {
 
@@ -31,6 +36,8 @@ struct InProcessModule {
     // The SDK's log folder.
     std::filesystem::path sdkLogs;
     std::unique_ptr<qel::pub::dll_object> module;
+    // The long connection of the signed-in module, once it signs in.
+    loopback::LongConnectionService* longConnection = nullptr;
 };
 
 // Registers the module; the test fails when it does not register or its start-up requests (the

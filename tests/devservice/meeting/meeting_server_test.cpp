@@ -1,5 +1,6 @@
 #include "peers/loopback/meeting_server.h"
 
+#include <future>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/socket.h>
@@ -146,6 +147,41 @@ TEST_F(MeetingServerTest, FirstFourToEnterSpeakAndTheirMediaReachTheOthers) {
     clients[1]->send(packet('\x13', seq(3) + id_field('\x22', room)));
     EXPECT_EQ(clients[1]->next(), answer(3, '\x13', id_field('\x22', room)));
     for (int other : {2, 3, 4}) EXPECT_EQ(clients[other]->next(), packet('\x58', id_field('\x22', room)));
+}
+
+// What a request changes goes out after the server's lock is let go, from the requester's thread.
+// The first member's thread is held there (its observer waits) while the second enters: the first
+// member still reads its own answer first and the second's speakers list last, so its last list
+// is the room's, not the one of its own entry.
+TEST_F(MeetingServerTest, PacketsLeaveInTheOrderTheRoomChangedWhicheverThreadSendsThem) {
+    const std::int32_t room = server.add_room("all hands", "plans");
+    Client first(server.port()), second(server.port());
+    first.login(1);
+    second.login(2);
+    std::promise<void> held;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    server.set_observer([&held, released](const loopback::MeetingRecord& record) {
+        if (record.user != 1 || record.type != 0x14) return;
+        held.set_value();
+        released.wait();
+    });
+    // Let go whatever happens below: the server's stop joins the held thread.
+    struct let_go {
+        std::promise<void>& release;
+        ~let_go() { release.set_value(); }
+    } at_the_end{release};
+    first.send(enter(2, room));
+    held.get_future().wait();
+    second.send(enter(2, room));
+    EXPECT_EQ(second.next(), answer(2, '\x14', id_field('\x22', room) + text_field('\x23', "plans")));
+    EXPECT_EQ(second.next(), packet('\x15', member(1) + member(2)));
+    EXPECT_EQ(second.next(), speakers({1, 2}));
+    EXPECT_EQ(first.next(), answer(2, '\x14', id_field('\x22', room) + text_field('\x23', "plans")));
+    EXPECT_EQ(first.next(), packet('\x15', member(1)));
+    EXPECT_EQ(first.next(), speakers({1}));
+    EXPECT_EQ(first.next(), packet('\x50', member(2)));
+    EXPECT_EQ(first.next(), speakers({1, 2}));
 }
 
 // A member entering after a speaker sent its video format gets the last one it sent, after the

@@ -39,8 +39,13 @@ TEST_F(SignInTree, CancelledLoginReturnsToTheAccountPageWithoutTextAndDropsTheLo
     EXPECT_EQ(manager->main().main_window(), nullptr);
     EXPECT_EQ(pm.FindControl(L"lab_err_desc")->GetText(), L"");
     EXPECT_TRUE(uitest::pump_until([&] { return logged("DisconnectLong"); }));
-    uitest::pump_for(400);
-    EXPECT_EQ(lc.logged_in_links(), 0u) << "no long connection stays signed in";
+    // The window forgets a request once its result came, and a result comes only after the
+    // long connection's login was answered: a login the cancel failed to stop is signed in by
+    // then, and only the drop brings the count back to nothing.
+    EXPECT_TRUE(uitest::pump_until([&] { return window->login_request() == 0; }, 30000))
+        << "the cancelled login's result came";
+    EXPECT_TRUE(uitest::pump_until([&] { return lc.logged_in_links() == 0; }, 10000))
+        << "no long connection stays signed in";
     EXPECT_TRUE(never_logged(kPassword));
 
     window->Close();

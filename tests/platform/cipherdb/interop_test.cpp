@@ -68,6 +68,48 @@ TEST_F(InteropTest, OpenConnectionSeesLaterCommitsOfOthers) {
     EXPECT_EQ(reader.value("SELECT count(*) FROM t"), "3");
 }
 
+// An open connection keeps the interior pages of its trees decrypted; pages another connection
+// or the tool rewrote (a tree grown by a page split, rows moved by a delete and a vacuum, an
+// index rebuilt) are read anew, the unchanged ones keep giving the same rows.
+TEST_F(InteropTest, OpenConnectionReadsInteriorPagesOthersRewroteAnew) {
+    Db reader(path("e.db"), kKey);
+    ASSERT_EQ(reader.exec("CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT, pad BLOB);"
+                          "CREATE INDEX t_name ON t(name);"
+                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<3000)"
+                          " INSERT INTO t SELECT i, 'row-' || i, randomblob(300) FROM n;"),
+              SQLITE_OK);
+    // Through the table's tree and the index's.
+    const char* const summary =
+        "SELECT count(*) || ' ' || sum(id) || ' ' || coalesce((SELECT name FROM t WHERE id = 1234), '-') || ' ' ||"
+        " (SELECT count(*) FROM t WHERE name >= 'row-2') FROM t";
+    EXPECT_EQ(reader.value(summary), "3000 4501500 row-1234 1889");
+    struct change {
+        const char* name;
+        const char* sql;
+        bool tool;
+        const char* count;
+    };
+    const change changes[] = {
+        {"rows added behind the others",
+         "WITH RECURSIVE n(i) AS (SELECT 3001 UNION ALL SELECT i+1 FROM n WHERE i<6000)"
+         " INSERT INTO t SELECT i, 'row-' || i, randomblob(300) FROM n;",
+         false, "6000"},
+        {"rows deleted and the file vacuumed", "DELETE FROM t WHERE id % 2 = 0; VACUUM;", false, "3000"},
+        {"the tool renames rows", "UPDATE t SET name = 'new-' || id WHERE id < 2000;\n", true, "3000"},
+    };
+    for (const change& c : changes) {
+        if (c.tool) {
+            ASSERT_EQ(runSqlcipher(path("e.db"), kKey, c.sql), "") << c.name;
+        } else {
+            Db writer(path("e.db"), kKey);
+            ASSERT_EQ(writer.exec(c.sql), SQLITE_OK) << c.name;
+        }
+        EXPECT_EQ(reader.value("SELECT count(*) FROM t"), c.count) << c.name;
+        EXPECT_EQ(reader.value(summary), Db(path("e.db"), kKey).value(summary)) << c.name;
+        EXPECT_EQ(reader.value("PRAGMA integrity_check"), "ok") << c.name;
+    }
+}
+
 // The benchmark compares us with Debian's SQLCipher on files of the same settings: what its
 // reference program writes (with the same passphrase as kKey) opens in the tool and here.
 TEST_F(InteropTest, BenchmarkReferenceFileHasOurFormat) {

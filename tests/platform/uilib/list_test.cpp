@@ -281,6 +281,41 @@ TEST_F(ListTest, ShiftingKeptRowsPlacesThemAsALayoutWouldAndOutOfViewRowsWhenThe
     EXPECT_FALSE(image.isNull());
 }
 
+namespace {
+
+// The two windows' lists show the same picture, and their rows in view and the rows' insides
+// are where the second's full layout put them.
+void expect_same_rows_in_view(SkinWindow& shifting, SkinWindow& plain, size_t step) {
+    const QImage expected = uitest::grab(plain);
+    EXPECT_TRUE(uitest::grab(shifting) == expected) << "step " << step;
+    CListUI* laid_list = plain.find<CListUI>(L"list");
+    CListUI* shifted_list = shifting.find<CListUI>(L"list");
+    ASSERT_EQ(shifted_list->GetCount(), laid_list->GetCount()) << "step " << step;
+    const RECT view = laid_list->GetList()->GetPos();
+    for (int i = 0; i < laid_list->GetCount(); ++i) {
+        auto* laid = static_cast<CContainerUI*>(laid_list->GetItemAt(i));
+        auto* shifted = static_cast<CContainerUI*>(shifted_list->GetItemAt(i));
+        ASSERT_EQ(shifted->GetName(), laid->GetName()) << "step " << step << " row " << i;
+        if (!laid->IsVisible()) continue;
+        const RECT at = laid->GetPos();
+        if (at.bottom <= view.top || at.top >= view.bottom) continue;
+        EXPECT_EQ(shifted->GetPos(), at) << "step " << step << " row " << i;
+        EXPECT_EQ(shifted->GetItemAt(0)->GetPos(), laid->GetItemAt(0)->GetPos()) << "step " << step << " row " << i;
+    }
+}
+
+// Both windows shown and painted once; only the first one's list keeps its rows and shifts them.
+void show_shifting_beside_plain(SkinWindow& shifting, SkinWindow& plain) {
+    for (SkinWindow* window : {&shifting, &plain}) {
+        window->open();
+        window->ShowWindow();
+        (void)uitest::grab(*window);
+    }
+    shifting.find<CListUI>(L"list")->GetList()->SetShiftKeptChildren(true);
+}
+
+}  // namespace
+
 // Scrolls that are the only change only move the rows; a change between scrolls (a row's new
 // height, two scrolls before one layout, a row hidden, removed or shown after a scroll's paint)
 // still lays them out: each step paints and places the rows in view as a list without the
@@ -288,12 +323,7 @@ TEST_F(ListTest, ShiftingKeptRowsPlacesThemAsALayoutWouldAndOutOfViewRowsWhenThe
 TEST_F(ListTest, ScrollingAShiftingListMovesItsRowsAsAFullLayoutPlacesThem) {
     SkinWindow shifting(container_rows_skin());
     SkinWindow plain(container_rows_skin());
-    for (SkinWindow* window : {&shifting, &plain}) {
-        window->open();
-        window->ShowWindow();
-        (void)uitest::grab(*window);
-    }
-    shifting.find<CListUI>(L"list")->GetList()->SetShiftKeptChildren(true);
+    show_shifting_beside_plain(shifting, plain);
     const std::function<void(SkinWindow&)> steps[] = {
         [](SkinWindow& w) { w.find<CListUI>(L"list")->GetList()->SetScrollPos({0, 330}); },
         [](SkinWindow& w) { w.find<CListUI>(L"list")->GetList()->SetScrollPos({0, 2000}); },
@@ -315,20 +345,91 @@ TEST_F(ListTest, ScrollingAShiftingListMovesItsRowsAsAFullLayoutPlacesThem) {
     for (size_t step = 0; step < std::size(steps); ++step) {
         steps[step](shifting);
         steps[step](plain);
-        const QImage expected = uitest::grab(plain);
-        EXPECT_TRUE(uitest::grab(shifting) == expected) << "step " << step;
-        const RECT view = plain.find<CListUI>(L"list")->GetList()->GetPos();
-        for (int i = 0; i < 200; ++i) {
-            const std::wstring row = L"r" + std::to_wstring(i), label = L"l" + std::to_wstring(i);
-            CControlUI* laid = plain.find<CControlUI>(row.c_str());
-            if (!laid || !laid->IsVisible()) continue;
-            const RECT at = laid->GetPos();
-            if (at.bottom <= view.top || at.top >= view.bottom) continue;
-            EXPECT_EQ(shifting.find<CControlUI>(row.c_str())->GetPos(), at) << "step " << step << " row " << i;
-            EXPECT_EQ(shifting.find<CControlUI>(label.c_str())->GetPos(), plain.find<CControlUI>(label.c_str())->GetPos())
-                << "step " << step << " row " << i;
-        }
+        expect_same_rows_in_view(shifting, plain, step);
     }
+}
+
+namespace {
+
+// A row of container_rows_skin() made in code, whose measuring is counted.
+class CountedRow : public CListContainerElementUI {
+public:
+    CountedRow(const std::wstring& name, int height) {
+        SetName(name.c_str());
+        SetFixedHeight(height);
+        auto* label = new CLabelUI;
+        label->SetName((name + L"-label").c_str());
+        label->SetMouseEnabled(false);
+        label->SetText(name.c_str());
+        Add(label);
+    }
+    SIZE EstimateSize(SIZE available) override {
+        ++measured;
+        return CListContainerElementUI::EstimateSize(available);
+    }
+    int measured = 0;
+};
+
+}  // namespace
+
+// Rows added and removed in a shifting list (at the end, on top, in and out of view, added and
+// then moved, taller ones, the last rows while scrolled to the end) are placed as a full layout
+// places them; the rows before an addition are not measured again.
+TEST_F(ListTest, RowsAddedOrRemovedInAShiftingListArePlacedAsAFullLayoutPlacesThem) {
+    SkinWindow shifting(container_rows_skin());
+    SkinWindow plain(container_rows_skin());
+    show_shifting_beside_plain(shifting, plain);
+    (void)uitest::grab(shifting);
+    const auto add = [](SkinWindow& w, const wchar_t* name, int index, int height = 20) {
+        ASSERT_TRUE(w.find<CListUI>(L"list")->AddAt(new CountedRow(name, height), index)) << name;
+    };
+    const auto remove = [](SkinWindow& w, const wchar_t* name) {
+        ASSERT_TRUE(w.find<CListUI>(L"list")->Remove(w.find<CControlUI>(name))) << name;
+    };
+    const auto scroll = [](SkinWindow& w, int y) { w.find<CListUI>(L"list")->GetList()->SetScrollPos({0, y}); };
+    const std::function<void(SkinWindow&)> steps[] = {
+        [&](SkinWindow& w) { add(w, L"n0", 200); },
+        [&](SkinWindow& w) { add(w, L"n1", 0); },
+        [&](SkinWindow& w) {
+            scroll(w, 1000);
+            add(w, L"n2", 120);
+        },
+        [&](SkinWindow& w) { add(w, L"n3", 51, 45); },
+        [&](SkinWindow& w) { remove(w, L"r52"); },
+        [&](SkinWindow& w) {
+            remove(w, L"r10");
+            add(w, L"n4", 202);
+            ASSERT_TRUE(w.find<CListUI>(L"list")->SetItemIndex(w.find<CControlUI>(L"n4"), 1));
+        },
+        [&](SkinWindow& w) { w.find<CControlUI>(L"r60")->SetVisible(false), add(w, L"n5", 60); },
+        [&](SkinWindow& w) {
+            scroll(w, 100000);
+            remove(w, L"r199");
+            remove(w, L"n0");
+        },
+        [&](SkinWindow& w) { add(w, L"n6", w.find<CListUI>(L"list")->GetCount()); },
+    };
+    for (size_t step = 0; step < std::size(steps); ++step) {
+        steps[step](shifting);
+        steps[step](plain);
+        expect_same_rows_in_view(shifting, plain, step);
+    }
+
+    // Rows added after the last one and in the middle: the rows before them are not measured.
+    std::vector<CountedRow*> counted;
+    for (int i = 0; i < 5; ++i) {
+        counted.push_back(new CountedRow(L"c" + std::to_wstring(i), 20));
+        ASSERT_TRUE(shifting.find<CListUI>(L"list")->AddAt(counted.back(), 5 + i));
+    }
+    (void)uitest::grab(shifting);
+    for (CountedRow* row : counted) row->measured = 0;
+    add(shifting, L"n7", shifting.find<CListUI>(L"list")->GetCount());
+    add(shifting, L"n8", 20);
+    (void)uitest::grab(shifting);
+    for (CountedRow* row : counted) EXPECT_EQ(row->measured, 0) << row->GetName().str();
+    CListUI* list = shifting.find<CListUI>(L"list");
+    EXPECT_EQ(list->GetItemAt(20)->GetPos().top, list->GetItemAt(19)->GetPos().bottom);
+    EXPECT_EQ(list->GetItemAt(21)->GetPos().top, list->GetItemAt(20)->GetPos().bottom);
 }
 
 TEST_F(ListTest, SelectingNoRowClearsTheSelection) {

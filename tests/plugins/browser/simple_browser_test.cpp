@@ -101,8 +101,8 @@ TEST_F(SimpleBrowser, APopupClosedWhileItSlidesAndWaitsToFadeLeavesNoTimerBehind
     ASSERT_EQ(simple_windows().size(), 1u);
     simple_windows()[0]->Close();
     ASSERT_TRUE(pump_until([] { return simple_windows().empty(); }));
-    // The slide (200 ms) and the fade (50 ms) would have run by now.
-    uitest::pump_for(400);
+    // The slide (200 ms) and the fade (50 ms) would have run before a later timer.
+    ASSERT_TRUE(uitest::pump_past_timer(400));
     EXPECT_TRUE(simple_windows().empty());
     window_simple_browser::SetSecondLength(1000ms);
 }

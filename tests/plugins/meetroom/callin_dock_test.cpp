@@ -11,6 +11,7 @@
 #include "conf_window_fixture.h"
 #include "dlg_callin_dock.h"
 #include "framework/text.h"
+#include "meetroom_events.h"
 #include "peers/loopback/http_peer.h"
 #include "snapshot_file.h"
 #include "temp_folder.h"
@@ -68,6 +69,15 @@ protected:
 TEST_F(CallinDockTest, AnInvitationShowsTheCallerAndItsSnapshotWhichIsFetchedOnce) {
     // Only here an image folder: the other tests start no download that could outlive them.
     image_folder_ = folder_.path().wstring() + L"/";
+    // Each showing's snapshot worker reports its picture ready, fetched or found in the folder.
+    int snapshots_ready = 0;
+    UiLib::EventHandler count_ready = [&snapshots_ready](UiLib::EventArgs&) { ++snapshots_ready; };
+    events_.RegisterEvent(EVT_MR_SNAP_READY, &count_ready);
+    struct registered {
+        UiLib::EventCenter& events;
+        UiLib::EventHandler* handler;
+        ~registered() { events.RemoveEvent(EVT_MR_SNAP_READY, handler); }
+    } counting{events_, &count_ready};
     windows_.show_callin_dock(call_from(L"1002", 77));
     ASSERT_NE(dock(), nullptr);
     EXPECT_TRUE(dock()->GetWidget()->isVisible());
@@ -82,7 +92,7 @@ TEST_F(CallinDockTest, AnInvitationShowsTheCallerAndItsSnapshotWhichIsFetchedOnc
 
     // The same call again: in front again, the picture from the folder.
     windows_.show_callin_dock(call_from(L"1002", 77));
-    uitest::pump_for(100);
+    EXPECT_TRUE(uitest::pump_until([&] { return snapshots_ready == 2; })) << "the second showing's worker ended";
     EXPECT_EQ(snapshot_requests(), 1u);
     EXPECT_TRUE(chat_.commands.empty());
 

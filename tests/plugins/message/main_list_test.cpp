@@ -270,8 +270,16 @@ TEST_F(MessageTest, RemovingFromTheMenuTellsTheServiceTheOthersAndTheMainPanel) 
     EXPECT_EQ(row(0, 0, L"10002"), nullptr);
     EXPECT_EQ(removed, (std::vector<std::pair<std::wstring, int>>{{L"10002", 0}}));
     EXPECT_EQ(host().record.starting("reset_page_if_showing"), (lines{"reset_page_if_showing 10002 1"}));
-    ASSERT_TRUE(wait_for_maintain(1));
-    EXPECT_EQ(maintain_requests(), (lines{"10002 1 4"}));
+    // Upkeep requests of an earlier case of the process may still arrive (they are about its own
+    // rows); the case's list holds this row alone, so what its removal tells is about this row.
+    const auto about_the_row = [this] {
+        lines found;
+        for (const std::string& request : maintain_requests())
+            if (request.starts_with("10002 ")) found.push_back(request);
+        return found;
+    };
+    ASSERT_TRUE(uitest::pump_until([&] { return !about_the_row().empty(); }, 10000));
+    EXPECT_EQ(about_the_row(), (lines{"10002 1 4"}));
     main_list().tree()->SelectItem(-1);
 }
 

@@ -78,7 +78,12 @@ TEST_F(VoiceMessages, AStoppedPlaybackEndsWithoutTellingTheCallback) {
     ASSERT_TRUE(player->vmsg_play(widen(opus).c_str(), &first));
     player->vmsg_stop();
     EXPECT_FALSE(player->vmsg_is_playing());
-    uitest::pump_for(200);
+    // Sentinel: lengths are read in turn behind the opens, so the stopped playback's open came
+    // back before this length did.
+    ASSERT_TRUE(uitest::pump_until([&] { return player->vmsg_get_duration(widen(opus).c_str()) == 1; }));
+    EXPECT_FALSE(player->vmsg_is_playing()) << "an open that comes back after the stop plays nothing";
+    // The end is looked for by a timer of the window: its passes due by then have run.
+    ASSERT_TRUE(uitest::pump_past_timer(200));
     EXPECT_EQ(first.ends, 0);
 }
 

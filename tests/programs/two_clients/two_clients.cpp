@@ -165,11 +165,7 @@ void client::raise(const std::string& on_top) {
 }
 
 void client::settle() {
-    std::vector<std::uint32_t> ids;
-    for (const std::string& id : windows("")) ids.push_back(static_cast<std::uint32_t>(std::stoul(id)));
-    if (!ids.empty()) {
-        EXPECT_TRUE(handled_queued_events(ids, 20s)) << "the copy handles its X events";
-    }
+    EXPECT_TRUE(handled_queued_events(copy_->pid(), 20s)) << "the copy handles its X events";
 }
 
 bool client::move_windows(const std::string& title, int x, int y) {

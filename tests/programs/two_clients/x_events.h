@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
-#include <vector>
+#include <sys/types.h>
 
 struct xcb_connection_t;
 
@@ -12,9 +12,10 @@ namespace two_clients {
 // The X server's atom named `name` (made when the server has none yet); 0 when it did not answer.
 std::uint32_t atom_of(xcb_connection_t* connection, const std::string& name);
 
-// True once the program that made the X windows `windows` (one program's) has handled every X
-// event the server queued for it before this call (an exposure after a raise, say), and sent what
-// that handling drew; false when it did not within `limit`, or for no window.
-bool handled_queued_events(const std::vector<std::uint32_t>& windows, std::chrono::milliseconds limit);
+// True once the program `pid` has handled every X event the server queued for its windows before
+// this call (an exposure after a raise, say), and sent what that handling drew; true at once when
+// it shows no window (the tests' server has no window manager: its windows are the root's
+// children that name it in _NET_WM_PID); false when it did not within `limit`.
+bool handled_queued_events(pid_t pid, std::chrono::milliseconds limit);
 
 }  // namespace two_clients

@@ -47,7 +47,8 @@ const char* outcomeName(CommitOutcome outcome) {
 
 struct NestingCase {
     const char* name;
-    const char* steps;  // B begin, I insert a row (execDML), C commit, R rollback
+    const char* steps;  // B begin, S begin a level of its own rollback, I insert a row (execDML),
+                        // C commit, R rollback
     const char* results;
     int begins;
     int commits;
@@ -75,6 +76,9 @@ protected:
             switch (*step) {
                 case 'B':
                     results << connection_->begin() << " ";
+                    break;
+                case 'S':
+                    results << connection_->begin(Connection::Level::OwnRollback) << " ";
                     break;
                 case 'I':
                     insert->execDML();
@@ -109,15 +113,20 @@ TEST_P(NestingTest, OnlyTheOutermostLevelReachesSqlite) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NestingTest,
-    ::testing::Values(NestingCase{"Single", "BIC", "0 Committed", 1, 1, 0, "1"},
-                      NestingCase{"NestedCommits", "BBICC", "0 2 LevelReleased Committed", 1, 1, 0, "1"},
-                      NestingCase{"InnerRollback", "BBIRC", "0 2 r RolledBack", 1, 0, 1, "0"},
-                      NestingCase{"OuterRollback", "BBICR", "0 2 LevelReleased r", 1, 0, 1, "0"},
-                      NestingCase{"DeepInnerRollback", "BBBIRCC", "0 2 3 r LevelReleased RolledBack", 1, 0, 1,
-                                  "0"},
-                      NestingCase{"TwoTransactions", "BIRBIC", "0 r 0 Committed", 2, 1, 1, "1"},
-                      NestingCase{"NothingOpen", "CR", "NoTransaction r", 0, 0, 0, "0"},
-                      NestingCase{"StatementAlone", "I", "", 1, 1, 0, "1"}),
+    ::testing::Values(
+        NestingCase{"Single", "BIC", "0 Committed", 1, 1, 0, "1"},
+        NestingCase{"NestedCommits", "BBICC", "0 2 LevelReleased Committed", 1, 1, 0, "1"},
+        NestingCase{"InnerRollback", "BBIRC", "0 2 r RolledBack", 1, 0, 1, "0"},
+        NestingCase{"OuterRollback", "BBICR", "0 2 LevelReleased r", 1, 0, 1, "0"},
+        NestingCase{"DeepInnerRollback", "BBBIRCC", "0 2 3 r LevelReleased RolledBack", 1, 0, 1, "0"},
+        NestingCase{"TwoTransactions", "BIRBIC", "0 r 0 Committed", 2, 1, 1, "1"},
+        NestingCase{"OwnRollbackInside", "BISIRC", "0 2 r Committed", 1, 1, 0, "1"},
+        NestingCase{"OwnLevelReleased", "BISICC", "0 2 LevelReleased Committed", 1, 1, 0, "2"},
+        NestingCase{"OwnRollbackOutermost", "SIR", "0 r", 1, 0, 1, "0"},
+        NestingCase{"OwnRollbackTakesTheMarkWithin", "BISBIRRC", "0 2 3 r r Committed", 1, 1, 0, "1"},
+        NestingCase{"MarkBeforeOwnLevelStays", "BBIRSICC", "0 2 r 2 LevelReleased RolledBack", 1, 0, 1, "0"},
+        NestingCase{"NothingOpen", "CR", "NoTransaction r", 0, 0, 0, "0"},
+        NestingCase{"StatementAlone", "I", "", 1, 1, 0, "1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Whether another thread can take the connection lock now. (Should it hang, that thread is left

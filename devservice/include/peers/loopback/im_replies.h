@@ -16,6 +16,8 @@ namespace loopback {
 
 // One listed message: the server's time and the payload inside a SendMsgRequest.
 proto::MessageListItem message_list_item(std::uint64_t time, const proto::MsgPayload& payload);
+// The same for a SendMsgRequest already serialized (which holds nothing but the payload).
+proto::MessageListItem message_list_item(std::uint64_t time, std::string send_request);
 
 // A handler answering the requests of one command in turn with `replies`; the last one repeats
 // once the others are used. A reply of nothing leaves that request unanswered.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -124,6 +125,11 @@ public:
     std::size_t push(std::uint16_t command, const google::protobuf::MessageLite& message,
                      PushTarget target = {});
     std::size_t push_bytes(std::uint16_t command, std::string message, PushTarget target = {});
+    // The same to every logged-in link of `users` but `except_link` (the one a message came
+    // from), with one look at the links; returns the links it went to.
+    std::size_t push_to_users(std::uint16_t command, const std::string& message,
+                              const std::vector<std::uint32_t>& users, std::uint64_t except_link,
+                              std::uint64_t timestamp);
     // The same to one link; false when it is not logged in (any more).
     bool push_to_link(std::uint64_t link, std::uint16_t command, const google::protobuf::MessageLite& message,
                       std::optional<std::uint64_t> timestamp = {});
@@ -169,7 +175,7 @@ private:
     void handle_packet(const LinkPtr& link, const std::string& raw);
     void handle_login(const LinkPtr& link, const LcPacket& request);
     // `key` is the session key the request came under; its reply goes under it too.
-    void handle_request(const LinkPtr& link, const LcPacket& request, const std::string& key);
+    void handle_request(const LinkPtr& link, LcPacket request, const std::string& key);
     std::optional<LcReply> reply_for(const LcRequest& request);
     void send_packet(const LinkPtr& link, LcPacket packet, const std::string& key, Milliseconds delay = {});
     bool reply_delayed(std::uint16_t command);
@@ -178,11 +184,15 @@ private:
     void queue_bytes(const LinkPtr& link, std::string bytes, LcRecord record, Milliseconds delay);
     void push_on(const LinkPtr& link, std::uint16_t command, const std::string& message,
                  std::uint64_t timestamp);
+    // The same under the link's session key, read already.
+    void push_under(const LinkPtr& link, const std::string& key, std::uint16_t command,
+                    const std::string& message, std::uint64_t timestamp);
     std::vector<LinkPtr> links_for(std::uint32_t user_id, bool logged_in_only) const;
     void record(LcRecord record);
     // Whether anyone reads records (kept or observed): otherwise they carry no packet bytes,
     // only what holding and releasing replies looks at.
     bool records_wanted() const;
+    void records_wanted_changed_locked();
     std::uint64_t now_us() const;
     void reap_finished_links();
 
@@ -208,6 +218,10 @@ private:
     std::list<LinkPtr> links_;
     std::uint64_t next_link_id_ = 1;
     bool keep_records_ = true;
+    // Read without the lock on every packet: whether records are kept or observed, and whether a
+    // clock was set.
+    std::atomic<bool> records_wanted_{true};
+    std::atomic<bool> clock_set_{false};
     std::vector<LcRecord> records_;
     mutable std::condition_variable records_changed_;
 };

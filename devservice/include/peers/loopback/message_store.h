@@ -5,6 +5,7 @@
 #include <proto/BaseDefine.pb.h>
 #include <proto/MsgPayload.pb.h>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "peers/loopback/business_sessions.h"
@@ -32,6 +33,20 @@ bool store_message(ServiceStore& store, const proto::MessageListItem& item,
 // lacks it. Nothing when the item holds no payload.
 std::optional<std::vector<StoreRow>> message_rows(const ServiceStore& store, const proto::MessageListItem& item,
                                                   const std::vector<std::uint32_t>& users);
+
+// The conversation rows ("<user>|<conversation key>") a writer of messages knows to be in the
+// store. No conversation row is ever removed (nor is a store emptied under a running message
+// service), so one found or added once is not looked up again.
+using ListedConversations = std::unordered_set<std::string>;
+// The same rows for the item made of `payload`, without reading the payload out of the item
+// again (empty when it names no conversation); the users' conversations found in the store are
+// added to `listed`, those the rows add are for the caller to add once the store took them
+// (conversation_row_keys).
+std::vector<StoreRow> message_rows(const ServiceStore& store, const proto::MessageListItem& item,
+                                   const proto::MsgPayload& payload, const std::vector<std::uint32_t>& users,
+                                   ListedConversations& listed);
+// The keys of the conversation rows among `rows`.
+std::vector<std::string> conversation_row_keys(const std::vector<StoreRow>& rows);
 // The user's conversations, in the order each first got a message.
 std::vector<UserConversation> conversations_of(const ServiceStore& store, std::uint32_t user);
 // The conversation's messages, in the order stored.
@@ -39,6 +54,9 @@ std::vector<proto::MessageListItem> messages_of(const ServiceStore& store, const
 
 // The payload a listed message carries; nothing when it carries none.
 std::optional<proto::MsgPayload> payload_of(const proto::MessageListItem& item);
+// Keeps the stored messages' ids in memory, so that a look-up of an id never stored (every new
+// message's) does not read the database.
+void index_message_ids(ServiceStore& store);
 // The stored message with that id.
 std::optional<proto::MessageListItem> stored_message(const ServiceStore& store, const std::string& msg_id);
 // Replaces the stored message of the item's id where it stands (a recall); false when none.

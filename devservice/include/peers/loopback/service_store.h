@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <thrift/transport/TBufferTransports.h>
+#include <unordered_set>
 #include <vector>
 
 struct sqlite3;
@@ -91,9 +92,18 @@ public:
     // write() call) and moves them into the database at apply_logged(), before any other use of
     // the rows and at the next open; a store in memory adds them at once. False (nothing kept)
     // when neither the log nor the database took them.
-    bool put_logged(const std::vector<StoreRow>& rows);
+    bool put_logged(std::vector<StoreRow> rows);
     // Moves the logged rows into the database, in one transaction; a failure leaves them logged.
     void apply_logged();
+
+    // Keeps the keys of `kind` in memory from now on (read once here, then added as rows of that
+    // kind are logged or inserted), so that might_hold answers a key never stored without
+    // reading the database: a send looks its message id up before every push.
+    void index_keys(std::string_view kind);
+    // False when no row of `kind` under `key` was stored or logged through this store (nor was
+    // there when the kind was indexed); true for a kind not indexed, or a key that may be there
+    // (a row removed or rolled back since). Rows a second process writes to the file are not seen.
+    bool might_hold(std::string_view kind, const std::string& key) const;
 
     // Removes every struct of `kind` stored under `key`.
     void erase(std::string_view kind, const std::string& key);
@@ -131,6 +141,8 @@ private:
     explicit ServiceStore(sqlite3* db);
     // Under mutex_ from here on.
     void insert_row_locked(const StoreRow& row) const;
+    // A row of an indexed kind stored or logged: its key goes into the index.
+    void note_key_locked(const StoreRow& row) const;
     // The rows in one transaction of their own, or within the one open.
     bool insert_rows_locked(const std::vector<StoreRow>& rows, std::uint64_t applied_seq) const;
     // What the log holds and the database does not, into the database; nothing while a
@@ -146,6 +158,8 @@ private:
     // Prepared once per statement text and kept until the store closes: a send runs several
     // statements, and parsing them again each time cost more than running them.
     mutable std::map<std::string, sqlite3_stmt*> statements_;
+    // The keys of each indexed kind (index_keys).
+    mutable std::map<std::string, std::unordered_set<std::string>, std::less<>> indexed_keys_;
 };
 
 }  // namespace loopback

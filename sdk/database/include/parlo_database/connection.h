@@ -4,9 +4,11 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 typedef struct sqlite3 sqlite3;
 
@@ -39,12 +41,18 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
+    // How an inner level's rollback acts. `Shared`: it marks the whole transaction for rollback.
+    // `OwnRollback`: a savepoint, whose rollback takes back only what was done since it began.
+    enum class Level { Shared, OwnRollback };
+
     // 0 after an outermost "begin", else the new depth. A failing "begin" gives its level back.
-    int begin();
+    int begin(Level level = Level::Shared);
     // Ends one level; true, also when the outermost level had to roll back (see `outcome`).
     // A failing "commit" throws and keeps the level for the caller's rollback.
     bool commit(CommitOutcome* outcome = nullptr);
-    // Ends one level; inside a nested transaction it marks the whole transaction for rollback.
+    // Ends one level; inside a nested transaction a `Shared` level marks the whole transaction
+    // for rollback (unless a level of its own rollback around it rolls back), an `OwnRollback`
+    // level takes back its own changes and leaves the rest to the outer levels.
     void rollback();
     // Waits for calls of other threads on the handle, then closes it. Throws (and keeps the
     // handle) while statements of it are alive.
@@ -67,6 +75,10 @@ private:
     // Runs "begin", "commit" or "rollback"; a failure is logged under `function`, the caller.
     void runTransactionSql(sqlite3* handle, const char* sql, bool throwOnFailure, const char* function);
     bool holdsLock() const { return owner_.load() == std::this_thread::get_id(); }
+    // Whether the innermost open level is a savepoint; under the lock.
+    bool innermostHasOwnRollback() const { return !ownLevels_.empty() && ownLevels_.back() == depth_; }
+    // Ends the innermost level, a savepoint: "release", or "rollback to" and "release".
+    void endOwnLevel(sqlite3* handle, bool rollBack);
 
     std::shared_ptr<SQLiteDB_stmt> prepare(const char* sql);
     void giveBack(std::string sql, std::shared_ptr<SQLiteDB_stmt> prepared);
@@ -75,7 +87,11 @@ private:
     std::shared_ptr<SQLiteDB> sharedDB_;
     std::recursive_mutex mutex_;
     std::atomic<int> depth_{0};
-    bool rollbackPending_ = false;
+    // The depths of the open savepoint levels, innermost last; only the lock's holder touches it.
+    std::vector<int> ownLevels_;
+    // Set when a `Shared` inner level rolled back: how many savepoints enclosed the outermost
+    // such level. The outermost commit turns into a rollback while it is set.
+    std::optional<std::size_t> rollbackPendingWithin_;
     std::atomic<std::thread::id> owner_{};
     std::mutex idleMutex_;
     std::unordered_multimap<std::string, std::shared_ptr<SQLiteDB_stmt>> idle_;

@@ -5,8 +5,8 @@
 
 namespace parlo::database {
 
-AutoTransaction::AutoTransaction(DBBase* database)
-    : database_(database), active_(database != nullptr && database->beginTransaction()) {}
+AutoTransaction::AutoTransaction(DBBase* database, Level level)
+    : database_(database), active_(database != nullptr && database->beginTransaction(level)) {}
 
 AutoTransaction::AutoTransaction(TBase* table) : AutoTransaction(table ? table->getDatabase() : nullptr) {}
 

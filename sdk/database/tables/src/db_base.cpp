@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "parlo_base/config_mgr.h"
 #include "parlo_core/crypt.h"
@@ -49,10 +50,15 @@ bool DBBase::initDB(std::uint32_t uid) {
     ready_.exchange(false);
     uid_ = uid;
     if (!openDB()) return false;
+    // Held until the hook's statements are ready: another thread's write on the new connection
+    // runs the hook, which reads them.
+    const std::shared_ptr<sqlite::Connection> connection = getConnection();
+    connection->lock();
     ready_.exchange(true);
-    if (!createTables()) return false;
-    prepareHookStatements();
-    return true;
+    const bool created = createTables();
+    if (created) prepareHookStatements();
+    connection->unlock();
+    return created;
 }
 
 bool DBBase::openDB() {
@@ -65,7 +71,11 @@ bool DBBase::openDB() {
         auto connection =
             sqlite::Connection::Connect(path, passphrase.data(), static_cast<int>(passphrase.size()));
         connection->setHook(this);
-        connection_ = std::move(connection);
+        std::shared_ptr<sqlite::Connection> earlier;  // let go after the lock, by the last call using it
+        {
+            std::lock_guard lock(connectionMutex_);
+            earlier = std::exchange(connection_, std::move(connection));
+        }
         return true;
     } catch (const sqlite::SqlException& e) {
         PARLO_LOGE << e << " path=" << path;
@@ -110,7 +120,7 @@ bool DBBase::closeDB() {
     if (!checkDB()) return true;
     // Connection::close waits for calls in progress only: a transaction of another thread
     // between two calls would be cut off and rolled back. Its lock keeps the close behind it.
-    std::shared_ptr<sqlite::Connection> connection = connection_;
+    const std::shared_ptr<sqlite::Connection> connection = getConnection();
     connection->lock();
     uid_ = 0;
     releaseHookStatements();
@@ -125,26 +135,33 @@ bool DBBase::closeDB() {
     return true;
 }
 
+std::shared_ptr<sqlite::Connection> DBBase::getConnection() const {
+    std::lock_guard lock(connectionMutex_);
+    return connection_;
+}
+
 bool DBBase::checkDB() const {
-    if (ready_ && connection_) return true;
+    if (ready_ && getConnection()) return true;
     PARLO_LOGE << "the database is initialized? " << getDatabaseName();
     return false;
 }
 
 std::shared_ptr<sqlite::Statement> DBBase::compileSQL(const std::string& sql) {
-    if (!ready_ || !connection_) {
+    const auto connection = getConnection();
+    if (!ready_ || !connection) {
         PARLO_LOGE << " sql=" << sql;
         throw sqlite::SqlException(sqlite::kNoHandleCode, sqlite::kNoHandleMessage);
     }
-    return connection_->compileSQL(sql.c_str());
+    return connection->compileSQL(sql.c_str());
 }
 
 std::shared_ptr<sqlite::Statement> DBBase::compileCachedSQL(const char* sql) {
-    if (!ready_ || !connection_) {
+    const auto connection = getConnection();
+    if (!ready_ || !connection) {
         PARLO_LOGE << " sql=" << sql;
         throw sqlite::SqlException(sqlite::kNoHandleCode, sqlite::kNoHandleMessage);
     }
-    return connection_->compileCachedSQL(sql);
+    return connection->compileCachedSQL(sql);
 }
 
 bool DBBase::execSql(const std::string& sql) {
@@ -197,10 +214,11 @@ bool DBBase::isIndexExists(const std::string& name) {
     return objectExists(*this, "index", name);
 }
 
-bool DBBase::beginTransaction() {
-    if (!isDbOpen()) return false;
+bool DBBase::beginTransaction(sqlite::Connection::Level level) {
+    const auto connection = getConnection();
+    if (!isDbOpen() || !connection) return false;
     try {
-        connection_->begin();
+        connection->begin(level);
         return true;
     } catch (const sqlite::SqlException& e) {
         PARLO_LOGE << e;
@@ -209,9 +227,10 @@ bool DBBase::beginTransaction() {
 }
 
 bool DBBase::commitTransaction(sqlite::CommitOutcome* outcome) {
-    if (!isDbOpen()) return false;
+    const auto connection = getConnection();
+    if (!isDbOpen() || !connection) return false;
     try {
-        return connection_->commit(outcome);
+        return connection->commit(outcome);
     } catch (const sqlite::SqlException& e) {
         PARLO_LOGE << e;
         return false;
@@ -219,9 +238,10 @@ bool DBBase::commitTransaction(sqlite::CommitOutcome* outcome) {
 }
 
 bool DBBase::rollbackTransaction() {
-    if (!isDbOpen()) return false;
+    const auto connection = getConnection();
+    if (!isDbOpen() || !connection) return false;
     try {
-        connection_->rollback();
+        connection->rollback();
         return true;
     } catch (const sqlite::SqlException& e) {
         PARLO_LOGE << e;

@@ -45,12 +45,13 @@ public:
 
 private:
     void receiveProcess();
-    // Handles `packs` in the send replies' write batch `writeBatch` (opened when needed, ended
-    // and opened again once it is due); it is left open only when the last packets were send
-    // replies, for the next round to go on with.
+    // Handles `packs` in the send and sync replies' write batch `writeBatch` (opened when needed,
+    // ended and opened again once it is due); it is left open only when the last packets were
+    // such replies, for the next round to go on with.
     void onReceive(const NetConnector::RawPackList& packs, std::unique_ptr<WriteBatch>& writeBatch);
-    // Whether more packets came while the open write batch waited a moment for them; false when
-    // its commit is due.
+    // Whether more packets are there for the open write batch: a batch holding send replies waits
+    // a moment for them, one of sync replies only takes what came with them; false when its
+    // commit is due.
     bool moreForWriteBatch(const WriteBatch& batch);
     bool hasPending();
     // Runs `action` on the session pack of every reply among `packs` whose pack is still queued.
@@ -89,6 +90,7 @@ private:
     std::mutex threadMutex_;  // the thread object, between a stop and the destructor
     std::thread thread_;
     std::atomic<bool> running_{false};
+    bool writeBatchHoldsSends_ = false;  // the receive thread's own
 };
 
 extern NetReceiver netReceiver;

@@ -118,6 +118,7 @@ public:
     static std::uint64_t steadyNow();
     // Notes that the reply was read from the socket and handed over now; the first call counts.
     void markArrived();
+    bool arrived() const { return arrivedAt_ != 0; }
     // The reply handed over was dropped unhandled (its connection ended): the deadline counts again.
     void forgetArrival() { arrivedAt_ = 0; }
     // The reply was handed over at or after the deadline: it belongs to the time-out.

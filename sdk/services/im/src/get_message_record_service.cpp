@@ -263,7 +263,6 @@ common::Uint64 GetMessageRecordService::rereadTime() const {
 void GetMessageRecordService::onComplete(std::shared_ptr<proto::GetSyncMsgRequest> sent,
                                          std::shared_ptr<proto::GetSyncMsgResponse> reply) {
     const std::uint8_t completions = ++nReqCount;
-    const HistoryFetchEnd ended(this);
     try {
         GetSyncMsgService::onComplete(sent, reply);
         const proto::GetSyncMsgResponse& response =

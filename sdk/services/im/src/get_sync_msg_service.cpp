@@ -15,6 +15,7 @@
 #include "parlo_tables/auto_transaction.h"
 #include "parlo_tables/db_message.h"
 #include "parlo_tables/t_message.h"
+#include "history_fetches.h"
 
 namespace parlo::service::im {
 namespace {
@@ -70,11 +71,16 @@ std::uint32_t GetSyncMsgService::doService(std::uint32_t id, std::uint32_t sessi
     request->set_max_count(maxCount);
     request->set_include_begin(includeBegin);
     request->set_include_end(includeEnd);
+    const bool backward = end.value() < begin.value();
+    historyFetches.fileSync(std::static_pointer_cast<GetSyncMsgService>(shared_from_this()),
+                            {sessionId, sessionType, backward, beginTimestamp, maxCount});
     return send(proto::CID_GetSyncMsg);
 }
 
 void GetSyncMsgService::onComplete(std::shared_ptr<proto::GetSyncMsgRequest> sent,
                                    std::shared_ptr<proto::GetSyncMsgResponse> reply) {
+    // Ends the fetch once its reply is committed, so a page waiting for it reads what it stored.
+    const HistoryFetchEnd ended(this);
     try {
         const proto::GetSyncMsgResponse& response =
             reply ? *reply : proto::GetSyncMsgResponse::default_instance();
@@ -84,9 +90,11 @@ void GetSyncMsgService::onComplete(std::shared_ptr<proto::GetSyncMsgRequest> sen
                    << ", message: " << (base.message().empty() ? std::string("(null)") : base.message());
         if (base.code() != 200 || !sent) return;
         // The messages are written before the spans that claim them, and the whole reply is
-        // one transaction that an exception rolls back: no span is ever complete locally
-        // without the messages it stands for.
-        database::AutoTransaction transaction(database::message::DBMessage::getInstance());
+        // one transaction level that an exception rolls back: no span is ever complete locally
+        // without the messages it stands for. Inside the receive thread's write batch the level
+        // takes back only this reply's writes, never the other replies' of the batch.
+        database::AutoTransaction transaction(database::message::DBMessage::getInstance(),
+                                              database::AutoTransaction::Level::OwnRollback);
         try {
             if (!storeMessages(response)) {
                 transaction.rollback();

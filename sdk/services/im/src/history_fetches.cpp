@@ -39,10 +39,11 @@ HistoryFetches::Admission HistoryFetches::admit(const std::shared_ptr<GetMessage
                    << span.sessionId << ", edge=" << span.edge << ", isPreLoad=" << preLoad;
         return Admission::LookAgain;
     }
-    if (preLoad && std::any_of(entries_.begin(), entries_.end(), [&span](const Entry& entry) {
-            return !entry.preLoad && entry.span.covers(span);
-        })) {
-        PARLO_LOGI << "a page of the span is on its way, pre-load left out. sessionId=" << span.sessionId
+    // Another pre-load covering it is left out too: a page that completed locally pre-loads from
+    // the very edge its own predecessor's pre-load is still fetching.
+    if (preLoad && std::any_of(entries_.begin(), entries_.end(),
+                               [&span](const Entry& entry) { return entry.span.covers(span); })) {
+        PARLO_LOGI << "a fetch of the span is on its way, pre-load left out. sessionId=" << span.sessionId
                    << ", edge=" << span.edge;
         return Admission::LeftOut;
     }
@@ -58,7 +59,14 @@ HistoryFetches::Admission HistoryFetches::admit(const std::shared_ptr<GetMessage
     return Admission::Go;
 }
 
-void HistoryFetches::end(const GetMessageRecordService* fetch) {
+void HistoryFetches::fileSync(const std::shared_ptr<GetSyncMsgService>& fetch, const HistorySpan& span) {
+    std::lock_guard lock(mutex_);
+    if (std::any_of(entries_.begin(), entries_.end(), [&fetch](const Entry& entry) { return entry.key == fetch.get(); }))
+        return;
+    entries_.push_back({fetch, fetch.get(), span, true});
+}
+
+void HistoryFetches::end(const GetSyncMsgService* fetch) {
     {
         std::lock_guard lock(mutex_);
         const auto found =

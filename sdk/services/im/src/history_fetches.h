@@ -11,6 +11,7 @@
 namespace parlo::service::im {
 
 class GetMessageRecordService;
+class GetSyncMsgService;
 
 // Where a history fetch starts: the conversation, the paging direction, the edge of the gap it
 // fetches from, and how many messages it asks.
@@ -28,15 +29,16 @@ struct HistorySpan {
 
 // The history fetches on their way. Paging back to back, a page starts from the very edge where
 // the pre-load its predecessor started is fetching: the page waits for that pre-load and looks
-// again (its messages are stored then), and a pre-load that finds such a page on its way is left
-// out. A fetch whose read of the store came before another fetch of its conversation ended looks
-// again too: its edge was found before that fetch's messages were stored, so it would ask for
-// them once more. So no message is fetched and stored twice.
+// again (its messages are stored then), and a pre-load that finds such a page, or another
+// pre-load of its span, on its way is left out. A fetch whose read of the store came before
+// another fetch of its conversation ended looks again too: its edge was found before that
+// fetch's messages were stored, so it would ask for them once more. So no message is fetched
+// and stored twice.
 class HistoryFetches {
 public:
     enum class Admission {
         Go,         // filed: send the fetch
-        LeftOut,    // a pre-load that a page on its way covers: not filed, not to be sent
+        LeftOut,    // a pre-load that a fetch on its way covers: not filed, not to be sent
         LookAgain,  // not filed: read the store again (a pre-load it covers or another fetch of
                     // the conversation ended since the read)
     };
@@ -48,13 +50,17 @@ public:
     // span's conversation taken before the fetch read the store.
     Admission admit(const std::shared_ptr<GetMessageRecordService>& fetch, const HistorySpan& span, bool preLoad,
                     std::uint64_t endingsAtRead);
+    // Files a sync that no page started (the sign-in's of the newest messages) as a pre-load of
+    // its span: a page that covers it waits for it, and its ending makes a page read again. A
+    // page's own fetch, filed by `admit`, is not filed twice.
+    void fileSync(const std::shared_ptr<GetSyncMsgService>& fetch, const HistorySpan& span);
     // The fetch's reply or failure came: it is on its way no longer.
-    void end(const GetMessageRecordService* fetch);
+    void end(const GetSyncMsgService* fetch);
 
 private:
     struct Entry {
-        std::weak_ptr<GetMessageRecordService> fetch;
-        const GetMessageRecordService* key = nullptr;
+        std::weak_ptr<GetSyncMsgService> fetch;
+        const GetSyncMsgService* key = nullptr;
         HistorySpan span;
         bool preLoad = false;
     };
@@ -76,13 +82,13 @@ extern HistoryFetches historyFetches;
 // reply, so a page waiting for it reads the store once the messages are there.
 class HistoryFetchEnd {
 public:
-    explicit HistoryFetchEnd(const GetMessageRecordService* fetch) : fetch_(fetch) {}
+    explicit HistoryFetchEnd(const GetSyncMsgService* fetch) : fetch_(fetch) {}
     ~HistoryFetchEnd() { historyFetches.end(fetch_); }
     HistoryFetchEnd(const HistoryFetchEnd&) = delete;
     HistoryFetchEnd& operator=(const HistoryFetchEnd&) = delete;
 
 private:
-    const GetMessageRecordService* fetch_;
+    const GetSyncMsgService* fetch_;
 };
 
 }  // namespace parlo::service::im

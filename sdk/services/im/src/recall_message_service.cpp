@@ -78,9 +78,10 @@ void RecallMessageService::onComplete(std::shared_ptr<proto::SendMsgRequest> sen
                    << ", message: " << base.message();
         auto result = std::make_shared<result::RecallMessageResult>();
         const bool hasPayload = sent && sent->has_payload();
-        if (base.code() == 200 && hasPayload) storeRecall(sent->payload().msg_id());
+        const bool stored = !(base.code() == 200 && hasPayload) || storeRecall(sent->payload().msg_id());
         result->resultcode = static_cast<int>(base.code());
         result->resultmsg = common::Utils::toUnicode(base.message());
+        if (!stored) manager::HandlerMgr::markNotStored(reqid, *result);
         result->msgId = common::Utils::toUnicode(hasPayload ? sent->payload().msg_id()
                                                             : (reply ? reply->msg_id() : std::string()));
         manager::handlerMgr.callbackByIM(reqid, result);
@@ -89,7 +90,7 @@ void RecallMessageService::onComplete(std::shared_ptr<proto::SendMsgRequest> sen
     }
 }
 
-void RecallMessageService::storeRecall(const std::string& msgId) {
+bool RecallMessageService::storeRecall(const std::string& msgId) {
     try {
         auto row = sentMessageRow(request->payload(), 0, static_cast<std::uint64_t>(timestamp));
         database::AutoTransaction transaction(database::message::DBMessage::getInstance());
@@ -97,7 +98,7 @@ void RecallMessageService::storeRecall(const std::string& msgId) {
         if (!recalled) {
             PARLO_LOGE << "Query the original message fail."
                        << " message.msgId=" << msgId;
-            return;
+            return true;
         }
         proto::RecallMessage notice;
         notice.set_msg_time(recalled->msgTime);
@@ -106,9 +107,12 @@ void RecallMessageService::storeRecall(const std::string& msgId) {
                        << " message.content=" << row.msgContent.size();
         if (!manager::chatMessageMgr.updateMessage(row, manager::SyncInfoType::OnlineMessage))
             PARLO_LOGE << "updateMessage message failed. msgid: " << msgId << ", reqid: " << reqid;
+        // A transaction that did not begin left the update to commit on its own.
+        return !transaction.isActive() || transaction.commit();
     } catch (const std::exception& e) {
         PARLO_LOGE << "std::exception " << e.what();
     }
+    return true;
 }
 
 }  // namespace parlo::service::im

@@ -226,7 +226,14 @@ void SendMessageService::onComplete(std::shared_ptr<proto::SendMsgRequest> sent,
         const std::wstring msgId = message ? message->msgId : std::wstring();
         const std::uint64_t serverTime = getSessionPack() ? getSessionPack()->getReplyTimestamp() : 0;
         const std::uint64_t localTime = row.msgTime;
-        if (code == 200) row.msgTime = serverTime;
+        // The store keeps no row without a time: an acceptance that names none is stored, and
+        // reported, at the local time, as a refused send is.
+        if (code == 200 && serverTime != 0)
+            row.msgTime = serverTime;
+        else if (code == 200)
+            PARLO_LOGW << "sendMsg accepted without a server time, stored at the local time. msgid: "
+                       << row.msgId << ", reqid: " << reqid;
+        const std::uint64_t sentTime = row.msgTime;
         try {
             const bool storing = !(flag & kNotStored);
             bool committed = true;
@@ -243,7 +250,7 @@ void SendMessageService::onComplete(std::shared_ptr<proto::SendMsgRequest> sent,
             }
             // A run of send replies shares one write of the store: its handlers hear of the
             // outcome once that write has ended, so a success told is a row stored.
-            network::afterWriteBatch([handler = handler, id = reqid, msgId, code, serverTime, storing,
+            network::afterWriteBatch([handler = handler, id = reqid, msgId, code, sentTime, storing,
                                       committed, row = std::move(row), localTime,
                                       text = common::Utils::toUnicode(base.message())](bool stored) {
                 if (storing && !(committed && stored)) {
@@ -253,7 +260,7 @@ void SendMessageService::onComplete(std::shared_ptr<proto::SendMsgRequest> sent,
                                              common::Utils::toUnicode(notStoredMessage));
                 } else if (handler) {
                     if (code == 200)
-                        handler->OnSendSuccess(id, msgId, serverTime);
+                        handler->OnSendSuccess(id, msgId, sentTime);
                     else
                         handler->OnSendError(id, msgId, code, text);
                 }

@@ -53,6 +53,10 @@ public:
     void callbackByIM(std::uint32_t reqid, std::shared_ptr<service::result::BaseResult> result);
     void callbackByPool(std::uint32_t reqid, std::shared_ptr<service::result::BaseResult> result);
 
+    // Makes `result` tell that the writes of its request's completion did not reach the store
+    // (RESULT_DB_ERROR with its text), whatever the service answered, and logs it.
+    static void markNotStored(std::uint32_t reqid, service::result::BaseResult& result);
+
 private:
     mutable std::mutex mutex_;
     std::shared_ptr<handler::INotifyHandler> notifyHandler_;

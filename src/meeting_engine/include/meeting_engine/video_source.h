@@ -45,6 +45,9 @@ public:
 
     // The index of the open camera, -1 with none (the worker's state, for those who watch it).
     int open_camera_index() const;
+    // The worker's passes so far: one that ended after a change began after it too, once two
+    // more have ended.
+    std::uint64_t passes() const;
 
 private:
     void run();
@@ -59,6 +62,7 @@ private:
     int wanted_index_ = 0;
     if_camera* camera_ = nullptr;
     int camera_index_ = -1;
+    std::uint64_t passes_ = 0;
 
     // The worker's own.
     std::uint32_t asked_size_ = 0;

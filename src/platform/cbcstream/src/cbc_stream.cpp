@@ -34,25 +34,30 @@ Block block_at(const unsigned char* bytes) {
     return block;
 }
 
-// One context per thread and direction, set up with the cipher once (a new context costs an
-// allocation and the provider's set-up at every packet). Its messages form one CBC stream: the
-// key is set only when it changes (a session's packets share one), and a message under its own
-// IV continues the chain instead of setting the IV anew, which costs OpenSSL 3.0 more than a
-// packet's encryption (it looks the lengths and the padding up at every set-up). A stream's next
-// block is chained with the last cipher block C; a message's first block must be chained with
-// its IV instead, so it goes in as P ^ C ^ IV when encrypting, and comes out ^ C ^ IV when
-// decrypting: the same bytes as a context set up for the message alone. Padding is ours, so
-// OpenSSL sees whole blocks only.
+// Contexts per thread and direction, each set up with the cipher once (a new context costs an
+// allocation and the provider's set-up at every packet). A context's messages form one CBC
+// stream: its key is set only when it changes, and a message under its own IV continues the chain
+// instead of setting the IV anew, which costs OpenSSL 3.0 more than a packet's encryption (it
+// looks the lengths and the padding up at every set-up). A stream's next block is chained with
+// the last cipher block C; a message's first block must be chained with its IV instead, so it
+// goes in as P ^ C ^ IV when encrypting, and comes out ^ C ^ IV when decrypting: the same bytes
+// as a context set up for the message alone. Padding is ours, so OpenSSL sees whole blocks only.
+// A thread keeps a context for each of its last two keys: a session's packets share one, and a
+// service's link thread that pushes to another link and answers its own alternates two.
 class ThreadCipher {
 public:
     explicit ThreadCipher(bool encrypt) : encrypt_(encrypt) {
-        ready_ = context_ &&
-                 EVP_CipherInit_ex(context_.get(), aes128cbc(), nullptr, nullptr, nullptr, encrypt) == 1 &&
-                 EVP_CIPHER_CTX_set_padding(context_.get(), 0) == 1;
+        for (Stream& stream : streams_)
+            stream.ready = stream.context &&
+                           EVP_CipherInit_ex(stream.context.get(), aes128cbc(), nullptr, nullptr, nullptr,
+                                             encrypt) == 1 &&
+                           EVP_CIPHER_CTX_set_padding(stream.context.get(), 0) == 1;
     }
     ~ThreadCipher() {
-        OPENSSL_cleanse(key_.data(), key_.size());
-        OPENSSL_cleanse(chain_.data(), chain_.size());
+        for (Stream& stream : streams_) {
+            OPENSSL_cleanse(stream.key.data(), stream.key.size());
+            OPENSSL_cleanse(stream.chain.data(), stream.chain.size());
+        }
     }
     ThreadCipher(const ThreadCipher&) = delete;
     ThreadCipher& operator=(const ThreadCipher&) = delete;
@@ -61,38 +66,60 @@ public:
     // costs OpenSSL 3.0 more than a packet's few blocks.
     bool encrypt(const unsigned char* in, std::size_t size, unsigned char* out, const unsigned char* key,
                  const unsigned char* iv) {
-        if (!start_message(key)) return false;
+        Stream* stream = start_message(key);
+        if (!stream) return false;
         const std::size_t padded = padded_size(size);
         // An empty message may come with no buffer: memmove wants valid pointers even for 0 bytes.
         if (size > 0) std::memmove(out, in, size);
         std::fill(out + size, out + padded, static_cast<unsigned char>(padded - size));
-        xor_into(out, message_mask(iv).data());
-        const bool done = update(out, padded, out);
-        return end_message(done, out + padded - kBlockSize);
+        xor_into(out, message_mask(*stream, iv).data());
+        const bool done = update(*stream, out, padded, out);
+        return end_message(*stream, done, out + padded - kBlockSize);
     }
 
     bool decrypt(const unsigned char* in, std::size_t size, unsigned char* out, const unsigned char* key,
                  const unsigned char* iv) {
-        if (!start_message(key)) return false;
+        Stream* stream = start_message(key);
+        if (!stream) return false;
         const Block last_cipher = block_at(in + size - kBlockSize);
-        const bool done = update(in, size, out);
-        if (done) xor_into(out, message_mask(iv).data());
-        return end_message(done, last_cipher.data());
+        const bool done = update(*stream, in, size, out);
+        if (done) xor_into(out, message_mask(*stream, iv).data());
+        return end_message(*stream, done, last_cipher.data());
     }
 
 private:
-    // Keyed for the message: a new key starts a new stream, chained from a zero block.
-    bool start_message(const unsigned char* key) {
-        if (!ready_) return false;
-        if (keyed_ && std::equal(key, key + kBlockSize, key_.begin())) return true;
-        chain_.fill(0);
-        keyed_ = EVP_CipherInit_ex(context_.get(), nullptr, nullptr, key, chain_.data(), encrypt_) == 1;
-        if (keyed_) key_ = block_at(key);
-        return keyed_;
+    struct Stream {
+        CipherContext context{EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free};
+        bool ready = false;
+        bool keyed = false;
+        Block key{};
+        Block chain{};  // the stream's last cipher block
+    };
+
+    // The stream keyed for the message: the one of its key, else the one used less recently,
+    // keyed anew (a new key starts a new stream, chained from a zero block); null on failure.
+    Stream* start_message(const unsigned char* key) {
+        for (std::size_t i = 0; i < streams_.size(); ++i) {
+            Stream& stream = streams_[i];
+            if (stream.keyed && std::equal(key, key + kBlockSize, stream.key.begin())) {
+                last_used_ = i;
+                return &stream;
+            }
+        }
+        const std::size_t chosen = (last_used_ + 1) % streams_.size();
+        Stream& stream = streams_[chosen];
+        if (!stream.ready) return nullptr;
+        stream.chain.fill(0);
+        stream.keyed =
+            EVP_CipherInit_ex(stream.context.get(), nullptr, nullptr, key, stream.chain.data(), encrypt_) == 1;
+        if (!stream.keyed) return nullptr;
+        stream.key = block_at(key);
+        last_used_ = chosen;
+        return &stream;
     }
 
-    Block message_mask(const unsigned char* iv) const {
-        Block mask = chain_;
+    static Block message_mask(const Stream& stream, const unsigned char* iv) {
+        Block mask = stream.chain;
         xor_into(mask.data(), iv);
         return mask;
     }
@@ -100,25 +127,22 @@ private:
     // Whole blocks only, so the cipher runs without EVP_CipherUpdate's buffering of partial
     // blocks; the context's IV moves on with the chain as it does there. Success is 1 by the
     // manual, the bytes written by OpenSSL 3.0's providers; failure 0 or -1.
-    bool update(const unsigned char* in, std::size_t size, unsigned char* out) {
-        return EVP_Cipher(context_.get(), out, in, static_cast<unsigned int>(size)) > 0;
+    static bool update(Stream& stream, const unsigned char* in, std::size_t size, unsigned char* out) {
+        return EVP_Cipher(stream.context.get(), out, in, static_cast<unsigned int>(size)) > 0;
     }
 
     // The stream goes on from the message's last cipher block; after a failure it starts anew.
-    bool end_message(bool done, const unsigned char* last_cipher) {
+    static bool end_message(Stream& stream, bool done, const unsigned char* last_cipher) {
         if (done)
-            chain_ = block_at(last_cipher);
+            stream.chain = block_at(last_cipher);
         else
-            keyed_ = false;
+            stream.keyed = false;
         return done;
     }
 
-    const CipherContext context_{EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free};
     const bool encrypt_;
-    bool ready_ = false;
-    bool keyed_ = false;
-    Block key_{};
-    Block chain_{};  // the stream's last cipher block
+    std::array<Stream, 2> streams_;
+    std::size_t last_used_ = 0;
 };
 
 ThreadCipher& thread_cipher(bool encrypt) {

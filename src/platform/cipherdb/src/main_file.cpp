@@ -49,9 +49,13 @@ int MainFile::readPage(std::uint32_t pageNumber, std::uint8_t* page, std::uint8_
         std::memset(page, 0, kPageSize);
         return rc;
     }
-    if (reserve) std::memcpy(reserve, page + kPageSize - kReservedBytes, kReservedBytes);
+    std::uint8_t stored[kReservedBytes];
+    std::memcpy(stored, page + kPageSize - kReservedBytes, kReservedBytes);
+    if (reserve) std::memcpy(reserve, stored, kReservedBytes);
+    if (decrypted_.take(pageNumber, page, page)) return SQLITE_OK;
     if (!cipher->decrypt(pageNumber, page, page)) return SQLITE_NOTADB;
     key_->confirm();
+    if (PlainPageCache::interior(pageNumber, page)) decrypted_.keep(pageNumber, stored, page);
     return SQLITE_OK;
 }
 
@@ -93,6 +97,7 @@ int MainFile::write(const void* buffer, int amount, sqlite3_int64 offset) {
     if (rc != SQLITE_OK) return rc;
     const std::uint32_t pageNumber = pageNumberAt(offset);
     if (pageNumber == partialPage_) partialPage_ = 0;
+    decrypted_.forget(pageNumber);
     if (!cipher->encrypt(pageNumber, static_cast<const std::uint8_t*>(buffer), stored_.data()))
         return SQLITE_IOERR_WRITE;
     return writeFile(stored_.data(), kPageSize, offset);
@@ -131,6 +136,7 @@ int MainFile::fileControl(int op, void* argument) {
         case kKeyFileControl: {
             const auto* key = static_cast<const KeyArgument*>(argument);
             partialPage_ = 0;
+            decrypted_.clear();
             return key_->setPassphrase(key->key, key->length);
         }
         case SQLITE_FCNTL_MMAP_SIZE:

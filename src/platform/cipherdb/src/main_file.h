@@ -4,6 +4,7 @@
 
 #include "file_codec.h"
 #include "page_buffer.h"
+#include "plain_page_cache.h"
 
 namespace cipherdb {
 
@@ -25,6 +26,8 @@ private:
     // A page as it goes to the disk.
     PageBuffer stored_;
     PageBuffer plain_;
+    // Pages decrypted before, spared a second check and decryption while unchanged on disk.
+    PlainPageCache decrypted_;
     // The page plain_ holds for partial reads (0: none) and the reserved bytes it was stored with.
     std::uint32_t partialPage_ = 0;
     std::uint8_t partialReserve_[kReservedBytes] = {};

@@ -1,10 +1,8 @@
 #include "page_cipher.h"
 
 #include <cstring>
-#include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/params.h>
 #include <openssl/rand.h>
 
 #include "cipherdb/cipherdb.h"
@@ -14,7 +12,7 @@ namespace {
 
 constexpr int kKeySize = 32;
 constexpr int kIvSize = 16;
-constexpr int kMacSize = 20;
+constexpr int kMacSize = PageMac::kSize;
 constexpr int kKdfRounds = 64000;
 constexpr int kMacKdfRounds = 2;
 constexpr std::uint8_t kMacSaltMask = 0x3a;
@@ -35,18 +33,6 @@ EVP_CIPHER_CTX* newAes(const std::uint8_t* key, int encrypt) {
         EVP_CIPHER_CTX_set_padding(ctx, 0) == 1)
         return ctx;
     EVP_CIPHER_CTX_free(ctx);
-    return nullptr;
-}
-
-EVP_MAC_CTX* newHmacSha1(const std::uint8_t* key) {
-    EVP_MAC* mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
-    EVP_MAC_CTX* ctx = mac ? EVP_MAC_CTX_new(mac) : nullptr;
-    EVP_MAC_free(mac);
-    char digest[] = "SHA1";
-    OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
-                           OSSL_PARAM_construct_end()};
-    if (ctx && EVP_MAC_init(ctx, key, kKeySize, params) == 1) return ctx;
-    EVP_MAC_CTX_free(ctx);
     return nullptr;
 }
 
@@ -72,31 +58,26 @@ PageCipher::PageCipher(const std::uint8_t* passphrase, std::size_t length, const
     if (derived) {
         encryptor_ = newAes(key, 1);
         decryptor_ = newAes(key, 0);
-        mac_ = newHmacSha1(macKey);
+        mac_.emplace(macKey, kKeySize);
     }
     OPENSSL_cleanse(key, sizeof key);
     OPENSSL_cleanse(macKey, sizeof macKey);
-    ok_ = encryptor_ && decryptor_ && mac_;
+    ok_ = encryptor_ && decryptor_ && mac_ && mac_->ok();
 }
 
 PageCipher::~PageCipher() {
     EVP_CIPHER_CTX_free(encryptor_);
     EVP_CIPHER_CTX_free(decryptor_);
-    EVP_MAC_CTX_free(mac_);
     OPENSSL_cleanse(salt_, sizeof salt_);
 }
 
-bool PageCipher::pageMac(std::uint32_t pageNumber, const std::uint8_t* stored, std::uint8_t* mac) {
+bool PageCipher::pageMac(std::uint32_t pageNumber, const std::uint8_t* stored, std::uint8_t* mac) const {
     const int start = dataStart(pageNumber);
     const std::uint8_t number[4] = {
         static_cast<std::uint8_t>(pageNumber), static_cast<std::uint8_t>(pageNumber >> 8),
         static_cast<std::uint8_t>(pageNumber >> 16), static_cast<std::uint8_t>(pageNumber >> 24)};
-    std::size_t length = 0;
     // Ciphertext and IV lie next to each other in the page; the filler is not covered.
-    return EVP_MAC_init(mac_, nullptr, 0, nullptr) == 1 &&
-           EVP_MAC_update(mac_, stored + start, kMacOffset - start) == 1 &&
-           EVP_MAC_update(mac_, number, sizeof number) == 1 &&
-           EVP_MAC_final(mac_, mac, &length, kMacSize) == 1 && length == kMacSize;
+    return mac_->compute(stored + start, kMacOffset - start, number, sizeof number, mac);
 }
 
 bool PageCipher::encrypt(std::uint32_t pageNumber, const std::uint8_t* plain, std::uint8_t* out) {

@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+
+#include "page_mac.h"
 
 typedef struct evp_cipher_ctx_st EVP_CIPHER_CTX;
-typedef struct evp_mac_ctx_st EVP_MAC_CTX;
 
 namespace cipherdb {
 
@@ -32,12 +34,12 @@ public:
     bool decrypt(std::uint32_t pageNumber, const std::uint8_t* stored, std::uint8_t* out);
 
 private:
-    bool pageMac(std::uint32_t pageNumber, const std::uint8_t* stored, std::uint8_t* mac);
+    bool pageMac(std::uint32_t pageNumber, const std::uint8_t* stored, std::uint8_t* mac) const;
 
     std::uint8_t salt_[kSaltSize];
     EVP_CIPHER_CTX* encryptor_ = nullptr;
     EVP_CIPHER_CTX* decryptor_ = nullptr;
-    EVP_MAC_CTX* mac_ = nullptr;
+    std::optional<PageMac> mac_;
     bool ok_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <alsa/asoundlib.h>
 #include <cerrno>
 #include <cstdlib>
+#include <dlfcn.h>
 
 #include "io_thread_stream.h"
 
@@ -43,6 +44,16 @@ private:
     snd_pcm_t* pcm_;
 };
 
+// ALSA reads its configuration tree at the first open or device list and keeps it for the
+// process, never freeing it. This layer comes with plug-ins, and ALSA with them: unloaded with
+// the last of them at exit, it took the only pointer to its tree along, which then counted as
+// leaked by a library no longer there. From its first use here ALSA stays loaded, and its tree
+// reachable; a process that never uses it still never maps it.
+void keep_alsa_loaded() {
+    static void* const kept = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    static_cast<void>(kept);
+}
+
 std::string hint_text(void* hint, const char* id) {
     char* value = snd_device_name_get_hint(hint, id);
     std::string text = value ? value : "";
@@ -53,6 +64,7 @@ std::string hint_text(void* hint, const char* id) {
 }  // namespace
 
 bool alsa_backend::default_device_present() {
+    keep_alsa_loaded();
     snd_pcm_t* pcm = nullptr;
     const int opened = snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
     if (opened == 0) snd_pcm_close(pcm);
@@ -60,6 +72,7 @@ bool alsa_backend::default_device_present() {
 }
 
 std::vector<device_info> alsa_backend::devices(device_kind kind) {
+    keep_alsa_loaded();
     std::vector<device_info> list{{"default", "Default"}};
     void** hints = nullptr;
     if (snd_device_name_hint(-1, "pcm", &hints) < 0) return list;
@@ -84,6 +97,7 @@ std::unique_ptr<sound_stream> alsa_backend::open(device_kind kind, const std::st
     const std::string resolved = resolve(kind, device);
     if (resolved.empty() || !supported_rate(format.rate) || format.block == 0 || format.block > format.rate)
         return nullptr;
+    keep_alsa_loaded();
     snd_pcm_t* pcm = nullptr;
     const snd_pcm_stream_t direction =
         kind == device_kind::playback ? SND_PCM_STREAM_PLAYBACK : SND_PCM_STREAM_CAPTURE;

@@ -30,6 +30,9 @@ struct CContainerUI::Scroll {
     std::optional<unsigned> move_request;
     size_t moved_first = 0;
     size_t moved_last = 0;
+    // Children were also added or removed: the changed places run from `moved_first` to the
+    // last child and the content's length may differ.
+    bool moved_to_end = false;
     // Children added, removed or reordered otherwise since the last layout.
     bool children_changed = false;
     // A container shifting kept children, moved by a scroll: the children a paint has to visit,
@@ -133,15 +136,38 @@ bool CContainerUI::Holds(const CControlUI* control) const {
     return std::find(m_items.begin(), m_items.end(), control) != m_items.end();
 }
 
+bool CContainerUI::OnlyPlacesChanged() const {
+    const Scroll& seen = ScrollState();
+    return m_bShiftKept && seen.laid_out && !seen.children_changed &&
+           (!IsUpdateNeeded() || seen.move_request == m_nUpdateRequests);
+}
+
+void CContainerUI::NotePlacesChanged(bool onlyPlaces, size_t first, size_t last, bool toEnd) {
+    if (!onlyPlaces) {
+        ForgetChildren();
+        return;
+    }
+    Scroll& scroll = *m_scroll;
+    const bool earlier = scroll.move_request.has_value();
+    scroll.shown.known = false;
+    scroll.moved_first = earlier ? std::min(scroll.moved_first, first) : first;
+    scroll.moved_last = earlier ? std::max(scroll.moved_last, last) : last;
+    scroll.moved_to_end = toEnd || (earlier && scroll.moved_to_end);
+    scroll.move_request = m_nUpdateRequests;
+}
+
 bool CContainerUI::AddAt(CControlUI* control, int index) {
     if (!control || index < 0 || static_cast<size_t>(index) > m_items.size() || Holds(control)) {
         return false;
     }
-    ForgetChildren();
+    // In a column of kept rows the rows before the new one keep their places.
+    const bool onlyPlaces = PlacesInColumn() && OnlyPlacesChanged();
     m_items.insert(m_items.begin() + index, control);
     MarkHeld(control, true);
     control->SetManager(m_pManager, this);
     NeedParentUpdate();
+    if (onlyPlaces) NeedUpdate();
+    NotePlacesChanged(onlyPlaces, static_cast<size_t>(index), m_items.size() - 1, true);
     return true;
 }
 
@@ -166,7 +192,7 @@ bool CContainerUI::Remove(CControlUI* control) {
     if (index < 0) {
         return false;
     }
-    ForgetChildren();
+    const bool onlyPlaces = PlacesInColumn() && OnlyPlacesChanged();
     m_items.erase(m_items.begin() + index);
     MarkHeld(control, false);
     if (m_bAutoDestroy) {
@@ -175,6 +201,8 @@ bool CContainerUI::Remove(CControlUI* control) {
         m_pManager->ReapObjects(control);
     }
     NeedParentUpdate();
+    if (onlyPlaces) NeedUpdate();
+    NotePlacesChanged(onlyPlaces, static_cast<size_t>(index), m_items.size(), true);
     return true;
 }
 
@@ -183,26 +211,12 @@ bool CContainerUI::SetItemIndex(CControlUI* control, int index) {
     if (from < 0 || index < 0 || static_cast<size_t>(index) >= m_items.size()) {
         return false;
     }
-    // Nothing but earlier moves asked for a layout since the last one (a container laid out
-    // shifting has a record).
-    const Scroll& seen = ScrollState();
-    const bool onlyMoved = m_bShiftKept && seen.laid_out && !seen.children_changed &&
-                           (!IsUpdateNeeded() || seen.move_request == m_nUpdateRequests);
-    const size_t first = static_cast<size_t>(std::min(from, index));
-    const size_t last = static_cast<size_t>(std::max(from, index));
-    const bool earlier = onlyMoved && seen.move_request.has_value();
+    const bool onlyPlaces = OnlyPlacesChanged();
     MoveElement(m_items, static_cast<size_t>(from), static_cast<size_t>(index));
     NeedUpdate();
     Invalidate();
-    if (!onlyMoved) {
-        ForgetChildren();
-        return true;
-    }
-    Scroll& scroll = *m_scroll;
-    scroll.shown.known = false;
-    scroll.moved_first = earlier ? std::min(scroll.moved_first, first) : first;
-    scroll.moved_last = earlier ? std::max(scroll.moved_last, last) : last;
-    scroll.move_request = m_nUpdateRequests;
+    NotePlacesChanged(onlyPlaces, static_cast<size_t>(std::min(from, index)), static_cast<size_t>(std::max(from, index)),
+                      false);
     return true;
 }
 
@@ -313,10 +327,11 @@ bool CContainerUI::PlaceMovedChildren() {
     Scroll& scroll = *m_scroll;
     if (!PlacesInColumn() || !m_bShiftKept || !scroll.laid_out || scroll.children_changed ||
         scroll.move_request != m_nUpdateRequests ||
-        scroll.laid_rect != m_rcItem || scroll.laid_pos != SIZE{scroll.h.pos, scroll.v.pos} ||
-        scroll.moved_last >= m_items.size()) {
+        scroll.laid_rect != m_rcItem || scroll.laid_pos != SIZE{scroll.h.pos, scroll.v.pos}) {
         return false;
     }
+    if (scroll.moved_to_end) return PlaceChildrenFromChange();
+    if (scroll.moved_last >= m_items.size()) return false;
     // The moved children are the ones that held these places: they fill the same span, each at
     // the height it has (or, waiting for a layout, now asks), one below the other.
     const RECT view = ViewRect();
@@ -353,6 +368,79 @@ bool CContainerUI::PlaceMovedChildren() {
     return true;
 }
 
+bool CContainerUI::PlaceChildrenFromChange() {
+    Scroll& scroll = *m_scroll;
+    if (scroll.h_enabled || scroll.moved_first > m_items.size()) return false;
+    const RECT view = ViewRect();
+    const auto in_view = [&view](const RECT& rc) { return rc.bottom > view.top && rc.top < view.bottom; };
+    // The content ends at the last flow child; the first changed one follows the last before it.
+    const int64_t origin = int64_t{view.top} - scroll.v.pos;
+    int64_t end = origin;
+    bool flow = false;
+    for (size_t i = scroll.moved_first; i-- > 0;) {
+        const CControlUI* item = m_items[i];
+        if (!item->IsVisible() || item->IsFloat()) continue;
+        end = int64_t{item->GetPos().bottom} + item->GetPadding().bottom;
+        flow = true;
+        break;
+    }
+    const int64_t top = flow ? end + m_iChildPadding : origin;
+    // Each child from there, in one walk (a long list's rows are touched once), at the size it has
+    // or, waiting for a layout, asks, across as a full layout gives it; one sharing the rest of the
+    // view, or a bar that would show or hide, needs a full layout, which places them all again.
+    Scroll::Shown shown;
+    shown.known = true;
+    int64_t cursor = top;
+    for (size_t i = scroll.moved_first; i < m_items.size(); ++i) {
+        CControlUI* item = m_items[i];
+        if (item->IsFloat()) return false;
+        if (!item->IsVisible()) continue;
+        const RECT& rc = item->GetPos();
+        const RECT& pad = item->GetPadding();
+        SIZE size{rc.right - rc.left, rc.bottom - rc.top};
+        if (item->IsUpdateNeeded() || size.cx <= 0) {
+            const SIZE space{std::max(0, view.right - view.left - pad.left - pad.right),
+                             std::max(0, view.bottom - view.top - pad.top - pad.bottom)};
+            const SIZE wanted = item->EstimateSize(space);
+            if (wanted.cy <= 0) return false;
+            size.cy = std::clamp(wanted.cy, item->GetMinHeight(), std::max(item->GetMinHeight(), item->GetMaxHeight()));
+            size.cx = std::clamp(wanted.cx > 0 ? wanted.cx : space.cx, item->GetMinWidth(),
+                                 std::max(item->GetMinWidth(), item->GetMaxWidth()));
+        }
+        const int64_t from = cursor + pad.top;
+        const RECT placed = detail::placed(int64_t{view.left} + pad.left, from, size.cx, size.cy);
+        PlaceChild(item, placed, view);
+        if (in_view(placed)) {
+            if (shown.first > shown.last) shown.first = i;
+            shown.last = i;
+        }
+        end = from + size.cy + pad.bottom;
+        cursor = end + m_iChildPadding;
+    }
+    const int64_t length = end - origin;
+    const bool needV = scroll.v_enabled && length > scroll.v.visible;
+    if (needV != scroll.v.shown()) return false;
+    const int range = needV ? detail::to_coord(length - scroll.v.visible) : 0;
+    if (scroll.v.pos > range) return false;
+    scroll.v.range = range;
+    scroll.place_bars();
+    // The children a paint visits: those placed in view and the unchanged ones in view before
+    // them, found from the change upwards while the change is not below the view.
+    if (top >= view.bottom) return true;
+    for (size_t i = scroll.moved_first; i-- > 0;) {
+        const CControlUI* item = m_items[i];
+        if (item->IsFloat()) return true;
+        if (!item->IsVisible()) continue;
+        if (!in_view(item->GetPos())) break;
+        if (shown.first > shown.last) shown.last = i;
+        shown.first = i;
+    }
+    shown.count = m_items.size();
+    shown.requests = m_nUpdateRequests;
+    scroll.shown = shown;
+    return true;
+}
+
 void CContainerUI::LayOutScrolled(const std::function<ContentSize(RECT view, SIZE offset, bool place)>& layOut) {
     // Most containers (the rows of a long list) never scroll: without a record nothing shows a
     // bar or moves, and the children are placed once at the inner area.
@@ -364,6 +452,7 @@ void CContainerUI::LayOutScrolled(const std::function<ContentSize(RECT view, SIZ
     scroll.shown.known = false;
     const bool placed = PlaceMovedChildren();
     scroll.move_request.reset();
+    scroll.moved_to_end = false;
     scroll.children_changed = false;
     if (placed) {
         scroll.scroll_request.reset();

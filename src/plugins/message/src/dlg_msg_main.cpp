@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <limits>
 #include <uilib/event_center.h>
 #include <uilib/message_box.h>
 #include <uilib/paint_manager.h>
@@ -205,7 +206,10 @@ void dlg_msg_main::addItemInit(data::irecent_chat_info* entry) {
         }
     }
     const bool named = GetNameAndIcon(info.kind, info.sub_kind, info.id, info.name, info.picture, &info.icon_url);
-    if (tree_msg_item* row = add_item(info, named)) rows_.push_back(row);
+    if (tree_msg_item* row = add_item(info, named)) {
+        rows_.push_back(row);
+        index_row(row);
+    }
 }
 
 bool dlg_msg_main::GetNameAndIcon(int32_t kind, int32_t sub_kind, const std::wstring& id, std::wstring& name,
@@ -300,9 +304,12 @@ tree_msg_item* dlg_msg_main::add_item(msg_item_info& info, bool visible) {
 }
 
 tree_msg_item* dlg_msg_main::row_of(int32_t kind, int32_t sub_kind, const std::wstring& id) const {
-    for (tree_msg_item* row : rows_)
-        if (row->is(kind, sub_kind, id)) return row;
-    return nullptr;
+    const auto found = rows_by_key_.find(createSessionKey(kind, sub_kind, id.c_str()));
+    return found == rows_by_key_.end() ? nullptr : found->second;
+}
+
+void dlg_msg_main::index_row(tree_msg_item* row) {
+    rows_by_key_.emplace(createSessionKey(row->kind(), row->sub_kind(), row->id().c_str()), row);
 }
 
 namespace {
@@ -313,15 +320,37 @@ bool ranks_before(const tree_msg_item* a, const tree_msg_item* b) {
     return a->time() > b->time();
 }
 
+// The ranked rows' orders rise along the list with room between them and above the first, so a
+// placed row takes an order between its neighbours' and none of the others is renumbered. The
+// fixed rows' order (-1) stays below them all.
+constexpr int kFirstOrder = 1 << 29;
+constexpr int kOrderGap = 1024;
+
+// The order for the row at `at` between its neighbours' orders; -1 when there is no room.
+int order_between(const std::vector<tree_msg_item*>& rows, size_t at) {
+    const int64_t lower = at > 0 ? rows[at - 1]->order() : -1;
+    const int64_t upper = at + 1 < rows.size() ? rows[at + 1]->order() : lower + 2 * kOrderGap;
+    if (upper > std::numeric_limits<int>::max() || upper - lower < 2) return -1;
+    // Next to the first or the last row a whole gap, else halfway.
+    if (at == 0 && upper - kOrderGap > lower) return static_cast<int>(upper - kOrderGap);
+    if (at + 1 == rows.size()) return static_cast<int>(lower + kOrderGap);
+    return static_cast<int>(lower + (upper - lower) / 2);
+}
+
 }  // namespace
+
+void dlg_msg_main::number_rows() {
+    const int64_t room = int64_t{std::numeric_limits<int>::max()} - kFirstOrder;
+    const int64_t gap = std::clamp<int64_t>(room / (static_cast<int64_t>(rows_.size()) + 1), 1, kOrderGap);
+    for (size_t i = 0; i < rows_.size(); ++i)
+        rows_[i]->set_order(static_cast<int>(kFirstOrder + static_cast<int64_t>(i) * gap));
+}
 
 void dlg_msg_main::sort_rows() {
     std::stable_sort(rows_.begin(), rows_.end(), ranks_before);
     rows_in_order_ = true;
-    for (size_t i = 0; i < rows_.size(); ++i) {
-        set_pinned_background(*rows_[i], rows_[i]->pinned());
-        rows_[i]->set_order(static_cast<int>(i));
-    }
+    for (tree_msg_item* row : rows_) set_pinned_background(*row, row->pinned());
+    number_rows();
     // The fixed rows keep no place of their own and stay on top.
     if (tree_) order_tree<tree_msg_item>(*tree_);
 }
@@ -330,18 +359,24 @@ void dlg_msg_main::place_row(tree_msg_item* row) {
     if (!rows_in_order_) {
         take_out(row);
         rows_.push_back(row);
+        index_row(row);
         sort_rows();
         return;
     }
-    const auto held = std::find(rows_.begin(), rows_.end(), row);
-    const size_t from = static_cast<size_t>(held - rows_.begin());
+    // In order, the orders rise along the list: a held row is found by its order.
+    const auto by_order = std::lower_bound(rows_.begin(), rows_.end(), row->order(),
+                                           [](const tree_msg_item* r, int order) { return r->order() < order; });
+    const auto held =
+        by_order != rows_.end() && *by_order == row ? by_order : std::find(rows_.begin(), rows_.end(), row);
     if (held != rows_.end()) rows_.erase(held);
+    else index_row(row);
     // Behind every row of its rank or before it, where a stable sort would put it.
     const auto place = std::upper_bound(rows_.begin(), rows_.end(), row, ranks_before);
     const size_t to = static_cast<size_t>(place - rows_.begin());
     rows_.insert(place, row);
-    const size_t last = std::min(std::max(from, to), rows_.size() - 1);
-    for (size_t i = std::min(from, to); i <= last; ++i) rows_[i]->set_order(static_cast<int>(i));
+    const int order = order_between(rows_, to);
+    if (order >= 0) row->set_order(order);
+    else number_rows();
     set_pinned_background(*row, row->pinned());
     // The fixed rows stay on top; the tree holds the others in this order.
     if (tree_) tree_->SetItemIndex(row, fixed_rows_ + static_cast<int>(to));
@@ -697,6 +732,15 @@ void dlg_msg_main::del_recent_item(const std::wstring& row_id, int32_t kind, int
 
 void dlg_msg_main::take_out(tree_msg_item* row) {
     rows_.erase(std::remove(rows_.begin(), rows_.end(), row), rows_.end());
+    const auto indexed = rows_by_key_.find(createSessionKey(row->kind(), row->sub_kind(), row->id().c_str()));
+    if (indexed == rows_by_key_.end() || indexed->second != row) return;
+    rows_by_key_.erase(indexed);
+    // A second row of the same session (none is made on purpose) is still found.
+    for (tree_msg_item* other : rows_)
+        if (other->is(row->kind(), row->sub_kind(), row->id())) {
+            index_row(other);
+            break;
+        }
 }
 
 void dlg_msg_main::mark_unsorted() {

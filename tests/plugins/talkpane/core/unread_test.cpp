@@ -12,6 +12,7 @@
 #include "plugin_fixture.h"
 #include "talkpane/chat_msg_manager.h"
 #include "talkpane/plugin_services.h"
+#include "talkpane/tracked_threads.h"
 #include "talkpane_packets.h"
 
 namespace {
@@ -167,11 +168,8 @@ TEST_F(Unread, ClearingKeepsPendingOnlineFilesAndAnnouncesThem) {
     ASSERT_EQ(chats().get_unread_count(L"2001", e_single_chat), 2);
 
     chats().ClearUnreadCount(L"2001", e_single_chat);
-    ASSERT_TRUE(uitest::pump_until([&] {
-        std::lock_guard guard(lock_);
-        return !summaries_.empty();
-    }));
-    uitest::pump_for(20);
+    // Each notice is raised by a worker thread of its own: all of them have ended once joined.
+    qel::talkpane::worker_threads().join_all();
     std::lock_guard guard(lock_);
     ASSERT_EQ(summaries_.size(), 1u);
     const session_summary& sent = summaries_.front();
@@ -244,7 +242,8 @@ TEST_F(Unread, ClearingOrdinaryChatsErasesThemSilently) {
     EXPECT_EQ(chats().get_last_content(L"300", e_tribe_chat), nullptr);
     EXPECT_TRUE(chats().take_unread_packets(L"300", e_tribe_chat, false).empty());
     chats().ClearUnreadCount(L"404", e_single_chat);
-    uitest::pump_for(50);
+    // A notice would be raised by a worker thread: all of them have ended once joined.
+    qel::talkpane::worker_threads().join_all();
     std::lock_guard guard(lock_);
     EXPECT_TRUE(summaries_.empty());
 }

@@ -605,7 +605,8 @@ TEST_F(ChatWindow, ARecallOfTheMessageOfTheLastMenuBringsTheWindowToTheFront) {
     peer_view.SetMenuMsgId(L"menu-1");
     deactivate();
     peer_view.OnRevokeMessage(L"other-1", kPeer);
-    uitest::pump_for(20);
+    // An activation asked for is delivered by the loop before a marker posted after it.
+    ASSERT_TRUE(uitest::pump_posted());
     EXPECT_FALSE(window().is_foreground()) << "a recall from elsewhere leaves the window where it is";
     peer_view.OnRevokeMessage(L"menu-1", kPeer);
     EXPECT_TRUE(uitest::pump_until([] { return window().is_foreground(); }));

@@ -73,7 +73,8 @@ TEST_F(DropTarget, TextAndDropsDuringAFileDialogRaiseNothing) {
     files.setUrls({QUrl::fromLocalFile("/tmp/a.pdf")});
     EXPECT_FALSE(drag_and_drop(files));
     set_file_dialog_open(false);
-    uitest::pump_for(50);
+    // What a drag raises is posted: everything posted before this marker has been delivered.
+    ASSERT_TRUE(uitest::pump_posted());
     EXPECT_TRUE(watch_.seen().empty()) << "no 38 and no 39";
 }
 

@@ -152,7 +152,8 @@ TEST_F(OfflineFilesThroughBridge, TheFileButtonUploadsTheChosenFilesAndTheServic
         EXPECT_FALSE(cancelled.drag_taken_while_shown) << "no drops while the dialog is open";
     }
     EXPECT_TRUE(drag_taken(folder_ / "dropped.pdf")) << "drops again once it closed";
-    uitest::pump_for(50);
+    // The click's later steps are posted: all of them ran before this marker.
+    ASSERT_TRUE(uitest::pump_posted());
     EXPECT_EQ(frame->GetExpandPanel(), nullptr) << "a cancelled dialog sends nothing";
 
     file_dialog_answer chosen(folder_, {files[0].name, files[1].name});

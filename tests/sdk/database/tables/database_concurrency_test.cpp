@@ -92,3 +92,38 @@ TEST_F(DatabaseConcurrency, TransactionAndRichTextWriteOfAnotherThreadBothFinish
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+// A worker's transactions run on while the database is closed and opened again for another user
+// and back (a sign-out and a sign-in while pool tasks still write): each call keeps the connection
+// it began on alive to its end, so none touches a connection the reopening let go (ThreadSanitizer
+// reports the unmended code; without it, a freed lock hangs or crashes now and then). Run in a
+// child process that such a lock cannot hang.
+TEST_F(DatabaseConcurrency, TransactionsOfAnotherThreadOutliveAReopenForAnotherUser) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            alarm(120);
+            constexpr int kReopens = 20;
+            std::atomic<int> passes{0};
+            std::atomic<bool> stop{false};
+            std::thread worker([&] {
+                for (int n = 0; !stop; ++n) {
+                    AutoTransaction transaction(&db());
+                    messages().insert(row("w" + std::to_string(n), 1, "x", 1000 + n));
+                    transaction.commit();
+                    ++passes;
+                }
+            });
+            for (int i = 0; i < kReopens; ++i) {
+                const int seen = passes;
+                while (passes == seen) std::this_thread::yield();
+                if (!db().initDB(kUser + 1 + i % 2)) _exit(3);
+            }
+            stop = true;
+            worker.join();
+            if (!db().initDB(kUser)) _exit(4);
+            db().closeDB();
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}

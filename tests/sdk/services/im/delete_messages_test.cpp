@@ -85,7 +85,7 @@ TEST_F(DeleteMessagesTest, UnknownIdsAreRefusedOnce) {
     EXPECT_EQ(set->resultcode, 60200);
     EXPECT_EQ(set->resultmsg, L"需要删除的消息id集不存在");
     EXPECT_FALSE(one->isDeleteLastMessage || one->lastMessage);
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(imCallbacksRanSoFar());
     EXPECT_EQ(deliveries_.count(single), 1u);
     EXPECT_EQ(storedMessages(), std::vector<std::string>{"m100@100"});
 }

@@ -43,6 +43,26 @@ void stopAtArmedStep(StoreStep step) {
     throw std::runtime_error("stopped by the test");
 }
 
+// The fetches whose replies the test wants completed in one write of the store: the first
+// completion waits, once its writes are done, until the others' replies have been handed to the
+// receive thread, which then takes them into the same write.
+std::vector<std::uint32_t> fetchesOfOneWrite;
+std::atomic<bool> firstCompletionHeld{false};
+
+bool everyReplyArrived() {
+    for (const auto id : fetchesOfOneWrite) {
+        const auto pack = parlo::manager::sessionPackMgr.findPackByReqid(id);
+        if (pack && !pack->arrived()) return false;
+    }
+    return true;
+}
+
+void holdFirstCompletionThenStop(StoreStep step) {
+    if (step == StoreStep::SpansRecorded && !firstCompletionHeld.exchange(true))
+        eventually(everyReplyArrived);
+    stopAtArmedStep(step);
+}
+
 struct Range {
     std::uint64_t begin = 0;
     std::uint64_t end = 0;
@@ -80,6 +100,8 @@ protected:
         ImServicesTest::SetUp();
         stopStep = -1;
         stopped = false;
+        firstCompletionHeld = false;
+        fetchesOfOneWrite.clear();
         GetSyncMsgService::setFaultHook(stopAtArmedStep);
     }
     void TearDown() override {
@@ -91,6 +113,15 @@ protected:
 
     std::set<std::uint32_t> endedPreLoads_;
 
+    // What the sign-in leaves: the conversation's last message stored on a range of its own time
+    // alone (the session list's), and the rest still to fetch below it. Returns that message's time.
+    std::uint64_t storeWhatTheSignInLeaves() {
+        const std::uint64_t newest = timesFrom(1000, 10, kHistory).back();
+        storeMessagesAt({newest});
+        storeRange(0, newest, true);
+        storeRange(newest, newest, false);
+        return newest;
+    }
     void serveHistory() {
         service_->on_request(proto::CID_GetSyncMsg,
                              loopback::history_server(listedAt(timesFrom(1000, 10, kHistory))));
@@ -195,16 +226,45 @@ TEST_F(HistoryInterruptedSyncTest, TwoFetchesOfOneSpanCrossingInEitherOrderLeave
     }
 }
 
+// Replies that come together are stored in one write of the store. One of them that stops
+// between its steps takes back its own writes only: the reply stored before it in that write
+// keeps its messages and its page, and the history still pages through whole.
+TEST_F(HistoryInterruptedSyncTest, AReplyStoppedInASharedWriteTakesBackItsOwnWritesOnly) {
+    login();
+    serveHistory();
+    service_->set_reply_delay(proto::CID_GetSyncMsg, loopback::kHeldReplies);
+    const std::uint32_t page = startPage(kTop, 30);
+    ASSERT_TRUE(waitReceived(proto::CID_GetSyncMsg, 1));
+    const std::uint32_t preLoad = startPreLoad(kTop, 40);
+    ASSERT_NE(preLoad, 0u);
+    ASSERT_TRUE(waitReceived(proto::CID_GetSyncMsg, 2));
+    fetchesOfOneWrite = {page, preLoad};
+    GetSyncMsgService::setFaultHook(holdFirstCompletionThenStop);
+    completionsBeforeStop = 1;
+    stopStep = static_cast<int>(StoreStep::MessagesStored);
+    service_->set_reply_delay(proto::CID_GetSyncMsg, {});
+    const auto first = resultOf<MessageRecordResult>(deliveries_, page);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->resultcode, 200);
+    EXPECT_EQ(first->messages.size(), 30u);
+    waitQuiet();
+    EXPECT_TRUE(stopped);
+    std::set<std::string> stored;
+    for (const auto& row : storedMessages()) stored.insert(row.substr(0, row.find('@')));
+    for (const auto& message : first->messages) EXPECT_EQ(stored.count(idOf(message)), 1u) << idOf(message);
+    EXPECT_TRUE(disjoint(syncRanges())) << ::testing::PrintToString(syncRanges());
+    stopStep = -1;
+    EXPECT_EQ(pageToTheBeginning(), historyIds());
+    expectEveryMessageStoredOnceInDisjointRanges();
+}
+
 // The sign-in leaves the conversation's last message stored on a range of its own time alone (the
 // session list's), and the rest still to fetch below it. A first page read before the sign-in's
 // own sync of the newest messages came back holds that message too.
 TEST_F(HistoryInterruptedSyncTest, AFirstPageBeforeTheSignInSyncHoldsTheMessageTheSessionListStored) {
     login();
     serveHistory();
-    const std::uint64_t newest = timesFrom(1000, 10, kHistory).back();
-    storeMessagesAt({newest});
-    storeRange(0, newest, true);
-    storeRange(newest, newest, false);
+    const std::uint64_t newest = storeWhatTheSignInLeaves();
     const auto result = resultOf<MessageRecordResult>(deliveries_, startPage(kTop, kPage));
     ASSERT_TRUE(result);
     EXPECT_EQ(result->resultcode, 200);
@@ -367,6 +427,50 @@ void runOnceLookedUp(StoreStep step) {
         action = std::exchange(onLookedUp, nullptr);
     }
     if (action) action();
+}
+
+// A first page read while the sign-in's own sync of the newest messages is on its way, and looked
+// up before that sync's reply came, does not fetch and store those messages again.
+TEST_F(HistoryInterruptedSyncTest, AFirstPageLookedUpWhileTheSignInSyncIsOnItsWayFetchesNoMessageTwice) {
+    login();
+    serveHistory();
+    const std::uint64_t newest = storeWhatTheSignInLeaves();
+    service_->set_reply_delay(proto::CID_GetSyncMsg, loopback::kHeldReplies);
+    ASSERT_NE(parlo::manager::serviceCenterMgr.doServiceNoCB<GetSyncMsgService>(
+                  parlo::common::Utils::nextRequestId(), kPeer, parlo::types::SessionType::User, newest,
+                  std::uint64_t{0}, kPage, true, false),
+              0u);
+    ASSERT_TRUE(waitReceived(proto::CID_GetSyncMsg, 1));
+    armLookedUp([this] { service_->set_reply_delay(proto::CID_GetSyncMsg, {}); });
+    GetSyncMsgService::setFaultHook(runOnceLookedUp);
+    const auto result = resultOf<MessageRecordResult>(deliveries_, startPage(kTop, 30));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(timesOf(result->messages), timesFrom(1000 + 10 * (kHistory - 30), 10, 30));
+    waitQuiet();
+    EXPECT_FALSE(lookedUpArmed()) << "the page never looked its span up";
+    EXPECT_FALSE(log_.contains("insert message failed. msgid=m" + std::to_string(newest - 10)))
+        << "the sync's span was fetched twice";
+    EXPECT_TRUE(disjoint(syncRanges())) << ::testing::PrintToString(syncRanges());
+    armLookedUp(nullptr);
+}
+
+// A pre-load of a span another pre-load is still fetching (a page's, and the next page's own from
+// the same edge, when the page completed locally) is left out, not fetched a second time.
+TEST_F(HistoryInterruptedSyncTest, APreLoadOfASpanAnotherPreLoadIsFetchingIsLeftOut) {
+    login();
+    serveHistory();
+    service_->set_reply_delay(proto::CID_GetSyncMsg, loopback::kHeldReplies);
+    ASSERT_NE(startPreLoad(kTop, kPage), 0u);
+    ASSERT_TRUE(waitReceived(proto::CID_GetSyncMsg, 1));
+    ASSERT_NE(startPreLoad(kTop, kPage), 0u);
+    ASSERT_TRUE(eventually([this] {
+        return log_.contains("pre-load left out") || received(proto::CID_GetSyncMsg).size() > 1;
+    }));
+    service_->set_reply_delay(proto::CID_GetSyncMsg, {});
+    waitQuiet();
+    EXPECT_EQ(received(proto::CID_GetSyncMsg).size(), 1u) << "the span was asked twice";
+    EXPECT_FALSE(log_.contains("insert message failed")) << "the span was stored twice";
+    EXPECT_EQ(storedMessages().size(), static_cast<std::size_t>(kPage));
 }
 
 TEST_F(HistoryInterruptedSyncTest, AFetchWhoseSpanAnotherStoredAfterItsLookUpIsNotSentAgain) {

@@ -270,7 +270,7 @@ TEST_F(HistoryPagingTest, AShortServerPageIsAskedAgainUnderTheSameIdAndDelivered
     // The pre-load of the delivered page finds the history complete and stays silent.
     ASSERT_TRUE(eventually([this] { return !preLoads().empty(); }));
     ASSERT_TRUE(eventually([this] { return parlo::manager::sessionPackMgr.isEmpty(); }));
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(imCallbacksRanSoFar());
     EXPECT_EQ(deliveries_.count(reqid), 1u);
 }
 

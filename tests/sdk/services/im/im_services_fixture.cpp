@@ -92,6 +92,14 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
     return true;
 }
 
+bool imCallbacksRanSoFar(std::chrono::milliseconds limit) {
+    // Shared with the marker, which may run after a wait that gave up.
+    const auto ran = std::make_shared<std::promise<void>>();
+    std::future<void> done = ran->get_future();
+    parlo::manager::taskPoolMgr.callbackByIM([ran] { ran->set_value(); });
+    return done.wait_for(limit) == std::future_status::ready;
+}
+
 parlo::manager::EngineTimings ImServicesTest::shortTimings() {
     parlo::manager::EngineTimings timings;
     timings.keepAlive = 2000ms;

@@ -57,6 +57,9 @@ private:
 };
 
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s);
+// Waits until the IM-callback thread has run everything handed to it before this call (results
+// are delivered there in turn): the sentinel of a check that no further result came.
+bool imCallbacksRanSoFar(std::chrono::milliseconds limit = 10s);
 
 class ImServicesTest : public ::testing::Test {
 protected:

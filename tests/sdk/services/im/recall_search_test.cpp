@@ -8,6 +8,12 @@
 #include <proto/SearchMsgRes.pb.h>
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <optional>
+#include <string_view>
+
 #include "im_services_fixture.h"
 #include "message_database_fixture.h"
 #include "parlo_core/utils.h"
@@ -131,6 +137,54 @@ TEST_F(RecallTest, AnAcceptedRecallWhoseNoticeIsNotCommittedIsReportedFailed) {
     EXPECT_FALSE(result->resultmsg.empty());
     EXPECT_EQ(result->msgId, L"still-here");
     EXPECT_EQ(storedRow("still-here"), before);
+}
+
+// Armed, the next "begin" of the store is refused (a transaction that cannot start, say on a locked
+// file) and the next commit fails.
+std::atomic<bool> refuseNextBegin{false};
+std::atomic<bool> failNextCommit{false};
+
+int refuseArmedBegin(void*, int action, const char* verb, const char*, const char*, const char*) {
+    if (action == SQLITE_TRANSACTION && verb && std::string_view(verb) == "BEGIN" &&
+        refuseNextBegin.exchange(false))
+        return SQLITE_DENY;
+    return SQLITE_OK;
+}
+
+int failArmedCommit(void*) {
+    return failNextCommit.exchange(false) ? 1 : 0;
+}
+
+// A reply whose batch could not open its write is completed alone: the recall's own commit then
+// decides what it reports.
+TEST_F(RecallTest, AnAcceptedRecallOutsideABatchWhoseCommitFailsIsReportedFailed) {
+    login();
+    storeReceived("alone", 8000);
+    const std::string before = storedRow("alone");
+    std::promise<void> letGo;
+    const std::shared_future<void> released = letGo.get_future().share();
+    service_->on_request(proto::CID_SendMsg, [released](const loopback::LcRequest&) {
+        released.wait_for(std::chrono::seconds(10));
+        return std::optional<std::string>(loopback::base_response_message(200));
+    });
+    const auto reqid = serviceCenterMgr.doService<parlo::service::im::RecallMessageService>(
+        deliveries_.callback(), std::string("alone"));
+    ASSERT_TRUE(waitReceived(proto::CID_SendMsg, 1));
+    sqlite3* const store = parlo::database::message::DBMessage::getInstance()->getConnection()->handle();
+    refuseNextBegin = true;
+    failNextCommit = true;
+    sqlite3_set_authorizer(store, refuseArmedBegin, nullptr);
+    sqlite3_commit_hook(store, failArmedCommit, nullptr);
+    letGo.set_value();
+    const auto result = resultOf<RecallMessageResult>(deliveries_, reqid);
+    sqlite3_commit_hook(store, nullptr, nullptr);
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(refuseNextBegin.load());
+    EXPECT_FALSE(failNextCommit.load());
+    EXPECT_EQ(result->resultcode, 60200);
+    EXPECT_EQ(result->resultmsg, L"消息保存失败, 数据库异常!");
+    EXPECT_EQ(result->msgId, L"alone");
+    EXPECT_EQ(storedRow("alone"), before);
 }
 
 class LocalSearchTest : public SearchTest {

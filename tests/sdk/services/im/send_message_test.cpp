@@ -196,14 +196,13 @@ TEST_F(SendMessageTest, OutcomesReachTheRowAndTheHandler) {
         std::optional<std::uint32_t> reply;  // none: the own status is offline
         std::uint64_t serverTime;
         Kind kind;
-        int code;
+        int code;  // the stored row's
         std::wstring text;
-        bool stored;
-        bool localTime;
     } cases[] = {
-        {"refused by the server", 500, kServerTime, Kind::error, 500, L"not today", true, true},
-        {"accepted without a time", 200, 0, Kind::success, 0, L"", false, false},
-        {"offline", std::nullopt, kServerTime, Kind::error, 60010, L"", true, true},
+        {"refused by the server", 500, kServerTime, Kind::error, 500, L"not today"},
+        // The store keeps no row without a time: a success told is a row stored at the local time.
+        {"accepted without a time", 200, 0, Kind::success, 200, L""},
+        {"offline", std::nullopt, kServerTime, Kind::error, 60010, L""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -226,17 +225,16 @@ TEST_F(SendMessageTest, OutcomesReachTheRowAndTheHandler) {
                 EXPECT_EQ(end->text, c.text);
             }
             EXPECT_FALSE(end->text.empty());
-        } else {
-            EXPECT_EQ(end->time, 0u);
         }
         const auto stored = parlo::database::message::TMessage::getInstance()->queryMessage(id);
-        ASSERT_EQ(stored != nullptr, c.stored);
-        if (stored) {
-            EXPECT_EQ(static_cast<int>(stored->sendCode), c.code);
-            EXPECT_GE(stored->msgTime, static_cast<std::uint64_t>(before));
-            EXPECT_LE(stored->msgTime,
-                      static_cast<std::uint64_t>(parlo::common::Utils::getNowMicroseconds()));
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(static_cast<int>(stored->sendCode), c.code);
+        EXPECT_GE(stored->msgTime, static_cast<std::uint64_t>(before));
+        EXPECT_LE(stored->msgTime, static_cast<std::uint64_t>(parlo::common::Utils::getNowMicroseconds()));
+        if (c.kind == Kind::success) {
+            EXPECT_EQ(end->time, stored->msgTime);
         }
+        EXPECT_TRUE(rangeEndsAt(stored->msgTime));
     }
 }
 

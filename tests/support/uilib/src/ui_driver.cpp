@@ -18,7 +18,14 @@ namespace uitest {
 bool pump_until(const std::function<bool()>& done, int timeoutMs) {
     QElapsedTimer timer;
     timer.start();
+    // The loop sleeps until an event comes instead of spinning (a spinning wait took a core for
+    // as long as a case waited), then runs what is pending, and what that posts in turn, as
+    // before. What another thread makes true posts nothing here, so a short timer wakes the loop
+    // to look again.
+    QTimer look_again;
+    look_again.start(2);
     while (!done() && timer.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "parlo_database/connection.h"
+
 namespace parlo::database {
 
 class DBBase;
@@ -7,10 +9,13 @@ class TBase;
 
 // One transaction level for a scope: begun when made, committed at the end of the scope (rolled
 // back when that commit fails) unless it was ended before. Holds the database's connection lock
-// for its whole scope.
+// for its whole scope. Inside an outer level, a `Shared` level's rollback marks the whole
+// transaction for rollback, an `OwnRollback` level's takes back only its own writes.
 class AutoTransaction {
 public:
-    explicit AutoTransaction(DBBase* database);
+    using Level = sqlite::Connection::Level;
+
+    explicit AutoTransaction(DBBase* database, Level level = Level::Shared);
     explicit AutoTransaction(TBase* table);
     virtual ~AutoTransaction();
     AutoTransaction(const AutoTransaction&) = delete;

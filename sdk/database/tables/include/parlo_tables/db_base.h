@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,7 @@ public:
     virtual std::shared_ptr<sqlite::Statement> compileSQL(const std::string& sql);
     // The same for the hot statements of a constant text, kept prepared (sqlite::Connection).
     std::shared_ptr<sqlite::Statement> compileCachedSQL(const char* sql);
-    virtual bool beginTransaction();
+    virtual bool beginTransaction(sqlite::Connection::Level level = sqlite::Connection::Level::Shared);
     // False when the database is closed or the commit failed; `outcome` tells what the level did.
     virtual bool commitTransaction(sqlite::CommitOutcome* outcome = nullptr);
     virtual bool rollbackTransaction();
@@ -72,8 +73,10 @@ public:
     bool saveConfig(const char* key, int value);
     bool saveConfig(const char* key, unsigned long long value);
 
-    // The open connection (the last one after a close), for what the tables do not wrap.
-    std::shared_ptr<sqlite::Connection> getConnection() const { return connection_; }
+    // The open connection (the last one after a close), for what the tables do not wrap. Each
+    // call holds its own reference: another thread may close the database and open it for
+    // another user meanwhile, which lets the earlier connection go.
+    std::shared_ptr<sqlite::Connection> getConnection() const;
 
 protected:
     DBBase(std::string prefix, std::string stem) : prefix_(std::move(prefix)), stem_(std::move(stem)) {}
@@ -87,6 +90,7 @@ private:
 
     const std::string prefix_;
     const std::string stem_;
+    mutable std::mutex connectionMutex_;
     std::shared_ptr<sqlite::Connection> connection_;
     std::atomic<std::uint32_t> uid_{0};
     std::atomic<bool> ready_{false};

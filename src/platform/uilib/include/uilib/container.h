@@ -183,6 +183,16 @@ private:
     // Places again only the children of the places the moves since the last layout touched;
     // false when a full layout is needed.
     bool PlaceMovedChildren();
+    // The same after children were added or removed as well: the children before the first
+    // change keep their places, those from it on are placed one below the other and the bar
+    // takes the content's new length; false when a full layout is needed.
+    bool PlaceChildrenFromChange();
+    // Whether nothing but moves, additions and removals of children asked for a layout since the
+    // last one, in a container shifting kept children.
+    bool OnlyPlacesChanged() const;
+    // Notes the places from `first` to `last` (with `toEnd`, to the last child) as changed when
+    // `onlyPlaces`, else that the children changed.
+    void NotePlacesChanged(bool onlyPlaces, size_t first, size_t last, bool toEnd);
     struct Scroll;
     // Made when scrolling is first set up (enabled, a step or a bar style given) or a shifting
     // layout first runs: most containers never scroll.

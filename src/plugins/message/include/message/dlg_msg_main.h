@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <uilib/menu.h>
+#include <unordered_map>
 #include <uilib/virtual_window.h>
 #include <vector>
 
@@ -107,6 +108,10 @@ private:
     void open_notice_type(tree_msg_item* row);
     bool role_of(const tree_msg_item* row, const wchar_t* operation, session_role& role) const;
     void saveTopSession(const std::wstring& key, int64_t time);
+    // A row joins the ranked rows' index by kind, sub kind and id, or leaves them and it.
+    void index_row(tree_msg_item* row);
+    // Gives the ranked rows rising orders with room between them, in their order.
+    void number_rows();
     void take_out(tree_msg_item* row);
     void clear_service_badges();
 
@@ -120,6 +125,9 @@ private:
     dlg_msg_contain* container_;
     UiLib::CTreeViewUI* tree_ = nullptr;
     std::vector<tree_msg_item*> rows_;
+    // The ranked rows by createSessionKey of their kind, sub kind and id: a push finds its row
+    // without walking the list.
+    std::unordered_map<std::wstring, tree_msg_item*> rows_by_key_;
     // False while a row's time changed without its place (place_row then sorts the list).
     bool rows_in_order_ = true;
     int fixed_rows_ = 0;

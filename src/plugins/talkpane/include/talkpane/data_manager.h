@@ -1,8 +1,8 @@
 #pragma once
 
 #include <memory>
-#include <set>
 #include <string>
+#include <unordered_set>
 
 #include "interface/log_interface.h"
 #include "talkpane/packets.h"
@@ -27,7 +27,9 @@ public:
     void keep(const packet_ptr& packet);
 
 private:
-    std::set<std::wstring> ids_;
+    // The cache's own keys of the entries held: an entry stays while a view holds it (emptying
+    // the cache drops a held entry's packet, not its key).
+    std::unordered_set<const std::wstring*> ids_;
 };
 // The cached packet of the id; empty when there is none.
 packet_ptr find_packet(const std::wstring& msg_id);
@@ -52,7 +54,8 @@ void json_swap_status(std::string& text, int32_t& value);
 // Writes an online (8) or offline file packet (9, 10) as a received-file record.
 bool insert_file(const packet_ptr& packet);
 
-// Empties the packet cache (a new account's run).
+// Empties the packet cache (a new account's run): no packet is found after it; an entry a view
+// still holds keeps its key until the view goes.
 void clear_packets();
 
 }  // namespace qel::talkpane::data_manager

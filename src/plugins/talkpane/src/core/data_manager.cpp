@@ -115,22 +115,30 @@ packet_ptr find_packet(const std::wstring& msg_id) {
 void packet_hold::keep(const packet_ptr& packet) {
     if (!packet) return;
     std::lock_guard guard(cache().lock);
-    cached_packet& entry = cache().by_id[packet->MsgId];
-    entry.packet = packet;
-    if (ids_.insert(packet->MsgId).second) ++entry.holders;
+    const auto entry = cache().by_id.try_emplace(packet->MsgId).first;
+    entry->second.packet = packet;
+    if (ids_.insert(&entry->first).second) ++entry->second.holders;
 }
 
 packet_hold::~packet_hold() {
     std::lock_guard guard(cache().lock);
-    for (const std::wstring& id : ids_) {
-        const auto found = cache().by_id.find(id);
+    for (const std::wstring* id : ids_) {
+        const auto found = cache().by_id.find(*id);
         if (found != cache().by_id.end() && --found->second.holders <= 0) cache().by_id.erase(found);
     }
 }
 
 void clear_packets() {
     std::lock_guard guard(cache().lock);
-    cache().by_id.clear();
+    auto& by_id = cache().by_id;
+    for (auto entry = by_id.begin(); entry != by_id.end();) {
+        if (entry->second.holders > 0) {
+            entry->second.packet.reset();
+            ++entry;
+        } else {
+            entry = by_id.erase(entry);
+        }
+    }
 }
 
 void json_set_bool(std::string& text, const wchar_t* key, bool& value) {

@@ -88,7 +88,8 @@ SIZE COLE::fit_height(int height) {
 }
 
 SIZE COLE::size_with_margins() const {
-    return SIZE{width_ + margin_.left + margin_.right, height_ + margin_.top + margin_.bottom};
+    const RECT around = margin();
+    return SIZE{width_ + around.left + around.right, height_ + around.top + around.bottom};
 }
 
 void CTextOLEImpl::draw(QPainter& painter, const RECT& item, CPaintManagerUI*, CControlUI*) {
@@ -223,21 +224,37 @@ void CImageOLEImpl::set_load_state(picture_state state) {
     // the frame fetches again.
     auto* retry = new CRichButton;
     retry->SetButtonKind(kRetryButtonKind);
-    retry->SetUserData(source_.c_str());
-    retry_ = retry;
-    retry_->SetFloat(true);
-    retry_->SetBkImage((std::wstring(L"file='") + kLoadBackground + L"'").c_str());
-    retry_->SetAttribute(L"normalimage", (std::wstring(L"file='") + kWarningIcon + L"'").c_str());
-    retry_->SetToolTip(
+    retry->SetUserData(source().c_str());
+    retry->SetFloat(true);
+    retry->SetBkImage((std::wstring(L"file='") + kLoadBackground + L"'").c_str());
+    retry->SetAttribute(L"normalimage", (std::wstring(L"file='") + kWarningIcon + L"'").c_str());
+    retry->SetToolTip(
         frame_text(own ? L"chat_imgfail_upload_tooltip" : L"chat_imgfail_reload_tooltip").c_str());
-    retry_->SetEnabled(!own);
-    owner_->Add(retry_);
-    retry_placed_ = RECT{};
+    retry->SetEnabled(!own);
+    owner_->Add(retry);
+    Rare& rare = made_rare();
+    rare.retry = retry;
+    rare.retry_placed = RECT{};
+}
+
+const CImageOLEImpl::Rare& CImageOLEImpl::rare() const {
+    static const Rare none;
+    return rare_ ? *rare_ : none;
+}
+
+CImageOLEImpl::Rare& CImageOLEImpl::made_rare() {
+    if (!rare_) rare_ = std::make_unique<Rare>();
+    return *rare_;
+}
+
+void CImageOLEImpl::set_source(const std::wstring& source) {
+    if (rare_ || !source.empty()) made_rare().source = source;
 }
 
 void CImageOLEImpl::remove_retry_button() {
-    if (retry_ && owner_) owner_->Remove(retry_);
-    retry_ = nullptr;
+    if (!rare_) return;
+    if (rare_->retry && owner_) owner_->Remove(rare_->retry);
+    rare_->retry = nullptr;
 }
 
 void CImageOLEImpl::handle_event(TEventUI&) {}
@@ -274,29 +291,31 @@ void CImageOLEImpl::draw(QPainter& painter, const RECT& item, CPaintManagerUI*, 
         // The rounded clip costs a path per paint: only for what draws in it.
         clip_rounded(painter);
         draw_file(painter, kLoadBackground, item);
-        if (!loading_frames_) {
+        std::shared_ptr<CGifFrames>& loading = made_rare().loading_frames;
+        if (!loading) {
             auto frames = std::make_shared<CGifFrames>();
-            if (frames->Load(kLoadAnimation)) loading_frames_ = std::move(frames);
+            if (frames->Load(kLoadAnimation)) loading = std::move(frames);
         }
-        if (loading_frames_) {
+        if (loading) {
             const int side = device(24);
             const int x = (item.left + item.right - side) / 2;
             const int y = (item.top + item.bottom - side) / 2;
-            loading_frames_->Draw(painter, RECT{x, y, x + side, y + side});
+            loading->Draw(painter, RECT{x, y, x + side, y + side});
         }
     } else if (state_ == picture_failed) {
-        if (retry_ && !(retry_placed_.left == item.left && retry_placed_.top == item.top &&
-                        retry_placed_.right == item.right && retry_placed_.bottom == item.bottom)) {
+        CButtonUI* retry = rare_ ? rare_->retry : nullptr;
+        if (retry && !(rare_->retry_placed.left == item.left && rare_->retry_placed.top == item.top &&
+                       rare_->retry_placed.right == item.right && rare_->retry_placed.bottom == item.bottom)) {
             const int icon = 14;
             const int x = (content.left + content.right - icon) / 2 - item.left;
             const int y = (content.top + content.bottom - icon) / 2 - item.top;
-            retry_->SetAttribute(L"normalimage",
+            retry->SetAttribute(L"normalimage",
                                  (std::wstring(L"file='") + kWarningIcon + L"' dest='" + std::to_wstring(x) +
                                   L"," + std::to_wstring(y) + L"," + std::to_wstring(x + icon) + L"," +
                                   std::to_wstring(y + icon) + L"'")
                                      .c_str());
-            retry_->SetPos(item);
-            retry_placed_ = item;
+            retry->SetPos(item);
+            rare_->retry_placed = item;
         }
     } else if (still) {
         clip_rounded(painter);
@@ -310,7 +329,6 @@ void CImageOLEImpl::draw(QPainter& painter, const RECT& item, CPaintManagerUI*, 
 }
 
 CAtOleImpl::CAtOleImpl() {
-    margin_ = RECT{1, 0, 1, 0};
     button_ = new CButtonUI;
     button_->SetFloat(true);
     button_->SetTextColor(0xff3a95de);

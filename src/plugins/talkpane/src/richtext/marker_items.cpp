@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <unordered_map>
 #include <uilib/language.h>
 
 #include "talkpane/richtext/item_paint.h"
@@ -37,37 +36,7 @@ int width_of(const RECT& rc) {
     return rc.right - rc.left;
 }
 
-// The shapes of separator texts measured lately, one per text for the thread's separators: a
-// conversation shown again, or one with messages of the same minutes, shares them (their layouts
-// stay only while the thread's recent shapes hold them). Only measured shapes are kept (a page
-// above the view makes separators that are not measured yet). The table is not freed at the
-// thread's end: its fonts would outlive the application's; it is emptied when the last view goes.
-using SeparatorShapes = std::unordered_map<std::wstring, std::shared_ptr<ShapedText>>;
-
-SeparatorShapes& KeptSeparatorShapes() {
-    thread_local auto* kept = new SeparatorShapes;
-    return *kept;
-}
-
-std::shared_ptr<ShapedText> SeparatorShape(const std::wstring& text) {
-    const SeparatorShapes& kept = KeptSeparatorShapes();
-    if (const auto found = kept.find(text); found != kept.end()) return found->second;
-    return std::make_shared<ShapedText>();
-}
-
-void KeepSeparatorShape(const std::wstring& text, const std::shared_ptr<ShapedText>& shape) {
-    constexpr size_t kMaxKept = 512;
-    SeparatorShapes& kept = KeptSeparatorShapes();
-    if (kept.count(text)) return;
-    if (kept.size() >= kMaxKept) kept.clear();
-    kept.emplace(text, shape);
-}
-
 }  // namespace
-
-void DropSeparatorShapes() {
-    KeptSeparatorShapes().clear();
-}
 
 QFont CMarkerItem::Font() const {
     return manager_font(GetManager(), m_nFont);
@@ -89,8 +58,6 @@ SIZE CMarkerItem::Fixed(SIZE available, int height) {
 
 void CTimeItem::SetTimeText(const std::wstring& text) {
     m_sTime = text;
-    m_shapedTime = SeparatorShape(text);
-    m_measuredRatio = 0;
     ResetMeasure();
 }
 
@@ -101,12 +68,22 @@ void CTimeItem::AddLink(CRichButton* link) {
     auto record = std::make_unique<RichButtonRecord>();
     record->kind = 1;
     record->button = link;
-    m_aLinks.push_back(std::move(record));
+    MadeLinks().records.push_back(std::move(record));
     Add(link);
 }
 
+CTimeItem::Links& CTimeItem::MadeLinks() {
+    if (!m_pLinks) m_pLinks = std::make_unique<Links>();
+    return *m_pLinks;
+}
+
+void CTimeItem::EnableLinks(bool enabled) {
+    if (m_pLinks || enabled) MadeLinks().enabled = enabled;
+}
+
 void CTimeItem::ShowLinks(bool visible) {
-    for (const auto& link : m_aLinks) link->button->SetVisible(visible);
+    if (!m_pLinks) return;
+    for (const auto& link : m_pLinks->records) link->button->SetVisible(visible);
 }
 
 SIZE CTimeItem::EstimateSize(SIZE available) {
@@ -114,47 +91,49 @@ SIZE CTimeItem::EstimateSize(SIZE available) {
     const QFont font = Font();
     // The text is measured on one unbounded line: at another width (the list measures its rows
     // without the scroll bar, then with it) its size stays and only its place moves.
-    const qreal ratio = application_ratio();
-    if (m_measuredRatio == ratio && font == m_measuredFont) return Fixed(available, m_szText.cy);
-    m_measuredRatio = ratio;
-    m_measuredFont = font;
-    if (!m_shapedTime || m_sTime.empty() || m_sTime.find(L'\n') != std::wstring::npos) {
+    const bool one_line = !m_sTime.empty() && m_sTime.find(L'\n') == std::wstring::npos;
+    if (one_line && m_shapedTime.holds(m_sTime, font, application_ratio())) return Fixed(available, m_szText.cy);
+    if (!one_line) {
         m_szText = measure_text(font, QString::fromStdWString(m_sTime), 9999, true);
     } else {
         // One line, measured by the shape its paints draw (as `measure_text` measures it).
-        const QSizeF line = m_shapedTime->line_size(m_sTime, font);
-        KeepSeparatorShape(m_sTime, m_shapedTime);
+        const QSizeF line = m_shapedTime.line_size(m_sTime, font);
         m_szText = SIZE{static_cast<int>(std::ceil(line.width())),
                         std::max(font_height(font, device(17)), static_cast<int>(std::ceil(line.height())))};
     }
     return Fixed(available, m_szText.cy);
 }
 
-void CTimeItem::DoPaint(QPainter& painter, const RECT& rcPaint) {
+RECT CTimeItem::TimeRect() const {
     const RECT& item = GetPos();
-    const int links = static_cast<int>(m_aLinks.size());
+    const int links = static_cast<int>(LinkCount());
     const int spread = links > 0 ? 10 * (links - 1) : 0;
     const int left = item.left + (width_of(item) - m_szText.cx - spread) / 2;
-    m_rcTime = RECT{left, item.top, left + m_szText.cx, item.top + m_szText.cy};
+    return RECT{left, item.top, left + m_szText.cx, item.top + m_szText.cy};
+}
+
+void CTimeItem::DoPaint(QPainter& painter, const RECT& rcPaint) {
+    const RECT& item = GetPos();
+    const RECT time = TimeRect();
     // The list paints its rows outside the paint area too; their text is not drawn there.
     // Shaped once: a long view paints many separators at each scroll step. Not clipped to its
     // box, which is the text's own size: a glyph's edge may reach a pixel beyond it, which a clip
     // would shave off, and each clip costs the painter a table of the device's lines (the view's
     // clip keeps the text in the view).
-    if (intersects(item, rcPaint) && m_shapedTime && !m_sTime.empty() && m_rcTime.right > m_rcTime.left) {
+    if (intersects(item, rcPaint) && !m_sTime.empty() && time.right > time.left) {
         const QPen pen = painter.pen();
         painter.setPen(QColor::fromRgba(kGreyText));
-        m_shapedTime->draw_centred(painter, m_sTime, Font(), to_qrect(m_rcTime));
+        m_shapedTime.draw_centred(painter, m_sTime, Font(), to_qrect(time));
         painter.setPen(pen);
     }
-    if (m_bLinksEnabled) {
-        int x = m_rcTime.right + 10;
-        for (const auto& record : m_aLinks) {
+    if (LinksEnabled()) {
+        int x = time.right + 10;
+        for (const auto& record : m_pLinks->records) {
             CRichButton* link = record->button;
             const int width = measure_text(manager_font(GetManager(), link->GetFont()),
                                            QString::fromStdWString(link->GetText().str()), 9999, false)
                                   .cx;
-            const RECT placed{x, m_rcTime.top, x + width, m_rcTime.bottom};
+            const RECT placed{x, time.top, x + width, time.bottom};
             if (!same_rect(placed, link->GetPos())) link->SetPos(placed);
             x += width + 10;
         }
@@ -163,7 +142,7 @@ void CTimeItem::DoPaint(QPainter& painter, const RECT& rcPaint) {
 }
 
 void CTimeItem::DoEvent(TEventUI& event) {
-    if (event.Type == UIEVENT_MOUSEENTER && m_bLinksEnabled) ShowLinks(true);
+    if (event.Type == UIEVENT_MOUSEENTER && LinksEnabled()) ShowLinks(true);
     if (event.Type == UIEVENT_MOUSELEAVE) ShowLinks(false);
     IRichItem::DoEvent(event);
 }

@@ -6,31 +6,33 @@
 
 namespace UiLib::RichUI {
 
-void MsgRowIndex::take(CControlUI* row, const std::wstring& msg_id) {
-    auto& [id, rows] = *m_byId.try_emplace(msg_id).first;
-    rows.push_back(row);
-    m_idOf[row] = &id;
+void MsgRowIndex::drop(CControlUI* row, const std::wstring& id) {
+    const auto [first, last] = m_byId.equal_range(id);
+    for (auto entry = first; entry != last; ++entry)
+        if (entry->second == row) {
+            m_byId.erase(entry);
+            return;
+        }
+    // Its id changed and was not looked up since: the one search of every entry.
+    for (auto entry = m_byId.begin(); entry != m_byId.end(); ++entry)
+        if (entry->second == row) {
+            m_byId.erase(entry);
+            return;
+        }
 }
 
-void MsgRowIndex::drop(CControlUI* row) {
-    const auto id = m_idOf.find(row);
-    if (id == m_idOf.end()) return;
-    const auto bucket = m_byId.find(*id->second);
-    if (bucket != m_byId.end()) {
-        std::erase(bucket->second, row);
-        if (bucket->second.empty()) m_byId.erase(bucket);
+void MsgRowIndex::removed(CControlUI* row, const CMsgInfoBase* message) {
+    const auto waiting = std::find_if(m_pending.begin(), m_pending.end(),
+                                      [row](const pending_row& pending) { return pending.row == row; });
+    if (waiting != m_pending.end()) {
+        m_pending.erase(waiting);
+        return;
     }
-    m_idOf.erase(id);
-}
-
-void MsgRowIndex::removed(CControlUI* row) {
-    std::erase_if(m_pending, [row](const pending_row& pending) { return pending.row == row; });
-    drop(row);
+    if (message) drop(row, message->m_sMsgId);
 }
 
 void MsgRowIndex::clear() {
     m_byId.clear();
-    m_idOf.clear();
     m_pending.clear();
 }
 
@@ -40,30 +42,34 @@ void MsgRowIndex::take_pending() {
         if (pending.message->m_sMsgId.empty())
             waiting.push_back(pending);
         else
-            take(pending.row, pending.message->m_sMsgId);
+            m_byId.emplace(pending.message->m_sMsgId, pending.row);
     }
     m_pending.swap(waiting);
 }
 
 const std::vector<CControlUI*>& MsgRowIndex::rows_of(const std::wstring& msg_id) {
     take_pending();
-    const auto bucket = m_byId.find(msg_id);
-    if (bucket == m_byId.end()) return m_none;
+    m_found.clear();
     // A row given another id since it was taken in moves to that id.
-    std::vector<CControlUI*> moved;
-    for (CControlUI* row : bucket->second)
-        if (dynamic_cast<const CMsgInfoBase*>(row)->m_sMsgId != msg_id) moved.push_back(row);
-    if (moved.empty()) return bucket->second;
-    for (CControlUI* row : moved) {
-        drop(row);
-        const std::wstring& now = dynamic_cast<const CMsgInfoBase*>(row)->m_sMsgId;
-        if (now.empty())
-            m_pending.push_back({row, dynamic_cast<const CMsgInfoBase*>(row)});
-        else
-            take(row, now);
+    std::vector<std::pair<CControlUI*, const CMsgInfoBase*>> moved;
+    const auto [first, last] = m_byId.equal_range(msg_id);
+    for (auto entry = first; entry != last;) {
+        const auto* message = dynamic_cast<const CMsgInfoBase*>(entry->second);
+        if (message->m_sMsgId == msg_id) {
+            m_found.push_back(entry->second);
+            ++entry;
+        } else {
+            moved.emplace_back(entry->second, message);
+            entry = m_byId.erase(entry);
+        }
     }
-    const auto kept = m_byId.find(msg_id);
-    return kept == m_byId.end() ? m_none : kept->second;
+    for (const auto& [row, message] : moved) {
+        if (message->m_sMsgId.empty())
+            m_pending.push_back({row, message});
+        else
+            m_byId.emplace(message->m_sMsgId, row);
+    }
+    return m_found;
 }
 
 }  // namespace UiLib::RichUI

@@ -186,8 +186,22 @@ const std::wstring* kept_status_image(const std::wstring& image) {
 
 CMsgStatus::CMsgStatus(IRichItem* item)
     : m_pStatusImage(kept_status_image(std::wstring())),
-      m_szStatusImage(CDpiAware::LogicalToDevice(SIZE{14, 14})),
-      m_pItem(item) {}
+      m_pItem(item),
+      m_szStatusImage(CDpiAware::LogicalToDevice(SIZE{14, 14})) {}
+
+CMsgStatus::Extras& CMsgStatus::MadeExtras() {
+    if (!m_extras) m_extras = std::make_unique<Extras>();
+    return *m_extras;
+}
+
+void CMsgStatus::SetStatusText(const std::wstring& text) {
+    if (m_extras || !text.empty()) MadeExtras().text = text;
+}
+
+const GifFrameHolder& CMsgStatus::Frames() const {
+    static const GifFrameHolder none;
+    return m_extras ? m_extras->frames : none;
+}
 
 void CMsgStatus::SetStatusImage(const std::wstring& image) {
     m_pStatusImage = kept_status_image(image);
@@ -196,8 +210,10 @@ void CMsgStatus::SetStatusImage(const std::wstring& image) {
 CMsgStatus::~CMsgStatus() = default;
 
 void CMsgStatus::SetStatusGif(LPCTSTR path) {
-    if (!path) return;
-    if (LoadGif(m_frames, path)) m_sStatusGif = path;
+    // An empty path loads nothing: no record to make for it.
+    if (!path || !*path) return;
+    Extras& extras = MadeExtras();
+    if (LoadGif(extras.frames, path)) extras.gif = path;
 }
 
 bool CMsgStatus::SetStatusAnimating(bool on) {
@@ -206,12 +222,12 @@ bool CMsgStatus::SetStatusAnimating(bool on) {
     if (!manager) return false;
     manager->KillTimer(m_pItem, kAnimationTimer);
     if (on) {
-        m_nFrameInterval = kFirstFrameInterval;
+        MadeExtras().frame_interval = kFirstFrameInterval;
         const bool started = manager->SetTimer(m_pItem, kAnimationTimer, kFirstFrameInterval);
         m_pItem->Invalidate();
         return started;
     }
-    m_nFrameInterval = 0;
+    if (m_extras) m_extras->frame_interval = 0;
     m_pItem->Invalidate();
     return true;
 }
@@ -241,12 +257,14 @@ void CMsgStatus::SetSendState(int state) {
 void CMsgStatus::ShowSendFailTip(bool show) {
     auto* parent = m_pItem ? dynamic_cast<CContainerUI*>(m_pItem->GetParent()) : nullptr;
     if (!show) {
-        if (m_pFailTip && parent) parent->Remove(m_pFailTip);
-        m_pFailTip = nullptr;
+        if (!m_extras) return;
+        if (m_extras->fail_tip && parent) parent->Remove(m_extras->fail_tip);
+        m_extras->fail_tip = nullptr;
         return;
     }
     if (!m_bAllowResend || !parent) return;
-    if (!m_pFailTip) {
+    CControlUI*& fail_tip = MadeExtras().fail_tip;
+    if (!fail_tip) {
         auto* tip = new CLabelUI;
         tip->SetFloat(true);
         tip->SetTextPadding(CDpiAware::LogicalToDevice(RECT{17, 21, 17, 15}));
@@ -254,28 +272,29 @@ void CMsgStatus::ShowSendFailTip(bool show) {
         tip->SetTextColor(0xff333333);
         tip->SetText(CLanguageUI::GetString(L"frame_chat", L"chat_content_sendfail"));
         parent->Add(tip);
-        m_pFailTip = tip;
+        fail_tip = tip;
     }
-    m_pFailTip->SetVisible(true);
+    fail_tip->SetVisible(true);
 }
 
 // Below the failure icon, the hint's arrow pointing up at it.
 void CMsgStatus::PlaceFailTip() {
-    if (!m_pFailTip || !m_pItem || !m_pFailTip->GetParent()) return;
+    CControlUI* fail_tip = FailTip();
+    if (!fail_tip || !m_pItem || !fail_tip->GetParent()) return;
     const QFont font = manager_font(m_pItem->GetManager(), -1);
     const QFontMetrics metrics(font);
-    const int text_width = metrics.horizontalAdvance(QString::fromStdWString(m_pFailTip->GetText().str()));
+    const int text_width = metrics.horizontalAdvance(QString::fromStdWString(fail_tip->GetText().str()));
     const RECT pad = CDpiAware::LogicalToDevice(RECT{17, 21, 17, 15});
     const int width = text_width + pad.left + pad.right;
     const int height = metrics.height() + pad.top + pad.bottom;
     const int centre = (m_rcStatusImage.left + m_rcStatusImage.right) / 2;
-    const RECT& parent = m_pFailTip->GetParent()->GetPos();
+    const RECT& parent = fail_tip->GetParent()->GetPos();
     const int left = std::max(0, static_cast<int>(centre - device(kFailTipArrowX) - parent.left));
     const int top = m_rcStatusImage.bottom - parent.top;
-    m_pFailTip->SetFixedXY(POINT{left, top});
-    m_pFailTip->SetFixedWidth(width);
-    m_pFailTip->SetFixedHeight(height);
-    m_pFailTip->SetPos(
+    fail_tip->SetFixedXY(POINT{left, top});
+    fail_tip->SetFixedWidth(width);
+    fail_tip->SetFixedHeight(height);
+    fail_tip->SetPos(
         RECT{parent.left + left, parent.top + top, parent.left + left + width, parent.top + top + height});
 }
 
@@ -285,13 +304,10 @@ void CMsgStatus::PaintStatus(QPainter& painter, const RECT& area, CPaintManagerU
     const QFontMetrics metrics(font);
     int line = metrics.height();
     if (line < 1) line = manager ? device(17) : 17;
-    m_nStatusLineHeight = line;
-    const QString text = QString::fromStdWString(m_sStatusText);
+    const QString text = m_extras ? QString::fromStdWString(m_extras->text) : QString();
     const int text_width = metrics.horizontalAdvance(text);
     const int height = area.bottom - area.top;
-    m_rcStatusText = RECT{area.left, area.top + (height - line) / 2, area.left + text_width,
-                          area.top + (height - line) / 2 + line};
-    RECT drawn = m_rcStatusText;
+    RECT drawn{area.left, area.top + (height - line) / 2, area.left + text_width, area.top + (height - line) / 2 + line};
     if (drawn.top < area.bottom - line - kStatusBottomGap) {
         drawn.bottom = area.bottom - kStatusBottomGap;
         drawn.top = drawn.bottom - line;
@@ -318,16 +334,17 @@ void CMsgStatus::PaintStatus(QPainter& painter, const RECT& area, CPaintManagerU
         m_pItem->DrawImageAt(painter, *m_pStatusImage, m_rcStatusImage);
         if (!inside) painter.restore();
     }
-    if (m_sStatusGif.empty() || !m_bAnimating || !m_pItem) return;
-    const auto frame = m_bFrameDue ? GetNextFrame(m_frames) : GetCurrentFrame(m_frames);
-    m_bFrameDue = false;
+    if (!m_extras || m_extras->gif.empty() || !m_bAnimating || !m_pItem) return;
+    Extras& extras = *m_extras;
+    const auto frame = extras.frame_due ? GetNextFrame(extras.frames) : GetCurrentFrame(extras.frames);
+    extras.frame_due = false;
     if (!frame) return;
     const int x = side == side_other ? bubble.right + 10 : bubble.left - frame->width - 15;
     const int y = bubble.top + (bubble.bottom - bubble.top - frame->height) / 2;
-    m_frames.Draw(painter, RECT{x, y, x + frame->width, y + frame->height});
-    if (m_nFrameInterval != frame->delay && manager) {
+    extras.frames.Draw(painter, RECT{x, y, x + frame->width, y + frame->height});
+    if (extras.frame_interval != frame->delay && manager) {
         manager->SetTimer(m_pItem, kAnimationTimer, frame->delay);
-        m_nFrameInterval = frame->delay;
+        extras.frame_interval = frame->delay;
     }
 }
 

@@ -123,7 +123,7 @@ void CRichTextUI::NoteAdded(CControlUI* control, int index) {
 bool CRichTextUI::Remove(CControlUI* control) {
     const int index = GetItemIndex(control);
     if (index < 0) return false;
-    m_index.removed(control);
+    m_index.removed(control, m_messages[static_cast<size_t>(index)]);
     std::erase(m_namedRows, control);
     if (!CChatBackgroundUI::Remove(control)) return false;
     m_rows.erase(static_cast<size_t>(index));

@@ -117,6 +117,11 @@ std::shared_ptr<const QTextLayout> ShapedText::shape(qreal ratio, const std::wst
     return held;
 }
 
+bool ShapedText::holds(const std::wstring& text, const QFont& font, qreal ratio) const {
+    const std::shared_ptr<const QTextLayout> held = layout_.lock();
+    return held && ratio == ratio_ && font == font_ && same_units(held->text(), text);
+}
+
 int ShapedText::width(const std::wstring& text, const QFont& font) {
     const auto held = shape(application_ratio(), text, font);
     const QTextLayout& layout = *held;

@@ -84,15 +84,25 @@ CDuiString CTextItem::GetText() const {
 }
 
 void CTextItem::SetTextUnits(const QString& text) {
+    // The lines show parts of the text they were made from: they go first.
+    ClearLines();
     m_text = text;
     Invalidate();
-    ClearLines();
     m_vecCharWidths.clear();
     m_hTextFont = m_hFont;
     m_bCharWidthsDue = true;
 }
 
+void CTextItem::TakeWidthsBack() const {
+    if (!m_bWidthsInLines) return;
+    m_bWidthsInLines = false;
+    m_vecCharWidths.clear();
+    for (const CLine* line : m_aLines)
+        m_vecCharWidths.insert(m_vecCharWidths.end(), line->widths.begin(), line->widths.end());
+}
+
 const std::vector<int>& CTextItem::CharWidths() const {
+    TakeWidthsBack();
     if (m_bCharWidthsDue) {
         m_bCharWidthsDue = false;
         UniscribeUtil::AnalyzeString(m_hTextFont, m_text, m_vecCharWidths);
@@ -105,7 +115,25 @@ void CTextItem::EnsureLineWidths() const {
     if (!m_bLineWidthsDue) return;
     m_bLineWidthsDue = false;
     // Only a line that holds all the text is laid out without them.
-    if (m_aLines.size() == 1) m_aLines.front()->widths = CharWidths();
+    if (m_aLines.size() != 1) return;
+    CharWidths();
+    m_aLines.front()->widths = std::move(m_vecCharWidths);
+    std::vector<int>().swap(m_vecCharWidths);
+    m_bWidthsInLines = true;
+}
+
+void CTextItem::LendWidthsToLines() const {
+    if (m_bWidthsInLines || m_bCharWidthsDue) return;
+    size_t at = 0;
+    for (const CLine* line : m_aLines) {
+        if (line->widths.size() > m_vecCharWidths.size() - at ||
+            !std::equal(line->widths.begin(), line->widths.end(), m_vecCharWidths.begin() + static_cast<std::ptrdiff_t>(at)))
+            return;
+        at += line->widths.size();
+    }
+    if (at != m_vecCharWidths.size()) return;
+    std::vector<int>().swap(m_vecCharWidths);
+    m_bWidthsInLines = true;
 }
 
 const std::vector<CLine*>& CTextItem::Lines() const {
@@ -114,6 +142,8 @@ const std::vector<CLine*>& CTextItem::Lines() const {
 }
 
 void CTextItem::ClearLines() {
+    // The text's advances come back from the lines before they go.
+    TakeWidthsBack();
     for (CLine* line : m_aLines) {
         if (!line) continue;
         for (const PiecePtr& child : line->children)
@@ -271,14 +301,12 @@ int CTextItem::LayOutLines(int cx, int max_width, int cap, int h0) {
         auto* line = new CLine(this);
         const int characters = positions - line_pieces;
         const int first_char = std::max(0, std::min(total_positions - 1, line_first - pieces_before));
-        line->text = m_text.mid(first_char, characters);
+        // The line's part of the text, not copied: lines go before the text changes.
+        const qsizetype from = std::min<qsizetype>(first_char, m_text.size());
+        line->text = QString::fromRawData(m_text.constData() + from, std::min<qsizetype>(characters, m_text.size() - from));
         for (int i = 0; i < characters && first_char + i < static_cast<int>(widths.size()); ++i)
             line->widths.push_back(widths[static_cast<size_t>(first_char + i)]);
-        PieceMap rekeyed;
-        for (auto it = m_mapPieces.lower_bound(line_first);
-             it != m_mapPieces.end() && it->first < line_first + positions; ++it)
-            rekeyed[it->first - line_first] = it->second;
-        line->SetPieces(rekeyed);
+        line->SetPieces(m_mapPieces, line_first);
         line->object_count = line_pieces;
         line->children = std::move(children);
         line->width = x;
@@ -294,6 +322,7 @@ int CTextItem::LayOutLines(int cx, int max_width, int cap, int h0) {
         positions = 0;
         line_pieces = 0;
     }
+    LendWidthsToLines();
     return total_height;
 }
 
@@ -305,7 +334,7 @@ void CTextItem::MapMatchesToLines() {
             const int count = line->PositionCount();
             for (int q = std::max(line_start, match->start);
                  q < std::min(line_start + count, match->start + match->length); ++q) {
-                if (PiecePtr child = line->GetChildAt(q - line_start)) match->pieces.insert(child);
+                if (PiecePtr child = line->GetChildAt(q - line_start)) match->add_piece(child);
                 const int index = static_cast<int>(i);
                 if (match->first_line == -1 || index < match->first_line) match->first_line = index;
                 if (match->last_line == -1 || index > match->last_line) match->last_line = index;
@@ -387,7 +416,7 @@ bool CTextItem::LayOutOneLine(int max_width, int cap, int line_height) {
             for (PiecePtr& child : *next_run++) line->children.push_back(std::move(child));
     }
     line->text = m_text;
-    line->SetPieces(m_mapPieces);
+    line->SetPieces(m_mapPieces, 0);
     line->object_count = static_cast<int>(m_mapPieces.size());
     line->width = width;
     line->height = height;
@@ -508,7 +537,7 @@ bool CTextItem::SelectMatchAt(POINT pt) {
             const int width = child->size_with_margins().cx;
             if (contains(RECT{x, line->rect.top, x + width, line->rect.bottom}, pt))
                 for (const auto& match : m_vecMatches)
-                    if (match->pieces.count(child)) hit = match;
+                    if (match->shows(child)) hit = match;
             x += width;
         }
     }
@@ -520,7 +549,7 @@ bool CTextItem::SelectMatchAt(POINT pt) {
         for (const PiecePtr& child : m_aLines[i]->children) {
             if (!child) continue;
             const int length = IsTextRun(*child) ? RunLength(*child) : 1;
-            if (hit->pieces.count(child)) {
+            if (hit->shows(child)) {
                 if (start.line < 0) start = SelPoint{static_cast<int>(i), position, -1, -1, 0};
                 // The end is the last unit taken.
                 end = SelPoint{static_cast<int>(i), position + length - 1, -1, -1, 0};
@@ -528,8 +557,7 @@ bool CTextItem::SelectMatchAt(POINT pt) {
             position += length;
         }
     }
-    m_ptSelStart = start;
-    m_ptSelEnd = end;
+    MadeSelection() = Selection{start, end};
     PublishSelection();
     return true;
 }
@@ -537,8 +565,8 @@ bool CTextItem::SelectMatchAt(POINT pt) {
 void CTextItem::PublishSelection() {
     if (auto* view = dynamic_cast<CRichTextUI*>(GetParent())) {
         const int index = IndexInParent(this);
-        view->SetSelection(CRichTextUI::SelEnd{index, POINT{}, m_ptSelStart},
-                           CRichTextUI::SelEnd{index, POINT{}, m_ptSelEnd});
+        view->SetSelection(CRichTextUI::SelEnd{index, POINT{}, SelStart()},
+                           CRichTextUI::SelEnd{index, POINT{}, SelEnd()});
         view->Invalidate();
     }
 }
@@ -547,7 +575,7 @@ void CTextItem::SetMatchHover(const PiecePtr& piece, bool hover) {
     if (!piece) return;
     piece->set_highlighted(hover);
     for (const auto& match : m_vecMatches) {
-        if (!match->pieces.count(piece)) continue;
+        if (!match->shows(piece)) continue;
         for (const PiecePtr& other : match->pieces) other->set_highlighted(hover);
     }
 }
@@ -564,7 +592,7 @@ void CTextItem::UpdateHover(POINT pt) {
             x += width;
             const bool in_match =
                 std::any_of(m_vecMatches.begin(), m_vecMatches.end(),
-                            [&](const auto& match) { return match->pieces.count(child) > 0; });
+                            [&](const auto& match) { return match->shows(child); });
             const PiecePtr hover = view->GetHoverPiece();
             if (under && in_match && hover != child) {
                 SetMatchHover(hover, false);
@@ -610,8 +638,8 @@ void CTextItem::DoEvent(TEventUI& event) {
                 if (auto* view = dynamic_cast<CRichTextUI*>(GetParent())) view->SetSelection({}, {});
                 break;
             }
-            if (hit == 1 && !SelectMatchAt(event.ptMouse) && m_ptSelStart.line < 0 && m_ptSelStart.pos < 0 &&
-                m_ptSelEnd.line < 0 && m_ptSelEnd.pos < 0)
+            if (hit == 1 && !SelectMatchAt(event.ptMouse) && SelStart().line < 0 && SelStart().pos < 0 &&
+                SelEnd().line < 0 && SelEnd().pos < 0)
                 SelectWholeInView();
             Notify(event, 1, hit, text, data);
             break;
@@ -698,7 +726,7 @@ SelPoint CTextItem::HitTest(POINT pt, int direction, bool flag) const {
 }
 
 SelPoint CTextItem::SetSelStart(const SelPoint& point, int direction) {
-    if (m_aLines.empty()) return m_ptSelStart;
+    if (m_aLines.empty()) return SelStart();
     const int last = static_cast<int>(m_aLines.size()) - 1;
     const auto count = [&](int line) {
         return line >= 0 && line <= last ? m_aLines[static_cast<size_t>(line)]->PositionCount() : 0;
@@ -724,11 +752,11 @@ SelPoint CTextItem::SetSelStart(const SelPoint& point, int direction) {
                 break;
         }
     } else if (point.hit == 4) {
-        stored = m_ptSelStart;
+        stored = SelStart();
         stored.hit = point.hit;
     }
-    m_ptSelStart = stored;
-    return m_ptSelStart;
+    MadeSelection().start = stored;
+    return stored;
 }
 
 SelPoint CTextItem::ResolvePoint(const SelPoint& point, int hit, int direction) const {
@@ -758,8 +786,9 @@ SelPoint CTextItem::ResolvePoint(const SelPoint& point, int hit, int direction) 
 }
 
 SelPoint CTextItem::SetSelEnd(const SelPoint& point, int direction) {
-    m_ptSelEnd = ResolvePoint(point, point.hit, direction);
-    return m_ptSelEnd;
+    const SelPoint resolved = ResolvePoint(point, point.hit, direction);
+    MadeSelection().end = resolved;
+    return resolved;
 }
 
 SelPoint CTextItem::GetEndPoint() const {
@@ -771,22 +800,26 @@ SelPoint CTextItem::GetEndPoint() const {
 }
 
 void CTextItem::SelectAll() {
-    m_ptSelStart = SelPoint{0, 0, -1, -1, 0};
-    m_ptSelEnd = SelPoint{static_cast<int>(m_aLines.size()) - 1, kWholeLine, -1, -1, 0};
+    MadeSelection() = Selection{SelPoint{0, 0, -1, -1, 0},
+                                SelPoint{static_cast<int>(m_aLines.size()) - 1, kWholeLine, -1, -1, 0}};
     for (auto& [position, piece] : m_mapPieces)
         if (piece) piece->set_selected(true);
 }
 
+CTextItem::Selection& CTextItem::MadeSelection() {
+    if (!m_pSelection) m_pSelection = std::make_unique<Selection>();
+    return *m_pSelection;
+}
+
 void CTextItem::ClearSelection() {
-    m_ptSelStart = SelPoint{};
-    m_ptSelEnd = SelPoint{};
+    m_pSelection.reset();
     for (auto& [position, piece] : m_mapPieces)
         if (piece) piece->set_selected(false);
 }
 
 void CTextItem::ApplySelectionToLines() {
-    const int S = m_ptSelStart.line;
-    const int E = m_ptSelEnd.line;
+    const int S = SelStart().line;
+    const int E = SelEnd().line;
     for (size_t i = 0; i < m_aLines.size(); ++i) {
         CLine* line = m_aLines[i];
         const int index = static_cast<int>(i);
@@ -799,8 +832,8 @@ void CTextItem::ApplySelectionToLines() {
                 to = N;
             }
         } else if (S == E) {
-            const int sp = m_ptSelStart.pos;
-            const int ep = m_ptSelEnd.pos;
+            const int sp = SelStart().pos;
+            const int ep = SelEnd().pos;
             if (sp > ep) {
                 from = ep;
                 to = std::max(sp - 1, 0);
@@ -809,23 +842,23 @@ void CTextItem::ApplySelectionToLines() {
                 to = ep;
             }
         } else if (S < E) {
-            if (index == S && m_ptSelStart.hit != 5) {
-                from = m_ptSelStart.pos;
+            if (index == S && SelStart().hit != 5) {
+                from = SelStart().pos;
                 to = N;
-            } else if (index == E && m_ptSelEnd.hit != 5) {
+            } else if (index == E && SelEnd().hit != 5) {
                 from = 0;
-                to = m_ptSelEnd.pos;
+                to = SelEnd().pos;
             }
         } else if (index == S) {
-            if (m_ptSelStart.pos > 0) {
+            if (SelStart().pos > 0) {
                 from = 0;
-                to = m_ptSelStart.pos - 1;
-            } else if (m_ptSelStart.hit == 3) {
+                to = SelStart().pos - 1;
+            } else if (SelStart().hit == 3) {
                 from = 0;
                 to = N;
             }
         } else {
-            from = m_ptSelEnd.pos;
+            from = SelEnd().pos;
             to = N;
         }
         line->sel_start = from;

@@ -220,10 +220,10 @@ void CTextItem::MsgConfigure(const qel::talkpane::CTextChatMsgInfo& record) {
     m_sSenderName = record.display_name;
     m_bSelf = record.own;
     m_nInfoKind = 1;
-    m_sFontFace = record.font_face.empty() ? L"微软雅黑" : record.font_face;
     m_nFontSize = (record.font_size >= 12 && record.font_size <= 16) ? record.font_size : 14;
     // Sizes 13, 15 and 16 have no start font: each is made at its first message and kept.
-    SetFont(CFontManager::instance().PlainFont(m_sFontFace.c_str(), m_nFontSize));
+    SetFont(CFontManager::instance().PlainFont(record.font_face.empty() ? L"微软雅黑" : record.font_face.c_str(),
+                                               m_nFontSize));
     SetSide(record.own ? side_own : side_other);
     SetSendState(record.send_state == 2 ? send_state_failed : send_state_sent);
 }

@@ -41,8 +41,15 @@ int RunLength(const COLE& piece) {
     return static_cast<int>(QString::fromStdWString(text).size());
 }
 
-void CLine::SetPieces(const PieceMap& map) {
-    if (&map != &pieces) pieces = map;
+void CLine::SetPieces(const PieceMap& map, int first) {
+    item_pieces = &map;
+    first_position = first;
+}
+
+COLE* CLine::PieceAt(int position) const {
+    if (!item_pieces || position < 0 || position >= PositionCount()) return nullptr;
+    const auto piece = item_pieces->find(first_position + position);
+    return piece != item_pieces->end() ? piece->second.get() : nullptr;
 }
 
 void CLine::PaintChild(QPainter& painter, const RECT&, CPaintManagerUI* manager) {
@@ -57,8 +64,7 @@ void CLine::PaintChild(QPainter& painter, const RECT&, CPaintManagerUI* manager)
 }
 
 int CLine::PositionWidth(int position, int& characters_seen) const {
-    const auto piece = pieces.find(position);
-    if (piece != pieces.end() && piece->second) return piece->second->size_with_margins().cx;
+    if (const COLE* piece = PieceAt(position)) return piece->size_with_margins().cx;
     const int index = characters_seen++;
     return index < static_cast<int>(widths.size()) ? widths[static_cast<size_t>(index)] : 0;
 }
@@ -81,21 +87,20 @@ int CLine::HitTestX(int x, int direction, bool exact) const {
 }
 
 RECT CLine::GetSelectionRect() {
-    for (const PiecePtr& piece : selected) piece->set_selected(false);
-    selected.clear();
+    // The line's objects are marked anew for its range.
+    if (item_pieces)
+        for (auto piece = item_pieces->lower_bound(first_position);
+             piece != item_pieces->end() && piece->first < first_position + PositionCount(); ++piece)
+            if (piece->second) piece->second->set_selected(false);
     if (sel_end < 0) return RECT{rect.left, rect.top, rect.left, rect.bottom};
     int x = 0;
     int left = 0;
     int characters = 0;
     for (int p = 0; p <= sel_end && p < PositionCount(); ++p) {
         if (p == sel_start) left = x;
-        const auto piece = pieces.find(p);
-        if (piece != pieces.end() && piece->second) {
-            x += piece->second->size_with_margins().cx;
-            if (p >= sel_start) {
-                piece->second->set_selected(true);
-                selected.insert(piece->second);
-            }
+        if (COLE* piece = PieceAt(p)) {
+            x += piece->size_with_margins().cx;
+            if (p >= sel_start) piece->set_selected(true);
         } else {
             x += PositionWidth(p, characters);
         }

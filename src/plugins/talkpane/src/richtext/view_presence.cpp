@@ -4,7 +4,6 @@
 #include <uilib/dispatcher.h>
 
 #include "talkpane/richtext/kept_images.h"
-#include "talkpane/richtext/marker_items.h"
 #include "talkpane/richtext/shaped_text.h"
 
 namespace UiLib::RichUI {
@@ -20,7 +19,6 @@ void release_when_none_shows() {
     if (live_views() != 0) return;
     drop_kept_images();
     drop_shaped_lines();
-    DropSeparatorShapes();
     malloc_trim(0);
 }
 

@@ -21,6 +21,7 @@ public:
     ChildProgram& operator=(const ChildProgram&) = delete;
 
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     // Pumps the UI loop until the program ended (true) or `timeoutMs` passed (false).
     bool wait(int timeoutMs = 10000);
     // What the program wrote to its standard output so far.

@@ -25,8 +25,9 @@ private:
     void onAttach(const std::string& msgId, types::DeviceType device, bool isPushNotify,
                   const std::string& pushText, const std::list<std::uint32_t>& userIds,
                   types::MessageType msgType);
-    // Rewrites the recalled row as the notice, inside one transaction.
-    void storeRecall(const std::string& msgId);
+    // Rewrites the recalled row as the notice, inside one transaction; false only when that
+    // transaction's commit failed (the row keeps the message).
+    bool storeRecall(const std::string& msgId);
 
     // The recalled message's time, carried from the attach step to the completion.
     std::int64_t timestamp = 0;

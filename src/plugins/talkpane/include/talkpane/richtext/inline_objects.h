@@ -84,17 +84,17 @@ public:
     const RECT& drawn_rect() const { return drawn_; }
     CContainerUI* owner() const { return owner_; }
     SIZE size() const { return SIZE{width_, height_}; }
-    const RECT& margin() const { return margin_; }
+    // Text runs have none; pictures and mentions keep theirs.
+    virtual RECT margin() const { return RECT{}; }
 
 protected:
     int tag_ = 0;
     int width_ = 0;
     int height_ = 0;
-    std::wstring text_;
-    RECT margin_{};
-    RECT drawn_{};
     bool selected_ = false;
     bool highlighted_ = false;
+    std::wstring text_;
+    RECT drawn_{};
     CContainerUI* owner_ = nullptr;
 };
 
@@ -187,33 +187,42 @@ public:
     SIZE fit_height(int height) override;
     SIZE natural_size_with_margins() const override;
     void set_margin(const RECT& margin) { margin_ = margin; }
+    RECT margin() const override { return margin_; }
     virtual void set_natural_size(SIZE size);
     void set_load_state(picture_state state);
     picture_state load_state() const { return state_; }
-    void set_bool_property(bool value) { bool_property_ = value; }
-    bool bool_property() const { return bool_property_; }
-    void set_string_property(const std::wstring& value) { string_property_ = value; }
-    const std::wstring& string_property() const { return string_property_; }
-    CButtonUI* retry_button() const { return retry_; }
+    void set_bool_property(bool value) { made_rare().bool_property = value; }
+    bool bool_property() const { return rare().bool_property; }
+    void set_string_property(const std::wstring& value) { made_rare().string_property = value; }
+    const std::wstring& string_property() const { return rare().string_property; }
+    CButtonUI* retry_button() const { return rare().retry; }
     const std::wstring& static_path() const { return static_path_; }
     // Where the picture comes from (its address before a local copy exists).
-    void set_source(const std::wstring& source) { source_ = source; }
-    const std::wstring& source() const { return source_; }
+    void set_source(const std::wstring& source);
+    const std::wstring& source() const { return rare().source; }
 
 private:
+    // What emoticons never use (an address, the retry button of a failed picture, the waiting
+    // animation, the properties), made when first set: a face carries the pointer alone.
+    struct Rare {
+        std::wstring source;
+        std::wstring string_property;
+        bool bool_property = false;
+        CButtonUI* retry = nullptr;
+        RECT retry_placed{};
+        // The waiting picture's first frame, found and loaded at the first paint that shows it.
+        std::shared_ptr<CGifFrames> loading_frames;
+    };
+    const Rare& rare() const;
+    Rare& made_rare();
     void remove_retry_button();
 
+    RECT margin_{};
     std::wstring static_path_;
-    std::wstring source_;
     SIZE natural_{};
-    CButtonUI* retry_ = nullptr;
     std::shared_ptr<CGifFrames> animation_;
-    // The waiting picture's first frame, found and loaded at the first paint that shows it.
-    std::shared_ptr<CGifFrames> loading_frames_;
-    bool bool_property_ = false;
-    std::wstring string_property_;
+    std::unique_ptr<Rare> rare_;
     picture_state state_ = picture_loaded;
-    RECT retry_placed_{};
 };
 
 class CFaceOleImpl : public CImageOLEImpl {
@@ -241,6 +250,7 @@ public:
     void draw(QPainter& painter, const RECT& item, CPaintManagerUI* manager, CControlUI* owner) override;
     void set_owner(CContainerUI* owner) override;
     void set_font(const QFont& font) { font_ = font; }
+    RECT margin() const override { return margin_; }
     CButtonUI* button() const { return button_; }
     // The mentioned user ("-1": everybody) and the name shown.
     void set_user(const std::wstring& id, const std::wstring& name) {
@@ -253,6 +263,7 @@ public:
     bool show_name(const std::wstring& name);
 
 private:
+    RECT margin_{1, 0, 1, 0};
     QFont font_;
     std::wstring user_id_;
     std::wstring user_name_;

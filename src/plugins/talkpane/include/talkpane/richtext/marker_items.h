@@ -41,13 +41,14 @@ public:
     const std::wstring& GetTimeText() const { return m_sTime; }
     // A link of the separator; the row owns it as a child.
     void AddLink(CRichButton* link);
-    void EnableLinks(bool enabled) { m_bLinksEnabled = enabled; }
+    void EnableLinks(bool enabled);
     void ShowLinks(bool visible);
-    const RECT& TimeRect() const { return m_rcTime; }
-    bool LinksEnabled() const { return m_bLinksEnabled; }
-    size_t LinkCount() const { return m_aLinks.size(); }
+    // Where the time's text stands in the row, centred with its links.
+    RECT TimeRect() const;
+    bool LinksEnabled() const { return m_pLinks && m_pLinks->enabled; }
+    size_t LinkCount() const { return m_pLinks ? m_pLinks->records.size() : 0; }
     CRichButton* Link(size_t index) const {
-        return index < m_aLinks.size() ? m_aLinks[index]->button : nullptr;
+        return index < LinkCount() ? m_pLinks->records[index]->button : nullptr;
     }
 
     // The time the separator stands for (seconds) and the message it was made for.
@@ -60,15 +61,17 @@ public:
 
 private:
     std::wstring m_sTime;
-    // Shared by the thread's separators of the same text (see `SeparatorShape`).
-    std::shared_ptr<ShapedText> m_shapedTime;
+    // Holds its layout weakly: the thread's recent shapes keep it while the separator is in view.
+    ShapedText m_shapedTime;
+    // The text's size, good while the shape holds the text in the font and ratio asked for.
     SIZE m_szText{};
-    // What `m_szText` was measured with (no ratio: not measured yet).
-    QFont m_measuredFont;
-    qreal m_measuredRatio = 0;
-    RECT m_rcTime{};
-    std::vector<std::unique_ptr<RichButtonRecord>> m_aLinks;
-    bool m_bLinksEnabled = false;
+    // Only the search view's separators have links: the others carry the pointer alone.
+    struct Links {
+        std::vector<std::unique_ptr<RichButtonRecord>> records;
+        bool enabled = false;
+    };
+    Links& MadeLinks();
+    std::unique_ptr<Links> m_pLinks;
 };
 
 // Loads earlier (or later) history: an icon and a link, or the loading ring while it loads.
@@ -183,8 +186,5 @@ private:
     RECT m_rcPadding{10, 10, 10, 10};
     SIZE m_szText{};
 };
-
-// Empties this thread's table of separator shapes (the last view is gone).
-void DropSeparatorShapes();
 
 }  // namespace UiLib::RichUI

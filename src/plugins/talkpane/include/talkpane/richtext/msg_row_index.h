@@ -22,26 +22,27 @@ public:
     void added(CControlUI* row, const CMsgInfoBase* message) {
         if (message) m_pending.push_back({row, message});
     }
-    void removed(CControlUI* row);
+    void removed(CControlUI* row, const CMsgInfoBase* message);
     void clear();
-    // The rows showing `msg_id`, in no particular order; empty when none does.
+    // The rows showing `msg_id`, in no particular order; empty when none does. The list is the
+    // index's own, good until its next call.
     const std::vector<CControlUI*>& rows_of(const std::wstring& msg_id);
 
 private:
     void take_pending();
-    void take(CControlUI* row, const std::wstring& msg_id);
-    void drop(CControlUI* row);
+    // Takes the row out; `id` is where it is looked for first (its id now, nearly always the
+    // one it was taken in under).
+    void drop(CControlUI* row, const std::wstring& id);
 
-    std::unordered_map<std::wstring, std::vector<CControlUI*>> m_byId;
-    // The key of `m_byId` each row is under (an element's key stays where it is while it is
-    // held, and it is held while a row is under it).
-    std::unordered_map<CControlUI*, const std::wstring*> m_idOf;
+    // An id shown by several rows (a message and its receipt line) has an entry for each: most
+    // ids have one row, which costs the entry alone.
+    std::unordered_multimap<std::wstring, CControlUI*> m_byId;
+    std::vector<CControlUI*> m_found;
     struct pending_row {
         CControlUI* row;
         const CMsgInfoBase* message;
     };
     std::vector<pending_row> m_pending;
-    std::vector<CControlUI*> m_none;
 };
 
 }  // namespace UiLib::RichUI

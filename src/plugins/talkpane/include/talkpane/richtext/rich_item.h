@@ -166,8 +166,9 @@ public:
     CMsgStatus(const CMsgStatus&) = delete;
     CMsgStatus& operator=(const CMsgStatus&) = delete;
 
-    virtual void SetStatusText(const std::wstring& text) { m_sStatusText = text; }
+    virtual void SetStatusText(const std::wstring& text);
     virtual void SetStatusTextColor(uint32_t color) { m_dwStatusTextColor = color; }
+    // Its line height places the status picture too.
     virtual void SetStatusFont(font_handle font) { m_hStatusTextFont = font; }
     // One of the view's few status pictures (a code's constant: failed, unread, warning).
     virtual void SetStatusImage(const std::wstring& image);
@@ -175,7 +176,6 @@ public:
     virtual void SetStatusImageSize(int width, int height) { m_szStatusImage = SIZE{width, height}; }
     // Keeps the old animation when `path` cannot be loaded.
     virtual void SetStatusGif(LPCTSTR path);
-    virtual void SetStatusExtent(int width, int height) { m_szExtent = SIZE{width, height}; }
     virtual bool SetStatusAnimating(bool on);
     virtual RECT GetStatusImageRect() const { return m_rcStatusImage; }
 
@@ -184,40 +184,46 @@ public:
     int GetSendState() const { return m_nSendState; }
     void SetAllowResend(bool allow) { m_bAllowResend = allow; }
     bool IsAnimating() const { return m_bAnimating; }
-    UINT FrameInterval() const { return m_nFrameInterval; }
-    const GifFrameHolder& Frames() const { return m_frames; }
-    CControlUI* FailTip() const { return m_pFailTip; }
+    UINT FrameInterval() const { return m_extras ? m_extras->frame_interval : 0; }
+    const GifFrameHolder& Frames() const;
+    CControlUI* FailTip() const { return m_extras ? m_extras->fail_tip : nullptr; }
 
     void ShowSendFailTip(bool show);
     void PaintStatus(QPainter& painter, const RECT& area, CPaintManagerUI* manager, const RECT& bubble,
                      int side);
     void HandleStatusEvent(TEventUI& event);
     // Timer 1003 fired: the next paint advances the animation.
-    void MarkFrameDue() { m_bFrameDue = true; }
+    void MarkFrameDue() {
+        if (m_extras) m_extras->frame_due = true;
+    }
 
 protected:
-    std::wstring m_sStatusText;
-    // Shared by the thread's rows that show the same picture (see `SetStatusImage`).
-    const std::wstring* m_pStatusImage;
-    std::wstring m_sStatusGif;
-    RECT m_rcStatusText{};
-    RECT m_rcStatusImage{};
-    SIZE m_szStatusImage;
-    SIZE m_szExtent{};
     int m_nSendState = send_state_sent;
-    uint32_t m_dwStatusTextColor = 0;
-    font_handle m_hStatusTextFont = nullptr;
-    int m_nStatusLineHeight = -1;
-    UINT m_nFrameInterval = 0;
-    GifFrameHolder m_frames;
-    CControlUI* m_pFailTip = nullptr;
-    bool m_bFrameDue = false;
-    bool m_bAnimating = false;
     bool m_bAllowResend = true;
 
 private:
+    // What few rows of a long history use (a status text, the sending spinner, the failure
+    // hint), made when one of them is first set: most rows carry only the pointer.
+    struct Extras {
+        std::wstring text;
+        std::wstring gif;
+        GifFrameHolder frames;
+        UINT frame_interval = 0;
+        CControlUI* fail_tip = nullptr;
+        bool frame_due = false;
+    };
+    Extras& MadeExtras();
     void PlaceFailTip();
+
+    std::unique_ptr<Extras> m_extras;
+    // Shared by the thread's rows that show the same picture (see `SetStatusImage`).
+    const std::wstring* m_pStatusImage;
     IRichItem* m_pItem;
+    font_handle m_hStatusTextFont = nullptr;
+    RECT m_rcStatusImage{};
+    SIZE m_szStatusImage;
+    uint32_t m_dwStatusTextColor = 0;
+    bool m_bAnimating = false;
 };
 
 // A message bubble.

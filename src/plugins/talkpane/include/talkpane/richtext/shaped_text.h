@@ -40,6 +40,8 @@ public:
     int advances_sum(const std::wstring& text, const QFont& font);
     // The line's natural width and height, unrounded (shaped as for `width`).
     QSizeF line_size(const std::wstring& text, const QFont& font);
+    // Whether it holds the shape of `text` in `font` at `ratio`.
+    bool holds(const std::wstring& text, const QFont& font, qreal ratio) const;
 
 private:
     // The layout of the text as it is now.

@@ -72,8 +72,8 @@ public:
     SelPoint GetEndPoint() const;
     void SelectAll();
     void ClearSelection();
-    const SelPoint& SelStart() const { return m_ptSelStart; }
-    const SelPoint& SelEnd() const { return m_ptSelEnd; }
+    const SelPoint& SelStart() const { return m_pSelection ? m_pSelection->start : kNoSelection.start; }
+    const SelPoint& SelEnd() const { return m_pSelection ? m_pSelection->end : kNoSelection.end; }
     // The selected range of every line for the current ends (the view's direction).
     void ApplySelectionToLines();
     void ClearLines();
@@ -100,7 +100,6 @@ public:
     font_handle m_hFont = nullptr;
     int m_nFontSize = 14;
     int m_nLineHeight;
-    std::wstring m_sFontFace;
     QString m_sSearchKey;
     int m_nBubbleState = 0;
     bool m_bNeedLayout = false;
@@ -110,7 +109,6 @@ protected:
     EventHandlerHolder Handler();
     // The nick line's height while a nick is set.
     int NickPart() const;
-    int m_nMaxLineWidth = 0;
 
 private:
     void PaintBubbleBk(QPainter& painter);
@@ -130,6 +128,10 @@ private:
     const std::vector<int>& CharWidths() const;
     // The line laid out without them gets its units' advances.
     void EnsureLineWidths() const;
+    // The lines' advances, laid end to end, are the text's: the item lets its own copy go and
+    // puts it together again from them when it is asked for it.
+    void LendWidthsToLines() const;
+    void TakeWidthsBack() const;
     // Lays the content out as one line when it surely fits `max_width` unbroken, as the breaking
     // walk would, without measuring every unit; false, nothing laid out, when it may not.
     bool LayOutOneLine(int max_width, int cap, int line_height);
@@ -143,8 +145,15 @@ private:
 
     QString m_text;
     std::vector<CLine*> m_aLines;
-    SelPoint m_ptSelStart;
-    SelPoint m_ptSelEnd;
+    // The selection's ends, made when the view first selects in the bubble and dropped when it
+    // clears it: most bubbles of a long history are never selected.
+    struct Selection {
+        SelPoint start;
+        SelPoint end;
+    };
+    static inline const Selection kNoSelection{};
+    Selection& MadeSelection();
+    std::unique_ptr<Selection> m_pSelection;
     int m_nLayoutWidth = -1;
     // The one-line layout's bound (-1: the lines were walked), the width and piece cap it was
     // made for.
@@ -154,10 +163,18 @@ private:
     mutable std::vector<int> m_vecCharWidths;
     mutable bool m_bCharWidthsDue = false;
     mutable bool m_bLineWidthsDue = false;
+    // `m_vecCharWidths` is held by the lines (see `LendWidthsToLines`).
+    mutable bool m_bWidthsInLines = false;
+    bool m_bPosPending = false;
+
+protected:
+    // Beside the flags above, where it fills what they leave of the word.
+    int m_nMaxLineWidth = 0;
+
+private:
     font_handle m_hTextFont = nullptr;
     PieceMap m_mapPieces;
     MatchList m_vecMatches;
-    bool m_bPosPending = false;
 };
 
 }  // namespace UiLib::RichUI

@@ -3,7 +3,6 @@
 #include <QString>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -51,7 +50,9 @@ class CLine : public IItemChild {
 public:
     explicit CLine(CControlUI* owner) : owner(owner) {}
 
-    void SetPieces(const PieceMap& map);
+    // The inline objects the line shows are its bubble's, from content position `first` on (the
+    // line's position 0): the line keeps no copy of them.
+    void SetPieces(const PieceMap& map, int first);
     void PaintChild(QPainter& painter, const RECT& paint, CPaintManagerUI* manager) override;
     void ChildEvent(TEventUI&) override {}
     // The content position under `x` (-1 for none); direction 1 selects forwards.
@@ -68,8 +69,6 @@ public:
     QString text;
     std::vector<int> widths;
     std::vector<PiecePtr> children;
-    PieceMap pieces;
-    std::set<PiecePtr> selected;
     int object_count = 0;
     RECT rect{-1, -1, -1, -1};
     // The laid-out size; the rectangle comes when the item places its lines.
@@ -79,6 +78,11 @@ public:
 
 private:
     int PositionWidth(int position, int& characters_seen) const;
+    // The inline object at one of the line's positions, null at a character.
+    COLE* PieceAt(int position) const;
+
+    const PieceMap* item_pieces = nullptr;
+    int first_position = 0;
 };
 
 // Text runs (plain, link, phone, e-mail, search key) cover their UTF-16 length.

@@ -2,7 +2,7 @@
 
 #include <QString>
 #include <memory>
-#include <set>
+#include <algorithm>
 #include <vector>
 
 #include "talkpane/richtext/inline_objects.h"
@@ -21,8 +21,15 @@ struct MatchInfo {
     int length = 0;
     QString text;
     int kind = link;
-    // The inline pieces that show the match's characters, filled by the layout.
-    std::set<std::shared_ptr<COLE>> pieces;
+    // The inline pieces that show the match's characters, each once, filled by the layout (a
+    // match has one or a few: a list costs less than a tree).
+    std::vector<std::shared_ptr<COLE>> pieces;
+    bool shows(const std::shared_ptr<COLE>& piece) const {
+        return std::find(pieces.begin(), pieces.end(), piece) != pieces.end();
+    }
+    void add_piece(const std::shared_ptr<COLE>& piece) {
+        if (!shows(piece)) pieces.push_back(piece);
+    }
 };
 
 using MatchList = std::vector<std::shared_ptr<MatchInfo>>;
