@@ -64,6 +64,7 @@ function(qel_test_code_settings target)
   target_link_libraries(${target} PRIVATE qel_test_main qel_test_folders GTest::gtest GTest::gmock
                         Qt6::Widgets)
   target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1> -g1 -pthread)
+  set_target_properties(${target} PROPERTIES QEL_TEST_CODE ON)
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
 endfunction()
 
