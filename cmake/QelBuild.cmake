@@ -25,6 +25,17 @@ if(QEL_CCACHE)
 endif()
 
 add_compile_options(-Wall -Wextra)
+# Sources are compiled in batches, each batch one compile: most of a source's compile time went
+# to parsing the standard library's and Qt's headers, which a batch parses once.
+set(CMAKE_UNITY_BUILD ON)
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 12)
+# A module that defines a "unique" symbol (a libstdc++ template's static: the make_shared tag, the
+# to_chars digits) before any other image of the process is kept mapped by the loader for good, so
+# whether a freed module really goes (its threads, its engine library, its state for the next load)
+# depended on which objects its static libraries' batches brought in. Plain weak definitions keep
+# the unloading the host asks for. The test programs' own code is never unloaded and keeps its
+# flags, which its precompiled header must match (QEL_TEST_CODE, cmake/QelTargets.cmake).
+add_compile_options($<$<AND:$<COMPILE_LANGUAGE:CXX>,$<NOT:$<BOOL:$<TARGET_PROPERTY:QEL_TEST_CODE>>>>:-fno-gnu-unique>)
 # mold (scripts/install-deps.sh) links the test programs (qel_add_test_program): most of a warm
 # build's time was linking them, each taking in much of the tree with its debug information, and
 # mold does that in a third of the GNU linker's time. --no-fork keeps its work in the process the

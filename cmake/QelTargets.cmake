@@ -64,6 +64,7 @@ function(qel_test_code_settings target)
   target_link_libraries(${target} PRIVATE qel_test_main qel_test_folders GTest::gtest GTest::gmock
                         Qt6::Widgets)
   target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1> -g1 -pthread)
+  set_target_properties(${target} PROPERTIES QEL_TEST_CODE ON)
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
 endfunction()
 
@@ -96,17 +97,22 @@ endfunction()
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
 add_library(qel_test_precompiled_headers OBJECT ${CMAKE_SOURCE_DIR}/tests/support/precompiled/owner.cpp)
 qel_test_code_settings(qel_test_precompiled_headers)
+# Its one source makes the header; it is no batch's.
+set_target_properties(qel_test_precompiled_headers PROPERTIES UNITY_BUILD OFF)
 target_precompile_headers(qel_test_precompiled_headers PRIVATE
   <algorithm> <atomic> <chrono> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem> <fstream>
   <functional> <future> <list> <map> <memory> <mutex> <optional> <set> <sstream> <string>
   <string_view> <thread> <unordered_map> <utility> <vector>
   <gtest/gtest.h> <QImage> <QWidget>)
 
-# A GoogleTest program in the test folder, linked with the shared test main.
+# A GoogleTest program in the test folder, linked with the shared test main. Each of its sources is
+# a compile of its own (with the shared precompiled header), not part of a unity batch: a test's
+# file-local fixtures and helpers would meet another test's.
 function(qel_add_test_program name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QEL_TEST_BIN_DIR})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QEL_TEST_BIN_DIR}
+                        UNITY_BUILD OFF)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_link_options(${name} PRIVATE ${QEL_TEST_PROGRAM_LINK_OPTIONS})
   qel_test_code_settings(${name})

@@ -39,6 +39,9 @@ cost_of_make_test() {
         cp "$log" "$BUILD_COST_KEEP/$1.log"
         cp "$clone/build/.ninja_log" "$BUILD_COST_KEEP/$1.ninja_log" 2>/dev/null || true
     fi
+    # Measured: only its cache entries are needed further, and two build folders at once may not
+    # fit the disk.
+    rm -rf "$clone"
     echo "$(awk -v b="$build" -v t="$test" 'BEGIN { printf "%.1f", b + t }') $build $test"
 }
 

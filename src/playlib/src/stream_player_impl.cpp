@@ -5,11 +5,6 @@
 
 namespace playlib {
 
-namespace {
-// Blocks in one second of speaker time: the frame rate's window.
-constexpr uint32_t blocks_per_second = device_rate / device_block;
-}  // namespace
-
 void stream_player_impl::release() {
     stop();
     delete this;

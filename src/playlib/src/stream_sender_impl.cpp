@@ -4,10 +4,6 @@
 
 namespace playlib {
 
-namespace {
-constexpr uint32_t blocks_per_second = device_rate / device_block;
-}  // namespace
-
 void stream_sender_impl::release() {
     stop();
     delete this;

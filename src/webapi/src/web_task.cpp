@@ -18,7 +18,7 @@ namespace {
 using qel::kx::utility::utf8_to_wide;
 using qel::kx::utility::wide_to_utf8;
 
-constexpr std::size_t kKeyLength = 16;
+constexpr std::size_t kSessionKeyLength = 16;
 const wchar_t* const kSessionIdFailed = L"Failed to get session ID.";
 const wchar_t* const kJobDataFailed = L"Failed to get job data";
 const wchar_t* const kParsingFailed = L"JobData Parsing error.";
@@ -87,17 +87,17 @@ int CWebTask::FetchTaskData() {
     const size_t equals = cookies.find(L'=');
     const std::string after =
         equals == std::wstring::npos ? std::string() : wide_to_utf8(cookies.substr(equals + 1));
-    if (after.size() < kKeyLength) {
+    if (after.size() < kSessionKeyLength) {
         WEBAPI_LOG_ERROR(L"Error : %ls", kSessionIdFailed);
         return WEBAPI_KEY_FAILED;
     }
-    const std::string key = after.substr(0, kKeyLength);
+    const std::string key = after.substr(0, kSessionKeyLength);
     const winport::ServiceKey vector = winport::service_key(kExchangeVectorKey);
-    if (!vector.ok() || vector.value.size() < kKeyLength) {
+    if (!vector.ok() || vector.value.size() < kSessionKeyLength) {
         WEBAPI_LOG_ERROR(L"Error : %ls (no exchange vector)", kSessionIdFailed);
         return WEBAPI_KEY_FAILED;
     }
-    const std::string exchange_vector = vector.value.substr(0, kKeyLength);
+    const std::string exchange_vector = vector.value.substr(0, kSessionKeyLength);
 
     const std::string body = form_body(params_, key, exchange_vector);
     client.request_url = base_url_ + L"/interactions/getSessionData.jsp";

@@ -8,6 +8,11 @@
 
 namespace parlo::database::user {
 
+// A caller's C string as a column's text: "" for none.
+inline std::string textOrEmpty(const char* value) {
+    return value != nullptr ? value : "";
+}
+
 // A key column of a table and the name its value is logged under (" uid=").
 struct KeyColumn {
     const char* column;

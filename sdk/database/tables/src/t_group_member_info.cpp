@@ -31,10 +31,6 @@ types::GroupMember toMember(const sqlite::SqlResult& row) {
     return member;
 }
 
-std::string text(const char* value) {
-    return value != nullptr ? value : "";
-}
-
 }  // namespace
 
 TGroupMemberInfo* TGroupMemberInfo::getInstance() {
@@ -82,8 +78,8 @@ bool TGroupMemberInfo::saveGroupMember(std::uint32_t groupId, std::uint32_t user
             "(select extend from group_member_info where group_id=?1 and user_id=?2))");
         statement->bind(1, static_cast<unsigned int>(groupId));
         statement->bind(2, static_cast<unsigned int>(userId));
-        statement->bind(3, text(nickName));
-        statement->bind(4, text(alias));
+        statement->bind(3, textOrEmpty(nickName));
+        statement->bind(4, textOrEmpty(alias));
         statement->bind(5, memberIdentity);
         if (statement->execDML() > 0) return true;
         PARLO_LOGE << "save failed."
@@ -236,12 +232,12 @@ bool TGroupMemberInfo::updatePublicUserNickName(std::uint32_t userId, const char
             "update group_member_info set nick_name=?2 where rowid in (select gm.rowid from group_member_info as gm "
             "inner join group_info as g on g.group_id=gm.group_id where gm.user_id=?1 and g.group_type=0)");
         statement->bind(1, static_cast<unsigned int>(userId));
-        statement->bind(2, text(nickName));
+        statement->bind(2, textOrEmpty(nickName));
         statement->execDML();
         return true;
     } catch (const sqlite::SqlException& e) {
         PARLO_LOGE << e << " userId=" << userId << ","
-                   << " nickName=" << text(nickName) << ",";
+                   << " nickName=" << textOrEmpty(nickName) << ",";
         return false;
     }
 }
@@ -255,13 +251,13 @@ bool TGroupMemberInfo::updateEnterNickName(std::uint32_t enterId, std::uint32_t 
             "g.group_type>0)");
         statement->bind(1, static_cast<unsigned int>(enterId));
         statement->bind(2, static_cast<unsigned int>(userId));
-        statement->bind(3, text(nickName));
+        statement->bind(3, textOrEmpty(nickName));
         statement->execDML();
         return true;
     } catch (const sqlite::SqlException& e) {
         PARLO_LOGE << e << " enterId=" << enterId << ","
                    << " userId=" << userId << ","
-                   << " nickName=" << text(nickName) << ",";
+                   << " nickName=" << textOrEmpty(nickName) << ",";
         return false;
     }
 }

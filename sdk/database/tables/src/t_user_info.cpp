@@ -150,10 +150,6 @@ FieldRow userRow(TBase& table, std::uint32_t userId) {
     return FieldRow{table, "user_info", {{"user_id", " uid="}}, {userId}};
 }
 
-std::string text(const char* value) {
-    return value != nullptr ? value : "";
-}
-
 }  // namespace
 
 TUserInfo* TUserInfo::getInstance() {
@@ -207,20 +203,20 @@ bool TUserInfo::saveUserInfo(std::uint32_t userId, const char* nickName, const c
     try {
         auto statement = compileSQL(sql);
         statement->bind(1, static_cast<unsigned int>(userId));
-        statement->bind(2, text(nickName));
-        statement->bind(3, text(personalSignature));
+        statement->bind(2, textOrEmpty(nickName));
+        statement->bind(3, textOrEmpty(personalSignature));
         statement->bind(4, sex);
-        statement->bind(5, text(avatar));
-        statement->bind(6, text(mobile));
-        statement->bind(7, text(homeTelephone));
-        statement->bind(8, text(email));
-        statement->bind(9, text(birthday));
+        statement->bind(5, textOrEmpty(avatar));
+        statement->bind(6, textOrEmpty(mobile));
+        statement->bind(7, textOrEmpty(homeTelephone));
+        statement->bind(8, textOrEmpty(email));
+        statement->bind(9, textOrEmpty(birthday));
         statement->bind(10, common::Uint64(updateTime).bound());
         if (statement->execDML() == 0) PARLO_LOGW << "stmt->execDML() == 0";
         return true;
     } catch (const sqlite::SqlException& e) {
         PARLO_LOGE << e << " userId=" << userId << ","
-                   << " nickName=" << text(nickName) << ","
+                   << " nickName=" << textOrEmpty(nickName) << ","
                    << " updateTime=" << updateTime << ",";
         return false;
     }

@@ -1,6 +1,5 @@
 #include "cipher_vfs.h"
 
-#include <mutex>
 #include <new>
 #include <sqlite3.h>
 
@@ -202,13 +201,22 @@ int registerOnce() {
     return sqlite3_vfs_register(&cipherVfs, 0);
 }
 
+// libsqlite3 keeps the VFS in its process-wide list, but the VFS lives in the image that linked
+// this library: a module that is freed takes it out of the list as it goes, or the next
+// registration or lookup by name (the module loaded again, or another image's copy of this
+// library) walks into the unmapped image.
+struct Registration {
+    int result = registerOnce();
+    ~Registration() {
+        if (result == SQLITE_OK) sqlite3_vfs_unregister(&cipherVfs);
+    }
+};
+
 }  // namespace
 
 int registerVfs() {
-    static std::once_flag once;
-    static int result = SQLITE_ERROR;
-    std::call_once(once, [] { result = registerOnce(); });
-    return result;
+    static const Registration registration;
+    return registration.result;
 }
 
 }  // namespace cipherdb

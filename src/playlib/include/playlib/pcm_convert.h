@@ -10,6 +10,8 @@ namespace playlib {
 // divisors of it.
 constexpr uint32_t device_rate = 48000;
 constexpr size_t device_block = 960;  // 20 ms
+// Blocks in one second of device time: the frame rate's window.
+constexpr uint32_t blocks_per_second = device_rate / device_block;
 
 // 48000 / rate, or 0 for a rate that does not divide it.
 int rate_factor(uint32_t rate);

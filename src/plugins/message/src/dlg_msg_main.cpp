@@ -24,13 +24,12 @@
 #include "message/main_list_updates.h"
 #include "message/notice_icon_cache.h"
 #include "message/plugin_services.h"
+#include "message/tree_rows.h"
 
 namespace qel::message {
 
 namespace {
 
-constexpr uint32_t hot_colour = 0xffe3ecf2;
-constexpr uint32_t selected_colour = 0xffcbe3f2;
 constexpr int32_t maintain_pin = 1;
 constexpr int32_t maintain_unpin = 2;
 constexpr int32_t maintain_remove = 4;

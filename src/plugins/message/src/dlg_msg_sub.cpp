@@ -17,6 +17,7 @@
 #include "message/dlg_msg_contain.h"
 #include "message/notice_icon_cache.h"
 #include "message/plugin_services.h"
+#include "message/tree_rows.h"
 
 namespace qel::message {
 
@@ -24,11 +25,8 @@ namespace ev = kx::events;
 
 namespace {
 
-constexpr uint32_t hot_colour = 0xffe3ecf2;
-constexpr uint32_t selected_colour = 0xffcbe3f2;
-
 // The row last brought into view by jump_to_unread (UI thread only).
-int last_unread_index = -1;
+int sub_last_unread_index = -1;
 
 void with_home(const std::function<void(homeview::ihomeview_interface&)>& call) {
     with_plugin<homeview::ihomeview_interface>(kx::module_ids::homeview, call);
@@ -515,12 +513,12 @@ void dlg_msg_sub::jump_to_unread() {
     }
     if (first < 0) {
         list_->GetList()->HomeUp();
-        last_unread_index = -1;
+        sub_last_unread_index = -1;
         return;
     }
     int target = first;
-    if (first != last && last_unread_index >= first && last_unread_index < last) {
-        for (int i = last_unread_index + 1; i <= last; ++i) {
+    if (first != last && sub_last_unread_index >= first && sub_last_unread_index < last) {
+        for (int i = sub_last_unread_index + 1; i <= last; ++i) {
             auto* row = dynamic_cast<tree_busi_type_item*>(list_->GetItemAt(i));
             if (row && row->unread() > 0) {
                 target = i;
@@ -529,7 +527,7 @@ void dlg_msg_sub::jump_to_unread() {
         }
     }
     list_->EnsureVisible(target);
-    last_unread_index = target;
+    sub_last_unread_index = target;
 }
 
 void dlg_msg_sub::unselect_all() {

@@ -32,11 +32,6 @@ void open_chat(echat_type type, const std::wstring& id) {
     });
 }
 
-void show_home_page(const wchar_t* id, int32_t type) {
-    with_plugin<homeview::ihomeview_interface>(kx::module_ids::homeview,
-                                               [&](homeview::ihomeview_interface& home) { home.show_page(id, type); });
-}
-
 }  // namespace
 
 dlg_buddy::dlg_buddy(dlg_impl* panel) : panel_(panel), handlers_(get_event_center()) {}

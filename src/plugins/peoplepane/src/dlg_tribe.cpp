@@ -44,11 +44,6 @@ bool with_groups(Call call) {
     return with_plugin<pub::IImGroup>(kx::module_ids::svcbridge, call);
 }
 
-void show_home_page(const wchar_t* id, int32_t type) {
-    with_plugin<homeview::ihomeview_interface>(kx::module_ids::homeview,
-                                               [&](homeview::ihomeview_interface& home) { home.show_page(id, type); });
-}
-
 // The manager's sorted copies of one group's tribes (a new container, the caller's).
 kx::ivec_dll* tribes_of(int group) {
     kx::statebank_wrapper* data = services().global_data;

@@ -4,6 +4,9 @@
 #include <uilib/event_center.h>
 #include <uilib/language.h>
 
+#include "interface/host_plugin_interfaces.h"
+#include "interface/module_ids.h"
+
 namespace qel::peoplepane {
 
 plugin_services& services() {
@@ -14,6 +17,11 @@ plugin_services& services() {
 UiLib::EventCenter& get_event_center() {
     static UiLib::EventCenter center;
     return center;
+}
+
+void show_home_page(const wchar_t* id, int32_t type) {
+    with_plugin<homeview::ihomeview_interface>(kx::module_ids::homeview,
+                                               [&](homeview::ihomeview_interface& home) { home.show_page(id, type); });
 }
 
 uint32_t my_user_id() {

@@ -56,7 +56,7 @@ std::shared_ptr<setting_page> make_page(int32_t index) {
     }
 }
 
-bool has_newer_version() {
+bool newer_version_known() {
     kx::statebank_wrapper* data = context().global_data;
     return data && data->common_data_mgr && data->common_data_mgr->has_newer_version();
 }
@@ -125,13 +125,13 @@ setting_page* dlg_setting::page(int32_t index) const {
 }
 
 void dlg_setting::on_window_init(UiLib::TNotifyUI&) {
-    if (has_newer_version()) apply_new_version_tip();
+    if (newer_version_known()) apply_new_version_tip();
     select_page(page_);
 }
 
 void dlg_setting::apply_new_version_tip() {
     if (UiLib::COptionUI* option = options_[update_page])
-        option->SetAttribute(L"foreimage", has_newer_version() ? new_version_mark : L"");
+        option->SetAttribute(L"foreimage", newer_version_known() ? new_version_mark : L"");
 }
 
 void dlg_setting::select_page(int32_t index) {

@@ -11,7 +11,6 @@ namespace sipua {
 class sip_message;
 
 constexpr size_t sdp_body_size = 4096;
-constexpr uint32_t telephone_event_payload_type = 101;
 
 // Writes the SDP body of a media pair into `buffer` (sdp_body_size bytes, zero-terminated);
 // returns its length, 0 when neither stream has an address.

@@ -15,6 +15,10 @@ class CLabelUI;
 
 namespace qel::message {
 
+// The lists' row backgrounds under the pointer and when selected.
+constexpr uint32_t hot_colour = 0xffe3ecf2;
+constexpr uint32_t selected_colour = 0xffcbe3f2;
+
 // Row categories: they pick a row's template, its menu and how its picture is drawn.
 enum row_category : int32_t {
     category_user = 100,

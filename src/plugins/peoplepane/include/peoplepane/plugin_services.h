@@ -40,6 +40,9 @@ bool with_plugin(const wchar_t* module_id, Call&& call) {
     return kx::with_module<T>(services().host, module_id, std::forward<Call>(call));
 }
 
+// Asks the home view to show the page of `type` for `id`; nothing when it is not loaded.
+void show_home_page(const wchar_t* id, int32_t type);
+
 // The signed-in user's id (0 when unknown) and display name (empty when unknown).
 uint32_t my_user_id();
 std::wstring my_user_name();
