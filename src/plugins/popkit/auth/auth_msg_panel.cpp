@@ -20,7 +20,6 @@ namespace qel::popkit {
 namespace {
 
 namespace ev = kx::events;
-constexpr int32_t kLogLevel = QEL_BUG | QEL_LM_ERROR;
 
 glb::inotice_center_mgr* notice_center() {
     kx::statebank_wrapper* data = services().global_data;
@@ -80,24 +79,24 @@ void dlg_auth_msg_panel::add_auth_item() {
     }
     glb::inotice_center_mgr* notices = notice_center();
     if (!notices || !notices->GetEventNotices(type_code_.c_str(), time))
-        QEL_LOG(kLogLevel, L"buddy_auth::add_auth_item() GetEventNotices failed!");
+        QEL_LOG_ERROR(L"buddy_auth::add_auth_item() GetEventNotices failed!");
 }
 
 void dlg_auth_msg_panel::add_item(data::IEventNoticeInfo* notice) {
     if (!notice) {
-        QEL_LOG(kLogLevel,
-                L"dlg_auth_msg_panel::add_item(qel::data::IEventNoticeInfo* eventInfo) eventInfo is null!");
+        QEL_LOG_ERROR(
+            L"dlg_auth_msg_panel::add_item(qel::data::IEventNoticeInfo* eventInfo) eventInfo is null!");
         return;
     }
     const std::wstring msg_id = kx::istr_text(notice->msgId);
     // A type the panel has no record for is skipped: parsing it would run on nothing.
     std::shared_ptr<auth_info_base> record = make_auth_record(kx::istr_text(notice->bizTypeCode));
     if (!record) {
-        QEL_LOG(kLogLevel, L"dlg_auth_msg_panel::add_item unknown bizTypeCode, msgId=%ls!", msg_id.c_str());
+        QEL_LOG_ERROR(L"dlg_auth_msg_panel::add_item unknown bizTypeCode, msgId=%ls!", msg_id.c_str());
         return;
     }
     if (!record->parse(notice)) {
-        QEL_LOG(kLogLevel, L"dlg_auth_msg_panel::add_item authInfo->parse msgId=%ls!", msg_id.c_str());
+        QEL_LOG_ERROR(L"dlg_auth_msg_panel::add_item authInfo->parse msgId=%ls!", msg_id.c_str());
         return;
     }
     if (!list_) return;
@@ -106,14 +105,14 @@ void dlg_auth_msg_panel::add_item(data::IEventNoticeInfo* notice) {
         auto* item = dynamic_cast<UIAuthItem*>(list_->GetItemAt(i));
         if (!item) continue;
         if (item->record()->msgId == record->msgId) {
-            QEL_LOG(kLogLevel, L"dlg_auth_msg_panel::add_item msgId same, msgId=%ls!", msg_id.c_str());
+            QEL_LOG_ERROR(L"dlg_auth_msg_panel::add_item msgId same, msgId=%ls!", msg_id.c_str());
             return;
         }
         if (place < 0 && notice->sendTime > item->record()->sendTime) place = i;
     }
     std::unique_ptr<auth_item_base> row = make_auth_row(*this, record);
     if (!row) {
-        QEL_LOG(kLogLevel, L"dlg_auth_msg_panel::add_item no row for msgId=%ls!", msg_id.c_str());
+        QEL_LOG_ERROR(L"dlg_auth_msg_panel::add_item no row for msgId=%ls!", msg_id.c_str());
         return;
     }
     if (row->build(*list_, place < 0 ? list_->GetCount() : place)) rows_.push_back(std::move(row));
@@ -121,12 +120,12 @@ void dlg_auth_msg_panel::add_item(data::IEventNoticeInfo* notice) {
 
 void dlg_auth_msg_panel::remove_item(UIAuthItem* item) {
     if (!item) {
-        QEL_LOG(kLogLevel, L"dlg_auth_msg_panel::remove_item(UIAuthItem* item) item is null!");
+        QEL_LOG_ERROR(L"dlg_auth_msg_panel::remove_item(UIAuthItem* item) item is null!");
         return;
     }
     auto* im = ask_module<kx::interface_base>(kx::module_ids::svcbridge, kx::interface_names::IImIm);
     if (!im) {
-        QEL_LOG(kLogLevel, L"dlg_auth_msg_panel::remove_item query_interface_ex by IImIm failed.");
+        QEL_LOG_ERROR(L"dlg_auth_msg_panel::remove_item query_interface_ex by IImIm failed.");
         return;
     }
     if (glb::inotice_center_mgr* notices = notice_center())
@@ -152,13 +151,13 @@ void dlg_auth_msg_panel::remove_item(const std::wstring& msg_id) {
 void dlg_auth_msg_panel::OnRecvAuthMsg(UiLib::EventArgs& args) {
     auto* notice = reinterpret_cast<data::IEventNoticeInfo*>(args.wParam);
     if (!notice) {
-        QEL_LOG(kLogLevel, L"dlg_auth_msg_panel::OnRecvAuthMsg pEventInfo is null!");
+        QEL_LOG_ERROR(L"dlg_auth_msg_panel::OnRecvAuthMsg pEventInfo is null!");
         return;
     }
     if (kx::istr_text(notice->bizTypeCode) != type_code_) return;
     auto* replaced = reinterpret_cast<kx::ivec_str*>(args.lParam);
     if (!replaced) {
-        QEL_LOG(kLogLevel, L"dlg_auth_msg_panel::OnRecvAuthMsg pVecStr is null!");
+        QEL_LOG_ERROR(L"dlg_auth_msg_panel::OnRecvAuthMsg pVecStr is null!");
         return;
     }
     for (replaced->move_first(); !replaced->is_end(); replaced->move_next())
@@ -170,21 +169,21 @@ void dlg_auth_msg_panel::OnRecvAuthMsgs(UiLib::EventArgs& args) {
     auto* batch = reinterpret_cast<kx::ivec_dll*>(args.wParam);
     auto* replaced = reinterpret_cast<kx::ivec_str*>(args.lParam);
     if (!batch) {
-        QEL_LOG(kLogLevel, L"dlg_auth_msg_panel::OnRecvAuthMsgs pVecDll is null!");
+        QEL_LOG_ERROR(L"dlg_auth_msg_panel::OnRecvAuthMsgs pVecDll is null!");
         return;
     }
     if (!replaced) {
-        QEL_LOG(kLogLevel, L"dlg_auth_msg_panel::OnRecvAuthMsgs pVecStr is null!");
+        QEL_LOG_ERROR(L"dlg_auth_msg_panel::OnRecvAuthMsgs pVecStr is null!");
         return;
     }
     if (batch->size() == 0) {
-        QEL_LOG(kLogLevel, L"dlg_auth_msg_panel::OnRecvAuthMsgs pVecDll size is 0!");
+        QEL_LOG_ERROR(L"dlg_auth_msg_panel::OnRecvAuthMsgs pVecDll size is 0!");
         return;
     }
     batch->move_first();
     auto* first = dynamic_cast<data::IEventNoticeInfo*>(batch->get());
     if (!first) {
-        QEL_LOG(kLogLevel, L"dlg_auth_msg_panel::OnRecvAuthMsgs pEv is null 1!");
+        QEL_LOG_ERROR(L"dlg_auth_msg_panel::OnRecvAuthMsgs pEv is null 1!");
         return;
     }
     // A batch is judged by its first notice.
@@ -196,7 +195,7 @@ void dlg_auth_msg_panel::OnRecvAuthMsgs(UiLib::EventArgs& args) {
         if (auto* notice = dynamic_cast<data::IEventNoticeInfo*>(batch->get())) {
             notices.push_back(notice);
         } else {
-            QEL_LOG(kLogLevel, L"dlg_auth_msg_panel::OnRecvAuthMsgs pEv is null 2!");
+            QEL_LOG_ERROR(L"dlg_auth_msg_panel::OnRecvAuthMsgs pEv is null 2!");
         }
     }
     std::stable_sort(
@@ -208,11 +207,11 @@ void dlg_auth_msg_panel::OnRecvAuthMsgs(UiLib::EventArgs& args) {
 void dlg_auth_msg_panel::OnDelAuthMsg(UiLib::EventArgs& args) {
     auto* msg_id = reinterpret_cast<kx::istr*>(args.wParam);
     if (!msg_id || !msg_id->c_str()) {
-        QEL_LOG(kLogLevel, L"dlg_auth_msg_panel::OnDelAuthMsg sMsgId is null!");
+        QEL_LOG_ERROR(L"dlg_auth_msg_panel::OnDelAuthMsg sMsgId is null!");
         return;
     }
     if (!args.lParam) {
-        QEL_LOG(kLogLevel, L"dlg_auth_msg_panel::OnDelAuthMsg sTypeCode is null!");
+        QEL_LOG_ERROR(L"dlg_auth_msg_panel::OnDelAuthMsg sTypeCode is null!");
         return;
     }
     remove_item(std::wstring(msg_id->c_str()));
@@ -228,12 +227,12 @@ void dlg_auth_msg_panel::remove_all() {
 
 void dlg_auth_msg_panel::ShowCurrSel(const wchar_t* type_code) {
     if (!type_code || !*type_code) {
-        QEL_LOG(kLogLevel, L"dlg_auth_msg_panel::ShowCurrSel(LPCTSTR typeCode) typeCode is null or empty!");
+        QEL_LOG_ERROR(L"dlg_auth_msg_panel::ShowCurrSel(LPCTSTR typeCode) typeCode is null or empty!");
         return;
     }
     if (type_code_ == type_code) {
-        QEL_LOG(kLogLevel, L"dlg_auth_msg_panel::ShowCurrSel(LPCTSTR typeCode) m_sTypeCode=%ls typeCode=%ls!",
-                type_code_.c_str(), type_code);
+        QEL_LOG_ERROR(L"dlg_auth_msg_panel::ShowCurrSel(LPCTSTR typeCode) m_sTypeCode=%ls typeCode=%ls!",
+                      type_code_.c_str(), type_code);
         return;
     }
     type_code_ = type_code;

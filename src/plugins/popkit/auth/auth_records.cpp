@@ -13,8 +13,6 @@ namespace qel::popkit {
 
 namespace {
 
-constexpr int32_t kLogLevel = QEL_BUG | QEL_LM_ERROR;
-
 // What a status reads of the notice's data: which numbers and names, and the keys of the
 // nickname, the message and the code (null: not read).
 struct key_plan {
@@ -150,13 +148,13 @@ private:
 bool parse_notice(auth_info_base& record, data::IEventNoticeInfo* notice, const wchar_t* kind,
                   key_plan (*plan_of)(int32_t), const wchar_t* type_line, notice_data& data, key_plan& plan) {
     if (!notice) {
-        QEL_LOG(kLogLevel, L"%ls::parse pEvInfo is null!", kind);
+        QEL_LOG_ERROR(L"%ls::parse pEvInfo is null!", kind);
         return false;
     }
     record.status = notice->status;
     plan = plan_of(record.status);
     if (!plan.known) {
-        QEL_LOG(kLogLevel, type_line, record.status);
+        QEL_LOG_ERROR(type_line, record.status);
         return false;
     }
     record.sendTime = notice->sendTime;
@@ -164,14 +162,14 @@ bool parse_notice(auth_info_base& record, data::IEventNoticeInfo* notice, const 
     record.version = kx::istr_text(notice->version);
     record.businessId = kx::istr_text(notice->businessId);
     if (!notice->data || !notice->data->c_str()) {
-        QEL_LOG(kLogLevel, L"%ls::parse pEvInfo->data is null!", kind);
+        QEL_LOG_ERROR(L"%ls::parse pEvInfo->data is null!", kind);
         return false;
     }
     const std::string text = winport::detail::to_utf8(notice->data->c_str());
     if (!data.parse(text)) {
         // The data carries application and invitation codes: its length only.
-        QEL_LOG(kLogLevel, L"%ls::parse parse failed, msgId=%ls, data length=%d!", kind, record.msgId.c_str(),
-                static_cast<int>(text.size()));
+        QEL_LOG_ERROR(L"%ls::parse parse failed, msgId=%ls, data length=%d!", kind, record.msgId.c_str(),
+                      static_cast<int>(text.size()));
         return false;
     }
     if (plan.user_number) record.userNumber = data.number("userNumber");
@@ -240,7 +238,7 @@ void auth_tribe_info::assign(const std::shared_ptr<auth_info_base>& other) {
     assign_common(*other);
     const auto* group = dynamic_cast<const auth_tribe_info*>(other.get());
     if (!group) {
-        QEL_LOG(kLogLevel, L"auth_tribe_info::assign(auth_info_base* p) pTribe is null!");
+        QEL_LOG_ERROR(L"auth_tribe_info::assign(auth_info_base* p) pTribe is null!");
         return;
     }
     groupNumber = group->groupNumber;
@@ -274,7 +272,7 @@ void auth_ent_info::assign(const std::shared_ptr<auth_info_base>& other) {
     assign_common(*other);
     const auto* ent = dynamic_cast<const auth_ent_info*>(other.get());
     if (!ent) {
-        QEL_LOG(kLogLevel, L"auth_ent_info::assign(auth_info_base* p) pEnt is null!");
+        QEL_LOG_ERROR(L"auth_ent_info::assign(auth_info_base* p) pEnt is null!");
         return;
     }
     enterId = ent->enterId;

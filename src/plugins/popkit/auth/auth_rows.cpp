@@ -24,7 +24,6 @@ namespace qel::popkit {
 namespace {
 
 namespace ev = kx::events;
-constexpr int32_t kLogLevel = QEL_BUG | QEL_LM_ERROR;
 constexpr int32_t kInfoLevel = QEL_BUG | QEL_LM_INFO;
 constexpr int32_t kOffline = 4;
 constexpr int32_t kFriendPending = 3, kFriendAccepted = 4, kFriendRejected = 5, kFriendIgnored = 6,
@@ -247,8 +246,8 @@ void buddy_auth_list::ignore() {
 void buddy_auth_list::on_answer(UiLib::EventArgs& args, bool accepted) {
     auto* result = dynamic_cast<pub::FriendOpResultImpl*>(reinterpret_cast<kx::interface_base*>(args.lParam));
     if (!result) {
-        QEL_LOG(kLogLevel, accepted ? L"buddy_auth_list::OnRecvAgreeResult pResult is null!"
-                                    : L"buddy_auth_list::OnRecvRefuseResult pResult is null!");
+        QEL_LOG_ERROR(accepted ? L"buddy_auth_list::OnRecvAgreeResult pResult is null!"
+                               : L"buddy_auth_list::OnRecvRefuseResult pResult is null!");
         return;
     }
     const int code = static_cast<int>(args.wParam);

@@ -28,7 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int32_t kLogLevel = QEL_BUG | QEL_LM_ERROR;
 constexpr UiLib::DWORD kFinishedColor = 0xFF3A95DE;
 constexpr UiLib::DWORD kFailedColor = 0xFFB21607;
 constexpr UiLib::DWORD kRemoteColor = 0xFFF49C14;
@@ -195,8 +194,8 @@ void listitem_file_record::start_download(const std::wstring& folder, bool open_
     // Only the peer's base name goes into the folder.
     const std::optional<std::wstring> target = download_target(into, record_.file_name);
     if (!transfer || !target) {
-        QEL_LOG(kLogLevel, L"listitem_file_record::start_download refused: name length %zu, folder length %zu",
-                record_.file_name.size(), into.size());
+        QEL_LOG_ERROR(L"listitem_file_record::start_download refused: name length %zu, folder length %zu",
+                      record_.file_name.size(), into.size());
         return;
     }
     open_after_ = open_after;

@@ -19,7 +19,6 @@ namespace qel::popkit {
 namespace {
 
 namespace ev = kx::events;
-constexpr int32_t kFailureLevel = QEL_BUG | QEL_LM_ERROR;
 constexpr int kCountdownSeconds = 60;
 constexpr int32_t kAccountBindingChanged = 21284;
 constexpr int32_t kSuccess = 200;
@@ -35,7 +34,7 @@ std::wstring text_of_istr(intptr_t word) {
 
 pub::IImUser* user_facade(const wchar_t* refusal) {
     auto* user = ask_module<pub::IImUser>(kx::module_ids::svcbridge, kx::interface_names::IImUser);
-    if (!user) QEL_LOG(kFailureLevel, L"%ls", refusal);
+    if (!user) QEL_LOG_ERROR(L"%ls", refusal);
     return user;
 }
 

@@ -30,7 +30,6 @@ namespace qel::popkit {
 
 namespace {
 
-constexpr int32_t kLogLevel = QEL_BUG | QEL_LM_ERROR;
 constexpr int32_t kWarnLevel = QEL_BUG | QEL_LM_WARN;
 constexpr uint32_t kServiceCount = 100;
 constexpr int32_t kStoredStatus = 107;
@@ -208,12 +207,13 @@ void panel_file_record_impl::ReloadLog() {
     update_toolbar();
     const std::optional<int32_t> file_type = stored_file_type(chat_type_);
     if (!stored_) {
-        QEL_LOG(kLogLevel, L"panel_file_record_impl::ReloadLog m_ptrDataFileRecord is nullptr");
+        QEL_LOG_ERROR(L"panel_file_record_impl::ReloadLog m_ptrDataFileRecord is nullptr");
     } else if (file_type) {
         kx::ivec_dll* found = nullptr;
         if (!stored_->get_records_by_user_id(session_id_.c_str(), *file_type, &found) || !found) {
-            QEL_LOG(kLogLevel, L"panel_file_record_impl::ReloadLog get_records_by_user_id failed. sessionId=%ls, filtType=%d",
-                    session_id_.c_str(), *file_type);
+            QEL_LOG_ERROR(
+                L"panel_file_record_impl::ReloadLog get_records_by_user_id failed. sessionId=%ls, filtType=%d",
+                session_id_.c_str(), *file_type);
         } else {
             kx::iface_holder<kx::ivec_dll> held(found);
             for (found->move_first(); !found->is_end(); found->move_next()) {
@@ -237,7 +237,7 @@ void panel_file_record_impl::ReloadLog() {
     sort_newest_first();
     const std::optional<uint32_t> list_type = service_list_type(chat_type_);
     if (!list_type) {
-        QEL_LOG(kLogLevel, L"panel_file_record_impl::ReloadLog chat type is unknown!!! chat type: %d", chat_type_);
+        QEL_LOG_ERROR(L"panel_file_record_impl::ReloadLog chat type is unknown!!! chat type: %d", chat_type_);
         return;
     }
     show_loading(true);
@@ -309,7 +309,7 @@ void panel_file_record_impl::on_file_records(UiLib::EventArgs& args) {
     show_loading(false);
     auto* result = reinterpret_cast<pub::IOfflineFiles*>(args.lParam);
     if (!result) {
-        QEL_LOG(kLogLevel, L"args.lParam is nullptr!!!");
+        QEL_LOG_ERROR(L"args.lParam is nullptr!!!");
         return;
     }
     for (const parlo::types::OfflineFileRecord& file : static_cast<pub::OfflineFilesImpl*>(result)->files) {
@@ -331,7 +331,7 @@ void panel_file_record_impl::on_file_records(UiLib::EventArgs& args) {
 void panel_file_record_impl::on_file_records_failed(UiLib::EventArgs& args) {
     if (static_cast<uint32_t>(args.wParam) != request_) return;
     show_loading(false);
-    QEL_LOG(kLogLevel, L"WM_GLB_SVCBRIDGE_GET_OFFILE_FILES_FAILED");
+    QEL_LOG_ERROR(L"WM_GLB_SVCBRIDGE_GET_OFFILE_FILES_FAILED");
     sort_newest_first();
     show_list_or_empty_line();
 }
@@ -397,7 +397,7 @@ void panel_file_record_impl::on_stored(UiLib::EventArgs& args) {
     row->msgid->assign(found->msg_id.c_str());
     row->is_folder = 0;
     row->status = kStoredStatus;
-    if (!op->replace(row)) QEL_LOG(kLogLevel, L"panel_file_record_impl::on_stored replace failed");
+    if (!op->replace(row)) QEL_LOG_ERROR(L"panel_file_record_impl::on_stored replace failed");
 }
 
 void panel_file_record_impl::update_toolbar() {

@@ -28,7 +28,6 @@ namespace {
 
 constexpr int kMinimumSide = 100;
 constexpr int kSavedSide = 256;
-constexpr int32_t kFailureLevel = QEL_BUG | QEL_LM_ERROR;
 constexpr const wchar_t* kTexts = L"window_head_edit";
 
 window_head_edit*& single_window() {
@@ -349,7 +348,7 @@ void window_head_edit::upload_finished(uint64_t session, int32_t result, const s
     }
     auto* user = ask_module<pub::IImUser>(kx::module_ids::svcbridge, kx::interface_names::IImUser);
     if (!user) {
-        QEL_LOG(kFailureLevel, L"query_interface_ex by IImUser failed!!!");
+        QEL_LOG_ERROR(L"query_interface_ex by IImUser failed!!!");
         return;
     }
     user->EditAvatar(server_file);
