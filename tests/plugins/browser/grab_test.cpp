@@ -79,7 +79,8 @@ TEST_F(BrowserGrab, TheTabbedWindowWithThreeTabs) {
     tabs[1]->Selected(true);
     ASSERT_TRUE(pump_until([&] { return window.GetWidget()->isVisible(); }));
     window.WindowImplBase::GetPaintManager().UpdateLayout();
-    uitest::pump_for(200);
+    // The grab draws the window as it stands: what the selection and the layout asked for runs first.
+    ASSERT_TRUE(uitest::pump_paints());
     const QImage grab = grab_of(window, "tabbed_window");
     ASSERT_EQ(grab.width(), window.WindowImplBase::GetPaintManager().GetClientSize().cx * kScale);
     for (const wchar_t* title : titles) EXPECT_TRUE(grab_checks::has_glyphs(QString::fromWCharArray(title)));
@@ -181,7 +182,7 @@ TEST_F(BrowserGrab, TheDownloadListInItsThreeStates) {
     manager->show_at({40, 40, 40 + 350, 40 + 400});
     ASSERT_TRUE(pump_until([&] { return manager->GetWidget()->isVisible(); }));
     manager->GetPaintManager().UpdateLayout();
-    uitest::pump_for(100);
+    ASSERT_TRUE(uitest::pump_paints());
     const QImage grab = grab_of(*manager, "download_list");
     for (const wchar_t* name : {L"季度报告.pdf", L"安装包.zip", L"会议纪要.docx"})
         EXPECT_TRUE(grab_checks::has_glyphs(QString::fromWCharArray(name)));

@@ -166,7 +166,8 @@ TEST_F(TabbedWindow, TabsKeepTheirWidthsBetween60And220) {
     for (int count : {1, 5, 30}) {
         close_window();
         for (int i = 0; i < count; ++i) ASSERT_TRUE(place(url, 0, i));
-        uitest::pump_for(100);
+        // What placing the tabs posted runs before the bar is laid out.
+        ASSERT_TRUE(uitest::pump_posted());
         window().UiLib::WindowImplBase::GetPaintManager().UpdateLayout();
         for (CBrowserTabUI* tab : window().tabs()) {
             const int width = tab->GetPos().right - tab->GetPos().left;

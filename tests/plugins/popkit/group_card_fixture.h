@@ -130,8 +130,11 @@ protected:
     static void make_group(int32_t type, const std::vector<member>& members, bool complete = true,
                            uint32_t ent = 0, int32_t open_invitation = 0,
                            const std::function<void(group_rpc::GroupInfo&)>& at_service = {}) {
-        // While the group is cached (its card open) it is remade; otherwise a new one is made.
-        if (!global_data().tribe_mgr->find_tribe(group_number())) ++group_number();
+        // Under its open card the group is remade; otherwise a new one is made. Whether the number
+        // is cached says nothing: an earlier card's late member list caches its group again, and
+        // that list's follow-ups (each member asked for alone) would rewrite a remade group.
+        const dlg_info_group* open = shown_card();
+        if (!open || open->group_id() != card_group()) ++group_number();
         group_rpc::GroupInfo card;
         card.groupNumber = static_cast<int32_t>(card_group());
         card.__set_name("测试群");
