@@ -381,7 +381,6 @@ TEST_F(ChatWindow, APushedMentionRaisesACutTipWhoseClickReadsTheRecordsFromTheMe
     auto& tribe_view = view(3, kTribe);
     tribe_view.ClearView();  // the view no longer holds the message
     window().WindowImplBase::GetPaintManager().SendNotify(tip, L"click");
-    uitest::pump_for(20);
     EXPECT_TRUE(tribe_view.loading());
     EXPECT_EQ(tribe_view.around_anchor(), L"mention-1");
     ASSERT_NE(tribe_view.around_request(), 0u) << "GetMessageRecord went to the bridge";
