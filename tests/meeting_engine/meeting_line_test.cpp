@@ -329,22 +329,32 @@ TEST_F(MeetingLineTest, SilentLineSendsOneKeepAlivePerTenSecondsAndNoneWhileMedi
     }
     ASSERT_TRUE(server.wait_for(0x21, 600, 5s));
     EXPECT_EQ(keepalives(), 0u);
-    // Silent: seconds pass one by one, with time for the sender to look at the clock each time.
-    int seconds = 0;
-    std::vector<int> sent_at;
-    while (sent_at.size() < 2 && seconds < 30) {
-        clock.advance(1s);
-        ++seconds;
-        std::this_thread::sleep_for(30ms);
-        if (keepalives() > sent_at.size()) sent_at.push_back(seconds);
-    }
-    // Never before 10 s of silence; a busy machine may let the sender look at the clock a step late.
-    ASSERT_EQ(sent_at.size(), 2u);
-    EXPECT_GE(sent_at[0], 10);
-    EXPECT_LE(sent_at[0], 12);
-    EXPECT_GE(sent_at[1] - sent_at[0], 10);
-    EXPECT_LE(sent_at[1] - sent_at[0], 12);
-    EXPECT_EQ(keepalives(), 2u);
+    // Silent: seconds pass one by one. The look after the one under way sees the new second; a
+    // keep-alive that pass queued is on the wire before the look after that.
+    const auto silent_seconds = [&](int count) {
+        for (int second = 0; second < count; ++second) {
+            const std::uint64_t looked = clock.looks();
+            clock.advance(1s);
+            ASSERT_TRUE(clock.wait_for_looks(looked + 3)) << second;
+        }
+    };
+    // Sentinel: a request sent behind them reaches the server after any keep-alive sent so far
+    // (and, being sent, starts the silence anew).
+    std::size_t room_lists = 0;
+    const auto keepalives_so_far = [&] {
+        EXPECT_TRUE(line.builder().room_list(line.next_sequence()));
+        EXPECT_TRUE(server.wait_for(0x11, ++room_lists, 5s));
+        return keepalives();
+    };
+    silent_seconds(9);
+    EXPECT_EQ(keepalives_so_far(), 0u) << "none after 9 s of silence";
+    silent_seconds(10);
+    EXPECT_TRUE(eventually([&] { return keepalives() == 1u; })) << "one after 10 s";
+    silent_seconds(9);
+    EXPECT_EQ(keepalives_so_far(), 1u) << "none 9 s after the keep-alive";
+    silent_seconds(10);
+    EXPECT_TRUE(eventually([&] { return keepalives() == 2u; })) << "one after 10 s again";
+    EXPECT_EQ(keepalives_so_far(), 2u);
 }
 
 // A port nothing listens on: bound, never listened to.

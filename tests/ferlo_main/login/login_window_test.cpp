@@ -139,7 +139,7 @@ protected:
     void post(int32_t id, intptr_t wparam, intptr_t lparam) {
         get_login_event_center().PostEvent(static_cast<UiLib::UINT>(id), static_cast<UiLib::WPARAM>(wparam),
                                            lparam);
-        uitest::pump_for(10);
+        ASSERT_TRUE(uitest::pump_posted());
     }
     std::wstring lang(const wchar_t* section, const wchar_t* key) {
         return UiLib::CLanguageUI::GetString(section, key).GetData();
@@ -634,7 +634,8 @@ TEST_F(LoginWindow, VerificationPageShowsOnlyTheBoundChannels) {
             EXPECT_NE(root->FindControl(L"lbl_bind_email")->GetText().str().find(row.email),
                       std::wstring::npos);
         }
-        uitest::pump_for(10);
+        // Sentinel: the steps the result posted have run.
+        ASSERT_TRUE(uitest::pump_posted());
         auto* container = dynamic_cast<UiLib::CContainerUI*>(control(L"layout_panel_auth"));
         EXPECT_EQ(container->GetCount(), 1) << "a new result replaces the page";
     }

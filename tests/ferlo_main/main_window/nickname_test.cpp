@@ -49,7 +49,8 @@ protected:
             }
         });
         get_main_event_center().SendEvent(events::WM_GLB_SVCBRIDGE_GET_MY_INFO_SUCCESS, 0, 0);
-        uitest::pump_for(20);
+        // The look for the window has run, inside the window's modal loop or after the event.
+        EXPECT_TRUE(uitest::pump_posted());
         return opened;
     }
 };

@@ -63,7 +63,7 @@ protected:
     }
     void post_reply(uint32_t id, camera_reply reply) {
         events_.PostEvent(id, 0, 0, std::make_shared<camera_reply>(std::move(reply)));
-        uitest::pump_for(20);
+        ASSERT_TRUE(uitest::pump_posted());
     }
 
     peers::loopback::http_peer peer_;
@@ -97,9 +97,11 @@ TEST_F(CameraTreeTest, ProvincesFillTheTreeAndAProvinceAsksOnceForItsFirstPageOf
     EXPECT_EQ(peers::loopback::query_value(target, "pageSize"), "30");
     EXPECT_TRUE(shows(L"btn_refresh_province"));
 
+    // A request starts behind the loading row it adds, at once: none came, so none went out.
+    const int rows = guangdong->GetCountChild();
     tree()->SetItemExpand(false, guangdong);
     tree()->SetItemExpand(true, guangdong);
-    uitest::pump_for(50);
+    EXPECT_EQ(guangdong->GetCountChild(), rows) << "opening again asks nothing";
     EXPECT_EQ(device_requests(), 1u) << "opening again asks nothing";
     uitest::pump_for(20);
     EXPECT_TRUE(uitest::grab_png(*window(), test_folders::binary("/meetroom_cameras.png")));
@@ -152,7 +154,7 @@ TEST_F(CameraTreeTest, EmptyUnknownAndOddRepliesAreLoggedAndLeaveTheirRows) {
     const size_t asked = device_requests();
     tree()->SetItemExpand(false, guangdong);
     tree()->SetItemExpand(true, guangdong);
-    uitest::pump_for(50);
+    EXPECT_EQ(guangdong->GetCountChild(), 1) << "expanding again adds no loading row: it sends nothing";
     EXPECT_EQ(device_requests(), asked) << "expanding again sends nothing";
     EXPECT_TRUE(shows(L"btn_refresh_province"));
 

@@ -387,7 +387,8 @@ TEST_F(ConfWindowTest, QuittingWithoutARoomClosesWithoutAQuestionAndInARoomAsksF
     enter_room();
     UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_SECOND);
     ASSERT_TRUE(uitest::click(*window(), window()->GetPaintManager(), L"btn_quit"));
-    uitest::pump_for(50);
+    // Sentinel: a close the click asked for is posted before this marker.
+    ASSERT_TRUE(uitest::pump_posted());
     ASSERT_NE(window(), nullptr) << "the question was declined";
     EXPECT_EQ(toolkit_count(language(L"msgbox_text_quit")), 1);
 

@@ -75,7 +75,8 @@ TEST_F(LoadingBoxTest, TheTextsNameTheVideoAndWhoChangedTheSharedOne) {
 TEST_F(LoadingBoxTest, WithoutAPlayerNoTimerRunsAndTheBoxStaysUntilClosed) {
     open(0, false, nullptr);
     EXPECT_FALSE(uitest::fire_timer(*box_, VideoLoadingBox::picture_timer));
-    uitest::pump_for(20);
+    // Sentinel: a close a timer or the open asked for is posted before this marker.
+    ASSERT_TRUE(uitest::pump_posted());
     EXPECT_TRUE(open_now());
     box_->CloseBox();
     EXPECT_TRUE(uitest::pump_until([&] { return !open_now(); }, 1000));
@@ -85,7 +86,7 @@ TEST_F(LoadingBoxTest, TheFirstPictureClosesTheBoxAndItsPlayerForgetsItOnce) {
     fake_player player;
     open(1, false, &player);
     ASSERT_TRUE(uitest::fire_timer(*box_, VideoLoadingBox::picture_timer));
-    uitest::pump_for(10);
+    ASSERT_TRUE(uitest::pump_posted());
     EXPECT_TRUE(open_now()) << "no picture yet";
     player.picture = true;
     ASSERT_TRUE(uitest::fire_timer(*box_, VideoLoadingBox::picture_timer));
@@ -101,7 +102,8 @@ TEST_F(LoadingBoxTest, ABoxClosedBeforeItsPictureIsNeverReachedAfter) {
     EXPECT_EQ(player.forgotten, 1) << "its end detaches the player";
     player.picture = true;
     EXPECT_FALSE(uitest::fire_timer(*box_, VideoLoadingBox::picture_timer)) << "its timer went with it";
-    uitest::pump_for(20);
+    // Sentinel: a second detach the timer or the close asked for is posted before this marker.
+    ASSERT_TRUE(uitest::pump_posted());
     EXPECT_EQ(player.forgotten, 1);
 
     fake_player second;

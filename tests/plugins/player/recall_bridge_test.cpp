@@ -74,7 +74,8 @@ TEST_F(BridgeRecalls, ARecallPushedByTheServiceClosesTheWindowOfItsMessageOnly) 
     ASSERT_TRUE(player->show_video(L"shown-1", widen(video).c_str(), true));
     push_recall("other-1");
     ASSERT_TRUE(deliver(qel::kx::events::EVT_MESSAGE_RECALLED));
-    uitest::pump_for(100);
+    // Sentinel: a close the recall asked for is posted before this marker.
+    ASSERT_TRUE(uitest::pump_posted());
     EXPECT_TRUE(window_open()) << "another message's recall";
     push_recall("shown-1");
     ASSERT_TRUE(deliver(qel::kx::events::EVT_MESSAGE_RECALLED));

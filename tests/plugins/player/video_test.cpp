@@ -99,8 +99,13 @@ TEST_F(VideoMessages, ARecallOfTheShownMessageClosesTheWindowAndOfAnotherLeavesI
             ASSERT_TRUE(player->show_video(L"m1", widen(video).c_str(), true)) << c.name;
         }
         c.result ? recall_result(c.id) : recall_notice(c.id);
-        uitest::pump_for(100);
-        EXPECT_EQ(player_window() == nullptr, c.closes) << c.name;
+        if (c.closes) {
+            EXPECT_TRUE(uitest::pump_until([] { return player_window() == nullptr; })) << c.name;
+        } else {
+            // Sentinel: a close the recall asked for is posted before this marker.
+            ASSERT_TRUE(uitest::pump_posted()) << c.name;
+            EXPECT_NE(player_window(), nullptr) << c.name;
+        }
     }
 }
 

@@ -46,7 +46,9 @@ TEST_F(VoiceMessages, PlaysUntilItsEndAndTellsTheCallbackOnce) {
     EXPECT_TRUE(player->vmsg_is_playing());
     EXPECT_TRUE(uitest::pump_until([&] { return first.ends == 1; }));
     EXPECT_FALSE(player->vmsg_is_playing());
-    uitest::pump_for(100);
+    // The end is looked for by a timer of the window: a further pass, had it been left running,
+    // is due before this one.
+    ASSERT_TRUE(uitest::pump_past_timer(200));
     EXPECT_EQ(first.ends, 1) << "told once";
 }
 

@@ -232,7 +232,8 @@ TEST_F(ChatWindow, EscAndAltF4CloseTheCurrentConversationAndTypedTextAsksFirst) 
         frame(3, kTribe)->SetInputText(L"还没发");
         UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_SECOND);
         uitest::press_key(window(), key, modifiers);
-        uitest::pump_for(30);
+        // Sentinel: a close the key asked for is posted before this marker.
+        ASSERT_TRUE(uitest::pump_posted());
         EXPECT_NE(frame(3, kTribe), nullptr) << "answer 6 keeps the conversation with typed text";
         UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_FIRST);
         uitest::press_key(window(), key, modifiers);
@@ -256,10 +257,12 @@ TEST_F(ChatWindow, TheSystemCloseWithTwoConversationsAsksTheTwoWayQuestion) {
         ASSERT_TRUE(chat_->OpenChat(qel::e_tribe_chat, kTribe, 0, L""));
         UiLib::MessageCheckBox::SetUnattendedAnswer(c.answer);
         window().SendMessage(UiLib::WM_SYSCOMMAND, UiLib::SC_CLOSE);
-        uitest::pump_for(50);
         if (c.left == 0) {
             EXPECT_TRUE(uitest::pump_until([] { return window_chat_main::existing() == nullptr; }));
         } else {
+            ASSERT_TRUE(uitest::pump_until([&] { return window().frames().size() <= c.left; })) << c.answer;
+            // Sentinel: a further close the answer asked for is posted before this marker.
+            ASSERT_TRUE(uitest::pump_posted());
             ASSERT_NE(window_chat_main::existing(), nullptr);
             EXPECT_EQ(window().frames().size(), c.left) << c.answer;
         }
@@ -378,7 +381,6 @@ TEST_F(ChatWindow, APushedMentionRaisesACutTipWhoseClickReadsTheRecordsFromTheMe
     auto& tribe_view = view(3, kTribe);
     tribe_view.ClearView();  // the view no longer holds the message
     window().WindowImplBase::GetPaintManager().SendNotify(tip, L"click");
-    uitest::pump_for(20);
     EXPECT_TRUE(tribe_view.loading());
     EXPECT_EQ(tribe_view.around_anchor(), L"mention-1");
     ASSERT_NE(tribe_view.around_request(), 0u) << "GetMessageRecord went to the bridge";

@@ -96,7 +96,8 @@ protected:
         bridge().bridge.host().clear_events();
         ask();
         route(ev::EVT_GET_USER_TALK_STATUS_GROUP_RESULT);
-        uitest::pump_for(20);
+        // The frame applies the answer in a step it posts.
+        ASSERT_TRUE(uitest::pump_posted());
     }
 
     UiLib::CControlUI* in_frame(const wchar_t* name) { return group_frame_->GetRoot()->FindControl(name); }
@@ -141,7 +142,7 @@ TEST_F(GroupMutingService, TheMemberListMutesThroughTheServiceAndTheTalkStatusFo
     // for the muted list.
     route(ev::EVT_GET_USER_TALK_STATUS_GROUP_RESULT);
     route(ev::EVT_GET_GROUP_CONVERSATION_PERMISSION_RESULT);
-    uitest::pump_for(20);
+    ASSERT_TRUE(uitest::pump_posted());
     EXPECT_EQ(shown(), "input, send, toolbar");
     auto* members = dynamic_cast<panel_tribe_right*>(group_frame_->GetSidePanel().get());
     ASSERT_NE(members, nullptr);
@@ -229,7 +230,7 @@ TEST_F(GroupMutingService, TheMemberListMutesThroughTheServiceAndTheTalkStatusFo
     }));
     EXPECT_EQ(view_rows::message_ids(bubbles), before) << "the refused message's own bubble went";
     route(ev::EVT_GET_USER_TALK_STATUS_GROUP_RESULT);
-    uitest::pump_for(20);
+    ASSERT_TRUE(uitest::pump_posted());
     EXPECT_EQ(shown(), "no input, no send, no toolbar, muted tip");
 }
 
