@@ -5,6 +5,7 @@
 
 #include "interface/event_ids.h"
 #include "real_group_data.h"
+#include "svcbridge/group_change_count.h"
 #include "svcbridge/group_service_handler.h"
 
 namespace svcbridge_test {
@@ -12,6 +13,7 @@ namespace {
 
 namespace ev = qel::kx::events;
 using qel::pub::GroupServiceHandler;
+using qel::pub::groupChangeCount;
 using qel::pub::MakeParamList;
 using H = GroupServiceHandler;
 
@@ -52,7 +54,8 @@ TEST_F(GroupMemberLists, AnUncachedGroupGetsACompleteStubAndOneCardRequestAndThe
         (std::vector<std::vector<intptr_t>>{{0, ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS, 77, 0}}));
 
     // The card that was asked for arrives: the members stay and nothing asks for them again.
-    answer(&H::OnGetGroupInfo, MakeParamList(kGroup, int32_t{1}), cardAnswer(kGroup, L"Seventy-seven"));
+    answer(&H::OnGetGroupInfo, MakeParamList(kGroup, int32_t{1}, groupChangeCount(kGroup)),
+           cardAnswer(kGroup, L"Seventy-seven"));
     qel::glb::itribe_info* group = cached(kGroup);
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->card_loaded, 1);
@@ -139,7 +142,8 @@ TEST_F(GroupMemberLists, ACardAsksForTheMembersOnlyWhenAskedAndTheListIsIncomple
     for (const Case& c : cases) {
         cacheGroup(kGroup, 0, {{5, L"Five"}}, c.complete);
         const size_t already = followUps.calls().size();
-        answer(&H::OnGetGroupInfo, MakeParamList(kGroup, c.flag), cardAnswer(kGroup, L""));
+        answer(&H::OnGetGroupInfo, MakeParamList(kGroup, c.flag, groupChangeCount(kGroup)),
+               cardAnswer(kGroup, L""));
         const auto calls = followUps.calls();
         EXPECT_EQ(std::vector<std::wstring>(calls.begin() + static_cast<long>(already), calls.end()),
                   c.requests);
@@ -147,7 +151,7 @@ TEST_F(GroupMemberLists, ACardAsksForTheMembersOnlyWhenAskedAndTheListIsIncomple
     }
     // An empty card text empties the cached one; a failure names the requested group.
     EXPECT_STREQ(cached(kGroup)->tribe_name->c_str(), L"");
-    answer(&H::OnGetGroupInfo, MakeParamList(uint32_t{999}, int32_t{1}),
+    answer(&H::OnGetGroupInfo, MakeParamList(uint32_t{999}, int32_t{1}, groupChangeCount(999)),
            withCode<H::GetGroupInfoResult>(404));
     EXPECT_EQ(posted().back(), (std::vector<intptr_t>{0, ev::EVT_GET_GROUP_INFO_RESULT, 999, 0}));
 }

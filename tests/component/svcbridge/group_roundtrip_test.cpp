@@ -533,6 +533,56 @@ TEST(GroupRoundTrip, HeldRequestsAreJoinedAndLookupsFetchAnUncachedMemberOnce) {
     EXPECT_EQ(fetched, (std::vector<std::string>{"groupNumber=81", "groupNumber=82"}));
 }
 
+// The cached group's identity verification, read under the cache's lock.
+std::int32_t cachedIdentityVerification(qel::glb::itribe_mgr& cache) {
+    cache.lock();
+    const qel::glb::itribe_info* group = cache.find_tribe(kGroup);
+    const std::int32_t value = group ? group->identity_verification : -100;
+    cache.unlock();
+    return value;
+}
+
+// Waits (generously) until the service has run `count` calls of `method`.
+bool waitForCalls(const GroupService& service, const std::string& method, std::size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (service.calls(method).size() < count && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(2ms);
+    return service.calls(method).size() >= count;
+}
+
+TEST(GroupRoundTrip, ACardReadBeforeAnEditThatAnswersAfterItLeavesTheEditedValue) {
+    bridge_test::SignedInBridge& signedIn = bridge_test::SignedIn();
+    ASSERT_TRUE(signedIn.signedIn);
+    GroupService service(signedIn.bridge);
+    qel::glb::itribe_mgr* cache = tribes(service.bridge);
+    ASSERT_NE(cache, nullptr);
+    service.bridge.host().clear_events();
+    ASSERT_NE(service.facade->GetGroupInfo(kGroup, 0), 0u);
+    ASSERT_TRUE(service.bridge.host().wait_for_event(ev::EVT_GROUP_INFO_CHANGED));
+    constexpr auto kEdited = parlo::types::GroupIdentityVerification::GROUP_IDENTITY_VERIFICATION_REFUSE;
+    ASSERT_NE(cachedIdentityVerification(*cache), static_cast<std::int32_t>(kEdited));
+
+    // The card is read at the service before the edit reaches it, and its answer is held.
+    const std::size_t fetched = service.calls("getGroupInfo").size();
+    service.bridge.rpc().set_reply_delay(loopback::kHeldReplies);
+    const std::uint32_t held = service.facade->GetGroupInfo(kGroup, 0);
+    ASSERT_NE(held, 0u);
+    ASSERT_TRUE(waitForCalls(service, "getGroupInfo", fetched + 1));
+    // A short delay of its own lets the edit answer while the card's answer stays held.
+    service.bridge.rpc().set_reply_delay(1ms);
+    service.bridge.host().clear_events();
+    ASSERT_NE(service.facade->EditGroupIdentityVerification(kGroup, kEdited), 0u);
+    ASSERT_TRUE(service.bridge.host().wait_for_event(ev::EVT_GROUP_INFO_CHANGED));
+    EXPECT_EQ(cachedIdentityVerification(*cache), static_cast<std::int32_t>(kEdited));
+    // A fetch asked after the edit joins the held one, whose answer is still the older read.
+    EXPECT_EQ(service.facade->GetGroupInfo(kGroup, 0), held);
+
+    service.bridge.host().clear_events();
+    service.bridge.rpc().set_reply_delay(0ms);
+    ASSERT_TRUE(service.bridge.host().wait_for_event(ev::EVT_GROUP_INFO_CHANGED));
+    EXPECT_EQ(cachedIdentityVerification(*cache), static_cast<std::int32_t>(kEdited));
+}
+
 TEST(GroupRoundTrip, AGroupTheServiceDoesNotKnowIsReportedWithItsNumber) {
     bridge_test::SignedInBridge& signedIn = bridge_test::SignedIn();
     ASSERT_TRUE(signedIn.signedIn);

@@ -15,6 +15,7 @@
 #include "group_cache_fakes.h"
 #include "group_test_support.h"
 #include "interface/event_ids.h"
+#include "svcbridge/group_change_count.h"
 #include "svcbridge/group_requests.h"
 #include "svcbridge/request_mgr.h"
 
@@ -45,7 +46,8 @@ struct RowCase {
     std::function<std::uint32_t(SdkRecorder&)> issue;
     std::function<bool(const std::any&)> isRowHandler;
     std::function<void(std::uint32_t, int32_t)> answer;
-    ParamList filed;
+    // Read when the request is issued: the card fetch files the group's change count of then.
+    std::function<ParamList()> filed;
     ParamList sent;
     bool joins;
     std::vector<Expected> onSuccess;
@@ -63,7 +65,7 @@ RowCase rowCase(std::function<std::uint32_t(SdkRecorder&)> issue, ParamList file
                      return given && *given == R::handler;
                  },
                  [](std::uint32_t id, int32_t code) { answerWith(R::handler, id, code, L"service text"); },
-                 filed,
+                 [filed] { return filed; },
                  filed,
                  joins,
                  std::move(onSuccess),
@@ -189,6 +191,9 @@ std::vector<RowCase> rowCases() {
     RowCase groupInfo = rowCase<rows::GetGroupInfo>(
         [](SdkRecorder& sdk) { return qel::pub::group_requests::GetGroupInfoWith(std::ref(sdk), kGroup, 0); },
         MakeParamList(kGroup, std::int32_t{0}), false, {}, {{0, ev::EVT_GET_GROUP_INFO_RESULT}});
+    groupInfo.filed = [] {
+        return MakeParamList(kGroup, std::int32_t{0}, qel::pub::groupChangeCount(kGroup));
+    };
     groupInfo.sent = MakeParamList(kGroup);
     cases.push_back(groupInfo);
     return cases;
@@ -222,7 +227,7 @@ TEST_F(GroupTable, EveryAsynchronousOperationFilesSendsJoinsAndAnswersAsItsRowSa
         const auto filed = requestMgr().GetRequest(id);
         ASSERT_NE(filed, nullptr);
         EXPECT_EQ(filed->name, row.requestName);
-        EXPECT_TRUE(sameValues(filed->params, row.filed));
+        EXPECT_TRUE(sameValues(filed->params, row.filed()));
 
         const std::uint32_t again = row.issue(sdk);
         EXPECT_EQ(again == id, row.joins);

@@ -1,10 +1,13 @@
 // The group card's settings page over the real global data and the bridge's own facades at the
 // loopback service: what each role sees, that opening the page sends nothing and a change sends
 // one request, the chat-permission section's heights, the black list's limit and picker, the
-// lists by the viewer's role, and that only this group's refusals show a box.
+// lists by the viewer's role, that only this group's refusals show a box, and that a change
+// answered before the opening's older fetches is kept.
 #include "group_card_fixture.h"
 #include "interface/log_interface.h"
+#include "interface/pub/iimgroup.h"
 #include "line_log.h"
+#include "peers/loopback/reply_hold.h"
 #include "popkit/group_forbid_list.h"
 #include "popkit/panel_group_setting.h"
 
@@ -190,6 +193,55 @@ TEST_F(GroupSettings, OpeningSendsNothingAndEachChangeSendsOneRequest) {
 
     // The service's answer is in the cache: a second card shows it.
     ASSERT_TRUE(uitest::pump_until([] { return cached().identity_verification == 2; }));
+    UiLib::SendMessage(card->GetHWND(), UiLib::WM_CLOSE);
+    settle();
+    dlg_info_group* second = open_card();
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(dynamic_cast<UiLib::COptionUI*>(setting(*second, L"rdo_auth_deny_all"))->IsSelected());
+}
+
+TEST_F(GroupSettings, AChangeAnsweredBeforeTheOpeningsFetchesIsKept) {
+    make_group(0, {{kMe, 2}, {10003, 0}}, true, 0, 1, [](group_rpc::GroupInfo& card) {
+        card.__set_identityVerification(
+            shared_rpc::GroupIdentityVerification::GROUP_IDENTITY_VERIFICATION_NEED);
+    });
+    cached().identity_verification = 1;
+    bridge_test::BridgeFixture& bridge = bridge_test::SignedIn().bridge;
+    // An earlier case's card may have left the same fetches on their way, which the opening's
+    // would join: these join them too, and once answered none is left.
+    auto* groups = bridge.facade<qel::pub::IImGroup>(L"IImGroup");
+    ASSERT_NE(groups, nullptr);
+    const size_t before_sentinel = bridge.host().events().size();
+    groups->GetGroupInfo(card_group(), 0);
+    groups->GetGroupConversationPermission(card_group());
+    ASSERT_TRUE(opening_answered(before_sentinel));
+    const size_t cards_read = calls("getGroupInfo"),
+                 permissions_read = calls("getGroupConversationPermission");
+
+    // The opening's fetches are read at the service and their answers held.
+    loopback::RpcService& service = bridge.rpc();
+    // A failed check leaves no held answers to the cases after it.
+    struct ReleasedAtEnd {
+        loopback::RpcService& rpc;
+        ~ReleasedAtEnd() { rpc.set_reply_delay(std::chrono::milliseconds(0)); }
+    } released_at_end{service};
+    service.set_reply_delay(loopback::kHeldReplies);
+    dlg_info_group* card = open_card();
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(uitest::pump_until([&] {
+        return calls("getGroupInfo") == cards_read + 1 &&
+               calls("getGroupConversationPermission") == permissions_read + 1;
+    }));
+    // A short delay of its own lets the change answer while they stay held.
+    service.set_reply_delay(std::chrono::milliseconds(1));
+    press(*card, L"rdo_auth_deny_all");
+    ASSERT_TRUE(uitest::pump_until([] { return cached().identity_verification == 2; }));
+
+    const size_t before_release = bridge.host().events().size();
+    service.set_reply_delay(std::chrono::milliseconds(0));
+    ASSERT_TRUE(opening_answered(before_release));
+    settle();
+    EXPECT_EQ(cached().identity_verification, 2);
     UiLib::SendMessage(card->GetHWND(), UiLib::WM_CLOSE);
     settle();
     dlg_info_group* second = open_card();

@@ -6,6 +6,7 @@
 #include "interface/log_interface.h"
 #include "interface/pub/igroup_op_result.h"
 #include "svcbridge/group_cache.h"
+#include "svcbridge/group_change_count.h"
 #include "svcbridge/group_globals.h"
 #include "svcbridge/post_objects.h"
 #include "svcbridge/result_callback.h"
@@ -99,10 +100,19 @@ void GroupServiceHandler::OnGetGroupInfo(std::uint32_t reqid, std::shared_ptr<Ge
         [reqid](const FiledArguments& args, GetGroupInfoResult& answer) {
             const auto groupNumber = args.Get<std::uint32_t>(0);
             const auto fetchMembers = args.Get<std::int32_t>(1);
+            const auto sentUnder = args.Get<std::uint64_t>(2);
             QEL_LOG_INFO(L"OnGetGroupInfo reqid = %d, groupNumber = %u, code = %d", reqid, groupNumber,
                          answer.resultcode);
             if (answer.resultcode != kGroupSuccess) {
                 postAnswer(ev::EVT_GET_GROUP_INFO_RESULT, groupNumber, 0);
+                return;
+            }
+            // Edits count their changes under this lock, so none lands between the check and the store.
+            TribeLock lock;
+            if (groupChangeCount(groupNumber) != sentUnder) {
+                QEL_LOG_INFO(L"OnGetGroupInfo reqid = %d, groupNumber = %u, changed since sent, asked again",
+                             reqid, groupNumber);
+                groupFollowUps().GetGroupInfo(groupNumber, fetchMembers);
                 return;
             }
             qel::glb::itribe_info* record = CachedCopyOrNewGroup(groupNumber);
@@ -113,11 +123,10 @@ void GroupServiceHandler::OnGetGroupInfo(std::uint32_t reqid, std::shared_ptr<Ge
             }
             FillTribeInfo(answer.groupInfo, *record);
             QEL_LOG_INFO(L"OnGetGroupInfo reqid = %d, groupNumber = %u, step1", reqid, groupNumber);
-            if (auto* tribes = tribeManager()) tribes->update_tribe(record, true);
+            if (lock.manager()) lock.manager()->update_tribe(record, true);
             QEL_LOG_INFO(L"OnGetGroupInfo reqid = %d, groupNumber = %u, step2", reqid, groupNumber);
             postDataChange(ev::EVT_GROUP_INFO_CHANGED, answer.groupInfo.groupNumber, 0);
             if (fetchMembers != 0) {
-                TribeLock lock;
                 qel::glb::itribe_info* stored = lock.group(groupNumber);
                 if (!stored)
                     QEL_LOG_ERROR(L"GroupServiceHandler::OnGetGroupInfo pTribeInfo is null!");

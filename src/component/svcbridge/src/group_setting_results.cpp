@@ -5,6 +5,7 @@
 #include "interface/log_interface.h"
 #include "interface/pub/igroups_result.h"
 #include "svcbridge/group_cache.h"
+#include "svcbridge/group_change_count.h"
 #include "svcbridge/group_service_handler.h"
 #include "svcbridge/handler_support.h"
 #include "svcbridge/post_objects.h"
@@ -37,6 +38,7 @@ void EditCachedGroup(const CallbackSite& site, std::uint32_t reqid, std::shared_
             return;
         }
         write(*group);
+        countGroupChange(groupNumber);
         postDataChange(ev::EVT_GROUP_INFO_CHANGED, groupNumber, 0);
     });
 }
@@ -155,6 +157,7 @@ void GroupServiceHandler::OnUpgradeToInternalGroup(std::uint32_t reqid, std::sha
                           }
                           group->tribe_type = 1;
                           group->enter_id = enterId;
+                          countGroupChange(groupNumber);
                           postDataChange(ev::EVT_GROUP_INFO_CHANGED, groupNumber, 0);
                       });
 }
@@ -179,6 +182,7 @@ void GroupServiceHandler::OnEditGroupAvatar(std::uint32_t reqid, std::shared_ptr
                               return;
                           }
                           group->tribe_avatar->assign_string(avatar);
+                          countGroupChange(groupNumber);
                           postDataChange(ev::EVT_GROUP_INFO_CHANGED, groupNumber, 0);
                           // The local picture of the new avatar, or the default one while the common data
                           // fetches it.

@@ -137,6 +137,12 @@ std::shared_ptr<RequestParam> RequestMgr::GetRequest(std::uint32_t id) {
     return found;
 }
 
+std::shared_ptr<RequestParam> RequestMgr::FiledRequest(std::uint32_t id) {
+    std::lock_guard lock(requestLock_);
+    const auto at = requests_.find(id);
+    return at == requests_.end() ? nullptr : at->second;
+}
+
 void RequestMgr::RemoveRequest(std::uint32_t id) {
     SubLoginCompleteCount(id);
     std::lock_guard lock(requestLock_);

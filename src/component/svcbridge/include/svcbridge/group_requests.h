@@ -11,6 +11,7 @@
 
 #include "interface/ipemo_op.h"
 #include "interface/istr.h"
+#include "svcbridge/group_change_count.h"
 #include "svcbridge/group_globals.h"
 #include "svcbridge/group_request_table.h"
 
@@ -36,11 +37,16 @@ std::uint32_t AddGroupWith(Sdk sdk, std::wstring& groupName, std::int16_t intern
 }
 
 // Every call reaches the SDK, which joins an equal running request itself; no retry is offered.
+// The request files the group's change count read before sending; a call that joined a running
+// request keeps that request's count, since its answer was read when that one was sent.
 template <class Sdk>
 std::uint32_t GetGroupInfoWith(Sdk sdk, std::uint32_t groupNumber, std::int32_t fetchMembers) {
     using R = table::GetGroupInfo;
+    std::uint64_t sentUnder = groupChangeCount(groupNumber);
     const std::uint32_t id = sdk(groupNumber, R::handler);
-    requestMgr().AddRequest(id, MakeParamList(groupNumber, fetchMembers), R::name);
+    if (const auto running = requestMgr().FiledRequest(id); running && running->name == R::name)
+        sentUnder = std::min(sentUnder, running->Get<std::uint64_t>(2));
+    requestMgr().AddRequest(id, MakeParamList(groupNumber, fetchMembers, sentUnder), R::name);
     return id;
 }
 

@@ -77,6 +77,8 @@ public:
     // answer before the facade has filed the id); null when it is not filed by then.
     std::shared_ptr<RequestParam> GetRequest(std::uint32_t id);
     void set_filing_wait(std::chrono::milliseconds wait) { filingWait_ = wait; }
+    // The record of `id` as filed now, without waiting; null when it is not filed.
+    std::shared_ptr<RequestParam> FiledRequest(std::uint32_t id);
     // Closes a completed request: uncounts a login sub-request and drops the id.
     void RemoveRequest(std::uint32_t id);
 
