@@ -244,38 +244,39 @@ std::shared_ptr<Statement> Connection::compileSQL(const char* sql) {
 }
 
 std::shared_ptr<Statement> Connection::compileCachedSQL(const char* sql) {
-    std::shared_ptr<SQLiteDB_stmt> prepared;
+    IdleStatements::node_type entry;
     {
         std::lock_guard lock(idleMutex_);
-        if (auto found = idle_.find(sql); found != idle_.end()) {
-            prepared = std::move(found->second);
-            idle_.erase(found);
-        }
+        if (const auto found = idle_.find(std::string_view(sql)); found != idle_.end())
+            entry = idle_.extract(found);
     }
-    if (!prepared) prepared = prepare(sql);
+    if (!entry) {
+        IdleStatements fresh;
+        entry = fresh.extract(fresh.emplace(sql, prepare(sql)));
+    }
     // The holders share a lease on the prepared statement; the last one hands it back.
-    SQLiteDB_stmt* raw = prepared.get();
+    SQLiteDB_stmt* raw = entry.mapped().get();
     std::shared_ptr<SQLiteDB_stmt> lease(
-        raw, [connection = weak_from_this(), text = std::string(sql), prepared = std::move(prepared)](SQLiteDB_stmt*) mutable {
-            if (auto owner = connection.lock()) owner->giveBack(std::move(text), std::move(prepared));
+        raw, [connection = weak_from_this(), entry = std::move(entry)](SQLiteDB_stmt*) mutable {
+            if (auto owner = connection.lock()) owner->giveBack(std::move(entry));
         });
     return std::make_shared<Statement>(weak_from_this(), sharedDB_, std::move(lease));
 }
 
-void Connection::giveBack(std::string sql, std::shared_ptr<SQLiteDB_stmt> prepared) {
+void Connection::giveBack(IdleStatements::node_type entry) {
     {
         std::lock_guard lock(idleMutex_);
         if (closing_) return;  // finalized on the way out
     }
     try {
         SQLiteDB::Use use(*sqliteDB_, __PRETTY_FUNCTION__);
-        sqlite3_reset(prepared->stmt);  // its result was the last step's, already reported
-        sqlite3_clear_bindings(prepared->stmt);
+        sqlite3_reset(entry.mapped()->stmt);  // its result was the last step's, already reported
+        sqlite3_clear_bindings(entry.mapped()->stmt);
     } catch (const SqlException&) {
         return;  // the handle closed meanwhile
     }
     std::lock_guard lock(idleMutex_);
-    if (!closing_) idle_.emplace(std::move(sql), std::move(prepared));
+    if (!closing_) idle_.insert(std::move(entry));
 }
 
 void Connection::setHook(SQLiteHook* hook) {

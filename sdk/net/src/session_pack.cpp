@@ -73,6 +73,11 @@ std::shared_ptr<SessionPack::Bytes> SessionPack::getReplyBytes() const {
     return replyBytes_;
 }
 
+std::shared_ptr<void> SessionPack::owner() const {
+    std::lock_guard lock(mutex_);
+    return owner_;
+}
+
 void SessionPack::setReplyBytes(std::shared_ptr<Bytes> bytes) {
     std::lock_guard lock(mutex_);
     replyBytes_ = std::move(bytes);

@@ -1,18 +1,22 @@
 // Replies, pushed messages and server notices as the loopback service sends them.
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <optional>
 #include <proto/BaseDefine.pb.h>
 #include <proto/ContactMaintain.pb.h>
 #include <proto/KickoutNotify.pb.h>
 #include <proto/SendMsgRequest.pb.h>
 #include <proto/SendMsgResponse.pb.h>
 #include <proto/UserStatusNotify.pb.h>
+#include <thread>
 
 #include "connection_test_support.h"
 #include "parlo_base/account_mgr.h"
 #include "parlo_managers/domain_managers.h"
 #include "parlo_net/net_connector.h"
 #include "parlo_net/net_handler.h"
+#include "parlo_services/service_center_mgr.h"
 
 namespace lc_test {
 namespace {
@@ -111,6 +115,48 @@ TEST_F(Receiver, ABatchCompletesRepliesHandlesNoticesThenAcksAndDeliversMessages
     EXPECT_EQ(acks(proto::CID_ContactMaintain).size(), 1u);
     // The chat's sender was reported present on its device.
     EXPECT_NE(std::find(seen.begin(), seen.end(), user), seen.end());
+}
+
+// The thread that let go of the last status request of this kind.
+class LetGoOf {
+public:
+    void set(std::thread::id thread) {
+        std::lock_guard lock(mutex_);
+        thread_ = thread;
+    }
+    std::optional<std::thread::id> thread() const {
+        std::lock_guard lock(mutex_);
+        return thread_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::optional<std::thread::id> thread_;
+};
+
+LetGoOf& watchedLetGoOf() {
+    static LetGoOf instance;
+    return instance;
+}
+
+class WatchedStatus final : public TestStatus {
+public:
+    ~WatchedStatus() override { watchedLetGoOf().set(std::this_thread::get_id()); }
+};
+
+// The request was made on another thread; freed on the receive thread, its memory took glibc's
+// shared path there, the thread a burst of replies waits for.
+TEST_F(Receiver, ARequestItsReplyCompletedIsLetGoOfOutsideTheReceiveThread) {
+    const std::uint32_t watched = parlo::manager::serviceCenterMgr.doServiceNoCB<WatchedStatus>(1);
+    const auto done = completions().waitFor(watched);
+    ASSERT_TRUE(done);
+    // Each later reply the service sends is read by another thread, which frees what the receive
+    // thread has handled.
+    for (int more = 0; more < 50 && !watchedLetGoOf().thread(); ++more)
+        ASSERT_TRUE(completions().waitFor(startStatus()));
+    const auto letGoOn = watchedLetGoOf().thread();
+    ASSERT_TRUE(letGoOn);
+    EXPECT_NE(*letGoOn, done->thread);
 }
 
 TEST_F(Receiver, AKickoutForOtherDevicesIsIgnoredAndOneForThisDeviceIsAckedReportedAndStops) {

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -80,8 +81,18 @@ private:
     // Ends the innermost level, a savepoint: "release", or "rollback to" and "release".
     void endOwnLevel(sqlite3* handle, bool rollBack);
 
+    // Prepared statements not in use, by their text, found without a copy of it. A statement in
+    // use keeps its entry (text and node) and hands it back whole: a cached statement's lease
+    // allocates neither.
+    struct SqlHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view sql) const { return std::hash<std::string_view>{}(sql); }
+    };
+    using IdleStatements =
+        std::unordered_multimap<std::string, std::shared_ptr<SQLiteDB_stmt>, SqlHash, std::equal_to<>>;
+
     std::shared_ptr<SQLiteDB_stmt> prepare(const char* sql);
-    void giveBack(std::string sql, std::shared_ptr<SQLiteDB_stmt> prepared);
+    void giveBack(IdleStatements::node_type entry);
 
     SQLiteDB* sqliteDB_;
     std::shared_ptr<SQLiteDB> sharedDB_;
@@ -94,7 +105,7 @@ private:
     std::optional<std::size_t> rollbackPendingWithin_;
     std::atomic<std::thread::id> owner_{};
     std::mutex idleMutex_;
-    std::unordered_multimap<std::string, std::shared_ptr<SQLiteDB_stmt>> idle_;
+    IdleStatements idle_;
     bool closing_ = false;  // no statement comes back once a close began
 };
 

@@ -1,6 +1,7 @@
 #include "parlo_tables/db_message.h"
 
 #include <cstring>
+#include <utility>
 
 #include "parlo_core/log.h"
 #include "parlo_database/fts_key.h"
@@ -25,6 +26,9 @@ enum Column {
 };
 constexpr int kRichText = 1;
 
+// The indexed text a caller made for the row it is inserting (DBMessage::GivenIndexedText).
+thread_local const std::string* givenIndexedText = nullptr;
+
 std::string bytes(const void* data, int size) {
     return data != nullptr && size > 0 ? std::string(static_cast<const char*>(data), size) : std::string();
 }
@@ -48,6 +52,14 @@ ImageRow newImageRow(sqlite::IHookApi& api, std::string msgId) {
 }
 
 }  // namespace
+
+DBMessage::GivenIndexedText::GivenIndexedText(const std::string& text) {
+    givenIndexedText = &text;
+}
+
+DBMessage::GivenIndexedText::~GivenIndexedText() {
+    givenIndexedText = nullptr;
+}
 
 DBMessage* DBMessage::getInstance() {
     static DBMessage instance;
@@ -163,12 +175,15 @@ void DBMessage::messageHook(sqlite::IHookApi& api, int op, std::int64_t oldRowid
     if (!insertMessageFtsStmt || !deleteMessageFtsStmt || !insertImageStmt || !deleteImageStmt) return;
     switch (op) {
         case sqlite::kHookInsert: {
+            const std::string* const given = std::exchange(givenIndexedText, nullptr);
             if (api.getNewInt(kMsgType) != kRichText) return;
             // Everything is read first: a nested write ends SQLite's access to this row's values.
             const ImageRow image = newImageRow(api, api.getNewText(kMsgId));
             const std::string content = newContent(api);
-            writeFullText(*insertMessageFtsStmt, newRowid, indexedText(image.sessionId, image.sessionType, content),
-                          "insertMessageFtsStmt", image.msgId);
+            std::string made;
+            const std::string& text =
+                given ? *given : (made = indexedText(image.sessionId, image.sessionType, content));
+            writeFullText(*insertMessageFtsStmt, newRowid, text, "insertMessageFtsStmt", image.msgId);
             insertImages(image, content);
             return;
         }

@@ -93,6 +93,8 @@ public:
     std::shared_ptr<Bytes> getRequestBytes() const;
     std::shared_ptr<Bytes> getReplyBytes() const;
     void setReplyBytes(std::shared_ptr<Bytes> bytes);
+    // The request that made the pack, while the pack holds it (until it completes).
+    std::shared_ptr<void> owner() const;
 
     // A request's hooks, set in one step (each setter below takes the lock once).
     struct Hooks {

@@ -60,6 +60,14 @@ void storeAsUnsent(database::message::DBMessageItem row, std::uint64_t localTime
         PARLO_LOGE << "sendMsg failed row not stored. msgid: " << row.msgId << ", reqid: " << reqid;
 }
 
+// The row written, indexed under `indexedText` when the caller made it beforehand from the row's
+// own values.
+bool replaceRow(const database::message::DBMessageItem& row, const std::string* indexedText) {
+    if (indexedText == nullptr) return database::message::TMessage::getInstance()->replace(row);
+    const database::message::DBMessage::GivenIndexedText given(*indexedText);
+    return database::message::TMessage::getInstance()->replace(row);
+}
+
 }  // namespace
 
 void refuseUnsentType(MessageType type) {
@@ -208,6 +216,9 @@ void SendMessageService::onAttach(types::DeviceType device, bool isPushNotify, s
         throw std::logic_error("MessageSerializeToProtobufBuffer failed.");
     }
     payload->set_content(std::move(body));
+    if (payload->msg_type() == proto::MSG_TYPE_RICH_TEXT)
+        indexedText = database::message::DBMessage::indexedText(receiver->id(), receiver->session_type(),
+                                                                payload->content());
     send(proto::CID_SendMsg);
 }
 
@@ -240,7 +251,8 @@ void SendMessageService::onComplete(std::shared_ptr<proto::SendMsgRequest> sent,
             if (storing) {
                 PARLO_LOGD << " reqid=" << reqid << ", msgId=" << row.msgId;
                 database::AutoTransaction transaction(database::message::DBMessage::getInstance());
-                if (database::message::TMessage::getInstance()->replace(row)) {
+                // Made from this request's own payload, which the row is made of.
+                if (replaceRow(row, sent == request && !indexedText.empty() ? &indexedText : nullptr)) {
                     recordSentRange(row.sessionId, static_cast<types::SessionType>(row.sessionType),
                                     row.msgTime);
                 } else {

@@ -17,10 +17,12 @@
 #include "im_services_fixture.h"
 #include "message_database_fixture.h"
 #include "parlo_core/utils.h"
+#include "parlo_message_convert/message_utils.h"
 #include "parlo_database/connection.h"
 #include "parlo_managers/chat_message_mgr.h"
 #include "parlo_services/im/recall_message_service.h"
 #include "parlo_services/im/search_msg_services.h"
+#include "parlo_services/im/send_message_service.h"
 #include "parlo_services/service_center_mgr.h"
 #include "parlo_tables/auto_transaction.h"
 #include "parlo_tables/db_message.h"
@@ -240,6 +242,30 @@ TEST_F(LocalSearchTest, APageHoldsAtMostCountMatchesAndTellsOfMore) {
     EXPECT_TRUE(full->hasMore);
     EXPECT_EQ(full->messages.back()->msgTime, 10254u);
     EXPECT_FALSE(log_.contains("hello"));
+}
+
+// A sent row's index entry is made before the reply comes, on the thread that builds the request:
+// the search finds the sent text in its chat as it finds a stored one.
+TEST_F(LocalSearchTest, ASentTextIsFoundInItsChat) {
+    login();
+    auto body = std::make_shared<parlo::types::MessageRichText>();
+    parlo::common::MessageUtils::AppendText(body, L"hello there", "");
+    const auto message = parlo::common::MessageUtils::CreateMessageWithSend(
+        kPeer, parlo::types::SessionType::User, parlo::types::MessageType::MSG_TYPE_RICH_TEXT, body);
+    const auto handler = std::make_shared<SendRecorder>();
+    const std::uint32_t reqid = serviceCenterMgr.doServiceNoCB<parlo::service::im::SendMessageService>(
+        message, handler, 0u, parlo::types::DeviceType::Unknown, true, std::string());
+    const auto end = handler->waitEnd(reqid);
+    ASSERT_TRUE(end);
+    ASSERT_EQ(end->kind, SendEvent::Kind::success);
+
+    const auto found = search(kPeer, 0, kLatest, 10, false);
+    ASSERT_TRUE(found);
+    ASSERT_EQ(found->messages.size(), 1u);
+    EXPECT_EQ(found->messages.front()->msgId, message->msgId);
+    const auto elsewhere = search(kPeer + 1, 0, kLatest, 10, false);
+    ASSERT_TRUE(elsewhere);
+    EXPECT_TRUE(elsewhere->messages.empty());
 }
 
 TEST_F(LocalSearchTest, AcrossSessionsEachSessionCountsItsMatches) {

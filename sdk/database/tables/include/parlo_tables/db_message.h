@@ -36,6 +36,17 @@ public:
     static std::string sessionKey(std::uint32_t sessionId, std::uint32_t sessionType);
     static std::string indexedText(std::uint32_t sessionId, std::uint32_t sessionType, const std::string& content);
 
+    // While it lives, the next row this thread inserts into `message` is indexed under `text`,
+    // which the caller made with `indexedText` from that row's own values (on a thread of its
+    // own, before the write), instead of the hook parsing the row's content again.
+    class GivenIndexedText {
+    public:
+        explicit GivenIndexedText(const std::string& text);
+        ~GivenIndexedText();
+        GivenIndexedText(const GivenIndexedText&) = delete;
+        GivenIndexedText& operator=(const GivenIndexedText&) = delete;
+    };
+
     // The settings of this database as the session list keeps them.
     std::string readConfig(const std::string& key) { return readConfigByString(key, "0"); }
     bool saveConfig64(const char* key, unsigned long long value) { return saveConfig(key, value); }

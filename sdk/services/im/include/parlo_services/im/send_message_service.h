@@ -49,6 +49,9 @@ protected:
     // A snapshot of the caller's item (its body already the send's own copy).
     std::shared_ptr<types::MessageItem> message;
     std::shared_ptr<handler::ISendMessageHandler> handler;
+    // The full-text entry of the request's row, made on the pool thread that builds the request
+    // (empty for a type the index leaves out): the receive thread then does not parse the content.
+    std::string indexedText;
 };
 
 // Throws std::logic_error with the refusal's text for a message type that is not sent.
