@@ -9,7 +9,7 @@
 namespace qel::pub {
 
 using parlo::service::Enterprise;
-using Handler = EnterpriseServiceHandler;
+using EntHandler = EnterpriseServiceHandler;
 
 namespace {
 
@@ -31,7 +31,7 @@ bool ParloEntImpl::CreateEnterUserInfo(IPubEnterUserInfo** out) {
 
 uint32_t ParloEntImpl::GetEnterInfo(uint32_t enterId) {
     return requestMgr().DoRequest(Enterprise::GetEnterInfo, "parlo::service::Enterprise::GetEnterInfo",
-                                  Handler::OnGetEnterInfo, enterId);
+                                  EntHandler::OnGetEnterInfo, enterId);
 }
 
 std::shared_ptr<parlo::service::result::EnterInfoResultBlock> ParloEntImpl::GetEnterInfoBlock(
@@ -42,12 +42,12 @@ std::shared_ptr<parlo::service::result::EnterInfoResultBlock> ParloEntImpl::GetE
 uint32_t ParloEntImpl::GetEnterPublicInfo(uint32_t enterId) {
     return requestMgr().DoRequest(Enterprise::GetEnterPublicInfo,
                                   "parlo::service::Enterprise::GetEnterPublicInfo",
-                                  Handler::OnGetEnterPublicInfo, enterId);
+                                  EntHandler::OnGetEnterPublicInfo, enterId);
 }
 
 uint32_t ParloEntImpl::GetEnterFull(uint32_t enterId, uint32_t option) {
     return requestMgr().DoRequest(Enterprise::GetEnterFull, "parlo::service::Enterprise::GetEnterFull",
-                                  Handler::OnGetEnterFull, enterId, kRootDept, option);
+                                  EntHandler::OnGetEnterFull, enterId, kRootDept, option);
 }
 
 uint32_t ParloEntImpl::InviteUserJoinEnter(const std::wstring& account, const std::wstring& userName,
@@ -55,7 +55,7 @@ uint32_t ParloEntImpl::InviteUserJoinEnter(const std::wstring& account, const st
                                            const std::wstring& position) {
     return requestMgr().DoRequest(
         Enterprise::InviteUserJoinEnter, "parlo::service::Enterprise::InviteUserJoinEnter",
-        Handler::OnInviteUserJoinEnter, account, userName, enterId, deptId, position);
+        EntHandler::OnInviteUserJoinEnter, account, userName, enterId, deptId, position);
 }
 
 uint32_t ParloEntImpl::InviteUsersJoinEnter(const std::vector<std::wstring>& accounts,
@@ -71,14 +71,14 @@ uint32_t ParloEntImpl::InviteUsersJoinEnter(const std::vector<std::wstring>& acc
     for (std::size_t i = 0; i < accounts.size(); ++i) invitees.push_back({accounts[i], userNames[i]});
     return requestMgr().DoRequest(Enterprise::InviteUsersJoinEnter,
                                   "parlo::service::Enterprise::InviteUsersJoinEnter",
-                                  Handler::OnInviteUsersJoinEnter, invitees, enterId, deptId);
+                                  EntHandler::OnInviteUsersJoinEnter, invitees, enterId, deptId);
 }
 
 uint32_t ParloEntImpl::AcceptEnterInvite(uint32_t enterId, uint32_t userNumber,
                                          const std::wstring& invitationCode) {
     return requestMgr().DoRequest(Enterprise::AcceptEnterInvite,
                                   "parlo::service::Enterprise::AcceptEnterInvite",
-                                  Handler::OnAcceptEnterInvite, enterId, userNumber, invitationCode);
+                                  EntHandler::OnAcceptEnterInvite, enterId, userNumber, invitationCode);
 }
 
 uint32_t ParloEntImpl::RefuseEnterInvite(uint32_t enterId, uint32_t userNumber,
@@ -86,24 +86,24 @@ uint32_t ParloEntImpl::RefuseEnterInvite(uint32_t enterId, uint32_t userNumber,
                                          const std::wstring& refuseContent) {
     return requestMgr().DoRequest(
         Enterprise::RefuseEnterInvite, "parlo::service::Enterprise::RefuseEnterInvite",
-        Handler::OnRefuseEnterInvite, enterId, userNumber, invitationCode, foreverRefuse, refuseContent);
+        EntHandler::OnRefuseEnterInvite, enterId, userNumber, invitationCode, foreverRefuse, refuseContent);
 }
 
 uint32_t ParloEntImpl::ApplyUserJoinEnter(uint32_t enterId, const std::wstring& applicationContent) {
     return requestMgr().DoRequest(Enterprise::ApplyUserJoinEnter,
                                   "parlo::service::Enterprise::ApplyUserJoinEnter",
-                                  Handler::OnApplyUserJoinEnter, enterId, applicationContent);
+                                  EntHandler::OnApplyUserJoinEnter, enterId, applicationContent);
 }
 
 uint32_t ParloEntImpl::AcceptUserJoin(uint32_t userNumber, const std::wstring& applyCode, uint32_t enterId) {
     return requestMgr().DoRequest(Enterprise::AcceptUserJoin, "parlo::service::Enterprise::AcceptUserJoin",
-                                  Handler::OnAcceptUserJoin, userNumber, applyCode, enterId);
+                                  EntHandler::OnAcceptUserJoin, userNumber, applyCode, enterId);
 }
 
 uint32_t ParloEntImpl::RefuseUserJoin(uint32_t userNumber, const std::wstring& applyCode, uint32_t enterId,
                                       bool foreverRefuse, const std::wstring& refuseContent) {
     return requestMgr().DoRequest(Enterprise::RefuseUserJoin, "parlo::service::Enterprise::RefuseUserJoin",
-                                  Handler::OnRefuseUserJoin, userNumber, applyCode, enterId, foreverRefuse,
+                                  EntHandler::OnRefuseUserJoin, userNumber, applyCode, enterId, foreverRefuse,
                                   refuseContent);
 }
 
@@ -123,25 +123,25 @@ uint32_t ParloEntImpl::GetUserEnters(bool flag) {
     // The flag is filed but not sent.
     const auto ask = [](bool, auto handler) { return Enterprise::GetUserEnters(handler); };
     return requestMgr().DoRequest(ask, "parlo::service::EnterpriseService::GetUserEnters",
-                                  Handler::OnGetUserEnters, flag);
+                                  EntHandler::OnGetUserEnters, flag);
 }
 
 uint32_t ParloEntImpl::GetMutualEnterprise(uint32_t userNumber) {
     return requestMgr().DoRequest(Enterprise::GetMutualEnterprise,
                                   "parlo::service::Enterprise::GetMutualEnterprise",
-                                  Handler::OnGetMutualEnterprise, userNumber);
+                                  EntHandler::OnGetMutualEnterprise, userNumber);
 }
 
 uint32_t ParloEntImpl::GetDepartmentTree(uint32_t enterId, const std::wstring& deptId) {
     return requestMgr().DoRequest(Enterprise::GetDepartmentTree,
                                   "parlo::service::Enterprise::GetDepartmentTree",
-                                  Handler::OnGetDepartmentTree, enterId, deptId);
+                                  EntHandler::OnGetDepartmentTree, enterId, deptId);
 }
 
 uint32_t ParloEntImpl::GetDepartmentInfo(uint32_t enterId, const std::wstring& deptId) {
     return requestMgr().DoRequest(Enterprise::GetDepartmentInfo,
                                   "parlo::service::Enterprise::GetDepartmentInfo",
-                                  Handler::OnGetDepartmentInfo, enterId, deptId);
+                                  EntHandler::OnGetDepartmentInfo, enterId, deptId);
 }
 
 std::shared_ptr<parlo::service::result::DepartmentInfoResultBlock> ParloEntImpl::GetDepartmentInfoBlock(
@@ -157,14 +157,14 @@ uint32_t ParloEntImpl::EditEnterUserInfo(uint32_t enterId, IPubEnterUserInfo* ca
     // Copies: the request keeps what was sent whatever the caller does to the card afterwards.
     return requestMgr().DoRequest(
         Enterprise::EditEnterUserInfo, "parlo::service::Enterprise::EditEnterUserInfo",
-        Handler::OnEditEnterUserInfo, enterId, TextOf(card->staffid), TextOf(card->officePhone),
+        EntHandler::OnEditEnterUserInfo, enterId, TextOf(card->staffid), TextOf(card->officePhone),
         TextOf(card->officePhoneExt), TextOf(card->fax), TextOf(card->email), TextOf(card->mobile));
 }
 
 uint32_t ParloEntImpl::GetEnterUserInfo(uint32_t enterId, uint32_t userNumber) {
     return requestMgr().DoRequest(Enterprise::GetEnterUserInfo,
-                                  "parlo::service::Enterprise::GetEnterUserInfo", Handler::OnGetEnterUserInfo,
-                                  enterId, userNumber);
+                                  "parlo::service::Enterprise::GetEnterUserInfo",
+                                  EntHandler::OnGetEnterUserInfo, enterId, userNumber);
 }
 
 std::shared_ptr<parlo::service::result::EnterUserInfoResultBlock> ParloEntImpl::GetEnterUserInfoBlock(
@@ -175,17 +175,17 @@ std::shared_ptr<parlo::service::result::EnterUserInfoResultBlock> ParloEntImpl::
 uint32_t ParloEntImpl::GetEnterUserInfos(uint32_t enterId, const std::list<uint32_t>& userNumbers) {
     return requestMgr().DoRequest(Enterprise::GetEnterUserInfos,
                                   "parlo::service::Enterprise::GetEnterUserInfos",
-                                  Handler::OnGetEnterUserInfos, enterId, userNumbers);
+                                  EntHandler::OnGetEnterUserInfos, enterId, userNumbers);
 }
 
 uint32_t ParloEntImpl::SetMasterEnter(uint32_t enterId) {
     return requestMgr().DoRequest(Enterprise::SetMasterEnter, "parlo::service::Enterprise::SetMasterEnter",
-                                  Handler::OnSetMasterEnter, enterId);
+                                  EntHandler::OnSetMasterEnter, enterId);
 }
 
 uint32_t ParloEntImpl::CanCreateEnter() {
     return requestMgr().DoRequest(Enterprise::CanCreateEnter, "parlo::service::Enterprise::CanCreateEnter",
-                                  Handler::OnCanCreateEnter);
+                                  EntHandler::OnCanCreateEnter);
 }
 
 uint32_t ParloEntImpl::EditEnterInfo(uint32_t) {
@@ -196,7 +196,7 @@ uint32_t ParloEntImpl::EditEnterInfo(uint32_t) {
 uint32_t ParloEntImpl::CreateEnter(const std::wstring& enterName, const std::wstring& shortName,
                                    uint32_t industryId, const std::wstring& website) {
     return requestMgr().DoRequest(Enterprise::CreateEnter, "parlo::service::Enterprise::CreateEnter",
-                                  Handler::OnCreateEnter, enterName, shortName, industryId, website);
+                                  EntHandler::OnCreateEnter, enterName, shortName, industryId, website);
 }
 
 bool ParloEntImpl::IsEnterExistsUser(uint32_t enterId, uint32_t userNumber) {
@@ -219,20 +219,20 @@ std::shared_ptr<parlo::service::result::UserDepartmentsBlock> ParloEntImpl::GetU
 
 uint32_t ParloEntImpl::GetDeptMembers(uint32_t enterId, const std::wstring& deptId) {
     return requestMgr().DoRequest(Enterprise::GetDeptMembers, "parlo::service::Enterprise::GetDeptMembers",
-                                  Handler::OnGetDeptMembers, enterId, deptId);
+                                  EntHandler::OnGetDeptMembers, enterId, deptId);
 }
 
 uint32_t ParloEntImpl::GetDeptMemberInfo(uint32_t enterId, const std::wstring& deptId, uint32_t userNumber) {
     return requestMgr().DoRequest(Enterprise::GetDeptMemberInfo,
                                   "parlo::service::Enterprise::GetDeptMemberInfo",
-                                  Handler::OnGetDeptMemberInfo, enterId, deptId, userNumber);
+                                  EntHandler::OnGetDeptMemberInfo, enterId, deptId, userNumber);
 }
 
 uint32_t ParloEntImpl::GetDeptMemberInfos(uint32_t enterId, const std::wstring& deptId,
                                           const std::list<uint32_t>& userNumbers) {
     return requestMgr().DoRequest(Enterprise::GetDeptMemberInfos,
                                   "parlo::service::Enterprise::GetDeptMemberInfos",
-                                  Handler::OnGetDeptMemberInfos, enterId, deptId, userNumbers);
+                                  EntHandler::OnGetDeptMemberInfos, enterId, deptId, userNumbers);
 }
 
 ParloEntImpl& entFacade() {

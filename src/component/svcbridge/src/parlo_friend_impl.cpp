@@ -27,11 +27,11 @@ std::uint32_t removeWithFlag(std::uint32_t friendNumber, std::int16_t isUnFriend
 
 }  // namespace
 
-using H = FriendServiceHandler;
+using FriendHandler = FriendServiceHandler;
 
 #define QEL_FRIEND_REQUEST(function, operation, ...)                        \
     requestMgr().DoRequest(function, "parlo::service::Friend::" #operation, \
-                           H::On##operation __VA_OPT__(, ) __VA_ARGS__)
+                           FriendHandler::On##operation __VA_OPT__(, ) __VA_ARGS__)
 
 uint32_t ParloFriendImpl::GetFriends() {
     return QEL_FRIEND_REQUEST(Friend::GetFriends, GetFriends);

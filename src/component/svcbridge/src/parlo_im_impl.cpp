@@ -12,7 +12,7 @@ namespace {
 using parlo::service::Message;
 using parlo::types::FileListType;
 using parlo::types::SessionType;
-using Handler = IMServiceHandler;
+using ImHandler = IMServiceHandler;
 
 // The facade takes session types as numbers and files them so; the SDK takes its enumeration.
 SessionType session(uint32_t type) {
@@ -59,7 +59,7 @@ uint32_t ParloImImpl::ResendMessage(const std::wstring& msgId) {
 }
 
 uint32_t ParloImImpl::RecallMessage(const std::wstring& msgId, int64_t tag) {
-    const uint32_t id = Message::RecallMessage(msgId, Handler::OnRecallMessage);
+    const uint32_t id = Message::RecallMessage(msgId, ImHandler::OnRecallMessage);
     requestMgr().AddRequest(id, MakeParamList(tag), "parlo::service::IMessage::RecallMessage");
     return id;
 }
@@ -77,7 +77,7 @@ uint32_t ParloImImpl::GetMessageRecord(uint32_t sessionId, uint32_t sessionType,
             return Message::GetMessageRecord(id, session(type), time, size, before, withTime, desc, local,
                                              handler);
         },
-        "parlo::service::Message::GetMessageRecord", Handler::OnGetMessageRecord, sessionId, sessionType,
+        "parlo::service::Message::GetMessageRecord", ImHandler::OnGetMessageRecord, sessionId, sessionType,
         timestamp, count, front, includeTimestamp, isDesc, isLocalLoad);
 }
 
@@ -89,7 +89,7 @@ uint32_t ParloImImpl::GetMessageImageRecord(uint32_t sessionId, uint32_t session
             return Message::GetMessageImageRecord(id, session(type), time, size, before, withTime, desc,
                                                   handler);
         },
-        "parlo::service::Message::GetMessageImageRecord", Handler::OnGetMessageImageRecord, sessionId,
+        "parlo::service::Message::GetMessageImageRecord", ImHandler::OnGetMessageImageRecord, sessionId,
         sessionType, timestamp, count, front, includeTimestamp, isDesc);
 }
 
@@ -100,7 +100,7 @@ uint32_t ParloImImpl::SearchMessage(uint32_t sessionId, uint32_t sessionType, co
            bool desc, auto handler) {
             return Message::SearchMessage(id, session(type), text, begin, end, size, desc, handler);
         },
-        "parlo::service::Message::SearchMessage", Handler::OnSearchMessage, sessionId, sessionType, keyword,
+        "parlo::service::Message::SearchMessage", ImHandler::OnSearchMessage, sessionId, sessionType, keyword,
         beginTime, endTime, count, isDesc);
 }
 
@@ -111,7 +111,7 @@ uint32_t ParloImImpl::SearchMessageByTotal(uint32_t sessionType, const std::wstr
            auto handler) {
             return Message::SearchMessageByTotal(session(type), text, begin, end, size, desc, handler);
         },
-        "parlo::service::Message::SearchMessageByTotal", Handler::OnSearchMessageByTotal, sessionType,
+        "parlo::service::Message::SearchMessageByTotal", ImHandler::OnSearchMessageByTotal, sessionType,
         keyword, beginTime, endTime, count, isDesc);
 }
 
@@ -121,7 +121,7 @@ uint32_t ParloImImpl::GetRoamingMessage(uint32_t sessionId, uint32_t sessionType
         [](uint32_t id, uint32_t type, uint64_t time, bool before, uint8_t size, bool desc, auto handler) {
             return Message::GetRoamingMessage(id, session(type), time, before, size, desc, handler);
         },
-        "parlo::service::Message::GetRoamingMessage", Handler::OnGetRoamingMessage, sessionId, sessionType,
+        "parlo::service::Message::GetRoamingMessage", ImHandler::OnGetRoamingMessage, sessionId, sessionType,
         timestamp, front, count, isDesc);
 }
 
@@ -131,7 +131,7 @@ uint32_t ParloImImpl::GetRoamingContext(uint32_t sessionId, uint32_t sessionType
         [](uint32_t id, uint32_t type, const std::wstring& message, uint32_t size, bool desc, auto handler) {
             return Message::GetRoamingContext(id, session(type), message, size, desc, handler);
         },
-        "parlo::service::Message::GetRoamingContext", Handler::OnGetRoamingContext, sessionId, sessionType,
+        "parlo::service::Message::GetRoamingContext", ImHandler::OnGetRoamingContext, sessionId, sessionType,
         msgId, count, isDesc);
 }
 
@@ -143,14 +143,14 @@ uint32_t ParloImImpl::SearchRoamingMessage(uint32_t sessionId, uint32_t sessionT
            bool desc, auto handler) {
             return Message::SearchRoamingMessage(id, session(type), text, begin, end, size, desc, handler);
         },
-        "parlo::service::Message::SearchRoamingMessage", Handler::OnSearchRoamingMessage, sessionId,
+        "parlo::service::Message::SearchRoamingMessage", ImHandler::OnSearchRoamingMessage, sessionId,
         sessionType, keyword, beginTime, endTime, count, isDesc);
 }
 
 uint32_t ParloImImpl::GetFileRecord(uint32_t sessionType, uint32_t mateId, uint32_t count, uint64_t beginTime,
                                     uint64_t endTime, bool includeTime) {
     return requestMgr().DoRequest(Message::GetFileRecord, "parlo::service::Message::GetFileRecord",
-                                  Handler::OnGetFileRecord, sessionType, mateId, count, beginTime, endTime,
+                                  ImHandler::OnGetFileRecord, sessionType, mateId, count, beginTime, endTime,
                                   includeTime);
 }
 
@@ -158,7 +158,7 @@ uint32_t ParloImImpl::GetFileRecordByTotal(uint32_t sessionType, FileListType fi
                                            uint64_t beginTime, uint64_t endTime, bool includeTime) {
     return requestMgr().DoRequest(
         Message::GetFileRecordByTotal, "parlo::service::Message::GetFileRecordByTotal",
-        Handler::OnGetFileRecordByTotal, sessionType, fileType, count, beginTime, endTime, includeTime);
+        ImHandler::OnGetFileRecordByTotal, sessionType, fileType, count, beginTime, endTime, includeTime);
 }
 
 bool ParloImImpl::UpdateExtendData(const std::wstring& msgId, const std::string& extendData) {
@@ -168,7 +168,7 @@ bool ParloImImpl::UpdateExtendData(const std::wstring& msgId, const std::string&
 uint32_t ParloImImpl::UpdateExtendDataAsync(const std::wstring& msgId, const std::string& extendData) {
     return requestMgr().DoRequest(Message::UpdateExtendDataAsync,
                                   "parlo::service::Message::UpdateExtendDataAsync",
-                                  Handler::OnUpdateExtendDataAsync, msgId, extendData);
+                                  ImHandler::OnUpdateExtendDataAsync, msgId, extendData);
 }
 
 std::string ParloImImpl::GetExtendDataById(const std::wstring& msgId) {
@@ -178,7 +178,7 @@ std::string ParloImImpl::GetExtendDataById(const std::wstring& msgId) {
 uint32_t ParloImImpl::GetExtendDataByIdAsync(const std::wstring& msgId) {
     return requestMgr().DoRequest(Message::GetExtendDataByIdAsync,
                                   "parlo::service::Message::GetExtendDataByIdAsync",
-                                  Handler::OnGetExtendDataByIdAsync, msgId);
+                                  ImHandler::OnGetExtendDataByIdAsync, msgId);
 }
 
 uint32_t ParloImImpl::DeleteMessageBySession(uint32_t sessionId, uint32_t sessionType) {

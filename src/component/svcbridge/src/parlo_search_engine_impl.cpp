@@ -25,11 +25,11 @@ std::uint32_t searchEnterUsers(const SearchParam& param, std::uint32_t enterId,
 
 }  // namespace
 
-using H = SearchEngineServiceHandler;
+using SearchHandler = SearchEngineServiceHandler;
 
-#define QEL_SEARCH_REQUEST(function, operation, ...)                                                \
-    requestMgr().DoRequest(function, "parlo::service::SearchEngine::" #operation, H::On##operation, \
-                           __VA_ARGS__)
+#define QEL_SEARCH_REQUEST(function, operation, ...)                              \
+    requestMgr().DoRequest(function, "parlo::service::SearchEngine::" #operation, \
+                           SearchHandler::On##operation, __VA_ARGS__)
 
 uint32_t ParloSearchEngineImpl::SearchFriendInfo(const SearchParam& param,
                                                  parlo::types::SearchFriendOption option) {

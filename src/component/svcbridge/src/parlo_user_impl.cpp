@@ -8,12 +8,12 @@
 namespace qel::pub {
 
 using parlo::service::User;
-using H = UserServiceHandler;
+using UserHandler = UserServiceHandler;
 
 // Every request name is the SDK function's own name.
 #define QEL_USER_REQUEST(operation, ...)                                         \
     requestMgr().DoRequest(User::operation, "parlo::service::User::" #operation, \
-                           H::On##operation __VA_OPT__(, ) __VA_ARGS__)
+                           UserHandler::On##operation __VA_OPT__(, ) __VA_ARGS__)
 
 bool ParloUserImpl::CreateUserInfo(IPubUserInfo** info) {
     if (!info) {
