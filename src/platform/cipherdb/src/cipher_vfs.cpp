@@ -202,13 +202,30 @@ int registerOnce() {
     return sqlite3_vfs_register(&cipherVfs, 0);
 }
 
+// SQLite's list of file systems outlives this library: a module that carries it (data.dll) can be
+// unloaded and loaded again in one process, and SQLite would then walk a registration left in the
+// unloaded copy's memory. The registration goes with the library.
+class Registration {
+public:
+    int result() {
+        std::call_once(once_, [this] { result_ = registerOnce(); });
+        return result_;
+    }
+    ~Registration() {
+        if (result_ == SQLITE_OK) sqlite3_vfs_unregister(&cipherVfs);
+    }
+
+private:
+    std::once_flag once_;
+    int result_ = SQLITE_ERROR;
+};
+
+Registration registration;
+
 }  // namespace
 
 int registerVfs() {
-    static std::once_flag once;
-    static int result = SQLITE_ERROR;
-    std::call_once(once, [] { result = registerOnce(); });
-    return result;
+    return registration.result();
 }
 
 }  // namespace cipherdb
