@@ -77,6 +77,8 @@ std::uint32_t LoginService::doService(std::uint32_t caller, types::IMStatus want
     std::uint32_t held = 0;
     if (heldLoginPack(held)) {
         PARLO_LOGW << "CID_Login exsit in session quque. reqid: " << held;
+        // The pack made above holds this request: kept, the two would keep each other forever.
+        dropUnsentPack();
         return held;
     }
     if (wanted == types::IMStatus::Offline) {
