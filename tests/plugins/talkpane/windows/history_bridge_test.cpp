@@ -406,7 +406,9 @@ TEST_F(HistoryPanel, OfTwoQuickPageClicksOnlyTheSecondAnswerIsShown) {
 TEST_F(HistoryPanel, AFailedReadGivesThePagingButtonsBack) {
     constexpr uint32_t peer = 20024;
     auto& lc = bridge().lc;
-    lc.on_request(proto::CID_GetSyncMsg, loopback::history_server(conversation(peer, 45)));
+    lc.on_request(proto::CID_GetSyncMsg, loopback::history_server(conversation(peer, 400)));
+    // Long enough that the pages the opening asks ahead never reach its first page: that page is
+    // read from the server whenever the pages ahead are answered.
     open(peer);
     ASSERT_TRUE(answered());
     lc.on_request(proto::CID_GetSyncMsg,
@@ -417,7 +419,8 @@ TEST_F(HistoryPanel, AFailedReadGivesThePagingButtonsBack) {
         [&] { return !bridge().bridge.host().events(ev::EVT_GET_MESSAGE_RECORD_FAILED).empty(); }));
     EXPECT_EQ(local().request_id(), 0u);
     EXPECT_EQ(paging(local()), all_enabled);
-    EXPECT_EQ(view_rows::message_ids(*local().current_view()), ids_of(peer, 26, 45)) << "the view stays as it was";
+    EXPECT_EQ(view_rows::message_ids(*local().current_view()), ids_of(peer, 381, 400))
+        << "the view stays as it was";
 }
 
 TEST_F(HistoryPanel, ALocalSearchWithoutHitsShowsTheEmptyResultAndAHitShowsInItsContext) {
