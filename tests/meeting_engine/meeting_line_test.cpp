@@ -344,6 +344,9 @@ TEST_F(MeetingLineTest, SilentLineSendsOneKeepAlivePerTenSecondsAndNoneWhileMedi
     const auto keepalives_so_far = [&] {
         EXPECT_TRUE(line.builder().room_list(line.next_sequence()));
         EXPECT_TRUE(server.wait_for(0x11, ++room_lists, 5s));
+        // The silence starts at the sender's first look after that send: it must see this second,
+        // not the next one the test moves to.
+        EXPECT_TRUE(clock.wait_for_looks(clock.looks() + 2));
         return keepalives();
     };
     silent_seconds(9);

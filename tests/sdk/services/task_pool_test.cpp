@@ -83,8 +83,12 @@ TEST(TaskPoolMgr, GrowsToOneHundredWorkersAndShrinksToTwo) {
     release.set_value();
     ASSERT_TRUE(eventually([&] { return finished == 150; }));
 
-    clock.advance(idle);
-    ASSERT_TRUE(eventually([&] { return pool.threadCount() == 2; }));
+    // A worker that finished after a move of the clock starts its idle time at the moved time:
+    // the clock moves on until every spare worker has seen its idle time over.
+    ASSERT_TRUE(eventually([&] {
+        clock.advance(idle);
+        return pool.threadCount() == 2;
+    }));
     // Several idle periods later the last two are still there: each has found its idle time over
     // and gone back to waiting, again and again.
     for (int period = 0; period < 3; ++period) {
