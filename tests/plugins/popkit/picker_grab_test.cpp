@@ -299,12 +299,10 @@ TEST_F(PickerGrab, TheGroupPagesShowTheirDataBadgesAndMenu) {
             EXPECT_GT(ink(image, row->remove_button()->GetPos(), grab_checks::scale()), 5) << "the remove command of row " << i;
         }
     }
-    // The row's own right press: it selects the member and asks the page for its menu.
+    // A right click on the member's name selects the row and opens its menu.
     const UiLib::RECT at = plain->GetPos();
-    UiLib::TEventUI press{};
-    press.Type = UiLib::UIEVENT_RBUTTONDOWN;
-    press.ptMouse = {at.left + 40, at.top + 10};
-    plain->DoEvent(press);
+    uitest::right_click_at(*card, {plain->role_button()->GetPos().right + 60, (at.top + at.bottom) / 2});
+    EXPECT_EQ(page->list()->GetCurSel(), 2);
     UiLib::CMenuWnd* menu = nullptr;
     ASSERT_TRUE(uitest::pump_until([&] { return (menu = page->open_menu()) != nullptr; }));
     ASSERT_TRUE(uitest::pump_posted());
