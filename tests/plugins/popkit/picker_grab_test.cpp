@@ -299,18 +299,21 @@ TEST_F(PickerGrab, TheGroupPagesShowTheirDataBadgesAndMenu) {
             EXPECT_GT(ink(image, row->remove_button()->GetPos(), grab_checks::scale()), 5) << "the remove command of row " << i;
         }
     }
-    page->list()->SelectItem(2);
-    auto* menu = new UiLib::CMenuWnd(page);
+    // A right click on the member's name selects the row and opens its menu.
     const UiLib::RECT at = plain->GetPos();
-    UiLib::POINT point{at.left + 40, at.top + 10};
-    UiLib::ClientToScreen(card->GetHWND(), &point);
-    ASSERT_TRUE(menu->PopupMenu(L"popkit/info_card/menu_group_member.xml", point, 1, page));
+    uitest::right_click_at(*card, {plain->role_button()->GetPos().right + 60, (at.top + at.bottom) / 2});
+    EXPECT_EQ(page->list()->GetCurSel(), 2);
+    UiLib::CMenuWnd* menu = nullptr;
+    ASSERT_TRUE(uitest::pump_until([&] { return (menu = page->open_menu()) != nullptr; }));
     ASSERT_TRUE(uitest::pump_posted());
     const QImage menu_image = uitest::grab(*menu);
     uitest::grab_png(*menu, test_folders::binary("/popkit_group_menu_") + kSuffix + ".png");
     EXPECT_GT(ink(menu_image, menu->GetMenuUI()->GetPos(), grab_checks::scale()), 50) << "the menu's entries";
-    menu->Close();
+    // The card goes with the member's menu still open: the menu closes without calling the page.
     card->SendMessage(UiLib::WM_CLOSE);
+    ASSERT_EQ(UiLib::FindWindow(L"MenuWnd"), menu->GetHWND()) << "the menu's close is posted";
+    EXPECT_EQ(menu->GetCallback(), nullptr) << "the menu still calls into the gone page";
+    EXPECT_TRUE(uitest::pump_until([] { return UiLib::FindWindow(L"MenuWnd") == nullptr; }));
     global_data().tribe_mgr->remove_tribe(group_id);
 }
 

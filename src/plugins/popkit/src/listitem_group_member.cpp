@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <atomic>
+#include <initializer_list>
 #include <uilib/button.h>
 #include <uilib/label.h>
 #include <uilib/language.h>
@@ -284,6 +285,11 @@ bool listitem_group_member::make_cells() {
 
     for (UiLib::CButtonUI* button : {role_button_, open_card_, remove_})
         hooks_.bind(button, L"click", [this](UiLib::TNotifyUI& msg) { OnItemClick(msg); });
+    // A press on the face, the name, the number or between the commands is the row's: it selects
+    // the member and opens the member's menu; only the buttons take the mouse themselves.
+    for (UiLib::CControlUI* cell : std::initializer_list<UiLib::CControlUI*>{
+             badge_cell, person, face_, name_label_, id_label_, commands_tab, commands})
+        cell->SetMouseEnabled(false);
     return true;
 }
 

@@ -39,6 +39,7 @@ public:
     UiLib::CControlUI* CreateRow(int) override { return new listitem_group_member; }
     void BindRow(UiLib::CControlUI* row, int index) override;
     const std::vector<uint32_t>& invitations() const { return invitations_; }
+    UiLib::CMenuWnd* open_menu() const { return menu_keeper_.GetOpenMenu(); }
 
 private:
     void init_controls() override;
