@@ -50,6 +50,14 @@ qel::popkit::choose_dep_item* department_row(const std::vector<UiLib::CControlUI
 
 class Picker : public PickerTest {
 protected:
+    // The own enterprise's picker, open, with department A expanded and laid out.
+    void open_with_a_expanded(qel::popkit::dlg_choose_user& picker) {
+        const std::vector<uint32_t> ents{kOwnEnt};
+        picker.set_options(2, 1, 0, nullptr, nullptr, nullptr, &ents, false, false);
+        open(picker);
+        expand(L"A");
+        window->manager().UpdateLayout();
+    }
     std::vector<UiLib::CControlUI*> all_controls() {
         std::vector<UiLib::CControlUI*> all, pending{window->manager().GetRoot()};
         while (!pending.empty()) {
@@ -397,11 +405,7 @@ TEST_F(Picker, MemberRowsBelowTheViewStyleTheirBoxesWhenScrolledIn) {
     for (uint32_t user = 30001; user <= 30040; ++user)
         own->add_emp(user, own->get_dep_info(L"A", false), 0, 0, nullptr, nullptr)->set_real_name(L"成员");
     qel::popkit::dlg_choose_user picker;
-    const std::vector<uint32_t> ents{kOwnEnt};
-    picker.set_options(2, 1, 0, nullptr, nullptr, nullptr, &ents, false, false);
-    open(picker);
-    expand(L"A");
-    window->manager().UpdateLayout();
+    open_with_a_expanded(picker);
     const auto styled = [this](const wchar_t* user) {
         const std::vector<CTreeNodeExUI*> rows = rows_of(user);
         if (rows.size() != 1) return false;
@@ -454,11 +458,7 @@ std::vector<CTreeNodeExUI*> member_rows_in_view(UiLib::CTreeViewUI& tree) {
 TEST_F(Picker, ALargeDepartmentPagedToItsEndShowsEveryMemberInOrderAndTicksTheLast) {
     thousands_in added{global_data().enterprise_mgr->get_ent(kOwnEnt, false), L"A"};
     qel::popkit::dlg_choose_user picker;
-    const std::vector<uint32_t> ents{kOwnEnt};
-    picker.set_options(2, 1, 0, nullptr, nullptr, nullptr, &ents, false, false);
-    open(picker);
-    expand(L"A");
-    window->manager().UpdateLayout();
+    open_with_a_expanded(picker);
     UiLib::CTreeViewUI* tree = department(L"A")->GetTreeView();
     UiLib::CContainerUI* body = tree->GetList();
     std::vector<std::wstring> expected;
