@@ -141,10 +141,12 @@ int Connection::begin(Level level) {
 bool Connection::commit(CommitOutcome* outcome) {
     CommitOutcome result = CommitOutcome::NoTransaction;
     SQLiteDB::Use use(*sqliteDB_, __PRETTY_FUNCTION__);
-    if (depth_ == 1 && rollbackPendingWithin_) {
+    // Only the lock's holder has levels to end: another thread's are not this one's.
+    const bool holdsLevel = holdsLock();
+    if (holdsLevel && depth_ == 1 && rollbackPendingWithin_) {
         rollback();
         result = CommitOutcome::RolledBack;
-    } else if (depth_ >= 1) {
+    } else if (holdsLevel) {
         if (depth_ == 1)
             runTransactionSql(use.handle(), "commit", true, __PRETTY_FUNCTION__);
         else if (innermostHasOwnRollback())
@@ -160,7 +162,7 @@ void Connection::rollback() {
     PARLO_FUNCTION_TRACER();
     try {
         SQLiteDB::Use use(*sqliteDB_, __PRETTY_FUNCTION__);
-        if (depth_ == 0) return;
+        if (depth_ == 0 || !holdsLock()) return;  // no level of this thread's to end
         if (depth_ == 1) {
             rollbackPendingWithin_.reset();
             ownLevels_.clear();
@@ -174,7 +176,7 @@ void Connection::rollback() {
         unlock();
     } catch (const SqlException&) {
         // Without a handle the level still ends, so that the lock does not stay held.
-        if (innermostHasOwnRollback()) ownLevels_.pop_back();
+        if (holdsLock() && innermostHasOwnRollback()) ownLevels_.pop_back();
         unlock();
         throw;
     }

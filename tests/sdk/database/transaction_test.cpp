@@ -1,4 +1,5 @@
 #include <chrono>
+#include <functional>
 #include <future>
 #include <sqlite3.h>
 #include <sstream>
@@ -221,6 +222,27 @@ TEST_F(TransactionFaultTest, RefusedCommitKeepsTheLevelForTheRollback) {
     EXPECT_TRUE(lockIsFree(connection_));
     hook.commit = nullptr;
     EXPECT_EQ(run("SELECT count(*) FROM t"), "0");
+}
+
+// A thread that never began a level (one whose level went to another connection) ends nothing:
+// the transaction of the thread holding the lock stays whole and is still its own to end.
+TEST_F(TransactionFaultTest, OtherThreadsEndNoLevelOfTheLockHolder) {
+    run("CREATE TABLE t(a)");
+    const std::vector<std::pair<const char*, std::function<void()>>> ends = {
+        {"commit", [&] { EXPECT_TRUE(connection_->commit()); }},
+        {"rollback", [&] { connection_->rollback(); }},
+    };
+    for (const auto& [name, end] : ends) {
+        SCOPED_TRACE(name);
+        connection_->begin();
+        connection_->compileSQL("INSERT INTO t VALUES (1)")->execDML();
+        std::thread(end).join();
+        CommitOutcome outcome = CommitOutcome::NoTransaction;
+        EXPECT_TRUE(connection_->commit(&outcome));
+        EXPECT_EQ(outcome, CommitOutcome::Committed);
+        EXPECT_TRUE(lockIsFree(connection_));
+    }
+    EXPECT_EQ(run("SELECT count(*) FROM t"), "2");
 }
 
 }  // namespace

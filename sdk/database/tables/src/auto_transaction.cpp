@@ -6,7 +6,7 @@
 namespace parlo::database {
 
 AutoTransaction::AutoTransaction(DBBase* database, Level level)
-    : database_(database), active_(database != nullptr && database->beginTransaction(level)) {}
+    : database_(database), connection_(database ? database->beginTransaction(level) : nullptr) {}
 
 AutoTransaction::AutoTransaction(TBase* table) : AutoTransaction(table ? table->getDatabase() : nullptr) {}
 
@@ -15,20 +15,20 @@ AutoTransaction::~AutoTransaction() {
 }
 
 bool AutoTransaction::commit() {
-    if (!active_ || database_ == nullptr) return false;
-    active_ = false;
+    if (!connection_) return false;
+    const std::shared_ptr<sqlite::Connection> connection = std::move(connection_);
     sqlite::CommitOutcome outcome = sqlite::CommitOutcome::NoTransaction;
-    if (!database_->commitTransaction(&outcome)) {
-        database_->rollbackTransaction();
+    if (!database_->commitTransaction(*connection, &outcome)) {
+        database_->rollbackTransaction(*connection);
         return false;
     }
     return outcome == sqlite::CommitOutcome::Committed || outcome == sqlite::CommitOutcome::LevelReleased;
 }
 
 void AutoTransaction::rollback() {
-    if (!active_ || database_ == nullptr) return;
-    active_ = false;
-    database_->rollbackTransaction();
+    if (!connection_) return;
+    const std::shared_ptr<sqlite::Connection> connection = std::move(connection_);
+    database_->rollbackTransaction(*connection);
 }
 
 }  // namespace parlo::database

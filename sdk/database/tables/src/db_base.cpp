@@ -214,34 +214,30 @@ bool DBBase::isIndexExists(const std::string& name) {
     return objectExists(*this, "index", name);
 }
 
-bool DBBase::beginTransaction(sqlite::Connection::Level level) {
-    const auto connection = getConnection();
-    if (!isDbOpen() || !connection) return false;
+std::shared_ptr<sqlite::Connection> DBBase::beginTransaction(sqlite::Connection::Level level) {
+    auto connection = getConnection();
+    if (!isDbOpen() || !connection) return nullptr;
     try {
         connection->begin(level);
-        return true;
+        return connection;
+    } catch (const sqlite::SqlException& e) {
+        PARLO_LOGE << e;
+        return nullptr;
+    }
+}
+
+bool DBBase::commitTransaction(sqlite::Connection& connection, sqlite::CommitOutcome* outcome) {
+    try {
+        return connection.commit(outcome);
     } catch (const sqlite::SqlException& e) {
         PARLO_LOGE << e;
         return false;
     }
 }
 
-bool DBBase::commitTransaction(sqlite::CommitOutcome* outcome) {
-    const auto connection = getConnection();
-    if (!isDbOpen() || !connection) return false;
+bool DBBase::rollbackTransaction(sqlite::Connection& connection) {
     try {
-        return connection->commit(outcome);
-    } catch (const sqlite::SqlException& e) {
-        PARLO_LOGE << e;
-        return false;
-    }
-}
-
-bool DBBase::rollbackTransaction() {
-    const auto connection = getConnection();
-    if (!isDbOpen() || !connection) return false;
-    try {
-        connection->rollback();
+        connection.rollback();
         return true;
     } catch (const sqlite::SqlException& e) {
         PARLO_LOGE << e;

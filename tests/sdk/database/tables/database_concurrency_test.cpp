@@ -127,3 +127,39 @@ TEST_F(DatabaseConcurrency, TransactionsOfAnotherThreadOutliveAReopenForAnotherU
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+// A close refused while a statement of the database lives leaves its connection open; a
+// transaction begun on it and ended after a reopen for another user ends on that connection, not
+// on the new one, so its lock is free once the thread has gone. Run in a child process that a lock
+// kept by an ended thread cannot hang.
+TEST_F(DatabaseConcurrency, TransactionEndsOnItsOwnConnectionAfterARefusedCloseAndAReopen) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            alarm(20);
+            const auto earlier = db().getConnection();
+            auto alive = db().compileSQL("select 1");
+            if (db().closeDB()) _exit(3);  // refused: a statement still lives
+            std::promise<void> begun;
+            std::promise<void> reopened;
+            std::shared_future<void> reopenedFuture = reopened.get_future().share();
+            bool committed = false;
+            std::thread writer([&] {
+                AutoTransaction transaction(&db());
+                if (!transaction.isActive()) _exit(4);
+                begun.set_value();
+                reopenedFuture.wait();
+                committed = transaction.commit();
+            });
+            begun.get_future().wait();
+            if (!db().initDB(kUser + 1)) _exit(5);
+            reopened.set_value();
+            writer.join();
+            if (!committed) _exit(6);
+            earlier->lock();  // blocks for good while the ended thread still holds it
+            earlier->unlock();
+            alive.reset();
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}

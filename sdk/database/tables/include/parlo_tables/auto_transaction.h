@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "parlo_database/connection.h"
 
 namespace parlo::database {
@@ -26,11 +28,12 @@ public:
     // outer one; false when it rolled back, failed or was not active.
     bool commit();
     void rollback();
-    bool isActive() const { return active_; }
+    bool isActive() const { return connection_ != nullptr; }
 
 private:
     DBBase* database_;
-    bool active_;
+    // The connection whose lock the level holds, until it ends; null when not active.
+    std::shared_ptr<sqlite::Connection> connection_;
 };
 
 }  // namespace parlo::database

@@ -46,10 +46,15 @@ public:
     virtual std::shared_ptr<sqlite::Statement> compileSQL(const std::string& sql);
     // The same for the hot statements of a constant text, kept prepared (sqlite::Connection).
     std::shared_ptr<sqlite::Statement> compileCachedSQL(const char* sql);
-    virtual bool beginTransaction(sqlite::Connection::Level level = sqlite::Connection::Level::Shared);
-    // False when the database is closed or the commit failed; `outcome` tells what the level did.
-    virtual bool commitTransaction(sqlite::CommitOutcome* outcome = nullptr);
-    virtual bool rollbackTransaction();
+    // The connection the new level holds the lock of; null when the database is closed or the
+    // begin failed. The level ends on that connection, whatever the database did meanwhile.
+    virtual std::shared_ptr<sqlite::Connection> beginTransaction(
+        sqlite::Connection::Level level = sqlite::Connection::Level::Shared);
+    // Ends a level on the connection it began on, also once the database closed or opened another
+    // connection: a thread never keeps a level's lock. False when the commit failed; `outcome`
+    // tells what the level did.
+    virtual bool commitTransaction(sqlite::Connection& connection, sqlite::CommitOutcome* outcome = nullptr);
+    virtual bool rollbackTransaction(sqlite::Connection& connection);
 
     // Opens the database of `uid` (closing another user's first); true at once when it is open
     // for `uid` already, and for uid 0 on a database never opened. A failed open is tried again.
