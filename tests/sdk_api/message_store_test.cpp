@@ -7,6 +7,8 @@
 #include "facade_test_support.h"
 #include "parlo_core/utils.h"
 #include "parlo_services/task_pool_mgr.h"
+#include "parlo_tables/auto_transaction.h"
+#include "parlo_tables/db_message.h"
 #include "send_recorder.h"
 
 namespace facade_test {
@@ -100,6 +102,9 @@ TEST_F(MessageStoreTest, ADeletionJoinsOnlyARunningOneOfTheSameSet) {
     const auto d = stored(10);
     const auto callback = &record<result::DeleteMessageResult>;
     ImCallbackHold hold;
+    // The database held by this thread keeps the first deletion running, however fast the pool.
+    auto busy = std::make_unique<parlo::database::AutoTransaction>(
+        parlo::database::message::DBMessage::getInstance());
     const std::uint32_t first =
         Message::DeleteMessageByIds(9, SessionType::User, {a->msgId, b->msgId}, callback);
     const std::uint32_t second =
@@ -107,6 +112,7 @@ TEST_F(MessageStoreTest, ADeletionJoinsOnlyARunningOneOfTheSameSet) {
     // The same set in another order, with a repeat and another conversation, is the same deletion.
     const std::uint32_t same =
         Message::DeleteMessageByIds(10, SessionType::Group, {b->msgId, a->msgId, b->msgId}, callback);
+    busy.reset();
     hold.release();
     ASSERT_NE(first, 0u);
     ASSERT_NE(second, 0u);
