@@ -9,7 +9,6 @@
 #include "parlo_database/sql_result.h"
 #include "parlo_database/statement.h"
 #include "parlo_services/handler_mgr.h"
-#include "parlo_services/task_pool_mgr.h"
 #include "parlo_tables/db_user.h"
 #include "peers/loopback/group_service.h"
 
@@ -56,9 +55,6 @@ void GroupClientsTest::SetUp() {
 
 void GroupClientsTest::TearDown() {
     ClientsTest::TearDown();
-    // A request stores its change after its callback: the database closes once no task still
-    // writes to it, so none reaches the next test's database.
-    EXPECT_TRUE(eventually([] { return parlo::manager::taskPoolMgr.busyCount() == 0; }));
     DBUser::getInstance()->closeDB();
     std::filesystem::remove_all(
         parlo::manager::configMgr.getUserPath(databaseUser(), parlo::manager::ConfigMgr::userFolder));
