@@ -19,6 +19,7 @@
 #include "meeting_engine/meeting_protocol.h"
 #include "meeting_engine/resolve_ipv4.h"
 #include "peers/loopback/meeting_server.h"
+#include "readings_clock.h"
 
 // The meeting line against the local service's meeting server over real TCP, on a fake clock.
 namespace qelconf {
@@ -111,34 +112,8 @@ bool eventually(const std::function<bool()>& condition) {
     return true;
 }
 
-// The fake clock, counting the looks at its steady time: the line's client looks once as a
-// connect attempt starts and once per pass of its wait, so a test knows when a pass saw a time.
-class CountingClock : public winport::ManualClock {
-public:
-    steady_time steady_now() const override {
-        {
-            std::lock_guard hold(mutex_);
-            ++looks_;
-        }
-        looked_.notify_all();
-        return ManualClock::steady_now();
-    }
-    std::uint64_t looks() const {
-        std::lock_guard hold(mutex_);
-        return looks_;
-    }
-    // Waits (bounded) until the steady time was looked at `times` times in all.
-    bool wait_for_looks(std::uint64_t times) const {
-        std::unique_lock hold(mutex_);
-        return looked_.wait_for(hold, 5s, [&] { return looks_ >= times; });
-    }
-
-private:
-    mutable std::mutex mutex_;
-    mutable std::condition_variable looked_;
-    mutable std::uint64_t looks_ = 0;
-};
-
+// The line's client reads the clock once as a connect attempt starts and once per pass of its
+// wait, so a test counting the readings (`ReadingsClock::looks`) knows when a pass saw a time.
 class MeetingLineTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server.start(0)) << server.last_error(); }
@@ -184,7 +159,7 @@ protected:
     }
 
     // Declared first: the line's threads read it until the line is gone.
-    CountingClock clock;
+    ReadingsClock clock;
     winport::ScopedClock installed{clock};
     loopback::MeetingServer server;
     RecordingSession session;
