@@ -46,6 +46,9 @@ struct CContainerUI::Scroll {
         size_t count = 0;
         unsigned requests = 0;
     } shown;
+    // What the last layout found in view, whatever changed since: the children before a change
+    // keep their places, so those of them in view are still the ones it found.
+    Shown laid;
     int step = 20;
     detail::ScrollBar v = vertical_bar(true);
     detail::ScrollBar h = vertical_bar(false);
@@ -425,9 +428,17 @@ bool CContainerUI::PlaceChildrenFromChange() {
     scroll.v.range = range;
     scroll.place_bars();
     // The children a paint visits: those placed in view and the unchanged ones in view before
-    // them, found from the change upwards while the change is not below the view.
-    if (top >= view.bottom) return true;
-    for (size_t i = scroll.moved_first; i-- > 0;) {
+    // them, found from the change upwards while the change is not below the view; below it,
+    // they are those the last layout found before the change.
+    if (top >= view.bottom) {
+        const Scroll::Shown& before = scroll.laid;
+        if (!before.known) return true;
+        if (before.first <= before.last && before.first < scroll.moved_first) {
+            shown.first = before.first;
+            shown.last = std::min(before.last, scroll.moved_first - 1);
+        }
+    }
+    for (size_t i = top >= view.bottom ? 0 : scroll.moved_first; i-- > 0;) {
         const CControlUI* item = m_items[i];
         if (item->IsFloat()) return true;
         if (!item->IsVisible()) continue;
@@ -450,6 +461,11 @@ void CContainerUI::LayOutScrolled(const std::function<ContentSize(RECT view, SIZ
     }
     Scroll& scroll = MadeScroll();
     scroll.shown.known = false;
+    // Each way of laying out leaves what it found in view for the next layout's change.
+    struct note_laid {
+        Scroll& scroll;
+        ~note_laid() { scroll.laid = scroll.shown; }
+    } const noted{scroll};
     const bool placed = PlaceMovedChildren();
     scroll.move_request.reset();
     scroll.moved_to_end = false;
@@ -510,6 +526,31 @@ void CContainerUI::LayOutScrolled(const std::function<ContentSize(RECT view, SIZ
     }
     scroll.laid_pos = SIZE{scroll.h.pos, scroll.v.pos};
     scroll.place_bars();
+    if (m_bShiftKept) NoteShownChildren(ViewRect());
+}
+
+void CContainerUI::NoteShownChildren(const RECT& view) {
+    Scroll::Shown shown;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const CControlUI* item = m_items[i];
+        if (!item->IsVisible()) continue;
+        if (item->IsFloat()) return;
+        if (detail::intersects(item->GetPos(), view)) {
+            if (shown.first > shown.last) shown.first = i;
+            shown.last = i;
+        }
+    }
+    shown.known = true;
+    shown.count = m_items.size();
+    shown.requests = m_nUpdateRequests;
+    m_scroll->shown = shown;
+}
+
+std::pair<size_t, size_t> CContainerUI::ChildrenToVisit() const {
+    const Scroll::Shown& shown = ScrollState().shown;
+    if (!m_bShiftKept || !shown.known || shown.count != m_items.size() || shown.requests != m_nUpdateRequests)
+        return {0, m_items.size()};
+    return {shown.first, shown.first > shown.last ? shown.first : shown.last + 1};
 }
 
 void CContainerUI::PlaceChild(CControlUI* child, RECT rc, const RECT& view) {
@@ -886,12 +927,7 @@ void CContainerUI::SetAttribute(LPCTSTR name, LPCTSTR value) {
 
 void CContainerUI::PaintChildren(QPainter& painter, const RECT& rcPaint) {
     const RECT view = ViewRect();
-    // A long shifting list visits only the children in its view, not each of its rows.
-    const Scroll::Shown& shown = ScrollState().shown;
-    const bool only_shown = m_bShiftKept && shown.known && shown.count == m_items.size() &&
-                            shown.requests == m_nUpdateRequests;
-    const size_t from = only_shown ? shown.first : 0;
-    const size_t to = only_shown ? (shown.first > shown.last ? from : shown.last + 1) : m_items.size();
+    const auto [from, to] = ChildrenToVisit();
     for (size_t i = from; i < to; ++i) {
         CControlUI* item = m_items[i];
         if (!item->IsVisible()) {

@@ -45,7 +45,9 @@ void relayout_marked(CControlUI* control) {
     }
     if (auto* container = dynamic_cast<CContainerUI*>(control)) {
         const RECT& area = container->GetPos();
-        for (CControlUI* child : container->GetChildren()) {
+        const auto [from, to] = container->ChildrenToVisit();
+        for (size_t i = from; i < to; ++i) {
+            CControlUI* child = container->GetChildren()[i];
             // A shifting container's rows out of its rectangle are laid out when placed in view.
             if (container->IsShiftKeptChildren() && !detail::intersects(child->GetPos(), area)) continue;
             relayout_marked(child);

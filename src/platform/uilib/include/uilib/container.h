@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "uilib/control.h"
@@ -121,6 +122,9 @@ public:
     // of view before and after just take their new rectangle. Off by default.
     void SetShiftKeptChildren(bool shift) { m_bShiftKept = shift; }
     bool IsShiftKeptChildren() const { return m_bShiftKept; }
+    // The children a layout or a paint has to visit, from `first` up to `second`: a long shifting
+    // list, laid out and unchanged since, names only those in its view, not each of its rows.
+    std::pair<size_t, size_t> ChildrenToVisit() const;
     // A container that needs no new layout moves its children with it; else it is laid out at
     // the moved rectangle.
     void Shift(int dx, int dy) override;
@@ -158,6 +162,9 @@ protected:
     // of a container shifting kept children are placed again alone, in the span they held.
     virtual bool PlacesInColumn() const { return false; }
     void PaintScrollBars(QPainter& painter);
+    // After a full layout of a container shifting kept children: which flow children lie in
+    // `view`, so a paint visits only those (a floating child leaves it unknown).
+    void NoteShownChildren(const RECT& view);
     // Adds a run of controls at `index` in one step: the children after it move once, not once
     // per control (a page of rows put in at the top of a long view). All or nothing: false, and
     // nothing changed, when `index` is out of range or a control is null, one of the children
