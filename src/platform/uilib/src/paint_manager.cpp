@@ -46,7 +46,8 @@ void relayout_marked(CControlUI* control) {
     if (auto* container = dynamic_cast<CContainerUI*>(control)) {
         const RECT& area = container->GetPos();
         const auto [from, to] = container->ChildrenToVisit();
-        for (size_t i = from; i < to; ++i) {
+        // Laying a child out may add or remove children here: the bound is read each time.
+        for (size_t i = from; i < to && i < container->GetChildren().size(); ++i) {
             CControlUI* child = container->GetChildren()[i];
             // A shifting container's rows out of its rectangle are laid out when placed in view.
             if (container->IsShiftKeptChildren() && !detail::intersects(child->GetPos(), area)) continue;
