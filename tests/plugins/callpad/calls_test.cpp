@@ -2,8 +2,10 @@
 // as caller and callee, the admission of incoming calls, and the ends of calls by their end
 // reasons and response codes, with a recording stand-in of the play library for tones and media.
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "callpad_events.h"
@@ -285,6 +287,23 @@ TEST_F(CallpadCalls, ThePeersByeEndsATalkingCallAndAnUnusableOfferEndsARingingOn
     unknown.handle = 94;
     manager().on_sip_record(sip_ui_record::closed, unknown);
     EXPECT_TRUE(logged(L"session_manager::hangup(): fail, line[94]"));
+}
+
+// What the manager hands the UI thread goes with its event when no handler takes it: the line's
+// registration posted by the SIP event thread to a manager that goes before the UI thread runs it
+// (as when the plug-in ends during a call). A block left behind fails the program's leak check at
+// its end under the address sanitizer.
+TEST_F(CallpadCalls, WhatIsPostedToTheUiThreadGoesWithItsEventWhenNoHandlerTakesIt) {
+    // The SIP event thread's leave line of the registration comes after its post.
+    data_.log->keep_traces(true);
+    register_line();
+    // Not pumped: the record stays queued for the UI thread while the manager goes.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!logged(L"leaving session_manager::on_register()") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_TRUE(logged(L"leaving session_manager::on_register()")) << "the registration was posted";
+    manager_.reset();
+    ASSERT_TRUE(uitest::pump_posted());
 }
 
 TEST_F(CallpadCalls, TheSessionListAndItsReadOuts) {
