@@ -72,6 +72,9 @@ TEST(QelConfLibrary, OneFactoryForEveryThreadAndSessionsMadeAndReleased) {
     factory->close();
     factory->close();  // a second close finds everything stopped
     unsetenv("QEL_SOUND");
+    // Unloaded as the plug-in's end unloads it: the factory goes with the library (a block left
+    // behind fails the program's leak check at its end under the address sanitizer).
+    EXPECT_EQ(dlclose(library), 0) << dlerror();
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "meeting_engine/media_factory.h"
 
-#include <mutex>
-
 namespace qelconf {
 
 media_factory::media_factory(std::shared_ptr<sndio::sound_backend> backend) {
@@ -37,10 +35,10 @@ void media_factory::close() {
 }
 
 media_factory& process_media_factory() {
-    static std::once_flag once;
-    static media_factory* factory = nullptr;
-    std::call_once(once, [] { factory = new media_factory(sndio::open_sound_backend()); });
-    return *factory;
+    // Destroyed with the library's statics (at its unload or the process's end), after a close
+    // the plug-in made, which leaves nothing to stop.
+    static media_factory factory(sndio::open_sound_backend());
+    return factory;
 }
 
 }  // namespace qelconf

@@ -2,14 +2,17 @@
 // as caller and callee, the admission of incoming calls, and the ends of calls by their end
 // reasons and response codes, with a recording stand-in of the play library for tones and media.
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "callpad_events.h"
 #include "fake_global_data.h"
 #include "interface/container_impl.h"
 #include "interface/istr.h"
+#include "number_event.h"
 #include "own_udp_ports.h"
 #include "peers/sipp_peer.h"
 #include "recording_play.h"
@@ -36,13 +39,8 @@ protected:
                                  EVT_PHONE_VOICE_CONNECTED, EVT_PHONE_VOICE_ENDED, EVT_PHONE_VIDEO_ENDED,
                                  EVT_PHONE_REFRESH_LIST, EVT_PHONE_VOIP_OFFLINE}) {
             handlers_.push_back(std::make_unique<UiLib::EventHandler>([this](UiLib::EventArgs& args) {
-                std::wstring number;
-                if (args.id != EVT_PHONE_REFRESH_LIST && args.id != EVT_PHONE_VOIP_OFFLINE && args.wParam) {
-                    auto* text = reinterpret_cast<kx::istr*>(args.wParam);
-                    number = text->c_str();
-                    text->release();
-                }
-                events_seen_.emplace_back(int32_t(args.id), number);
+                const bool numbered = args.id != EVT_PHONE_REFRESH_LIST && args.id != EVT_PHONE_VOIP_OFFLINE;
+                events_seen_.emplace_back(int32_t(args.id), numbered ? number_of(args) : L"");
             }));
             events_.RegisterEvent(UiLib::UINT(id), handlers_.back().get());
         }
@@ -285,6 +283,31 @@ TEST_F(CallpadCalls, ThePeersByeEndsATalkingCallAndAnUnusableOfferEndsARingingOn
     unknown.handle = 94;
     manager().on_sip_record(sip_ui_record::closed, unknown);
     EXPECT_TRUE(logged(L"session_manager::hangup(): fail, line[94]"));
+}
+
+// What the manager hands the UI thread goes with its event when no handler takes it: a video call
+// connecting while the phone window is closed (no handler of its number), and the line's
+// registration posted by the SIP event thread to a manager that goes before the UI thread runs it
+// (as when the plug-in ends during a call). A block left behind fails the program's leak check at
+// its end under the address sanitizer.
+TEST_F(CallpadCalls, WhatIsPostedToTheUiThreadGoesWithItsEventWhenNoHandlerTakesIt) {
+    add(L"4101", media_video, direction_out, state_calling, 95);
+    sip_ui_record connected;
+    connected.number = "4101";
+    connected.handle = 95;
+    manager().on_sip_record(sip_ui_record::connected, connected);
+    ASSERT_TRUE(uitest::pump_posted());
+
+    // The SIP event thread's leave line of the registration comes after its post.
+    data_.log->keep_traces(true);
+    register_line();
+    // Not pumped: the record stays queued for the UI thread while the manager goes.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!logged(L"leaving session_manager::on_register()") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_TRUE(logged(L"leaving session_manager::on_register()")) << "the registration was posted";
+    manager_.reset();
+    ASSERT_TRUE(uitest::pump_posted());
 }
 
 TEST_F(CallpadCalls, TheSessionListAndItsReadOuts) {

@@ -73,7 +73,6 @@ protected:
                 auto* text = reinterpret_cast<kx::istr*>(posted ? args.wParam : uintptr_t(args.lParam));
                 seen_.push_back(std::to_wstring(args.id) + L" " + text->c_str() + L" " +
                                 std::to_wstring(posted ? args.lParam : intptr_t(args.wParam)));
-                if (posted) text->release();
             }));
             plugin_->events().RegisterEvent(UiLib::UINT(id), handlers_.back().get());
             ids_.push_back(id);

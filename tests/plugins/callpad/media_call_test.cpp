@@ -10,7 +10,6 @@
 #include <string>
 
 #include "callpad_events.h"
-#include "interface/istr.h"
 #include "peers/sipp_peer.h"
 #include "playlib/play_factory_impl.h"
 #include "session_manager.h"
@@ -72,7 +71,6 @@ TEST(CallpadMediaCall, TheMicrophoneToneComesBackFromTheEchoToTheSpeaker) {
     std::vector<int32_t> seen;
     UiLib::EventHandler on_event = [&](UiLib::EventArgs& args) {
         seen.push_back(int32_t(args.id));
-        if (args.wParam) reinterpret_cast<kx::istr*>(args.wParam)->release();
     };
     events.RegisterEvent(EVT_PHONE_VOICE_CONNECTED, &on_event);
     events.RegisterEvent(EVT_PHONE_VOICE_ENDED, &on_event);

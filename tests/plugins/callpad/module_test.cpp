@@ -64,7 +64,7 @@ TEST_F(CallpadModule, WithItTheLineIsRegisteredAndIcallpadAnswers) {
 
     // Calls to every number but the own id, recognised by its value, in the map's order.
     std::vector<std::wstring> requested;
-    // Read before the phone window, which takes the requests and releases their numbers.
+    // Read before the phone window, which takes the requests.
     UiLib::EventHandler on_call = [&](UiLib::EventArgs& args) {
         requested.emplace_back(reinterpret_cast<kx::istr*>(args.wParam)->c_str());
     };

@@ -222,6 +222,11 @@ TEST_F(PopkitModule, EventsGoOnTheModuleCentreAndTheirPayloadIsReleased) {
     EXPECT_EQ(std::get<3>(seen[1]), static_cast<void*>(&param));
     EXPECT_EQ(a.releases, 1);
     EXPECT_EQ(b.releases, 1);
+    // The bus hands the same payload to the event's next subscriber, whose reference is still in
+    // it: emptied here, those references were lost (a face's path and a recalled message each
+    // time, the module being one of several subscribers).
+    EXPECT_EQ(param.obj1, &a);
+    EXPECT_EQ(param.obj2, &b);
     EXPECT_EQ(module->on_event(0, 21200, 0, 0, nullptr), 0) << "no handler: dropped";
 }
 

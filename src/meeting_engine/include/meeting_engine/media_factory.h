@@ -37,8 +37,8 @@ private:
     screen_capture screen_{&audio_};
 };
 
-// The factory get_media_factory hands out: made once, on the process's sound backend, and never
-// destroyed (nothing of the library runs at unload; close stops its threads).
+// The factory get_media_factory hands out: made once (thread-safe), on the process's sound
+// backend; a static object, destroyed when the library unloads or the process ends (closed first).
 media_factory& process_media_factory();
 
 }  // namespace qelconf

@@ -8,6 +8,7 @@
 #include "interface/istr.h"
 #include "interface/log_interface.h"
 #include "interface/sound_card_interface.h"
+#include "number_event.h"
 #include "number_helpers.h"
 #include "session_manager.h"
 #include "sipua/play.h"
@@ -326,9 +327,7 @@ void session_manager::on_sound_change(UiLib::EventArgs& args) {
 }
 
 void session_manager::post_number(int32_t event, const std::wstring& number, intptr_t lparam) {
-    if (!env_.events) return;
-    auto* text = new kx::str_impl(number.c_str());
-    if (!env_.events->PostEvent(UiLib::UINT(event), UiLib::WPARAM(text), UiLib::LPARAM(lparam))) text->release();
+    if (env_.events) post_number_event(*env_.events, event, number.c_str(), lparam);
 }
 
 void session_manager::on_incoming_call(uint32_t line, const std::wstring& number, bool video) {

@@ -5,12 +5,12 @@
 #include "interface/ipemo_op.h"
 #include "dlg_wrapper.h"
 #include "framework/path.h"
+#include "number_event.h"
 #include "number_helpers.h"
 #include "uilib/window.h"
 #include "interface/event_ids.h"
 #include "interface/event_param.h"
 #include "interface/imain.h"
-#include "interface/istr.h"
 #include "interface/log_interface.h"
 #include "interface/module_ids.h"
 #include "interface/sound_card_interface.h"
@@ -164,9 +164,7 @@ std::wstring callpad_plugin::language(const wchar_t* group, const wchar_t* key) 
 }
 
 void callpad_plugin::on_incoming(UiLib::EventArgs& args) {
-    auto* text = reinterpret_cast<kx::istr*>(args.wParam);
-    const std::wstring number = text && text->c_str() ? text->c_str() : L"";
-    if (text) text->release();
+    const std::wstring number = number_of(args);
     if (args.id == EVT_PHONE_VIDEO_INCOMING) {
         dlg_dock* dock = docks_->get_dock(number);
         session_info* session = sessions_ ? sessions_->find_session(number) : nullptr;
@@ -222,8 +220,7 @@ void callpad_plugin::show_page(int32_t page) {
 }
 
 void callpad_plugin::post_number(int32_t event, const wchar_t* number, intptr_t lparam) {
-    auto* text = new kx::str_impl(number ? number : L"");
-    if (!events_.PostEvent(UiLib::UINT(event), UiLib::WPARAM(text), UiLib::LPARAM(lparam))) text->release();
+    post_number_event(events_, event, number, lparam);
 }
 
 }  // namespace qel::callpad

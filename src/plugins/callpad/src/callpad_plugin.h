@@ -66,7 +66,7 @@ public:
     void show_page(int32_t page);
     // The window's final message: the next show makes a new one.
     void forget_phone_window() { phone_window_ = nullptr; }
-    // Posts `event` with a new istr of `number` (the handler releases it).
+    // Posts `event` with a new istr of `number`, which the posted event owns (`post_number_event`).
     void post_number(int32_t event, const wchar_t* number, intptr_t lparam = 0);
 
 private:

@@ -7,9 +7,9 @@
 #include "callpad_events.h"
 #include "callpad_plugin.h"
 #include "dlg_dock.h"
-#include "interface/istr.h"
 #include "interface/log_interface.h"
 #include "interface/statebank_wrapper.h"
+#include "number_event.h"
 #include "number_helpers.h"
 #include "phone_user_info_panel.h"
 #include "recent_call_list_item.h"
@@ -25,13 +25,6 @@ namespace {
 
 constexpr UiLib::WPARAM size_minimized = 1;
 constexpr UiLib::WPARAM close_destroys = 8;
-
-std::wstring take_number(UiLib::EventArgs& args) {
-    auto* text = reinterpret_cast<kx::istr*>(args.wParam);
-    std::wstring number = text && text->c_str() ? text->c_str() : L"";
-    if (text) text->release();
-    return number;
-}
 
 }  // namespace
 
@@ -83,7 +76,7 @@ void dlg_wrapper::InitWindow() {
 
 void dlg_wrapper::bind_number(int32_t id, flow handler) {
     auto bound = std::make_unique<UiLib::EventHandler>(
-        [this, handler](UiLib::EventArgs& args) { (this->*handler)(take_number(args)); });
+        [this, handler](UiLib::EventArgs& args) { (this->*handler)(number_of(args)); });
     plugin_.events().RegisterEvent(UiLib::UINT(id), bound.get());
     handlers_.emplace_back(id, std::move(bound));
 }
@@ -102,13 +95,13 @@ void dlg_wrapper::register_events() {
     for (const int32_t id : {int32_t(EVT_PHONE_HANGUP_VOICE), int32_t(EVT_PHONE_HANGUP_VIDEO)})
         bind(id, [this](UiLib::EventArgs& args) {
             const bool dock_closing = args.lParam == 1;
-            const std::wstring number = take_number(args);
+            const std::wstring number = number_of(args);
             if (!dock_closing) plugin_.docks().close_dock_dlg(number);
             args.id == EVT_PHONE_HANGUP_VOICE ? hangup_voice(number) : hangup_video(number);
         });
     bind(EVT_PHONE_VIDEO_ENDED, [this](UiLib::EventArgs& args) {
         const auto line = uint32_t(args.lParam);
-        on_video_end(take_number(args), line);
+        on_video_end(number_of(args), line);
     });
     bind(EVT_PHONE_SHOW_ENTRY, [this](UiLib::EventArgs& args) { on_show_entry(args.wParam, args.lParam); });
     bind(EVT_PHONE_SELECT_PAGE, [this](UiLib::EventArgs& args) {

@@ -62,8 +62,8 @@ session_manager::session_manager(session_environment environment)
     if (!env_.play) QEL_LOG_DEBUG_ERROR(L"get play factory failed");
     if (env_.events) {
         sip_handler_ = [this](UiLib::EventArgs& args) {
-            std::unique_ptr<sip_ui_record> record(static_cast<sip_ui_record*>(args.lpParam));
-            if (record) on_sip_record(int32_t(args.wParam), *record);
+            if (auto* record = static_cast<sip_ui_record*>(args.spParam1.get()))
+                on_sip_record(int32_t(args.wParam), *record);
         };
         sound_handler_ = [this](UiLib::EventArgs& args) { on_sound_change(args); };
         env_.events->RegisterEvent(EVT_PHONE_SIP_EVENT, &sip_handler_);

@@ -199,7 +199,7 @@ private:
     void* device_manager() const;
     // The SIP event thread's side.
     void poll_events();
-    void post_record(int32_t type, sip_ui_record* record);
+    void post_record(int32_t type, std::unique_ptr<sip_ui_record> record);
     void DoSipCallRinging(const sip_ui_record& record);
     void DoSipEventConnected(const sip_ui_record& record);
     void DoSipEventClosed(const sip_ui_record& record);

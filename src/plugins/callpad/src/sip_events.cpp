@@ -59,10 +59,13 @@ void session_manager::StopSipEventThread() {
     if (poller_.joinable()) poller_.join();
 }
 
-void session_manager::post_record(int32_t type, sip_ui_record* record) {
-    if (env_.events && env_.events->PostEvent(EVT_PHONE_SIP_EVENT, UiLib::WPARAM(type), 0, record)) return;
+void session_manager::post_record(int32_t type, std::unique_ptr<sip_ui_record> record) {
+    // The posted event owns the record, so one never delivered (the manager or the application
+    // gone first) is freed with it.
+    if (env_.events && env_.events->PostEvent(EVT_PHONE_SIP_EVENT, UiLib::WPARAM(type), 0,
+                                              std::shared_ptr<sip_ui_record>(std::move(record))))
+        return;
     QEL_LOG_DEBUG(L"session_manager: a SIP event of type %d could not reach the UI thread", type);
-    delete record;
 }
 
 void session_manager::poll_events() {
@@ -81,7 +84,7 @@ void session_manager::poll_events() {
             continue;
         }
         const uint32_t handle = uint32_t(event.handle);
-        auto* record = new sip_ui_record;
+        auto record = std::make_unique<sip_ui_record>();
         record->handle = handle;
         record->number = kx::utility::wide_to_ansi(get_line_phone(handle).c_str());
         switch (event.kind) {
@@ -90,24 +93,24 @@ void session_manager::poll_events() {
                 QEL_TRACE_SCOPE(L"session_manager::on_register()");
                 record->code = get_line_respond_code(handle);
                 record->online = event.kind == sipua::SIP_EVENT_REGISTERED ? 1 : 0;
-                post_record(sip_ui_record::registration, record);
+                post_record(sip_ui_record::registration, std::move(record));
                 break;
             }
             case sipua::SIP_EVENT_RINGING: {
                 QEL_TRACE_SCOPE(L"session_manager::on_call_ringing");
                 record->video = is_videomode(handle);
-                post_record(sip_ui_record::ringing, record);
+                post_record(sip_ui_record::ringing, std::move(record));
                 break;
             }
             case sipua::SIP_EVENT_INCOMING: {
                 QEL_TRACE_SCOPE(L"session_manager::on_incoming()");
                 record->video = is_videomode(handle);
-                post_record(sip_ui_record::incoming, record);
+                post_record(sip_ui_record::incoming, std::move(record));
                 break;
             }
             case sipua::SIP_EVENT_CONNECTED: {
                 QEL_TRACE_SCOPE(L"session_manager::on_connected()");
-                post_record(sip_ui_record::connected, record);
+                post_record(sip_ui_record::connected, std::move(record));
                 break;
             }
             case sipua::SIP_EVENT_CLOSED: {
@@ -116,17 +119,16 @@ void session_manager::poll_events() {
                 if (!env_.sip->get_session_value(handle, &reason)) reason = 0;
                 record->end_reason = reason;
                 record->code = get_line_respond_code(handle);
-                post_record(sip_ui_record::closed, record);
+                post_record(sip_ui_record::closed, std::move(record));
                 break;
             }
             case sipua::SIP_EVENT_STREAM_LOST: {
                 QEL_TRACE_SCOPE(L"session_manager::on_stream_lost()");
                 record->code = get_line_respond_code(handle);
-                post_record(sip_ui_record::stream_lost, record);
+                post_record(sip_ui_record::stream_lost, std::move(record));
                 break;
             }
             default:
-                delete record;
                 break;
         }
     }

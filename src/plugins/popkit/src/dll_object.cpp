@@ -6,6 +6,7 @@
 
 #include "filexfer/ifilexfer.h"
 #include "interface/event_ids.h"
+#include "interface/event_param.h"
 #include "interface/log_interface.h"
 #include "interface/module_ids.h"
 #include "interface/pub/iim_im.h"
@@ -181,10 +182,9 @@ int32_t dll_object::on_event(int32_t, int32_t event_id, intptr_t wparam, intptr_
     // The handlers run on the UI thread while this thread waits.
     module_event_center().SendEvent(static_cast<UiLib::UINT>(event_id), static_cast<UiLib::WPARAM>(wparam),
                                     static_cast<UiLib::LPARAM>(lparam), param);
-    if (param) {
-        release_field(param->obj1);
-        release_field(param->obj2);
-    }
+    // Only this module's reference: the bus hands the same payload, with theirs, to the
+    // subscribers after it.
+    kx::release_payload(param);
     return 0;
 }
 
