@@ -81,6 +81,8 @@ public:
     void settle();
     // Whether a window of the copy titled `title` is shown now.
     bool shows_window(const std::string& title) { return !windows(title).empty(); }
+    // How many windows the copy shows now.
+    size_t window_count() { return windows("").size(); }
     // Moves the copy's windows titled `title` to that screen point (as a user drags one aside).
     bool move_windows(const std::string& title, int x, int y);
     // A real click (pointer moved there, button 1) at the centre of the control.
