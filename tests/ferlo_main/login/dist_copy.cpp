@@ -54,15 +54,26 @@ running_copy::~running_copy() {
     if (out_ >= 0) close(out_);
 }
 
-bool running_copy::read_some(std::chrono::milliseconds wait) {
-    if (out_ < 0) return false;
-    pollfd ready{out_, POLLIN, 0};
-    if (poll(&ready, 1, static_cast<int>(wait.count())) <= 0) return true;
+bool running_copy::read_piece() {
     char buffer[4096];
     const ssize_t n = read(out_, buffer, sizeof buffer);
     if (n <= 0) return false;
     output_.append(buffer, static_cast<size_t>(n));
     return true;
+}
+
+bool running_copy::read_some(std::chrono::milliseconds wait) {
+    if (out_ < 0) return false;
+    pollfd ready{out_, POLLIN, 0};
+    if (poll(&ready, 1, static_cast<int>(wait.count())) <= 0) return true;
+    return read_piece();
+}
+
+void running_copy::read_written() {
+    if (out_ < 0) return;
+    pollfd ready{out_, POLLIN, 0};
+    while (poll(&ready, 1, 0) > 0 && read_piece()) {
+    }
 }
 
 bool running_copy::wait_for(const std::string& text, std::chrono::milliseconds limit) {
@@ -79,7 +90,8 @@ bool running_copy::wait_until(const std::function<bool()>& done, std::chrono::mi
     return true;
 }
 
-size_t running_copy::occurrences(const std::string& text) const {
+size_t running_copy::occurrences(const std::string& text) {
+    read_written();
     size_t count = 0;
     for (size_t at = output_.find(text); at != std::string::npos; at = output_.find(text, at + text.size()))
         ++count;

@@ -36,8 +36,12 @@ public:
     bool wait_for(const std::string& text, std::chrono::milliseconds limit);
     // Reads the output until `done()` is true (true) or `limit` passed.
     bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit);
-    // How often `text` occurs in the output read so far.
-    size_t occurrences(const std::string& text) const;
+    // Takes in what the copy has written so far, without waiting for more: what a look at the
+    // output stands on (a place, a count) is then what the copy wrote before the look, not only
+    // what an earlier wait happened to read. An unread pipe would also stop a copy that writes.
+    void read_written();
+    // How often `text` occurs in the output written so far.
+    size_t occurrences(const std::string& text);
     // Reads the output to its end and waits for the process: its exit status, or -1 when it did
     // not exit normally within `limit` (it is then killed).
     int wait_exit(std::chrono::milliseconds limit);
@@ -46,6 +50,8 @@ public:
 private:
     // Reads what is there within `wait` (false at the end of the output).
     bool read_some(std::chrono::milliseconds wait);
+    // Reads one piece that is there (false at the end of the output).
+    bool read_piece();
 
     pid_t pid_ = -1;
     int out_ = -1;

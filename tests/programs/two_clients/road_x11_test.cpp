@@ -132,26 +132,56 @@ protected:
         return own_after > own_before ? own_after : -1;
     }
 
-    // The lowest of the sender's own bubbles in its view right-clicked: the place of its menu's
-    // item `item` once the menu shows it.
+    // A point a few pixels inside the lower right corner of the lowest of the sender's own
+    // bubbles, once its view shows one.
+    std::optional<QPoint> last_own_bubble(client& who, const demo_account& peer) {
+        std::optional<QPoint> corner;
+        keep_trying([&] {
+            who.raise(peer.name);
+            const std::optional<place> view = who.place_of(kChatWindow, "chatBubble");
+            if (!view) return false;
+            const QImage shown =
+                grab_screen(*view, folder_.path().string()).convertToFormat(QImage::Format_RGB32);
+            for (int y = shown.height() - 1; y >= 0 && !corner; --y)
+                for (int x = shown.width() - 1; x >= 0 && !corner; --x)
+                    if (near_colour(shown.pixelColor(x, y), kOwnBubble))
+                        corner = QPoint(view->left + x - 6, view->top + y - 6);
+            return corner.has_value();
+        });
+        return corner;
+    }
+
+    // The menu of the lowest of the sender's own bubbles, right-clicked until it offers `item`:
+    // the item's place. A text still on its way offers no 撤回 until the service has taken it;
+    // its menu is closed and opened again.
     std::optional<place> menu_on_last_own(client& who, const demo_account& peer, const std::string& item) {
-        who.raise(peer.name);
-        const std::optional<place> view = who.place_of(kChatWindow, "chatBubble");
-        if (!view) return std::nullopt;
-        const QImage shown =
-            grab_screen(*view, folder_.path().string()).convertToFormat(QImage::Format_RGB32);
-        for (int y = shown.height() - 1; y >= 0; --y)
-            for (int x = shown.width() - 1; x >= 0; --x)
-                if (near_colour(shown.pixelColor(x, y), kOwnBubble)) {
-                    const size_t before_menu = who.mark();
-                    // A few pixels inside the bubble's lower right corner.
-                    EXPECT_TRUE(who.click_at(view->left + x - 6, view->top + y - 6, 3));
-                    const std::optional<place> found = who.place_since(before_menu, "MenuWnd", item);
-                    EXPECT_TRUE(found) << who.copy().output();
-                    who.settle();
-                    return found;
-                }
-        return std::nullopt;
+        std::optional<place> found;
+        keep_trying(
+            [&] {
+                const std::optional<QPoint> at = last_own_bubble(who, peer);
+                EXPECT_TRUE(at) << "the view shows an own bubble";
+                if (!at) return true;
+                const size_t windows = who.window_count();
+                const size_t before_menu = who.mark();
+                EXPECT_TRUE(who.click_at(at->x(), at->y(), 3));
+                // A text's menu offers 复制 whether it has gone or not: its place comes with the
+                // places of the menu's other entries, once the copy has drawn them.
+                const bool shown = who.place_since(before_menu, "MenuWnd", "menu_cef_msg_copy").has_value();
+                EXPECT_TRUE(shown) << who.copy().output().substr(before_menu);
+                if (!shown) return true;
+                who.settle();
+                found = who.place_since(before_menu, "MenuWnd", item, 0ms);
+                if (found) return true;
+                // A press outside the open menu closes it and goes nowhere else (a key goes to
+                // whichever window has the keyboard): one at the view's upper left corner.
+                const std::optional<place> view = who.place_of(kChatWindow, "chatBubble");
+                EXPECT_TRUE(view && who.click_at(view->left + 2, view->top + 2));
+                EXPECT_TRUE(keep_trying([&] { return who.window_count() == windows; })) << "the menu closed";
+                return false;
+            },
+            60s);
+        EXPECT_TRUE(found) << who.copy().output();
+        return found;
     }
     // The same, and the menu's 撤回 clicked.
     bool recall_last_own(client& who, const demo_account& peer) {

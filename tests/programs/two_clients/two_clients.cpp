@@ -110,6 +110,7 @@ std::string place_key(const std::string& window_class, const std::string& name) 
 std::optional<place> client::place_of(const std::string& window_class, const std::string& name,
                                       std::chrono::milliseconds limit) {
     const std::string key = place_key(window_class, name);
+    copy_->read_written();
     const auto last = [&] { return place_at(copy_->output(), copy_->output().rfind(key), key); };
     copy_->wait_until([&] { return last().has_value(); }, limit);
     return last();
@@ -118,6 +119,7 @@ std::optional<place> client::place_of(const std::string& window_class, const std
 std::optional<place> client::place_since(size_t since, const std::string& window_class, const std::string& name,
                                          std::chrono::milliseconds limit) {
     const std::string key = place_key(window_class, name);
+    copy_->read_written();
     const auto last = [&] {
         const size_t at = copy_->output().rfind(key);
         return place_at(copy_->output(), at != std::string::npos && at >= since ? at : std::string::npos, key);
@@ -126,8 +128,9 @@ std::optional<place> client::place_since(size_t since, const std::string& window
     return last();
 }
 
-std::vector<place> client::places_of(const std::string& window_class, const std::string& name) const {
+std::vector<place> client::places_of(const std::string& window_class, const std::string& name) {
     const std::string key = place_key(window_class, name);
+    copy_->read_written();
     const std::string& out = copy_->output();
     std::vector<place> found;
     for (size_t at = out.find(key); at != std::string::npos; at = out.find(key, at + key.size())) {

@@ -59,14 +59,17 @@ public:
     std::optional<place> place_of(const std::string& window_class, const std::string& name,
                                   std::chrono::milliseconds limit = std::chrono::seconds(20));
     // Where the copy's output stands now: places written after it are those of what came since.
-    size_t mark() const { return copy_->output().size(); }
+    size_t mark() {
+        copy_->read_written();
+        return copy_->output().size();
+    }
     // The last place written after `since` for `name` in windows of class `window_class`, once
     // written (a menu or window shown again writes its places again).
     std::optional<place> place_since(size_t since, const std::string& window_class, const std::string& name,
                                      std::chrono::milliseconds limit = std::chrono::seconds(20));
     // Every place written so far for `name` in windows of class `window_class` (rows of a list
     // share their controls' names), each once.
-    std::vector<place> places_of(const std::string& window_class, const std::string& name) const;
+    std::vector<place> places_of(const std::string& window_class, const std::string& name);
     // Raises the copy's windows over the other copy's, those titled `on_top` last (as a click on
     // a window raises it where a window manager runs), and waits until the copy has drawn what
     // the raises uncovered.
@@ -78,6 +81,8 @@ public:
     void settle();
     // Whether a window of the copy titled `title` is shown now.
     bool shows_window(const std::string& title) { return !windows(title).empty(); }
+    // How many windows the copy shows now.
+    size_t window_count() { return windows("").size(); }
     // Moves the copy's windows titled `title` to that screen point (as a user drags one aside).
     bool move_windows(const std::string& title, int x, int y);
     // A real click (pointer moved there, button 1) at the centre of the control.

@@ -26,8 +26,15 @@ bool wanted() {
 
 using place = std::tuple<int, int, int, int>;
 
-// Keyed by the control too: two controls of one name (a tab's button and its page) each keep theirs.
-using written = std::map<std::pair<const CControlUI*, std::string>, place>;
+// Keyed by the window and the control too: two controls of one name (a tab's button and its
+// page) each keep theirs, and a window's are forgotten together.
+using written = std::map<std::tuple<const QWidget*, const CControlUI*, std::string>, place>;
+
+// What was written last, per control (the UI thread's alone).
+written& last_written() {
+    static written last;
+    return last;
+}
 
 void walk(const QWidget& window, CControlUI* control, const std::string& prefix, written& last) {
     if (!control || !control->IsVisible()) return;
@@ -40,7 +47,7 @@ void walk(const QWidget& window, CControlUI* control, const std::string& prefix,
         const place now{pixels(from.x()), pixels(from.y()), pixels(from.x() + (at.right - at.left)),
                         pixels(from.y() + (at.bottom - at.top))};
         const std::string name = QString::fromWCharArray(control->GetName().GetData()).toStdString();
-        auto [entry, added] = last.try_emplace({control, prefix + name}, now);
+        auto [entry, added] = last.try_emplace({&window, control, prefix + name}, now);
         if (added || entry->second != now) {
             entry->second = now;
             std::printf("uilib place: %s%s %d %d %d %d\n", prefix.c_str(), name.c_str(), std::get<0>(now),
@@ -55,11 +62,18 @@ void walk(const QWidget& window, CControlUI* control, const std::string& prefix,
 
 void write_control_places(const QWidget& window, CPaintManagerUI& manager, const wchar_t* window_class) {
     if (!wanted()) return;
-    // Per control: what was written last (the UI thread's alone).
-    static written last;
     const std::string prefix = QString::fromWCharArray(window_class ? window_class : L"").toStdString() + " ";
-    walk(window, manager.GetRoot(), prefix, last);
+    walk(window, manager.GetRoot(), prefix, last_written());
     std::fflush(stdout);
+}
+
+void forget_control_places(const QWidget& window) {
+    if (!wanted()) return;
+    written& last = last_written();
+    const auto first = last.lower_bound({&window, nullptr, std::string()});
+    auto end = first;
+    while (end != last.end() && std::get<0>(end->first) == &window) ++end;
+    last.erase(first, end);
 }
 
 }  // namespace UiLib::detail

@@ -14,6 +14,9 @@ namespace detail {
 // changed since it was last written: the hook through which tests of the installed program find
 // what to click with real X input. Nothing otherwise.
 void write_control_places(const QWidget& window, CPaintManagerUI& manager, const wchar_t* window_class);
+// The window is shown (first or again, perhaps at the address of a window gone, its controls at
+// those of the gone one's): its next paint writes every place of its controls anew.
+void forget_control_places(const QWidget& window);
 
 }  // namespace detail
 }  // namespace UiLib

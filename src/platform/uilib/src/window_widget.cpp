@@ -103,6 +103,7 @@ void WindowWidget::laid_out(bool covered) {
 
 void WindowWidget::showEvent(QShowEvent* event) {
     all_asked_ = false;
+    detail::forget_control_places(*this);
     if (!placed_) {
         // Taken as covered by its controls until its first paint lays it out and finds out: that
         // paint fills what they leave uncovered itself, so Qt does not first fill a new window

@@ -1,0 +1,58 @@
+// The places a painted window writes for the tests of the installed program (with
+// UILIB_CONTROL_PLACES set): a control's place is written when it changed, and every place of a
+// window once more when the window is shown again, as a menu opened again is.
+#include <gtest/gtest.h>
+#include <string>
+#include <uitest/ui_driver.h>
+
+#include "skin_window.h"
+
+using namespace UiLib;
+
+namespace {
+
+// The hook reads the variable once, at the first paint of the process: this program is its own.
+const bool places_wanted = setenv("UILIB_CONTROL_PLACES", "1", 1) == 0;
+
+// Counts its paints.
+class PaintCount : public CControlUI {
+public:
+    explicit PaintCount(int& count) : count_(count) {}
+    void DoPaint(QPainter&, const RECT&) override { ++count_; }
+
+private:
+    int& count_;
+};
+
+size_t occurrences(const std::string& text, const std::string& of) {
+    size_t count = 0;
+    for (size_t at = text.find(of); at != std::string::npos; at = text.find(of, at + of.size())) ++count;
+    return count;
+}
+
+}  // namespace
+
+using ControlPlaces = UiTest;
+
+TEST_F(ControlPlaces, AWindowShownAgainWritesThePlacesOfItsControlsAgain) {
+    ASSERT_TRUE(places_wanted);
+    SkinWindow window(L"<Window size=\"100,50\"><VerticalLayout/></Window>");
+    window.open();
+    int paints = 0;
+    auto* counted = new PaintCount(paints);
+    counted->SetName(L"counted");
+    static_cast<CContainerUI*>(window.GetPaintManager().GetRoot())->Add(counted);
+    testing::internal::CaptureStdout();
+    window.ShowWindow();
+    ASSERT_TRUE(uitest::pump_until([&] { return paints > 0; }));
+    window.GetPaintManager().Invalidate();
+    ASSERT_TRUE(uitest::pump_paints());
+    const int shown_once = paints;
+    window.ShowWindow(false);
+    window.ShowWindow(true);
+    ASSERT_TRUE(uitest::pump_until([&] { return paints > shown_once; }));
+    const std::string written = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(occurrences(written, "uilib place: test_skin_window counted "), 2u)
+        << "once when first shown, not at a repaint in the same place, once when shown again\n"
+        << written;
+}
