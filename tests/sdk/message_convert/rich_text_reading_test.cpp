@@ -99,6 +99,26 @@ TEST(RichTextReading, ImagesAreKeyedByTheirPositionAmongAllItems) {
     EXPECT_EQ(countLines(capture, "MessageUtils::ParseImage Parse fail. content size=2"), 1);
 }
 
+TEST(RichTextReading, OneReadingGivesTheTextAndTheImagesOfTheTwoReadings) {
+    parlo::log::CapturingAppender capture;
+    const std::string bodies[] = {
+        body({text("ab"), image("u1"), face(), text("cd"), image("u2")}),
+        body({text("一"), malformed(proto::RICH_ITEM_TEXT), malformed(proto::RICH_ITEM_IMAGE), image(""), text("二")}),
+        body({at(1), face()}),
+        notABody,
+    };
+    for (const std::string& content : bodies) {
+        const auto reading = MessageUtils::ReadRichText(content);
+        EXPECT_EQ(reading.text, MessageUtils::ParseToText(content));
+        EXPECT_EQ(reading.images, MessageUtils::ParseImage(content));
+    }
+    EXPECT_EQ(countLines(capture, "MessageUtils::ReadRichText() parse content fail. "), 2);
+    EXPECT_EQ(countLines(capture, "MessageUtils::ReadRichText Parse fail. content size=2"), 1);
+
+    EXPECT_TRUE(MessageUtils::ReadRichText("").text.empty());
+    EXPECT_EQ(countLines(capture, "content is empty!!!"), 1);
+}
+
 TEST(RichTextReading, MentionsInOrderWithRepeats) {
     parlo::log::CapturingAppender capture;
     EXPECT_EQ(

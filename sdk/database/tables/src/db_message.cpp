@@ -29,6 +29,13 @@ constexpr int kRichText = 1;
 // The indexed text a caller made for the row it is inserting (DBMessage::GivenIndexedText).
 thread_local const std::string* givenIndexedText = nullptr;
 
+// The values of the row a writer is inserting (DBMessage::WrittenRow).
+struct Written {
+    const ImageRow* values = nullptr;
+    const std::string* content = nullptr;
+};
+thread_local Written writtenRow;
+
 std::string bytes(const void* data, int size) {
     return data != nullptr && size > 0 ? std::string(static_cast<const char*>(data), size) : std::string();
 }
@@ -59,6 +66,14 @@ DBMessage::GivenIndexedText::GivenIndexedText(const std::string& text) {
 
 DBMessage::GivenIndexedText::~GivenIndexedText() {
     givenIndexedText = nullptr;
+}
+
+DBMessage::WrittenRow::WrittenRow(const ImageRow& values, const std::string& content) {
+    writtenRow = Written{&values, &content};
+}
+
+DBMessage::WrittenRow::~WrittenRow() {
+    writtenRow = Written{};
 }
 
 DBMessage* DBMessage::getInstance() {
@@ -146,7 +161,11 @@ std::string DBMessage::sessionKey(std::uint32_t sessionId, std::uint32_t session
 }
 
 std::string DBMessage::indexedText(std::uint32_t sessionId, std::uint32_t sessionType, const std::string& content) {
-    return ftsKey(sessionKey(sessionId, sessionType)) + common::MessageUtils::ParseToText(content);
+    return keyedText(sessionId, sessionType, common::MessageUtils::ParseToText(content));
+}
+
+std::string DBMessage::keyedText(std::uint32_t sessionId, std::uint32_t sessionType, const std::string& text) {
+    return ftsKey(sessionKey(sessionId, sessionType)) + text;
 }
 
 void DBMessage::writeFullText(sqlite::Statement& statement, std::int64_t rowid, const std::string& text,
@@ -157,7 +176,11 @@ void DBMessage::writeFullText(sqlite::Statement& statement, std::int64_t rowid, 
 }
 
 void DBMessage::insertImages(const ImageRow& row, const std::string& content) {
-    for (const auto& [position, url] : common::MessageUtils::ParseImage(content)) {
+    insertImages(row, common::MessageUtils::ParseImage(content));
+}
+
+void DBMessage::insertImages(const ImageRow& row, const std::unordered_map<std::uint32_t, std::string>& images) {
+    for (const auto& [position, url] : images) {
         insertImageStmt->bind(1, row.msgId);
         insertImageStmt->bind(2, row.msgTime);
         insertImageStmt->bind(3, row.sessionId);
@@ -176,15 +199,26 @@ void DBMessage::messageHook(sqlite::IHookApi& api, int op, std::int64_t oldRowid
     switch (op) {
         case sqlite::kHookInsert: {
             const std::string* const given = std::exchange(givenIndexedText, nullptr);
+            const Written written = std::exchange(writtenRow, Written{});
             if (api.getNewInt(kMsgType) != kRichText) return;
             // Everything is read first: a nested write ends SQLite's access to this row's values.
-            const ImageRow image = newImageRow(api, api.getNewText(kMsgId));
-            const std::string content = newContent(api);
-            std::string made;
-            const std::string& text =
-                given ? *given : (made = indexedText(image.sessionId, image.sessionType, content));
-            writeFullText(*insertMessageFtsStmt, newRowid, text, "insertMessageFtsStmt", image.msgId);
-            insertImages(image, content);
+            ImageRow readBack;
+            std::string readContent;
+            if (written.values == nullptr) {
+                readBack = newImageRow(api, api.getNewText(kMsgId));
+                readContent = newContent(api);
+            }
+            const ImageRow& image = written.values != nullptr ? *written.values : readBack;
+            const std::string& content = written.values != nullptr ? *written.content : readContent;
+            if (given != nullptr) {
+                writeFullText(*insertMessageFtsStmt, newRowid, *given, "insertMessageFtsStmt", image.msgId);
+                insertImages(image, content);
+                return;
+            }
+            const auto reading = common::MessageUtils::ReadRichText(content);
+            writeFullText(*insertMessageFtsStmt, newRowid, keyedText(image.sessionId, image.sessionType, reading.text),
+                          "insertMessageFtsStmt", image.msgId);
+            insertImages(image, reading.images);
             return;
         }
         case sqlite::kHookUpdate: {

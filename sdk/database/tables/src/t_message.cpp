@@ -108,6 +108,9 @@ bool TMessage::writeRow(const char* sql, const DBMessageItem& message, const cha
         auto statement = compileCachedSQL(sql);
         bindRow(*statement, message);
         if (keyedById) statement->bind(17, message.msgId);
+        const ImageRow values{message.msgId,    message.msgTime,   message.sessionId,
+                              message.sessionType, message.senderId, message.senderType};
+        const DBMessage::WrittenRow written(values, message.msgContent);
         // A write takes the connection lock before SQLite's mutex (execDML), so that the hook's
         // own writes never wait for another thread's transaction while holding that mutex.
         const int changes = statement->execDML();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unordered_map>
+
 #include "parlo_tables/db_base.h"
 
 namespace parlo::database::message {
@@ -47,6 +49,17 @@ public:
         GivenIndexedText& operator=(const GivenIndexedText&) = delete;
     };
 
+    // While it lives, the next row this thread inserts into `message` holds `values` and
+    // `content` (the writer's own, as bound), so the hook takes them instead of reading them back:
+    // the file keeps its text as UTF-16, and the id read back is converted again.
+    class WrittenRow {
+    public:
+        WrittenRow(const ImageRow& values, const std::string& content);
+        ~WrittenRow();
+        WrittenRow(const WrittenRow&) = delete;
+        WrittenRow& operator=(const WrittenRow&) = delete;
+    };
+
     // The settings of this database as the session list keeps them.
     std::string readConfig(const std::string& key) { return readConfigByString(key, "0"); }
     bool saveConfig64(const char* key, unsigned long long value) { return saveConfig(key, value); }
@@ -55,6 +68,9 @@ private:
     DBMessage() : DBBase("m_", "msg_") {}
     void messageHook(sqlite::IHookApi& api, int op, std::int64_t oldRowid, std::int64_t newRowid);
     void insertImages(const ImageRow& row, const std::string& content);
+    void insertImages(const ImageRow& row, const std::unordered_map<std::uint32_t, std::string>& images);
+    // The index's text of a row: its session's key, then the body's text.
+    static std::string keyedText(std::uint32_t sessionId, std::uint32_t sessionType, const std::string& text);
     void writeFullText(sqlite::Statement& statement, std::int64_t rowid, const std::string& text,
                        const char* name, const std::string& msgId);
     // Version 10000 indexed the bare text: the index is made again from the stored rich texts.

@@ -68,6 +68,12 @@ public:
     static std::list<uint32_t> ParseAtFromPB(const std::string& buffer);
     static std::unordered_map<uint32_t, std::string> ParseImage(const std::string& buffer);
     static std::string ParseToText(const std::string& buffer);
+    // Both of the last two from one parse of the body.
+    struct RichTextReading {
+        std::string text;
+        std::unordered_map<uint32_t, std::string> images;
+    };
+    static RichTextReading ReadRichText(const std::string& buffer);
 };
 
 }  // namespace parlo::common
