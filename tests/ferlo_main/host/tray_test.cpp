@@ -137,8 +137,10 @@ protected:
     }
     void TearDown() override {
         tool().delete_icon();
+        const UiLib::HWND handle = owner.GetHWND();
         owner.Close();
-        uitest::pump_for(10);
+        // The window closes by posted steps: gone before the next case makes its own.
+        EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle); }));
         winport::set_sound_sink(nullptr);
         set_tray_services(nullptr);
         UiLib::ClearScreenGeometry();
