@@ -232,6 +232,20 @@ TEST_F(tray, AWaitingChatBlinksTheSenderAndTheAlarmOffShowsTheMessageIcon) {
     EXPECT_EQ(icon().tip, L"Mirvo：李雷(10001)\n消息提醒：已开启") << "presence and tip back";
 }
 
+// An icon added again shows the presence, so its blink starts over with the sender's picture,
+// whatever the phase was when the tray went.
+TEST_F(tray, ABlinkStartsWithTheSenderAgainOnceTheTrayCameBack) {
+    services->my_presence = 0;
+    tool().sync_status_icon();
+    chat(qel::e_single_chat, L"20002", 100);
+    tool().on_blink_timer();
+    ASSERT_EQ(file_name(icon().icon_file), L"1_a.png");
+    recording.restart();
+    ASSERT_TRUE(tool().add_icon(owner));
+    tool().on_blink_timer();
+    EXPECT_EQ(file_name(icon().icon_file), L"1_a.png");
+}
+
 TEST_F(tray, PushesFollowTheirRules) {
     services->tribes = {{501, {L"一群", L"", 1}},
                         {502, {L"二群", L"", -1}},
