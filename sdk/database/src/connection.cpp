@@ -208,13 +208,22 @@ void Connection::endOwnLevel(sqlite3* handle, bool rollBack) {
 
 void Connection::close() {
     PARLO_FUNCTION_TRACER();
+    closeHandle(false);
+}
+
+void Connection::closeLeavingStatements() {
+    PARLO_FUNCTION_TRACER();
+    closeHandle(true);
+}
+
+void Connection::closeHandle(bool leavingStatements) {
     {
         std::lock_guard lock(idleMutex_);
         closing_ = true;
         idle_.clear();
     }
     std::string message;
-    int rc = sqliteDB_->close(message);
+    int rc = sqliteDB_->close(message, leavingStatements);
     if (rc != SQLITE_OK) {
         PARLO_LOGE << " rc=" << rc << ","
                    << " msg=" << message << ",";

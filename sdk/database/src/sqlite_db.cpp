@@ -50,7 +50,7 @@ SQLiteDB::Use::~Use() {
     if (--database_.users_ == 0) database_.changed_.notify_all();
 }
 
-int SQLiteDB::close(std::string& message) {
+int SQLiteDB::close(std::string& message, bool leavingStatements) {
     if (usedByThisThread()) {
         message = "closed from inside a call on the same connection";
         return SQLITE_MISUSE;
@@ -66,7 +66,7 @@ int SQLiteDB::close(std::string& message) {
     // ours: no SQLite call under the mutex.
     sqlite3* handle = handle_;
     lock.unlock();
-    int rc = sqlite3_close(handle);
+    int rc = leavingStatements ? sqlite3_close_v2(handle) : sqlite3_close(handle);
     if (rc != SQLITE_OK) message = sqlite3_errmsg(handle);
     lock.lock();
     if (rc == SQLITE_OK) handle_ = nullptr;

@@ -43,8 +43,9 @@ public:
 
     // Closes the handle once no other thread is in a call on it; SQLite's result, with its
     // text in `message` on failure. Refused (SQLITE_MISUSE) from inside a call on it. Calls that
-    // SQLite's hooks make while it closes find the handle closed.
-    int close(std::string& message);
+    // SQLite's hooks make while it closes find the handle closed. `leavingStatements`: live
+    // statements do not refuse the close; SQLite frees the handle with the last of them.
+    int close(std::string& message, bool leavingStatements = false);
     // Lets SQLite free the handle together with its last statement.
     void abandon();
     sqlite3* handle() const;

@@ -137,8 +137,10 @@ protected:
     }
     void TearDown() override {
         tool().delete_icon();
+        const UiLib::HWND handle = owner.GetHWND();
         owner.Close();
-        uitest::pump_for(10);
+        // The window closes by posted steps: gone before the next case makes its own.
+        EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle); }));
         winport::set_sound_sink(nullptr);
         set_tray_services(nullptr);
         UiLib::ClearScreenGeometry();
@@ -228,6 +230,20 @@ TEST_F(tray, AWaitingChatBlinksTheSenderAndTheAlarmOffShowsTheMessageIcon) {
     tool().on_blink_timer();
     EXPECT_EQ(file_name(icon().icon_file), L"offline.ico");
     EXPECT_EQ(icon().tip, L"Mirvo：李雷(10001)\n消息提醒：已开启") << "presence and tip back";
+}
+
+// An icon added again shows the presence, so its blink starts over with the sender's picture,
+// whatever the phase was when the tray went.
+TEST_F(tray, ABlinkStartsWithTheSenderAgainOnceTheTrayCameBack) {
+    services->my_presence = 0;
+    tool().sync_status_icon();
+    chat(qel::e_single_chat, L"20002", 100);
+    tool().on_blink_timer();
+    ASSERT_EQ(file_name(icon().icon_file), L"1_a.png");
+    recording.restart();
+    ASSERT_TRUE(tool().add_icon(owner));
+    tool().on_blink_timer();
+    EXPECT_EQ(file_name(icon().icon_file), L"1_a.png");
 }
 
 TEST_F(tray, PushesFollowTheirRules) {

@@ -40,7 +40,7 @@ protected:
         set_host_arguments({L"Ferlo:logout?"});
         auto* window = new dlg_login;
         if (!window->Create(nullptr, L"login", UiLib::WS_VISIBLE, 0)) return nullptr;
-        uitest::pump_for(50);
+        EXPECT_TRUE(uitest::pump_paints());
         return window;
     }
     void close_window(dlg_login* window) {
@@ -139,7 +139,7 @@ TEST_F(LoginGrab, AFreshProfileShowsTheAccountPictureAndBothTipsCentred) {
     // without descenders and password stars sit high in theirs).
     dynamic_cast<UiLib::CRichEditUI*>(pm.FindControl(L"edit_account"))->SetText(L"张三");
     dynamic_cast<UiLib::CRichEditUI*>(pm.FindControl(L"edit_password"))->SetText(L"pw");
-    uitest::pump_for(20);
+    ASSERT_TRUE(uitest::pump_paints());
     grab = uitest::grab(*window).convertToFormat(QImage::Format_ARGB32);
     EXPECT_TRUE(grab.save(folder.filePath("login_fresh_typed.png"), "PNG"));
     keep(grab, "login_fresh_typed");
@@ -193,7 +193,7 @@ TEST_F(LoginGrab, VerificationPageDrawsItsErrorLookIconsAndChineseTexts) {
     // An empty code left behind: the error frame, the error icon and the hint.
     pm.SetFocus(root->FindControl(L"edit_code"));
     pm.SetFocus(nullptr);
-    uitest::pump_for(50);
+    ASSERT_TRUE(uitest::pump_paints());
     const QImage grab = uitest::grab(*window).convertToFormat(QImage::Format_ARGB32);
     EXPECT_TRUE(
         grab.save(QDir(QString::fromStdString(tree.root().string())).filePath("login_auth.png"), "PNG"));
@@ -256,7 +256,7 @@ TEST_F(LoginGrab, RegistrationAndResetPagesDrawTheirErrorLooksHintsAndChineseTex
     pm.SetFocus(root->FindControl(L"edit_mobile"));
     pm.SetFocus(root->FindControl(L"edit_code"));
     pm.SetFocus(nullptr);
-    uitest::pump_for(50);
+    ASSERT_TRUE(uitest::pump_paints());
     QImage grab = uitest::grab(*window).convertToFormat(QImage::Format_ARGB32);
     EXPECT_TRUE(grab.save(folder.filePath("register_code.png"), "PNG"));
     for (const wchar_t* field : {L"edit_mobile", L"edit_code"})
@@ -275,7 +275,7 @@ TEST_F(LoginGrab, RegistrationAndResetPagesDrawTheirErrorLooksHintsAndChineseTex
     pm.SetFocus(root->FindControl(L"edit_name"));
     pm.SetFocus(root->FindControl(L"edit_pwd"));
     pm.SetFocus(nullptr);
-    uitest::pump_for(50);
+    ASSERT_TRUE(uitest::pump_paints());
     grab = uitest::grab(*window).convertToFormat(QImage::Format_ARGB32);
     EXPECT_TRUE(grab.save(folder.filePath("register_password.png"), "PNG"));
     EXPECT_TRUE(red_edge(grab, root->FindControl(L"edit_name")));
@@ -296,7 +296,7 @@ TEST_F(LoginGrab, RegistrationAndResetPagesDrawTheirErrorLooksHintsAndChineseTex
     root = window->register_page()->GetRoot();
     pm.SetFocus(root->FindControl(L"edit_mobile"));
     pm.SetFocus(nullptr);
-    uitest::pump_for(50);
+    ASSERT_TRUE(uitest::pump_paints());
     grab = uitest::grab(*window).convertToFormat(QImage::Format_ARGB32);
     EXPECT_TRUE(grab.save(folder.filePath("reset_code.png"), "PNG"));
     EXPECT_TRUE(red_edge(grab, root->FindControl(L"edit_mobile")));

@@ -108,7 +108,7 @@ protected:
         window_ = new dlg_login;
         handle_ = window_->Create(nullptr, L"login", UiLib::WS_VISIBLE, 0);
         ASSERT_NE(handle_, nullptr);
-        uitest::pump_for(20);
+        ASSERT_TRUE(uitest::pump_paints());
     }
 
     UiLib::CControlUI* control(const wchar_t* name) { return window_->GetPaintManager().FindControl(name); }

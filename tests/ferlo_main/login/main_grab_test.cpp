@@ -64,7 +64,7 @@ protected:
         return window;
     }
     QImage grab(dlg_ferlo_main& window, const char* name) {
-        uitest::pump_for(20);
+        EXPECT_TRUE(uitest::pump_paints());
         const QImage image = uitest::grab(window).convertToFormat(QImage::Format_ARGB32);
         if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
             image.save(QString::fromLocal8Bit(keep) + QStringLiteral("/%1_%2x.png").arg(name).arg(grab_checks::scale()),
@@ -99,7 +99,7 @@ TEST_F(MainGrab, ShowsTheUsersChineseNameAndTheOnlineBadgeAtTheDeviceResolution)
     const UiLib::HWND handle = window->Create(nullptr, L"main", UiLib::WS_VISIBLE, 0);
     ASSERT_NE(handle, nullptr);
     ASSERT_TRUE(uitest::pump_until([&] { return logged("dlg_ferlo_main: system-event thread started"); }));
-    uitest::pump_for(50);
+    ASSERT_TRUE(uitest::pump_paints());
     UiLib::CPaintManagerUI& pm = *window->paint_manager();
     EXPECT_EQ(std::wstring(pm.FindControl(L"head_user_name")->GetText()), L"张晓明");
     EXPECT_NE(window->head_badge().find(L"online.png"), std::wstring::npos);

@@ -49,7 +49,7 @@ protected:
         window_ = new dlg_login;
         handle_ = window_->Create(nullptr, L"login", UiLib::WS_VISIBLE, 0);
         ASSERT_NE(handle_, nullptr);
-        uitest::pump_for(20);
+        ASSERT_TRUE(uitest::pump_paints());
     }
     void TearDown() override {
         if (UiLib::IsWindow(handle_)) {

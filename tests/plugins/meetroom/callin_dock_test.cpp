@@ -87,7 +87,7 @@ TEST_F(CallinDockTest, AnInvitationShowsTheCallerAndItsSnapshotWhichIsFetchedOnc
     const std::wstring file = image_folder_ + snapshot_file_name(call_from(L"1002", 77).image_url);
     EXPECT_TRUE(std::filesystem::exists(qel::kx::utility::wide_to_utf8(file)));
     EXPECT_EQ(snapshot_requests(), 1u);
-    uitest::pump_for(20);
+    ASSERT_TRUE(uitest::pump_paints());
     EXPECT_TRUE(uitest::grab_png(*dock(), test_folders::binary("/meetroom_callin_dock.png")));
 
     // The same call again: in front again, the picture from the folder.

@@ -103,7 +103,7 @@ TEST_F(CameraTreeTest, ProvincesFillTheTreeAndAProvinceAsksOnceForItsFirstPageOf
     tree()->SetItemExpand(true, guangdong);
     EXPECT_EQ(guangdong->GetCountChild(), rows) << "opening again asks nothing";
     EXPECT_EQ(device_requests(), 1u) << "opening again asks nothing";
-    uitest::pump_for(20);
+    ASSERT_TRUE(uitest::pump_paints());
     EXPECT_TRUE(uitest::grab_png(*window(), test_folders::binary("/meetroom_cameras.png")));
 
     // The refresh button asks again, with the loading row meanwhile.
@@ -207,7 +207,7 @@ TEST_F(CameraTreeTest, SelectingACameraPreviewsItAndACmsCameraAsksTheStreamingSe
 
     // Closing the preview takes its mark.
     ASSERT_TRUE(uitest::pump_until([&] { return window()->GetToolbar(0) != nullptr; }));
-    uitest::pump_for(20);
+    ASSERT_TRUE(uitest::pump_paints());
     UiLib::CControlUI* close = window()->GetToolbar(0)->FindControl(L"btn_close");
     const UiLib::RECT pos = close->GetPos();
     ASSERT_TRUE(uitest::click_at(*window(), UiLib::POINT{(pos.left + pos.right) / 2, (pos.top + pos.bottom) / 2}));
@@ -241,7 +241,7 @@ TEST_F(CameraTreeTest, ASelectedCamerasPreviewDrawsItsStream) {
     }
     ASSERT_TRUE(drawn);
     uitest::pump_until([&] { return !preview()->HasLoadingBox(); }, 2000);
-    uitest::pump_for(100);
+    ASSERT_TRUE(uitest::pump_paints());
     const UiLib::RECT area = preview()->rect();
     const int middle = (area.top + area.bottom) / 2;
     EXPECT_TRUE(qelconf::test::grab_shows(*window(), {area.left + 20, middle - 30, area.right - 20, middle + 30},

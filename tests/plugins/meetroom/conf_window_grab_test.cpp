@@ -36,7 +36,7 @@ TEST_F(ConfWindowGrabTest, TitleTabsMembersToolbarAndBackgroundAreDrawn) {
     open.AddMemberItem(L"1002", L"李四", L"")->SetState(MEMBER_DIALING);
     open.AddMemberItem(L"1003", L"王五", L"")->SetState(MEMBER_OFFLINE);
     ASSERT_TRUE(uitest::click(open, open.GetPaintManager(), L"btn_member"));
-    uitest::pump_for(20);
+    ASSERT_TRUE(uitest::pump_paints());
     const QImage image = uitest::grab(open);
     ASSERT_TRUE(image.save(QString(test_folders::binary("/meetroom_window_%1x.png")).arg(grab_checks::scale())));
     const UiLib::SIZE size = open.GetPaintManager().GetClientSize();

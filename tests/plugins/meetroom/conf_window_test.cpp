@@ -346,7 +346,7 @@ TEST_F(ConfWindowTest, TheRoomsSharedVideoShowsWithItsLoadingBoxUntilItsFirstPic
 
     // A new window size places the video in the new area.
     window()->ResizeClient(700, 500);
-    uitest::pump_for(20);
+    ASSERT_TRUE(uitest::pump_paints());
     const UiLib::RECT resized = window()->GetPaintManager().FindControl(L"layout_panel")->GetPos();
     ASSERT_NE(resized.right, area.right);
     EXPECT_EQ(shared->rect().right, resized.right - 2);
@@ -436,11 +436,11 @@ TEST_F(ConfWindowTest, TheTitleMovesTheWindowAndTheLoadingBoxGoesWithIt) {
         shared = dynamic_cast<rtmp_video_player*>(manager_.FindRtmpVideo(1));
         return shared && shared->loading_box();
     }));
-    uitest::pump_for(20);
+    ASSERT_TRUE(uitest::pump_paints());
     const QPoint box = shared->loading_box()->GetWidget()->pos();
     const QPoint corner = open.GetWidget()->pos();
     open.MoveWindow(corner.x() + 40, corner.y() + 30);
-    uitest::pump_for(20);
+    ASSERT_TRUE(uitest::pump_paints());
     ASSERT_NE(shared->loading_box(), nullptr);
     EXPECT_EQ(shared->loading_box()->GetWidget()->pos(), box + QPoint(40, 30));
 }

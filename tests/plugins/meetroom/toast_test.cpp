@@ -24,8 +24,10 @@ protected:
         ToastMsgBox toast(text, 500, UiLib::RECT{100, 100, 700, 500});
         EXPECT_NE(toast.Create(nullptr, L"", 0x96C80000u, 0, 0, 0, 0, 0), nullptr);
         const UiLib::SIZE size = toast.GetPaintManager().GetClientSize();
+        const UiLib::HWND handle = toast.GetHWND();
         toast.Close(0);
-        uitest::pump_for(5);
+        // The window closes by posted steps; the object goes with this scope.
+        EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle); }));
         return size;
     }
 };

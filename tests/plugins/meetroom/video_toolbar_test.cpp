@@ -49,7 +49,7 @@ protected:
     }
     // As the user clicks: on the window as last laid out and drawn.
     bool click_in(VideoToolbar* bar, const wchar_t* name) {
-        uitest::pump_for(20);
+        if (!uitest::pump_paints()) return false;
         UiLib::CControlUI* control = in(bar, name);
         if (!control) return false;
         const UiLib::RECT pos = control->GetPos();
@@ -81,7 +81,7 @@ TEST_F(VideoToolbarTest, EachVideoGetsAToolbarAboveThePanelAndTwoSplitTheFreeWid
     EXPECT_EQ(in(toolbar(0), L"lbl_toolbar_title")->GetText().str(), language(L"preview_video_title"));
     for (const bool list_shown : {true, false}) {
         SCOPED_TRACE(list_shown);
-        uitest::pump_for(20);
+        ASSERT_TRUE(uitest::pump_paints());
         const UiLib::RECT strip = pos_of(L"layout_toolbars");
         const int width = window()->GetPaintManager().GetClientSize().cx - (list_shown ? 260 : 0);
         EXPECT_EQ(strip.right - strip.left, width);
@@ -129,7 +129,7 @@ TEST_F(VideoToolbarTest, MutingGivesZeroUnmutingAFullVolumeAndTheSliderSetsWhatI
     EXPECT_TRUE(shows_in(bar, L"btn_volume_enable"));
 
     // A press at the slider's left end moves it to 0: the mute button follows.
-    uitest::pump_for(20);
+    ASSERT_TRUE(uitest::pump_paints());
     const UiLib::RECT track = slider->GetPos();
     ASSERT_TRUE(uitest::click_at(*window(), UiLib::POINT{track.left, (track.top + track.bottom) / 2}));
     EXPECT_EQ(bar->GetVolume(), slider->GetValue());

@@ -27,10 +27,11 @@ void SettingTree::SetUp() {
     ferlo::get_main_event_center().RegisterEvent(qel::kx::events::EVT_CONFIG_CHANGED, &on_item_);
     ferlo::get_main_event_center().RegisterEvent(qel::kx::events::EVT_SHOW_UPDATE, &on_update_);
     // The main window's first registration of the hot keys is answered with EVT_HOTKEY_CHANGED;
-    // those answers are delivered before a case begins.
+    // those answers are delivered before a case begins: the registration dispatched them all at
+    // once, so a marker dispatched behind the first comes after the last.
     ASSERT_TRUE(
         uitest::pump_until([&] { return logged("__dispatch_sys_event: event_type = 3, ev = 21136"); }));
-    uitest::pump_for(100);
+    settle_posts();
 }
 
 void SettingTree::TearDown() {

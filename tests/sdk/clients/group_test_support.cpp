@@ -1,6 +1,7 @@
 #include "group_test_support.h"
 
 #include <filesystem>
+#include <set>
 #include <unistd.h>
 
 #include "null_handlers.h"
@@ -21,6 +22,24 @@ using parlo::database::user::DBUser;
 // parallel processes over one data folder.
 std::uint32_t databaseUser() {
     return 710000 + static_cast<std::uint32_t>(getpid());
+}
+
+// The pool tasks this case began that have not ended yet, read from the pool's log lines.
+std::set<std::string> tasksStillRunning(const parlo::log::CapturingAppender& capture) {
+    static const std::string begun = "invoke task begin... reqid: ";
+    static const std::string ended = "invoke task end... reqid: ";
+    const auto reqidAfter = [](const std::string& message, const std::string& prefix) {
+        return message.substr(prefix.size(), message.find(',') - prefix.size());
+    };
+    std::set<std::string> running;
+    for (const auto& record : capture.records()) {
+        if (record.function != "parlo::manager::TaskPoolMgr::runTask") continue;
+        if (record.message.rfind(begun, 0) == 0)
+            running.insert(reqidAfter(record.message, begun));
+        else if (record.message.rfind(ended, 0) == 0)
+            running.erase(reqidAfter(record.message, ended));
+    }
+    return running;
 }
 
 std::shared_ptr<loopback::GroupStore> groupStore() {
@@ -55,6 +74,9 @@ void GroupClientsTest::SetUp() {
 
 void GroupClientsTest::TearDown() {
     ClientsTest::TearDown();
+    // A request stores its change after its callback, and some start another read (a group
+    // still to download): the next case opens the same database, so this one's tasks end first.
+    EXPECT_TRUE(eventually([this] { return tasksStillRunning(capture).empty(); }));
     DBUser::getInstance()->closeDB();
     std::filesystem::remove_all(
         parlo::manager::configMgr.getUserPath(databaseUser(), parlo::manager::ConfigMgr::userFolder));

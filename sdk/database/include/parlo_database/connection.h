@@ -58,6 +58,9 @@ public:
     // Waits for calls of other threads on the handle, then closes it. Throws (and keeps the
     // handle) while statements of it are alive.
     void close();
+    // Like close, but statements still alive do not keep the handle: no call reaches it from now
+    // on, and SQLite frees it together with the last of them.
+    void closeLeavingStatements();
     std::shared_ptr<Statement> compileSQL(const char* sql);
     // Like compileSQL, for statements run again and again with other values: the prepared
     // statement goes back to the connection (reset, unbound) when its last holder lets go, and the
@@ -80,6 +83,7 @@ private:
     bool innermostHasOwnRollback() const { return !ownLevels_.empty() && ownLevels_.back() == depth_; }
     // Ends the innermost level, a savepoint: "release", or "rollback to" and "release".
     void endOwnLevel(sqlite3* handle, bool rollBack);
+    void closeHandle(bool leavingStatements);
 
     // Prepared statements not in use, by their text, found without a copy of it. A statement in
     // use keeps its entry (text and node) and hands it back whole: a cached statement's lease

@@ -125,7 +125,10 @@ bool DBBase::closeDB() {
     uid_ = 0;
     releaseHookStatements();
     try {
-        connection->close();  // ends the levels this thread holds, the one taken above included
+        // A task may still hold a statement it compiled before the close: the database goes out
+        // of use all the same, so nothing it runs later reaches this file or one opened again
+        // at its path. Ends the levels this thread holds, the one taken above included.
+        connection->closeLeavingStatements();
     } catch (const sqlite::SqlException& e) {
         connection->unlock();
         PARLO_LOGE << e << " file=" << getDatabaseName();

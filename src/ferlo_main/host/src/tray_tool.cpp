@@ -82,6 +82,7 @@ bool tray_tool::add_icon(UiLib::HWND owner) {
     icon_data_.uFlags = UiLib::NIF_MESSAGE | UiLib::NIF_ICON | UiLib::NIF_TIP | UiLib::NIF_STATE;
     icon_data_.uCallbackMessage = WM_TRAY_NOTIFY;
     icon_data_.hIcon = load_status_icon(0);
+    blink_on_ = false;  // the presence shows: the next tick shows the sender again
     copy_tip(icon_data_, text(L"common", L"product_name"));
     build_tooltip();
     // Added again after the tray came back, the list keeps its window and its entries.

@@ -141,7 +141,7 @@ void ChatWindowTest::deactivate() {
     other_->activateWindow();
     QApplication::setActiveWindow(other_.get());
     ASSERT_TRUE(uitest::pump_until([] { return !window().is_foreground(); }));
-    uitest::pump_for(20);
+    ASSERT_TRUE(uitest::pump_posted());
 }
 
 void ChatWindowTest::activate() {
@@ -149,5 +149,5 @@ void ChatWindowTest::activate() {
     window_platform::bring_to_front(window());
     QApplication::setActiveWindow(window().GetWidget());
     ASSERT_TRUE(uitest::pump_until([] { return window().is_foreground(); }));
-    uitest::pump_for(20);
+    ASSERT_TRUE(uitest::pump_posted());
 }

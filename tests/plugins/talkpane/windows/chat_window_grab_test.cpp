@@ -61,7 +61,7 @@ TEST_F(ChatWindowGrab, ShowsTheChineseNameThePresenceOverlayTheWatermarkAndTheIn
     auto conversation = frame(0, L"7");
     ASSERT_NE(conversation, nullptr);
     conversation->SetInputText(L"你好，明天见");
-    uitest::pump_for(50);
+    ASSERT_TRUE(uitest::pump_paints());
     UiLib::CPaintManagerUI& pm = window().WindowImplBase::GetPaintManager();
     const QImage grab = uitest::grab(window()).convertToFormat(QImage::Format_ARGB32);
     const int scale = grab_checks::scale();
@@ -217,7 +217,7 @@ TEST_F(ChatWindowGrab, AReceivedTextShowsItsBubbleWithTheChineseTextAndTheSender
     packet->SessionId = L"7";
     packet->Elements.emplace_back(std::wstring(L"你好，明天见"));
     ASSERT_TRUE(conversation->GetBubbleView()->InsertMessage(packet, false, true, false, true, false));
-    uitest::pump_for(50);
+    ASSERT_TRUE(uitest::pump_paints());
     const QImage grab = uitest::grab(window()).convertToFormat(QImage::Format_ARGB32);
     const int scale = grab_checks::scale();
     if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
@@ -261,7 +261,7 @@ TEST_F(ChatWindowGrab, ATribeMembersBubbleShowsTheNickLineAndAnOwnOneNone) {
     ASSERT_TRUE(view->InsertMessage(text_of(L"member", L"7", 1700000000000000), false, true, false, true, false));
     ASSERT_TRUE(view->InsertMessage(text_of(L"own", get_my_id().c_str(), 1700000001000000), true, true, false, true,
                                     false));
-    uitest::pump_for(50);
+    ASSERT_TRUE(uitest::pump_paints());
     const QImage grab = uitest::grab(window()).convertToFormat(QImage::Format_ARGB32);
     const int scale = grab_checks::scale();
     if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
@@ -307,7 +307,7 @@ TEST_F(ChatWindowGrab, TheNewMessageBarAndAFileCardAreDrawn) {
     announced->SessionId = L"7";
     announced->SessionType = 1;
     view->ShowSessionListUpdate(L"新消息来了", announced);
-    uitest::pump_for(50);
+    ASSERT_TRUE(uitest::pump_paints());
     const QImage grab = uitest::grab(window()).convertToFormat(QImage::Format_ARGB32);
     const int scale = grab_checks::scale();
     if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))

@@ -35,7 +35,7 @@ std::string png_of(int width, int height, QColor colour) {
 
 // The chat window's grab (kept under MIRVO_KEEP_GRABS as `name`).
 QImage grab_window(UiLib::CWindowWnd& window, const char* name) {
-    uitest::pump_for(50);
+    EXPECT_TRUE(uitest::pump_paints());
     const QImage grab = uitest::grab(window).convertToFormat(QImage::Format_ARGB32);
     if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
         grab.save(QString::fromLocal8Bit(keep) + QStringLiteral("/%1_%2x.png").arg(name).arg(grab_checks::scale()), "PNG");

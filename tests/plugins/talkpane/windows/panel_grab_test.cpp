@@ -63,7 +63,7 @@ UiLib::RECT box(const UiLib::RECT& at, int dx, int dy, int width, int height) {
 class PanelGrab : public ChatWindowTest {
 protected:
     QImage grab(const char* name) {
-        uitest::pump_for(50);
+        EXPECT_TRUE(uitest::pump_paints());
         QImage image = uitest::grab(window()).convertToFormat(QImage::Format_ARGB32);
         if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
             image.save(QString::fromLocal8Bit(keep) + QStringLiteral("/%1_%2x.png").arg(name).arg(kScale),

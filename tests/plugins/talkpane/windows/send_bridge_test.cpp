@@ -346,6 +346,7 @@ TEST_F(FrameSend, SendKeysAndTheMenuChoiceReachEveryFrame) {
     auto second = open(L"20105");
     ASSERT_TRUE(first && second);
     auto& window = window_chat_main::instance();
+    const int found = frame_chat::GetSendKey();
     const auto press_enter = [&](frame_chat& frame, Qt::KeyboardModifiers modifiers) {
         frame.GetInputEdit()->SetFocus();
         uitest::press_key(window, Qt::Key_Return, modifiers);
@@ -372,7 +373,9 @@ TEST_F(FrameSend, SendKeysAndTheMenuChoiceReachEveryFrame) {
     press_enter(*second, Qt::ControlModifier);
     EXPECT_EQ(input->GetTextLength(), 0);
     ASSERT_TRUE(uitest::pump_until([&] { return sent_chats(bridge().lc) == before + 2; }, 10000));
-    first->OnMenuItemClick(L"menu_send_msg_send_enter");
+    // The key is a setting of the process: the next case finds the one this case found.
+    first->OnMenuItemClick(found == 1 ? L"menu_send_msg_send_ctrl_enter" : L"menu_send_msg_send_enter");
+    EXPECT_EQ(frame_chat::GetSendKey(), found);
 }
 
 TEST_F(FrameSend, TheEmoticonButtonIsUnselectedWhenThePickerLosesTheFocusOrChangesComeTooFast) {
@@ -512,6 +515,7 @@ TEST_F(FrameSend, TypedFiltersMatchTheUserCacheAndTheEnterpriseNames) {
     user->release();
     qel::glb::ienterprise_info* enterprise = data.enterprise_mgr->add_ent(77, true);
     ASSERT_NE(enterprise, nullptr);
+    enterprise->set_ent_id(77);  // as the bridge fills it in; remove_ent finds it by this id
     qel::glb::idepart_info* department = enterprise->add_dep(L"d77", nullptr, nullptr);
     ASSERT_NE(department, nullptr);
     qel::glb::iemployee_info* employee = enterprise->add_emp(40008, department, 0, 0, L"", nullptr);
@@ -537,6 +541,9 @@ TEST_F(FrameSend, TypedFiltersMatchTheUserCacheAndTheEnterpriseNames) {
         EXPECT_EQ(listed(), c.listed) << QString::fromStdU16String(c.typed).toStdString();
     }
     close_picker();
+    // The user cache and the directory are the process's: a later case's filter would find them.
+    data.enterprise_mgr->remove_ent(77);
+    data.user_lst_mgr->remove_user(40006);
 }
 
 // A quote request of the window writes the sender, the message's pieces and a dashed rule.
@@ -813,6 +820,8 @@ TEST_F(FrameSend, ThePicturesRetryButtonFetchesAFailedPictureAgain) {
     size_t fetches = 0;
     for (const auto& request : peer_.requests()) fetches += request.target == "/img/late.png";
     EXPECT_EQ(fetches, 2u) << "the failed fetch and the retry";
+    // The downloaded copy would be shown at once by a later run of this case.
+    EXPECT_TRUE(std::filesystem::remove(resolve_media_path(address, 0)));
 }
 
 // A received picture that the view downloaded opens in the image viewer from a double click and

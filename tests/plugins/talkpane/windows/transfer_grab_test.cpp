@@ -100,7 +100,7 @@ TEST_F(TransferRowGrab, AnUploadingGroupFileShowsItsIconElidedNameSizesProgressA
     const auto reported = progress_events_.seen().back();
     get_event_center().SendEvent(events::EVT_FILE_UPLOAD_PROGRESS, reported.wParam, 1048576,
                                  reported.lpParam);
-    uitest::pump_for(50);
+    ASSERT_TRUE(uitest::pump_paints());
 
     const QImage grab = uitest::grab(window).convertToFormat(QImage::Format_ARGB32);
     const int scale = grab_checks::scale();

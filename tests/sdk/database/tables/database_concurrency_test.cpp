@@ -2,11 +2,14 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
 #include "message_database_fixture.h"
 #include "parlo_database/connection.h"
+#include "parlo_database/sql_exception.h"
+#include "parlo_database/statement.h"
 #include "parlo_tables/auto_transaction.h"
 #include "parlo_tables/t_session_update.h"
 
@@ -128,38 +131,33 @@ TEST_F(DatabaseConcurrency, TransactionsOfAnotherThreadOutliveAReopenForAnotherU
         ::testing::ExitedWithCode(0), "");
 }
 
-// A close refused while a statement of the database lives leaves its connection open; a
-// transaction begun on it and ended after a reopen for another user ends on that connection, not
-// on the new one, so its lock is free once the thread has gone. Run in a child process that a lock
-// kept by an ended thread cannot hang.
-TEST_F(DatabaseConcurrency, TransactionEndsOnItsOwnConnectionAfterARefusedCloseAndAReopen) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            alarm(20);
-            const auto earlier = db().getConnection();
-            auto alive = db().compileSQL("select 1");
-            if (db().closeDB()) _exit(3);  // refused: a statement still lives
-            std::promise<void> begun;
-            std::promise<void> reopened;
-            std::shared_future<void> reopenedFuture = reopened.get_future().share();
-            bool committed = false;
-            std::thread writer([&] {
-                AutoTransaction transaction(&db());
-                if (!transaction.isActive()) _exit(4);
-                begun.set_value();
-                reopenedFuture.wait();
-                committed = transaction.commit();
-            });
-            begun.get_future().wait();
-            if (!db().initDB(kUser + 1)) _exit(5);
-            reopened.set_value();
-            writer.join();
-            if (!committed) _exit(6);
-            earlier->lock();  // blocks for good while the ended thread still holds it
-            earlier->unlock();
-            alive.reset();
-            _exit(0);
-        },
-        ::testing::ExitedWithCode(0), "");
+// A task may hold a statement it compiled before the user signed out. The close still takes the
+// database out of use: the task's write after it fails and reaches no file, neither the closed
+// one nor the one opened again at the same path, and the earlier connection's lock is free.
+TEST_F(DatabaseConcurrency, AStatementOfAnotherThreadDoesNotKeepTheDatabaseOpen) {
+    const auto earlier = db().getConnection();
+    std::promise<void> compiled;
+    std::promise<void> reopened;
+    std::shared_future<void> reopenedFuture = reopened.get_future().share();
+    std::string writeError;
+    std::thread task([&] {
+        auto pending = db().compileSQL("replace into global_config values('left by a task', 'x')");
+        compiled.set_value();
+        reopenedFuture.wait();
+        try {
+            pending->execDML();
+        } catch (const parlo::sqlite::SqlException& e) {
+            writeError = e.getMessage();
+        }
+    });
+    compiled.get_future().wait();
+    EXPECT_TRUE(db().closeDB());
+    EXPECT_FALSE(db().isDbOpen());
+    ASSERT_TRUE(db().initDB(kUser));
+    reopened.set_value();
+    task.join();
+    EXPECT_EQ(writeError, parlo::sqlite::kNoHandleMessage);
+    EXPECT_EQ(db().readConfigByString("left by a task", "none"), "none");
+    EXPECT_EQ(earlier->lock(), 1) << "the lock is free";
+    earlier->unlock();
 }

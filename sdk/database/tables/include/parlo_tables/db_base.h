@@ -59,7 +59,9 @@ public:
     // Opens the database of `uid` (closing another user's first); true at once when it is open
     // for `uid` already, and for uid 0 on a database never opened. A failed open is tried again.
     bool initDB(std::uint32_t uid);
-    // Waits for a transaction of another thread to end, then closes. False when closing failed.
+    // Waits for a transaction of another thread to end, then closes, also while statements of
+    // other threads are alive (they fail from then on). False only when called from inside a
+    // call on the database (a hook).
     bool closeDB();
     bool checkDB() const;
     bool isDbOpen() const { return ready_; }
