@@ -61,6 +61,13 @@ add_link_options(LINKER:--as-needed)
 # the same) or "thread" (ThreadSanitizer). The two cannot share a build folder.
 set(QEL_SANITIZE "" CACHE STRING "Sanitizers of the build: empty, address or thread")
 set_property(CACHE QEL_SANITIZE PROPERTY STRINGS "" address thread)
+# A sanitizer build folder of the whole tree with full debug information took about 27 GB; line
+# tables alone (-g1, after the build type's -g so that it wins) keep every report's file:line and
+# most of the size off the disk. Locals are then not shown in a debugger.
+if(QEL_SANITIZE AND NOT QEL_SANITIZE MATCHES "^(OFF|off|0|NO|no|FALSE|false)$")
+  set(QEL_SANITIZED ON)
+  add_compile_options(-g1)
+endif()
 if(QEL_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
@@ -72,7 +79,7 @@ if(QEL_SANITIZE STREQUAL "thread")
   set(QEL_TSAN_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/tests/support/sanitizers/tsan.supp)
   set(QEL_TEST_ENVIRONMENT
       "TSAN_OPTIONS=suppressions=${QEL_TSAN_SUPPRESSIONS} second_deadlock_stack=1 ignore_noninstrumented_modules=1")
-elseif(QEL_SANITIZE AND NOT QEL_SANITIZE MATCHES "^(OFF|off|0|NO|no|FALSE|false)$")
+elseif(QEL_SANITIZED)
   # Without the vptr check: it makes every cast or member call through a polymorphic type refer to
   # that type's type information, and the interfaces of this tree are declared in headers and
   # defined in the module that implements them, which the module using them never links (modules

@@ -1,11 +1,14 @@
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <json/writer.h>
+#include <mutex>
 #include <spawn.h>
 #include <sstream>
+#include <stop_token>
 #include <sys/wait.h>
 #include <thread>
 
@@ -159,6 +162,18 @@ size_t thread_count() {
     return count;
 }
 
+// A thread that runs until the case ends. A runtime may start a thread of its own with the
+// process's first one (ThreadSanitizer's background thread, which then never ends): with this one
+// started first, that thread is in a count taken afterwards.
+class ParkedThread {
+    std::jthread thread_{[](std::stop_token stop) {
+        std::mutex mutex;
+        std::condition_variable_any stopped;
+        std::unique_lock lock(mutex);
+        stopped.wait(lock, stop, [] { return false; });
+    }};
+};
+
 // No thread of the library waits for a client it started: the library may be unloaded while the
 // client runs on. Threads an earlier case of the same run started may still be ending while the
 // count is taken, so it is taken in a process of the case's own; the join's own threads may still
@@ -170,6 +185,7 @@ TEST_F(WebApiJoin, NoThreadOfTheLibraryWaitsForTheStartedClient) {
     }
     UiLib::SetTimerScale(0.01);  // the minute of waiting takes 0.6 s
     setenv("WEBMEET_CLIENT_LIFETIME_MS", "5000", 1);
+    const ParkedThread parked;
     const size_t threads = thread_count();
     EXPECT_EQ(join("silent"), webapi::WEBAPI_CLIENT_TIMEOUT);
     unsetenv("WEBMEET_CLIENT_LIFETIME_MS");

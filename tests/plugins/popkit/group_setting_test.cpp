@@ -36,7 +36,20 @@ protected:
     static CGroupForbidListUI* list_of(dlg_info_group& card, const wchar_t* name) {
         return dynamic_cast<CGroupForbidListUI*>(setting(card, name));
     }
-    static qel::glb::itribe_info& cached() { return *global_data().tribe_mgr->find_tribe(card_group()); }
+    // The cached group, held under the group manager's lock for the handle's lifetime: the
+    // bridge's handlers change it under that lock on the SDK's threads.
+    class CachedGroup {
+    public:
+        CachedGroup() : groups_(global_data().tribe_mgr.get()) { groups_->lock(); }
+        ~CachedGroup() { groups_->unlock(); }
+        CachedGroup(const CachedGroup&) = delete;
+        CachedGroup& operator=(const CachedGroup&) = delete;
+        qel::glb::itribe_info* operator->() const { return groups_->find_tribe(card_group()); }
+
+    private:
+        qel::glb::itribe_mgr* groups_;
+    };
+    static CachedGroup cached() { return {}; }
     // Clicks a control of the settings page as the mouse does (the option toggles, then clicks).
     static void press(dlg_info_group& card, const wchar_t* name) {
         card.select_page(2);
@@ -154,13 +167,15 @@ TEST_F(GroupSettings, OpeningSendsNothingAndEachChangeSendsOneRequest) {
         card.__set_attribute(shared_rpc::GroupAttribute::GROUP_ATTRIBUTE_SECRET);
         card.__set_reminder(shared_rpc::Reminder::REMINDER_YES);
     });
-    qel::glb::itribe_info& group = cached();
-    group.identity_verification = 1;
-    group.tribe_attribute = 1;
-    group.open_invitation = 1;
-    group.tribe_reminder = 0;
-    group.join_notify_state = 1;
-    group.leave_notify_state = 1;
+    {
+        const CachedGroup group;
+        group->identity_verification = 1;
+        group->tribe_attribute = 1;
+        group->open_invitation = 1;
+        group->tribe_reminder = 0;
+        group->join_notify_state = 1;
+        group->leave_notify_state = 1;
+    }
     const size_t before_opening = bridge_test::SignedIn().bridge.host().events().size();
     dlg_info_group* card = open_card();
     ASSERT_NE(card, nullptr);
@@ -192,7 +207,7 @@ TEST_F(GroupSettings, OpeningSendsNothingAndEachChangeSendsOneRequest) {
     EXPECT_NE(joins[1].arguments.find("groupNotifyState=1"), std::string::npos) << joins[1].arguments;
 
     // The service's answer is in the cache: a second card shows it.
-    ASSERT_TRUE(uitest::pump_until([] { return cached().identity_verification == 2; }));
+    ASSERT_TRUE(uitest::pump_until([] { return cached()->identity_verification == 2; }));
     UiLib::SendMessage(card->GetHWND(), UiLib::WM_CLOSE);
     settle();
     dlg_info_group* second = open_card();
@@ -205,7 +220,7 @@ TEST_F(GroupSettings, AChangeAnsweredBeforeTheOpeningsFetchesIsKept) {
         card.__set_identityVerification(
             shared_rpc::GroupIdentityVerification::GROUP_IDENTITY_VERIFICATION_NEED);
     });
-    cached().identity_verification = 1;
+    cached()->identity_verification = 1;
     bridge_test::BridgeFixture& bridge = bridge_test::SignedIn().bridge;
     // An earlier case's card may have left the same fetches on their way, which the opening's
     // would join: these join them too, and once answered none is left.
@@ -235,13 +250,13 @@ TEST_F(GroupSettings, AChangeAnsweredBeforeTheOpeningsFetchesIsKept) {
     // A short delay of its own lets the change answer while they stay held.
     service.set_reply_delay(std::chrono::milliseconds(1));
     press(*card, L"rdo_auth_deny_all");
-    ASSERT_TRUE(uitest::pump_until([] { return cached().identity_verification == 2; }));
+    ASSERT_TRUE(uitest::pump_until([] { return cached()->identity_verification == 2; }));
 
     const size_t before_release = bridge.host().events().size();
     service.set_reply_delay(std::chrono::milliseconds(0));
     ASSERT_TRUE(opening_answered(before_release));
     settle();
-    EXPECT_EQ(cached().identity_verification, 2);
+    EXPECT_EQ(cached()->identity_verification, 2);
     UiLib::SendMessage(card->GetHWND(), UiLib::WM_CLOSE);
     settle();
     dlg_info_group* second = open_card();
@@ -258,7 +273,7 @@ TEST_F(GroupSettings, TheChatPermissionSectionGrowsWithItsLists) {
         {true, {}, {}, 141}, {true, {10005}, {10006}, 505}, {false, {10005}, {}, 299}, {false, {}, {}, 117}};
     for (const auto& c : cases) {
         make_group(0, {{kMe, 2}, {10005, 0}, {10006, 0}});
-        cached().all_forbid_talk = c.muted ? 1 : 0;
+        cached()->all_forbid_talk = c.muted ? 1 : 0;
         set_lists(c.black, c.white);
         dlg_info_group* card = open_card();
         ASSERT_NE(card, nullptr);
@@ -296,11 +311,12 @@ TEST_F(GroupSettings, AManagerSeesOtherManagersDisabledAndCannotCountThem) {
 
     // The service's answer takes 10005 off the cached list; the redraw below must not meet it.
     ASSERT_TRUE(uitest::pump_until([] {
-        const auto& list = cached().black_list;
+        const CachedGroup group;
+        const auto& list = group->black_list;
         return std::find(list.begin(), list.end(), 10005u) == list.end();
     }));
     // Card event 5 for another user redraws the lists for a manager viewer.
-    cached().black_list.assign({10005});
+    cached()->black_list.assign({10005});
     card->card_events().SendEvent(qel::popkit::card_role_changed, 10003, 0);
     EXPECT_EQ(black->GetCount(), 1);
 }
