@@ -60,10 +60,14 @@ endfunction()
 # header brings Qt into sources that never asked for it, and the tree names functions `emit`.
 # All of them are compiled with -pthread, which defines _REENTRANT: the programs that use GLib or
 # GStreamer get it from their pkg-config flags, and the header must be made with the same macros.
+# In a unity batch every test source is an included file, so GCC takes a test class deriving from a
+# fixture of its own source's anonymous namespace for a header's type that uses another file's
+# (-Wsubobject-linkage), which no other compile can see: the warning is off for test code.
 function(qel_test_code_settings target)
   target_link_libraries(${target} PRIVATE qel_test_main qel_test_folders GTest::gtest GTest::gmock
                         Qt6::Widgets)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1> -g1 -pthread)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1> -g1 -pthread
+                         -Wno-subobject-linkage)
   set_target_properties(${target} PROPERTIES QEL_TEST_CODE ON)
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
 endfunction()
