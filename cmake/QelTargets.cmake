@@ -60,10 +60,14 @@ endfunction()
 # header brings Qt into sources that never asked for it, and the tree names functions `emit`.
 # All of them are compiled with -pthread, which defines _REENTRANT: the programs that use GLib or
 # GStreamer get it from their pkg-config flags, and the header must be made with the same macros.
+# In a unity batch every test source is an included file, so GCC takes a test class deriving from a
+# fixture of its own source's anonymous namespace for a header's type that uses another file's
+# (-Wsubobject-linkage), which no other compile can see: the warning is off for test code.
 function(qel_test_code_settings target)
   target_link_libraries(${target} PRIVATE qel_test_main qel_test_folders GTest::gtest GTest::gmock
                         Qt6::Widgets)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1> -g1 -pthread)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1> -g1 -pthread
+                         -Wno-subobject-linkage)
   set_target_properties(${target} PROPERTIES QEL_TEST_CODE ON)
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
 endfunction()
@@ -105,19 +109,33 @@ target_precompile_headers(qel_test_precompiled_headers PRIVATE
   <string_view> <thread> <unordered_map> <utility> <vector>
   <gtest/gtest.h> <QImage> <QWidget>)
 
-# A GoogleTest program in the test folder, linked with the shared test main. Each of its sources is
-# a compile of its own (with the shared precompiled header), not part of a unity batch: a test's
-# file-local fixtures and helpers would meet another test's.
+# A GoogleTest program in the test folder, linked with the shared test main. Its sources are
+# compiled in unity batches as the product's are (cmake/QelBuild.cmake), with the shared
+# precompiled header: GoogleTest's and Qt's templates are then instantiated once per batch, not once
+# per source. A source whose file-local fixtures or helpers would meet another's of its batch is
+# listed beside its program with SKIP_UNITY_BUILD_INCLUSION and the reason.
 function(qel_add_test_program name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QEL_TEST_BIN_DIR}
-                        UNITY_BUILD OFF)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QEL_TEST_BIN_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_link_options(${name} PRIVATE ${QEL_TEST_PROGRAM_LINK_OPTIONS})
   qel_test_code_settings(${name})
   target_precompile_headers(${name} REUSE_FROM qel_test_precompiled_headers)
   qel_keep_pixman_loaded(${name})
+endfunction()
+
+# Test helpers that many test programs share (an install tree of the host, the checks on grabs ...):
+# compiled once into a static library with the test programs' flags and precompiled header, not
+# once into every program that uses them. INCLUDES (relative to the calling CMakeLists) and LIBS
+# are passed on to the programs that link it.
+function(qel_add_test_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;INCLUDES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${ARG_INCLUDES})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  qel_test_code_settings(${name})
+  target_precompile_headers(${name} REUSE_FROM qel_test_precompiled_headers)
 endfunction()
 
 # One GoogleTest executable per area, each of its test suites a ctest entry of its own

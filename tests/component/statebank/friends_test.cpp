@@ -11,14 +11,6 @@ namespace {
 
 using qel::glb::iuser_info;
 
-template <class T>
-struct held {
-    T* object = nullptr;
-    ~held() {
-        if (object) object->release();
-    }
-};
-
 class FriendList : public StatebankTest {
 protected:
     qel::glb::ibuddy_mgr* friends() { return manager<qel::glb::ibuddy_mgr>(L"ibuddy_mgr"); }

@@ -36,6 +36,15 @@ private:
     std::wstring folder_;
 };
 
+// A record the module handed out, released when the test lets go of it.
+template <class T>
+struct held {
+    T* object = nullptr;
+    ~held() {
+        if (object) object->release();
+    }
+};
+
 // statebank's module object under that host. With `with_stores` the real data.dll and
 // recstore.dll of the install tree are loaded first (user 1001's databases open) and registered
 // with the same host. The mask of url_config.dat comes from a settings file in the folder.

@@ -10,14 +10,6 @@ namespace {
 using qel::glb::itribe_info;
 using qel::glb::itribe_member_info;
 
-template <class T>
-struct held {
-    T* object = nullptr;
-    ~held() {
-        if (object) object->release();
-    }
-};
-
 class TribeRecords : public StatebankTest {
 protected:
     // A new record of that interface name from the module, as the facade hands them out.
