@@ -68,7 +68,9 @@ protected:
             const row_badge badge = make_row_badge(main_list().row_at(i)->unread());
             UiLib::CControlUI* shown = control->find_control(L"msg_count");
             EXPECT_EQ(shown->IsVisible(), badge.visible) << i;
-            if (badge.visible) EXPECT_EQ(shown->GetText().GetData(), badge.text) << i;
+            if (badge.visible) {
+                EXPECT_EQ(shown->GetText().GetData(), badge.text) << i;
+            }
             EXPECT_EQ(control->find_control(L"name")->GetText().GetData(), main_list().row_at(i)->id()) << i;
         }
     }

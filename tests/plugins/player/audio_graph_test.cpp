@@ -80,8 +80,9 @@ TEST_F(AudioGraph, TheCallbackIsToldOnlyOfAnEndReached) {
             ASSERT_TRUE(player->play_file(widen(amr).c_str(), &second));
         }
         if (c.stopped) player->stop();
-        if (c.first_ends + c.second_ends > 0)
+        if (c.first_ends + c.second_ends > 0) {
             ASSERT_TRUE(uitest::pump_until([&] { return first.ends + second.ends > 0; })) << c.name;
+        }
         play_sentinel_to_its_end();
         EXPECT_EQ(first.ends, c.first_ends) << c.name;
         EXPECT_EQ(second.ends, c.second_ends) << c.name;
