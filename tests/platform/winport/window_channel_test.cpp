@@ -101,7 +101,9 @@ TEST(WindowChannel, TheWaitForAnswersLastsUntilTheAnswerInProgressWasWritten) {
         released.wait();
         return int64_t{10};
     }));
-    EXPECT_TRUE(winport::wait_for_channel_answers(std::chrono::milliseconds(0))) << "nothing accepted yet";
+    // Not at once: an earlier case's endpoint thread may still be between the answer it wrote,
+    // which its sender has read, and counting that answer done.
+    EXPECT_TRUE(winport::wait_for_channel_answers(std::chrono::seconds(10))) << "nothing accepted yet";
 
     auto answer =
         std::async(std::launch::async, [handle] { return winport::send_channel_message(handle, {}); });
