@@ -247,6 +247,10 @@ TEST(ContactsRoundTrip, EachUserOperationReachesItsMethodAndPostsItsEvent) {
     };
     for (const Row& row : table) {
         SCOPED_TRACE(row.method);
+        // A row that posts nothing counts every event after its start: the earlier rows' answers
+        // may still post after the event their row waited for (the own information posts two), so
+        // a sentinel answered behind them comes first.
+        if (row.event == 0) awaitSentinelAnswer(bridge);
         bridge.host().clear_events();
         const std::size_t before = callsOf(row.method).size();
         const uint32_t id = row.call();
@@ -257,7 +261,10 @@ TEST(ContactsRoundTrip, EachUserOperationReachesItsMethodAndPostsItsEvent) {
         }
         if (row.event == 0) {
             awaitSentinelAnswer(bridge);
-            EXPECT_EQ(bridge.host().events().size(), 1u) << "only the sentinel's answer";
+            const auto events = bridge.host().events();
+            std::string ids;
+            for (const auto& event : events) ids += std::to_string(event.id) + " ";
+            EXPECT_EQ(events.size(), 1u) << "only the sentinel's answer, not " << ids;
             continue;
         }
         const auto answer = bridge.host().wait_for_event(row.event, {}, 2s);
@@ -481,6 +488,10 @@ TEST(ContactsRoundTrip, EachFriendOperationReachesItsMethodAndPostsItsEvent) {
     };
     for (const Row& row : table) {
         SCOPED_TRACE(row.method);
+        // A row that posts nothing counts every event after its start: the earlier rows' answers
+        // may still post after the event their row waited for (the own information posts two), so
+        // a sentinel answered behind them comes first.
+        if (row.event == 0) awaitSentinelAnswer(bridge);
         bridge.host().clear_events();
         const std::size_t before = callsOf(row.method).size();
         const uint32_t id = row.call();
@@ -489,7 +500,10 @@ TEST(ContactsRoundTrip, EachFriendOperationReachesItsMethodAndPostsItsEvent) {
         EXPECT_EQ(callsOf(row.method).size(), before + 1);
         if (row.event == 0) {
             awaitSentinelAnswer(bridge);
-            EXPECT_EQ(bridge.host().events().size(), 1u) << "only the sentinel's answer";
+            const auto events = bridge.host().events();
+            std::string ids;
+            for (const auto& event : events) ids += std::to_string(event.id) + " ";
+            EXPECT_EQ(events.size(), 1u) << "only the sentinel's answer, not " << ids;
             continue;
         }
         EXPECT_TRUE(bridge.host().wait_for_event(row.event, {}, 2s));
