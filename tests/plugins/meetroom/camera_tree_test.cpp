@@ -201,9 +201,16 @@ TEST_F(CameraTreeTest, SelectingACameraPreviewsItAndACmsCameraAsksTheStreamingSe
     // The current preview again: nothing starts.
     select(bay);
     select(tower);
-    uitest::pump_for(50);
-    EXPECT_EQ(directory_.requested_devices().size(), 2u);
     EXPECT_EQ(manager_.RtmpVideoCount(), 1);
+    // Sentinel: another CMS camera's start goes the same way, so a start of the current one comes
+    // before it.
+    ProvinceTreeNode* zhejiang = expanded(33);
+    ASSERT_NE(zhejiang, nullptr);
+    CameraTreeNode* lake = window()->FindCameraNode(L"zj-101");
+    ASSERT_NE(lake, nullptr);
+    select(lake);
+    ASSERT_TRUE(uitest::pump_until([&] { return preview() && preview()->serial() == L"zj-101"; }));
+    EXPECT_EQ(directory_.requested_devices(), (std::vector<std::string>{"gd-101", "gd-101", "zj-101", "zj-101"}));
 
     // Closing the preview takes its mark.
     ASSERT_TRUE(uitest::pump_until([&] { return window()->GetToolbar(0) != nullptr; }));
@@ -212,7 +219,7 @@ TEST_F(CameraTreeTest, SelectingACameraPreviewsItAndACmsCameraAsksTheStreamingSe
     const UiLib::RECT pos = close->GetPos();
     ASSERT_TRUE(uitest::click_at(*window(), UiLib::POINT{(pos.left + pos.right) / 2, (pos.top + pos.bottom) / 2}));
     EXPECT_EQ(preview(), nullptr);
-    EXPECT_FALSE(tower->IsSelected());
+    EXPECT_FALSE(lake->IsSelected());
 }
 
 // A camera whose stream runs (ffmpeg into nginx-rtmp): its preview draws the pattern.

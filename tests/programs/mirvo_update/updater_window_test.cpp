@@ -64,7 +64,8 @@ TEST_F(UpdaterWindow, ARunningUpdateKeepsItsWindowAndComesToTheFrontOnAnyMessage
         EXPECT_EQ(shown(L"update_status"), L"正在更新文件...");
         EXPECT_EQ(shown(L"labCaption"), L"Mirvo正在升级");
         window.Close(1);
-        uitest::pump_for(200);
+        // Sentinel: the close is posted, so it has been handled once everything posted before this marker has.
+        ASSERT_TRUE(uitest::pump_posted());
         EXPECT_TRUE(UiLib::IsWindow(window.GetHWND()));
 
         window.ShowWindow(false);

@@ -504,13 +504,23 @@ TEST_F(ChatWindow, ActivationTimersClearTheBadgeOnceOnTheService) {
     EXPECT_TRUE(uitest::fire_timer(window(), 8355));
     EXPECT_TRUE(uitest::fire_timer(window(), 8356));
     ASSERT_TRUE(uitest::pump_until([&] { return badge_requests(lc, 7).size() > before; }));
-    uitest::pump_for(100);
-    const auto requests = badge_requests(lc, 7);
-    ASSERT_EQ(requests.size(), before + 1);
-    EXPECT_EQ(requests.back().session_id(), 7u);
-    EXPECT_EQ(requests.back().session_type(), 1u);
-    EXPECT_EQ(static_cast<int>(requests.back().option()), 3);
+    ASSERT_TRUE(uitest::pump_until(settled));
     EXPECT_FALSE(uitest::fire_timer(window(), 8356)) << "the one-shot timer is killed";
+    // Sentinel: a later message's clearing goes the same way, so a second clearing of the first
+    // message reaches the service before it.
+    lc.push(proto::CID_SendMsg,
+            loopback::rich_text_push("activation-2", 7, bridge_test::kUserId, loopback::kUserSession,
+                                     {loopback::rich_text_piece("还在吗")}),
+            {bridge_test::kUserId, kPushTime + 3000});
+    deliver_received(L"activation-2");
+    ASSERT_TRUE(frame(0, kPeer)->IsBadgePending());
+    EXPECT_TRUE(uitest::fire_timer(window(), 8355));
+    ASSERT_TRUE(uitest::pump_until([&] { return badge_requests(lc, 7).size() > before + 1; }));
+    const auto requests = badge_requests(lc, 7);
+    ASSERT_EQ(requests.size(), before + 2) << "the two timers of one activation clear the badge once";
+    EXPECT_EQ(requests[before].session_id(), 7u);
+    EXPECT_EQ(requests[before].session_type(), 1u);
+    EXPECT_EQ(static_cast<int>(requests[before].option()), 3);
 }
 
 TEST_F(ChatWindow, AViewsFileItemOpensItsConversationWithTheFileInTheTransferList) {
