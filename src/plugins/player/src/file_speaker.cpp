@@ -37,7 +37,8 @@ void file_speaker::close_speaker() { speaker_.reset(); }
 
 void file_speaker::set_running(bool running) {
     running_ = running;
-    std::lock_guard guard(lock_);
+    // Not under the lock: pausing the pipeline waits for its sink's render, which waits until
+    // fill() pulls, and fill() takes the lock.
     source_.set_paused(!running);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -36,7 +37,7 @@ private:
     struct pipeline;
     std::unique_ptr<pipeline> pipeline_;
     bool opened_ = false;
-    bool failed_ = false;
+    std::atomic<bool> failed_{false};  // set by the puller, read by the pausing thread too
 };
 
 }  // namespace gstaudio
