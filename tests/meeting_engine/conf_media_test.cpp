@@ -6,7 +6,6 @@
 #include <sndio/local_backend.h>
 #include <sndio/wav_io.h>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 #include "conf_test_session.h"
@@ -85,7 +84,10 @@ TEST(ConfMedia, SpeechAndCameraCrossTheMeetingServerBetweenTwoSessions) {
     shown->set_renderer(renderer);
     EXPECT_TRUE(test::grab_shows(window, {20, 20, 330, 270}, QColor(254, 0, 0), 30));
 
-    std::this_thread::sleep_for(2500ms);
+    // Two seconds of 1001's sound played by 1002's speaker position (48-kHz samples), whenever
+    // they came: the loudest half second below lies well inside them.
+    ASSERT_TRUE(wait_until([&] { return b.conf->slot(0).audio.played() >= 2 * 48000; }, 30s))
+        << b.conf->slot(0).audio.played();
     ASSERT_EQ(b.conf->enter_room(0), 1);
     ASSERT_EQ(a.conf->enter_room(0), 1);
     b.audio.close();

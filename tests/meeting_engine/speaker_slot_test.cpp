@@ -49,14 +49,18 @@ TEST(AudioStreamPlay, BuffersFortyMillisecondsBeyondThePullAndRebuffersWhenDry) 
         ASSERT_TRUE(player.push(sample_of(packets[next++])));
         EXPECT_EQ(player.fill(out.data(), 480, 48000), 0) << decoded << " decoded";
     }
+    EXPECT_EQ(player.played(), 0u) << "nothing played while buffering";
+    decoded += packets[next].samples;
     ASSERT_TRUE(player.push(sample_of(packets[next++])));
     ASSERT_EQ(player.fill(out.data(), 480, 48000), 1) << "more than 2400 decoded";
     EXPECT_GT(testing_tone::rms(out, 0), 1000);
+    EXPECT_EQ(player.played(), 480u);
 
     // The queue runs dry: the last partial block is zero-filled and buffering starts again.
     int ones = 0;
     while (player.fill(out.data(), 480, 48000) == 1) ++ones;
     EXPECT_GT(ones, 0);
+    EXPECT_EQ(player.played(), static_cast<std::uint64_t>(decoded)) << "every decoded sample, no filler";
     ASSERT_TRUE(player.push(sample_of(packets[next++])));
     EXPECT_EQ(player.fill(out.data(), 480, 48000), 0) << "rebuffering";
 }

@@ -88,6 +88,7 @@ int AudioStreamPlay::fill(short* out, unsigned count, int rate) {
     }
     if (buffering_) return 0;
     const unsigned got = ring_.read(reinterpret_cast<std::int16_t*>(out), count);
+    played_.fetch_add(got, std::memory_order_relaxed);
     if (got < count) {
         buffering_ = true;
         if (got == 0) return 0;

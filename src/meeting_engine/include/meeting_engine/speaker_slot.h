@@ -42,6 +42,9 @@ public:
     void release_decoder();
     bool has_decoder() const { return decoder_ != nullptr; }
     std::size_t queued();
+    // Samples of the speaker's sound handed to the audio manager so far (what tests wait on
+    // before they listen to a speaker).
+    std::uint64_t played() const { return played_.load(std::memory_order_relaxed); }
 
 private:
     if_media_sample* pop();
@@ -49,6 +52,7 @@ private:
     std::mutex lock_;
     std::deque<if_media_sample*> queue_;
     std::atomic<bool> reset_{false};
+    std::atomic<std::uint64_t> played_{0};
     // The pulling thread's own.
     bool buffering_ = true;
     if_audio_decoder* decoder_ = nullptr;
