@@ -48,10 +48,13 @@ TEST(ConfMedia, SpeechAndCameraCrossTheMeetingServerBetweenTwoSessions) {
     char pattern[] = "/tmp/qelconf-conf-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string folder = pattern;
+    // The camera layer keeps the script's path it was given first in the process, so every run
+    // of the case writes its camera to the same place.
+    const std::string cameras = "/tmp/qelconf-conf-cameras-" + std::to_string(getpid());
     {
-        std::ofstream(folder + "/cameras") << "Test Camera|red|I420 352x288@30\n";
+        std::ofstream(cameras) << "Test Camera|red|I420 352x288@30\n";
         setenv("QEL_CAMERA_BACKEND", "gstreamer", 1);
-        setenv("QEL_CAMERA_DEVICES", (folder + "/cameras").c_str(), 1);
+        setenv("QEL_CAMERA_DEVICES", cameras.c_str(), 1);
         sndio::wav_writer tone;
         ASSERT_TRUE(tone.open(folder + "/tone.wav", 48000));
         const std::vector<short> samples = testing_tone::sine(440, 48000, 48000 * 10, 8000);
@@ -121,6 +124,7 @@ TEST(ConfMedia, SpeechAndCameraCrossTheMeetingServerBetweenTwoSessions) {
     shown->set_renderer(nullptr);
     renderer->release();
     std::filesystem::remove_all(folder);
+    std::filesystem::remove(cameras);
 }
 
 }  // namespace
