@@ -72,6 +72,7 @@ bool stream_player_impl::mix(int32_t* mix, size_t count) {
         peak = std::max(peak, std::abs(int(buffered_[i])));
     }
     buffered_.erase(buffered_.begin(), buffered_.begin() + std::ptrdiff_t(take));
+    played_.fetch_add(take, std::memory_order_relaxed);
     level_ = peak * 100 / 32767;
     return true;
 }

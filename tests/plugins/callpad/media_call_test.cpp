@@ -12,6 +12,7 @@
 #include "callpad_events.h"
 #include "peers/sipp_peer.h"
 #include "playlib/play_factory_impl.h"
+#include "playlib/stream_player_impl.h"
 #include "session_manager.h"
 #include "sipua/codec_registry.h"
 #include "sipua/sip_api_impl.h"
@@ -102,8 +103,12 @@ TEST(CallpadMediaCall, TheMicrophoneToneComesBackFromTheEchoToTheSpeaker) {
         ASSERT_TRUE(manager.add_session(std::move(session)));
         ASSERT_TRUE(uitest::pump_until([&] { return !seen.empty() && seen.back() == EVT_PHONE_VOICE_CONNECTED; }, 5000))
             << callee.trace();
-        manager.start_media(*manager.find_session(L"100"));
-        uitest::pump_for(3000);
+        session_info& call = *manager.find_session(L"100");
+        manager.start_media(call);
+        // Two seconds of the echo mixed into the speaker, however late they came back.
+        const auto* player = dynamic_cast<playlib::stream_player_impl*>(call.player());
+        ASSERT_NE(player, nullptr);
+        ASSERT_TRUE(uitest::pump_until([&] { return player->played() >= 2 * 48000; }, 30000)) << player->played();
         // As the phone window ends a call: the session (and its player and sender) first, then the
         // line, whose hang-up deletes the media queues the play library works on.
         manager.remove_session(L"100");

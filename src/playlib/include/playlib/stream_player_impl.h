@@ -34,6 +34,9 @@ public:
     // Peak of the last played block, 0 to 100.
     int received_volume() override { return level_.load(std::memory_order_relaxed); }
     void* query(uint32_t id) override;
+    // Received samples (48 kHz) mixed into the speaker so far: what tests wait on before they
+    // listen to the speaker.
+    uint64_t played() const { return played_.load(std::memory_order_relaxed); }
 
 private:
     ~stream_player_impl() = default;
@@ -52,6 +55,7 @@ private:
     uint32_t frames_ = 0;
     std::atomic<uint32_t> frame_rate_{0};
     std::atomic<int> level_{0};
+    std::atomic<uint64_t> played_{0};
     sipua::stream_stats_player stats_{};
     video_receiver video_;
 };
