@@ -120,9 +120,13 @@ TEST_F(VideoMessages, WithLoopTheVideoRestartsAfterItsEndAndWithoutItStaysOpenAt
         if (loop) {
             // Waits for the second end, not a fixed time: a late look at the first would see a third.
             EXPECT_TRUE(uitest::pump_until([&] { return ends.ends >= 2; })) << "a loop plays again after its end";
+            EXPECT_GE(window.plays(), 2);
         } else {
-            uitest::pump_for(700);
-            EXPECT_EQ(ends.ends, 1) << "without a loop the video ends once";
+            // Sentinel: a restart comes from the end's handler, or is posted behind it; its own
+            // end would come only a whole play later.
+            ASSERT_TRUE(uitest::pump_posted());
+            EXPECT_EQ(window.plays(), 1) << "without a loop the video plays once";
+            EXPECT_EQ(ends.ends, 1) << "and ends once";
         }
         EXPECT_NE(player_window(), nullptr) << "the window stays open at the end";
         window.close_window();

@@ -62,6 +62,7 @@ bool window_player_background::show(const wchar_t* message_id, const wchar_t* pa
     path_ = path;
     message_id_ = message_id ? message_id : L"";
     if (GetHWND()) return true;
+    plays_ = 0;
     video_graph::notify_message();
     if (!Create(nullptr, L"", background_style, background_ex_style, 0, 0, 1, 1)) return false;
     foreground_ = std::make_unique<window_player_foreground>(*this);
@@ -103,11 +104,17 @@ void window_player_background::on_graph_notify(UiLib::WPARAM what, UiLib::LPARAM
         return;
     }
     if (what == video_graph::prerolled) {
-        if (graph_) graph_->play();
+        if (graph_) {
+            graph_->play();
+            ++plays_;
+        }
         return;
     }
     if (end_callback_) end_callback_->OnPlayEnd();
-    if (loop_ && graph_) graph_->restart();
+    if (loop_ && graph_) {
+        graph_->restart();
+        ++plays_;
+    }
 }
 
 UiLib::LRESULT window_player_background::HandleMessage(UiLib::UINT message, UiLib::WPARAM wparam, UiLib::LPARAM lparam) {

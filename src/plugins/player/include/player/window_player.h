@@ -52,6 +52,9 @@ public:
     bool show(const wchar_t* message_id, const wchar_t* path, bool loop, IPlayEventCallback* end_callback);
     void place_video(UiLib::RECT rc);
     void close_window();
+    // Times the video of the window last shown started from its start: once prerolled, then at
+    // each loop (what tests look at behind an end).
+    int plays() const { return plays_; }
 
     UiLib::LPCTSTR GetWindowClassName() const override { return L"window_player_background"; }
     UiLib::CControlUI* CreateControl(UiLib::LPCTSTR class_name) override;
@@ -71,6 +74,7 @@ private:
     std::unique_ptr<window_player_foreground> foreground_;
     std::unique_ptr<video_graph> graph_;
     bool loop_ = false;
+    int plays_ = 0;
     std::wstring path_;
     std::wstring message_id_;
     IPlayEventCallback* end_callback_ = nullptr;
