@@ -296,7 +296,11 @@ void Connection::setHook(SQLiteHook* hook) {
 }
 
 int Connection::lock() {
-    mutex_.lock();
+    if (!mutex_.try_lock()) {
+        ++waiting_;
+        mutex_.lock();
+        --waiting_;
+    }
     if (++depth_ == 1) owner_ = std::this_thread::get_id();
     return depth_;
 }

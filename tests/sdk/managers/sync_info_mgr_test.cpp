@@ -1,6 +1,5 @@
 #include "parlo_managers/sync_info_mgr.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include "message_managers_fixture.h"
 #include "parlo_base/account_mgr.h"
 #include "parlo_core/log_capture.h"
+#include "parlo_database/connection.h"
 #include "parlo_tables/auto_transaction.h"
 #include "parlo_tables/t_message.h"
 #include "recording_requests.h"
@@ -262,21 +262,22 @@ TEST_F(SyncRanges, MergeAndAThreadInATransactionFinishTogether) {
         syncInfoMgr.updateSyncInfo(kPeer, SessionType::User, t, t, false, SyncInfoType::OnlineMessage);
     accountMgr.setSessionListLoaded(true);
 
+    const std::shared_ptr<parlo::sqlite::Connection> connection = db().getConnection();
+    ASSERT_NE(connection, nullptr);
     std::promise<void> inTransaction;
-    std::atomic<bool> mergeStarted{false};
     auto writer = std::async(std::launch::async, [&] {
         parlo::database::AutoTransaction transaction(&db());
         inTransaction.set_value();
-        while (!mergeStarted) std::this_thread::yield();
-        // Long enough for the merge to reach its first write.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // Once the merge stands in line for this transaction's connection, a merge that took the
+        // manager's lock first holds it.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (connection->waiting() == 0 && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(connection->waiting(), 1) << "the merge waits for the connection";
         return syncInfoMgr.updateSyncInfo(7, SessionType::User, 5, 5, false, SyncInfoType::OnlineMessage);
     });
     inTransaction.get_future().wait();
-    auto merge = std::async(std::launch::async, [&] {
-        mergeStarted = true;
-        syncInfoMgr.mergeSyncInfoCache();
-    });
+    auto merge = std::async(std::launch::async, [&] { syncInfoMgr.mergeSyncInfoCache(); });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     if (writer.wait_until(deadline) != std::future_status::ready ||
         merge.wait_until(deadline) != std::future_status::ready) {

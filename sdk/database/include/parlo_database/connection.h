@@ -70,6 +70,9 @@ public:
     void setHook(SQLiteHook* hook);
     int lock();
     int unlock();
+    // Threads waiting in `lock` while another thread holds it: what tests wait on to know a
+    // thread stands in line for the connection.
+    int waiting() const { return waiting_.load(); }
 
     // The SQLite handle, for calls this layer does not wrap; null after close.
     sqlite3* handle() const;
@@ -108,6 +111,7 @@ private:
     // such level. The outermost commit turns into a rollback while it is set.
     std::optional<std::size_t> rollbackPendingWithin_;
     std::atomic<std::thread::id> owner_{};
+    std::atomic<int> waiting_{0};
     std::mutex idleMutex_;
     IdleStatements idle_;
     bool closing_ = false;  // no statement comes back once a close began
