@@ -1,10 +1,11 @@
 #include "sipua/rtp_queues.h"
 
 #include <chrono>
+#include <future>
 #include <gtest/gtest.h>
-#include <thread>
+#include <optional>
 
-#include "fast_clock.h"
+#include "read_counting_clock.h"
 
 namespace sipua {
 namespace {
@@ -15,6 +16,20 @@ const media_format pcmu{0x50434D55, 8000, 1};
 
 media_sample* sample_of(uint8_t value, media_kind kind = media_kind::audio) {
     return media_sample::create(kind, pcmu, &value, 1, value, 0);
+}
+
+// Runs `wait` on a thread of its own while the clock stands still, and `step` once the waiter has
+// read the clock twice since it started (it waits in its slices by then); the wait's result, or
+// nothing when it did not end within 20 s (the clock is then moved past any bound to end it).
+template <typename Wait, typename Step>
+std::optional<bool> wait_then(ReadCountingClock& clock, Wait wait, Step step) {
+    std::future<bool> waiter = std::async(std::launch::async, wait);
+    if (!clock.wait_reads(2, 20s)) ADD_FAILURE() << "the waiter never looked at the clock";
+    step();
+    if (waiter.wait_for(20s) == std::future_status::ready) return waiter.get();
+    clock.advance(24h);
+    waiter.wait();
+    return std::nullopt;
 }
 
 // References held by others than the caller's own one.
@@ -86,25 +101,22 @@ TEST(RtpSendQueue, FormatIsCopiedOnlyIntoARecordLargeEnough) {
 }
 
 TEST(RtpSendQueue, AWaitingWriterTimesOutOnTheClockOrWakesWhenRoomIsMade) {
-    FastClock fast(50);
+    ReadCountingClock clock;
+    winport::ScopedClock clock_scope{clock};
     rtp_send_queue queue;
     queue.set_capacity(1);
     media_sample* a = sample_of(1);
     ASSERT_TRUE(queue.push(a));
-    EXPECT_FALSE(queue.wait(1000));  // a second of the clock, 20 ms of real time
-    std::thread consumer([&] {
-        std::this_thread::sleep_for(5ms);
-        queue.pop()->release();
-    });
-    EXPECT_TRUE(queue.wait(60000));
-    consumer.join();
+    EXPECT_EQ(wait_then(clock, [&] { return queue.wait(1000); }, [&] { clock.advance(1000ms); }), false);
+    EXPECT_EQ(wait_then(clock, [&] { return queue.wait(1000); }, [&] { queue.pop()->release(); }), true);
     a->release();
 }
 
 TEST(RtpReadQueue, NeverRefusesAndWakesAWaitingReader) {
-    FastClock fast(50);
+    ReadCountingClock clock;
+    winport::ScopedClock clock_scope{clock};
     rtp_read_queue queue;
-    EXPECT_FALSE(queue.wait(1000));
+    EXPECT_EQ(wait_then(clock, [&] { return queue.wait(1000); }, [&] { clock.advance(1000ms); }), false);
     for (uint8_t i = 0; i < 200; ++i) queue.push(sample_of(i));  // past the ring's first size
     EXPECT_TRUE(queue.wait(0));
     for (uint8_t i = 0; i < 200; ++i) {
@@ -114,12 +126,7 @@ TEST(RtpReadQueue, NeverRefusesAndWakesAWaitingReader) {
         s->release();
     }
     EXPECT_EQ(queue.pop(), nullptr);
-    std::thread producer([&] {
-        std::this_thread::sleep_for(5ms);
-        queue.push(sample_of(9));
-    });
-    EXPECT_TRUE(queue.wait(60000));
-    producer.join();
+    EXPECT_EQ(wait_then(clock, [&] { return queue.wait(1000); }, [&] { queue.push(sample_of(9)); }), true);
     queue.clear();
 }
 
