@@ -1,6 +1,7 @@
 // The API object over a running engine, with the test's session kind in the engine's table.
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "debug_lines.h"
 #include "fast_clock.h"
 #include "peers/sipframe_peer.h"
+#include "readings_clock.h"
 #include "sipua/sip_api_impl.h"
 #include "sipua/sip_clock.h"
 #include "test_session.h"
@@ -89,15 +91,24 @@ TEST_F(SipApi, GetEventWithoutTimeoutReturnsAtOnceAndALongTimeoutWaitsOneSecondO
 
 TEST_F(SipApi, AnEventPostedDuringTheWaitEndsIt) {
     const uint32_t handle = add("call-a", 2);
-    std::thread poster([&] {
-        std::this_thread::sleep_for(30ms);
-        post(sipua::SIP_EVENT_RINGING, handle);
-    });
+    // The clock stands still: only the event can end the wait before its bound.
+    ReadingsClock clock;
+    winport::ScopedClock clock_scope{clock};
     sipua::sip_event event{};
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(api.get_event(&event, 900));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
-    poster.join();
+    std::atomic<bool> ended{false};
+    bool taken = false;
+    std::thread waiter([&] {
+        taken = api.get_event(&event, 900);
+        ended = true;
+    });
+    // Its first reading starts the wait, the second is a pass inside it.
+    EXPECT_TRUE(wait_for([&] { return clock.readings_of(waiter.get_id()) >= 2; }, 20s)) << "the waiter never waited";
+    post(sipua::SIP_EVENT_RINGING, handle);
+    const bool woken = wait_for([&] { return ended.load(); }, 20s);
+    if (!woken) clock.advance(1s);  // past the bound, which ends a wait the event did not
+    waiter.join();
+    EXPECT_TRUE(woken) << "the posted event ended the wait";
+    EXPECT_TRUE(taken);
     EXPECT_EQ(event.kind, sipua::SIP_EVENT_RINGING);
     EXPECT_EQ(uint32_t(event.handle), handle);
 }
