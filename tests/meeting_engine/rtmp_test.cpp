@@ -1,3 +1,4 @@
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <fstream>
@@ -422,11 +423,18 @@ TEST(RtmpPublish, AClosedPortOrAClosedSocketFailsTheConnect) {
     test::scripted_rtmp_peer silent(bytes{}, true);
     auto waiting = create_rtmp_publish(silent.url().substr(0, silent.url().rfind('/')).c_str(), "share");
     ASSERT_NE(waiting, nullptr);
+    std::atomic<bool> connect_ended{false};
     std::thread closer([&] {
-        std::this_thread::sleep_for(100ms);
+        // Once the peer took the handshake, the connect waits for the peer's answer.
+        EXPECT_TRUE(test::wait_until([&] { return silent.handshaken(); }, 20s)) << "no handshake came";
         waiting->close_socket();
+        if (!test::wait_until([&] { return connect_ended.load(); }, 20s)) {
+            ADD_FAILURE() << "the closed socket did not end the waiting connect";
+            silent.hang_up();
+        }
     });
     EXPECT_EQ(waiting->connect(&keep_going), -1);
+    connect_ended = true;
     closer.join();
 }
 

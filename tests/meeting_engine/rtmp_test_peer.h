@@ -121,6 +121,12 @@ public:
     std::string url(const std::string& stream = "live") const {
         return "rtmp://127.0.0.1:" + std::to_string(port_) + "/app/" + stream;
     }
+    // The client's handshake was taken and the script sent: the client waits for what follows.
+    bool handshaken() const { return handshaken_; }
+    // Ends the connection from this side (a client that waits on it is let go).
+    void hang_up() {
+        if (client_ >= 0) shutdown(client_, SHUT_RDWR);
+    }
 
 private:
     bool read_exactly(std::size_t count) {
@@ -143,6 +149,7 @@ private:
         send(client_, hello.data(), hello.size(), MSG_NOSIGNAL);
         if (!read_exactly(1536)) return;
         send(client_, script_.data(), script_.size(), MSG_NOSIGNAL);
+        handshaken_ = true;
         if (!hold_) shutdown(client_, SHUT_WR);
         // Drain what the client sends until it goes.
         char sink[4096];
@@ -154,6 +161,7 @@ private:
     bool hold_;
     int listener_ = -1;
     std::atomic<int> client_{-1};
+    std::atomic<bool> handshaken_{false};
     std::uint16_t port_ = 0;
     bytes c1_;
     std::thread thread_;
