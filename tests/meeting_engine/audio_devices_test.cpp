@@ -88,21 +88,25 @@ TEST(AudioManagerDevices, FirstJobOpensBothDevicesAtOnceAndTheLastLeavingClosesT
         // Opened before the clock moved at all.
         ASSERT_TRUE(wait_until([&] { return traces.count("CWavePlay.open()\n") == 1; }, 2s));
         run_clock(clock, 2000ms);
-        EXPECT_GT(listener.samples.load(), 48000u) << "microphone blocks at 48 kHz";
+        // The device threads catch up with the clock in their own time.
+        EXPECT_TRUE(wait_until([&] { return listener.samples.load() > 48000u; }, 20s))
+            << listener.samples.load() << " microphone samples at 48 kHz";
         EXPECT_EQ(manager.mix_gain() < audio_mixer::unity_gain, k.gain_lowered);
 
+        // The supervisor's idle second counts from a pass that saw the jobs gone, on a clock that
+        // moves only between its passes.
+        const auto supervisor_passed = [&](unsigned passes) {
+            const unsigned from = manager.supervisor_passes();
+            return wait_until([&] { return manager.supervisor_passes() >= from + passes; }, 20s);
+        };
         for (tone_job& job : k.jobs) manager.remove_play_job(&job);
         manager.remove_capture_job(&listener);
-        const auto removed_at = clock.steady_now();
-        run_clock(clock, 900ms);
+        ASSERT_TRUE(supervisor_passed(2));
+        clock.advance(900ms);
+        ASSERT_TRUE(supervisor_passed(2));
         EXPECT_TRUE(manager.worker_running()) << "closed too early";
-        ASSERT_TRUE(wait_until(
-            [&] {
-                run_clock(clock, 10ms);
-                return !manager.worker_running();
-            },
-            2s));
-        EXPECT_LT(clock.steady_now() - removed_at, 1400ms);
+        clock.advance(200ms);
+        ASSERT_TRUE(wait_until([&] { return !manager.worker_running(); }, 20s)) << "not closed a second later";
         EXPECT_TRUE(wait_until([&] { return traces.count("wave_device thread exit.\n") == 1; }, 2s));
 
         const std::optional<std::vector<std::int16_t>> played =

@@ -120,6 +120,7 @@ void audio_manager::supervise() {
                 stop_worker();
             }
         }
+        ++supervisor_passes_;
     }
     stop_worker();
 }

@@ -80,6 +80,9 @@ public:
     unsigned device_rate() const { return rate_; }
     // Whether the worker (and with it both devices) runs.
     bool worker_running() const { return worker_running_.load(); }
+    // The supervisor's finished passes: a pass begun after the clock moved has looked at the new
+    // time (what tests wait for before they check that the devices are still open).
+    unsigned supervisor_passes() const { return supervisor_passes_.load(); }
     unsigned speaker_id() override { return speaker_id_.load(); }
     unsigned microphone_id() override { return microphone_id_.load(); }
 
@@ -101,6 +104,7 @@ private:
     std::atomic<bool> supervising_{false};
     std::thread supervisor_;
     std::atomic<bool> worker_running_{false};
+    std::atomic<unsigned> supervisor_passes_{0};
     std::thread worker_;  // started and joined by the supervisor only
 
     unsigned rate_ = 32000;
