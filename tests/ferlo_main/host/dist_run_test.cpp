@@ -210,6 +210,8 @@ TEST(DistRun, AtItsLoginWindowARunThatShowsNoPageAndSendsNothingHasNoEngineProce
         }
         processes = process_tree::below(host);
     });
+    // What is not there is looked for once the last component has loaded.
+    ASSERT_NE(mapped.find("/svcbridge.dll"), std::string::npos) << "the components did not load\n" << run.output;
     ASSERT_FALSE(processes.empty()) << run.output;
     for (const auto& process : processes)
         EXPECT_NE(process.name.rfind("QtWebEngine", 0), 0u) << "an engine process " << process.pid;

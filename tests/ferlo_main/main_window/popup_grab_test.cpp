@@ -45,7 +45,7 @@ protected:
         MainWindowTree::TearDown();
     }
     QImage grab_of(UiLib::CWindowWnd& shown, const char* name) {
-        uitest::pump_for(50);
+        EXPECT_TRUE(uitest::pump_paints());
         const QImage image = uitest::grab(shown).convertToFormat(QImage::Format_ARGB32);
         EXPECT_TRUE(image.save(QDir(QString::fromStdString(tree.root().string())).filePath(name), "PNG"));
         return image;
@@ -121,7 +121,7 @@ TEST_F(PopupGrab, ALongEnterpriseNameEndsInAnEllipsisWithinItsRowAndIsWholeInThe
     rows->Add(row);
     row->SetEntName(long_name);
     window.ShowWindow(true, false);
-    uitest::pump_for(50);
+    ASSERT_TRUE(uitest::pump_paints());
     const QImage image = uitest::grab(window).convertToFormat(QImage::Format_ARGB32);
     EXPECT_TRUE(
         image.save(QDir(QString::fromStdString(tree.root().string())).filePath("ent_row.png"), "PNG"));
@@ -139,8 +139,10 @@ TEST_F(PopupGrab, ALongEnterpriseNameEndsInAnEllipsisWithinItsRowAndIsWholeInThe
     const int last_cell = ink(image, UiLib::RECT{right - 14, 0, right, 40}, kScale);
     EXPECT_GT(first_glyph, 0);
     EXPECT_LT(last_cell * 2, first_glyph) << "dots, not a cut glyph";
+    // The window closes by posted steps, which must have run before it leaves this scope.
+    const UiLib::HWND handle = window.GetHWND();
     window.Close();
-    uitest::pump_for(20);
+    EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle); }));
 }
 
 TEST_F(PopupGrab, TheBusinessNoticePopUpDrawsItsCaptionSubjectEnterpriseTimeAndSummary) {

@@ -50,7 +50,7 @@ TEST_F(UpdateGrab, TheRunningWindowDrawsItsLogoBarAndChineseTexts) {
     window.ShowWindow(true, false);
     // Two ticks of the refresh timer show the state and percent.
     uitest::fire_timer(window, dlg_download_patch::timer_refresh);
-    uitest::pump_for(50);
+    ASSERT_TRUE(uitest::pump_paints());
     UiLib::CPaintManagerUI& pm = window.GetPaintManager();
     const QImage grab = uitest::grab(window).convertToFormat(QImage::Format_ARGB32);
     EXPECT_TRUE(grab.save(QDir(QString::fromStdString(tree.root().string())).filePath("update.png"), "PNG"));

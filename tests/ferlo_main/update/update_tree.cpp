@@ -107,7 +107,8 @@ void UpdateTree::run(int32_t type) {
                    (state == ferlo::dlg_download_patch::done || state == ferlo::dlg_download_patch::failed);
         },
         120000));
-    uitest::pump_for(50);
+    // What the closing window posted (the end of its modal loop, its deletions) has run.
+    ASSERT_TRUE(uitest::pump_posted());
 }
 
 void progress_gate::arrive() {

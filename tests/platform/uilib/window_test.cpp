@@ -292,6 +292,21 @@ TEST_F(WindowTest, APanelsSkinBuiltIntoAWindowLeavesTheWindowsSize) {
     EXPECT_EQ(manager.GetInitSize(), (SIZE{300, 200}));
 }
 
+// A window object created again once its window closed (a window kept for the program's life,
+// opened on demand) is sized by its skin each time, not left at the toolkit's default size.
+TEST_F(WindowTest, AWindowCreatedAgainTakesItsSkinsSizeAgain) {
+    SkinWindow window(L"<Window size=\"300,200\"><Label name=\"text\" text=\"again\"/></Window>");
+    for (int opening = 1; opening <= 2; ++opening) {
+        window.finished = false;
+        const HWND hwnd = window.open();
+        ASSERT_NE(hwnd, nullptr);
+        EXPECT_EQ(window.GetPaintManager().GetClientSize(), (SIZE{300, 200})) << opening;
+        EXPECT_EQ(window.GetWidget()->size(), QSize(300, 200)) << opening;
+        window.Close();
+        ASSERT_TRUE(uitest::pump_until([&] { return window.finished && !IsWindow(hwnd); }));
+    }
+}
+
 TEST_F(WindowTest, ASkinFileIsBuiltAgainFromWhatTheFileHoldsNow) {
     QTemporaryDir folder;
     ResourcePathScope scope(folder.path().toStdWString());

@@ -56,7 +56,7 @@ protected:
         UiLib::ClearScreenGeometry();
     }
     QImage grab_of(UiLib::CWindowWnd& shown, const char* name) {
-        uitest::pump_for(50);
+        EXPECT_TRUE(uitest::pump_paints());
         const QImage image = uitest::grab(shown).convertToFormat(QImage::Format_ARGB32);
         EXPECT_TRUE(image.save(QString::fromStdString(folder_ / name), "PNG"));
         return image;

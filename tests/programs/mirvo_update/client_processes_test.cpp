@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -114,8 +115,31 @@ protected:
         timing.sleep = [this](std::chrono::milliseconds poll) {
             clock.advance(poll);
             if (on_sleep) on_sleep();
-            std::this_thread::sleep_for(10ms);
+            // The updater looks again once the processes its last round ended are gone: a kill
+            // takes effect only once the killed process has run.
+            const std::vector<pid_t> ended = killed_since_last_sleep();
+            EXPECT_TRUE(wait_until([&] {
+                const auto left = installation_processes(state.folders, false);
+                return std::none_of(left.begin(), left.end(), [&](const auto& process) {
+                    return std::find(ended.begin(), ended.end(), process.pid) != ended.end();
+                });
+            }));
         };
+    }
+
+    // The processes the updater's kill rounds logged since the last call.
+    std::vector<pid_t> killed_since_last_sleep() {
+        static const std::wstring kill_line = L"dlg_main::kill_all_app_process() kill_process path=";
+        const auto lines = log_lines();
+        std::vector<pid_t> pids;
+        for (size_t at = lines_read_; at < lines.size(); ++at) {
+            const std::wstring& line = lines[at];
+            const size_t pid_at = line.rfind(L", pid=");
+            if (line.rfind(kill_line, 0) == 0 && pid_at != std::wstring::npos)
+                pids.push_back(static_cast<pid_t>(std::wcstol(line.c_str() + pid_at + 6, nullptr, 10)));
+        }
+        lines_read_ = lines.size();
+        return pids;
     }
 
     static void copy_program(const fs::path& from, const fs::path& to) {
@@ -152,6 +176,7 @@ protected:
     winport::ScopedClock scoped_clock{clock};
     wait_timing timing;
     std::function<void()> on_sleep;
+    size_t lines_read_ = 0;
 };
 
 TEST_F(ClientProcesses, AClientGetsTheCloseNoticeAtTheFirstCheckAndLeaves) {

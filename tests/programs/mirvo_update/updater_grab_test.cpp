@@ -51,7 +51,7 @@ TEST_F(UpdaterGrab, TheInstallingWindowDrawsItsLogoCaptionStatusPercentAndBar) {
             return std::wstring(pm.FindControl(name)->GetText().GetData());
         };
         ASSERT_TRUE(uitest::pump_until([&] { return shown(L"percent") == L"95%"; }));
-        uitest::pump_for(50);
+        ASSERT_TRUE(uitest::pump_paints());
         const QImage grab = uitest::grab(window).convertToFormat(QImage::Format_ARGB32);
         EXPECT_TRUE(grab.save(QString(test_folders::binary("/mirvo_update_%1x.png")).arg(scale)));
         EXPECT_EQ(grab.width(), 420 * scale);

@@ -208,11 +208,18 @@ UINT CPaintManagerUI::GetNewUniqueTimerId() {
 }
 
 void CPaintManagerUI::Init(HWND hWnd) {
+    const bool another_window = impl_->hwnd != hWnd;
     impl_->hwnd = hWnd;
     CWindowWnd* window = CWindowWnd::FromHandle(hWnd);
     impl_->widget = window ? static_cast<WindowWidget*>(window->GetWidget()) : nullptr;
     if (impl_->widget) {
         impl_->widget->set_manager(this);
+    }
+    // The controls of a window this object showed before belong to that closed window: the new
+    // window's own skin, built next, sizes it as a first one's does.
+    if (another_window && impl_->root) {
+        delete impl_->root;
+        impl_->root = nullptr;
     }
 }
 

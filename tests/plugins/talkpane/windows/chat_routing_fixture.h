@@ -51,7 +51,10 @@ inline bool is_message(const bridge_test::HostEvent& event, const std::wstring& 
 
 class ChatRouting : public ChatWindowTest {
 protected:
+    // Once per program: GoogleTest sets a suite up again on each pass of --gtest_repeat, and the
+    // file service, the modules and the message service live until the signed-in bridge's exit.
     static void SetUpTestSuite() {
+        if (files_) return;
         auto& signed_in = bridge_test::SignedIn();
         ASSERT_TRUE(signed_in.signedIn);
         // Pictures and files come over HTTP: the plug-in finds both modules at its registration.

@@ -40,9 +40,6 @@ void ChatWindowTest::SetUpTestSuite() {
     ASSERT_TRUE(plugin_->on_regist(&info, &out));
     UiLib::CLanguageUI::SetLanguagePath(test_folders::source(L"/resources/language/"), L"2052");
     UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
-    add_user(7, L"张晓明");
-    add_tribe(30001, L"项目组");
-    add_tribe(7, L"七号群");
     signed_in.bridge.unregist_at_exit([] {
         plugin_->on_unregist();
         plugin_module::destroy();
@@ -70,6 +67,11 @@ void ChatWindowTest::add_tribe(uint32_t id, const wchar_t* name) {
 }
 
 void ChatWindowTest::SetUp() {
+    // Put in again for each case: the answer to the sign-in's group list, which may come at any
+    // later time (once a later case's group service takes it), replaces the bridge's group cache.
+    add_user(7, L"张晓明");
+    add_tribe(30001, L"项目组");
+    add_tribe(7, L"七号群");
     UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_FIRST);
     UiLib::MessageCheckBox::SetUnattendedAnswer(UiLib::MessageCheckBox::MCR_FIRST);
     chat_msg_manager::instance().reset();

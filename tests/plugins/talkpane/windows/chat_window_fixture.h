@@ -22,8 +22,9 @@
 
 // The plug-in's module object registered with the signed-in bridge fixture's host (user 10086,
 // the real global data and bridge against the loopback service, which answers badge clearing),
-// the skins of the install tree and the texts of the source tree, user 7 "张晓明" and the
-// tribes 7 and 30001 in the global data, set up once per program for every suite built on it.
+// the skins of the install tree and the texts of the source tree, set up once per program for
+// every suite built on it; user 7 "张晓明" and the tribes 7 and 30001 in the global data at the
+// start of each case.
 // Each test ends with the chat window gone.
 class ChatWindowTest : public ::testing::Test {
 protected:

@@ -3,7 +3,6 @@
 // registered with the signed-in bridge fixture's host (user 10086).
 #include <QApplication>
 #include <QWidget>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <peers/loopback/chat_pushes.h>
 #include <peers/loopback/im_history_replies.h>
@@ -96,7 +95,26 @@ std::vector<proto::ContactMaintain> badge_requests(loopback::LongConnectionServi
     return found;
 }
 
-class ChatWindow : public ChatWindowTest {};
+// The signed-in client keeps what it received for the whole process and drops a pushed message it
+// already holds: each case pushes its messages under ids and at times of its own, so a case run
+// again in the same process (--gtest_repeat) is not met by its earlier run's messages.
+class ChatWindow : public ChatWindowTest {
+protected:
+    void SetUp() override {
+        ChatWindowTest::SetUp();
+        ++cases_run_;
+    }
+    static std::string pushed_id(const char* name) { return name + ("." + std::to_string(cases_run_)); }
+    static std::wstring pushed_wid(const char* name) {
+        const std::string id = pushed_id(name);
+        return std::wstring(id.begin(), id.end());
+    }
+    static uint64_t push_time(uint64_t offset = 0) { return kPushTime + cases_run_ * kCaseTimeSpan + offset; }
+
+private:
+    static constexpr uint64_t kCaseTimeSpan = 1000000;
+    static inline uint64_t cases_run_ = 0;
+};
 
 // popkit's file-record panel as the 文件 tab asks for it: a new panel per request, whose making,
 // readings and removal are counted, and which shows one line in the container it is given.
@@ -275,16 +293,17 @@ TEST_F(ChatWindow, APushedMessageReachesTheOpenViewAlertsAndBadgesItsEntry) {
     deactivate();
     UiLib::SetCursorPos(5000, 5000);  // the pointer is not on the merged list
     const int alerts = window_platform::alerts_raised();
+    const std::wstring pushed = pushed_wid("pushed-1");
     bridge().lc.push(proto::CID_SendMsg,
-                     loopback::rich_text_push("pushed-1", 7, 30001, loopback::kGroupSession,
+                     loopback::rich_text_push(pushed_id("pushed-1"), 7, 30001, loopback::kGroupSession,
                                               {loopback::rich_text_piece("你好")}),
-                     {bridge_test::kUserId, kPushTime});
-    deliver_received(L"pushed-1");
+                     {bridge_test::kUserId, push_time()});
+    deliver_received(pushed);
     auto& tribe_view = view(3, kTribe);
-    EXPECT_EQ(view_rows::message_ids(tribe_view), std::vector<std::wstring>{L"pushed-1"});
+    EXPECT_EQ(view_rows::message_ids(tribe_view), std::vector<std::wstring>{pushed});
     EXPECT_EQ(view_rows::message_ids(view(0, kPeer)), std::vector<std::wstring>{});
     // A bubble of another member with his avatar and nick and the text, a time separator above.
-    const int at = UiLib::RichUI::FindMsgIndex(tribe_view, L"pushed-1");
+    const int at = UiLib::RichUI::FindMsgIndex(tribe_view, pushed);
     ASSERT_GE(at, 1);
     EXPECT_NE(dynamic_cast<UiLib::RichUI::CTimeItem*>(tribe_view.GetItemAt(at - 1)), nullptr);
     auto* bubble = dynamic_cast<UiLib::RichUI::CTextItem*>(tribe_view.GetItemAt(at));
@@ -313,14 +332,16 @@ TEST_F(ChatWindow, APushedMessageReachesTheOpenViewAlertsAndBadgesItsEntry) {
     }
 
     const auto views_before = view(0, kPeer).GetCount();
+    const wchar_t* const not_open = L"not open window chat. session: 8, type: ";
+    const int not_open_before = bridge().bridge.host().log().count(not_open);
     bridge().lc.push(proto::CID_SendMsg,
-                     loopback::rich_text_push("pushed-2", 8, bridge_test::kUserId, loopback::kUserSession,
+                     loopback::rich_text_push(pushed_id("pushed-2"), 8, bridge_test::kUserId, loopback::kUserSession,
                                               {loopback::rich_text_piece("别处")}),
-                     {bridge_test::kUserId, kPushTime + 1});
-    deliver_received(L"pushed-2");
+                     {bridge_test::kUserId, push_time(1)});
+    deliver_received(pushed_wid("pushed-2"));
     EXPECT_EQ(view(0, kPeer).GetCount(), views_before);
     EXPECT_EQ(view_rows::message_ids(view(3, kTribe)).size(), 1u);
-    EXPECT_EQ(bridge().bridge.host().log().count(L"not open window chat. session: 8, type: "), 1);
+    EXPECT_EQ(bridge().bridge.host().log().count(not_open), not_open_before + 1);
 }
 
 TEST_F(ChatWindow, AShakeOfTheCurrentConversationMovesTheWindowAndBringsItBack) {
@@ -358,31 +379,31 @@ TEST_F(ChatWindow, APushedMentionRaisesACutTipWhoseClickReadsTheRecordsFromTheMe
         const char* id;
         uint64_t time;
         bool mention;
-    } pushes[] = {{"before-1", kPushTime + 50, false},
-                  {"mention-1", kPushTime + 100, true},
-                  {"after-1", kPushTime + 200, false}};
+    } pushes[] = {{"before-1", push_time(50), false},
+                  {"mention-1", push_time(100), true},
+                  {"after-1", push_time(200), false}};
     for (const auto& push : pushes) {
         auto message = push.mention
-                           ? loopback::rich_text_push(push.id, 7, 30001, loopback::kGroupSession,
+                           ? loopback::rich_text_push(pushed_id(push.id), 7, 30001, loopback::kGroupSession,
                                                       {loopback::rich_text_piece(long_text),
                                                        loopback::mention_piece(bridge_test::kUserId, "u")})
-                           : loopback::rich_text_push(push.id, 7, 30001, loopback::kGroupSession,
+                           : loopback::rich_text_push(pushed_id(push.id), 7, 30001, loopback::kGroupSession,
                                                       {loopback::rich_text_piece("旁边")});
         bridge().lc.push(proto::CID_SendMsg, message, {bridge_test::kUserId, push.time});
-        deliver_received(std::wstring(push.id, push.id + std::strlen(push.id)));
+        deliver_received(pushed_wid(push.id));
     }
     CChatMessageTipUI* tip = mention_tip();
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->text(), std::wstring(64, L'字') + L"...");
-    EXPECT_EQ(tip->msg_id(), L"mention-1");
-    EXPECT_EQ(tip->msg_time(), static_cast<int64_t>(kPushTime + 100));
+    EXPECT_EQ(tip->msg_id(), pushed_wid("mention-1"));
+    EXPECT_EQ(tip->msg_time(), static_cast<int64_t>(push_time(100)));
     EXPECT_TRUE(tip->IsVisible());
 
     auto& tribe_view = view(3, kTribe);
     tribe_view.ClearView();  // the view no longer holds the message
     window().WindowImplBase::GetPaintManager().SendNotify(tip, L"click");
     EXPECT_TRUE(tribe_view.loading());
-    EXPECT_EQ(tribe_view.around_anchor(), L"mention-1");
+    EXPECT_EQ(tribe_view.around_anchor(), pushed_wid("mention-1"));
     ASSERT_NE(tribe_view.around_request(), 0u) << "GetMessageRecord went to the bridge";
     // This computer holds the messages: the page is read here, from the mention on towards newer
     // ones, the mention included.
@@ -395,7 +416,7 @@ TEST_F(ChatWindow, APushedMentionRaisesACutTipWhoseClickReadsTheRecordsFromTheMe
                                    static_cast<qel::pub::IGetMsgRecordInfo*>(page->obj2.get()))
                                    ->messages)
         ids.push_back(message->msgId);
-    EXPECT_EQ(ids, (std::vector<std::wstring>{L"mention-1", L"after-1"}));
+    EXPECT_EQ(ids, (std::vector<std::wstring>{pushed_wid("mention-1"), pushed_wid("after-1")}));
 }
 
 TEST_F(ChatWindow, AMentionThisComputerDoesNotHoldIsAskedOfTheServiceFromItsTime) {
@@ -494,10 +515,10 @@ TEST_F(ChatWindow, ActivationTimersClearTheBadgeOnceOnTheService) {
     ASSERT_TRUE(uitest::pump_until(settled));
     deactivate();
     lc.push(proto::CID_SendMsg,
-            loopback::rich_text_push("activation-1", 7, bridge_test::kUserId, loopback::kUserSession,
+            loopback::rich_text_push(pushed_id("activation-1"), 7, bridge_test::kUserId, loopback::kUserSession,
                                      {loopback::rich_text_piece("在吗")}),
-            {bridge_test::kUserId, kPushTime + 2000});
-    deliver_received(L"activation-1");
+            {bridge_test::kUserId, push_time()});
+    deliver_received(pushed_wid("activation-1"));
     EXPECT_TRUE(frame(0, kPeer)->IsBadgePending());
     const size_t before = badge_requests(lc, 7).size();
     activate();
@@ -509,10 +530,10 @@ TEST_F(ChatWindow, ActivationTimersClearTheBadgeOnceOnTheService) {
     // Sentinel: a later message's clearing goes the same way, so a second clearing of the first
     // message reaches the service before it.
     lc.push(proto::CID_SendMsg,
-            loopback::rich_text_push("activation-2", 7, bridge_test::kUserId, loopback::kUserSession,
+            loopback::rich_text_push(pushed_id("activation-2"), 7, bridge_test::kUserId, loopback::kUserSession,
                                      {loopback::rich_text_piece("还在吗")}),
-            {bridge_test::kUserId, kPushTime + 3000});
-    deliver_received(L"activation-2");
+            {bridge_test::kUserId, push_time(1000)});
+    deliver_received(pushed_wid("activation-2"));
     ASSERT_TRUE(frame(0, kPeer)->IsBadgePending());
     EXPECT_TRUE(uitest::fire_timer(window(), 8355));
     ASSERT_TRUE(uitest::pump_until([&] { return badge_requests(lc, 7).size() > before + 1; }));
@@ -628,12 +649,12 @@ TEST_F(ChatWindow, ARecallOfTheMessageOfTheLastMenuBringsTheWindowToTheFront) {
 TEST_F(ChatWindow, TheGroupsMemberListRenamesTheMembersBubblesOfThatGroupOnly) {
     ASSERT_TRUE(chat_->OpenChat(qel::e_tribe_chat, kTribe, 0, L""));
     bridge().lc.push(proto::CID_SendMsg,
-                     loopback::rich_text_push("member-1", 7, 30001, loopback::kGroupSession,
+                     loopback::rich_text_push(pushed_id("member-1"), 7, 30001, loopback::kGroupSession,
                                               {loopback::rich_text_piece("你好")}),
-                     {bridge_test::kUserId, kPushTime});
-    deliver_received(L"member-1");
+                     {bridge_test::kUserId, push_time()});
+    deliver_received(pushed_wid("member-1"));
     auto& tribe_view = view(3, kTribe);
-    auto* bubble = dynamic_cast<UiLib::RichUI::CTextItem*>(UiLib::RichUI::FindMsgItem(tribe_view, L"member-1"));
+    auto* bubble = dynamic_cast<UiLib::RichUI::CTextItem*>(UiLib::RichUI::FindMsgItem(tribe_view, pushed_wid("member-1")));
     ASSERT_NE(bubble, nullptr);
     const std::wstring shown = bubble->Head().m_sNick;
     void* made = nullptr;
