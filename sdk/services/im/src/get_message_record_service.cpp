@@ -187,6 +187,9 @@ bool GetMessageRecordService::readMessageByLoacl(std::uint32_t sessionId, types:
         }
         if (localCount >= count) break;
     }
+    // A pre-load only asks whether its page is stored: a page the store holds whole is not read
+    // (half of a catch-up's reads were pre-loads finding their page).
+    if (discardsPage() && localCount >= count) return true;
     if (localCount > 0) {
         const auto n = static_cast<std::uint8_t>(std::min<int>(localCount, count));
         PARLO_LOGI << "readMessageByLoacl queryMessage "
