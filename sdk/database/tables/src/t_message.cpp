@@ -434,6 +434,20 @@ int TMessage::queryMessageCount(std::uint32_t sessionId, std::uint32_t sessionTy
         }));
 }
 
+int TMessage::countMessagesBeyond(std::uint32_t sessionId, std::uint32_t sessionType, common::Uint64 time,
+                                  bool newer, int limit) {
+    return static_cast<int>(scalar(*this,
+                                   newer ? "select count(*) from (select 1 from message where session_id=? and "
+                                           "session_type=? and msg_time>? limit ?);"
+                                         : "select count(*) from (select 1 from message where session_id=? and "
+                                           "session_type=? and msg_time<? limit ?);",
+                                   [&](sqlite::Statement& s) {
+                                       sessionBinding(sessionId, sessionType)(s);
+                                       s.bind(3, time.bound());
+                                       s.bind(4, limit);
+                                   }));
+}
+
 std::list<types::MessageItem> TMessage::queryMessage(const std::set<std::string>& msgIds) {
     std::list<types::MessageItem> items;
     if (msgIds.empty()) return items;
