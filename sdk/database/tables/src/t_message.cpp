@@ -424,12 +424,28 @@ int TMessage::queryMessageCount(std::uint32_t sessionId, std::uint32_t sessionTy
                                 common::Uint64 endTime, bool includeBegin, bool includeEnd) {
     return static_cast<int>(scalar(
         *this,
-        "select count(msg_id) from message where session_id=? and session_type=? and msg_time>? and msg_time<?;",
+        // count(*), not of a column: the chat's time index alone answers it, without a read of
+        // every row it counts (msg_id is never null, so the two agree).
+        "select count(*) from message where session_id=? and session_type=? and msg_time>? and msg_time<?;",
         [&](sqlite::Statement& s) {
             sessionBinding(sessionId, sessionType)(s);
             s.bind(3, (includeBegin ? beginTime.minusOne() : beginTime).bound());
             s.bind(4, (includeEnd ? endTime.plusOne() : endTime).bound());
         }));
+}
+
+int TMessage::countMessagesBeyond(std::uint32_t sessionId, std::uint32_t sessionType, common::Uint64 time,
+                                  bool newer, int limit) {
+    return static_cast<int>(scalar(*this,
+                                   newer ? "select count(*) from (select 1 from message where session_id=? and "
+                                           "session_type=? and msg_time>? limit ?);"
+                                         : "select count(*) from (select 1 from message where session_id=? and "
+                                           "session_type=? and msg_time<? limit ?);",
+                                   [&](sqlite::Statement& s) {
+                                       sessionBinding(sessionId, sessionType)(s);
+                                       s.bind(3, time.bound());
+                                       s.bind(4, limit);
+                                   }));
 }
 
 std::list<types::MessageItem> TMessage::queryMessage(const std::set<std::string>& msgIds) {

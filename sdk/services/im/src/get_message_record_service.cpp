@@ -23,8 +23,13 @@ using database::message::SyncInfo;
 
 // How many pages a pre-load asks after its own, each as the reply before it comes: a catch-up
 // pages through the conversation while the caller reads the pages already stored, and a caller
-// paging no further leaves no more than this many pages fetched for nothing.
-constexpr std::uint8_t kPagesAhead = 8;
+// paging no further leaves no more than this many pages fetched for nothing. Deeper in a
+// conversation the run asks as many pages ahead as the store holds beyond where it starts (what
+// the reader has paged through, or held before), up to the longest run: each run is stored in
+// one write, and a catch-up of 2,000 messages then stores its pages in three writes instead of
+// four (its last run was a lone page).
+constexpr int kPagesAhead = 8;
+constexpr int kMostPagesAhead = 16;
 
 bool isNetworkFailure(std::uint32_t code) {
     return code == 2503 || code == 2508 || code == 60100 || code == 60101;
@@ -50,6 +55,13 @@ result::MessageList orderedCopy(const std::list<types::MessageItem>& page, bool 
 }  // namespace
 
 std::atomic<std::uint8_t> GetMessageRecordService::nReqCount{0};
+
+std::uint8_t GetMessageRecordService::pagesAheadFrom(std::uint64_t edge) const {
+    if (needReadCount == 0) return kPagesAhead;
+    const int read = database::message::TMessage::getInstance()->countMessagesBeyond(
+        reqSessionId, static_cast<std::uint32_t>(reqSessionType), edge, isFront, kMostPagesAhead * needReadCount);
+    return static_cast<std::uint8_t>(std::clamp(read / needReadCount, kPagesAhead, kMostPagesAhead));
+}
 
 std::uint32_t GetMessageRecordService::doService(std::uint32_t id, std::uint32_t sessionId,
                                                  types::SessionType sessionType, std::uint64_t timestamp,
@@ -187,6 +199,9 @@ bool GetMessageRecordService::readMessageByLoacl(std::uint32_t sessionId, types:
         }
         if (localCount >= count) break;
     }
+    // A pre-load only asks whether its page is stored: a page the store holds whole is not read
+    // (half of a catch-up's reads were pre-loads finding their page).
+    if (discardsPage() && localCount >= count) return true;
     if (localCount > 0) {
         const auto n = static_cast<std::uint8_t>(std::min<int>(localCount, count));
         PARLO_LOGI << "readMessageByLoacl queryMessage "
@@ -254,7 +269,7 @@ void GetMessageRecordService::requestSyncMessage(std::uint32_t id, std::uint32_t
     }
     // A pre-load is there so that the caller's next pages are read from the store: it asks the
     // pages after it as their predecessors' replies come.
-    if (isPreLoad) pagesAhead = kPagesAhead;
+    if (isPreLoad) pagesAhead = discardsPage() ? pagesAheadFrom(front ? upper : lower) : kPagesAhead;
     GetSyncMsgService::doService(id, sessionId, sessionType, front ? upper : lower, front ? lower : upper,
                                  count, false, true);
 }

@@ -147,6 +147,47 @@ TEST_F(HistoryPagingTest, APageLargerThanThePreLoadsCountHasTheNextPagePreLoaded
     EXPECT_EQ(syncRequests()[2].max_count(), 100u);
 }
 
+// A reader who pages through the pages asked ahead of a first run has the next run asked
+// further ahead: as many whole pages as the store holds above where it starts (at least the
+// first run's eight, at most sixteen), so a catch-up stores a few long runs, each in one write,
+// rather than many short ones.
+TEST_F(HistoryPagingTest, TheRunAskedAheadGrowsWithThePagesReadBeforeIt) {
+    login();
+    service_->on_request(proto::CID_GetSyncMsg, loopback::history_server(listedAt(timesFrom(1000, 10, 1000))));
+    const auto first = page({.timestamp = 1'000'000, .count = 20, .isDesc = true});
+    ASSERT_TRUE(first);
+    ASSERT_EQ(timesOf(first->messages), descending(10990, 10, 20));
+    // The first page's pre-load and the eight pages asked after it, one run.
+    ASSERT_TRUE(waitReceived(proto::CID_GetSyncMsg, 10));
+    ASSERT_TRUE(eventually([this] { return !parlo::manager::serviceCenterMgr.exists(preLoadStarts().front().first); }));
+    // Pages read from the store down to the one whose newest message is `last`; that one
+    // pre-loads the page below the run.
+    std::uint64_t from = 10800;
+    const auto readDownTo = [&](std::uint64_t newest, std::uint64_t last) {
+        for (; newest >= last; newest -= 200) {
+            const auto result = page({.timestamp = from, .count = 20, .isDesc = true});
+            ASSERT_TRUE(result);
+            ASSERT_EQ(timesOf(result->messages), descending(newest, 10, 20));
+            from = result->messages.back()->msgTime;
+        }
+    };
+    readDownTo(10790, 9190);
+    // 199 messages stored above its edge (9000): nine pages after its own.
+    ASSERT_TRUE(waitReceived(proto::CID_GetSyncMsg, 20));
+    readDownTo(8990, 7190);
+    // 399 above the next one's (7000): the longest run, sixteen pages after its own, and the run
+    // ends there (nothing is on its way once its last reply is handled).
+    ASSERT_TRUE(waitReceived(proto::CID_GetSyncMsg, 37));
+    ASSERT_TRUE(eventually([] { return parlo::manager::sessionPackMgr.isEmpty(); }));
+    const auto requests = syncRequests();
+    ASSERT_EQ(requests.size(), 37u);
+    EXPECT_EQ(requests[10].begin_time(), 9000u);
+    EXPECT_EQ(requests[19].begin_time(), 7200u);
+    EXPECT_EQ(requests[20].begin_time(), 7000u);
+    EXPECT_EQ(requests[36].begin_time(), 3800u);
+    EXPECT_EQ(requests[36].max_count(), 20u);
+}
+
 TEST_F(HistoryPagingTest, APageWithNoGapLeftEndsTheHistory) {
     const struct {
         const char* name;

@@ -88,6 +88,9 @@ public:
     bool isExistByTime(std::uint32_t sessionId, std::uint32_t sessionType, common::Uint64 time);
     int queryMessageCount(std::uint32_t sessionId, std::uint32_t sessionType, common::Uint64 beginTime,
                           common::Uint64 endTime, bool includeBegin, bool includeEnd);
+    // The chat's stored messages newer than `time` (older when not `newer`), counted up to `limit`.
+    int countMessagesBeyond(std::uint32_t sessionId, std::uint32_t sessionType, common::Uint64 time, bool newer,
+                            int limit);
 
     std::list<types::MessageItem> queryMessage(const std::set<std::string>& msgIds);
     // `count` messages next to `queryTime` (before it with `front`), oldest first.

@@ -14,6 +14,8 @@ namespace parlo::service::im {
 class MessageDeletion : public GetMessageRecordService {
 public:
     void doLocalComplete(std::uint32_t reqid, bool hasMore) override;
+    // Its page finds the new last message.
+    bool discardsPage() const override { return false; }
     void onComplete(std::shared_ptr<proto::GetSyncMsgRequest> request,
                     std::shared_ptr<proto::GetSyncMsgResponse> response) override;
 

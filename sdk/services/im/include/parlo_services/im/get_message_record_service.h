@@ -37,6 +37,10 @@ protected:
     void requestSyncMessage(std::uint32_t reqid, std::uint32_t sessionId, types::SessionType sessionType,
                             common::Uint64 time, std::uint8_t count, bool front);
     void PreLoadRecord(std::uint8_t count);
+    // A pre-load delivers nothing: the page it reads only tells it whether to fetch, so a page
+    // stored whole is not read and a fetch asks the next pages as a reader paging on would.
+    // A request that is filed as a pre-load but completes with the page it read says false.
+    virtual bool discardsPage() const { return isPreLoad; }
     // Files the same page again under the caller's id once this request's pack has completed.
     void repeatAfterPack();
     // The request centre keeps the page under the caller's id, so the pack's own id is not filed.
@@ -70,6 +74,8 @@ protected:
 private:
     // The time the page's first local read starts from.
     common::Uint64 pageReadTime() const;
+    // How many pages a pre-load fetching from `edge` asks after its own.
+    std::uint8_t pagesAheadFrom(std::uint64_t edge) const;
     // The time a repeated read starts from: one step towards the page when the time itself
     // belongs to it.
     common::Uint64 rereadTime() const;
