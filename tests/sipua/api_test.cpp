@@ -14,6 +14,8 @@
 #include "readings_clock.h"
 #include "sipua/sip_api_impl.h"
 #include "sipua/sip_clock.h"
+#include "sipua/sip_socket.h"
+#include "sipua/sockets.h"
 #include "test_session.h"
 #include "wait_for.h"
 
@@ -232,16 +234,35 @@ TEST(SipEngine, StartsWithNoRelayAndTheDefaultUserAgent) {
 }
 
 TEST_F(SipApi, StopWakesTheReceiverAndEndsWithoutWaitingForTheBound) {
+    // The clock stands still, so no bounded join gives up by itself, and the receiver's wait
+    // lasts an hour: only the wake of the stop can end it.
+    winport::ManualClock clock;
+    winport::ScopedClock clock_scope{clock};
+    const sipua::udp_receiver* receiver = nullptr;
+    uint16_t port = 0;
     {
         std::lock_guard api_lock(api.lock());
         std::lock_guard engine_lock(api.engine()->lock());
+        api.engine()->sockets().set_receive_wait(3600 * 1000);
         const auto nowhere = sipua::sock_address::loopback(false, 9);
         EXPECT_EQ(api.engine()->transport().send_to("OPTIONS", 7, nowhere), 7);  // makes the UDP socket
+        auto& socket = static_cast<sipua::sip_udp_socket&>(*api.engine()->sockets().current());
+        receiver = &socket.receiver();
+        port = socket.port();
     }
-    std::this_thread::sleep_for(20ms);  // the receiver sits in its 260-ms wait
-    const auto start = std::chrono::steady_clock::now();
-    api.stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 200ms);
+    ASSERT_TRUE(wait_for([&] { return receiver->waits() >= 1; }, 20s)) << "the receiver never waited";
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+        api.stop();
+        stopped = true;
+    });
+    const bool woken = wait_for([&] { return stopped.load(); }, 20s);
+    if (!woken) {  // what the stop should have done, so that the receiver's thread ends
+        sipua::udp_socket poker(false);
+        poker.send_to("x", 1, sipua::sock_address::loopback(false, port), 0);
+    }
+    stopper.join();
+    EXPECT_TRUE(woken) << "the stop woke the waiting receiver";
     EXPECT_EQ(api.engine(), nullptr);
 }
 
