@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "debug_lines.h"
-#include "fast_clock.h"
 #include "peers/sipframe_peer.h"
 #include "readings_clock.h"
 #include "sipua/sip_api_impl.h"
@@ -22,6 +21,22 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+// Runs `call` on a thread of its own while `clock` stands still; true when it returned by itself.
+// A call that waited on the clock would wait for ever: past the test's patience the clock is moved
+// on by `beyond`, more than any wait of the call, so that the thread ends either way.
+template <typename Call>
+bool returns_while_the_clock_stands(winport::ManualClock& clock, std::chrono::milliseconds beyond, Call call) {
+    std::atomic<bool> ended{false};
+    std::thread caller([&] {
+        call();
+        ended = true;
+    });
+    const bool by_itself = wait_for([&] { return ended.load(); }, 20s);
+    if (!by_itself) clock.advance(beyond);
+    caller.join();
+    return by_itself;
+}
 
 class SipApi : public ::testing::Test {
 protected:
@@ -56,9 +71,14 @@ protected:
 TEST(SipStoppedApi, EveryOperationButVersionQueryAndStartFailsAtOnce) {
     sipua::sip_api_impl api;
     sipua::sip_event event{};
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(api.get_event(&event, 5000));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms);
+    {
+        winport::ManualClock clock;
+        winport::ScopedClock clock_scope{clock};
+        bool taken = true;
+        EXPECT_TRUE(returns_while_the_clock_stands(clock, 5s, [&] { taken = api.get_event(&event, 5000); }))
+            << "a stopped API waits for no event";
+        EXPECT_FALSE(taken);
+    }
     const sipua::sip_account account{"alice", "secret", 0, 0, "localhost", 5060, 0};
     EXPECT_EQ(api.register_account(&account), 0u);
     EXPECT_EQ(api.dial(65, "100", 1), 0u);
@@ -77,18 +97,33 @@ TEST(SipStoppedApi, EveryOperationButVersionQueryAndStartFailsAtOnce) {
 TEST_F(SipApi, GetEventWithoutTimeoutReturnsAtOnceAndALongTimeoutWaitsOneSecondOfTheClock) {
     sipua::sip_event event{};
     EXPECT_FALSE(api.get_event(nullptr, 100));
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(api.get_event(&event, 0));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 50ms);
+    // The clock stands still: a wait on it ends only when the test moves it.
+    ReadingsClock clock;
+    winport::ScopedClock clock_scope{clock};
+    bool taken = true;
+    EXPECT_TRUE(returns_while_the_clock_stands(clock, 1s, [&] { taken = api.get_event(&event, 0); }))
+        << "no time-out, no wait";
+    EXPECT_FALSE(taken);
 
-    FastClock clock(20);
-    const uint32_t clock_start = sipua::tick_count();
-    start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(api.get_event(&event, 5000));
-    const uint32_t waited = sipua::ticks_since(sipua::tick_count(), clock_start);
-    EXPECT_GE(waited, 1000u);
-    EXPECT_LT(waited, 3000u);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+    clock.recount();  // the next thread may have the ended one's id
+    std::atomic<bool> ended{false};
+    std::thread waiter([&] {
+        taken = api.get_event(&event, 5000);
+        ended = true;
+    });
+    // Its first reading starts the wait, the second is a pass inside it.
+    EXPECT_TRUE(wait_for([&] { return clock.readings_of(waiter.get_id()) >= 2; }, 20s)) << "the waiter never waited";
+    clock.advance(999ms);
+    clock.recount();
+    // Two readings since the move: it has seen the 999 ms and waits on.
+    EXPECT_TRUE(wait_for([&] { return clock.readings_of(waiter.get_id()) >= 2 || ended; }, 20s));
+    EXPECT_FALSE(ended) << "the wait ended before one second of the clock";
+    clock.advance(1ms);
+    const bool after_a_second = wait_for([&] { return ended.load(); }, 20s);
+    if (!after_a_second) clock.advance(5s);  // past the asked time-out, which ends the wait anyway
+    waiter.join();
+    EXPECT_TRUE(after_a_second) << "a long time-out waits one second of the clock";
+    EXPECT_FALSE(taken);
 }
 
 TEST_F(SipApi, AnEventPostedDuringTheWaitEndsIt) {
