@@ -218,10 +218,12 @@ TEST_F(ScreenShare, WithSoundPublishesTheMicrophoneAsMonoAac) {
     ASSERT_EQ(share.start(&params), 1);
     // The microphone as the sound layer delivers it: a 10-ms block at 32 kHz every 10 ms.
     // ffprobe asks for the stream first, so it sees the first key frame (the next comes seconds
-    // later): the share publishes nothing before the microphone's first samples.
+    // later): the share publishes nothing before the microphone's first samples, which begin once
+    // nginx lists ffprobe as the stream's player.
     std::atomic<bool> speaking{true};
+    std::atomic<bool> played{false};
     std::thread microphone([&] {
-        std::this_thread::sleep_for(500ms);
+        played = test::wait_until([&] { return nginx.has_player("voice"); }, 30s);
         std::vector<std::int16_t> block(320);
         long sample = 0;
         auto next = std::chrono::steady_clock::now();
@@ -237,6 +239,7 @@ TEST_F(ScreenShare, WithSoundPublishesTheMicrophoneAsMonoAac) {
     share.stop();
     speaking = false;
     microphone.join();
+    EXPECT_TRUE(played) << "ffprobe never asked nginx for the stream";
     EXPECT_NE(report.find("codec_name=h264"), std::string::npos) << report;
     EXPECT_NE(report.find("codec_name=aac"), std::string::npos) << report;
     EXPECT_NE(report.find("sample_rate=48000"), std::string::npos) << report;

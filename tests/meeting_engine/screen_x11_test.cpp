@@ -11,6 +11,7 @@
 #include "meeting_engine/screen_capture.h"
 #include "peers/nginx_peer.h"
 #include "peers/run_tool.h"
+#include "wait_until.h"
 
 // Last: Xlib's macros (None, Bool ...) would clash with the test framework's names.
 #include <X11/Xlib.h>
@@ -44,12 +45,18 @@ TEST(ScreenShareX11, TheScreenWithAWindowOfKnownColourReachesTheServer) {
     peers::nginx_peer nginx{peers::nginx_peer::with_rtmp{}};
     ASSERT_TRUE(nginx.running()) << nginx.error();
     const std::string picture = nginx.scratch_folder() + "/screen.rgb";
-    // ffmpeg asks for the stream before it is published, so it gets the first key frame.
+    // ffmpeg asks for the stream before it is published, so it gets the first key frame: the share
+    // starts once nginx lists it as the stream's player.
     const pid_t ffmpeg = peers::start_tool({"ffmpeg", "-v", "error", "-y", "-i", nginx.rtmp_url("x11"),
                                             "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", picture},
                                            nginx.scratch_folder() + "/ffmpeg.log");
     ASSERT_GT(ffmpeg, 0);
-    std::this_thread::sleep_for(300ms);
+    const bool playing = test::wait_until([&] { return nginx.has_player("x11"); }, 30s);
+    if (!playing) {
+        kill(ffmpeg, SIGTERM);
+        waitpid(ffmpeg, nullptr, 0);
+    }
+    ASSERT_TRUE(playing) << "ffmpeg never asked nginx for the stream";
     audio_manager audio;
     screen_capture share(&audio);
     const std::string base = "rtmp://127.0.0.1:" + std::to_string(nginx.rtmp_port()) + "/hls";

@@ -9,17 +9,34 @@
 #include <thread>
 
 #include "debug_lines.h"
-#include "fast_clock.h"
 #include "peers/sipframe_peer.h"
 #include "readings_clock.h"
 #include "sipua/sip_api_impl.h"
 #include "sipua/sip_clock.h"
+#include "sipua/sip_socket.h"
+#include "sipua/sockets.h"
 #include "test_session.h"
 #include "wait_for.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+
+// Runs `call` on a thread of its own while `clock` stands still; true when it returned by itself.
+// A call that waited on the clock would wait for ever: past the test's patience the clock is moved
+// on by `beyond`, more than any wait of the call, so that the thread ends either way.
+template <typename Call>
+bool returns_while_the_clock_stands(winport::ManualClock& clock, std::chrono::milliseconds beyond, Call call) {
+    std::atomic<bool> ended{false};
+    std::thread caller([&] {
+        call();
+        ended = true;
+    });
+    const bool by_itself = wait_for([&] { return ended.load(); }, 20s);
+    if (!by_itself) clock.advance(beyond);
+    caller.join();
+    return by_itself;
+}
 
 class SipApi : public ::testing::Test {
 protected:
@@ -54,9 +71,14 @@ protected:
 TEST(SipStoppedApi, EveryOperationButVersionQueryAndStartFailsAtOnce) {
     sipua::sip_api_impl api;
     sipua::sip_event event{};
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(api.get_event(&event, 5000));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms);
+    {
+        winport::ManualClock clock;
+        winport::ScopedClock clock_scope{clock};
+        bool taken = true;
+        EXPECT_TRUE(returns_while_the_clock_stands(clock, 5s, [&] { taken = api.get_event(&event, 5000); }))
+            << "a stopped API waits for no event";
+        EXPECT_FALSE(taken);
+    }
     const sipua::sip_account account{"alice", "secret", 0, 0, "localhost", 5060, 0};
     EXPECT_EQ(api.register_account(&account), 0u);
     EXPECT_EQ(api.dial(65, "100", 1), 0u);
@@ -75,18 +97,33 @@ TEST(SipStoppedApi, EveryOperationButVersionQueryAndStartFailsAtOnce) {
 TEST_F(SipApi, GetEventWithoutTimeoutReturnsAtOnceAndALongTimeoutWaitsOneSecondOfTheClock) {
     sipua::sip_event event{};
     EXPECT_FALSE(api.get_event(nullptr, 100));
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(api.get_event(&event, 0));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 50ms);
+    // The clock stands still: a wait on it ends only when the test moves it.
+    ReadingsClock clock;
+    winport::ScopedClock clock_scope{clock};
+    bool taken = true;
+    EXPECT_TRUE(returns_while_the_clock_stands(clock, 1s, [&] { taken = api.get_event(&event, 0); }))
+        << "no time-out, no wait";
+    EXPECT_FALSE(taken);
 
-    FastClock clock(20);
-    const uint32_t clock_start = sipua::tick_count();
-    start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(api.get_event(&event, 5000));
-    const uint32_t waited = sipua::ticks_since(sipua::tick_count(), clock_start);
-    EXPECT_GE(waited, 1000u);
-    EXPECT_LT(waited, 3000u);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+    clock.recount();  // the next thread may have the ended one's id
+    std::atomic<bool> ended{false};
+    std::thread waiter([&] {
+        taken = api.get_event(&event, 5000);
+        ended = true;
+    });
+    // Its first reading starts the wait, the second is a pass inside it.
+    EXPECT_TRUE(wait_for([&] { return clock.readings_of(waiter.get_id()) >= 2; }, 20s)) << "the waiter never waited";
+    clock.advance(999ms);
+    clock.recount();
+    // Two readings since the move: it has seen the 999 ms and waits on.
+    EXPECT_TRUE(wait_for([&] { return clock.readings_of(waiter.get_id()) >= 2 || ended; }, 20s));
+    EXPECT_FALSE(ended) << "the wait ended before one second of the clock";
+    clock.advance(1ms);
+    const bool after_a_second = wait_for([&] { return ended.load(); }, 20s);
+    if (!after_a_second) clock.advance(5s);  // past the asked time-out, which ends the wait anyway
+    waiter.join();
+    EXPECT_TRUE(after_a_second) << "a long time-out waits one second of the clock";
+    EXPECT_FALSE(taken);
 }
 
 TEST_F(SipApi, AnEventPostedDuringTheWaitEndsIt) {
@@ -232,16 +269,35 @@ TEST(SipEngine, StartsWithNoRelayAndTheDefaultUserAgent) {
 }
 
 TEST_F(SipApi, StopWakesTheReceiverAndEndsWithoutWaitingForTheBound) {
+    // The clock stands still, so no bounded join gives up by itself, and the receiver's wait
+    // lasts an hour: only the wake of the stop can end it.
+    winport::ManualClock clock;
+    winport::ScopedClock clock_scope{clock};
+    const sipua::udp_receiver* receiver = nullptr;
+    uint16_t port = 0;
     {
         std::lock_guard api_lock(api.lock());
         std::lock_guard engine_lock(api.engine()->lock());
+        api.engine()->sockets().set_receive_wait(3600 * 1000);
         const auto nowhere = sipua::sock_address::loopback(false, 9);
         EXPECT_EQ(api.engine()->transport().send_to("OPTIONS", 7, nowhere), 7);  // makes the UDP socket
+        auto& socket = static_cast<sipua::sip_udp_socket&>(*api.engine()->sockets().current());
+        receiver = &socket.receiver();
+        port = socket.port();
     }
-    std::this_thread::sleep_for(20ms);  // the receiver sits in its 260-ms wait
-    const auto start = std::chrono::steady_clock::now();
-    api.stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 200ms);
+    ASSERT_TRUE(wait_for([&] { return receiver->waits() >= 1; }, 20s)) << "the receiver never waited";
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+        api.stop();
+        stopped = true;
+    });
+    const bool woken = wait_for([&] { return stopped.load(); }, 20s);
+    if (!woken) {  // what the stop should have done, so that the receiver's thread ends
+        sipua::udp_socket poker(false);
+        poker.send_to("x", 1, sipua::sock_address::loopback(false, port), 0);
+    }
+    stopper.join();
+    EXPECT_TRUE(woken) << "the stop woke the waiting receiver";
     EXPECT_EQ(api.engine(), nullptr);
 }
 

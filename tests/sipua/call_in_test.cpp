@@ -5,6 +5,7 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 
 #include "call_test_support.h"
 #include "debug_lines.h"
@@ -193,9 +194,19 @@ TEST_F(SipCallIn, AnswerReturnsAtOnceWhileGatheringIsHeldAndThe200FollowsItsEnd)
     auto sipp = caller("caller_answered.xml");
     const uint32_t call = expect_event(sipua::SIP_EVENT_INCOMING);
     ASSERT_NE(call, 0u) << sipp->output();
-    const auto started = std::chrono::steady_clock::now();
-    EXPECT_TRUE(api.answer(call));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 50ms) << "the caller's thread is not held";
+    // The gathering stays held until the test lets it go: an answer that waited for it would
+    // never return by itself.
+    std::atomic<bool> answered{false};
+    bool accepted = false;
+    std::thread answering([&] {
+        accepted = api.answer(call);
+        answered = true;
+    });
+    const bool at_once = wait_for([&] { return answered.load(); }, 20s);
+    if (!at_once) held = false;  // the gathering ends, and with it an answer that waited for it
+    answering.join();
+    ASSERT_TRUE(at_once) << "the caller's thread is not held";
+    EXPECT_TRUE(accepted);
     // The answer goes out only from a gathering that found its addresses: after two more held
     // ones, none has.
     const int asked = held_asks;

@@ -1,16 +1,19 @@
 // The UDP socket and its receiver thread, against raw sockets of the test.
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 #include "debug_lines.h"
 #include "sipua/sip_socket.h"
 #include "sipua/sockets.h"
 #include "wait_for.h"
+#include "winport/clock.h"
 
 namespace {
 
@@ -56,14 +59,25 @@ TEST(SipUdpReceiver, AnOversizeDatagramIsDroppedWithADebugLineAndTheNextOneArriv
 }
 
 TEST(SipUdpReceiver, StopWakesTheWaitingReceiverAtOnce) {
+    // The clock stands still, so the bounded join of the receiver's thread never gives up by
+    // itself, and the receiver's own wait lasts an hour: only the wake can end it.
+    winport::ManualClock clock;
+    winport::ScopedClock clock_scope{clock};
     sipua::packet_queue queue;
     sipua::udp_socket socket(false);
-    sipua::udp_receiver receiver(socket, queue);
+    sipua::udp_receiver receiver(socket, queue, 3600 * 1000);
     receiver.start();
-    std::this_thread::sleep_for(20ms);  // the receiver is in its 260-ms wait by now
-    const auto start = std::chrono::steady_clock::now();
-    receiver.stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 200ms);
+    ASSERT_TRUE(wait_for([&] { return receiver.waits() == 1; }, 20s)) << "the receiver never waited";
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+        receiver.stop();
+        stopped = true;
+    });
+    const bool woken = wait_for([&] { return stopped.load(); }, 20s);
+    if (!woken) socket.wake();  // what stop should have done, so that the thread ends
+    stopper.join();
+    EXPECT_TRUE(woken) << "stop woke the waiting receiver";
+    EXPECT_EQ(receiver.waits(), 1u) << "the wake ended the first wait";
     EXPECT_EQ(queue.size(), 0u);  // the wake datagram is empty and queues nothing
 }
 

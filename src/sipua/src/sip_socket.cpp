@@ -22,7 +22,8 @@ bool hard_error(ssize_t result) {
 
 }  // namespace
 
-sip_udp_socket::sip_udp_socket(bool ipv6, packet_queue& input) : socket_(ipv6), receiver_(socket_, input) {
+sip_udp_socket::sip_udp_socket(bool ipv6, packet_queue& input, int receive_wait_ms)
+    : socket_(ipv6), receiver_(socket_, input, receive_wait_ms) {
     if (socket_.valid()) {
         for (const int option : {SO_RCVBUF, SO_SNDBUF})
             setsockopt(socket_.handle(), SOL_SOCKET, option, &udp_buffer_bytes, sizeof udp_buffer_bytes);
@@ -238,7 +239,7 @@ void sip_socket_holder::select(bool use_tcp) {
     if (use_tcp)
         current_ = std::make_unique<sip_tcp_socket>(ipv6_, input_);
     else
-        current_ = std::make_unique<sip_udp_socket>(ipv6_, input_);
+        current_ = std::make_unique<sip_udp_socket>(ipv6_, input_, receive_wait_ms_);
 }
 
 sip_socket_base& sip_socket_holder::socket() {

@@ -12,7 +12,6 @@
 namespace sipua {
 namespace {
 
-constexpr int receive_wait_ms = 260;
 constexpr uint32_t connect_limit_ms = 5000;
 constexpr int connect_slice_ms = 10;
 
@@ -157,7 +156,7 @@ void udp_receiver::loop() {
     net_packet* packet = nullptr;
     while (running_.load(std::memory_order_acquire)) {
         if (!packet && !(packet = net_packet::create())) {
-            wait_readable(socket_.handle(), receive_wait_ms);
+            wait();
             continue;
         }
         socklen_t address_length = sizeof(sock_address);
@@ -174,12 +173,17 @@ void udp_receiver::loop() {
             queue_.push(packet);
             packet = nullptr;
         } else if (received == 0 || would_block(errno)) {
-            wait_readable(socket_.handle(), receive_wait_ms);
+            wait();
         } else if (!socket_.reopen(false)) {
             running_.store(false, std::memory_order_release);
         }
     }
     if (packet) packet->release();
+}
+
+void udp_receiver::wait() {
+    waits_.fetch_add(1, std::memory_order_acq_rel);
+    wait_readable(socket_.handle(), wait_ms_);
 }
 
 }  // namespace sipua

@@ -28,7 +28,7 @@ public:
 // Datagrams to and from any address.
 class sip_udp_socket final : public sip_socket_base {
 public:
-    sip_udp_socket(bool ipv6, packet_queue& input);
+    sip_udp_socket(bool ipv6, packet_queue& input, int receive_wait_ms = udp_receiver::default_wait_ms);
     ~sip_udp_socket() override;
 
     int send(const char* text, int length, const sock_address& destination) override;
@@ -36,6 +36,7 @@ public:
     bool take_reconnected() override { return false; }
     void probe() override {}
     uint16_t port() const { return socket_.port(); }
+    const udp_receiver& receiver() const { return receiver_; }
 
 private:
     udp_socket socket_;
@@ -116,10 +117,13 @@ public:
     // The socket or null.
     sip_socket_base* current() { return current_.get(); }
     void reset() { current_.reset(); }
+    // The receiver's wait for data of the UDP sockets made from now on.
+    void set_receive_wait(int ms) { receive_wait_ms_ = ms; }
 
 private:
     const bool ipv6_;
     packet_queue& input_;
+    int receive_wait_ms_ = udp_receiver::default_wait_ms;
     std::unique_ptr<sip_socket_base> current_;
 };
 

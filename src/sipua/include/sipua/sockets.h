@@ -73,7 +73,11 @@ int wait_readable(int handle, int ms);
 // A thread that receives the datagrams of a socket into a packet queue.
 class udp_receiver {
 public:
-    udp_receiver(udp_socket& socket, packet_queue& queue) : socket_(socket), queue_(queue) {}
+    // How long one wait for data lasts unless a datagram (the wake of `stop` among them) ends it.
+    static constexpr int default_wait_ms = 260;
+
+    udp_receiver(udp_socket& socket, packet_queue& queue, int wait_ms = default_wait_ms)
+        : socket_(socket), queue_(queue), wait_ms_(wait_ms) {}
     ~udp_receiver() { stop(); }
     udp_receiver(const udp_receiver&) = delete;
     udp_receiver& operator=(const udp_receiver&) = delete;
@@ -83,13 +87,18 @@ public:
     // Clears the running flag, wakes the socket and waits up to 9999 ms for the thread.
     void stop();
     bool running() const { return running_.load(std::memory_order_acquire); }
+    // The waits for data begun so far: a datagram sent once the count moved ends that wait.
+    uint64_t waits() const { return waits_.load(std::memory_order_acquire); }
 
 private:
     void loop();
+    void wait();
 
     udp_socket& socket_;
     packet_queue& queue_;
+    const int wait_ms_;
     std::atomic<bool> running_{false};
+    std::atomic<uint64_t> waits_{0};
     worker_thread thread_;
 };
 

@@ -55,6 +55,27 @@ bool accepts(uint16_t port) {
     return connected;
 }
 
+// The body of a plain GET of `path` on the loopback `port`; empty on failure.
+std::string http_get(uint16_t port, const std::string& path) {
+    const int client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (client < 0) return {};
+    const timeval limit{10, 0};  // a bound on a stuck nginx, never reached by one that answers
+    setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    const sockaddr_in address = loopback_address(port);
+    std::string reply;
+    if (connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        const std::string request = "GET " + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
+        if (send(client, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+            char buffer[4096];
+            ssize_t got = 0;
+            while ((got = recv(client, buffer, sizeof buffer, 0)) > 0) reply.append(buffer, static_cast<size_t>(got));
+        }
+    }
+    close(client);
+    const size_t body = reply.find("\r\n\r\n");
+    return body == std::string::npos ? std::string() : reply.substr(body + 4);
+}
+
 std::string make_folder() {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/qel-nginx-XXXXXX";
@@ -166,6 +187,7 @@ bool nginx_peer::write_configuration() const {
         rtmp_port_ ? "rtmp {\n  server {\n    listen 127.0.0.1:" + std::to_string(rtmp_port_) +
                          ";\n    application hls { live on; }\n  }\n}\n"
                    : std::string();
+    const std::string rtmp_stat = rtmp_port_ ? "    location /stat { rtmp_stat all; }\n" : std::string();
     return write_text(dir + "nginx.conf",
                       rtmp_module +
                           "daemon off;\n"
@@ -217,7 +239,8 @@ bool nginx_peer::write_configuration() const {
                           "    location /slow/ { alias " +
                           dir +
                           "www/files/; limit_rate 64k; }\n"
-                          "    location /redirect/ { rewrite ^/redirect/(.*)$ /files/$1 redirect; }\n"
+                          "    location /redirect/ { rewrite ^/redirect/(.*)$ /files/$1 redirect; }\n" +
+                          rtmp_stat +
                           "  }\n"
                           "}\n" +
                           rtmp_server);
@@ -245,6 +268,20 @@ bool nginx_peer::start_nginx() {
     }
     error_ = "nginx did not listen in time";
     stop_nginx();
+    return false;
+}
+
+bool nginx_peer::has_player(const std::string& stream) const {
+    if (!rtmp_port_) return false;
+    const std::string stat = http_get(http_port_, "/stat");
+    // The streams follow the application's name in its <live> section.
+    const size_t begin = stat.find("<name>" + stream + "</name>", stat.find("<live>"));
+    if (begin == std::string::npos) return false;
+    const size_t end = stat.find("</stream>", begin);
+    for (size_t client = stat.find("<client>", begin); client < end; client = stat.find("<client>", client + 1)) {
+        const size_t client_end = stat.find("</client>", client);
+        if (stat.substr(client, client_end - client).find("<publishing/>") == std::string::npos) return true;
+    }
     return false;
 }
 

@@ -13,7 +13,7 @@ namespace peers {
 // Plain HTTP on http_port(), TLS on https_port() with a certificate for IP 127.0.0.1 signed by a
 // test CA made for this run (ca_file()). The system's nginx service is not involved.
 // With `rtmp` it also loads Debian's RTMP module (libnginx-mod-rtmp) and serves live streams on
-// rtmp_port(), application "hls" (rtmp_url(stream)).
+// rtmp_port(), application "hls" (rtmp_url(stream)), and the module's statistics on /stat.
 class nginx_peer {
 public:
     struct with_rtmp {};
@@ -37,6 +37,11 @@ public:
     std::string ca_file() const { return folder_ + "/ca.pem"; }
     // A folder of the run that tests may write into; removed with the peer.
     std::string scratch_folder() const { return folder_ + "/scratch"; }
+
+    // True when the RTMP module lists a player of `stream` (a client that does not publish it),
+    // read from its statistics page: a player asking before anything is published gets the
+    // stream's first key frame.
+    bool has_player(const std::string& stream) const;
 
     // Writes `bytes` as the served file `name`.
     bool put_file(const std::string& name, const std::string& bytes) const;
