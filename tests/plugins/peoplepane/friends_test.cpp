@@ -3,7 +3,9 @@
 #include <proto/BaseDefine.pb.h>
 #include <proto/UserStatusNotify.pb.h>
 #include <uilib/button.h>
+#include <uilib/menu.h>
 #include <uilib/tree_view.h>
+#include <uitest/ui_driver.h>
 
 #include "interface/event_ids.h"
 #include "interface/module_ids.h"
@@ -61,6 +63,34 @@ protected:
 
     qel::peoplepane::tree_buddy_item* row(uint32_t user) {
         return plugin().panel()->buddy_page()->row_of(user);
+    }
+
+    // The row menu opened by a right click on `user`'s row, once shown.
+    UiLib::CMenuWnd* right_click_row(uint32_t user) {
+        UiLib::CTreeViewUI* tree = buddy_tree();
+        tree->GetManager()->UpdateLayout();
+        const UiLib::RECT at = row(user)->GetPos();
+        auto* window = UiLib::CWindowWnd::FromHandle(tree->GetManager()->GetPaintWindow());
+        uitest::right_click_at(*window, UiLib::POINT{(at.left + at.right) / 2, (at.top + at.bottom) / 2});
+        UiLib::CMenuWnd* menu = nullptr;
+        uitest::pump_until([&] {
+            const std::vector<UiLib::HWND> shown = UiLib::FindWindows(L"MenuWnd");
+            menu = shown.empty() ? nullptr : dynamic_cast<UiLib::CMenuWnd*>(UiLib::CWindowWnd::FromHandle(shown.front()));
+            return menu != nullptr;
+        });
+        return menu;
+    }
+    // A click on the menu's element `name`; true once the menu closed after it (the next case
+    // finds no menu of this one).
+    static bool choose(UiLib::CMenuWnd& menu, const wchar_t* name) {
+        UiLib::CPaintManagerUI& manager = menu.GetPaintManager();
+        manager.UpdateLayout();
+        UiLib::CControlUI* element = manager.FindControl(name);
+        if (!element) return false;
+        const UiLib::RECT at = element->GetPos();
+        const UiLib::HWND handle = menu.GetHWND();
+        return uitest::click_at(menu, UiLib::POINT{(at.left + at.right) / 2, (at.top + at.bottom) / 2}) &&
+               uitest::pump_until([handle] { return !UiLib::IsWindow(handle); });
     }
 
     bool boxed(const std::wstring& text) {
@@ -141,8 +171,9 @@ TEST_F(FriendsTree, AnAddedFriendGetsOneRowAndItsRecordIsAskedOnce) {
 
 TEST_F(FriendsTree, DeletingAFriendConfirmsByNameAndTheRowGoesWithTheRemoval) {
     UiLib::CTreeViewUI* tree = buddy_tree();
-    ASSERT_TRUE(tree->SelectItem(tree->GetItemIndex(row(10006))));
-    plugin().panel()->buddy_page()->OnMenuItemClick(L"menu_del_buddy");
+    UiLib::CMenuWnd* menu = right_click_row(10006);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(choose(*menu, L"menu_del_buddy"));
     EXPECT_TRUE(boxed(L"杨磊")) << "the confirmation names the friend";
     ASSERT_TRUE(wait_for_calls("removeFriend", 1));
     EXPECT_NE(service_calls("removeFriend").back().find("10006"), std::string::npos);
@@ -177,8 +208,11 @@ TEST_F(FriendsTree, RowsOpenTheirPagesAndChats) {
     ASSERT_TRUE(tree->SelectItem(tree->GetItemIndex(row(10002))));
     EXPECT_EQ(host().record.lines, std::vector<std::string>{"show_page 10002 1"});
     host().record.lines.clear();
-    plugin().panel()->buddy_page()->OnMenuItemClick(L"show_person_info");
-    plugin().panel()->buddy_page()->OnMenuItemClick(L"send_msg");
+    for (const wchar_t* element : {L"show_person_info", L"send_msg"}) {
+        UiLib::CMenuWnd* menu = right_click_row(10002);
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(choose(*menu, element));
+    }
     EXPECT_EQ(host().record.lines, (std::vector<std::string>{"show_user_card 10002 0", "OpenChat 0 10002 0 0"}));
 }
 
@@ -187,6 +221,25 @@ TEST_F(FriendsTree, RowsOpenTheirPagesAndChats) {
 
 namespace people_test {
 namespace {
+
+// The friend's presence may change while the row's menu is open: the row moves to its new place
+// and is no longer selected, and the menu still acts on the friend it was opened on.
+TEST_F(FriendsTree, TheRowMenuActsOnItsFriendAfterAPresenceChangeMovedTheRow) {
+    const struct {
+        const wchar_t* element;
+        std::string call;
+    } cases[] = {{L"send_msg", "OpenChat 0 10002 0 0"}, {L"show_person_info", "show_user_card 10002 0"}};
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.call);
+        UiLib::CMenuWnd* menu = right_click_row(10002);
+        ASSERT_NE(menu, nullptr) << "the row's menu shows";
+        ASSERT_EQ(buddy_tree()->GetCurSel(), buddy_tree()->GetItemIndex(row(10002))) << "a right press selects";
+        ASSERT_TRUE(push_presence(10002, 1));
+        host().record.lines.clear();
+        ASSERT_TRUE(choose(*menu, entry.element));
+        EXPECT_EQ(host().record.lines, std::vector<std::string>{entry.call});
+    }
+}
 
 TEST_F(FriendsTree, TheOptionsChooseTheirPagesAndTheFriendsPageShowsItsRowAgain) {
     auto* panel = plugin().panel();

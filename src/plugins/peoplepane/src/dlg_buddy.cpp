@@ -340,7 +340,11 @@ tree_buddy_item* dlg_buddy::menu_row() const {
 void dlg_buddy::on_menu(UiLib::TNotifyUI& msg) {
     auto* sender = dynamic_cast<tree_buddy_item*>(msg.pSender);
     if (!tree_ || (msg.pSender != tree_ && (!sender || sender->GetTreeView() != tree_))) return;
-    if (!menu_row() || !GetPaintManager()) return;
+    const tree_buddy_item* row = menu_row();
+    if (!row || !GetPaintManager()) return;
+    // Remembered by id: while the menu is open a presence change moves the friend's row (which
+    // ends its selection) and a friend list that arrives rebuilds the tree.
+    menu_friend_ = id_of(row->tag()->id.c_str());
     UiLib::POINT point = msg.ptMouse;
     UiLib::ClientToScreen(GetPaintManager()->GetPaintWindow(), &point);
     auto* menu = new UiLib::CMenuWnd(this);
@@ -348,7 +352,7 @@ void dlg_buddy::on_menu(UiLib::TNotifyUI& msg) {
 }
 
 void dlg_buddy::OnMenuItemClick(UiLib::LPCTSTR name) {
-    tree_buddy_item* row = menu_row();
+    tree_buddy_item* row = row_of(menu_friend_);
     if (!row || !name) return;
     const std::wstring command = name;
     const std::wstring id = row->tag()->id;

@@ -57,7 +57,7 @@ private:
     void open_row(tree_buddy_item* row, int double_click);
     void open_custom_service();
     void confirm_delete(tree_buddy_item* row, uint32_t friend_id);
-    // The row the menu acts on: the selected one when it is a friend's.
+    // The row a right press opens the menu on: the selected one when it is a friend's.
     tree_buddy_item* menu_row() const;
 
     void on_item_select(UiLib::TNotifyUI& msg);
@@ -71,6 +71,8 @@ private:
     tree_buddy_item* my_device_ = nullptr;
     tree_buddy_item* custom_service_ = nullptr;
     int insert_index_ = 0;
+    // The friend the open menu was opened on, whom its entries act on.
+    uint32_t menu_friend_ = 0;
     std::map<uint32_t, tree_buddy_item*> rows_;
     kx::event_handlers handlers_;
 };
