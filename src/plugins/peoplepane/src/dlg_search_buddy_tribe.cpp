@@ -76,10 +76,6 @@ std::wstring trimmed(std::wstring text) {
     return text;
 }
 
-std::wstring text_of(const UiLib::CControlUI* control) {
-    return control ? std::wstring(static_cast<const wchar_t*>(control->GetText())) : std::wstring();
-}
-
 template <class Facade, class Call>
 bool with_facade(Call call) {
     return with_plugin<Facade>(kx::module_ids::svcbridge, call);

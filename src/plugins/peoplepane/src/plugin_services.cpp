@@ -1,6 +1,7 @@
 #include "peoplepane/plugin_services.h"
 
 #include <cwchar>
+#include <uilib/control.h>
 #include <uilib/event_center.h>
 #include <uilib/language.h>
 
@@ -36,6 +37,10 @@ std::wstring my_user_name() {
 
 bool missing(const wchar_t* text) {
     return !text || !*text;
+}
+
+std::wstring text_of(const UiLib::CControlUI* control) {
+    return control ? std::wstring(static_cast<const wchar_t*>(control->GetText())) : std::wstring();
 }
 
 uint32_t id_of(const wchar_t* text) {

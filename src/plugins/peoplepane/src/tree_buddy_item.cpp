@@ -16,10 +16,6 @@ UiLib::CDialogBuilder& buddy_builder() {
     return builder;
 }
 
-std::wstring text_of(UiLib::CControlUI* control) {
-    return control ? std::wstring(static_cast<const wchar_t*>(control->GetText())) : std::wstring();
-}
-
 // The note under the name; a row without one hides it, and the skin's spacers then centre the
 // name on the face.
 void show_note(const tree_buddy_item& row, const wchar_t* note) {

@@ -8,6 +8,7 @@
 #include "interface/statebank_wrapper.h"
 
 namespace UiLib {
+class CControlUI;
 class EventCenter;
 }
 
@@ -51,6 +52,8 @@ std::wstring my_user_name();
 uint32_t id_of(const wchar_t* text);
 // True for null or empty text.
 bool missing(const wchar_t* text);
+// A control's text; empty for no control.
+std::wstring text_of(const UiLib::CControlUI* control);
 
 // A picture the global data names: a relative path (the default faces) lies in the data folder.
 std::wstring picture_file(const std::wstring& path);
