@@ -88,12 +88,12 @@ protected:
             reinterpret_cast<UiLib::WPARAM>(&user_text),
             mobile ? reinterpret_cast<UiLib::LPARAM>(&mobile_text) : 0);
     }
-    qel::popkit::choose_list_item* chosen_row(const std::wstring& key, int32_t type) {
+    const qel::popkit::chosen_entry* chosen_row(const std::wstring& key, int32_t type) {
         auto* list = control<UiLib::CListUI>(L"choose_list_user");
-        for (int i = 0; list && i < list->GetCount(); ++i) {
-            auto* row = dynamic_cast<qel::popkit::choose_list_item*>(list->GetItemAt(i));
-            if (row && row->get_key() == key && row->get_type() == type) return row;
-        }
+        auto* picker = list ? dynamic_cast<qel::popkit::ChooseUserDlgBase*>(list->GetRowSource()) : nullptr;
+        if (!picker) return nullptr;
+        for (const qel::popkit::chosen_entry& entry : picker->chosen_entries())
+            if (entry.key == key && entry.type == type) return &entry;
         return nullptr;
     }
 };
@@ -240,7 +240,8 @@ TEST_F(Picker, ChosenRowsOutOfViewMakeTheirPartsWhenScrolledIn) {
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->GetCount(), 21);
     const auto text = [list](int row, const wchar_t* part) -> std::wstring {
-        UiLib::CControlUI* found = list->GetItemAt(row)->FindControl(part);
+        UiLib::CControlUI* shown = list->GetItemAt(row);
+        UiLib::CControlUI* found = shown ? shown->FindControl(part) : nullptr;
         return found ? found->GetText().str() : L"(none)";
     };
     EXPECT_EQ(text(0, L"lbl_username"), L"成员1");
@@ -269,13 +270,13 @@ TEST_F(Picker, PhoneModeFetchesTheBoundMobile) {
     EXPECT_FALSE(picker.get_chosen_users(result.map)) << "still fetching";
 
     binding_answer(L"10006", L"13900000006");  // another user: nothing
-    EXPECT_EQ(chosen_row(L"10002", 2)->get_state(), 0);
+    EXPECT_EQ(chosen_row(L"10002", 2)->state, 0);
     binding_answer(L"10002", L"13900000002");
-    EXPECT_EQ(chosen_row(L"10002", 2)->get_state(), 1);
+    EXPECT_EQ(chosen_row(L"10002", 2)->state, 1);
     tick(rows_of(L"10002", 1).front(), true);  // the user-id entry of the same user
     binding_answer(L"10002", L"13999999999");
-    EXPECT_EQ(chosen_row(L"10002", 2)->get_mobile(), L"13999999999");
-    EXPECT_EQ(chosen_row(L"10002", 1)->get_mobile(), L"10002") << "a type-1 row ignores the answer";
+    EXPECT_EQ(chosen_row(L"10002", 2)->mobile, L"13999999999");
+    EXPECT_EQ(chosen_row(L"10002", 1)->mobile, L"10002") << "a type-1 row ignores the answer";
     ASSERT_TRUE(picker.get_chosen_users(result.map));
     EXPECT_EQ(entries_of(result.map), (entries{{L"10002", L"王芳"}, {L"13999999999", L"王芳"}}));
 }
@@ -288,7 +289,7 @@ TEST_F(Picker, PhoneModeWithNobodyBoundRefuses) {
     tick(rows_of(L"10006", 2).front(), true);
     binding_answer(L"10002", L"");
     binding_answer(L"10006", nullptr, false);
-    EXPECT_EQ(chosen_row(L"10006", 2)->get_state(), 2);
+    EXPECT_EQ(chosen_row(L"10006", 2)->state, 2);
     held_map result{new_map()};
     EXPECT_FALSE(picker.get_chosen_users(result.map));
     EXPECT_EQ(result.map->size(), 0);
