@@ -284,8 +284,8 @@ int ChooseUserDlgBase::chosen_selection() const {
     return chosen_list_alive_.expired() ? -1 : chosen_list_->GetCurSel();
 }
 
-void ChooseUserDlgBase::chosen_changed(int selected) {
-    if (!chosen_list_alive_.expired()) chosen_list_->RowsChanged(selected);
+void ChooseUserDlgBase::chosen_changed(int selected, int first_changed) {
+    if (!chosen_list_alive_.expired()) chosen_list_->RowsChanged(selected, first_changed);
 }
 
 void ChooseUserDlgBase::add_chosen(const choose_user_info& record, bool interactive) {
@@ -306,7 +306,7 @@ void ChooseUserDlgBase::add_chosen(const choose_user_info& record, bool interact
         module_event_center().RegisterEvent(kx::events::EVT_GET_USER_BINDING_INFO_SUCCESS, &on_binding_found_);
         module_event_center().RegisterEvent(kx::events::EVT_GET_USER_BINDING_INFO_FAILED, &on_binding_failed_);
     }
-    chosen_changed(chosen_selection());
+    chosen_changed(chosen_selection(), chosen_size() - 1);
     update_count();
     if (interactive && record.type == kEntryMobile) request_binding_info(record.value);
 }
@@ -350,7 +350,7 @@ void ChooseUserDlgBase::remove_chosen(const std::wstring& id, int32_t type) {
             const int selected = chosen_selection();
             chosen_.erase(found);
             forget_chosen_key(id, type);
-            chosen_changed(selected == removed ? -1 : selected > removed ? selected - 1 : selected);
+            chosen_changed(selected == removed ? -1 : selected > removed ? selected - 1 : selected, removed);
         }
     }
     update_count();
@@ -515,7 +515,7 @@ void ChooseUserDlgBase::clear_chosen() {
         }
     }
     chosen_ = std::move(kept);
-    chosen_changed(kept_selected);
+    chosen_changed(kept_selected, 0);
     update_count();
     for (const wchar_t* name : kSourceTrees) {
         if (auto* tree = find_as<CTreeViewExUI>(name)) tree->set_all_checked(unchecked);

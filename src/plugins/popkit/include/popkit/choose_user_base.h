@@ -244,8 +244,9 @@ private:
     void on_binding(UiLib::EventArgs& args, bool succeeded);
     // The chosen list's selected entry (-1: none).
     int chosen_selection() const;
-    // The chosen list shows `chosen_` again, its selection on entry `selected` (-1: none).
-    void chosen_changed(int selected);
+    // The chosen list shows `chosen_` again from entry `first_changed` on, its selection on entry
+    // `selected` (-1: none).
+    void chosen_changed(int selected, int first_changed);
     void retry_failed_bindings();
     void clear_chosen();
     void forget_chosen_key(const std::wstring& key, int32_t type);
