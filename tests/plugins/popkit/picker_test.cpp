@@ -92,8 +92,8 @@ protected:
         auto* list = control<UiLib::CListUI>(L"choose_list_user");
         auto* picker = list ? dynamic_cast<qel::popkit::ChooseUserDlgBase*>(list->GetRowSource()) : nullptr;
         if (!picker) return nullptr;
-        for (const qel::popkit::chosen_entry& entry : picker->chosen_entries())
-            if (entry.key == key && entry.type == type) return &entry;
+        for (const auto& entry : picker->chosen_entries())
+            if (entry->key == key && entry->type == type) return entry.get();
         return nullptr;
     }
 };

@@ -277,7 +277,7 @@ int ChooseUserDlgBase::get_chosen_count() const {
 }
 
 void ChooseUserDlgBase::BindRow(UiLib::CControlUI* row, int index) {
-    static_cast<choose_list_item*>(row)->show(chosen_[static_cast<size_t>(index)]);
+    static_cast<choose_list_item*>(row)->show(*chosen_[static_cast<size_t>(index)]);
 }
 
 int ChooseUserDlgBase::chosen_selection() const {
@@ -291,7 +291,7 @@ void ChooseUserDlgBase::chosen_changed(int selected, int first_changed) {
 void ChooseUserDlgBase::add_chosen(const choose_user_info& record, bool interactive) {
     if (chosen_list_alive_.expired() || is_chosen(record.value, record.type)) return;
     if (phone_mode_ && over_limit(1)) return;
-    chosen_entry& entry = chosen_.emplace_back();
+    chosen_entry& entry = *chosen_.emplace_back(std::make_unique<chosen_entry>());
     entry.name = record.name;
     entry.id = record.id;
     entry.face = record.face;
@@ -315,7 +315,7 @@ void ChooseUserDlgBase::on_binding(UiLib::EventArgs& args, bool succeeded) {
     auto* user = reinterpret_cast<kx::istr*>(args.wParam);
     if (!user || !user->c_str()) return;
     for (size_t i = 0; i < chosen_.size(); ++i) {
-        chosen_entry& entry = chosen_[i];
+        chosen_entry& entry = *chosen_[i];
         if (!entry.listens || entry.type != kEntryMobile || entry.key != user->c_str()) continue;
         if (succeeded) {
             auto* mobile = reinterpret_cast<kx::istr*>(args.lParam);
@@ -342,8 +342,8 @@ void ChooseUserDlgBase::forget_chosen_key(const std::wstring& key, int32_t type)
 
 void ChooseUserDlgBase::remove_chosen(const std::wstring& id, int32_t type) {
     if (!is_fixed(id, type) && is_chosen(id, type)) {
-        const auto found = std::find_if(chosen_.begin(), chosen_.end(), [&](const chosen_entry& entry) {
-            return entry.key == id && entry.type == type;
+        const auto found = std::find_if(chosen_.begin(), chosen_.end(), [&](const auto& entry) {
+            return entry->key == id && entry->type == type;
         });
         if (found != chosen_.end()) {
             const int removed = static_cast<int>(found - chosen_.begin());
@@ -387,16 +387,21 @@ void ChooseUserDlgBase::sync_rows(const std::wstring& id, int32_t type, bool tic
 
 void ChooseUserDlgBase::update_count() {
     const int count = get_chosen_count();
-    auto* pages = find_as<UiLib::CTabLayoutUI>(L"tab_group");
-    auto* host = dynamic_cast<picker_host*>(GetWindowBase());
+    // Every tick counts: the parts are found once the page is in its window.
+    if (!count_parts_.found && GetRoot() && GetWindowBase()) {
+        count_parts_ = {true, find_as<UiLib::CTabLayoutUI>(L"tab_group"), find(L"btn_clear"), find(L"lbl_count"),
+                        dynamic_cast<picker_host*>(GetWindowBase())};
+    }
+    UiLib::CTabLayoutUI* pages = count_parts_.pages;
+    picker_host* host = count_parts_.found ? count_parts_.host : dynamic_cast<picker_host*>(GetWindowBase());
     if (count <= 0) {
         if (pages) pages->SelectItem(0);
         if (host) host->on_picker_event(EVT_CHOOSE_COUNT_CHANGED, 0, max_count_);
         return;
     }
-    if (auto* clear = find(L"btn_clear")) clear->SetVisible(count - fixed_users_.size() > 0);
+    if (auto* clear = count_parts_.clear) clear->SetVisible(count - fixed_users_.size() > 0);
     if (pages) pages->SelectItem(1);
-    if (auto* label = find(L"lbl_count")) {
+    if (auto* label = count_parts_.label) {
         // A tick counts again: the texts are read once.
         if (count_text_.empty()) {
             count_text_ = language_text(L"member_count");
@@ -482,8 +487,8 @@ void ChooseUserDlgBase::OnClick(UiLib::TNotifyUI& msg) {
             if (auto* row = dynamic_cast<choose_list_item*>(up)) {
                 const int index = chosen_list_alive_.expired() ? -1 : chosen_list_->GetItemIndex(row);
                 if (index < 0 || index >= chosen_size()) return;
-                const std::wstring key = chosen_[static_cast<size_t>(index)].key;
-                const int32_t type = chosen_[static_cast<size_t>(index)].type;
+                const std::wstring key = chosen_[static_cast<size_t>(index)]->key;
+                const int32_t type = chosen_[static_cast<size_t>(index)]->type;
                 remove_chosen(key, type);
                 sync_rows(key, type, false);
                 UiLib::CControlUI* search = find(L"search");
@@ -504,14 +509,13 @@ void ChooseUserDlgBase::OnClick(UiLib::TNotifyUI& msg) {
 void ChooseUserDlgBase::clear_chosen() {
     const int selected = chosen_selection();
     int kept_selected = -1;
-    std::vector<chosen_entry> kept;
+    std::vector<std::unique_ptr<chosen_entry>> kept;
     for (size_t i = 0; i < chosen_.size(); ++i) {
-        chosen_entry& entry = chosen_[i];
-        if (is_fixed(entry.key, entry.type)) {
+        if (is_fixed(chosen_[i]->key, chosen_[i]->type)) {
             if (static_cast<int>(i) == selected) kept_selected = static_cast<int>(kept.size());
-            kept.push_back(std::move(entry));
+            kept.push_back(std::move(chosen_[i]));
         } else {
-            forget_chosen_key(entry.key, entry.type);
+            forget_chosen_key(chosen_[i]->key, chosen_[i]->type);
         }
     }
     chosen_ = std::move(kept);
@@ -527,7 +531,7 @@ void ChooseUserDlgBase::clear_chosen() {
 void ChooseUserDlgBase::retry_failed_bindings() {
     std::list<uint32_t> users;
     for (size_t i = 0; i < chosen_.size(); ++i) {
-        chosen_entry& entry = chosen_[i];
+        chosen_entry& entry = *chosen_[i];
         if (entry.type != kEntryMobile || entry.state != binding_failed) continue;
         entry.state = binding_fetching;
         if (!chosen_list_alive_.expired()) chosen_list_->RowChanged(static_cast<int>(i));
@@ -580,7 +584,8 @@ bool ChooseUserDlgBase::get_chosen_users(kx::istr2str_map* map) {
     kx::statebank_wrapper* data = services().global_data;
     bool found_mobile = false;
     int without_mobile = 0;
-    for (const chosen_entry& entry : chosen_) {
+    for (const auto& held : chosen_) {
+        const chosen_entry& entry = *held;
         std::wstring key;
         if (entry.type == kEntryMobile) {
             if (entry.state == binding_fetching) {

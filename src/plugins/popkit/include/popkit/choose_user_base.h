@@ -45,6 +45,7 @@ namespace qel::popkit {
 
 class CTreeViewExUI;
 class ipanel_search_result_interface;
+class picker_host;
 class choose_dep_item;
 class choose_member_fold;
 
@@ -111,8 +112,8 @@ public:
     // mobile entry is still being fetched, or when no chosen phone-mode user has a mobile.
     bool get_chosen_users(kx::istr2str_map* map);
     int get_chosen_count() const;
-    // The chosen entries in the list's order.
-    const std::vector<chosen_entry>& chosen_entries() const { return chosen_; }
+    // The chosen entries in the list's order (each held on its own, so a removal moves pointers).
+    const std::vector<std::unique_ptr<chosen_entry>>& chosen_entries() const { return chosen_; }
 
     int GetRowCount() override { return static_cast<int>(chosen_.size()); }
     int GetRowHeight(int) override { return choose_list_item::row_height; }
@@ -212,7 +213,7 @@ protected:
     std::unordered_map<std::wstring, choose_dep_item*> dep_rows_;
     // The stand-ins for members not made as rows yet.
     std::vector<choose_member_fold*> folds_;
-    std::vector<chosen_entry> chosen_;
+    std::vector<std::unique_ptr<chosen_entry>> chosen_;
     // The keys of `chosen_`, each with its types as bits (1 << type), for the look-ups of every
     // tick: a look-up by the key itself copies nothing.
     std::unordered_map<std::wstring, uint32_t> chosen_keys_;
@@ -257,6 +258,14 @@ private:
 
     // The count's two texts ("member_count", "max_member_count"), read at the first count.
     std::wstring count_text_, max_count_text_;
+    // What a count shows itself in, found at the first count once the skin is built.
+    struct count_parts {
+        bool found = false;
+        UiLib::CTabLayoutUI* pages = nullptr;
+        UiLib::CControlUI* clear = nullptr;
+        UiLib::CControlUI* label = nullptr;
+        picker_host* host = nullptr;
+    } count_parts_;
     UiLib::EventHandler on_face_change_;
     UiLib::EventHandler on_binding_found_;
     UiLib::EventHandler on_binding_failed_;
