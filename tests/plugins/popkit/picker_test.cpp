@@ -258,6 +258,52 @@ TEST_F(Picker, ChosenRowsOutOfViewMakeTheirPartsWhenScrolledIn) {
     EXPECT_FALSE(list->GetItemAt(20)->FindControl(L"btn_error")->IsVisible());
 }
 
+// The chosen list's row controls are handed from entry to entry as it scrolls: a click on the
+// delete button of a row removes the entry that row shows now, and a row shows the delete button
+// only while its entry is removable.
+TEST_F(Picker, DeletingAScrolledInChosenRowRemovesTheEntryItShows) {
+    std::vector<std::pair<std::wstring, std::wstring>> many;
+    for (int i = 1; i <= 20; ++i) many.emplace_back(std::to_wstring(20000 + i), L"成员" + std::to_wstring(i));
+    held_map fixed{new_map({{L"10003", L"李娜"}})};
+    held_map prechosen{new_map(many)};
+    all_sources_picker picker;
+    picker.set_options(kAllSources, 1, 0, prechosen.map, fixed.map, nullptr, nullptr, true, false);
+    open(picker);
+    CTreeNodeExUI* ticked = rows_of(L"10002").front();
+    tick(ticked, true);
+    window->manager().UpdateLayout();
+    auto* list = control<UiLib::CListUI>(L"choose_list_user");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetCount(), 22);
+    const auto delete_button = [list](int row) -> UiLib::CControlUI* {
+        UiLib::CControlUI* shown = list->GetItemAt(row);
+        return shown ? shown->FindControl(L"btn_delete_item") : nullptr;
+    };
+    ASSERT_NE(delete_button(0), nullptr);
+    EXPECT_FALSE(delete_button(0)->IsVisible()) << "the fixed entry";
+    EXPECT_EQ(list->GetItemAt(21), nullptr) << "the ticked entry lies below the view";
+
+    list->GetList()->SetScrollPos(UiLib::SIZE{0, list->GetList()->GetScrollRange().cy});
+    window->manager().UpdateLayout();
+    ASSERT_NE(delete_button(21), nullptr);
+    ASSERT_TRUE(delete_button(21)->IsVisible());
+    const UiLib::RECT place = delete_button(21)->GetPos();
+    ASSERT_TRUE(uitest::click_at(*window, {(place.left + place.right) / 2, (place.top + place.bottom) / 2}));
+    std::vector<std::wstring> expected{L"10003"};
+    for (const auto& [key, name] : many) expected.push_back(key);
+    EXPECT_EQ(chosen_keys(), expected);
+    EXPECT_EQ(ticked->get_check_state(), 0) << "its tree row is unticked";
+
+    // Back at the top, the fixed entry's row has no delete button, whichever entry its control
+    // showed before.
+    list->GetList()->SetScrollPos(UiLib::SIZE{0, 0});
+    window->manager().UpdateLayout();
+    ASSERT_NE(delete_button(0), nullptr);
+    EXPECT_FALSE(delete_button(0)->IsVisible());
+    ASSERT_NE(delete_button(1), nullptr);
+    EXPECT_TRUE(delete_button(1)->IsVisible());
+}
+
 TEST_F(Picker, PhoneModeFetchesTheBoundMobile) {
     all_sources_picker picker;
     picker.set_options(kAllSources, 1 | 2, 0, nullptr, nullptr, nullptr, nullptr, true, false);
