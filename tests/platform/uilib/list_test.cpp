@@ -501,7 +501,10 @@ public:
         heights.assign(200, 20);
     }
     int GetRowCount() override { return static_cast<int>(numbers.size()); }
-    int GetRowHeight(int index) override { return heights[static_cast<size_t>(index)]; }
+    int GetRowHeight(int index) override {
+        lowest_measured = std::min(lowest_measured, index);
+        return heights[static_cast<size_t>(index)];
+    }
     CControlUI* CreateRow(int) override {
         ++made;
         auto* row = new CListContainerElementUI;
@@ -518,6 +521,7 @@ public:
     std::vector<int> numbers;
     std::vector<int> heights;
     int made = 0;
+    int lowest_measured = 1 << 30;
 };
 
 }  // namespace
@@ -598,4 +602,44 @@ TEST_F(ListTest, AListOfDataRowsShowsWhatTheSameRowsAsControlsShow) {
     auto* added = new CListContainerElementUI;
     EXPECT_FALSE(list.Add(added)) << "the rows are the source's";
     delete added;
+}
+
+// Rows changed from a given row on (rows appended, a row's height changed) are shown as when all
+// rows changed, and the rows before it are not measured again.
+TEST_F(ListTest, RowsChangedFromARowOnShowWhatAllRowsChangedShowAndMeasureNoRowBefore) {
+    SkinWindow whole(L"<Window size=\"200,200\"><List name=\"list\"/></Window>");
+    SkinWindow from(L"<Window size=\"200,200\"><List name=\"list\"/></Window>");
+    NumberRows whole_rows, from_rows;
+    for (auto [window, rows] : {std::pair{&whole, &whole_rows}, std::pair{&from, &from_rows}}) {
+        window->open();
+        window->ShowWindow();
+        window->find<CListUI>(L"list")->SetRowSource(rows);
+        (void)uitest::grab(*window);
+    }
+    const struct {
+        const char* name;
+        std::function<void(NumberRows&)> change;
+        int first_changed;
+    } changes[] = {
+        {"rows appended", [](NumberRows& rows) { for (int i = 200; i < 230; ++i) rows.numbers.push_back(i), rows.heights.push_back(20 + i % 7); }, 200},
+        {"a row taller", [](NumberRows& rows) { rows.heights[215] = 45; }, 215},
+        {"rows removed", [](NumberRows& rows) { rows.numbers.resize(210), rows.heights.resize(210); }, 210},
+    };
+    for (const auto& change : changes) {
+        change.change(whole_rows);
+        change.change(from_rows);
+        from_rows.lowest_measured = 1 << 30;
+        whole.find<CListUI>(L"list")->RowsChanged(-1);
+        from.find<CListUI>(L"list")->RowsChanged(-1, change.first_changed);
+        EXPECT_GE(from_rows.lowest_measured, change.first_changed) << change.name;
+        for (SkinWindow* window : {&whole, &from}) {
+            CListUI& list = *window->find<CListUI>(L"list");
+            (void)uitest::grab(*window);
+            list.GetList()->SetScrollPos({0, list.GetList()->GetScrollRange().cy});
+        }
+        EXPECT_EQ(from.find<CListUI>(L"list")->GetList()->GetScrollRange(),
+                  whole.find<CListUI>(L"list")->GetList()->GetScrollRange())
+            << change.name;
+        EXPECT_TRUE(uitest::grab(from) == uitest::grab(whole)) << change.name;
+    }
 }

@@ -363,9 +363,8 @@ TEST_F(GroupPages, AddingToAnInternalGroupOffersItsEnterpriseAndSendsOnlyNewMemb
         manager.UpdateLayout();
         offered = dynamic_cast<UiLib::CComboUI*>(manager.FindControl(L"combo_ent"))->GetCount();
         auto* chosen = dynamic_cast<UiLib::CListUI*>(manager.FindControl(L"choose_list_user"));
-        for (int i = 0; i < chosen->GetCount(); ++i)
-            if (auto* row = dynamic_cast<qel::popkit::choose_list_item*>(chosen->GetItemAt(i)))
-                chosen_before.push_back(row->get_key());
+        if (auto* picker = dynamic_cast<qel::popkit::ChooseUserDlgBase*>(chosen->GetRowSource()))
+            for (const auto& entry : picker->chosen_entries()) chosen_before.push_back(entry->key);
         load_department(manager.GetRoot(), L"A");
         const auto rows = rows_of(L"10002", 1, manager.GetRoot());
         ASSERT_FALSE(rows.empty());

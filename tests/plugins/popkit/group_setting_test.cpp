@@ -338,9 +338,8 @@ TEST_F(GroupSettings, TheBlackListsLimitAndPicker) {
         UiLib::CPaintManagerUI& manager = shown->UiLib::WindowImplBase::GetPaintManager();
         manager.UpdateLayout();
         auto* chosen = dynamic_cast<UiLib::CListUI*>(manager.FindControl(L"choose_list_user"));
-        for (int i = 0; i < chosen->GetCount(); ++i)
-            if (auto* row = dynamic_cast<qel::popkit::choose_list_item*>(chosen->GetItemAt(i)))
-                chosen_before.push_back(row->get_key());
+        if (auto* picker = dynamic_cast<qel::popkit::ChooseUserDlgBase*>(chosen->GetRowSource()))
+            for (const auto& entry : picker->chosen_entries()) chosen_before.push_back(entry->key);
         uitest::click(*shown, manager, L"btn_ok");
     });
     page->DoAddBlackList();

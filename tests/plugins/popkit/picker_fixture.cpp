@@ -353,10 +353,8 @@ void PickerTest::tick(qel::popkit::CTreeNodeExUI* row, bool on) {
 std::vector<std::wstring> PickerTest::chosen_keys() {
     std::vector<std::wstring> keys;
     auto* list = control<UiLib::CListUI>(L"choose_list_user");
-    for (int i = 0; list && i < list->GetCount(); ++i) {
-        if (auto* row = dynamic_cast<qel::popkit::choose_list_item*>(list->GetItemAt(i)))
-            keys.push_back(row->get_key());
-    }
+    if (auto* picker = list ? dynamic_cast<qel::popkit::ChooseUserDlgBase*>(list->GetRowSource()) : nullptr)
+        for (const auto& entry : picker->chosen_entries()) keys.push_back(entry->key);
     return keys;
 }
 

@@ -88,12 +88,12 @@ protected:
             reinterpret_cast<UiLib::WPARAM>(&user_text),
             mobile ? reinterpret_cast<UiLib::LPARAM>(&mobile_text) : 0);
     }
-    qel::popkit::choose_list_item* chosen_row(const std::wstring& key, int32_t type) {
+    const qel::popkit::chosen_entry* chosen_row(const std::wstring& key, int32_t type) {
         auto* list = control<UiLib::CListUI>(L"choose_list_user");
-        for (int i = 0; list && i < list->GetCount(); ++i) {
-            auto* row = dynamic_cast<qel::popkit::choose_list_item*>(list->GetItemAt(i));
-            if (row && row->get_key() == key && row->get_type() == type) return row;
-        }
+        auto* picker = list ? dynamic_cast<qel::popkit::ChooseUserDlgBase*>(list->GetRowSource()) : nullptr;
+        if (!picker) return nullptr;
+        for (const auto& entry : picker->chosen_entries())
+            if (entry->key == key && entry->type == type) return entry.get();
         return nullptr;
     }
 };
@@ -240,7 +240,8 @@ TEST_F(Picker, ChosenRowsOutOfViewMakeTheirPartsWhenScrolledIn) {
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->GetCount(), 21);
     const auto text = [list](int row, const wchar_t* part) -> std::wstring {
-        UiLib::CControlUI* found = list->GetItemAt(row)->FindControl(part);
+        UiLib::CControlUI* shown = list->GetItemAt(row);
+        UiLib::CControlUI* found = shown ? shown->FindControl(part) : nullptr;
         return found ? found->GetText().str() : L"(none)";
     };
     EXPECT_EQ(text(0, L"lbl_username"), L"成员1");
@@ -257,6 +258,52 @@ TEST_F(Picker, ChosenRowsOutOfViewMakeTheirPartsWhenScrolledIn) {
     EXPECT_FALSE(list->GetItemAt(20)->FindControl(L"btn_error")->IsVisible());
 }
 
+// The chosen list's row controls are handed from entry to entry as it scrolls: a click on the
+// delete button of a row removes the entry that row shows now, and a row shows the delete button
+// only while its entry is removable.
+TEST_F(Picker, DeletingAScrolledInChosenRowRemovesTheEntryItShows) {
+    std::vector<std::pair<std::wstring, std::wstring>> many;
+    for (int i = 1; i <= 20; ++i) many.emplace_back(std::to_wstring(20000 + i), L"成员" + std::to_wstring(i));
+    held_map fixed{new_map({{L"10003", L"李娜"}})};
+    held_map prechosen{new_map(many)};
+    all_sources_picker picker;
+    picker.set_options(kAllSources, 1, 0, prechosen.map, fixed.map, nullptr, nullptr, true, false);
+    open(picker);
+    CTreeNodeExUI* ticked = rows_of(L"10002").front();
+    tick(ticked, true);
+    window->manager().UpdateLayout();
+    auto* list = control<UiLib::CListUI>(L"choose_list_user");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetCount(), 22);
+    const auto delete_button = [list](int row) -> UiLib::CControlUI* {
+        UiLib::CControlUI* shown = list->GetItemAt(row);
+        return shown ? shown->FindControl(L"btn_delete_item") : nullptr;
+    };
+    ASSERT_NE(delete_button(0), nullptr);
+    EXPECT_FALSE(delete_button(0)->IsVisible()) << "the fixed entry";
+    EXPECT_EQ(list->GetItemAt(21), nullptr) << "the ticked entry lies below the view";
+
+    list->GetList()->SetScrollPos(UiLib::SIZE{0, list->GetList()->GetScrollRange().cy});
+    window->manager().UpdateLayout();
+    ASSERT_NE(delete_button(21), nullptr);
+    ASSERT_TRUE(delete_button(21)->IsVisible());
+    const UiLib::RECT place = delete_button(21)->GetPos();
+    ASSERT_TRUE(uitest::click_at(*window, {(place.left + place.right) / 2, (place.top + place.bottom) / 2}));
+    std::vector<std::wstring> expected{L"10003"};
+    for (const auto& [key, name] : many) expected.push_back(key);
+    EXPECT_EQ(chosen_keys(), expected);
+    EXPECT_EQ(ticked->get_check_state(), 0) << "its tree row is unticked";
+
+    // Back at the top, the fixed entry's row has no delete button, whichever entry its control
+    // showed before.
+    list->GetList()->SetScrollPos(UiLib::SIZE{0, 0});
+    window->manager().UpdateLayout();
+    ASSERT_NE(delete_button(0), nullptr);
+    EXPECT_FALSE(delete_button(0)->IsVisible());
+    ASSERT_NE(delete_button(1), nullptr);
+    EXPECT_TRUE(delete_button(1)->IsVisible());
+}
+
 TEST_F(Picker, PhoneModeFetchesTheBoundMobile) {
     all_sources_picker picker;
     picker.set_options(kAllSources, 1 | 2, 0, nullptr, nullptr, nullptr, nullptr, true, false);
@@ -269,13 +316,13 @@ TEST_F(Picker, PhoneModeFetchesTheBoundMobile) {
     EXPECT_FALSE(picker.get_chosen_users(result.map)) << "still fetching";
 
     binding_answer(L"10006", L"13900000006");  // another user: nothing
-    EXPECT_EQ(chosen_row(L"10002", 2)->get_state(), 0);
+    EXPECT_EQ(chosen_row(L"10002", 2)->state, 0);
     binding_answer(L"10002", L"13900000002");
-    EXPECT_EQ(chosen_row(L"10002", 2)->get_state(), 1);
+    EXPECT_EQ(chosen_row(L"10002", 2)->state, 1);
     tick(rows_of(L"10002", 1).front(), true);  // the user-id entry of the same user
     binding_answer(L"10002", L"13999999999");
-    EXPECT_EQ(chosen_row(L"10002", 2)->get_mobile(), L"13999999999");
-    EXPECT_EQ(chosen_row(L"10002", 1)->get_mobile(), L"10002") << "a type-1 row ignores the answer";
+    EXPECT_EQ(chosen_row(L"10002", 2)->mobile, L"13999999999");
+    EXPECT_EQ(chosen_row(L"10002", 1)->mobile, L"10002") << "a type-1 row ignores the answer";
     ASSERT_TRUE(picker.get_chosen_users(result.map));
     EXPECT_EQ(entries_of(result.map), (entries{{L"10002", L"王芳"}, {L"13999999999", L"王芳"}}));
 }
@@ -288,7 +335,7 @@ TEST_F(Picker, PhoneModeWithNobodyBoundRefuses) {
     tick(rows_of(L"10006", 2).front(), true);
     binding_answer(L"10002", L"");
     binding_answer(L"10006", nullptr, false);
-    EXPECT_EQ(chosen_row(L"10006", 2)->get_state(), 2);
+    EXPECT_EQ(chosen_row(L"10006", 2)->state, 2);
     held_map result{new_map()};
     EXPECT_FALSE(picker.get_chosen_users(result.map));
     EXPECT_EQ(result.map->size(), 0);

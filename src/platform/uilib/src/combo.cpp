@@ -319,8 +319,9 @@ void CComboUI::PaintText(QPainter& painter) {
         painter.save();
         painter.setFont(font_of(*this));
         painter.setPen(detail::to_qcolor(IsEnabled() ? m_dwTextColor : m_ListInfo.dwDisabledTextColor));
-        painter.drawText(detail::to_qrect(area), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         detail::to_qstring(GetText().str()));
+        // Shaped once per text, not at every paint.
+        detail::draw_line_text(painter, detail::to_qrect(area), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                               GetText().str(), false);
         painter.restore();
     }
     if (m_sArrowImage.IsEmpty()) {

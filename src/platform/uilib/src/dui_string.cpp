@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cwchar>
 #include <cwctype>
+#include <iterator>
 #include <vector>
 
 namespace UiLib {
@@ -120,21 +121,27 @@ int CDuiString::Format(LPCTSTR format, ...) {
         return 0;
     }
     // vswprintf reports a small buffer and an encoding error alike; growing stops at the cap.
+    // Most texts fit the first buffer, which is on the stack (texts are formatted per tick).
     constexpr size_t kMaxChars = size_t{1} << 20;
-    std::vector<wchar_t> buffer(256);
+    wchar_t first[256];
+    std::vector<wchar_t> grown;
+    wchar_t* buffer = first;
+    size_t size = std::size(first);
     while (true) {
         va_list args;
         va_start(args, format);
-        int written = vswprintf(buffer.data(), buffer.size(), format, args);
+        int written = vswprintf(buffer, size, format, args);
         va_end(args);
         if (written >= 0) {
-            text_.assign(buffer.data(), static_cast<size_t>(written));
+            text_.assign(buffer, static_cast<size_t>(written));
             return written;
         }
-        if (buffer.size() >= kMaxChars) {
+        if (size >= kMaxChars) {
             return -1;
         }
-        buffer.resize(buffer.size() * 2);
+        size *= 2;
+        grown.resize(size);
+        buffer = grown.data();
     }
 }
 

@@ -74,9 +74,9 @@ IListRowSource* CListUI::GetRowSource() const {
     return m_pBody->source();
 }
 
-void CListUI::RowsChanged(int selected) {
+void CListUI::RowsChanged(int selected, int first_changed) {
     if (!m_pBody->source()) return;
-    m_pBody->rows_changed();
+    m_pBody->rows_changed(first_changed);
     m_iCurSel = selected >= 0 && selected < GetCount() ? selected : -1;
 }
 

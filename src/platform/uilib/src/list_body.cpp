@@ -22,14 +22,17 @@ void ListBody::delete_controls() {
 void ListBody::set_source(IListRowSource* source) {
     delete_controls();
     source_ = source;
-    rows_changed();
+    rows_changed(0);
 }
 
-void ListBody::rows_changed() {
-    tops_.assign(1, 0);
+void ListBody::rows_changed(int first_changed) {
     const int rows = source_ ? std::max(0, source_->GetRowCount()) : 0;
+    // The tops of the rows before the first changed one stay (the first top is always 0).
+    const int kept = std::clamp(first_changed, 0, std::min(rows, count()));
+    tops_.resize(static_cast<size_t>(kept) + 1);
     tops_.reserve(static_cast<size_t>(rows) + 1);
-    for (int i = 0; i < rows; ++i) tops_.push_back(tops_.back() + std::max(0, source_->GetRowHeight(i)));
+    for (int i = kept; i < rows; ++i)
+        tops_.push_back(tops_.back() + std::max(0, source_->GetRowHeight(i)));
     rebind_all_ = true;
     NeedUpdate();
 }

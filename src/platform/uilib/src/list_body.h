@@ -20,7 +20,8 @@ public:
     // Deletes the row controls of the former source (or the rows added) and shows `source`'s.
     void set_source(IListRowSource* source);
     // Counts and heights read again; the rows in view are bound again at the next layout.
-    void rows_changed();
+    // The source's rows from `first_changed` on changed (the tops of those before it stay).
+    void rows_changed(int first_changed);
     // Binds row `index` again now when it is in view.
     void row_changed(int index);
     int count() const { return static_cast<int>(tops_.size()) - 1; }

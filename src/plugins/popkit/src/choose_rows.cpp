@@ -5,11 +5,8 @@
 #include <uilib/language.h>
 
 #include "interface/directory_interface.h"
-#include "interface/event_ids.h"
-#include "interface/istr.h"
 #include "popkit/check_boxes.h"
 #include "popkit/choose_user_base.h"
-#include "popkit/list_columns.h"
 #include "popkit/plugin_services.h"
 
 namespace qel::popkit {
@@ -217,102 +214,6 @@ void choose_dep_item::check_all() {
     if (alive.expired()) return;
     set_check_state(tick ? checked : unchecked);
     IsAllChildChecked();
-}
-
-choose_list_item::choose_list_item(std::wstring name, std::wstring id, std::wstring face, std::wstring value,
-                                   int32_t type)
-    : name_(std::move(name)),
-      id_(std::move(id)),
-      face_(std::move(face)),
-      value_(std::move(value)),
-      type_(type),
-      mobile_(value_) {
-    on_success_ = [this](UiLib::EventArgs& args) { on_binding(args, true); };
-    on_failure_ = [this](UiLib::EventArgs& args) { on_binding(args, false); };
-}
-
-choose_list_item::~choose_list_item() {
-    if (listen_) {
-        module_event_center().RemoveEvent(kx::events::EVT_GET_USER_BINDING_INFO_SUCCESS, &on_success_);
-        module_event_center().RemoveEvent(kx::events::EVT_GET_USER_BINDING_INFO_FAILED, &on_failure_);
-    }
-}
-
-void choose_list_item::DoInit() {
-    SetFixedHeight(40);
-    if (listen_) {
-        module_event_center().RegisterEvent(kx::events::EVT_GET_USER_BINDING_INFO_SUCCESS, &on_success_);
-        module_event_center().RegisterEvent(kx::events::EVT_GET_USER_BINDING_INFO_FAILED, &on_failure_);
-    }
-}
-
-void choose_list_item::SetPos(UiLib::RECT rc) {
-    UiLib::CListContainerElementUI::SetPos(rc);
-    if (face_button_ || !in_list_view(owning_list(this), rc)) return;
-    if (make_parts()) UiLib::CListContainerElementUI::SetPos(rc);
-}
-
-bool choose_list_item::make_parts() {
-    if (face_button_) return true;
-    if (!GetManager()) return false;
-    static UiLib::CDialogBuilder builder;
-    static bool parsed = false;
-    UiLib::CControlUI* built =
-        parsed ? builder.Create(nullptr, GetManager(), this)
-               : builder.Create(L"popkit/choose_list_item.xml", nullptr, GetManager(), this);
-    parsed = parsed || built;
-    auto* face = dynamic_cast<UiLib::CButtonUI*>(FindControl(L"btn_face"));
-    delete_button_ = dynamic_cast<UiLib::CButtonUI*>(FindControl(L"btn_delete_item"));
-    name_label_ = dynamic_cast<UiLib::CLabelUI*>(FindControl(L"lbl_username"));
-    id_label_ = dynamic_cast<UiLib::CLabelUI*>(FindControl(L"lbl_userid"));
-    error_button_ = dynamic_cast<UiLib::CButtonUI*>(FindControl(L"btn_error"));
-    if (!face || !delete_button_ || !name_label_ || !id_label_ || !error_button_) return false;
-    face_button_ = face;
-    show_values();
-    return true;
-}
-
-void choose_list_item::show_values() {
-    name_label_->SetText(name_.c_str());
-    face_button_->SetBkImage(face_.c_str());
-    delete_button_->SetVisible(show_delete_);
-    if (type_ != kEntryMobile) {
-        id_label_->SetText((listen_ ? L"(" + id_ + L")" : id_).c_str());
-        return;
-    }
-    if (state_ == binding_fetching) {
-        id_label_->SetText(UiLib::CLanguageUI::GetString(L"choose_user", L"get_bindmobile").GetData());
-    } else if (state_ == binding_fetched && !mobile_.empty()) {
-        id_label_->SetText((L"(" + mobile_ + L")").c_str());
-    } else if (state_ == binding_fetched) {
-        const std::wstring none = UiLib::CLanguageUI::GetString(L"choose_user", L"no_bindmobile").GetData();
-        id_label_->SetText((L"(" + none + L")").c_str());
-        name_label_->SetTextColor(kIdColor);
-    }
-    id_label_->SetVisible(state_ != binding_failed);
-    error_button_->SetVisible(state_ == binding_failed);
-}
-
-void choose_list_item::show_delete(bool show) {
-    show_delete_ = show;
-    if (delete_button_) delete_button_->SetVisible(show);
-}
-
-void choose_list_item::set_state(int32_t state) {
-    state_ = state;
-    if (face_button_) show_values();
-}
-
-void choose_list_item::on_binding(UiLib::EventArgs& args, bool succeeded) {
-    auto* user = reinterpret_cast<kx::istr*>(args.wParam);
-    if (type_ != kEntryMobile || !user || !user->c_str() || value_ != user->c_str()) return;
-    if (!succeeded) {
-        set_state(binding_failed);
-        return;
-    }
-    auto* mobile = reinterpret_cast<kx::istr*>(args.lParam);
-    mobile_ = mobile && mobile->c_str() ? mobile->c_str() : L"";
-    set_state(binding_fetched);
 }
 
 }  // namespace qel::popkit

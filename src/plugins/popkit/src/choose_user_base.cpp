@@ -1,5 +1,7 @@
 #include "popkit/choose_user_base.h"
 
+#include <algorithm>
+
 #include <uilib/button.h>
 #include <uilib/combo.h>
 #include <uilib/edit.h>
@@ -74,10 +76,17 @@ user_list::user_list(kx::istr2str_map* map) {
 
 ChooseUserDlgBase::ChooseUserDlgBase() {
     on_face_change_ = [this](UiLib::EventArgs& args) { OnEventUserFaceChange(args); };
+    on_binding_found_ = [this](UiLib::EventArgs& args) { on_binding(args, true); };
+    on_binding_failed_ = [this](UiLib::EventArgs& args) { on_binding(args, false); };
 }
 
 ChooseUserDlgBase::~ChooseUserDlgBase() {
     module_event_center().RemoveEvent(kx::events::EVT_USER_FACE_CHANGED, &on_face_change_);
+    if (binding_listened_) {
+        module_event_center().RemoveEvent(kx::events::EVT_GET_USER_BINDING_INFO_SUCCESS, &on_binding_found_);
+        module_event_center().RemoveEvent(kx::events::EVT_GET_USER_BINDING_INFO_FAILED, &on_binding_failed_);
+    }
+    if (!chosen_list_alive_.expired()) chosen_list_->SetRowSource(nullptr);
     drop_search_panel();
 }
 
@@ -168,9 +177,12 @@ void ChooseUserDlgBase::DoInitVirtualWnd() {
             info->dwDisabledBkColor = 0;
         }
     }
-    // Hundreds may be chosen: a layout moves the rows kept in place and lays out those in view.
-    if (auto* chosen = find_as<UiLib::CListUI>(L"choose_list_user"))
-        chosen->GetList()->SetShiftKeptChildren(true);
+    // Hundreds may be chosen: the list makes controls only for the entries in view.
+    if (auto* chosen = find_as<UiLib::CListUI>(L"choose_list_user")) {
+        chosen_list_ = chosen;
+        chosen_list_alive_ = chosen->GetLifeToken();
+        chosen->SetRowSource(this);
+    }
     add_map_users(fixed_users_, true);
     add_map_users(prechosen_users_, false);
     create_search_panel();
@@ -261,22 +273,57 @@ bool ChooseUserDlgBase::over_limit(int adding) const {
 }
 
 int ChooseUserDlgBase::get_chosen_count() const {
-    auto* list = find_as<UiLib::CListUI>(L"choose_list_user");
-    return list ? list->GetCount() : 0;
+    return chosen_size();
+}
+
+void ChooseUserDlgBase::BindRow(UiLib::CControlUI* row, int index) {
+    static_cast<choose_list_item*>(row)->show(*chosen_[static_cast<size_t>(index)]);
+}
+
+int ChooseUserDlgBase::chosen_selection() const {
+    return chosen_list_alive_.expired() ? -1 : chosen_list_->GetCurSel();
+}
+
+void ChooseUserDlgBase::chosen_changed(int selected, int first_changed) {
+    if (!chosen_list_alive_.expired()) chosen_list_->RowsChanged(selected, first_changed);
 }
 
 void ChooseUserDlgBase::add_chosen(const choose_user_info& record, bool interactive) {
-    auto* list = find_as<UiLib::CListUI>(L"choose_list_user");
-    if (!list || is_chosen(record.value, record.type)) return;
+    if (chosen_list_alive_.expired() || is_chosen(record.value, record.type)) return;
     if (phone_mode_ && over_limit(1)) return;
-    auto* row = new choose_list_item(record.name, record.id, record.face, record.value, record.type);
-    if (interactive && record.type == kEntryMobile) row->set_listen(phone_mode_);
-    row->show_delete(interactive);
-    list->Add(row);
-    chosen_.push_back(row);
+    chosen_entry& entry = *chosen_.emplace_back(std::make_unique<chosen_entry>());
+    entry.name = record.name;
+    entry.id = record.id;
+    entry.face = record.face;
+    entry.key = record.value;
+    entry.type = record.type;
+    entry.mobile = record.value;
+    entry.listens = interactive && record.type == kEntryMobile && phone_mode_;
+    entry.removable = interactive;
     chosen_keys_[record.value] |= type_bit(record.type);
+    if (entry.listens && !binding_listened_) {
+        binding_listened_ = true;
+        module_event_center().RegisterEvent(kx::events::EVT_GET_USER_BINDING_INFO_SUCCESS, &on_binding_found_);
+        module_event_center().RegisterEvent(kx::events::EVT_GET_USER_BINDING_INFO_FAILED, &on_binding_failed_);
+    }
+    chosen_changed(chosen_selection(), chosen_size() - 1);
     update_count();
     if (interactive && record.type == kEntryMobile) request_binding_info(record.value);
+}
+
+void ChooseUserDlgBase::on_binding(UiLib::EventArgs& args, bool succeeded) {
+    auto* user = reinterpret_cast<kx::istr*>(args.wParam);
+    if (!user || !user->c_str()) return;
+    for (size_t i = 0; i < chosen_.size(); ++i) {
+        chosen_entry& entry = *chosen_[i];
+        if (!entry.listens || entry.type != kEntryMobile || entry.key != user->c_str()) continue;
+        if (succeeded) {
+            auto* mobile = reinterpret_cast<kx::istr*>(args.lParam);
+            entry.mobile = mobile && mobile->c_str() ? mobile->c_str() : L"";
+        }
+        entry.state = succeeded ? binding_fetched : binding_failed;
+        if (!chosen_list_alive_.expired()) chosen_list_->RowChanged(static_cast<int>(i));
+    }
 }
 
 void ChooseUserDlgBase::request_binding_info(const std::wstring& user_id) {
@@ -294,15 +341,16 @@ void ChooseUserDlgBase::forget_chosen_key(const std::wstring& key, int32_t type)
 }
 
 void ChooseUserDlgBase::remove_chosen(const std::wstring& id, int32_t type) {
-    auto* list = find_as<UiLib::CListUI>(L"choose_list_user");
-    if (!is_fixed(id, type)) {
-        for (auto it = chosen_.begin(); it != chosen_.end(); ++it) {
-            if ((*it)->get_key() != id || (*it)->get_type() != type) continue;
-            choose_list_item* row = *it;
-            chosen_.erase(it);
+    if (!is_fixed(id, type) && is_chosen(id, type)) {
+        const auto found = std::find_if(chosen_.begin(), chosen_.end(), [&](const auto& entry) {
+            return entry->key == id && entry->type == type;
+        });
+        if (found != chosen_.end()) {
+            const int removed = static_cast<int>(found - chosen_.begin());
+            const int selected = chosen_selection();
+            chosen_.erase(found);
             forget_chosen_key(id, type);
-            if (list) list->Remove(row);
-            break;
+            chosen_changed(selected == removed ? -1 : selected > removed ? selected - 1 : selected, removed);
         }
     }
     update_count();
@@ -339,16 +387,21 @@ void ChooseUserDlgBase::sync_rows(const std::wstring& id, int32_t type, bool tic
 
 void ChooseUserDlgBase::update_count() {
     const int count = get_chosen_count();
-    auto* pages = find_as<UiLib::CTabLayoutUI>(L"tab_group");
-    auto* host = dynamic_cast<picker_host*>(GetWindowBase());
+    // Every tick counts: the parts are found once the page is in its window.
+    if (!count_parts_.found && GetRoot() && GetWindowBase()) {
+        count_parts_ = {true, find_as<UiLib::CTabLayoutUI>(L"tab_group"), find(L"btn_clear"), find(L"lbl_count"),
+                        dynamic_cast<picker_host*>(GetWindowBase())};
+    }
+    UiLib::CTabLayoutUI* pages = count_parts_.pages;
+    picker_host* host = count_parts_.found ? count_parts_.host : dynamic_cast<picker_host*>(GetWindowBase());
     if (count <= 0) {
         if (pages) pages->SelectItem(0);
         if (host) host->on_picker_event(EVT_CHOOSE_COUNT_CHANGED, 0, max_count_);
         return;
     }
-    if (auto* clear = find(L"btn_clear")) clear->SetVisible(count - fixed_users_.size() > 0);
+    if (auto* clear = count_parts_.clear) clear->SetVisible(count - fixed_users_.size() > 0);
     if (pages) pages->SelectItem(1);
-    if (auto* label = find(L"lbl_count")) {
+    if (auto* label = count_parts_.label) {
         // A tick counts again: the texts are read once.
         if (count_text_.empty()) {
             count_text_ = language_text(L"member_count");
@@ -432,8 +485,10 @@ void ChooseUserDlgBase::OnClick(UiLib::TNotifyUI& msg) {
     if (sender == L"btn_delete_item") {
         for (UiLib::CControlUI* up = msg.pSender; up; up = up->GetParent()) {
             if (auto* row = dynamic_cast<choose_list_item*>(up)) {
-                const std::wstring key = row->get_key();
-                const int32_t type = row->get_type();
+                const int index = chosen_list_alive_.expired() ? -1 : chosen_list_->GetItemIndex(row);
+                if (index < 0 || index >= chosen_size()) return;
+                const std::wstring key = chosen_[static_cast<size_t>(index)]->key;
+                const int32_t type = chosen_[static_cast<size_t>(index)]->type;
                 remove_chosen(key, type);
                 sync_rows(key, type, false);
                 UiLib::CControlUI* search = find(L"search");
@@ -452,17 +507,19 @@ void ChooseUserDlgBase::OnClick(UiLib::TNotifyUI& msg) {
 }
 
 void ChooseUserDlgBase::clear_chosen() {
-    auto* list = find_as<UiLib::CListUI>(L"choose_list_user");
-    std::vector<choose_list_item*> kept;
-    for (choose_list_item* row : chosen_) {
-        if (is_fixed(row->get_key(), row->get_type())) {
-            kept.push_back(row);
+    const int selected = chosen_selection();
+    int kept_selected = -1;
+    std::vector<std::unique_ptr<chosen_entry>> kept;
+    for (size_t i = 0; i < chosen_.size(); ++i) {
+        if (is_fixed(chosen_[i]->key, chosen_[i]->type)) {
+            if (static_cast<int>(i) == selected) kept_selected = static_cast<int>(kept.size());
+            kept.push_back(std::move(chosen_[i]));
         } else {
-            forget_chosen_key(row->get_key(), row->get_type());
-            if (list) list->Remove(row);
+            forget_chosen_key(chosen_[i]->key, chosen_[i]->type);
         }
     }
     chosen_ = std::move(kept);
+    chosen_changed(kept_selected, 0);
     update_count();
     for (const wchar_t* name : kSourceTrees) {
         if (auto* tree = find_as<CTreeViewExUI>(name)) tree->set_all_checked(unchecked);
@@ -473,10 +530,12 @@ void ChooseUserDlgBase::clear_chosen() {
 
 void ChooseUserDlgBase::retry_failed_bindings() {
     std::list<uint32_t> users;
-    for (choose_list_item* row : chosen_) {
-        if (row->get_type() != kEntryMobile || row->get_state() != binding_failed) continue;
-        row->set_state(binding_fetching);
-        users.push_back(static_cast<uint32_t>(wcstoul(row->get_key().c_str(), nullptr, 10)));
+    for (size_t i = 0; i < chosen_.size(); ++i) {
+        chosen_entry& entry = *chosen_[i];
+        if (entry.type != kEntryMobile || entry.state != binding_failed) continue;
+        entry.state = binding_fetching;
+        if (!chosen_list_alive_.expired()) chosen_list_->RowChanged(static_cast<int>(i));
+        users.push_back(static_cast<uint32_t>(wcstoul(entry.key.c_str(), nullptr, 10)));
     }
     if (users.empty()) return;
     pub::IImUser* facade = user_facade();
@@ -525,27 +584,28 @@ bool ChooseUserDlgBase::get_chosen_users(kx::istr2str_map* map) {
     kx::statebank_wrapper* data = services().global_data;
     bool found_mobile = false;
     int without_mobile = 0;
-    for (choose_list_item* row : chosen_) {
+    for (const auto& held : chosen_) {
+        const chosen_entry& entry = *held;
         std::wstring key;
-        if (row->get_type() == kEntryMobile) {
-            if (row->get_state() == binding_fetching) {
+        if (entry.type == kEntryMobile) {
+            if (entry.state == binding_fetching) {
                 show_toast(L"warning_get_bindmobile");
                 return false;
             }
-            if (row->get_state() == binding_failed || row->get_mobile().empty()) {
+            if (entry.state == binding_failed || entry.mobile.empty()) {
                 ++without_mobile;
                 continue;
             }
-            key = row->get_mobile();
+            key = entry.mobile;
             found_mobile = true;
         } else {
-            key = row->get_key();
+            key = entry.key;
         }
         if (key.empty()) continue;
-        if ((!include_fixed_ && row->get_type() == kEntryOrdinary && is_fixed(key, kEntryOrdinary)) ||
+        if ((!include_fixed_ && entry.type == kEntryOrdinary && is_fixed(key, kEntryOrdinary)) ||
             map->find(key.c_str(), false))
             continue;
-        std::wstring value = row->get_name();
+        std::wstring value = entry.name;
         if (!(!all_ents_ && ent_list_.size() == 1) && data && data->person_mgr) {
             glb::iperson_info* person = nullptr;
             if (data->person_mgr->find_person(key.c_str(), &person) && person) {

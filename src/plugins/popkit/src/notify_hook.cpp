@@ -34,12 +34,16 @@ public:
     }
 
     explicit hook_router(UiLib::CPaintManagerUI* manager) : manager_(manager) {}
-    void add(UiLib::CControlUI* sender, notify_hook* hook) {
+    void add(UiLib::CControlUI* sender, notify_hook* hook, const wchar_t* type) {
         std::vector<notify_hook*>& hooks = hooks_[sender];
         if (std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
+        if (std::find(types_.begin(), types_.end(), type) == types_.end()) types_.emplace_back(type);
     }
 
     void Notify(UiLib::TNotifyUI& msg) override {
+        // Most notifications of a window are of types no hook takes (a tick's "selectchanged"):
+        // they are let go before the look-up among thousands of senders.
+        if (std::find(types_.begin(), types_.end(), msg.sType.str()) == types_.end()) return;
         const auto found = hooks_.find(msg.pSender);
         if (found == hooks_.end()) return;
         UiLib::CControlUI* sender = msg.pSender;
@@ -73,6 +77,8 @@ private:
 
     UiLib::CPaintManagerUI* manager_;
     std::unordered_map<UiLib::CControlUI*, std::vector<notify_hook*>> hooks_;
+    // Every notification type a hook of this window was bound to.
+    std::vector<std::wstring> types_;
 };
 
 }  // namespace
@@ -88,7 +94,7 @@ bool notify_hook::bind(UiLib::CControlUI* sender, const wchar_t* type, handler r
     UiLib::CPaintManagerUI* manager = sender ? sender->GetManager() : nullptr;
     if (!manager || (manager_ && manager_ != manager)) return false;
     manager_ = manager;
-    hook_router::of(manager).add(sender, this);
+    hook_router::of(manager).add(sender, this, type);
     bindings_.push_back({sender, type, std::move(run)});
     return true;
 }

@@ -119,8 +119,9 @@ public:
     void SetRowSource(IListRowSource* source);
     IListRowSource* GetRowSource() const;
     // The source's rows changed (count, order or heights); `selected` is the selected row's index
-    // now (-1: none), taken without a notification.
-    void RowsChanged(int selected);
+    // now (-1: none), taken without a notification. Rows before `first_changed` are the same rows
+    // at the same heights as before (appending rows changes none of them).
+    void RowsChanged(int selected, int first_changed = 0);
     // Row `index` shows something else at the same height: shown again while in view.
     void RowChanged(int index);
 

@@ -2,16 +2,9 @@
 
 #include <cstdint>
 #include <string>
-#include <uilib/event_center.h>
-#include <uilib/list.h>
 
 #include "popkit/choose_tree_controls.h"
 #include "popkit/notify_hook.h"
-
-namespace UiLib {
-class CButtonUI;
-class CLabelUI;
-}  // namespace UiLib
 
 namespace qel::popkit {
 
@@ -69,58 +62,6 @@ private:
     bool toggle_ = false;
     ChooseUserDlgBase* picker_ = nullptr;
     notify_hook hooks_;
-};
-
-// Binding states of a mobile entry.
-enum binding_state : int32_t { binding_fetching = 0, binding_fetched = 1, binding_failed = 2 };
-
-// A row of the chosen list (skin "popkit\choose_list_item.xml"), its parts made when it first lies
-// in the list's view: hundreds of chosen rows make only the parts of those seen. A mobile entry that listens for
-// the user's binding shows "fetching", then the bound mobile, none, or a retry button.
-class choose_list_item : public UiLib::CListContainerElementUI {
-public:
-    choose_list_item(std::wstring name, std::wstring id, std::wstring face, std::wstring value, int32_t type);
-    ~choose_list_item() override;
-
-    void DoInit() override;
-    void SetPos(UiLib::RECT rc) override;
-    void set_listen(bool listen) { listen_ = listen; }
-    void show_delete(bool show);
-    void set_state(int32_t state);
-
-    // The shown id (cut), and the entry's full key that identifies it (the user id of a mobile
-    // entry).
-    const std::wstring& get_id() const { return id_; }
-    const std::wstring& get_key() const { return value_; }
-    const std::wstring& get_name() const { return name_; }
-    // A mobile entry's fetched mobile (empty: none); starts as the key.
-    const std::wstring& get_mobile() const { return mobile_; }
-    int32_t get_type() const { return type_; }
-    int32_t get_state() const { return state_; }
-
-private:
-    void on_binding(UiLib::EventArgs& args, bool succeeded);
-    // Builds the parts from the skin once; false when the skin lacks one.
-    bool make_parts();
-    // The parts show the entry and its binding state.
-    void show_values();
-
-    std::wstring name_;
-    std::wstring id_;
-    std::wstring face_;
-    std::wstring value_;
-    int32_t type_;
-    std::wstring mobile_;
-    bool listen_ = false;
-    bool show_delete_ = true;
-    int32_t state_ = binding_fetching;
-    UiLib::CButtonUI* face_button_ = nullptr;
-    UiLib::CButtonUI* delete_button_ = nullptr;
-    UiLib::CLabelUI* name_label_ = nullptr;
-    UiLib::CLabelUI* id_label_ = nullptr;
-    UiLib::CButtonUI* error_button_ = nullptr;
-    UiLib::EventHandler on_success_;
-    UiLib::EventHandler on_failure_;
 };
 
 }  // namespace qel::popkit

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <uilib/dialog_builder.h>
 #include <uilib/event_center.h>
+#include <uilib/list.h>
 #include <uilib/notify.h>
 #include <uilib/virtual_window.h>
 #include <unordered_map>
@@ -17,6 +18,7 @@
 
 #include "interface/containers.h"
 #include "popkit/choose_records.h"
+#include "popkit/chosen_list.h"
 #include "popkit/department_copies.h"
 
 namespace UiLib {
@@ -43,8 +45,8 @@ namespace qel::popkit {
 
 class CTreeViewExUI;
 class ipanel_search_result_interface;
+class picker_host;
 class choose_dep_item;
-class choose_list_item;
 class choose_member_fold;
 
 // A user map of the options, copied when the options are set: (id, name) in the caller's cursor
@@ -67,10 +69,12 @@ private:
 // result map. Hosted as a virtual window of a picker_host window; options are set before the
 // page is added to its host. An entry is identified by its full key and its type (the row's
 // cut id is only shown). The page may outlive its window: its search panel leaves the window as
-// the window is destroyed, while the window's pump is still there.
+// the window is destroyed, while the window's pump is still there. The chosen entries are the
+// chosen list's rows as data: only those in view have a row control.
 class ChooseUserDlgBase : public UiLib::IVirtualWindow,
                           public UiLib::IDialogBuilderCallback,
-                          public UiLib::IMessageFilterUI {
+                          public UiLib::IMessageFilterUI,
+                          public UiLib::IListRowSource {
 public:
     // Source-mask bits.
     static constexpr int32_t kSourceRecent = 1, kSourceEnt = 2, kSourceTribe = 4, kSourceBuddy = 8;
@@ -108,6 +112,13 @@ public:
     // mobile entry is still being fetched, or when no chosen phone-mode user has a mobile.
     bool get_chosen_users(kx::istr2str_map* map);
     int get_chosen_count() const;
+    // The chosen entries in the list's order (each held on its own, so a removal moves pointers).
+    const std::vector<std::unique_ptr<chosen_entry>>& chosen_entries() const { return chosen_; }
+
+    int GetRowCount() override { return static_cast<int>(chosen_.size()); }
+    int GetRowHeight(int) override { return choose_list_item::row_height; }
+    UiLib::CControlUI* CreateRow(int) override { return new choose_list_item; }
+    void BindRow(UiLib::CControlUI* row, int index) override;
 
     bool is_fixed(const std::wstring& id, int32_t type) const;
     bool has_fixed_users() const { return fixed_users_.size() > 0; }
@@ -202,7 +213,7 @@ protected:
     std::unordered_map<std::wstring, choose_dep_item*> dep_rows_;
     // The stand-ins for members not made as rows yet.
     std::vector<choose_member_fold*> folds_;
-    std::vector<choose_list_item*> chosen_;
+    std::vector<std::unique_ptr<chosen_entry>> chosen_;
     // The keys of `chosen_`, each with its types as bits (1 << type), for the look-ups of every
     // tick: a look-up by the key itself copies nothing.
     std::unordered_map<std::wstring, uint32_t> chosen_keys_;
@@ -231,6 +242,12 @@ private:
     void build_ents(const std::vector<ent_tree>& trees);
     void build_ent(uint32_t ent_id, const std::wstring& name, CTreeViewExUI* tree);
     void request_binding_info(const std::wstring& user_id);
+    void on_binding(UiLib::EventArgs& args, bool succeeded);
+    // The chosen list's selected entry (-1: none).
+    int chosen_selection() const;
+    // The chosen list shows `chosen_` again from entry `first_changed` on, its selection on entry
+    // `selected` (-1: none).
+    void chosen_changed(int selected, int first_changed);
     void retry_failed_bindings();
     void clear_chosen();
     void forget_chosen_key(const std::wstring& key, int32_t type);
@@ -241,7 +258,21 @@ private:
 
     // The count's two texts ("member_count", "max_member_count"), read at the first count.
     std::wstring count_text_, max_count_text_;
+    // What a count shows itself in, found at the first count once the skin is built.
+    struct count_parts {
+        bool found = false;
+        UiLib::CTabLayoutUI* pages = nullptr;
+        UiLib::CControlUI* clear = nullptr;
+        UiLib::CControlUI* label = nullptr;
+        picker_host* host = nullptr;
+    } count_parts_;
     UiLib::EventHandler on_face_change_;
+    UiLib::EventHandler on_binding_found_;
+    UiLib::EventHandler on_binding_failed_;
+    bool binding_listened_ = false;
+    // The chosen list, whose row source this page is; it may go before the page.
+    UiLib::CListUI* chosen_list_ = nullptr;
+    std::weak_ptr<void> chosen_list_alive_;
     std::unique_ptr<UiLib::VirtualWindowBase> search_host_;
     ipanel_search_result_interface* search_panel_ = nullptr;
     // The skin's controls found by name, for the page's root they were found under.
