@@ -5,7 +5,6 @@
 #include <uilib/button.h>
 #include <uilib/menu.h>
 #include <uilib/tree_view.h>
-#include <uitest/ui_driver.h>
 
 #include "interface/event_ids.h"
 #include "interface/module_ids.h"
@@ -66,32 +65,7 @@ protected:
     }
 
     // The row menu opened by a right click on `user`'s row, once shown.
-    UiLib::CMenuWnd* right_click_row(uint32_t user) {
-        UiLib::CTreeViewUI* tree = buddy_tree();
-        tree->GetManager()->UpdateLayout();
-        const UiLib::RECT at = row(user)->GetPos();
-        auto* window = UiLib::CWindowWnd::FromHandle(tree->GetManager()->GetPaintWindow());
-        uitest::right_click_at(*window, UiLib::POINT{(at.left + at.right) / 2, (at.top + at.bottom) / 2});
-        UiLib::CMenuWnd* menu = nullptr;
-        uitest::pump_until([&] {
-            const std::vector<UiLib::HWND> shown = UiLib::FindWindows(L"MenuWnd");
-            menu = shown.empty() ? nullptr : dynamic_cast<UiLib::CMenuWnd*>(UiLib::CWindowWnd::FromHandle(shown.front()));
-            return menu != nullptr;
-        });
-        return menu;
-    }
-    // A click on the menu's element `name`; true once the menu closed after it (the next case
-    // finds no menu of this one).
-    static bool choose(UiLib::CMenuWnd& menu, const wchar_t* name) {
-        UiLib::CPaintManagerUI& manager = menu.GetPaintManager();
-        manager.UpdateLayout();
-        UiLib::CControlUI* element = manager.FindControl(name);
-        if (!element) return false;
-        const UiLib::RECT at = element->GetPos();
-        const UiLib::HWND handle = menu.GetHWND();
-        return uitest::click_at(menu, UiLib::POINT{(at.left + at.right) / 2, (at.top + at.bottom) / 2}) &&
-               uitest::pump_until([handle] { return !UiLib::IsWindow(handle); });
-    }
+    UiLib::CMenuWnd* right_click_row(uint32_t user) { return right_click(*row(user)); }
 
     bool boxed(const std::wstring& text) {
         const auto lines = toolkit_lines();

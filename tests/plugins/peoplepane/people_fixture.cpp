@@ -10,6 +10,7 @@
 #include <uilib/dispatcher.h>
 #include <uilib/language.h>
 #include <uilib/log.h>
+#include <uilib/menu.h>
 #include <uilib/message_box.h>
 #include <uilib/tree_view.h>
 #include <uilib/uilib.h>
@@ -291,6 +292,32 @@ bool PeoplepaneTest::wait_for_calls(const char* method, size_t count) {
         std::this_thread::sleep_for(5ms);
     }
     return true;
+}
+
+UiLib::CMenuWnd* PeoplepaneTest::right_click(UiLib::CControlUI& row) {
+    UiLib::CPaintManagerUI* manager = row.GetManager();
+    manager->UpdateLayout();
+    const UiLib::RECT at = row.GetPos();
+    auto* window = UiLib::CWindowWnd::FromHandle(manager->GetPaintWindow());
+    uitest::right_click_at(*window, UiLib::POINT{(at.left + at.right) / 2, (at.top + at.bottom) / 2});
+    UiLib::CMenuWnd* menu = nullptr;
+    uitest::pump_until([&] {
+        const std::vector<UiLib::HWND> shown = UiLib::FindWindows(L"MenuWnd");
+        menu = shown.empty() ? nullptr : dynamic_cast<UiLib::CMenuWnd*>(UiLib::CWindowWnd::FromHandle(shown.front()));
+        return menu != nullptr;
+    });
+    return menu;
+}
+
+bool PeoplepaneTest::choose(UiLib::CMenuWnd& menu, const wchar_t* name) {
+    UiLib::CPaintManagerUI& manager = menu.GetPaintManager();
+    manager.UpdateLayout();
+    UiLib::CControlUI* element = manager.FindControl(name);
+    if (!element) return false;
+    const UiLib::RECT at = element->GetPos();
+    const UiLib::HWND handle = menu.GetHWND();
+    return uitest::click_at(menu, UiLib::POINT{(at.left + at.right) / 2, (at.top + at.bottom) / 2}) &&
+           uitest::pump_until([handle] { return !UiLib::IsWindow(handle); });
 }
 
 std::vector<std::wstring> PeoplepaneTest::toolkit_lines() {

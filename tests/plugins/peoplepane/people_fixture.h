@@ -21,8 +21,10 @@
 #include "uilib/types.h"
 
 namespace UiLib {
+class CControlUI;
+class CMenuWnd;
 class CTreeViewUI;
-}
+}  // namespace UiLib
 
 namespace people_test {
 
@@ -105,6 +107,11 @@ protected:
     std::vector<std::string> service_calls(const char* method);
     // Waits for the service to have recorded `count` calls of `method`.
     bool wait_for_calls(const char* method, size_t count);
+    // The menu a right click on the drawn `row` opens, once shown.
+    static UiLib::CMenuWnd* right_click(UiLib::CControlUI& row);
+    // A click on the menu's element `name`; true once the menu closed after it (the next case
+    // finds no menu of this one).
+    static bool choose(UiLib::CMenuWnd& menu, const wchar_t* name);
     // The toolkit's diagnostics since the test began (unattended message boxes among them).
     std::vector<std::wstring> toolkit_lines();
 

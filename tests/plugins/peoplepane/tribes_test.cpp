@@ -1,8 +1,10 @@
 // The tribes page over the tribes the bridge fetched from the loopback service's seeded store.
 #include <algorithm>
+#include <uilib/button.h>
 #include <uilib/label.h>
 #include <uilib/menu.h>
 #include <uilib/tree_view.h>
+#include <uitest/ui_driver.h>
 #include <winport/clock.h>
 
 #include "interface/event_ids.h"
@@ -41,13 +43,43 @@ protected:
         ASSERT_TRUE(tree->SelectItem(tree->GetItemIndex(row)));
     }
 
-    // The text the menu element `name` gets for the selected row, or "<hidden>".
-    static std::wstring menu_text(const wchar_t* name) {
-        UiLib::CMenuElementUI element;
-        element.SetName(name);
-        element.SetText(L"-");
-        page().OnMenuItemInit(&element);
-        return element.IsVisible() ? std::wstring(static_cast<const wchar_t*>(element.GetText())) : L"<hidden>";
+    void TearDown() override {
+        show_page(L"linkman_opt1");
+        PeoplepaneTest::TearDown();
+    }
+
+    static void show_page(const wchar_t* option) {
+        auto* chooser = dynamic_cast<UiLib::COptionUI*>(plugin().panel()->GetRoot()->FindControl(option));
+        ASSERT_NE(chooser, nullptr);
+        chooser->Selected(true);
+    }
+
+    // The menu a right click on the drawn `row` of the shown tribes page opens.
+    static UiLib::CMenuWnd* open_menu(tree_tribe_item* row) {
+        show_page(L"linkman_opt2");
+        return row ? right_click(*row) : nullptr;
+    }
+
+    // The text the drawn menu shows for its element `name`, or "<hidden>".
+    static std::wstring entry_text(UiLib::CMenuWnd& menu, const wchar_t* name) {
+        UiLib::CControlUI* element = menu.GetPaintManager().FindControl(name);
+        if (!element) return L"<none>";
+        return element->IsVisible() ? std::wstring(static_cast<const wchar_t*>(element->GetText())) : L"<hidden>";
+    }
+
+    // Esc closes the menu without a choice; true once it is gone.
+    static bool dismiss(UiLib::CMenuWnd& menu) {
+        const UiLib::HWND handle = menu.GetHWND();
+        uitest::press_key(menu, Qt::Key_Escape);
+        return uitest::pump_until([handle] { return !UiLib::IsWindow(handle); });
+    }
+
+    // The own tribe's member list from the service, which brings the roles.
+    void fetch_roles() {
+        void* found = nullptr;
+        ASSERT_TRUE(host().query_interface_ex(&found, qel::kx::module_ids::svcbridge, L"IImGroup"));
+        static_cast<qel::pub::IImGroup*>(found)->GetGroupMembers(kOwnTribe, 0);
+        ASSERT_TRUE(deliver(ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS, kOwnTribe));
     }
 
     // Reloads the list from the service as the login's fetch does.
@@ -176,59 +208,95 @@ TEST_F(TribesTree, ARenamedTribeKeepsItsPlace) {
 
 TEST_F(TribesTree, MenusOfferLeavingDissolvingOrRefreshingAndReachTheService) {
     send(ev::EVT_GET_USER_GROUPS_SUCCESS);
-    // The roles come with the member list.
-    void* found = nullptr;
-    ASSERT_TRUE(host().query_interface_ex(&found, qel::kx::module_ids::svcbridge, L"IImGroup"));
-    static_cast<qel::pub::IImGroup*>(found)->GetGroupMembers(kOwnTribe, 0);
-    ASSERT_TRUE(deliver(ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS, kOwnTribe));
+    fetch_roles();
     // The service refuses both: the calls are recorded and the tribes stay for the other tests.
     store().refuse("dissolveGroup", {403, "kept"});
     store().refuse("quitGroup", {403, "kept"});
-    select(page().row_of(L"80101"));
-    EXPECT_EQ(menu_text(L"menu_del_tribe"), L"解散该群");
-    EXPECT_EQ(menu_text(L"menu_update_tribes"), L"<hidden>");
-    page().OnMenuItemClick(L"menu_del_tribe");
+    UiLib::CMenuWnd* menu = open_menu(page().row_of(L"80101"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(entry_text(*menu, L"menu_del_tribe"), L"解散该群");
+    EXPECT_EQ(entry_text(*menu, L"menu_update_tribes"), L"<hidden>");
+    ASSERT_TRUE(choose(*menu, L"menu_del_tribe"));
     ASSERT_TRUE(wait_for_calls("dissolveGroup", 1));
     EXPECT_EQ(service_calls("dissolveGroup").back(), "groupNumber=80101");
 
-    select(page().row_of(L"80001"));
-    EXPECT_EQ(menu_text(L"menu_del_tribe"), L"退出该群");
-    page().OnMenuItemClick(L"menu_del_tribe");
+    menu = open_menu(page().row_of(L"80001"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(entry_text(*menu, L"menu_del_tribe"), L"退出该群");
+    ASSERT_TRUE(choose(*menu, L"menu_del_tribe"));
     ASSERT_TRUE(wait_for_calls("quitGroup", 1));
     EXPECT_EQ(service_calls("quitGroup").back(), "groupNumber=80001");
 
     store().allow("dissolveGroup");
     store().allow("quitGroup");
-    select(page().group_row(dlg_tribe::group_joined));
-    EXPECT_EQ(menu_text(L"menu_del_tribe"), L"<hidden>");
-    EXPECT_EQ(menu_text(L"menu_update_tribes"), L"-");
+    menu = open_menu(page().group_row(dlg_tribe::group_joined));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(entry_text(*menu, L"menu_del_tribe"), L"<hidden>");
+    EXPECT_EQ(entry_text(*menu, L"menu_update_tribes"), L"刷新群列表");
+    ASSERT_TRUE(dismiss(*menu));
+}
+
+// The list may arrive again while a tribe row's menu is open: every row is rebuilt and the
+// tribe's new row is not selected, and the entry still acts on the tribe the menu was opened on.
+TEST_F(TribesTree, TheRowMenuActsOnItsTribeAfterTheListArrivedAgain) {
+    fetch_tribes();
+    fetch_roles();
+    // Refused, so the tribes stay for the other tests.
+    store().refuse("dissolveGroup", {403, "kept"});
+    store().refuse("quitGroup", {403, "kept"});
+    const struct {
+        uint32_t tribe;
+        const char* call;
+    } cases[] = {{kOwnTribe, "dissolveGroup"}, {kDemoGroup, "quitGroup"}};
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.call);
+        const size_t before = service_calls(entry.call).size();
+        const std::wstring tribe = std::to_wstring(entry.tribe);
+        UiLib::CMenuWnd* menu = open_menu(page().row_of(tribe));
+        ASSERT_NE(menu, nullptr) << "the row's menu shows";
+        ASSERT_EQ(page().tree()->GetCurSel(), page().tree()->GetItemIndex(page().row_of(tribe)))
+            << "a right press selects";
+        // The list's records come without members: the roles follow with the member list.
+        fetch_tribes();
+        fetch_roles();
+        ASSERT_NE(page().tree()->GetItemAt(page().tree()->GetCurSel()), page().row_of(tribe))
+            << "the rebuilt rows end the selection";
+        ASSERT_TRUE(choose(*menu, L"menu_del_tribe"));
+        ASSERT_TRUE(wait_for_calls(entry.call, before + 1));
+        EXPECT_EQ(service_calls(entry.call).back(), "groupNumber=" + std::to_string(entry.tribe));
+    }
+    store().allow("dissolveGroup");
+    store().allow("quitGroup");
 }
 
 TEST_F(TribesTree, RefreshesFromTheMenuAreHeldFor180SecondsOfTheMonotonicClock) {
     winport::ManualClock clock;
     winport::ScopedClock installed(clock);
     send(ev::EVT_GET_USER_GROUPS_SUCCESS);
-    select(page().group_row(dlg_tribe::group_created));
+    const auto refresh = [] {
+        UiLib::CMenuWnd* menu = open_menu(page().group_row(dlg_tribe::group_created));
+        return menu && choose(*menu, L"menu_update_tribes");
+    };
     const size_t before = service_calls("getUserGroups").size();
     // A refresh that goes through marks the list as being fetched (state 0) at the bridge before
     // it returns, and the answer marks it fetched: a held one leaves the answer's state.
     const auto fetching = [] { return data().tribe_mgr->get_list_state() == 0; };
-    page().OnMenuItemClick(L"menu_update_tribes");
+    ASSERT_TRUE(refresh());
     EXPECT_TRUE(fetching());
     ASSERT_TRUE(wait_for_calls("getUserGroups", before + 1));
     ASSERT_TRUE(deliver(ev::EVT_GET_USER_GROUPS_SUCCESS));
     ASSERT_FALSE(fetching());
     clock.advance(std::chrono::seconds(180));
-    page().OnMenuItemClick(L"menu_update_tribes");
+    ASSERT_TRUE(refresh());
     EXPECT_FALSE(fetching()) << "held for 180 s";
     clock.advance(std::chrono::seconds(1));
     // The wall clock set back an hour holds nothing.
     clock.set_wall(clock.wall_now() - std::chrono::hours(1));
-    page().OnMenuItemClick(L"menu_update_tribes");
+    ASSERT_TRUE(refresh());
     EXPECT_TRUE(fetching());
     ASSERT_TRUE(wait_for_calls("getUserGroups", before + 2));
     ASSERT_TRUE(deliver(ev::EVT_GET_USER_GROUPS_SUCCESS));
-    page().OnMenuItemClick(L"menu_update_tribes");
+    ASSERT_TRUE(refresh());
     EXPECT_FALSE(fetching()) << "held again from the refresh that went through";
     EXPECT_EQ(service_calls("getUserGroups").size(), before + 2);
 }

@@ -1,5 +1,7 @@
 #include "peoplepane/dlg_tribe.h"
 
+#include <algorithm>
+
 #include <uilib/message_box.h>
 #include <uilib/tab_layout.h>
 #include <uilib/tree_view.h>
@@ -339,10 +341,20 @@ void dlg_tribe::on_menu(UiLib::TNotifyUI& msg) {
     if (!row || !GetPaintManager()) return;
     // Department tribes have no menu.
     if (!row->is_group_row() && (!row->tag() || row->tag()->kind != row_tribe)) return;
+    // Remembered by id or group: a tribe list that arrives while the menu is open rebuilds the
+    // rows, which ends the selection or leaves another row selected.
+    menu_tribe_ = row->is_group_row() ? std::wstring() : row->tag()->id;
+    const auto group = std::find(groups_.begin(), groups_.end(), row);
+    menu_group_ = group == groups_.end() ? -1 : static_cast<int>(group - groups_.begin());
     UiLib::POINT point = msg.ptMouse;
     UiLib::ClientToScreen(GetPaintManager()->GetPaintWindow(), &point);
     auto* menu = new UiLib::CMenuWnd(this);
     menu->PopupMenu(L"peoplepane/menu_tribe.xml", point, 1, this);
+}
+
+tree_tribe_item* dlg_tribe::menu_row() const {
+    if (!menu_tribe_.empty()) return row_of(menu_tribe_);
+    return menu_group_ >= 0 ? groups_[static_cast<size_t>(menu_group_)] : nullptr;
 }
 
 int32_t dlg_tribe::my_role(uint32_t tribe_id) const {
@@ -353,7 +365,7 @@ int32_t dlg_tribe::my_role(uint32_t tribe_id) const {
 }
 
 void dlg_tribe::OnMenuItemInit(UiLib::CMenuElementUI* element) {
-    tree_tribe_item* row = selected_row();
+    tree_tribe_item* row = menu_row();
     if (!element || !row) return;
     const UiLib::CDuiString& name = element->GetName();
     if (name == L"menu_del_tribe") {
@@ -378,7 +390,7 @@ void dlg_tribe::OnMenuItemClick(UiLib::LPCTSTR name) {
         });
         return;
     }
-    tree_tribe_item* row = selected_row();
+    tree_tribe_item* row = menu_row();
     if (!row) return;
     if (command == L"menu_del_tribe" && !row->is_group_row() && row->tag() && row->tag()->kind == row_tribe) {
         const std::wstring id = row->tag()->id;

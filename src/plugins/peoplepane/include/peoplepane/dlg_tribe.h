@@ -74,6 +74,8 @@ private:
     void exit_tribe(const std::wstring& id);
     void refresh_list();
     tree_tribe_item* selected_row() const;
+    // The row the open menu was opened on, found again; null when it is gone.
+    tree_tribe_item* menu_row() const;
 
     void on_item_select(UiLib::TNotifyUI& msg);
     void on_item_dbclick(UiLib::TNotifyUI& msg);
@@ -85,6 +87,9 @@ private:
     UiLib::CTreeViewUI* tree_ = nullptr;
     std::array<tree_tribe_item*, 3> groups_{};
     tree_tribe_item* current_ = nullptr;
+    // What the open menu was opened on: a tribe's id, or else a group (-1 for neither).
+    std::wstring menu_tribe_;
+    int menu_group_ = -1;
     std::map<int, std::map<std::wstring, tree_tribe_item*>> index_;
     kx::utility::request_throttle refresh_{kRefreshInterval};
     kx::event_handlers handlers_;
