@@ -26,8 +26,8 @@ struct PageAsk {
 class HistoryPagingTest : public ImServicesTest {
 protected:
     std::uint32_t startPage(const PageAsk& ask) {
-        static std::atomic<std::uint32_t> callerIds{5000};
-        const std::uint32_t callerId = ++callerIds;
+        // From the requests' own counter, as the logins' ids: no other delivery has it.
+        const std::uint32_t callerId = parlo::common::Utils::nextRequestId();
         const std::uint32_t reqid = parlo::manager::serviceCenterMgr.doService<GetMessageRecordService>(
             deliveries_.callback(), callerId, kPeer, parlo::types::SessionType::User, ask.timestamp,
             ask.count, ask.front, false, ask.isDesc, ask.isLocalLoad, false);

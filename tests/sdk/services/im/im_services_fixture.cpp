@@ -6,6 +6,7 @@
 
 #include "parlo_base/account_mgr.h"
 #include "parlo_base/config_mgr.h"
+#include "parlo_core/utils.h"
 #include "parlo_database/sql_result.h"
 #include "parlo_database/statement.h"
 #include "parlo_entry/long_connection_binding.h"
@@ -165,8 +166,9 @@ void ImServicesTest::TearDown() {
 }
 
 ImServicesTest::LoginStart ImServicesTest::startLogin(parlo::types::IMStatus status) {
-    static std::atomic<std::uint32_t> callerIds{1000};
-    const std::uint32_t callerId = ++callerIds;
+    // Taken from the requests' own counter: the delivery list finds results by id, and an id of
+    // a counter of its own met a later request's id once enough requests had been made.
+    const std::uint32_t callerId = parlo::common::Utils::nextRequestId();
     return {callerId, parlo::manager::serviceCenterMgr.doService<parlo::service::im::LoginService>(
                           deliveries_.callback(), callerId, status)};
 }
