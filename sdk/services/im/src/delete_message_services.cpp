@@ -87,8 +87,10 @@ std::uint32_t DeleteMessageById::doService(const std::string& id) {
     msgId = id;
     deleting = {id};
     auto self = std::static_pointer_cast<DeleteMessageById>(shared_from_this());
-    manager::taskPoolMgr.postTask([self] { self->onAttach(self->reqid); });
-    return reqid;
+    // Read before the task starts: its page request sets reqid again (createSessionPack).
+    const std::uint32_t started = reqid;
+    manager::taskPoolMgr.postTask([self, started] { self->onAttach(started); });
+    return started;
 }
 
 void DeleteMessageById::onAttach(std::uint32_t id) {
@@ -123,8 +125,10 @@ std::uint32_t DeleteMessageByIds::doService(const std::set<std::string>& ids) {
     msgIds = ids;
     deleting = ids;
     auto self = std::static_pointer_cast<DeleteMessageByIds>(shared_from_this());
-    manager::taskPoolMgr.postTask([self] { self->onAttach(self->reqid); });
-    return reqid;
+    // Read before the task starts: its page request sets reqid again (createSessionPack).
+    const std::uint32_t started = reqid;
+    manager::taskPoolMgr.postTask([self, started] { self->onAttach(started); });
+    return started;
 }
 
 void DeleteMessageByIds::onAttach(std::uint32_t id) {
