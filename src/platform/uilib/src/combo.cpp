@@ -27,18 +27,6 @@ constexpr int kDrawnArrowMargin = 8;
 constexpr int kDrawnArrowRoom = kDrawnArrowWidth + kDrawnArrowMargin + 4;
 constexpr DWORD kDrawnArrowColor = 0xFF718096;
 
-// The drop-down's root: holds the combo's rows while they are shown and gives them back
-// without deleting them.
-class RowsHolder : public CVerticalLayoutUI {
-public:
-    CControlUI* Release() {
-        CControlUI* rows = m_items.empty() ? nullptr : m_items.front();
-        for (CControlUI* item : m_items) MarkHeld(item, false);
-        m_items.clear();
-        return rows;
-    }
-};
-
 QFont font_of(const CControlUI& control) {
     CPaintManagerUI* manager = control.GetManager();
     return detail::to_qfont(manager ? manager->GetFontInfo(control.GetFont()) : TFontInfo{});
@@ -60,6 +48,18 @@ int image_width(const CDuiString& image) {
 
 // The pop-up showing a combo's rows; it deletes itself once destroyed.
 class ComboDropWindow : public PopupWindowBase {
+    // The drop-down's root: holds the combo's rows while they are shown and gives them back
+    // without deleting them. Nested, not file-local: the window class is named in the header.
+    class RowsHolder : public CVerticalLayoutUI {
+    public:
+        CControlUI* Release() {
+            CControlUI* rows = m_items.empty() ? nullptr : m_items.front();
+            for (CControlUI* item : m_items) MarkHeld(item, false);
+            m_items.clear();
+            return rows;
+        }
+    };
+
 public:
     ComboDropWindow(CComboUI& combo, CControlUI* rows) : combo_(&combo), rows_(rows) {}
     LPCTSTR GetWindowClassName() const override { return L"ComboDropWnd"; }
