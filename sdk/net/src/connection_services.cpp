@@ -7,7 +7,6 @@ namespace {
 
 class NoServices final : public ConnectionServices {
 public:
-    void postTask(Task) override {}
     void callbackByIM(Task) override {}
     std::shared_ptr<handler::INotifyHandler> notifyHandler() override { return nullptr; }
     Host longAvailableHost() override { return {}; }

@@ -91,6 +91,7 @@ void NetConnector::close() {
 
 void NetConnector::setConnectorStatus(int status) {
     // One exchange decides which caller announces the change.
+    std::lock_guard order(reportOrder_);
     if (status_.exchange(status) == status) return;
     PARLO_LOGI << statusText(status);
     if (status == DISCONNECTED) {
@@ -98,7 +99,8 @@ void NetConnector::setConnectorStatus(int status) {
         manager::accountMgr.setOnline(false);
         connectionServices().clearUserStatus();
     }
-    connectionServices().postTask([status] {
+    // Pool workers would race each other's reports (a late "connected" after "disconnected").
+    connectionServices().callbackByIM([status] {
         if (auto handler = connectionServices().notifyHandler())
             handler->OnNetworkStatusUpdate(static_cast<types::NetworkStatus>(status));
     });

@@ -33,7 +33,6 @@ class SdkConnectionServices final : public network::ConnectionServices {
 public:
     // The connection's objects outlive this one at unload.
     ~SdkConnectionServices() override { network::setConnectionServices(nullptr); }
-    void postTask(Task task) override { manager::taskPoolMgr.postTask(std::move(task)); }
     void callbackByIM(Task call) override { manager::taskPoolMgr.callbackByIM(std::move(call)); }
     std::shared_ptr<handler::INotifyHandler> notifyHandler() override {
         return manager::handlerMgr.getNotifyHandler();

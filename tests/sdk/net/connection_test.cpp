@@ -2,6 +2,8 @@
 // service and coming back.
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 #include <proto/BaseDefine.pb.h>
 #include <thread>
@@ -10,6 +12,7 @@
 #include "fast_clock.h"
 #include "parlo_base/account_mgr.h"
 #include "parlo_net/net_connector.h"
+#include "parlo_services/handler_mgr.h"
 
 namespace lc_test {
 namespace {
@@ -79,12 +82,59 @@ TEST_F(LongConnection, AHeartbeatThatTimesOutClosesAndReconnects) {
     ASSERT_TRUE(service_->wait_for(loopback::received(proto::CID_Heartbeat), 5s));
     ASSERT_TRUE(eventually([&] { return networkStatuses(*notices_).size() >= 3; }));
     EXPECT_TRUE(log_.contains("NetKeepAlive error. result: "));
-    // Disconnected, connecting, connected: each reported once, by pool workers in any order.
+    // Disconnected, connecting, connected: each reported once (the login's own report may come
+    // after the clear).
     auto statuses = networkStatuses(*notices_);
     statuses.resize(3);
     std::sort(statuses.begin(), statuses.end());
     EXPECT_EQ(statuses, (std::vector<int>{0, 1, 2}));
     EXPECT_FALSE(accountMgr.isOnline());
+}
+
+// Holds the first "connected" report until a "disconnected" report reaches the handler too, or,
+// when none can overtake it, until `released` says the later change has been reported.
+class HoldingRecorder : public sdk_fakes::NotifyRecorder {
+public:
+    explicit HoldingRecorder(std::function<bool()> released) : released_(std::move(released)) {}
+
+    void OnNetworkStatusUpdate(parlo::types::NetworkStatus status) override {
+        const int value = static_cast<int>(status);
+        if (value == parlo::network::NetConnector::DISCONNECTED) disconnectArrived_ = true;
+        if (value == parlo::network::NetConnector::CONNECTED && !held_.exchange(true))
+            eventually([this] { return disconnectArrived_ || released_(); });
+        NotifyRecorder::OnNetworkStatusUpdate(status);
+    }
+
+private:
+    std::function<bool()> released_;
+    std::atomic<bool> held_{false};
+    std::atomic<bool> disconnectArrived_{false};
+};
+
+TEST_F(LongConnection, AStatusReportHeldUpIsNotOvertakenByALaterOne) {
+    const auto dropped = std::make_shared<std::atomic<bool>>(false);
+    // Every change is reported under the connector's order, so the reconnect attempt's own
+    // report is queued behind the drop's.
+    auto recorder = std::make_shared<HoldingRecorder>(
+        [this, dropped] { return *dropped && log_.contains("connection status is connecting"); });
+    parlo::manager::handlerMgr.setHandler(recorder, nullptr, nullptr, nullptr, nullptr);
+    login();
+    service_->stop_accepting();
+    log_.clear();
+    *dropped = true;
+    service_->drop_links();
+
+    std::vector<int> statuses;
+    ASSERT_TRUE(eventually([&] {
+        statuses = networkStatuses(*recorder);
+        return std::count(statuses.begin(), statuses.end(), 0) >= 1 &&
+               std::count(statuses.begin(), statuses.end(), 2) >= 1;
+    }));
+    // The application's last word on the login must not be "connected" after the drop.
+    const auto firstDisconnect = std::find(statuses.begin(), statuses.end(), 2);
+    EXPECT_EQ(std::count(firstDisconnect, statuses.end(), 0), 0)
+        << ::testing::PrintToString(statuses);
+    ASSERT_TRUE(service_->resume_accepting());
 }
 
 TEST_F(LongConnection, LosingTheServiceReportsOnceRetriesOnScheduleAndResendsAfterTheNextLogin) {
@@ -119,7 +169,7 @@ TEST_F(LongConnection, LosingTheServiceReportsOnceRetriesOnScheduleAndResendsAft
     EXPECT_TRUE(eventually(
         [&] {
             statuses = notices_->calls("OnNetworkStatusUpdate");
-            // The login's own "connected" report may reach the recorder late, through the pool,
+            // The login's own "connected" report may reach the recorder late, through the queue,
             // after the clear above: what counts starts with the drop's report.
             const auto drop = std::find_if(statuses.begin(), statuses.end(),
                                            [](const auto& call) { return call.networkStatus == 2; });
@@ -140,7 +190,7 @@ TEST_F(LongConnection, LosingTheServiceReportsOnceRetriesOnScheduleAndResendsAft
     std::sort(attempts.begin(), attempts.end());
     ASSERT_GE(attempts.size(), 3u);
     // The whole cycle: at once, then after the waits for two and for one attempt left (the
-    // reports reach the recorder through pool workers, hence the margin).
+    // reports reach the recorder through the IM-callback thread, hence the margin).
     const auto last = attempts.end() - 3;
     EXPECT_GE(last[1] - last[0], shortTimings().reconnectWaitTwoLeft - 50ms);
     EXPECT_GE(last[2] - last[1], shortTimings().reconnectWaitOneLeft - 50ms);

@@ -32,8 +32,7 @@ public:
 
     virtual ~ConnectionServices() = default;
 
-    // A task on a pool worker / a call on the IM-callback thread, in queue order.
-    virtual void postTask(Task task) = 0;
+    // A call on the IM-callback thread, in queue order.
     virtual void callbackByIM(Task call) = 0;
     // Asked when a queued call runs, never earlier.
     virtual std::shared_ptr<handler::INotifyHandler> notifyHandler() = 0;

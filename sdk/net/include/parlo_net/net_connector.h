@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "winport/clock.h"
@@ -43,7 +44,8 @@ public:
     void checkConnect();
     void checkConnectStatus();
     void close();
-    // Each change is announced once, on a pool worker, even when two threads close together.
+    // Each change is announced once, even when two threads close together, on the IM-callback
+    // thread in the order the changes happened: the application's last report is the status.
     void setConnectorStatus(int status);
     int getConnectorStatus() const { return status_; }
     winport::Clock::steady_time getLastActivity() const;
@@ -53,6 +55,9 @@ private:
 
     std::atomic<std::chrono::steady_clock::duration> lastActivity_;
     std::atomic<int> status_{DISCONNECTED};
+    // Held from the change to its report's place in the callback queue, so two changes racing
+    // each other are queued in the order they were made.
+    std::mutex reportOrder_;
 };
 
 extern NetConnector netConnector;
