@@ -234,19 +234,10 @@ TEST_F(CameraTreeTest, ASelectedCamerasPreviewDrawsItsStream) {
                  44);
     CameraTreeNode* camera = window()->FindCameraNode(L"live-1");
     ASSERT_NE(camera, nullptr);
-    // The stream exists once ffmpeg published: the preview is closed and chosen again until it draws.
-    bool drawn = false;
-    for (int attempt = 0; attempt < 10 && !drawn; ++attempt) {
-        select(camera);
-        ASSERT_TRUE(uitest::pump_until([&] { return preview() != nullptr; }));
-        drawn = uitest::pump_until([&] { return preview()->HasPicture(); }, 2000);
-        if (!drawn) {
-            window()->ClosePanelVideoPreview();
-            window()->CloseToolbar(0);
-            select(guangdong);
-        }
-    }
-    ASSERT_TRUE(drawn);
+    ASSERT_TRUE(stream.published());
+    select(camera);
+    ASSERT_TRUE(uitest::pump_until([&] { return preview() != nullptr; }));
+    ASSERT_TRUE(uitest::pump_until([&] { return preview()->HasPicture(); }, published_stream::picture_limit_ms));
     uitest::pump_until([&] { return !preview()->HasLoadingBox(); }, 2000);
     ASSERT_TRUE(uitest::pump_paints());
     const UiLib::RECT area = preview()->rect();

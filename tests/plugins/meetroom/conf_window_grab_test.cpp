@@ -92,26 +92,21 @@ TEST_F(ConfWindowGrabTest, APreviewAndTheSharedVideoSplitThePanelInHalvesWithinT
     preview.serial = L"cam-preview";
     std::wstring json;
     ASSERT_TRUE(share.Pack(json));
-    // A stream exists once ffmpeg published: each is asked for again until its picture came.
+    ASSERT_TRUE(share_stream.published() && preview_stream.published());
     const auto playing = [&](int32_t kind, const std::function<void()>& start) {
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            start();
-            rtmp_video_player* video = nullptr;
-            if (!uitest::pump_until([&] {
-                    video = dynamic_cast<rtmp_video_player*>(manager_.FindRtmpVideo(kind));
-                    return video != nullptr;
-                }))
-                continue;
-            if (uitest::pump_until([&] { return video->HasPicture(); }, 2000)) return video;
-        }
-        return static_cast<rtmp_video_player*>(nullptr);
+        start();
+        rtmp_video_player* video = nullptr;
+        const bool made = uitest::pump_until([&] {
+            video = dynamic_cast<rtmp_video_player*>(manager_.FindRtmpVideo(kind));
+            return video != nullptr;
+        });
+        return made && uitest::pump_until([&] { return video->HasPicture(); }, published_stream::picture_limit_ms)
+                   ? video
+                   : nullptr;
     };
     rtmp_video_player* shared = playing(1, [&] { manager_.SetConfSubject(room, json); });
     ASSERT_NE(shared, nullptr);
-    rtmp_video_player* previewed = playing(0, [&] {
-        window()->ClosePanelVideoPreview();
-        window()->SetPanelVideoPreview(preview);
-    });
+    rtmp_video_player* previewed = playing(0, [&] { window()->SetPanelVideoPreview(preview); });
     ASSERT_NE(previewed, nullptr);
     ASSERT_TRUE(uitest::pump_until([&] { return !shared->HasLoadingBox() && !previewed->HasLoadingBox(); }, 3000));
 

@@ -299,19 +299,15 @@ TEST_F(ConfWindowTest, TheRoomsSharedVideoShowsWithItsLoadingBoxUntilItsFirstPic
     subject.userId = L"1002";
     std::wstring json;
     ASSERT_TRUE(subject.Pack(json));
-    // The stream exists once ffmpeg published; the subject is set again until a picture came.
+    ASSERT_TRUE(stream.published());
+    manager_.SetConfSubject(room, json);
     rtmp_video_player* shared = nullptr;
-    bool boxed = false;
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        manager_.SetConfSubject(room, json);
-        ASSERT_TRUE(uitest::pump_until([&] {
-            shared = dynamic_cast<rtmp_video_player*>(manager_.FindRtmpVideo(1));
-            return shared != nullptr;
-        }));
-        boxed = boxed || shared->HasLoadingBox();
-        if (uitest::pump_until([&] { return shared->HasPicture(); }, 2000)) break;
-    }
-    ASSERT_TRUE(shared->HasPicture());
+    ASSERT_TRUE(uitest::pump_until([&] {
+        shared = dynamic_cast<rtmp_video_player*>(manager_.FindRtmpVideo(1));
+        return shared != nullptr;
+    }));
+    const bool boxed = shared->HasLoadingBox();
+    ASSERT_TRUE(uitest::pump_until([&] { return shared->HasPicture(); }, published_stream::picture_limit_ms));
     EXPECT_TRUE(boxed) << "the loading box covered the video first";
     EXPECT_TRUE(uitest::pump_until([&] { return !shared->HasLoadingBox(); }, 2000));
     EXPECT_EQ(shared->serial(), L"cam-1");

@@ -2,7 +2,6 @@
 // stays until the first picture, then the picture is drawn.
 #include "rtmp_video_player.h"
 
-#include <algorithm>
 #include <gtest/gtest.h>
 #include <uilib/dispatcher.h>
 #include <uilib/language.h>
@@ -44,16 +43,12 @@ TEST(RtmpVideoPlayer, TheLoadingBoxStaysUntilTheFirstPictureAndOneVideoPerKindIs
     const std::wstring wide_url = stream.wide_url();
     video->SetInfo(L"s1", wide_url, L"", 44, L"1002");
     video->SetRect(UiLib::RECT{0, 0, 320, 180});
-    // The stream exists once ffmpeg published; a play before that ends, so it is asked again.
-    bool pictured = false;
-    std::size_t boxes_seen = 0;
-    for (int attempt = 0; attempt < 10 && !pictured; ++attempt) {
-        video->PlayVideo(wide_url, false);
-        boxes_seen = std::max(boxes_seen, loading_boxes());
-        EXPECT_LE(loading_boxes(), 1u) << "playing again opens no second box";
-        pictured = uitest::pump_until([&] { return video->HasPicture(); }, 2000);
-    }
-    ASSERT_TRUE(pictured);
+    ASSERT_TRUE(stream.published());
+    video->PlayVideo(wide_url, false);
+    video->PlayVideo(wide_url, false);
+    const std::size_t boxes_seen = loading_boxes();
+    EXPECT_LE(boxes_seen, 1u) << "playing again opens no second box";
+    ASSERT_TRUE(uitest::pump_until([&] { return video->HasPicture(); }, published_stream::picture_limit_ms));
     EXPECT_EQ(boxes_seen, 1u) << "the box covered the video until its picture";
     EXPECT_TRUE(uitest::pump_until([&] { return !video->HasLoadingBox() && loading_boxes() == 0; }, 2000));
     EXPECT_TRUE(qelconf::test::grab_shows(window, {20, 20, 300, 160}, QColor(0, 128, 0), 40));

@@ -271,7 +271,7 @@ bool nginx_peer::start_nginx() {
     return false;
 }
 
-bool nginx_peer::has_player(const std::string& stream) const {
+bool nginx_peer::has_client(const std::string& stream, bool publishing) const {
     if (!rtmp_port_) return false;
     const std::string stat = http_get(http_port_, "/stat");
     // The streams follow the application's name in its <live> section.
@@ -280,9 +280,18 @@ bool nginx_peer::has_player(const std::string& stream) const {
     const size_t end = stat.find("</stream>", begin);
     for (size_t client = stat.find("<client>", begin); client < end; client = stat.find("<client>", client + 1)) {
         const size_t client_end = stat.find("</client>", client);
-        if (stat.substr(client, client_end - client).find("<publishing/>") == std::string::npos) return true;
+        if ((stat.substr(client, client_end - client).find("<publishing/>") != std::string::npos) == publishing)
+            return true;
     }
     return false;
+}
+
+bool nginx_peer::has_player(const std::string& stream) const {
+    return has_client(stream, false);
+}
+
+bool nginx_peer::has_publisher(const std::string& stream) const {
+    return has_client(stream, true);
 }
 
 void nginx_peer::stop_nginx() {

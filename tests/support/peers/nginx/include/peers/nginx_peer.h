@@ -42,6 +42,9 @@ public:
     // read from its statistics page: a player asking before anything is published gets the
     // stream's first key frame.
     bool has_player(const std::string& stream) const;
+    // True when the module lists the client publishing `stream`: from then on a player gets its
+    // pictures.
+    bool has_publisher(const std::string& stream) const;
 
     // Writes `bytes` as the served file `name`.
     bool put_file(const std::string& name, const std::string& bytes) const;
@@ -54,6 +57,7 @@ private:
     bool make_certificates();
     bool write_configuration() const;
     bool start_nginx();
+    bool has_client(const std::string& stream, bool publishing) const;
 
     std::string folder_;
     std::string error_;
