@@ -112,8 +112,9 @@ target_precompile_headers(qel_test_precompiled_headers PRIVATE
 # A GoogleTest program in the test folder, linked with the shared test main. Its sources are
 # compiled in unity batches as the product's are (cmake/QelBuild.cmake), with the shared
 # precompiled header: GoogleTest's and Qt's templates are then instantiated once per batch, not once
-# per source. A source whose file-local fixtures or helpers would meet another's of its batch is
-# listed beside its program with SKIP_UNITY_BUILD_INCLUSION and the reason.
+# per source. File-local fixtures and helpers that would meet another source's of the same program
+# are renamed (docs/build.md), also where the batch still compiles: a call may bind to the other
+# source's overload or template without a word from the compiler.
 function(qel_add_test_program name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})

@@ -17,13 +17,17 @@ source_tree=$(git -C "$(dirname "$0")" rev-parse --show-toplevel)
 jobs=${1:-$(nproc)}
 work=$(mktemp -d /tmp/build-cost.XXXXXX)
 trap 'rm -rf "$work"' EXIT
+# Some tests run a program of the build as another user (a data folder it may not write, an update
+# refused to another user): the clones must be reachable for them, as a checkout usually is.
+chmod 711 "$work"
 export CCACHE_DIR="$work/ccache" CCACHE_BASEDIR="$work" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=60G
 
-# CPU-minutes (user + sys of the children) of `make $2` in the clone $1, its output in $3.
+# CPU-minutes (user + sys of the children) of `make $2` in the clone $1, its output in $3. When make
+# fails, time writes the exit status on a line before the times: only the last line is read.
 cpu_minutes_of_make() {
-    local times=$3.time
+    local times=$3.$2.time
     ( cd "$1" && /usr/bin/time -f '%U %S' -o "$times" make "$2" JOBS="$jobs" >> "$3" 2>&1 ) || true
-    awk '{ printf "%.1f\n", ($1 + $2) / 60 }' "$times"
+    tail -n 1 "$times" | awk '{ printf "%.1f\n", ($1 + $2) / 60 }'
 }
 
 # Builds and tests a fresh clone at $work/$1/main and prints "total build test" in CPU-minutes. A

@@ -14,7 +14,7 @@ namespace bench {
 namespace {
 
 constexpr std::uint64_t kFirstTime = 1'000'000;
-constexpr std::uint32_t kUser = 42;
+constexpr std::uint32_t kHistoryUser = 42;
 
 proto::MsgPayload text(int i) {
     auto body = std::make_shared<parlo::types::MessageRichText>();
@@ -24,7 +24,7 @@ proto::MsgPayload text(int i) {
     payload.mutable_from()->set_id(kPeer);
     payload.mutable_from()->set_session_type(1);
     auto* to = payload.add_to();
-    to->set_id(kUser);
+    to->set_id(kHistoryUser);
     to->set_session_type(1);
     payload.set_msg_type(proto::MSG_TYPE_RICH_TEXT);
     std::string content;

@@ -9,7 +9,7 @@ namespace {
 
 namespace enter_rpc = loopback::enter_rpc;
 
-enter_rpc::EnterUserInfo card(std::int32_t user, const std::string& name) {
+enter_rpc::EnterUserInfo enterCard(std::int32_t user, const std::string& name) {
     enter_rpc::EnterUserInfo info;
     info.enterId = 5;
     info.userNumber = user;
@@ -19,7 +19,7 @@ enter_rpc::EnterUserInfo card(std::int32_t user, const std::string& name) {
 
 // A sync answer as "code" or "v<version> info=<name> cards=<user:name;...> gone=<user;...>
 // depts=<id;...> deptsGone=<id;...>", each part only when the record carries it.
-std::string described(const loopback::EnterChanges& changes) {
+std::string describedEnter(const loopback::EnterChanges& changes) {
     if (changes.code != 200) return std::to_string(changes.code);
     const auto& record = changes.record;
     std::string text = "v" + std::to_string(record.version);
@@ -55,14 +55,14 @@ protected:
         loopback::store_enterprise(store, info, 3);
 
         enter_rpc::EnterVersionRecord v4;
-        v4.__set_enterUsers({card(7, "seven")});
+        v4.__set_enterUsers({enterCard(7, "seven")});
         enter_rpc::DeptVersionRecord dept;
         dept.__set_deptId("A");
         v4.__set_deptRecords({dept});
         EXPECT_EQ(loopback::log_enterprise_change(store, 5, v4), 4);
 
         enter_rpc::EnterVersionRecord v5;
-        v5.__set_enterUsers({card(7, "Seven")});
+        v5.__set_enterUsers({enterCard(7, "Seven")});
         v5.__set_deleteUsers({8});
         info.__set_enterName("renamed");
         v5.__set_enterInfo(info);
@@ -91,7 +91,7 @@ TEST_F(EnterVersionLogTest, ASyncGetsTheLaterVersionsMergedOrTheCodeOfItsVersion
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.from);
-        EXPECT_EQ(described(loopback::enterprise_changes_since(store, 5, c.from)), c.answer);
+        EXPECT_EQ(describedEnter(loopback::enterprise_changes_since(store, 5, c.from)), c.answer);
     }
     EXPECT_EQ(loopback::enterprise_version(store, 5), 6);
     EXPECT_EQ(loopback::find_enterprise(store, 5)->enterName, "five");
@@ -99,16 +99,16 @@ TEST_F(EnterVersionLogTest, ASyncGetsTheLaterVersionsMergedOrTheCodeOfItsVersion
 
 TEST_F(EnterVersionLogTest, AForgottenStartAndAGoneEnterpriseHaveTheirCodes) {
     loopback::forget_enterprise_log_before(store, 5, 5);
-    EXPECT_EQ(described(loopback::enterprise_changes_since(store, 5, 4)), "5001");
-    EXPECT_EQ(described(loopback::enterprise_changes_since(store, 5, 5)), "v6 gone=9; deptsGone=A;");
-    EXPECT_EQ(described(loopback::enterprise_changes_since(store, 6, 1)), "5003");
+    EXPECT_EQ(describedEnter(loopback::enterprise_changes_since(store, 5, 4)), "5001");
+    EXPECT_EQ(describedEnter(loopback::enterprise_changes_since(store, 5, 5)), "v6 gone=9; deptsGone=A;");
+    EXPECT_EQ(describedEnter(loopback::enterprise_changes_since(store, 6, 1)), "5003");
 
     // Without a log, only the enterprise's own version is current.
     enter_rpc::EnterInfo other;
     other.enterId = 6;
     loopback::store_enterprise(store, other, 2);
-    EXPECT_EQ(described(loopback::enterprise_changes_since(store, 6, 2)), "v2");
-    EXPECT_EQ(described(loopback::enterprise_changes_since(store, 6, 1)), "5001");
+    EXPECT_EQ(describedEnter(loopback::enterprise_changes_since(store, 6, 2)), "v2");
+    EXPECT_EQ(describedEnter(loopback::enterprise_changes_since(store, 6, 1)), "5001");
 }
 
 }  // namespace

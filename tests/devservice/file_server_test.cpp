@@ -27,7 +27,7 @@ using peers::loopback::md5_hex;
 
 constexpr uint64_t kLimit = 4096;
 
-std::string read_file(const fs::path& file) {
+std::string read_served_file(const fs::path& file) {
     std::stringstream bytes;
     bytes << std::ifstream(file, std::ios::binary).rdbuf();
     return bytes.str();
@@ -38,7 +38,7 @@ std::map<std::string, std::string> snapshot(const fs::path& folder) {
     std::map<std::string, std::string> seen;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         const std::string name = fs::relative(entry.path(), folder).string();
-        seen[name] = entry.is_regular_file() ? md5_hex(read_file(entry.path())) : "folder";
+        seen[name] = entry.is_regular_file() ? md5_hex(read_served_file(entry.path())) : "folder";
     }
     return seen;
 }
@@ -54,7 +54,7 @@ std::string picture_of(int width, int height, const char* format = "PNG") {
     return bytes.toStdString();
 }
 
-QImage image_of(const std::string& bytes) {
+QImage served_image_of(const std::string& bytes) {
     return QImage::fromData(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
@@ -159,7 +159,7 @@ TEST_F(FileServerTest, RefusedUploadsAnswerTheProtocolsErrorAndLeaveTheFolderAsI
     const HttpAnswer taken = send("/fileop/upload", {"a.bin", md5, 10, 0, ten});
     EXPECT_EQ(taken.header("ret-code"), "0");
     EXPECT_EQ(taken.header("ret-msg"), server_->stored_url(md5) + "|a.bin");
-    EXPECT_EQ(read_file(root() / "objects" / md5), ten);
+    EXPECT_EQ(read_served_file(root() / "objects" / md5), ten);
     EXPECT_TRUE(fs::is_empty(root() / "partial"));
 }
 
@@ -228,7 +228,8 @@ TEST_F(FileServerTest, PicturesAreStoredWithAThumbnailAndAnsweredByTheirURL) {
     ASSERT_EQ(stored.header("ret-code"), "0") << stored.header("ret-msg");
     EXPECT_EQ(stored.header("ret-msg"), server.picture_url(md5, "png"));
     EXPECT_EQ(http_exchange(peer.port(), "GET", "/stored/" + md5 + ".png").body, picture);
-    const QImage thumbnail = image_of(http_exchange(peer.port(), "GET", "/thumbnails/" + md5 + ".png").body);
+    const QImage thumbnail =
+        served_image_of(http_exchange(peer.port(), "GET", "/thumbnails/" + md5 + ".png").body);
     EXPECT_EQ(thumbnail.size(), QSize(200, 100));
     EXPECT_EQ(thumbnail.pixelColor(10, 50), QColor(240, 200, 20));
 
@@ -256,7 +257,7 @@ TEST_F(FileServerTest, APeerThatKeepsNoRecordsStillServesUploads) {
     const std::string bytes = "kept without records";
     const HttpAnswer taken = send("/fileop/upload", {"a.bin", md5_hex(bytes), bytes.size(), 0, bytes});
     EXPECT_EQ(taken.header("ret-code"), "0");
-    EXPECT_EQ(read_file(root() / "objects" / md5_hex(bytes)), bytes);
+    EXPECT_EQ(read_served_file(root() / "objects" / md5_hex(bytes)), bytes);
     EXPECT_TRUE(peer_.requests().empty());
 }
 
@@ -284,14 +285,14 @@ TEST(PictureThumbnail, SmallPicturesKeepTheirSizeAndBytesThatAreNoPictureGiveNot
     const auto small = peers::loopback::read_picture(picture_of(40, 90));
     ASSERT_TRUE(small);
     EXPECT_EQ(small->format, "png");
-    EXPECT_EQ(image_of(small->thumbnail_png).size(), QSize(40, 90));
+    EXPECT_EQ(served_image_of(small->thumbnail_png).size(), QSize(40, 90));
     const auto tall = peers::loopback::read_picture(picture_of(300, 1200));
     ASSERT_TRUE(tall);
-    EXPECT_EQ(image_of(tall->thumbnail_png).size(), QSize(50, 200));
+    EXPECT_EQ(served_image_of(tall->thumbnail_png).size(), QSize(50, 200));
     const auto photo = peers::loopback::read_picture(picture_of(800, 600, "JPEG"));
     ASSERT_TRUE(photo) << "pictures from cameras are JPEG";
     EXPECT_EQ(photo->format, "jpeg");
-    EXPECT_EQ(image_of(photo->thumbnail_png).size(), QSize(200, 150));
+    EXPECT_EQ(served_image_of(photo->thumbnail_png).size(), QSize(200, 150));
     EXPECT_FALSE(peers::loopback::read_picture("GIF89a but nothing else"));
     EXPECT_FALSE(peers::loopback::read_picture(""));
 }

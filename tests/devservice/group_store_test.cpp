@@ -12,14 +12,14 @@ namespace {
 using loopback::GroupStore;
 namespace group_rpc = loopback::group_rpc;
 
-group_rpc::GroupInfo card(std::int32_t number, const std::string& name) {
+group_rpc::GroupInfo groupCard(std::int32_t number, const std::string& name) {
     group_rpc::GroupInfo info;
     info.groupNumber = number;
     info.__set_name(name);
     return info;
 }
 
-group_rpc::GroupMember row(std::int32_t user, const std::string& nick = "") {
+group_rpc::GroupMember memberRow(std::int32_t user, const std::string& nick = "") {
     group_rpc::GroupMember member;
     member.userMember = user;
     member.__set_nickName(nick.empty() ? "user" + std::to_string(user) : nick);
@@ -27,7 +27,7 @@ group_rpc::GroupMember row(std::int32_t user, const std::string& nick = "") {
 }
 
 // A sync answer as "code" or "v<version> card=<name> members=<user:nick;...> deletes=<user;...>".
-std::string described(const loopback::GroupChanges& changes) {
+std::string describedGroup(const loopback::GroupChanges& changes) {
     if (changes.code != 200) return std::to_string(changes.code);
     const auto& record = changes.record;
     std::string text = "v" + std::to_string(record.version);
@@ -46,12 +46,12 @@ std::string described(const loopback::GroupChanges& changes) {
 
 TEST(GroupStoreTest, ASyncGetsTheChangesSinceItsVersionMergedIntoOneRecord) {
     GroupStore store;
-    store.put_group(card(7, "seven"), {row(1), row(2)}, 3);
+    store.put_group(groupCard(7, "seven"), {memberRow(1), memberRow(2)}, 3);
     EXPECT_EQ(store.change_card(7, [](auto& info) { info.__set_name("renamed"); }), 4);
-    EXPECT_EQ(store.put_members(7, {row(3)}), 5);
+    EXPECT_EQ(store.put_members(7, {memberRow(3)}), 5);
     EXPECT_EQ(store.remove_members(7, {2, 99}), 6);
     EXPECT_EQ(store.change_member(7, 1, [](auto& member) { member.__set_nickName("boss"); }), 7);
-    EXPECT_EQ(store.put_members(7, {row(2, "back")}), 8);
+    EXPECT_EQ(store.put_members(7, {memberRow(2, "back")}), 8);
     EXPECT_EQ(store.remove_members(7, {3}), 9);
 
     const struct {
@@ -69,23 +69,24 @@ TEST(GroupStoreTest, ASyncGetsTheChangesSinceItsVersionMergedIntoOneRecord) {
         {-1, "5001"},
         {10, "5001"},
     };
-    for (const auto& c : cases) EXPECT_EQ(described(store.changes_since(7, c.since)), c.expected) << c.since;
+    for (const auto& c : cases)
+        EXPECT_EQ(describedGroup(store.changes_since(7, c.since)), c.expected) << c.since;
 
     store.forget_log_before(7, 7);
-    EXPECT_EQ(described(store.changes_since(7, 6)), "5001");
-    EXPECT_EQ(described(store.changes_since(7, 7)), "v9 members=2:back; deletes=3;");
+    EXPECT_EQ(describedGroup(store.changes_since(7, 6)), "5001");
+    EXPECT_EQ(describedGroup(store.changes_since(7, 7)), "v9 members=2:back; deletes=3;");
 
-    EXPECT_EQ(described(store.changes_since(8, 0)), "404");
+    EXPECT_EQ(describedGroup(store.changes_since(8, 0)), "404");
     EXPECT_TRUE(store.remove_group(7));
-    EXPECT_EQ(described(store.changes_since(7, 9)), "5002");
+    EXPECT_EQ(describedGroup(store.changes_since(7, 9)), "5002");
     EXPECT_FALSE(store.remove_group(7));
 }
 
 TEST(GroupStoreTest, ChangesOfAMissingGroupOrMemberChangeNothing) {
     GroupStore store;
-    store.put_group(card(7, "seven"), {row(1)});
+    store.put_group(groupCard(7, "seven"), {memberRow(1)});
     EXPECT_FALSE(store.change_card(8, [](auto& info) { info.__set_name("x"); }));
-    EXPECT_FALSE(store.put_members(8, {row(1)}));
+    EXPECT_FALSE(store.put_members(8, {memberRow(1)}));
     EXPECT_FALSE(store.remove_members(8, {1}));
     EXPECT_FALSE(store.change_member(7, 2, [](auto& member) { member.__set_nickName("x"); }));
     EXPECT_EQ(store.version(7), 0);
@@ -101,8 +102,8 @@ TEST(GroupStoreTest, ChangesOfAMissingGroupOrMemberChangeNothing) {
 
 TEST(GroupStoreTest, AccountsFollowTheMemberRows) {
     GroupStore store;
-    store.put_group(card(7, "seven"), {row(1), row(2)});
-    store.put_group(card(5, "five"), {row(1)});
+    store.put_group(groupCard(7, "seven"), {memberRow(1), memberRow(2)});
+    store.put_group(groupCard(5, "five"), {memberRow(1)});
     EXPECT_EQ(store.account_groups(1), (std::vector<std::int32_t>{7, 5}));
     EXPECT_EQ(store.account_groups(2), (std::vector<std::int32_t>{7}));
     EXPECT_TRUE(store.account_groups(3).empty());
@@ -111,7 +112,7 @@ TEST(GroupStoreTest, AccountsFollowTheMemberRows) {
     store.remove_members(7, {1});
     EXPECT_EQ(store.account_groups(1), (std::vector<std::int32_t>{5}));
     EXPECT_EQ(store.list_version(1), 41);
-    store.put_members(7, {row(1)});
+    store.put_members(7, {memberRow(1)});
     EXPECT_EQ(store.account_groups(1), (std::vector<std::int32_t>{5, 7}));
     EXPECT_EQ(store.list_version(1), 42);
     store.change_member(7, 1, [](auto& member) { member.__set_memberAlias("a"); });
@@ -122,7 +123,7 @@ TEST(GroupStoreTest, AccountsFollowTheMemberRows) {
     EXPECT_TRUE(store.account_groups(2).empty());
 
     // Storing a group again replaces its members, and with them the accounts that hold it.
-    store.put_group(card(5, "five again"), {row(2)});
+    store.put_group(groupCard(5, "five again"), {memberRow(2)});
     EXPECT_TRUE(store.account_groups(1).empty());
     EXPECT_EQ(store.account_groups(2), (std::vector<std::int32_t>{5}));
     EXPECT_EQ(store.card(5)->name, "five again");
@@ -130,18 +131,18 @@ TEST(GroupStoreTest, AccountsFollowTheMemberRows) {
 
 TEST(GroupStoreTest, CreatedGroupsTakeTheNextFreeNumberAndStartTheirLogWithEverything) {
     GroupStore store;
-    store.put_group(card(GroupStore::first_group_number, "taken"));
-    const auto number = store.create_group(card(0, "new"), {row(1), row(2)});
+    store.put_group(groupCard(GroupStore::first_group_number, "taken"));
+    const auto number = store.create_group(groupCard(0, "new"), {memberRow(1), memberRow(2)});
     EXPECT_EQ(number, GroupStore::first_group_number + 1);
     EXPECT_EQ(store.card(number)->groupNumber, number);
-    EXPECT_EQ(described(store.changes_since(number, 0)), "v1 card=new members=1:user1;2:user2;");
+    EXPECT_EQ(describedGroup(store.changes_since(number, 0)), "v1 card=new members=1:user1;2:user2;");
     EXPECT_EQ(store.account_groups(2), (std::vector<std::int32_t>{number}));
-    EXPECT_EQ(store.create_group(card(0, "next"), {}), number + 1);
+    EXPECT_EQ(store.create_group(groupCard(0, "next"), {}), number + 1);
 
     store.clear();
     EXPECT_TRUE(store.cards().empty());
     EXPECT_TRUE(store.account_groups(1).empty());
-    EXPECT_EQ(store.create_group(card(0, "again"), {}), GroupStore::first_group_number);
+    EXPECT_EQ(store.create_group(groupCard(0, "again"), {}), GroupStore::first_group_number);
 }
 
 TEST(GroupStoreTest, RefusalsAreKeptPerMethodAndGroup) {
@@ -156,7 +157,7 @@ TEST(GroupStoreTest, RefusalsAreKeptPerMethodAndGroup) {
 
 TEST(GroupStoreTest, UserListsKeepTheFirstOrderAndTheLatestDurationAndDieWithTheGroup) {
     GroupStore store;
-    store.put_group(card(7, "seven"), {row(1)}, 2);
+    store.put_group(groupCard(7, "seven"), {memberRow(1)}, 2);
     EXPECT_TRUE(store.put_on_list(7, loopback::UserList::black, {4, 3}, 60));
     EXPECT_TRUE(store.put_on_list(7, loopback::UserList::black, {3, 5}, 90));
     EXPECT_TRUE(store.put_on_list(7, loopback::UserList::white, {8}));
@@ -175,7 +176,7 @@ TEST(GroupStoreTest, UserListsKeepTheFirstOrderAndTheLatestDurationAndDieWithThe
 
 TEST(GroupStoreTest, AccountSettingsArePerAccountAndDefaultUntilChanged) {
     GroupStore store;
-    store.put_group(card(7, "seven"), {row(1), row(2)});
+    store.put_group(groupCard(7, "seven"), {memberRow(1), memberRow(2)});
     EXPECT_TRUE(store.change_settings(7, 1, [](auto& settings) {
         settings.alias = "mine";
         settings.top_chat = true;

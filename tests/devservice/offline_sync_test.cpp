@@ -27,8 +27,8 @@ constexpr int kMessages = 2000;
 constexpr std::uint32_t kPage = 100;
 
 // A signed-in raw client of the program.
-struct Client {
-    Client(std::uint16_t port, std::uint32_t user, const std::string& token) : link(port, kLoginKey) {
+struct SyncClient {
+    SyncClient(std::uint16_t port, std::uint32_t user, const std::string& token) : link(port, kLoginKey) {
         std::uint32_t code = 0;
         key = link.login(user, token, 1, code);
     }
@@ -60,8 +60,8 @@ protected:
     }
 
     // The receiver's sync after `after`: the ids of one page and whether more wait.
-    static std::vector<std::pair<std::string, std::uint64_t>> sync_page(Client& receiver, std::uint64_t after,
-                                                                        bool& more) {
+    static std::vector<std::pair<std::string, std::uint64_t>> sync_page(SyncClient& receiver,
+                                                                        std::uint64_t after, bool& more) {
         proto::GetSyncMsgRequest asked;
         asked.set_session_id(kUserId);
         asked.set_session_type(loopback::kUserSession);
@@ -85,7 +85,7 @@ TEST_F(OfflineSyncTest, TwoThousandMessagesReachTheReceiverOnceAndInOrderAcrossA
     auto service = std::make_unique<ServiceProcess>(run());
     ASSERT_TRUE(service->ready()) << service->output() << service->log();
     {
-        Client sender(service->port("lc-port"), kUserId, kToken);
+        SyncClient sender(service->port("lc-port"), kUserId, kToken);
         ASSERT_EQ(sender.key.size(), 16u);
         for (int i = 0; i < kMessages; ++i) {
             proto::SendMsgResponse reply;
@@ -101,7 +101,7 @@ TEST_F(OfflineSyncTest, TwoThousandMessagesReachTheReceiverOnceAndInOrderAcrossA
     std::vector<std::pair<std::string, std::uint64_t>> synced;
     bool more = true;
     {
-        Client receiver(service->port("lc-port"), kReceiver, kReceiverToken);
+        SyncClient receiver(service->port("lc-port"), kReceiver, kReceiverToken);
         proto::SessionListResponse sessions;
         ASSERT_TRUE(proto::ParseMessage(receiver.ask(kSessionList, proto::SessionListRequest()), sessions));
         ASSERT_EQ(sessions.sessions_size(), 1);
@@ -115,7 +115,7 @@ TEST_F(OfflineSyncTest, TwoThousandMessagesReachTheReceiverOnceAndInOrderAcrossA
     service->kill_now();
     service = std::make_unique<ServiceProcess>(run());
     ASSERT_TRUE(service->ready()) << service->output() << service->log();
-    Client receiver(service->port("lc-port"), kReceiver, kReceiverToken);
+    SyncClient receiver(service->port("lc-port"), kReceiver, kReceiverToken);
     while (more) {
         const auto page = sync_page(receiver, synced.back().second, more);
         ASSERT_FALSE(page.empty());

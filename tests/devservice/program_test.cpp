@@ -60,7 +60,7 @@ std::pair<std::string, std::string> first_demo_account(const std::string& listin
 }
 
 // The client's digest of a password: upper-case hex MD5, H(H(H(password + salt)) + challenge).
-std::string md5_hex(const std::string& text) {
+std::string upper_md5_hex(const std::string& text) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned size = 0;
     EVP_Digest(text.data(), text.size(), digest, &size, EVP_md5(), nullptr);
@@ -93,7 +93,8 @@ auth::LoginResult password_login(std::uint16_t port, const std::string& account,
         port, [&](auto& c) { c.send_accessLoginWithAccountPwd("desk", account); },
         [&](auto& c) { c.recv_accessLoginWithAccountPwd(access); });
     auth::LoginResult login;
-    const std::string digest = md5_hex(md5_hex(md5_hex(password + access.salt)) + access.challenge);
+    const std::string digest =
+        upper_md5_hex(upper_md5_hex(upper_md5_hex(password + access.salt)) + access.challenge);
     authentication_call(
         port, [&](auto& c) { c.send_loginWithAccountPwd("desk", account, digest); },
         [&](auto& c) { c.recv_loginWithAccountPwd(login); });

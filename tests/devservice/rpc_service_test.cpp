@@ -28,7 +28,7 @@ using loopback::RpcFault;
 namespace config = ::pro::ferlo::sys::cross::client::config::service;
 
 const std::string kConfigService = "ZedorAveruvConfigService";
-const RpcSession kSession{kToken, "hashkey-10001-xyz", kPrivateKey};
+const RpcSession kRpcSession{kToken, "hashkey-10001-xyz", kPrivateKey};
 
 class ConfigHandler : public config::ConfigServiceNull {
 public:
@@ -78,7 +78,7 @@ protected:
     // The reply packet of one exchange, opened with the test session's key.
     std::optional<RpcReplyPacket> exchange(const std::string& message, bool encrypted) {
         const std::string reply = rpc_exchange(
-            service_.port(), rpc_call_frame(message, encrypted ? std::optional(kSession) : std::nullopt));
+            service_.port(), rpc_call_frame(message, encrypted ? std::optional(kRpcSession) : std::nullopt));
         if (reply.size() < 4) return std::nullopt;
         return open_rpc_reply(reply.substr(4), kPrivateKey);
     }

@@ -71,7 +71,7 @@ double mean_error(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
 }
 
 template <typename T>
-struct released {
+struct video_released {
     void operator()(T* codec) const { codec->release(); }
 };
 
@@ -81,7 +81,7 @@ TEST(H264Encoder, TargetsABitRateFromTheMacroblockCount) {
     };
     for (const Case c : {Case{640, 480, 901000}, Case{352, 288, 357756}, Case{192, 144, 105854}}) {
         EXPECT_EQ(h264_encoder::target_bit_rate(c.width, c.height), c.bit_rate) << c.width;
-        std::unique_ptr<if_video_encoder, released<if_video_encoder>> encoder(
+        std::unique_ptr<if_video_encoder, video_released<if_video_encoder>> encoder(
             avcodec_factory()->new_video_encoder(fourcc_h264));
         video_encoder_params params;
         params.width = c.width;
@@ -128,9 +128,9 @@ TEST_F(FfmpegFixtures, H264RoundTripOfAMovingPatternKeepsItsPicture) {
     ASSERT_EQ(raw.size(), frame_bytes * frames);
     for (int annexb : {1, 0}) {
         SCOPED_TRACE(annexb);
-        std::unique_ptr<if_video_encoder, released<if_video_encoder>> encoder(
+        std::unique_ptr<if_video_encoder, video_released<if_video_encoder>> encoder(
             avcodec_factory()->new_video_encoder(fourcc_h264));
-        std::unique_ptr<if_video_decoder, released<if_video_decoder>> decoder(
+        std::unique_ptr<if_video_decoder, video_released<if_video_decoder>> decoder(
             avcodec_factory()->new_video_decoder(fourcc_h264));
         video_encoder_params params;
         params.width = width;

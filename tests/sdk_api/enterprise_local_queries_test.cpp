@@ -23,7 +23,7 @@ using parlo::service::Enterprise;
 namespace result = parlo::service::result;
 namespace types = parlo::types;
 
-constexpr std::uint32_t small = smallEnter;
+constexpr std::uint32_t smallLocal = smallEnter;
 constexpr std::uint32_t large = largeEnter;
 
 std::vector<std::string> idsOf(const std::list<types::DepartmentInfo>& departments) {
@@ -54,7 +54,7 @@ TEST_F(EnterpriseLocalQueriesTest, AUsersDepartmentsComeWithOneRefreshOfTheNever
     // User 3 is a member of A1 and A2; A2 was never refreshed.
     exec("update department_info set update_time = 0 where enter_id = 61 and dept_id = 'A2'");
     service().set_reply_delay(loopback::kHeldReplies);
-    const auto block = Enterprise::GetUserDepartmentsBlock(small, 3);
+    const auto block = Enterprise::GetUserDepartmentsBlock(smallLocal, 3);
     ASSERT_TRUE(block);
     EXPECT_EQ(block->state, 1u);
     auto ids = idsOf(block->departments);
@@ -63,14 +63,14 @@ TEST_F(EnterpriseLocalQueriesTest, AUsersDepartmentsComeWithOneRefreshOfTheNever
     EXPECT_EQ(linesWith("updates=[A2, ]", "parlo::service::Enterprise::GetUserDepartmentsBlock").size(), 1u);
     ASSERT_TRUE(eventually([&] { return callsOf("getDepartmentInfos") == 1; }));
     // Again while that refresh runs: the same answer, no second refresh.
-    EXPECT_EQ(Enterprise::GetUserDepartmentsBlock(small, 3)->departments.size(), 2u);
+    EXPECT_EQ(Enterprise::GetUserDepartmentsBlock(smallLocal, 3)->departments.size(), 2u);
     service().set_reply_delay(std::chrono::milliseconds(0));
     ASSERT_TRUE(eventually([&] { return !handlerCalls->calls().empty(); }));
     EXPECT_EQ(callsOf("getDepartmentInfos"), 1u);
     EXPECT_EQ(store().calls_of("getDepartmentInfos").front().arguments, "enterId=61,deptIds=A2");
 
     // Without membership: 3, nothing started.
-    const auto none = Enterprise::GetUserDepartmentsBlock(small, 999);
+    const auto none = Enterprise::GetUserDepartmentsBlock(smallLocal, 999);
     EXPECT_EQ(none->state, 3u);
     EXPECT_TRUE(none->departments.empty());
     EXPECT_EQ(linesWith("getUserDepartments failed.").size(), 1u);
@@ -78,11 +78,11 @@ TEST_F(EnterpriseLocalQueriesTest, AUsersDepartmentsComeWithOneRefreshOfTheNever
 }
 
 TEST_F(EnterpriseLocalQueriesTest, AChainOfParentsStartsAtTheRootAndAMissingDepartmentIsState3) {
-    const auto chain = Enterprise::GetParentDepartmentsBlock(small, L"A1x");
+    const auto chain = Enterprise::GetParentDepartmentsBlock(smallLocal, L"A1x");
     EXPECT_EQ(chain->state, 1u);
     EXPECT_EQ(idsOf(chain->departments), (std::vector<std::string>{"A", "A1", "A1x"}));
 
-    const auto missing = Enterprise::GetParentDepartmentsBlock(small, L"nowhere");
+    const auto missing = Enterprise::GetParentDepartmentsBlock(smallLocal, L"nowhere");
     EXPECT_EQ(missing->state, 3u);
     EXPECT_TRUE(missing->departments.empty());
     EXPECT_EQ(
@@ -108,7 +108,7 @@ TEST_F(EnterpriseLocalQueriesTest, ManyChainsAnswerEveryPairEachEnterprisesInThe
         if (i % 3 == 1)
             pairs.push_back({large, i % 2 ? L"D" : L"missing"});
         else
-            pairs.push_back({small, Utils::toUnicode(smallDepts[i % 6])});
+            pairs.push_back({smallLocal, Utils::toUnicode(smallDepts[i % 6])});
     }
     const auto answer = parentsOf(pairs);
     ASSERT_TRUE(answer);
@@ -116,7 +116,7 @@ TEST_F(EnterpriseLocalQueriesTest, ManyChainsAnswerEveryPairEachEnterprisesInThe
     ASSERT_EQ(answer->result.size(), pairs.size());
 
     std::vector<std::uint32_t> enterprises;
-    for (const std::uint32_t enterId : {small, large}) {
+    for (const std::uint32_t enterId : {smallLocal, large}) {
         std::vector<std::string> asked, answered;
         for (const auto& pair : pairs)
             if (pair.enterId == enterId) asked.push_back(Utils::toUTF8(pair.deptId));
@@ -141,7 +141,7 @@ TEST_F(EnterpriseLocalQueriesTest, ManyChainsOfNoPairsAnswer200AndAFailedQuery60
     EXPECT_TRUE(none->result.empty());
 
     parlo::database::user::DBUser::getInstance()->closeDB();
-    const auto failed = parentsOf({{small, L"A1"}});
+    const auto failed = parentsOf({{smallLocal, L"A1"}});
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->resultcode, 60200);
     EXPECT_TRUE(failed->result.empty());
@@ -153,7 +153,7 @@ TEST_F(EnterpriseLocalQueriesTest, ManyChainsOfNoPairsAnswer200AndAFailedQuery60
 
 TEST_F(EnterpriseLocalQueriesTest, ManyChainsWithoutCallbackAreRefusedBeforeAnIdIsTaken) {
     const std::uint32_t before = Utils::nextRequestId();
-    EXPECT_EQ(Enterprise::GetParentsDepartments({{small, L"A1"}}, nullptr), 0u);
+    EXPECT_EQ(Enterprise::GetParentsDepartments({{smallLocal, L"A1"}}, nullptr), 0u);
     EXPECT_EQ(Utils::nextRequestId(), before + 1);
     EXPECT_EQ(linesWith("callback is nullptr!!!", "parlo::service::Enterprise::GetParentsDepartments").size(),
               1u);
@@ -165,7 +165,7 @@ TEST_F(EnterpriseLocalQueriesTest, AfterTheSdkShutdownManyChainsAnswerZeroAndNev
     EXPECT_EXIT(
         {
             SDKShutdown();
-            const std::uint32_t reqid = Enterprise::GetParentsDepartments({{small, L"A1"}}, toInbox);
+            const std::uint32_t reqid = Enterprise::GetParentsDepartments({{smallLocal, L"A1"}}, toInbox);
             std::_Exit(reqid == 0 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

@@ -11,10 +11,10 @@ namespace sipua {
 namespace {
 
 using namespace std::chrono_literals;
-using bytes = std::vector<uint8_t>;
+using channel_bytes = std::vector<uint8_t>;
 
-const codec_record& pcmu = pcmu_record;
-const codec_record& h264 = h264_record;
+const codec_record& channel_pcmu = pcmu_record;
+const codec_record& channel_h264 = h264_record;
 
 // Hands each datagram to the far channel as its receive thread would, optionally dropping some.
 struct wire : if_rtp_transfer {
@@ -32,9 +32,9 @@ struct wire : if_rtp_transfer {
 };
 
 // A 352x288 baseline sequence parameter set, a picture parameter set and an IDR slice.
-bytes key_frame() {
-    bytes frame = {0, 0, 0, 1, 0x67, 0x42, 0xC0, 0x1E, 0xD9, 0x01, 0x60, 0x96, 0x40,
-                   0, 0, 0, 1, 0x68, 0xCE, 0x3C, 0x80, 0,    0,    0,    1,    0x65};
+channel_bytes key_frame() {
+    channel_bytes frame = {0, 0, 0, 1, 0x67, 0x42, 0xC0, 0x1E, 0xD9, 0x01, 0x60, 0x96, 0x40,
+                           0, 0, 0, 1, 0x68, 0xCE, 0x3C, 0x80, 0,    0,    0,    1,    0x65};
     for (int i = 0; i < 2500; ++i) frame.push_back(static_cast<uint8_t>(i % 200 + 20));
     return frame;
 }
@@ -43,14 +43,14 @@ class RtpChannel : public ::testing::Test {
 protected:
     RtpChannel() {
         for (rtp_channel* c : {&near, &far}) {
-            c->audio_payloads().add(pcmu);
-            c->video_payloads().add(h264);
+            c->audio_payloads().add(channel_pcmu);
+            c->video_payloads().add(channel_h264);
             c->audio_send_queue().set_capacity(11);
             c->video_send_queue().set_capacity(5);
         }
         to_far.far = &far;
-        near.set_audio_codec(pcmu);
-        near.set_video_codec(h264);
+        near.set_audio_codec(channel_pcmu);
+        near.set_video_codec(channel_h264);
     }
     void run(int rounds) {
         for (int i = 0; i < rounds; ++i) {
@@ -59,7 +59,7 @@ protected:
             media_clock.advance(1ms);
         }
     }
-    void push(rtp_send_queue& queue, media_kind kind, const bytes& data, uint64_t timestamp) {
+    void push(rtp_send_queue& queue, media_kind kind, const channel_bytes& data, uint64_t timestamp) {
         push_sample(queue, kind, data, timestamp);
     }
 
@@ -78,7 +78,8 @@ protected:
 TEST_F(RtpChannel, AudioVideoAndDigitsReachTheFarEndsQueues) {
     ASSERT_EQ(near.send_dtmf("12#", 3), 3u);
     for (uint64_t i = 0; i < 60; ++i) {
-        push(near.audio_send_queue(), media_kind::audio, bytes(160, static_cast<uint8_t>(i)), i * 160);
+        push(near.audio_send_queue(), media_kind::audio, channel_bytes(160, static_cast<uint8_t>(i)),
+             i * 160);
         if (i % 3 == 0 && i < 12) push(near.video_send_queue(), media_kind::video, key_frame(), 0);
         run(20);
     }
@@ -92,7 +93,7 @@ TEST_F(RtpChannel, AudioVideoAndDigitsReachTheFarEndsQueues) {
     while (if_media_sample* s = far.audio_read_queue().pop()) {
         EXPECT_GT(int(s->data()[0]), previous);
         previous = s->data()[0];
-        EXPECT_EQ(s->codec_id(), pcmu.codec_id);
+        EXPECT_EQ(s->codec_id(), channel_pcmu.codec_id);
         ++frames;
         s->release();
     }
@@ -117,14 +118,14 @@ TEST_F(RtpChannel, AudioVideoAndDigitsReachTheFarEndsQueues) {
 }
 
 TEST_F(RtpChannel, DatagramsThatDoNotHoldTogetherAreCountedAndUnknownTypesIgnored) {
-    const bytes cases[] = {
+    const channel_bytes cases[] = {
         {0x80, 0x00, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1},                // header only
         {0x8F, 0x00, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 1, 2, 3, 4},    // fifteen sources in four bytes
         {0xA0, 0x00, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 1, 2, 3, 200},  // padding past the payload
     };
-    for (const bytes& c : cases) to_far.carry(c.data(), c.size());
+    for (const channel_bytes& c : cases) to_far.carry(c.data(), c.size());
     EXPECT_EQ(far.malformed(), 3u);
-    const bytes unknown = {0x80, 0x22, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 7};
+    const channel_bytes unknown = {0x80, 0x22, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 7};
     to_far.carry(unknown.data(), unknown.size());
     EXPECT_EQ(far.malformed(), 3u);
     EXPECT_EQ(far.audio_read_queue().pop(), nullptr);

@@ -12,10 +12,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const media_format pcmu{0x50434D55, 8000, 1};
+const media_format queue_pcmu{0x50434D55, 8000, 1};
 
 media_sample* sample_of(uint8_t value, media_kind kind = media_kind::audio) {
-    return media_sample::create(kind, pcmu, &value, 1, value, 0);
+    return media_sample::create(kind, queue_pcmu, &value, 1, value, 0);
 }
 
 // Runs `wait` on a thread of its own while the clock stands still, and `step` once the waiter has
@@ -89,14 +89,14 @@ TEST(RtpSendQueue, FormatIsCopiedOnlyIntoARecordLargeEnough) {
     format_buffer buffer{&out, 12};
     EXPECT_FALSE(queue.get_format(buffer));
     EXPECT_EQ(buffer.size, 0u);
-    queue.set_format(pcmu);
+    queue.set_format(queue_pcmu);
     buffer.size = 8;
     EXPECT_FALSE(queue.get_format(buffer));
     EXPECT_EQ(buffer.size, 12u);
     format_buffer length_only{nullptr, 12};
     EXPECT_TRUE(queue.get_format(length_only));
     ASSERT_TRUE(queue.get_format(buffer));
-    EXPECT_EQ(out.codec_id, pcmu.codec_id);
+    EXPECT_EQ(out.codec_id, queue_pcmu.codec_id);
     EXPECT_EQ(out.rate_or_width, 8000u);
 }
 

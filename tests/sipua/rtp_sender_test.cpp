@@ -9,21 +9,21 @@ namespace sipua {
 namespace {
 
 using namespace std::chrono_literals;
-using bytes = std::vector<uint8_t>;
+using sender_bytes = std::vector<uint8_t>;
 
-const codec_record& pcmu = pcmu_record;
+const codec_record& sender_pcmu = pcmu_record;
 const codec_record g722{0x47373232, 9, "G722", 8000, nullptr, 1};
-const codec_record& h264 = h264_record;
+const codec_record& sender_h264 = h264_record;
 
 struct recorded_transfer : if_rtp_transfer {
     int send_audio(const uint8_t* data, size_t length) override { return record(audio, data, length); }
     int send_video(const uint8_t* data, size_t length) override { return record(video, data, length); }
-    int record(std::vector<bytes>& into, const uint8_t* data, size_t length) {
+    int record(std::vector<sender_bytes>& into, const uint8_t* data, size_t length) {
         into.emplace_back(data, data + length);
         return static_cast<int>(length);
     }
-    std::vector<bytes> audio;
-    std::vector<bytes> video;
+    std::vector<sender_bytes> audio;
+    std::vector<sender_bytes> video;
 };
 
 class RtpSender : public ::testing::Test {
@@ -33,7 +33,7 @@ protected:
         video_queue.set_capacity(5);
     }
     void advance(std::chrono::milliseconds by) { media_clock.advance(by); }
-    void push(rtp_send_queue& queue, media_kind kind, const bytes& data, uint64_t timestamp) {
+    void push(rtp_send_queue& queue, media_kind kind, const sender_bytes& data, uint64_t timestamp) {
         push_sample(queue, kind, data, timestamp);
     }
     media_format format_of(rtp_send_queue& queue) {
@@ -56,29 +56,29 @@ protected:
 TEST_F(RtpSender, ChoosingACodecTellsTheCaptureSideItsFormat) {
     sender.set_audio_codec(g722);
     EXPECT_EQ(format_of(audio_queue).rate_or_width, 16000u);
-    sender.set_audio_codec(pcmu);
+    sender.set_audio_codec(sender_pcmu);
     const media_format audio = format_of(audio_queue);
-    EXPECT_EQ(audio.codec_id, pcmu.codec_id);
+    EXPECT_EQ(audio.codec_id, sender_pcmu.codec_id);
     EXPECT_EQ(audio.rate_or_width, 8000u);
     EXPECT_EQ(audio.channels_or_height, 1u);
-    sender.set_video_codec(h264);
+    sender.set_video_codec(sender_h264);
     const media_format video = format_of(video_queue);
-    EXPECT_EQ(video.codec_id, h264.codec_id);
+    EXPECT_EQ(video.codec_id, sender_h264.codec_id);
     EXPECT_EQ(video.rate_or_width, 640u);
     EXPECT_EQ(video.channels_or_height, 480u);
 }
 
 TEST_F(RtpSender, NothingLeavesBeforeACodecIsChosen) {
-    push(audio_queue, media_kind::audio, bytes(160, 0xFF), 0);
+    push(audio_queue, media_kind::audio, sender_bytes(160, 0xFF), 0);
     sender.pump();
     EXPECT_TRUE(transfer.audio.empty());
 }
 
 TEST_F(RtpSender, AudioFramesGoOutInOrderAndAreCounted) {
-    sender.set_audio_codec(pcmu);
+    sender.set_audio_codec(sender_pcmu);
     stats.update_rates(clock.now());
     for (uint64_t i = 0; i < 5; ++i)
-        push(audio_queue, media_kind::audio, bytes(160, uint8_t(i)), (1ull << 32) + i * 160);
+        push(audio_queue, media_kind::audio, sender_bytes(160, uint8_t(i)), (1ull << 32) + i * 160);
     for (int i = 0; i < 10; ++i) {
         sender.pump();
         advance(20ms);
@@ -101,8 +101,8 @@ TEST_F(RtpSender, AudioFramesGoOutInOrderAndAreCounted) {
 }
 
 TEST_F(RtpSender, AVideoFramesPacketsAreSpreadOverTime) {
-    sender.set_video_codec(h264);
-    bytes frame = {0, 0, 0, 1, 0x65};
+    sender.set_video_codec(sender_h264);
+    sender_bytes frame = {0, 0, 0, 1, 0x65};
     frame.resize(5 + 4000, 0x11);
     push(video_queue, media_kind::video, frame, 0);
     advance(1000ms);
@@ -115,19 +115,20 @@ TEST_F(RtpSender, AVideoFramesPacketsAreSpreadOverTime) {
     }
     EXPECT_EQ(transfer.video.size(), 5u);
     EXPECT_GT(clock.now(), 1003u);  // not back to back
-    for (const bytes& packet : transfer.video) EXPECT_LE(packet.size(), h264_packetizer::max_rtp_bytes);
+    for (const sender_bytes& packet : transfer.video)
+        EXPECT_LE(packet.size(), h264_packetizer::max_rtp_bytes);
 }
 
 TEST_F(RtpSender, DigitsReplaceAudioPackets) {
-    sender.set_audio_codec(pcmu);
+    sender.set_audio_codec(sender_pcmu);
     EXPECT_EQ(sender.send_dtmf("5", 1), 1u);
-    for (uint64_t i = 0; i < 3; ++i) push(audio_queue, media_kind::audio, bytes(160, 0xFF), i * 160);
+    for (uint64_t i = 0; i < 3; ++i) push(audio_queue, media_kind::audio, sender_bytes(160, 0xFF), i * 160);
     for (int i = 0; i < 3; ++i) {
         sender.pump();
         advance(20ms);
     }
     ASSERT_EQ(transfer.audio.size(), 3u);
-    for (const bytes& packet : transfer.audio) {
+    for (const sender_bytes& packet : transfer.audio) {
         EXPECT_EQ(packet[1] & 0x7F, telephone_event_payload_type);
         EXPECT_EQ(packet.size(), 16u);
         EXPECT_EQ(packet[12], 5);

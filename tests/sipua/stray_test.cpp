@@ -14,7 +14,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string read_file(const std::string& path) {
+std::string read_stray_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -58,7 +58,7 @@ TEST_F(SipStray, ByeCancelAndInviteOfNoDialogAreAnsweredAndTheLogShowsBothWays) 
     EXPECT_NE(answers[3].find("CSeq: 1 INVITE"), std::string::npos);
 
     api.stop();
-    const std::string log = read_file(log_);
+    const std::string log = read_stray_file(log_);
     EXPECT_EQ(log.find("\r\n"), 0u);
     EXPECT_NE(log.find("sip startup (3.0.0.4).\r\n"), std::string::npos);
     const std::regex block("\r\n[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\r\n(recv|send):\r\n");

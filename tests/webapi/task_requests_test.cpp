@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr UiLib::UINT kResultMessage = 0xC123;
+constexpr UiLib::UINT kTaskResultMessage = 0xC123;
 
 struct OnePrinter final : webapi::PrinterPlatform {
     bool IsWow64() override { return true; }
@@ -36,7 +36,7 @@ protected:
         server_.set_script(script);
         const size_t before = window_.received().size();
         const std::wstring link = widen(server_.base_url() + "?Session=s-1&UserID=7");
-        if (task_.RequestTaskData(window_.GetHWND(), kResultMessage, link.c_str()) != webapi::WEBAPI_OK)
+        if (task_.RequestTaskData(window_.GetHWND(), kTaskResultMessage, link.c_str()) != webapi::WEBAPI_OK)
             return -1;
         const auto& received = window_.wait_for(before + 1);
         if (received.size() != before + 1 || received.back().wparam != 1) return -2;
@@ -46,7 +46,7 @@ protected:
     TempFolder config_{"XDG_CONFIG_HOME"};
     peers::loopback::http_peer peer_;
     peers::loopback::web_session_server server_{peer_};
-    webapi_test::ResultWindow window_{kResultMessage};
+    webapi_test::ResultWindow window_{kTaskResultMessage};
     webapi::CWebTask task_;
 };
 
@@ -78,14 +78,15 @@ TEST_F(WebApiTaskRequests, ChecksReadTheTaskDataOfTheLastSuccessfulRequest) {
     EXPECT_EQ(task_.CheckClient(&state), webapi::WEBAPI_NO_TASK_DATA);
     EXPECT_EQ(state, 77);
     ASSERT_EQ(request(document), webapi::WEBAPI_OK);
-    EXPECT_EQ(task_.RequestTaskData(window_.GetHWND(), kResultMessage, L""), webapi::WEBAPI_EMPTY_LINK);
+    EXPECT_EQ(task_.RequestTaskData(window_.GetHWND(), kTaskResultMessage, L""), webapi::WEBAPI_EMPTY_LINK);
     EXPECT_EQ(task_.CheckPassword(), webapi::WEBAPI_NO_TASK_DATA);
 }
 
 TEST_F(WebApiTaskRequests, AfterStopRequestsFailInsteadOfWaiting) {
     EXPECT_EQ(task_.Stop(), 1);
     const std::wstring link = widen(server_.base_url() + "?Session=s-1");
-    EXPECT_EQ(task_.RequestTaskData(window_.GetHWND(), kResultMessage, link.c_str()), webapi::WEBAPI_FAILED);
+    EXPECT_EQ(task_.RequestTaskData(window_.GetHWND(), kTaskResultMessage, link.c_str()),
+              webapi::WEBAPI_FAILED);
     EXPECT_EQ(task_.Stop(), 0);
     EXPECT_TRUE(peer_.requests().empty());
 }

@@ -18,7 +18,7 @@
 namespace {
 
 const char* const module_path = test_folders::dist("/bin/httpwrap.dll");
-constexpr auto wait_limit = std::chrono::seconds(10);
+constexpr auto module_wait_limit = std::chrono::seconds(10);
 
 // A host that hands out a line log and answers settings from a table.
 class settings_host : public fake_host {
@@ -148,7 +148,7 @@ TEST_F(HttpwrapModule, UnloadingEndsARequestInFlightWhichCallsBackOnce) {
     EXPECT_TRUE(client->post_async(std::wstring(url.begin(), url.end()).c_str(), record_end,
                                    reinterpret_cast<intptr_t>(&end)));
     client->release();  // the request keeps the object until its callback returns
-    ASSERT_TRUE(peer.wait_for_requests(1, wait_limit));
+    ASSERT_TRUE(peer.wait_for_requests(1, module_wait_limit));
 
     release_(0, 0);
     EXPECT_EQ(end.calls, 1);

@@ -55,7 +55,7 @@ TEST(BridgeFacades, EachFacadeIsOneObjectFoundByItsExactNameAndAnsweringIt) {
     }
 }
 
-struct Posted {
+struct AuthorityPosted {
     int32_t id;
     intptr_t wparam;
     std::wstring codeText;  // the text wparam names, when it is the first object
@@ -100,7 +100,7 @@ protected:
 
     svcbridge_test::BridgeLog log;
     fake_host host;
-    std::vector<Posted> posted;
+    std::vector<AuthorityPosted> posted;
 };
 
 TEST_F(ResultHandlers, EachBusinessNoticeAnswerPostsItsOperationsSuccessOrFailureWithTheCode) {

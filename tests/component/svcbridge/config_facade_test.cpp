@@ -33,7 +33,7 @@ TEST(BridgeFacades, IConfigIsOneObjectThatReleaseNeverFreesAndOnlyItsExactNameFi
     }
 }
 
-struct Posted {
+struct ConfigPosted {
     int32_t id;
     intptr_t wparam, lparam;
 };
@@ -69,7 +69,7 @@ protected:
 
     svcbridge_test::BridgeLog log;
     fake_host host;
-    std::vector<Posted> posted;
+    std::vector<ConfigPosted> posted;
     std::vector<std::map<int32_t, std::wstring>> tables;
 };
 
@@ -87,7 +87,7 @@ TEST_F(ConfigHandlers, ConfigurationAnswersPostTheirKindAndWhetherTheLoginAskedF
 
     ASSERT_EQ(posted.size(), 4u);
     // A failed answer is posted as the failure, with the same arguments.
-    const Posted expected[] = {{24177, 1, 0}, {24177, 0, 1}, {24178, 1, 1}, {24177, 1, 0}};
+    const ConfigPosted expected[] = {{24177, 1, 0}, {24177, 0, 1}, {24178, 1, 1}, {24177, 1, 0}};
     for (size_t i = 0; i < posted.size(); ++i) {
         EXPECT_EQ(posted[i].id, expected[i].id) << i;
         EXPECT_EQ(posted[i].wparam, expected[i].wparam) << i;

@@ -19,7 +19,7 @@
 
 namespace {
 
-using Handler = qel::pub::EnterpriseServiceHandler;
+using EntHandler = qel::pub::EnterpriseServiceHandler;
 using parlo::service::result::BaseResult;
 
 constexpr uint32_t kEnt = 5, kUser = 7, kOne = 1;
@@ -104,10 +104,10 @@ TEST(EntFacade, InviteesOfUnequalListsAreRefusedWithOneLineAndNothingFiled) {
     EXPECT_EQ(qel::pub::requestMgr().GetRequest(0), nullptr);
 }
 
-struct Posted {
+struct EntPosted {
     int32_t type, id;
     intptr_t wparam;
-    bool operator==(const Posted&) const = default;
+    bool operator==(const EntPosted&) const = default;
 };
 
 class EntHandlers : public ::testing::Test {
@@ -140,7 +140,7 @@ public:
 
     svcbridge_test::BridgeLog log;
     fake_host host;
-    std::vector<Posted> posted;
+    std::vector<EntPosted> posted;
     std::vector<intptr_t> lparams;
     std::vector<qel::kx::interface_base*> objects;
     // The failure texts carried as the payload's second object.
@@ -157,18 +157,18 @@ TEST_F(EntHandlers, EachHandlerPostsItsEventsByTheCode) {
         const char* name;
         std::function<void(uint32_t, int32_t, EntHandlers&, const P&)> answer;
         P params;
-        std::vector<Posted> on200, onFailure;
+        std::vector<EntPosted> on200, onFailure;
     };
-#define ROW(Op, Result, params, ok, failed)                                                          \
-    Case {                                                                                           \
-        "parlo::service::Enterprise::" #Op,                                                          \
-            [](uint32_t id, int32_t code, EntHandlers& t, const P& filedParams) {                    \
-                Handler::On##Op(id, t.filed<Handler::Result>(id, "parlo::service::Enterprise::" #Op, \
-                                                             filedParams, code));                    \
-            },                                                                                       \
-            params, ok, failed                                                                       \
+#define ROW(Op, Result, params, ok, failed)                                                                \
+    Case {                                                                                                 \
+        "parlo::service::Enterprise::" #Op,                                                                \
+            [](uint32_t id, int32_t code, EntHandlers& t, const P& filedParams) {                          \
+                EntHandler::On##Op(id, t.filed<EntHandler::Result>(id, "parlo::service::Enterprise::" #Op, \
+                                                                   filedParams, code));                    \
+            },                                                                                             \
+            params, ok, failed                                                                             \
     }
-    using R = std::vector<Posted>;
+    using R = std::vector<EntPosted>;
     const Case cases[] = {
         ROW(GetEnterInfo, EnterInfoResult, MakeParamList(kEnt), (R{{0, 24179, 0}}), R{}),
         ROW(GetEnterPublicInfo, EnterPublicInfoResult, MakeParamList(kEnt), R{}, R{}),
@@ -216,11 +216,11 @@ TEST_F(EntHandlers, TheDepartmentTreeOfTheRootAnswersWithTheEnterpriseTreeEvents
     for (const Case& c : cases) {
         posted.clear();
         ++id;
-        Handler::OnGetDepartmentTree(id,
-                                     filed<Handler::DepartmentTreeResult>(
-                                         id, "parlo::service::Enterprise::GetDepartmentTree",
-                                         qel::pub::MakeParamList(uint32_t{5}, std::wstring(c.dept)), c.code));
-        EXPECT_EQ(posted, (std::vector<Posted>{{0, c.event, 5}})) << c.dept << " " << c.code;
+        EntHandler::OnGetDepartmentTree(
+            id, filed<EntHandler::DepartmentTreeResult>(
+                    id, "parlo::service::Enterprise::GetDepartmentTree",
+                    qel::pub::MakeParamList(uint32_t{5}, std::wstring(c.dept)), c.code));
+        EXPECT_EQ(posted, (std::vector<EntPosted>{{0, c.event, 5}})) << c.dept << " " << c.code;
         EXPECT_STREQ(static_cast<qel::kx::istr*>(objects.back())->c_str(), c.dept);
     }
 }
@@ -235,13 +235,13 @@ TEST_F(EntHandlers, InvitationAndApplicationAnswersCarryAnOperationResultWhateve
         int32_t event;
     };
     const Case cases[] = {
-        {Handler::OnAcceptEnterInvite, "parlo::service::Enterprise::AcceptEnterInvite",
+        {EntHandler::OnAcceptEnterInvite, "parlo::service::Enterprise::AcceptEnterInvite",
          MakeParamList(uint32_t{5}, uint32_t{7}, code), 24274},
-        {Handler::OnRefuseEnterInvite, "parlo::service::Enterprise::RefuseEnterInvite",
+        {EntHandler::OnRefuseEnterInvite, "parlo::service::Enterprise::RefuseEnterInvite",
          MakeParamList(uint32_t{5}, uint32_t{7}, code, true, std::wstring(L"no")), 24275},
-        {Handler::OnAcceptUserJoin, "parlo::service::Enterprise::AcceptUserJoin",
+        {EntHandler::OnAcceptUserJoin, "parlo::service::Enterprise::AcceptUserJoin",
          MakeParamList(uint32_t{7}, code, uint32_t{5}), 24272},
-        {Handler::OnRefuseUserJoin, "parlo::service::Enterprise::RefuseUserJoin",
+        {EntHandler::OnRefuseUserJoin, "parlo::service::Enterprise::RefuseUserJoin",
          MakeParamList(uint32_t{7}, code, uint32_t{5}, false, std::wstring(L"no")), 24273},
     };
     uint32_t id = 9950;
@@ -252,7 +252,7 @@ TEST_F(EntHandlers, InvitationAndApplicationAnswersCarryAnOperationResultWhateve
             const size_t first = objects.size();
             ++id;
             c.handler(id, filed<BaseResult>(id, c.name, c.params, result, L"the service's word"));
-            ASSERT_EQ(posted, (std::vector<Posted>{{0, c.event, result}})) << c.name;
+            ASSERT_EQ(posted, (std::vector<EntPosted>{{0, c.event, result}})) << c.name;
             auto* answer = static_cast<qel::pub::IPubEnterOpResult*>(objects.at(first));
             ASSERT_NE(answer, nullptr);
             EXPECT_EQ(lparams[0], reinterpret_cast<intptr_t>(answer));
@@ -267,9 +267,9 @@ TEST_F(EntHandlers, InvitationAndApplicationAnswersCarryAnOperationResultWhateve
 }
 
 TEST_F(EntHandlers, CanCreateAnswersCarryTheServiceMessageAsText) {
-    Handler::OnCanCreateEnter(9990, filed<BaseResult>(9990, "parlo::service::Enterprise::CanCreateEnter", {},
-                                                      1205, L"limit reached"));
-    ASSERT_EQ(posted, (std::vector<Posted>{{0, 24294, 1205}}));
+    EntHandler::OnCanCreateEnter(9990, filed<BaseResult>(9990, "parlo::service::Enterprise::CanCreateEnter",
+                                                         {}, 1205, L"limit reached"));
+    ASSERT_EQ(posted, (std::vector<EntPosted>{{0, 24294, 1205}}));
     auto* text = reinterpret_cast<qel::kx::istr*>(lparams[0]);
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ(text->c_str(), L"limit reached");
@@ -278,9 +278,9 @@ TEST_F(EntHandlers, CanCreateAnswersCarryTheServiceMessageAsText) {
 }
 
 TEST_F(EntHandlers, AnswersToUnfiledRequestsPostNothing) {
-    Handler::OnAcceptEnterInvite(9995, std::make_shared<BaseResult>());
-    Handler::OnGetDepartmentTree(9996, std::make_shared<Handler::DepartmentTreeResult>());
-    Handler::OnCanCreateEnter(9997, std::make_shared<BaseResult>());
+    EntHandler::OnAcceptEnterInvite(9995, std::make_shared<BaseResult>());
+    EntHandler::OnGetDepartmentTree(9996, std::make_shared<EntHandler::DepartmentTreeResult>());
+    EntHandler::OnCanCreateEnter(9997, std::make_shared<BaseResult>());
     EXPECT_TRUE(posted.empty());
 }
 

@@ -21,7 +21,7 @@ using qel::pub::IImFriend;
 using qel::pub::MakeParamList;
 using qel::pub::ParamList;
 using std::wstring;
-using H = qel::pub::FriendServiceHandler;
+using FriendHandler = qel::pub::FriendServiceHandler;
 
 IImFriend& friendFacade() {
     void* found = nullptr;
@@ -29,7 +29,7 @@ IImFriend& friendFacade() {
     return *static_cast<IImFriend*>(found);
 }
 
-struct Filing {
+struct FriendFiling {
     const char* name;
     ParamList params;
     std::function<uint32_t(IImFriend&)> call;
@@ -39,7 +39,7 @@ struct Filing {
 // the facade files exactly these; the flags are filed as the caller's 16-bit values.
 TEST(FriendFacade, EveryRequestIsFiledUnderItsNameWithTheArgumentsInOrderAndKind) {
     const wstring text = L"hello", code = L"apply-1";
-    const std::vector<Filing> table = {
+    const std::vector<FriendFiling> table = {
         {"GetFriends", {}, [](IImFriend& f) { return f.GetFriends(); }},
         {"GetFriendInfo", MakeParamList(5u), [](IImFriend& f) { return f.GetFriendInfo(5); }},
         {"ApplyForFriend", MakeParamList(5u, text, 2u),
@@ -62,7 +62,7 @@ TEST(FriendFacade, EveryRequestIsFiledUnderItsNameWithTheArgumentsInOrderAndKind
     };
     auto& manager = qel::pub::requestMgr();
     uint32_t id = 74000;
-    for (const Filing& row : table) {
+    for (const FriendFiling& row : table) {
         const std::string name = std::string("parlo::service::Friend::") + row.name;
         manager.AddRequest(++id, row.params, name);
         EXPECT_EQ(row.call(friendFacade()), id) << name;
@@ -73,7 +73,7 @@ TEST(FriendFacade, EveryRequestIsFiledUnderItsNameWithTheArgumentsInOrderAndKind
 // ---- result handlers (without global data; the stores are tested over the real global data
 // in contact_handlers_test.cpp)
 
-struct Expected {
+struct FriendExpected {
     int32_t type;
     int32_t id;
     intptr_t wparam;
@@ -82,7 +82,7 @@ struct Expected {
 };
 
 template <class R>
-std::shared_ptr<R> result(int32_t code, const wchar_t* message = L"") {
+std::shared_ptr<R> friendResult(int32_t code, const wchar_t* message = L"") {
     auto made = std::make_shared<R>();
     made->resultcode = code;
     made->resultmsg = message;
@@ -93,7 +93,7 @@ struct Answer {
     const char* operation;
     ParamList params;
     std::function<void(uint32_t)> handle;
-    std::vector<Expected> events;
+    std::vector<FriendExpected> events;
     const wchar_t* logged = nullptr;
 };
 
@@ -104,69 +104,95 @@ TEST(FriendHandlers, EachAnswerCompletesItsRequestAndPostsItsEvents) {
     const std::vector<Answer> table = {
         {"GetFriends",
          {},
-         [](uint32_t id) { H::OnGetFriends(id, result<H::FriendsResult>(200)); },
+         [](uint32_t id) {
+             FriendHandler::OnGetFriends(id, friendResult<FriendHandler::FriendsResult>(200));
+         },
          {{0, 24185, 0, 0}}},
         {"GetFriends",
          {},
-         [](uint32_t id) { H::OnGetFriends(id, result<H::FriendsResult>(60101)); },
+         [](uint32_t id) {
+             FriendHandler::OnGetFriends(id, friendResult<FriendHandler::FriendsResult>(60101));
+         },
          {{0, 24186, 0, 0}}},
         // Without global data no record can be had for the friend: the failure line, no event.
         {"GetFriendInfo",
          friend5,
-         [](uint32_t id) { H::OnGetFriendInfo(id, result<H::FriendInfoResult>(200)); },
+         [](uint32_t id) {
+             FriendHandler::OnGetFriendInfo(id, friendResult<FriendHandler::FriendInfoResult>(200));
+         },
          {},
          L"FriendServiceHandler::OnGetFriendInfo(): failed, friend[5]"},
         {"GetFriendInfo",
          friend5,
-         [](uint32_t id) { H::OnGetFriendInfo(id, result<H::FriendInfoResult>(404)); },
+         [](uint32_t id) {
+             FriendHandler::OnGetFriendInfo(id, friendResult<FriendHandler::FriendInfoResult>(404));
+         },
          {},
          L"FriendServiceHandler::OnGetFriendInfo(): failed, friend[5]"},
         {"ApplyForFriend",
          apply5,
-         [](uint32_t id) { H::OnApplyForFriend(id, result<H::BaseResult>(200)); },
+         [](uint32_t id) {
+             FriendHandler::OnApplyForFriend(id, friendResult<FriendHandler::BaseResult>(200));
+         },
          {{0, 24260, 200, 0}}},
         {"ApplyForFriend",
          apply5,
-         [](uint32_t id) { H::OnApplyForFriend(id, result<H::BaseResult>(1805, L"refused")); },
+         [](uint32_t id) {
+             FriendHandler::OnApplyForFriend(id, friendResult<FriendHandler::BaseResult>(1805, L"refused"));
+         },
          {{0, 24261, 1805, 0, L"refused"}},
          L"FriendServiceHandler::OnApplyForFriend(): failed, friend[5]"},
         {"RemoveFriend",
          remove9,
-         [](uint32_t id) { H::OnRemoveFriend(id, result<H::BaseResult>(200)); },
+         [](uint32_t id) { FriendHandler::OnRemoveFriend(id, friendResult<FriendHandler::BaseResult>(200)); },
          {{3, 21242, 9, 0}}},
         {"RemoveFriend",
          remove9,
-         [](uint32_t id) { H::OnRemoveFriend(id, result<H::BaseResult>(1809)); },
+         [](uint32_t id) {
+             FriendHandler::OnRemoveFriend(id, friendResult<FriendHandler::BaseResult>(1809));
+         },
          {{3, 21242, 9, 0}, {0, 24264, 1809, 0}},
          L"FriendServiceHandler::OnRemoveFriend(): failed, friend[9]"},
         {"RemoveFriend",
          remove9,
-         [](uint32_t id) { H::OnRemoveFriend(id, result<H::BaseResult>(500)); },
+         [](uint32_t id) { FriendHandler::OnRemoveFriend(id, friendResult<FriendHandler::BaseResult>(500)); },
          {{0, 24264, 500, 0}},
          L"FriendServiceHandler::OnRemoveFriend(): failed, friend[9]"},
         {"EditFriendAlias",
          {},
-         [](uint32_t id) { H::OnEditFriendAlias(id, result<H::BaseResult>(200)); },
+         [](uint32_t id) {
+             FriendHandler::OnEditFriendAlias(id, friendResult<FriendHandler::BaseResult>(200));
+         },
          {}},
         {"AddFriendGroup",
          {},
-         [](uint32_t id) { H::OnAddFriendGroup(id, result<H::AddFriendGroupResult>(500)); },
+         [](uint32_t id) {
+             FriendHandler::OnAddFriendGroup(id, friendResult<FriendHandler::AddFriendGroupResult>(500));
+         },
          {}},
         {"EditFriendGroup",
          {},
-         [](uint32_t id) { H::OnEditFriendGroup(id, result<H::BaseResult>(200)); },
+         [](uint32_t id) {
+             FriendHandler::OnEditFriendGroup(id, friendResult<FriendHandler::BaseResult>(200));
+         },
          {}},
         {"RemoveFriendGroup",
          {},
-         [](uint32_t id) { H::OnRemoveFriendGroup(id, result<H::BaseResult>(200)); },
+         [](uint32_t id) {
+             FriendHandler::OnRemoveFriendGroup(id, friendResult<FriendHandler::BaseResult>(200));
+         },
          {}},
         {"SortFriendGroup",
          {},
-         [](uint32_t id) { H::OnSortFriendGroup(id, result<H::BaseResult>(200)); },
+         [](uint32_t id) {
+             FriendHandler::OnSortFriendGroup(id, friendResult<FriendHandler::BaseResult>(200));
+         },
          {}},
         {"TransferFriendToGroup",
          {},
-         [](uint32_t id) { H::OnTransferFriendToGroup(id, result<H::BaseResult>(200)); },
+         [](uint32_t id) {
+             FriendHandler::OnTransferFriendToGroup(id, friendResult<FriendHandler::BaseResult>(200));
+         },
          {}},
     };
     auto& manager = qel::pub::requestMgr();
@@ -205,13 +231,13 @@ const FriendOpResultImpl* carried(const PostedEvent& event) {
 TEST(FriendHandlers, AcceptAndRefuseCarryTheRequesterAndTheServicesTextOnly) {
     struct Case {
         const char* operation;
-        void (*handle)(uint32_t, std::shared_ptr<H::BaseResult>);
+        void (*handle)(uint32_t, std::shared_ptr<FriendHandler::BaseResult>);
         int32_t event;
         int32_t code;
     } cases[] = {
-        {"RefuseUserApplyFriend", H::OnRefuseUserApplyFriend, 24263, 200},
-        {"RefuseUserApplyFriend", H::OnRefuseUserApplyFriend, 24263, 1806},
-        {"AcceptUserApplyFriend", H::OnAcceptUserApplyFriend, 24262, 200},
+        {"RefuseUserApplyFriend", FriendHandler::OnRefuseUserApplyFriend, 24263, 200},
+        {"RefuseUserApplyFriend", FriendHandler::OnRefuseUserApplyFriend, 24263, 1806},
+        {"AcceptUserApplyFriend", FriendHandler::OnAcceptUserApplyFriend, 24262, 200},
     };
     uint32_t id = 75100;
     for (const Case& c : cases) {
@@ -222,7 +248,7 @@ TEST(FriendHandlers, AcceptAndRefuseCarryTheRequesterAndTheServicesTextOnly) {
                                      : MakeParamList(wstring(L"code"), 7u, int16_t(1), wstring(L"no"));
         qel::pub::requestMgr().AddRequest(++id, params,
                                           std::string("parlo::service::Friend::") + c.operation);
-        c.handle(id, result<H::BaseResult>(c.code, L"the service's words"));
+        c.handle(id, friendResult<FriendHandler::BaseResult>(c.code, L"the service's words"));
         const auto events = recorder.events();
         ASSERT_EQ(events.size(), 1u);
         EXPECT_EQ(events[0].id, c.event);
@@ -242,7 +268,7 @@ TEST(FriendHandlers, AcceptAndRefuseCarryTheRequesterAndTheServicesTextOnly) {
 }
 
 TEST(FriendHandlers, ASearchCarriesTheFirstUserFoundOrNoObject) {
-    auto found = result<H::SearchFriendResult>(200);
+    auto found = friendResult<FriendHandler::SearchFriendResult>(200);
     for (uint32_t number : {31u, 32u, 33u}) {
         parlo::types::UserPublicInfo user;
         user.userNumber = number;
@@ -256,9 +282,9 @@ TEST(FriendHandlers, ASearchCarriesTheFirstUserFoundOrNoObject) {
     EventRecorder recorder;
     auto& manager = qel::pub::requestMgr();
     manager.AddRequest(75201, MakeParamList(wstring(L"nick")), "parlo::service::Friend::SearchFriend");
-    H::OnSearchFriend(75201, found);
+    FriendHandler::OnSearchFriend(75201, found);
     manager.AddRequest(75202, MakeParamList(wstring(L"nobody")), "parlo::service::Friend::SearchFriend");
-    H::OnSearchFriend(75202, result<H::SearchFriendResult>(200));
+    FriendHandler::OnSearchFriend(75202, friendResult<FriendHandler::SearchFriendResult>(200));
 
     const auto events = recorder.events();
     ASSERT_EQ(events.size(), 2u);
@@ -286,7 +312,7 @@ TEST(FriendHandlers, AnObjectForNoRegisteredHostIsFreedNotPosted) {
     qel::pub::requestMgr().AddRequest(75301, MakeParamList(wstring(L"c"), 7u, 1u),
                                       "parlo::service::Friend::AcceptUserApplyFriend");
     // The sanitizer build sees the object go.
-    H::OnAcceptUserApplyFriend(75301, result<H::BaseResult>(200));
+    FriendHandler::OnAcceptUserApplyFriend(75301, friendResult<FriendHandler::BaseResult>(200));
     EXPECT_EQ(qel::pub::requestMgr().GetRequest(75301), nullptr);
 }
 

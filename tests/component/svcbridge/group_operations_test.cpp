@@ -14,12 +14,12 @@ namespace {
 
 namespace ev = qel::kx::events;
 using qel::pub::MakeParamList;
-using H = qel::pub::GroupServiceHandler;
-using Events = std::vector<std::vector<intptr_t>>;
+using GroupOpsHandler = qel::pub::GroupServiceHandler;
+using OperationEvents = std::vector<std::vector<intptr_t>>;
 using Users = std::list<uint32_t>;
 using Base = parlo::service::result::BaseResult;
 
-constexpr uint32_t kGroup = 77;
+constexpr uint32_t kOperationsGroup = 77;
 
 class GroupOperations : public RealGroupData {
 protected:
@@ -30,9 +30,9 @@ protected:
     }
 };
 
-std::shared_ptr<H::InviteGroupsResult> invitationAnswer(
+std::shared_ptr<GroupOpsHandler::InviteGroupsResult> invitationAnswer(
     std::initializer_list<std::pair<uint32_t, int32_t>> outcomes) {
-    auto result = withCode<H::InviteGroupsResult>(200);
+    auto result = withCode<GroupOpsHandler::InviteGroupsResult>(200);
     for (const auto& [user, code] : outcomes) {
         parlo::service::result::InviteGroupResult one;
         one.userNumber = user;
@@ -48,7 +48,7 @@ TEST_F(GroupOperations, RefusedInvitationsNameUpToThreeUsers) {
     knowUser(3, L"Cy");
     const Users invited{1, 2, 3, 4, 5};
     struct Case {
-        std::shared_ptr<H::InviteGroupsResult> result;
+        std::shared_ptr<GroupOpsHandler::InviteGroupsResult> result;
         std::wstring text;
     };
     const Case cases[] = {
@@ -57,24 +57,26 @@ TEST_F(GroupOperations, RefusedInvitationsNameUpToThreeUsers) {
         {invitationAnswer({{1, 200}, {2, 1502}}), L"Bo入群失败，入群数已达上限或拒绝被添加"},
         // A user nobody knows gives an empty name; number 0 counts but gives no name.
         {invitationAnswer({{0, 1502}, {1, 1502}, {404, 1502}}), L"Ann、入群失败，入群数已达上限或拒绝被添加"},
-        {withCode<H::InviteGroupsResult>(2002, L"ignored"), L"请求失败，请检查网络并稍后再试"},
-        {withCode<H::InviteGroupsResult>(1502, L"service text"), L"service text"},
+        {withCode<GroupOpsHandler::InviteGroupsResult>(2002, L"ignored"), L"请求失败，请检查网络并稍后再试"},
+        {withCode<GroupOpsHandler::InviteGroupsResult>(1502, L"service text"), L"service text"},
     };
     for (const Case& c : cases) {
-        answer(&H::OnInviteUsersJoinGroup, MakeParamList(kGroup, invited, std::wstring(L"hi")), c.result);
+        answer(&GroupOpsHandler::OnInviteUsersJoinGroup,
+               MakeParamList(kOperationsGroup, invited, std::wstring(L"hi")), c.result);
         const PostedEvent last = events->events().back();
         EXPECT_EQ(last.id, ev::EVT_INVITE_USERS_JOIN_GROUP_RESULT);
         EXPECT_EQ(last.lparam, c.result->resultcode);
         EXPECT_EQ(textOf(last.obj2), c.text);
     }
     const size_t before = events->events().size();
-    answer(&H::OnInviteUsersJoinGroup, MakeParamList(kGroup, invited, std::wstring(L"hi")),
+    answer(&GroupOpsHandler::OnInviteUsersJoinGroup,
+           MakeParamList(kOperationsGroup, invited, std::wstring(L"hi")),
            invitationAnswer({{1, 200}, {2, 200}}));
     EXPECT_EQ(events->events().size(), before);
 }
 
 TEST_F(GroupOperations, ACreatedGroupKeepsTheFirstRecordOfAMemberListedTwice) {
-    auto created = withCode<H::AddGroupResult>(200);
+    auto created = withCode<GroupOpsHandler::AddGroupResult>(200);
     created->groupInfo.groupNumber = 500;
     created->groupInfo.name = L"Team";
     created->groupInfo.groupType = parlo::types::GroupType::GROUP_TYPE_NORMAL;
@@ -82,7 +84,7 @@ TEST_F(GroupOperations, ACreatedGroupKeepsTheFirstRecordOfAMemberListedTwice) {
     first.memberAlias = L"alias";
     first.forbidTalk = 1;
     created->groupMembers = {first, sdkMember(7, L"Second", 0), sdkMember(8, L"Eight")};
-    answer(&H::OnAddGroup, MakeParamList(std::wstring(L"Team"), int16_t{0}), created);
+    answer(&GroupOpsHandler::OnAddGroup, MakeParamList(std::wstring(L"Team"), int16_t{0}), created);
     qel::glb::itribe_info* group = cached(500);
     ASSERT_NE(group, nullptr);
     EXPECT_STREQ(group->tribe_name->c_str(), L"Team");
@@ -95,9 +97,9 @@ TEST_F(GroupOperations, ACreatedGroupKeepsTheFirstRecordOfAMemberListedTwice) {
     EXPECT_FALSE(group->get_full_flag());
     EXPECT_EQ(nicknameOf(8), L"Eight");
 
-    answer(&H::OnAddGroup, MakeParamList(std::wstring(L"Team"), int16_t{0}),
-           withCode<H::AddGroupResult>(1502, L"too many groups"));
-    EXPECT_EQ(posted(), (Events{{0, ev::EVT_ADD_GROUP_SUCCESS, 500, 0}, posted().back()}));
+    answer(&GroupOpsHandler::OnAddGroup, MakeParamList(std::wstring(L"Team"), int16_t{0}),
+           withCode<GroupOpsHandler::AddGroupResult>(1502, L"too many groups"));
+    EXPECT_EQ(posted(), (OperationEvents{{0, ev::EVT_ADD_GROUP_SUCCESS, 500, 0}, posted().back()}));
     const PostedEvent failed = events->events().back();
     EXPECT_EQ(failed.id, ev::EVT_ADD_GROUP_FAILED);
     EXPECT_EQ(failed.wparam, reinterpret_cast<intptr_t>(failed.obj1));
@@ -105,65 +107,70 @@ TEST_F(GroupOperations, ACreatedGroupKeepsTheFirstRecordOfAMemberListedTwice) {
 }
 
 TEST_F(GroupOperations, BlackAndWhiteListsKeepDuplicatesAndLoseEveryOccurrence) {
-    cacheGroup(kGroup, 0);
-    answer(&H::OnAddBlacklist, MakeParamList(kGroup, Users{7, 8}, uint32_t{60}), withCode<Base>(200));
-    answer(&H::OnAddBlacklist, MakeParamList(kGroup, Users{7}, uint32_t{60}), withCode<Base>(200));
-    EXPECT_EQ(cached(kGroup)->black_list, (Users{7, 8, 7}));
-    answer(&H::OnRemoveBlacklist, MakeParamList(kGroup, Users{7, 99}), withCode<Base>(200));
-    EXPECT_EQ(cached(kGroup)->black_list, (Users{8}));
-    answer(&H::OnAddWhitelist, MakeParamList(kGroup, Users{3}), withCode<Base>(200));
-    answer(&H::OnRemoveWhitelist, MakeParamList(kGroup, Users{4}), withCode<Base>(200));
-    EXPECT_EQ(cached(kGroup)->white_list, (Users{3}));
-    answer(&H::OnAddWhitelist, MakeParamList(kGroup, Users{5}), withCode<Base>(1502));
-    answer(&H::OnAddWhitelist, MakeParamList(uint32_t{88}, Users{5}), withCode<Base>(200));
-    EXPECT_EQ(cached(kGroup)->white_list, (Users{3}));
-    EXPECT_EQ(posted(), (Events{{0, ev::EVT_ADD_GROUP_BLACKLIST_SUCCESS, 77, 0},
-                                {0, ev::EVT_ADD_GROUP_BLACKLIST_SUCCESS, 77, 0},
-                                {0, ev::EVT_REMOVE_GROUP_BLACKLIST_SUCCESS, 77, 0},
-                                {0, ev::EVT_ADD_GROUP_WHITELIST_SUCCESS, 77, 0},
-                                {0, ev::EVT_REMOVE_GROUP_WHITELIST_SUCCESS, 77, 0},
-                                {0, ev::EVT_ADD_GROUP_WHITELIST_FAILED, 77, 1502}}));
+    cacheGroup(kOperationsGroup, 0);
+    answer(&GroupOpsHandler::OnAddBlacklist, MakeParamList(kOperationsGroup, Users{7, 8}, uint32_t{60}),
+           withCode<Base>(200));
+    answer(&GroupOpsHandler::OnAddBlacklist, MakeParamList(kOperationsGroup, Users{7}, uint32_t{60}),
+           withCode<Base>(200));
+    EXPECT_EQ(cached(kOperationsGroup)->black_list, (Users{7, 8, 7}));
+    answer(&GroupOpsHandler::OnRemoveBlacklist, MakeParamList(kOperationsGroup, Users{7, 99}),
+           withCode<Base>(200));
+    EXPECT_EQ(cached(kOperationsGroup)->black_list, (Users{8}));
+    answer(&GroupOpsHandler::OnAddWhitelist, MakeParamList(kOperationsGroup, Users{3}), withCode<Base>(200));
+    answer(&GroupOpsHandler::OnRemoveWhitelist, MakeParamList(kOperationsGroup, Users{4}),
+           withCode<Base>(200));
+    EXPECT_EQ(cached(kOperationsGroup)->white_list, (Users{3}));
+    answer(&GroupOpsHandler::OnAddWhitelist, MakeParamList(kOperationsGroup, Users{5}), withCode<Base>(1502));
+    answer(&GroupOpsHandler::OnAddWhitelist, MakeParamList(uint32_t{88}, Users{5}), withCode<Base>(200));
+    EXPECT_EQ(cached(kOperationsGroup)->white_list, (Users{3}));
+    EXPECT_EQ(posted(), (OperationEvents{{0, ev::EVT_ADD_GROUP_BLACKLIST_SUCCESS, 77, 0},
+                                         {0, ev::EVT_ADD_GROUP_BLACKLIST_SUCCESS, 77, 0},
+                                         {0, ev::EVT_REMOVE_GROUP_BLACKLIST_SUCCESS, 77, 0},
+                                         {0, ev::EVT_ADD_GROUP_WHITELIST_SUCCESS, 77, 0},
+                                         {0, ev::EVT_REMOVE_GROUP_WHITELIST_SUCCESS, 77, 0},
+                                         {0, ev::EVT_ADD_GROUP_WHITELIST_FAILED, 77, 1502}}));
 }
 
 TEST_F(GroupOperations, ThePermissionListsLeaveOutTheOwnNumberOnlyForTheOwner) {
     for (const int32_t identity : {2, 1}) {
         SCOPED_TRACE(identity);
-        cacheGroup(kGroup, 0, {{kSelf, L"Me", identity}});
-        auto permission = withCode<H::GroupConversationPermissionResult>(200);
-        permission->groupNumber = kGroup;
+        cacheGroup(kOperationsGroup, 0, {{kSelf, L"Me", identity}});
+        auto permission = withCode<GroupOpsHandler::GroupConversationPermissionResult>(200);
+        permission->groupNumber = kOperationsGroup;
         permission->blacklistResult = {sdkMember(kSelf, L""), sdkMember(4, L"")};
         permission->allForbitTalk = parlo::types::GroupAllForbidTalk::GROUP_ALL_FORBID_TALK_YES;
-        answer(&H::OnGetGroupConversationPermission, MakeParamList(kGroup), permission);
-        EXPECT_EQ(cached(kGroup)->black_list, identity == 2 ? Users{4} : (Users{kSelf, 4}));
-        EXPECT_TRUE(cached(kGroup)->white_list.empty());
-        EXPECT_EQ(cached(kGroup)->all_forbid_talk, 1);
+        answer(&GroupOpsHandler::OnGetGroupConversationPermission, MakeParamList(kOperationsGroup),
+               permission);
+        EXPECT_EQ(cached(kOperationsGroup)->black_list, identity == 2 ? Users{4} : (Users{kSelf, 4}));
+        EXPECT_TRUE(cached(kOperationsGroup)->white_list.empty());
+        EXPECT_EQ(cached(kOperationsGroup)->all_forbid_talk, 1);
     }
     EXPECT_EQ(log->count(L"blacklistResult has super me, group[77]"), 1);
     EXPECT_EQ(log->count(L"whitelistResult size 0, group[77]"), 2);
     // An answer about another group changes nothing and posts nothing.
-    auto other = withCode<H::GroupConversationPermissionResult>(200);
+    auto other = withCode<GroupOpsHandler::GroupConversationPermissionResult>(200);
     other->groupNumber = 78;
-    answer(&H::OnGetGroupConversationPermission, MakeParamList(kGroup), other);
-    EXPECT_EQ(cached(kGroup)->black_list, (Users{kSelf, 4}));
+    answer(&GroupOpsHandler::OnGetGroupConversationPermission, MakeParamList(kOperationsGroup), other);
+    EXPECT_EQ(cached(kOperationsGroup)->black_list, (Users{kSelf, 4}));
     EXPECT_EQ(posted().size(), 2u);
 }
 
 TEST_F(GroupOperations, TheTalkStatusIsStoredOnlyForTheRequestedUserAndGroup) {
-    cacheGroup(kGroup, 0, {{kSelf, L"Me"}, {9, L"Nine"}});
+    cacheGroup(kOperationsGroup, 0, {{kSelf, L"Me"}, {9, L"Nine"}});
     struct Case {
         uint32_t answeredGroup, answeredUser;
         bool stored;
     };
-    const Case cases[] = {{78, kSelf, false}, {kGroup, 9, false}, {kGroup, kSelf, true}};
+    const Case cases[] = {{78, kSelf, false}, {kOperationsGroup, 9, false}, {kOperationsGroup, kSelf, true}};
     for (const Case& c : cases) {
-        auto status = withCode<H::GroupTalkStatusResult>(200);
+        auto status = withCode<GroupOpsHandler::GroupTalkStatusResult>(200);
         status->result = {c.answeredUser, c.answeredGroup, 1, 3, 0};
-        answer(&H::OnGetUserTalkStatusGroup, MakeParamList(kGroup, kSelf), status);
-        EXPECT_EQ(cached(kGroup)->find_member(kSelf)->forbid_talk, c.stored ? 1 : 0);
-        EXPECT_EQ(cached(kGroup)->find_member(kSelf)->forbid_type, c.stored ? 3 : -1);
-        EXPECT_EQ(cached(kGroup)->find_member(9)->forbid_talk, 0);
+        answer(&GroupOpsHandler::OnGetUserTalkStatusGroup, MakeParamList(kOperationsGroup, kSelf), status);
+        EXPECT_EQ(cached(kOperationsGroup)->find_member(kSelf)->forbid_talk, c.stored ? 1 : 0);
+        EXPECT_EQ(cached(kOperationsGroup)->find_member(kSelf)->forbid_type, c.stored ? 3 : -1);
+        EXPECT_EQ(cached(kOperationsGroup)->find_member(9)->forbid_talk, 0);
     }
-    EXPECT_EQ(posted(), (Events{{0, ev::EVT_GET_USER_TALK_STATUS_GROUP_RESULT, 77, kSelf}}));
+    EXPECT_EQ(posted(), (OperationEvents{{0, ev::EVT_GET_USER_TALK_STATUS_GROUP_RESULT, 77, kSelf}}));
 }
 
 TEST_F(GroupOperations, NoticeSettingsApplyUntilTheFirstBadEntry) {
@@ -175,18 +182,26 @@ TEST_F(GroupOperations, NoticeSettingsApplyUntilTheFirstBadEntry) {
         std::wstring message;
     };
     const Case cases[] = {
-        {{{kGroup, 1, 0}, {kGroup, 2, 1}}, 0, 1, ev::EVT_GET_GROUP_NOTICE_SETS_SUCCESS, L""},
-        {{{kGroup, 1, 0}, {kGroup, 3, 1}}, 0, 0, ev::EVT_GET_GROUP_NOTICE_SETS_FAILED, L"服务器数据异常"},
+        {{{kOperationsGroup, 1, 0}, {kOperationsGroup, 2, 1}},
+         0,
+         1,
+         ev::EVT_GET_GROUP_NOTICE_SETS_SUCCESS,
+         L""},
+        {{{kOperationsGroup, 1, 0}, {kOperationsGroup, 3, 1}},
+         0,
+         0,
+         ev::EVT_GET_GROUP_NOTICE_SETS_FAILED,
+         L"服务器数据异常"},
         {{{78, 1, 0}}, 1, 0, ev::EVT_GET_GROUP_NOTICE_SETS_FAILED, L"服务器数据异常"},
         {{}, 1, 0, ev::EVT_GET_GROUP_NOTICE_SETS_FAILED, L"服务器数据异常"},
     };
     for (const Case& c : cases) {
-        cacheGroup(kGroup, 0);  // join 1, leave 0
-        auto answered = withCode<H::GroupNoticeActionSetsResult>(200);
+        cacheGroup(kOperationsGroup, 0);  // join 1, leave 0
+        auto answered = withCode<GroupOpsHandler::GroupNoticeActionSetsResult>(200);
         answered->groupNoticeActionSets = c.sets;
-        answer(&H::OnGetGroupNoticeSets, MakeParamList(kGroup), answered);
-        EXPECT_EQ(cached(kGroup)->join_notify_state, c.join);
-        EXPECT_EQ(cached(kGroup)->leave_notify_state, c.leave);
+        answer(&GroupOpsHandler::OnGetGroupNoticeSets, MakeParamList(kOperationsGroup), answered);
+        EXPECT_EQ(cached(kOperationsGroup)->join_notify_state, c.join);
+        EXPECT_EQ(cached(kOperationsGroup)->leave_notify_state, c.leave);
         EXPECT_EQ(events->events().back().id, c.event);
         EXPECT_EQ(lastTexts(), std::make_pair(std::wstring(L"77"), c.message));
     }
@@ -194,19 +209,19 @@ TEST_F(GroupOperations, NoticeSettingsApplyUntilTheFirstBadEntry) {
 
 TEST_F(GroupOperations, NoticeUpdatesStoreTheRequestedStateOrReportWhy) {
     using State = parlo::types::GroupNotifyState;
-    cacheGroup(kGroup, 0);
-    answer(&H::OnUpdateJoinGroupNotificationStatus, MakeParamList(kGroup, State::DISABLED),
-           withCode<Base>(200));
-    EXPECT_EQ(cached(kGroup)->join_notify_state, 0);
-    EXPECT_EQ(cached(kGroup)->leave_notify_state, 0);
+    cacheGroup(kOperationsGroup, 0);
+    answer(&GroupOpsHandler::OnUpdateJoinGroupNotificationStatus,
+           MakeParamList(kOperationsGroup, State::DISABLED), withCode<Base>(200));
+    EXPECT_EQ(cached(kOperationsGroup)->join_notify_state, 0);
+    EXPECT_EQ(cached(kOperationsGroup)->leave_notify_state, 0);
     EXPECT_EQ(events->events().back().lparam, 0);
     EXPECT_EQ(lastTexts(), std::make_pair(std::wstring(L"77"), std::wstring()));
-    answer(&H::OnUpdateLeaveGroupNotificationStatus, MakeParamList(kGroup, State::ENABLED),
-           withCode<Base>(1502, L"no"));
-    EXPECT_EQ(cached(kGroup)->leave_notify_state, 0);
+    answer(&GroupOpsHandler::OnUpdateLeaveGroupNotificationStatus,
+           MakeParamList(kOperationsGroup, State::ENABLED), withCode<Base>(1502, L"no"));
+    EXPECT_EQ(cached(kOperationsGroup)->leave_notify_state, 0);
     EXPECT_EQ(lastTexts(), std::make_pair(std::wstring(L"77"), std::wstring(L"no")));
-    answer(&H::OnUpdateLeaveGroupNotificationStatus, MakeParamList(uint32_t{78}, State::ENABLED),
-           withCode<Base>(200));
+    answer(&GroupOpsHandler::OnUpdateLeaveGroupNotificationStatus,
+           MakeParamList(uint32_t{78}, State::ENABLED), withCode<Base>(200));
     EXPECT_EQ(lastTexts(), std::make_pair(std::wstring(L"78"), std::wstring(L"内部异常，群信息不存在")));
     const PostedEvent last = events->events().back();
     EXPECT_EQ(last.id, ev::EVT_UPDATE_LEAVE_GROUP_NOTIFY_FAILED);
@@ -225,37 +240,40 @@ TEST_F(GroupOperations, SettingEditsWriteTheRequestedValueIntoTheCachedGroup) {
     };
     const std::wstring empty;
     const Case cases[] = {
-        {"name", &H::OnEditGroupName, MakeParamList(kGroup, std::wstring(L"New")),
+        {"name", &GroupOpsHandler::OnEditGroupName, MakeParamList(kOperationsGroup, std::wstring(L"New")),
          [](Group& g) { return g.tribe_name->c_str() == std::wstring(L"New"); }},
-        {"empty name", &H::OnEditGroupName, MakeParamList(kGroup, empty),
+        {"empty name", &GroupOpsHandler::OnEditGroupName, MakeParamList(kOperationsGroup, empty),
          [](Group& g) { return g.tribe_name->c_str() == std::wstring(L"New"); }},
-        {"synopsis", &H::OnEditGroupSynopsis, MakeParamList(kGroup, std::wstring(L"S")),
+        {"synopsis", &GroupOpsHandler::OnEditGroupSynopsis,
+         MakeParamList(kOperationsGroup, std::wstring(L"S")),
          [](Group& g) { return g.tribe_synopsis->c_str() == std::wstring(L"S"); }},
-        {"bulletin", &H::OnEditGroupBulletin, MakeParamList(kGroup, std::wstring(L"B")),
+        {"bulletin", &GroupOpsHandler::OnEditGroupBulletin,
+         MakeParamList(kOperationsGroup, std::wstring(L"B")),
          [](Group& g) { return g.tribe_bulletin->c_str() == std::wstring(L"B"); }},
-        {"attribute", &H::OnEditGroupAttribute, MakeParamList(kGroup, Attribute::GROUP_ATTRIBUTE_PUBLIC),
+        {"attribute", &GroupOpsHandler::OnEditGroupAttribute,
+         MakeParamList(kOperationsGroup, Attribute::GROUP_ATTRIBUTE_PUBLIC),
          [](Group& g) { return g.tribe_attribute == 2; }},
-        {"verification", &H::OnEditGroupIdentityVerification,
-         MakeParamList(kGroup, Verification::GROUP_IDENTITY_VERIFICATION_NEED),
+        {"verification", &GroupOpsHandler::OnEditGroupIdentityVerification,
+         MakeParamList(kOperationsGroup, Verification::GROUP_IDENTITY_VERIFICATION_NEED),
          [](Group& g) { return g.identity_verification == 1; }},
-        {"open", &H::OnOpenGroupInvitation, MakeParamList(kGroup),
+        {"open", &GroupOpsHandler::OnOpenGroupInvitation, MakeParamList(kOperationsGroup),
          [](Group& g) { return g.open_invitation == 1; }},
-        {"close", &H::OnCloseGroupInvitation, MakeParamList(kGroup),
+        {"close", &GroupOpsHandler::OnCloseGroupInvitation, MakeParamList(kOperationsGroup),
          [](Group& g) { return g.open_invitation == 0; }},
-        {"cancel reminder", &H::OnCancelReminder, MakeParamList(kGroup),
+        {"cancel reminder", &GroupOpsHandler::OnCancelReminder, MakeParamList(kOperationsGroup),
          [](Group& g) { return g.tribe_reminder == 1; }},
-        {"setup reminder", &H::OnSetupReminder, MakeParamList(kGroup),
+        {"setup reminder", &GroupOpsHandler::OnSetupReminder, MakeParamList(kOperationsGroup),
          [](Group& g) { return g.tribe_reminder == 0; }},
-        {"alias", &H::OnSetGroupAlias, MakeParamList(kGroup, std::wstring(L"a")),
+        {"alias", &GroupOpsHandler::OnSetGroupAlias, MakeParamList(kOperationsGroup, std::wstring(L"a")),
          [](Group&) { return true; }},
-        {"upgrade", &H::OnUpgradeToInternalGroup, MakeParamList(kGroup, uint32_t{42}),
+        {"upgrade", &GroupOpsHandler::OnUpgradeToInternalGroup, MakeParamList(kOperationsGroup, uint32_t{42}),
          [](Group& g) { return g.tribe_type == 1 && g.enter_id == 42; }},
     };
-    cacheGroup(kGroup, 0);
+    cacheGroup(kOperationsGroup, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         answer(c.handler, c.params, withCode<Base>(200));
-        EXPECT_TRUE(c.written(*cached(kGroup)));
+        EXPECT_TRUE(c.written(*cached(kOperationsGroup)));
         EXPECT_EQ(posted().back(), (std::vector<intptr_t>{3, ev::EVT_GROUP_INFO_CHANGED, 77, 0}));
         // A failed answer and an uncached group change and post nothing more.
         const size_t before = posted().size();
@@ -263,44 +281,52 @@ TEST_F(GroupOperations, SettingEditsWriteTheRequestedValueIntoTheCachedGroup) {
         auto elsewhere = c.params;
         elsewhere[0] = uint32_t{88};
         answer(c.handler, elsewhere, withCode<Base>(200));
-        EXPECT_EQ(posted().size(), before + (c.handler == &H::OnUpgradeToInternalGroup ? 1 : 0));
+        EXPECT_EQ(posted().size(),
+                  before + (c.handler == &GroupOpsHandler::OnUpgradeToInternalGroup ? 1 : 0));
     }
     EXPECT_EQ(posted().back(), (std::vector<intptr_t>{0, ev::EVT_UPGRADE_TO_INTERNAL_GROUP_RESULT, 77, 42}));
     EXPECT_EQ(log->count(L"OnOpenGroupInvitation failed. groupNumber: 88 is not exsit!!!"), 1);
 }
 
 TEST_F(GroupOperations, MemberRolesRemovalsAndTheAvatar) {
-    cacheGroup(kGroup, 0, {{9, L"Nine"}, {10, L"Ten", 1}});
-    answer(&H::OnSetupManager, MakeParamList(kGroup, uint32_t{9}), withCode<Base>(200));
-    EXPECT_EQ(cached(kGroup)->find_member(9)->member_identity, 1);
-    answer(&H::OnCancelManager, MakeParamList(kGroup, uint32_t{10}), withCode<Base>(200));
-    EXPECT_EQ(cached(kGroup)->find_member(10)->member_identity, 0);
-    answer(&H::OnCancelManager, MakeParamList(kGroup, uint32_t{11}), withCode<Base>(200));
+    cacheGroup(kOperationsGroup, 0, {{9, L"Nine"}, {10, L"Ten", 1}});
+    answer(&GroupOpsHandler::OnSetupManager, MakeParamList(kOperationsGroup, uint32_t{9}),
+           withCode<Base>(200));
+    EXPECT_EQ(cached(kOperationsGroup)->find_member(9)->member_identity, 1);
+    answer(&GroupOpsHandler::OnCancelManager, MakeParamList(kOperationsGroup, uint32_t{10}),
+           withCode<Base>(200));
+    EXPECT_EQ(cached(kOperationsGroup)->find_member(10)->member_identity, 0);
+    answer(&GroupOpsHandler::OnCancelManager, MakeParamList(kOperationsGroup, uint32_t{11}),
+           withCode<Base>(200));
     EXPECT_EQ(log->count(L"OnCancelManager failed. groupNumber: 77, reqUserNumber: 11 is not exsit!!!"), 1);
-    answer(&H::OnSetupManager, MakeParamList(kGroup, uint32_t{9}), withCode<Base>(1502));
-    answer(&H::OnRemoveMemberFromGroup, MakeParamList(kGroup, uint32_t{10}), withCode<Base>(200));
-    answer(&H::OnRemoveMemberFromGroup, MakeParamList(kGroup, uint32_t{10}), withCode<Base>(200));
+    answer(&GroupOpsHandler::OnSetupManager, MakeParamList(kOperationsGroup, uint32_t{9}),
+           withCode<Base>(1502));
+    answer(&GroupOpsHandler::OnRemoveMemberFromGroup, MakeParamList(kOperationsGroup, uint32_t{10}),
+           withCode<Base>(200));
+    answer(&GroupOpsHandler::OnRemoveMemberFromGroup, MakeParamList(kOperationsGroup, uint32_t{10}),
+           withCode<Base>(200));
     EXPECT_EQ(log->count(L"del_member_info failed. groupNumber: 77, reqUserNumber: 10"), 1);
-    EXPECT_FALSE(cached(kGroup)->has_member(10));
-    answer(&H::OnEditGroupAvatar, MakeParamList(kGroup, std::wstring(L"face.png")), withCode<Base>(200));
-    EXPECT_STREQ(cached(kGroup)->tribe_avatar->c_str(), L"face.png");
+    EXPECT_FALSE(cached(kOperationsGroup)->has_member(10));
+    answer(&GroupOpsHandler::OnEditGroupAvatar, MakeParamList(kOperationsGroup, std::wstring(L"face.png")),
+           withCode<Base>(200));
+    EXPECT_STREQ(cached(kOperationsGroup)->tribe_avatar->c_str(), L"face.png");
     auto all = posted();
     ASSERT_EQ(all.size(), 6u);
     all.pop_back();
-    EXPECT_EQ(all, (Events{{3, ev::EVT_GROUP_MEMBER_IDENTITY_CHANGED, 77, 9},
-                           {3, ev::EVT_GROUP_MANAGER_CANCELED, 77, 10},
-                           {0, ev::EVT_SETUP_GROUP_MANAGER_RESULT, 77, 9},
-                           {0, ev::EVT_GROUP_MEMBER_REMOVED, 77, 10},
-                           {3, ev::EVT_GROUP_INFO_CHANGED, 77, 0}}));
+    EXPECT_EQ(all, (OperationEvents{{3, ev::EVT_GROUP_MEMBER_IDENTITY_CHANGED, 77, 9},
+                                    {3, ev::EVT_GROUP_MANAGER_CANCELED, 77, 10},
+                                    {0, ev::EVT_SETUP_GROUP_MANAGER_RESULT, 77, 9},
+                                    {0, ev::EVT_GROUP_MEMBER_REMOVED, 77, 10},
+                                    {3, ev::EVT_GROUP_INFO_CHANGED, 77, 0}}));
     // A reference without a folder names no local file yet: the default group picture.
     const PostedEvent avatar = events->events().back();
     EXPECT_EQ(avatar.type, 3);
     EXPECT_EQ(avatar.id, ev::EVT_GROUP_AVATAR_CHANGED);
     EXPECT_EQ(avatar.wparam, 77);
     EXPECT_TRUE(textOf(avatar.obj2).ends_with(L"icon/session/tribe/100.png")) << textOf(avatar.obj2);
-    answer(&H::OnEditGroupAvatar, MakeParamList(kGroup, std::wstring(L"other.png")),
+    answer(&GroupOpsHandler::OnEditGroupAvatar, MakeParamList(kOperationsGroup, std::wstring(L"other.png")),
            withCode<Base>(1502, L"too big"));
-    EXPECT_STREQ(cached(kGroup)->tribe_avatar->c_str(), L"face.png");
+    EXPECT_STREQ(cached(kOperationsGroup)->tribe_avatar->c_str(), L"face.png");
     const PostedEvent failed = events->events().back();
     EXPECT_EQ(failed.id, ev::EVT_EDIT_GROUP_AVATAR_RESULT);
     EXPECT_EQ(failed.wparam, 77);
@@ -308,37 +334,37 @@ TEST_F(GroupOperations, MemberRolesRemovalsAndTheAvatar) {
 }
 
 TEST_F(GroupOperations, JoiningAndLeaving) {
-    cacheGroup(kGroup, 0);
+    cacheGroup(kOperationsGroup, 0);
     cacheGroup(78, 0);
     knowUser(14, L"Fourteen");
-    answer(&H::OnInviteUserJoinGroup, MakeParamList(kGroup, uint32_t{14}, std::wstring()),
+    answer(&GroupOpsHandler::OnInviteUserJoinGroup,
+           MakeParamList(kOperationsGroup, uint32_t{14}, std::wstring()), withCode<Base>(200));
+    ASSERT_TRUE(cached(kOperationsGroup)->has_member(14));
+    EXPECT_STREQ(cached(kOperationsGroup)->find_member(14)->nick_name->c_str(), L"Fourteen");
+    answer(&GroupOpsHandler::OnInviteUserJoinGroup, MakeParamList(uint32_t{90}, uint32_t{14}, std::wstring()),
            withCode<Base>(200));
-    ASSERT_TRUE(cached(kGroup)->has_member(14));
-    EXPECT_STREQ(cached(kGroup)->find_member(14)->nick_name->c_str(), L"Fourteen");
-    answer(&H::OnInviteUserJoinGroup, MakeParamList(uint32_t{90}, uint32_t{14}, std::wstring()),
-           withCode<Base>(200));
-    answer(&H::OnQuitGroup, MakeParamList(kGroup), withCode<Base>(1502));
-    EXPECT_NE(cached(kGroup), nullptr);
-    answer(&H::OnQuitGroup, MakeParamList(kGroup), withCode<Base>(200));
-    answer(&H::OnDissolveGroup, MakeParamList(uint32_t{78}), withCode<Base>(200));
+    answer(&GroupOpsHandler::OnQuitGroup, MakeParamList(kOperationsGroup), withCode<Base>(1502));
+    EXPECT_NE(cached(kOperationsGroup), nullptr);
+    answer(&GroupOpsHandler::OnQuitGroup, MakeParamList(kOperationsGroup), withCode<Base>(200));
+    answer(&GroupOpsHandler::OnDissolveGroup, MakeParamList(uint32_t{78}), withCode<Base>(200));
     EXPECT_EQ(tribes()->get_tribe_count(), 0);
-    answer(&H::OnApplyUserJoinGroup, MakeParamList(kGroup, std::wstring()),
-           withCode<H::ApplyGroupResult>(1502));
-    EXPECT_EQ(posted(), (Events{{3, ev::EVT_GROUP_MEMBER_ADDED, 77, 14},
-                                {3, ev::EVT_GROUP_REMOVED, 77, 0},
-                                {3, ev::EVT_GROUP_REMOVED, 78, 0},
-                                {0, ev::EVT_APPLY_JOIN_GROUP_RESULT, 1502, 0}}));
+    answer(&GroupOpsHandler::OnApplyUserJoinGroup, MakeParamList(kOperationsGroup, std::wstring()),
+           withCode<GroupOpsHandler::ApplyGroupResult>(1502));
+    EXPECT_EQ(posted(), (OperationEvents{{3, ev::EVT_GROUP_MEMBER_ADDED, 77, 14},
+                                         {3, ev::EVT_GROUP_REMOVED, 77, 0},
+                                         {3, ev::EVT_GROUP_REMOVED, 78, 0},
+                                         {0, ev::EVT_APPLY_JOIN_GROUP_RESULT, 1502, 0}}));
 }
 
 TEST_F(GroupOperations, SearchesPostTheirListWhateverTheAnswer) {
-    auto none = withCode<H::SearchGroupResult>(200);
-    answer(&H::OnSearchGroup, MakeParamList(std::wstring(L"key")), none);
-    auto failed = withCode<H::SearchGroupResult>(1502);
-    answer(&H::OnSearchGroup, MakeParamList(std::wstring(L"key")), failed);
-    auto two = withCode<H::SearchGroupResult>(200);
+    auto none = withCode<GroupOpsHandler::SearchGroupResult>(200);
+    answer(&GroupOpsHandler::OnSearchGroup, MakeParamList(std::wstring(L"key")), none);
+    auto failed = withCode<GroupOpsHandler::SearchGroupResult>(1502);
+    answer(&GroupOpsHandler::OnSearchGroup, MakeParamList(std::wstring(L"key")), failed);
+    auto two = withCode<GroupOpsHandler::SearchGroupResult>(200);
     two->result.resize(2);
     two->result.back().groupNumber = 12;
-    answer(&H::OnSearchGroup, MakeParamList(std::wstring(L"key")), two);
+    answer(&GroupOpsHandler::OnSearchGroup, MakeParamList(std::wstring(L"key")), two);
     const auto all = events->events();
     ASSERT_EQ(all.size(), 3u);
     const size_t sizes[] = {0, 0, 2};

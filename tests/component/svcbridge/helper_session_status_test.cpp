@@ -133,10 +133,10 @@ TEST_F(Prefetch, WithoutTheUserListOrGroupManagerNothingIsAskedAndOneLineSaysSo)
     EXPECT_EQ(log.count(L"PrefetchInfo: no group manager, group[7003] not fetched"), 2);
 }
 
-struct Posted {
+struct HelperStatusPosted {
     int32_t id;
     intptr_t wparam, lparam;
-    bool operator==(const Posted&) const = default;
+    bool operator==(const HelperStatusPosted&) const = default;
 };
 
 // The wparam of an event whose wparam is its first payload object.
@@ -167,14 +167,14 @@ protected:
 
     svcbridge_test::BridgeLog log;
     fake_host host;
-    std::vector<Posted> posted;
+    std::vector<HelperStatusPosted> posted;
 };
 
 TEST_F(SessionStatusHandlers, RecentSessionAnswersPostUpdateAndForAClearedBadgeTheRemoval) {
     struct Case {
         RecentSessionOption option;
         int32_t code;
-        std::vector<Posted> events;
+        std::vector<HelperStatusPosted> events;
     };
     const Case cases[] = {
         {RecentSessionOption::FixStick, 200, {{24223, kPayload, 0}}},
@@ -201,7 +201,7 @@ TEST_F(SessionStatusHandlers, ClearAllBadgesPostsOnlyWhenAskedToNotifyAndTheServ
     struct Case {
         bool notify;
         int32_t code;
-        std::vector<Posted> events;
+        std::vector<HelperStatusPosted> events;
     };
     const Case cases[] = {
         {true, 200, {{24224, 0, 0}}},
@@ -223,7 +223,7 @@ TEST_F(SessionStatusHandlers, PresenceChangesPostTheUpdateWhateverTheCode) {
     struct Case {
         IMStatus status;
         int32_t code;
-        std::vector<Posted> events;
+        std::vector<HelperStatusPosted> events;
     };
     const Case cases[] = {
         {IMStatus::Online, 200, {{24237, kPayload, 0}}},

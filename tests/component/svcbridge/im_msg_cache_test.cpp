@@ -45,17 +45,17 @@ public:
     std::vector<Saved> saved;
 };
 
-std::shared_ptr<MessageItem> item(const std::wstring& id, uint32_t session,
-                                  SessionType type = SessionType::User,
-                                  MessageType kind = MessageType::MSG_TYPE_RICH_TEXT) {
+std::shared_ptr<MessageItem> cachedItem(const std::wstring& id, uint32_t session,
+                                        SessionType type = SessionType::User,
+                                        MessageType kind = MessageType::MSG_TYPE_RICH_TEXT) {
     auto made = std::make_shared<MessageItem>(id, session, type, 5, 1, kind);
     made->msgTime = 1000 + session;
     return made;
 }
 
-std::shared_ptr<MessageItem> bizItem(const std::wstring& id, const std::wstring& json,
-                                     SessionType type = static_cast<SessionType>(3)) {
-    auto made = item(id, 9001, type, MessageType::MSG_TYPE_BIZ);
+std::shared_ptr<MessageItem> cachedBizItem(const std::wstring& id, const std::wstring& json,
+                                           SessionType type = static_cast<SessionType>(3)) {
+    auto made = cachedItem(id, 9001, type, MessageType::MSG_TYPE_BIZ);
     auto content = std::make_shared<MessageBiz>();
     content->body = json;
     made->content = content;
@@ -90,7 +90,7 @@ protected:
 };
 
 TEST_F(MessageCache, MessagesPushedBeforeTheLoginArePostedInArrivalOrderWhenItCompletes) {
-    for (const wchar_t* id : {L"m-1", L"m-2", L"m-3"}) cache.Handle(item(id, 7));
+    for (const wchar_t* id : {L"m-1", L"m-2", L"m-3"}) cache.Handle(cachedItem(id, 7));
     EXPECT_EQ(log.count(L"271 ImMsgCache::Handle cache msgid="), 3);
     EXPECT_TRUE(events.events().empty());
 
@@ -111,7 +111,7 @@ TEST_F(MessageCache, MessagesPushedBeforeTheLoginArePostedInArrivalOrderWhenItCo
     EXPECT_EQ(times.saved[0].time, 1007);
 
     // Passing now: the next message goes straight through; a second flush finds nothing held.
-    auto offline = item(L"m-4", 8);
+    auto offline = cachedItem(L"m-4", 8);
     offline->isOffline = true;
     cache.Handle(offline);
     cache.FlushCache();
@@ -122,9 +122,9 @@ TEST_F(MessageCache, MessagesPushedBeforeTheLoginArePostedInArrivalOrderWhenItCo
 
 TEST_F(MessageCache, AnIdSeenInItsSessionIsDroppedButPassesInAnotherSession) {
     cache.FlushCache();
-    cache.Handle(item(L"dup", 7));
-    cache.Handle(item(L"dup", 7));
-    cache.Handle(item(L"dup", 8));
+    cache.Handle(cachedItem(L"dup", 7));
+    cache.Handle(cachedItem(L"dup", 7));
+    cache.Handle(cachedItem(L"dup", 8));
     EXPECT_EQ(postedIds(events), (std::vector<std::wstring>{L"dup", L"dup"}));
     EXPECT_EQ(log.count(L"524 ImMsgCache::handleMsg msg exist, msgid = dup, sessionid = 7"), 1);
     EXPECT_TRUE(cache.IsMsgExist(L"dup", 8));
@@ -135,8 +135,8 @@ TEST_F(MessageCache, AnIdSeenInItsSessionIsDroppedButPassesInAnotherSession) {
 TEST_F(MessageCache, ARecallNoticeIsPostedTwiceEachTimeAndBlocksANormalMessageWithItsId) {
     cache.FlushCache();
     for (int push = 0; push < 2; ++push)
-        cache.Handle(item(L"r-1", 7, SessionType::User, MessageType::MSG_TYPE_RECALL));
-    cache.Handle(item(L"r-1", 7));
+        cache.Handle(cachedItem(L"r-1", 7, SessionType::User, MessageType::MSG_TYPE_RECALL));
+    cache.Handle(cachedItem(L"r-1", 7));
 
     const auto all = events.events();
     ASSERT_EQ(all.size(), 4u);
@@ -157,9 +157,9 @@ TEST_F(MessageCache, ARecallNoticeIsPostedTwiceEachTimeAndBlocksANormalMessageWi
 
 TEST_F(MessageCache, AnInvalidMessageIsDroppedUnseenSoItsIdPassesLater) {
     cache.FlushCache();
-    cache.Handle(item(L"v-1", 7, SessionType::Unknown));
-    cache.Handle(item(L"", 7));
-    cache.Handle(item(L"v-2", 0));
+    cache.Handle(cachedItem(L"v-1", 7, SessionType::Unknown));
+    cache.Handle(cachedItem(L"", 7));
+    cache.Handle(cachedItem(L"v-2", 0));
     EXPECT_EQ(
         log.count(
             L"271 ImMsgCache::handleMsg CheckMsgValid failed, msgId = v-1, sessionId = 7, sessionType = 0"),
@@ -168,22 +168,22 @@ TEST_F(MessageCache, AnInvalidMessageIsDroppedUnseenSoItsIdPassesLater) {
     EXPECT_TRUE(events.events().empty());
     EXPECT_TRUE(times.saved.empty());
 
-    cache.Handle(item(L"v-1", 7));
+    cache.Handle(cachedItem(L"v-1", 7));
     EXPECT_EQ(postedIds(events), (std::vector<std::wstring>{L"v-1"}));
-    EXPECT_TRUE(qel::pub::CheckMsgValid(*item(L"v-1", 7)));
-    EXPECT_FALSE(qel::pub::CheckMsgValid(*item(L"v-1", 7, SessionType::Unknown)));
+    EXPECT_TRUE(qel::pub::CheckMsgValid(*cachedItem(L"v-1", 7)));
+    EXPECT_FALSE(qel::pub::CheckMsgValid(*cachedItem(L"v-1", 7, SessionType::Unknown)));
 }
 
 TEST_F(MessageCache, MessagesHeldBeforeAResetNeverPost) {
-    cache.Handle(item(L"h-1", 7));
-    cache.Handle(item(L"h-2", 7));
+    cache.Handle(cachedItem(L"h-1", 7));
+    cache.Handle(cachedItem(L"h-2", 7));
     cache.ResetCache();
     cache.FlushCache();
     EXPECT_TRUE(events.events().empty());
 
     // After a reset (a lost connection) the cache holds again until the next login.
     cache.ResetCache();
-    cache.Handle(item(L"h-3", 7));
+    cache.Handle(cachedItem(L"h-3", 7));
     EXPECT_TRUE(events.events().empty());
     cache.FlushCache();
     EXPECT_EQ(postedIds(events), (std::vector<std::wstring>{L"h-3"}));
@@ -204,7 +204,7 @@ TEST_F(MessageCache, BusinessMessagesGoToTheNoticeHandlingAndPostNothing) {
         {L"b-text", LR"({"msgType":"0"})", false},
     };
     for (const auto& c : cases) {
-        cache.Handle(bizItem(c.id, c.json));
+        cache.Handle(cachedBizItem(c.id, c.json));
         EXPECT_EQ(log.count(std::wstring(L"SyncMsgHandler::Handle sessionId=9001, sessionType=3, msgId=") +
                             c.id + L", type=0"),
                   c.synchronised ? 1 : 0)
@@ -221,16 +221,16 @@ TEST_F(MessageCache, BusinessMessagesGoToTheNoticeHandlingAndPostNothing) {
     qel::pub::syncMsgHandler().Clear();
     EXPECT_EQ(log.count(L"ImMsgCache::handleMsg recv biz msg length="), 4);
 
-    cache.Handle(bizItem(L"b-bad", L"{not json"));
+    cache.Handle(cachedBizItem(L"b-bad", L"{not json"));
     EXPECT_EQ(log.count(L"271 ImMsgCache::handleMsg parse failed, content length=9!"), 1);
-    auto notBiz = item(L"b-kind", 9001, static_cast<SessionType>(3), MessageType::MSG_TYPE_BIZ);
+    auto notBiz = cachedItem(L"b-kind", 9001, static_cast<SessionType>(3), MessageType::MSG_TYPE_BIZ);
     cache.Handle(notBiz);
     EXPECT_EQ(log.count(L"268 ImMsgCache::handleMsg msgType=2000, bizMessage is null!"), 1);
     EXPECT_TRUE(events.events().empty());
     EXPECT_TRUE(times.saved.empty());
 
     // In a group session a message of the business type is an ordinary message.
-    cache.Handle(bizItem(L"b-group", LR"({"msgType":1})", SessionType::Group));
+    cache.Handle(cachedBizItem(L"b-group", LR"({"msgType":1})", SessionType::Group));
     EXPECT_EQ(postedIds(events), (std::vector<std::wstring>{L"b-group"}));
 }
 

@@ -49,7 +49,7 @@ proto::SendMsgRequest pushedText(const std::string& id, uint32_t from) {
     return request;
 }
 
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s) {
+bool eventually_within(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
@@ -229,7 +229,7 @@ TEST(BridgeIm, AVersionNoticeForEveryClientKeepsBothVersionsAsksTheLatestAndAnno
     const auto journal = bridge.statebank_journal();
     EXPECT_NE(std::find(journal.begin(), journal.end(), L"set_min_version(9.2.0.0)"), journal.end());
     EXPECT_NE(std::find(journal.begin(), journal.end(), L"set_latest_version(9.9.0.0)"), journal.end());
-    EXPECT_TRUE(eventually([&] { return latestAsked() > asked; }));
+    EXPECT_TRUE(eventually_within([&] { return latestAsked() > asked; }));
     // A business message goes to the notices, never to the chat plug-ins.
     EXPECT_TRUE(bridge.host().events(24194).empty() ||
                 chat(bridge.host().events(24194).back())->message->msgId != L"biz-1");

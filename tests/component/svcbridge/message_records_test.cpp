@@ -41,7 +41,7 @@ Impl* objectOf(const svcbridge_test::PostedEvent& event) {
     return event.obj2 ? static_cast<Impl*>(static_cast<Interface*>(event.obj2)) : nullptr;
 }
 
-std::wstring textOf(const svcbridge_test::PostedEvent& event) {
+std::wstring recordTextOf(const svcbridge_test::PostedEvent& event) {
     EXPECT_EQ(event.lparam, reinterpret_cast<intptr_t>(event.obj2));
     return event.obj2 ? static_cast<qel::kx::istr*>(event.obj2)->c_str() : L"<none>";
 }
@@ -151,7 +151,7 @@ TEST_F(MessageRecords, RoamingAnswersComeOldestFirstAndFailuresAlwaysCarryAText)
             EXPECT_EQ(all[0].wparam, static_cast<intptr_t>(id));
             if (o.code != 200) {
                 EXPECT_EQ(all[0].id, c.failure) << c.what;
-                EXPECT_EQ(textOf(all[0]), o.shown) << c.what;
+                EXPECT_EQ(recordTextOf(all[0]), o.shown) << c.what;
                 continue;
             }
             EXPECT_EQ(all[0].id, c.success) << c.what;
@@ -261,9 +261,9 @@ TEST_F(MessageRecords, ImagesTotalsFilesRecallsAndExtendDataBecomeTheirObjects) 
         const auto all = recorded.events();
         ASSERT_EQ(all.size(), 4u);
         EXPECT_EQ(all[0].id, ev::EVT_UPDATE_EXTEND_DATA_SUCCESS);
-        EXPECT_EQ(textOf(all[0]), L"m-1");
+        EXPECT_EQ(recordTextOf(all[0]), L"m-1");
         EXPECT_EQ(all[1].id, ev::EVT_UPDATE_EXTEND_DATA_FAILED);
-        EXPECT_EQ(textOf(all[1]), L"无权修改");
+        EXPECT_EQ(recordTextOf(all[1]), L"无权修改");
         EXPECT_EQ(log.count(L"OnUpdateExtendDataAsync Fail. recode=1403, msg=无权修改, msgId=m-2"), 1);
         EXPECT_EQ(all[2].id, ev::EVT_GET_EXTEND_DATA_SUCCESS);
         auto* extend = objectOf<qel::pub::ExtendDataResultImpl, qel::pub::IExtendDataResult>(all[2]);
@@ -271,7 +271,7 @@ TEST_F(MessageRecords, ImagesTotalsFilesRecallsAndExtendDataBecomeTheirObjects) 
         EXPECT_EQ(extend->msgId, L"m-3");
         EXPECT_EQ(extend->extendData, "{\"k\":\"值\"}");
         EXPECT_EQ(all[3].id, ev::EVT_GET_EXTEND_DATA_FAILED);
-        EXPECT_EQ(textOf(all[3]), L"");
+        EXPECT_EQ(recordTextOf(all[3]), L"");
     }
 }
 

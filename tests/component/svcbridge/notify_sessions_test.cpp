@@ -88,7 +88,7 @@ private:
     Journal& journal_;
 };
 
-struct Posted {
+struct SessionsPosted {
     int32_t id;
     intptr_t wparam, lparam;
     qel::kx::interface_base* obj1;
@@ -103,8 +103,9 @@ std::shared_ptr<MessageItem> message(const std::wstring& id, uint32_t sessionId,
     return item;
 }
 
-std::shared_ptr<MessageItem> bizMessage(const std::wstring& id, uint32_t sessionId, int32_t sessionType,
-                                        const std::wstring& body, uint64_t time = 500) {
+std::shared_ptr<MessageItem> sessionBizMessage(const std::wstring& id, uint32_t sessionId,
+                                               int32_t sessionType, const std::wstring& body,
+                                               uint64_t time = 500) {
     auto item = message(id, sessionId, sessionType, MessageType::MSG_TYPE_BIZ, time);
     auto content = std::make_shared<parlo::types::MessageBiz>();
     content->body = body;
@@ -144,12 +145,12 @@ protected:
     void TearDown() override {
         qel::pub::bridgeState().host = nullptr;
         qel::pub::bridgeState().globalData = nullptr;
-        for (const Posted& event : posted)
+        for (const SessionsPosted& event : posted)
             if (event.obj1) event.obj1->release();
     }
-    std::vector<Posted> withId(int32_t id) {
-        std::vector<Posted> found;
-        for (const Posted& event : posted)
+    std::vector<SessionsPosted> withId(int32_t id) {
+        std::vector<SessionsPosted> found;
+        for (const SessionsPosted& event : posted)
             if (event.id == id) found.push_back(event);
         return found;
     }
@@ -177,7 +178,7 @@ protected:
     svcbridge_test::BridgeLog log;
     Journal journal;
     fake_host host;
-    std::vector<Posted> posted;
+    std::vector<SessionsPosted> posted;
     RecordingRecentChats chats{journal};
     RecordingNotices notices{journal};
     qel::kx::statebank_wrapper statebank;
@@ -207,11 +208,11 @@ TEST_F(NotifySessions, ListsEntriesByTheirMessageAndSendsBusinessSessionsToTheir
         {entry(6, 1, 0, message(L"m6", 6, 1)), true, L"prefetch 6-1"},
         {entry(7, 2, 2, message(L"m7", 7, 2)), true, L"prefetch 7-2"},
         {entry(8, 5, 0, message(L"m8", 8, 5)), true, nullptr},
-        {entry(9, 5, 0, bizMessage(L"m9", 9, 5, kSyncBody, 800)), false, L"history 9-5 800"},
-        {entry(10, 5, 0, bizMessage(L"m10", 10, 5, L"[1, 2]")), false, nullptr},
+        {entry(9, 5, 0, sessionBizMessage(L"m9", 9, 5, kSyncBody, 800)), false, L"history 9-5 800"},
+        {entry(10, 5, 0, sessionBizMessage(L"m10", 10, 5, L"[1, 2]")), false, nullptr},
         {entry(11, 5, 0, message(L"m11", 11, 5, MessageType::MSG_TYPE_BIZ)), false, nullptr},
         // Without "msgType" a business message is a notice.
-        {entry(12, 5, 0, bizMessage(L"m12", 12, 5, L"{\"bizTypeCode\":\"T\"}")), false, nullptr},
+        {entry(12, 5, 0, sessionBizMessage(L"m12", 12, 5, L"{\"bizTypeCode\":\"T\"}")), false, nullptr},
     };
     std::list<RecentSessionInfo> sessions;
     std::vector<uint32_t> expected;
@@ -255,7 +256,7 @@ TEST_F(NotifySessions, ListsEntriesByTheirMessageAndSendsBusinessSessionsToTheir
     journal.clear();
     auto pushed = [this](const std::wstring& id, uint32_t sessionId) {
         auto object = std::make_shared<qel::pub::ChatMessageImpl>();
-        object->message = bizMessage(id, sessionId, 5, kSyncBody);
+        object->message = sessionBizMessage(id, sessionId, 5, kSyncBody);
         sync.Handle(object, qel::pub::kSyncPushed);
     };
     pushed(L"later-9", 9);
@@ -266,7 +267,7 @@ TEST_F(NotifySessions, ListsEntriesByTheirMessageAndSendsBusinessSessionsToTheir
 
 TEST_F(NotifySessions, AnEmptyListIsPostedAndReleasesTheSyncMessagesThatWaitedForIt) {
     auto waiting = std::make_shared<qel::pub::ChatMessageImpl>();
-    waiting->message = bizMessage(L"early", 30, 5, kSyncBody);
+    waiting->message = sessionBizMessage(L"early", 30, 5, kSyncBody);
     sync.Handle(waiting, qel::pub::kSyncPushed);
     EXPECT_EQ(journal, Journal{});
 
@@ -312,7 +313,7 @@ TEST_F(NotifySessions, EachOptionIsPostedThenAppliedToTheGlobalData) {
         handler.OnRecentSessionUpdate(12, 1, static_cast<RecentSessionOption>(c.option));
         EXPECT_EQ(journal, c.expected) << c.option;
         ASSERT_GT(posted.size(), before);
-        const Posted& update = posted[before];
+        const SessionsPosted& update = posted[before];
         auto* object = static_cast<qel::pub::RecentSessionUpdateImpl*>(
             static_cast<qel::pub::IRecentSessionUpdate*>(update.obj1));
         EXPECT_EQ(update.wparam,

@@ -59,7 +59,7 @@ private:
     fake_host host_;
 };
 
-std::shared_ptr<BaseResult> resultOf(int code, const std::wstring& message) {
+std::shared_ptr<BaseResult> callbackResultOf(int code, const std::wstring& message) {
     auto result = std::make_shared<BaseResult>();
     result->resultcode = code;
     result->resultmsg = message;
@@ -67,7 +67,7 @@ std::shared_ptr<BaseResult> resultOf(int code, const std::wstring& message) {
 }
 
 template <class... Args>
-std::uint32_t fileRequest(const Args&... args) {
+std::uint32_t callbackFileRequest(const Args&... args) {
     const std::uint32_t id = ++lastId;
     requestMgr().AddRequest(id, qel::pub::MakeParamList(args...), "parlo::service::Group::GetGroupInfo");
     return id;
@@ -92,9 +92,9 @@ TEST_F(FrameTest, TheBodySeesTheFiledArgumentsAndTheCodeAsCompletionLeftIt) {
     for (const auto& c : cases) {
         BridgeLog log;
         posted.clear();
-        const auto id = fileRequest(7u + c.code, std::wstring(L"研发"));
+        const auto id = callbackFileRequest(7u + c.code, std::wstring(L"研发"));
         if (c.cancelled) requestMgr().GetRequest(id)->cancelled = true;
-        handle(id, resultOf(c.code, c.message));
+        handle(id, callbackResultOf(c.code, c.message));
 
         ASSERT_EQ(posted.size(), 1u) << c.code;
         EXPECT_EQ(posted[0].wparam, c.seenCode);
@@ -112,7 +112,7 @@ TEST_F(FrameTest, TheBodySeesTheFiledArgumentsAndTheCodeAsCompletionLeftIt) {
 TEST_F(FrameTest, AnIdNeverFiledWritesItsTwoLinesAndPostsNothing) {
     BridgeLog log;
     const std::uint32_t never = 900001;
-    handle(never, resultOf(60100, L"timeout"));
+    handle(never, callbackResultOf(60100, L"timeout"));
     EXPECT_TRUE(posted.empty());
     EXPECT_EQ(log.count(L"524 " + std::wstring(kHandler) +
                         L" reqid '900001' not exsit!!! resultcode: 60100, "
@@ -131,13 +131,13 @@ TEST_F(FrameTest, AnUnreadableArgumentEndsTheHandlerWithItsLineAndNoEvent) {
     };
     // Filed with another type (a narrow text where the handler reads a wide one), or too few.
     const std::vector<Case> cases = {
-        {"another type", fileRequest(5u, std::string("研发")), L"268 std::bad_any_cast exception."},
-        {"missing index", fileRequest(5u), L"param index '1' not exsit!!!"},
+        {"another type", callbackFileRequest(5u, std::string("研发")), L"268 std::bad_any_cast exception."},
+        {"missing index", callbackFileRequest(5u), L"param index '1' not exsit!!!"},
     };
     for (const auto& c : cases) {
         BridgeLog log;
         posted.clear();
-        EXPECT_NO_THROW(handle(c.id, resultOf(200, L""))) << c.what;
+        EXPECT_NO_THROW(handle(c.id, callbackResultOf(200, L""))) << c.what;
         EXPECT_TRUE(posted.empty()) << c.what;
         EXPECT_EQ(log.count(c.line), 1) << c.what;
         EXPECT_FALSE(requestMgr().GetRequest(c.id)) << c.what;

@@ -19,7 +19,7 @@ namespace {
 using qel::pub::MakeParamList;
 using qel::pub::ParamList;
 using parlo::types::SearchParam;
-using H = qel::pub::SearchEngineServiceHandler;
+using SearchHandler = qel::pub::SearchEngineServiceHandler;
 
 SearchParam keyword(const wchar_t* text) {
     SearchParam param;
@@ -49,45 +49,45 @@ TEST(SearchHandlers, EachSearchCompletesItsRequestAndHandsItsHitsOverWhole) {
         manager.AddRequest(id, MakeParamList(keyword(L"k")), std::string(prefix) + operation);
     };
 
-    auto friends = std::make_shared<H::SearchFriendInfoResult>();
+    auto friends = std::make_shared<SearchHandler::SearchFriendInfoResult>();
     friends->resultcode = 200;
     friends->result.resize(2);
     friends->result.front().friendNumber = 8;
     file(77001, "SearchFriendInfo");
-    H::OnSearchFriendInfo(77001, friends);
+    SearchHandler::OnSearchFriendInfo(77001, friends);
 
-    auto groups = std::make_shared<H::SearchGroupNameResult>();
+    auto groups = std::make_shared<SearchHandler::SearchGroupNameResult>();
     groups->resultcode = 200;
     groups->result.resize(1);
     file(77002, "SearchGroupName");
-    H::OnSearchGroupName(77002, groups);
+    SearchHandler::OnSearchGroupName(77002, groups);
 
-    auto members = std::make_shared<H::SearchGroupMemberResult>();
+    auto members = std::make_shared<SearchHandler::SearchGroupMemberResult>();
     members->resultcode = 200;
     members->result.resize(2);
     members->result.front().members.resize(3);
     file(77003, "SearchGroupMember");
-    H::OnSearchGroupMember(77003, members);
+    SearchHandler::OnSearchGroupMember(77003, members);
 
-    auto enters = std::make_shared<H::SearchEnterNameResult>();
+    auto enters = std::make_shared<SearchHandler::SearchEnterNameResult>();
     enters->resultcode = 200;
     file(77004, "SearchEnterName");
-    H::OnSearchEnterName(77004, enters);
+    SearchHandler::OnSearchEnterName(77004, enters);
 
-    auto depts = std::make_shared<H::SearchEnterDeptNameResult>();
+    auto depts = std::make_shared<SearchHandler::SearchEnterDeptNameResult>();
     depts->resultcode = 200;
     depts->result.resize(1);
     depts->result.front().enterName = L"ent";
     file(77005, "SearchEnterDeptName");
-    H::OnSearchEnterDeptName(77005, depts);
+    SearchHandler::OnSearchEnterDeptName(77005, depts);
 
     // A failed search is still a result: the hits found before the failure go with it.
-    auto users = std::make_shared<H::SearchEnterUserResult>();
+    auto users = std::make_shared<SearchHandler::SearchEnterUserResult>();
     users->resultcode = 60200;
     users->resultmsg = L"搜索失败, 数据库异常!";
     users->result.resize(1);
     file(77006, "SearchEnterUser");
-    H::OnSearchEnterUser(77006, users);
+    SearchHandler::OnSearchEnterUser(77006, users);
 
     const auto events = recorder.events();
     ASSERT_EQ(events.size(), 6u);
@@ -126,9 +126,9 @@ TEST(SearchHandlers, EachSearchCompletesItsRequestAndHandsItsHitsOverWhole) {
 TEST(SearchHandlers, AnUnfiledSearchIsStillPostedWithItsId) {
     BridgeLog log;
     EventRecorder recorder;
-    auto friends = std::make_shared<H::SearchFriendInfoResult>();
+    auto friends = std::make_shared<SearchHandler::SearchFriendInfoResult>();
     friends->resultcode = 200;
-    H::OnSearchFriendInfo(77101, friends);
+    SearchHandler::OnSearchFriendInfo(77101, friends);
     const auto events = recorder.events();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_TRUE(posted<qel::pub::ISearchFriendResult>(events[0], 24202, 77101, L"ISearchFriendResult")
@@ -151,17 +151,17 @@ TEST(SearchHandlers, EachHandlerAnswersAMissingResultWithNoHits) {
         bool (*empty)(qel::kx::interface_base*);
     };
     const Case cases[] = {
-        {"SearchFriendInfo", [](uint32_t id) { H::OnSearchFriendInfo(id, nullptr); }, 24202,
+        {"SearchFriendInfo", [](uint32_t id) { SearchHandler::OnSearchFriendInfo(id, nullptr); }, 24202,
          L"ISearchFriendResult", &noHits<qel::pub::ISearchFriendResult>},
-        {"SearchGroupName", [](uint32_t id) { H::OnSearchGroupName(id, nullptr); }, 24205,
+        {"SearchGroupName", [](uint32_t id) { SearchHandler::OnSearchGroupName(id, nullptr); }, 24205,
          L"ISearchGroupResult", &noHits<qel::pub::ISearchGroupResult>},
-        {"SearchGroupMember", [](uint32_t id) { H::OnSearchGroupMember(id, nullptr); }, 24204,
+        {"SearchGroupMember", [](uint32_t id) { SearchHandler::OnSearchGroupMember(id, nullptr); }, 24204,
          L"ISearchGroupMemberResult", &noHits<qel::pub::ISearchGroupMemberResult>},
-        {"SearchEnterName", [](uint32_t id) { H::OnSearchEnterName(id, nullptr); }, 24206,
+        {"SearchEnterName", [](uint32_t id) { SearchHandler::OnSearchEnterName(id, nullptr); }, 24206,
          L"ISearchEnterResult", &noHits<qel::pub::ISearchEnterResult>},
-        {"SearchEnterDeptName", [](uint32_t id) { H::OnSearchEnterDeptName(id, nullptr); }, 24207,
+        {"SearchEnterDeptName", [](uint32_t id) { SearchHandler::OnSearchEnterDeptName(id, nullptr); }, 24207,
          L"ISearchEnterDeptResult", &noHits<qel::pub::ISearchEnterDeptResult>},
-        {"SearchEnterUser", [](uint32_t id) { H::OnSearchEnterUser(id, nullptr); }, 24203,
+        {"SearchEnterUser", [](uint32_t id) { SearchHandler::OnSearchEnterUser(id, nullptr); }, 24203,
          L"ISearchEnterUserResult", &noHits<qel::pub::ISearchEnterUserResult>},
     };
     auto& manager = qel::pub::requestMgr();

@@ -25,7 +25,7 @@ using parlo::types::RecentSessionOption;
 using qel::pub::SessionHandler;
 using qel::pub::StatusHandler;
 
-std::vector<uint32_t> idsOf(qel::kx::interface_base* object) {
+std::vector<uint32_t> sessionIdsOf(qel::kx::interface_base* object) {
     std::vector<uint32_t> ids;
     auto* list = static_cast<qel::kx::ivec_uint32*>(object);
     for (list->move_first(); !list->is_end(); list->move_next()) ids.push_back(list->get());
@@ -131,7 +131,7 @@ TEST_F(SessionStatus, TheOwnPresenceFollowsTheConfirmedChange) {
         const auto updates = recorded->withId(24237);
         ASSERT_EQ(updates.size(), 1u);
         EXPECT_EQ(updates[0].wparam, reinterpret_cast<intptr_t>(updates[0].obj1));
-        EXPECT_EQ(idsOf(updates[0].obj1), std::vector<uint32_t>{kUser});
+        EXPECT_EQ(sessionIdsOf(updates[0].obj1), std::vector<uint32_t>{kUser});
         // Offline again: received messages wait for the next login.
         qel::pub::NotifyHandler({}, qel::pub::syncMsgHandler())
             .OnReceivedMessages(

@@ -61,7 +61,7 @@ TEST(BridgeFacades, UserFriendAndSearchAreOneObjectEachUnderTheirExactNames) {
     }
 }
 
-struct Filing {
+struct UserFiling {
     const char* name;
     ParamList params;
     std::function<uint32_t(IImUser&)> call;
@@ -72,7 +72,7 @@ struct Filing {
 TEST(UserFacade, EveryRequestIsFiledUnderItsNameWithTheArgumentsInOrderAndKind) {
     const wstring a = L"13800000000", b = L"id-code", c = L"123456", d = L"commit", e = L"pwd", f = L"name";
     const Numbers users{5, 6, 7};
-    const std::vector<Filing> table = {
+    const std::vector<UserFiling> table = {
         {"SendVerificationCodeForReg", MakeParamList(a),
          [&](IImUser& u) { return u.SendVerificationCodeForReg(a); }},
         {"CheckVerificationCodeForReg", MakeParamList(a, b, c),
@@ -105,7 +105,7 @@ TEST(UserFacade, EveryRequestIsFiledUnderItsNameWithTheArgumentsInOrderAndKind) 
     BridgeLog log;
     auto& manager = qel::pub::requestMgr();
     uint32_t id = 71000;
-    for (const Filing& row : table) {
+    for (const UserFiling& row : table) {
         const std::string name = std::string("parlo::service::User::") + row.name;
         manager.AddRequest(++id, row.params, name);
         EXPECT_EQ(row.call(userFacade()), id) << name;
@@ -152,14 +152,14 @@ TEST(UserFacade, AnEditWithoutAnInformationObjectIsRefusedAndLogged) {
 // in contact_handlers_test.cpp)
 
 template <class R>
-std::shared_ptr<R> result(int32_t code, const wchar_t* message = L"") {
+std::shared_ptr<R> userResult(int32_t code, const wchar_t* message = L"") {
     auto made = std::make_shared<R>();
     made->resultcode = code;
     made->resultmsg = message;
     return made;
 }
 
-using H = UserServiceHandler;
+using UserHandler = UserServiceHandler;
 
 // Where an event's text travels: wparam or lparam names it, obj1 or obj2 holds it.
 enum class TextAt { none, wparamObj1, lparamObj1, lparamObj2 };
@@ -182,19 +182,21 @@ const wstring kCode = L"CODE-4711";
 const wstring kKey = L"KEY-SECRET";
 const wstring kPassword = L"PW-SECRET";
 
-std::function<void(uint32_t)> verification(void (*handler)(uint32_t, std::shared_ptr<H::VerificationResult>),
+std::function<void(uint32_t)> verification(void (*handler)(uint32_t,
+                                                           std::shared_ptr<UserHandler::VerificationResult>),
                                            int32_t code, const wchar_t* message = L"") {
     return [=](uint32_t id) {
-        auto made = result<H::VerificationResult>(code, message);
+        auto made = userResult<UserHandler::VerificationResult>(code, message);
         made->identificationCode = kCode;
         handler(id, made);
     };
 }
 
-std::function<void(uint32_t)> check(void (*handler)(uint32_t, std::shared_ptr<H::CheckVerificationResult>),
+std::function<void(uint32_t)> check(void (*handler)(uint32_t,
+                                                    std::shared_ptr<UserHandler::CheckVerificationResult>),
                                     int32_t code, const wchar_t* message = L"") {
     return [=](uint32_t id) {
-        auto made = result<H::CheckVerificationResult>(code, message);
+        auto made = userResult<UserHandler::CheckVerificationResult>(code, message);
         made->commitKey = kKey;
         made->userNumber = 31;
         handler(id, made);
@@ -205,22 +207,23 @@ template <class R>
 std::function<void(uint32_t)> numbered(void (*handler)(uint32_t, std::shared_ptr<R>), int32_t code,
                                        const wchar_t* message = L"") {
     return [=](uint32_t id) {
-        auto made = result<R>(code, message);
+        auto made = userResult<R>(code, message);
         made->userNumber = 44;
         handler(id, made);
     };
 }
 
-std::function<void(uint32_t)> plain(void (*handler)(uint32_t, std::shared_ptr<H::BaseResult>), int32_t code,
-                                    const wchar_t* message = L"") {
-    return [=](uint32_t id) { handler(id, result<H::BaseResult>(code, message)); };
+std::function<void(uint32_t)> plainUserCall(void (*handler)(uint32_t,
+                                                            std::shared_ptr<UserHandler::BaseResult>),
+                                            int32_t code, const wchar_t* message = L"") {
+    return [=](uint32_t id) { handler(id, userResult<UserHandler::BaseResult>(code, message)); };
 }
 
 std::function<void(uint32_t)> validated(int32_t code, const wchar_t* message = L"") {
     return [=](uint32_t id) {
-        auto made = result<H::ValidatePwdResult>(code, message);
+        auto made = userResult<UserHandler::ValidatePwdResult>(code, message);
         made->commitKey = kKey;
-        H::OnValidatePwdForAccountBinding(id, made);
+        UserHandler::OnValidatePwdForAccountBinding(id, made);
     };
 }
 
@@ -236,54 +239,61 @@ TEST(AccountHandlers, EachOfTheTwelveAnswersPostsItsEventWithItsTextInItsSlotAnd
     const ParamList bindCode = MakeParamList(kAccount, kKey);
     const ParamList bind = MakeParamList(kAccount, wstring(L"123456"), kCode);
     const std::vector<AccountAnswer> table = {
-        {"SendVerificationCodeForReg", account, verification(H::OnSendVerificationCodeForReg, 200), 24314,
-         TextAt::wparamObj1, L"CODE-4711", 0},
-        {"SendVerificationCodeForReg", account, verification(H::OnSendVerificationCodeForReg, 1101, L"busy"),
-         24315, TextAt::lparamObj1, L"busy", 1101},
-        {"CheckVerificationCodeForReg", checked, check(H::OnCheckVerificationCodeForReg, 200), 24316,
-         TextAt::wparamObj1, L"KEY-SECRET", 31},
-        {"CheckVerificationCodeForReg", checked, check(H::OnCheckVerificationCodeForReg, 1102, L"bad"), 24317,
-         TextAt::lparamObj1, L"bad", 1102},
-        {"UserRegister", reg, numbered(H::OnUserRegister, 200), 24318, TextAt::none, nullptr, 44},
-        {"UserRegister", reg, numbered(H::OnUserRegister, 60100, L"x"), 24319, TextAt::lparamObj1,
+        {"SendVerificationCodeForReg", account, verification(UserHandler::OnSendVerificationCodeForReg, 200),
+         24314, TextAt::wparamObj1, L"CODE-4711", 0},
+        {"SendVerificationCodeForReg", account,
+         verification(UserHandler::OnSendVerificationCodeForReg, 1101, L"busy"), 24315, TextAt::lparamObj1,
+         L"busy", 1101},
+        {"CheckVerificationCodeForReg", checked, check(UserHandler::OnCheckVerificationCodeForReg, 200),
+         24316, TextAt::wparamObj1, L"KEY-SECRET", 31},
+        {"CheckVerificationCodeForReg", checked,
+         check(UserHandler::OnCheckVerificationCodeForReg, 1102, L"bad"), 24317, TextAt::lparamObj1, L"bad",
+         1102},
+        {"UserRegister", reg, numbered(UserHandler::OnUserRegister, 200), 24318, TextAt::none, nullptr, 44},
+        {"UserRegister", reg, numbered(UserHandler::OnUserRegister, 60100, L"x"), 24319, TextAt::lparamObj1,
          L"网络异常", 60100},
-        {"SetPwdForReg", setPwd, numbered(H::OnSetPwdForReg, 200), 24320, TextAt::none, nullptr, 44},
-        {"SetPwdForReg", setPwd, numbered(H::OnSetPwdForReg, 500, L"no"), 24321, TextAt::lparamObj1, L"no",
-         500},
-        {"SendVerificationCodeForResetPwd", account, verification(H::OnSendVerificationCodeForResetPwd, 200),
-         24322, TextAt::wparamObj1, L"CODE-4711", 0},
+        {"SetPwdForReg", setPwd, numbered(UserHandler::OnSetPwdForReg, 200), 24320, TextAt::none, nullptr,
+         44},
+        {"SetPwdForReg", setPwd, numbered(UserHandler::OnSetPwdForReg, 500, L"no"), 24321, TextAt::lparamObj1,
+         L"no", 500},
         {"SendVerificationCodeForResetPwd", account,
-         verification(H::OnSendVerificationCodeForResetPwd, 1103, L"m"), 24323, TextAt::lparamObj1, L"m",
-         1103},
-        {"CheckVerificationCodeForResetPwd", checked, check(H::OnCheckVerificationCodeForResetPwd, 200),
-         24324, TextAt::wparamObj1, L"KEY-SECRET", 31},
-        {"CheckVerificationCodeForResetPwd", checked, check(H::OnCheckVerificationCodeForResetPwd, 9, L"n"),
-         24325, TextAt::lparamObj1, L"n", 9},
-        {"ResetPwd", reset, plain(H::OnResetPwd, 200), 24326, TextAt::none, nullptr, 0},
-        {"ResetPwd", reset, plain(H::OnResetPwd, 8, L"r"), 24327, TextAt::lparamObj1, L"r", 8},
-        {"UpdatePassword", update, plain(H::OnUpdatePassword, 200), 24372, TextAt::none, nullptr, 0},
-        {"UpdatePassword", update, plain(H::OnUpdatePassword, 1201, L"wrong"), 24373, TextAt::lparamObj1,
-         L"wrong", 1201},
+         verification(UserHandler::OnSendVerificationCodeForResetPwd, 200), 24322, TextAt::wparamObj1,
+         L"CODE-4711", 0},
+        {"SendVerificationCodeForResetPwd", account,
+         verification(UserHandler::OnSendVerificationCodeForResetPwd, 1103, L"m"), 24323, TextAt::lparamObj1,
+         L"m", 1103},
+        {"CheckVerificationCodeForResetPwd", checked,
+         check(UserHandler::OnCheckVerificationCodeForResetPwd, 200), 24324, TextAt::wparamObj1,
+         L"KEY-SECRET", 31},
+        {"CheckVerificationCodeForResetPwd", checked,
+         check(UserHandler::OnCheckVerificationCodeForResetPwd, 9, L"n"), 24325, TextAt::lparamObj1, L"n", 9},
+        {"ResetPwd", reset, plainUserCall(UserHandler::OnResetPwd, 200), 24326, TextAt::none, nullptr, 0},
+        {"ResetPwd", reset, plainUserCall(UserHandler::OnResetPwd, 8, L"r"), 24327, TextAt::lparamObj1, L"r",
+         8},
+        {"UpdatePassword", update, plainUserCall(UserHandler::OnUpdatePassword, 200), 24372, TextAt::none,
+         nullptr, 0},
+        {"UpdatePassword", update, plainUserCall(UserHandler::OnUpdatePassword, 1201, L"wrong"), 24373,
+         TextAt::lparamObj1, L"wrong", 1201},
         {"ValidatePwdForAccountBinding", validate, validated(200), 24243, TextAt::wparamObj1, L"KEY-SECRET",
          0},
         // The failed password check and code steps carry the message alone, in wparam.
         {"ValidatePwdForAccountBinding", validate, validated(1201, L"pw"), 24244, TextAt::wparamObj1, L"pw",
          0},
         {"SendVerificationCodeForAccountBinding", bindCode,
-         verification(H::OnSendVerificationCodeForAccountBinding, 200), 24245, TextAt::wparamObj1,
+         verification(UserHandler::OnSendVerificationCodeForAccountBinding, 200), 24245, TextAt::wparamObj1,
          L"CODE-4711", 0},
         {"SendVerificationCodeForAccountBinding", bindCode,
-         verification(H::OnSendVerificationCodeForAccountBinding, 3, L"t"), 24246, TextAt::wparamObj1, L"t",
-         0},
+         verification(UserHandler::OnSendVerificationCodeForAccountBinding, 3, L"t"), 24246,
+         TextAt::wparamObj1, L"t", 0},
         // The two binding results: one id for both outcomes, the text as the second object.
-        {"AccountBinding", bind, plain(H::OnAccountBinding, 200, L"ok"), 24247, TextAt::lparamObj2, L"ok",
-         200},
-        {"AccountBinding", bind, plain(H::OnAccountBinding, 1300, L"taken"), 24247, TextAt::lparamObj2,
-         L"taken", 1300},
-        {"AccountBindingWithDevice", bind, plain(H::OnAccountBindingWithDevice, 200, L"ok"), 24248,
+        {"AccountBinding", bind, plainUserCall(UserHandler::OnAccountBinding, 200, L"ok"), 24247,
          TextAt::lparamObj2, L"ok", 200},
-        {"AccountBindingWithDevice", bind, plain(H::OnAccountBindingWithDevice, 4, L"d"), 24248,
-         TextAt::lparamObj2, L"d", 4},
+        {"AccountBinding", bind, plainUserCall(UserHandler::OnAccountBinding, 1300, L"taken"), 24247,
+         TextAt::lparamObj2, L"taken", 1300},
+        {"AccountBindingWithDevice", bind, plainUserCall(UserHandler::OnAccountBindingWithDevice, 200, L"ok"),
+         24248, TextAt::lparamObj2, L"ok", 200},
+        {"AccountBindingWithDevice", bind, plainUserCall(UserHandler::OnAccountBindingWithDevice, 4, L"d"),
+         24248, TextAt::lparamObj2, L"d", 4},
     };
     auto& manager = qel::pub::requestMgr();
     uint32_t id = 72000;
@@ -345,8 +355,8 @@ TEST(AccountHandlers, EachOfTheTwelveAnswersPostsItsEventWithItsTextInItsSlotAnd
 TEST(AccountHandlers, AnAnswerToAnUnfiledRequestPostsNothingAndNamesItsHandler) {
     BridgeLog log;
     EventRecorder recorder;
-    H::OnUpdatePassword(72998, result<H::BaseResult>(500));
-    H::OnSendVerificationCodeForReg(72999, result<H::VerificationResult>(200));
+    UserHandler::OnUpdatePassword(72998, userResult<UserHandler::BaseResult>(500));
+    UserHandler::OnSendVerificationCodeForReg(72999, userResult<UserHandler::VerificationResult>(200));
     EXPECT_TRUE(recorder.events().empty());
     EXPECT_EQ(log.count(L"UserServiceHandler::OnUpdatePassword: ptrParams is nullptr!!! reqid: 72998"), 1);
     EXPECT_EQ(

@@ -28,7 +28,7 @@ std::vector<std::thread> start_waiters(int count, std::atomic<int>& woken, Wait 
 // Far past what a loaded machine takes: a waiter that is never released ends the test anyway.
 constexpr auto kWaiterBound = 20s;
 
-bool eventually(const std::function<bool()>& condition) {
+bool eventually_within_bound(const std::function<bool()>& condition) {
     const auto deadline = std::chrono::steady_clock::now() + kWaiterBound;
     while (!condition()) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
@@ -58,7 +58,7 @@ TEST(Event, AutoResetReleasesOneWaiterPerSet) {
     auto waiters = start_waiters(3, woken, [&] { return event.wait_for(kWaiterBound); });
     for (int released = 1; released <= 3; ++released) {
         event.set();
-        if (!eventually([&] { return woken >= released; })) {
+        if (!eventually_within_bound([&] { return woken >= released; })) {
             ADD_FAILURE() << "set " << released << " released no waiter";
             break;
         }
@@ -109,7 +109,7 @@ TEST(Semaphore, ReleaseWakesAsManyWaitersAsItAdds) {
     std::atomic<int> woken{0};
     auto waiters = start_waiters(3, woken, [&] { return semaphore.wait_for(kWaiterBound); });
     semaphore.release(2);
-    EXPECT_TRUE(eventually([&] { return woken >= 2; }));
+    EXPECT_TRUE(eventually_within_bound([&] { return woken >= 2; }));
     // Both units are taken, so the third waiter waits on.
     EXPECT_FALSE(semaphore.wait_for(0ms));
     EXPECT_EQ(woken, 2);

@@ -28,7 +28,7 @@ namespace shared_rpc = ::pro::ferlo::cross::shared::service;
 constexpr uint32_t kProject = 501, kInner = 502, kUnanswered = 503;
 constexpr uint32_t kFaced = 20001, kPlain = 20002, kUncached = 20009;
 
-std::string narrow(const std::wstring& text) {
+std::string narrow_text(const std::wstring& text) {
     return QString::fromStdWString(text).toStdString();
 }
 
@@ -72,7 +72,7 @@ private:
         std::vector<std::string> entries;
         if (map)
             for (map->move_first(); !map->is_end(); map->move_next())
-                entries.push_back(narrow(map->key()) + ":" + narrow(map->value()));
+                entries.push_back(narrow_text(map->key()) + ":" + narrow_text(map->value()));
         std::sort(entries.begin(), entries.end());
         std::string text = "{";
         for (const auto& entry : entries) text += (text.size() > 1 ? "," : "") + entry;
@@ -192,15 +192,16 @@ TEST_F(PagePickers, TheTolvsPickersReadTheirKeysByTypeAndAnswerTheChosenUsers) {
          R"(external.tolvs_chooseNumbers('{"area":8,"requiredUsers":[{"id":"1","name":"a"}]}', cb);)",
          R"(external.tolvs_chooseUsersByEnt('{"area":8}', cb);)",
          R"(external.tolvs_chooseUsersByPerson('{"max":2.0}', cb);)"});
-    EXPECT_EQ(answers,
-              LR"({"code":200,"result":{"userCount":0,"users":[]}}|)"
-              LR"({"code":200,"result":{"userCount":1,"users":[{"avatar":"http://127.0.0.1/face/20001.png","id":"20001","name":"赵六"}]}}|)"
-              LR"({"code":-202,"msg":"用户取消"}|)"
-              LR"({"code":-201,"msg":"json格式错误"}|)"
-              LR"({"code":200,"result":{"userCount":1,"users":[{"avatar":"","id":"13800000000","name":"张三"}]}}|)"
-              LR"({"code":-202,"msg":"用户取消"}|)"
-              LR"({"code":-202,"msg":"用户取消"})")
-        << narrow(answers);
+    EXPECT_EQ(
+        answers,
+        LR"({"code":200,"result":{"userCount":0,"users":[]}}|)"
+        LR"({"code":200,"result":{"userCount":1,"users":[{"avatar":"http://127.0.0.1/face/20001.png","id":"20001","name":"赵六"}]}}|)"
+        LR"({"code":-202,"msg":"用户取消"}|)"
+        LR"({"code":-201,"msg":"json格式错误"}|)"
+        LR"({"code":200,"result":{"userCount":1,"users":[{"avatar":"","id":"13800000000","name":"张三"}]}}|)"
+        LR"({"code":-202,"msg":"用户取消"}|)"
+        LR"({"code":-202,"msg":"用户取消"})")
+        << narrow_text(answers);
     EXPECT_EQ(picker_.calls,
               (std::vector<std::string>{
                   "ex sel={} req={} dis={} tabs=2 flags=1 max=-1 incl=0 ents=[] multi=1",
@@ -224,11 +225,13 @@ TEST_F(PagePickers, TheOlderPickersPresetTheirUsersAsRequired) {
          R"(external.select_contact('[{"id":"10002","name":"王芳"},{"id":12}]', 1, 1, 10, true, cb);)",
          R"(external.select_contact('[]', 2, 1, 0, false, 55, cb);)",
          R"(external.select_contact('not json', 2, 1, 0, true, 55, 9, cb);)"});
-    EXPECT_EQ(answers, LR"({"code":200,"responseData":[{"faceUrl":"http://127.0.0.1/face/20001.png","id":"20001","name":"赵六"}]}|)"
-                       LR"({"code":202,"descript":"用户取消"}|)"
-                       LR"({"code":200,"responseData":[]}|)"
-                       LR"([{"id":"10002","name":"王芳"}]||not json)")
-        << narrow(answers);
+    EXPECT_EQ(
+        answers,
+        LR"({"code":200,"responseData":[{"faceUrl":"http://127.0.0.1/face/20001.png","id":"20001","name":"赵六"}]}|)"
+        LR"({"code":202,"descript":"用户取消"}|)"
+        LR"({"code":200,"responseData":[]}|)"
+        LR"([{"id":"10002","name":"王芳"}]||not json)")
+        << narrow_text(answers);
     EXPECT_EQ(picker_.calls, (std::vector<std::string>{"users req={10002:王芳} tabs=1 flags=1 max=5 incl=1 ent=7 multi=0",
                                                        "users req={} tabs=2 flags=1 max=-1 incl=0 ent=0 multi=1",
                                                        "users req={} tabs=2 flags=1 max=-1 incl=0 ent=0 multi=1",
@@ -243,8 +246,10 @@ TEST_F(PagePickers, WithoutPopkitEachPickerAnswersItsFailure) {
         answers_of("/no_popkit.html",
                    {R"(external.tolvs_chooseUsers('[]', cb);)", R"(external.chooseUsers('{}', cb);)",
                     R"(external.select_contact('[]', 2, 1, 0, true, cb);)", R"(cb('end');)"});
-    EXPECT_EQ(answers, LR"({"code":-201,"msg":"chooseUsersEx接口调用异常"}|{"code":201,"descript":"chooseUser接口调用异常"}||end)")
-        << narrow(answers);
+    EXPECT_EQ(
+        answers,
+        LR"({"code":-201,"msg":"chooseUsersEx接口调用异常"}|{"code":201,"descript":"chooseUser接口调用异常"}||end)")
+        << narrow_text(answers);
 }
 
 // The rows of the list `key` of a JSON answer, each as its fields "name=value" joined by " ",
@@ -294,22 +299,22 @@ TEST_F(PageTribes, TribeListsNameTheUsersOrdinaryTribesAndFetchAMissingMemberLis
     ASSERT_NO_FATAL_FAILURE(cache_user(kFaced, L"http://127.0.0.1/face/20001.png"));
     const size_t fetched_before = group_calls()->calls_of("getGroupMembers").size();
     const std::wstring answers = answers_of(
-        "/tribes.html",
-        {"external.getMyTribeList(JSON.stringify({id: '10086'}), cb);",
-         "external.getMyTribeList(JSON.stringify({id: '" + narrow(token()) + "'}), cb);",
-         "external.getMyTribeList(JSON.stringify({id: '10087'}), cb);",
-         "external.getMyTribeList(JSON.stringify({id: '10086x'}), cb);",
-         "external.tolvs_getMyTribeList(" + signed_with("") + ", cb);",
-         "external.getTribeMemberList(JSON.stringify({tribeId: ''}), cb);",
-         "external.tolvs_getTribeMemberList(" + signed_with(", tribeId: ''") + ", cb);"});
-    EXPECT_EQ(answers, LR"({"code":200,"responseData":[{"tribeId":"501","tribeName":"项目群"}]}|)"
-                       LR"({"code":200,"responseData":[{"tribeId":"501","tribeName":"项目群"}]}|)"
-                       LR"({"code":201,"descript":"本地没有找到信息"}|)"
-                       LR"({"code":201,"descript":"本地没有找到信息"}|)"
-                       LR"({"code":200,"result":[{"avatar":"","id":"501","name":"项目群"}]}|)"
-                       LR"({"code":201,"descript":"本地没有找到信息"}|)"
-                       LR"({"code":-201,"msg":"本地没有找到信息"})")
-        << narrow(answers);
+        "/tribes.html", {"external.getMyTribeList(JSON.stringify({id: '10086'}), cb);",
+                         "external.getMyTribeList(JSON.stringify({id: '" + narrow_text(token()) + "'}), cb);",
+                         "external.getMyTribeList(JSON.stringify({id: '10087'}), cb);",
+                         "external.getMyTribeList(JSON.stringify({id: '10086x'}), cb);",
+                         "external.tolvs_getMyTribeList(" + signed_with("") + ", cb);",
+                         "external.getTribeMemberList(JSON.stringify({tribeId: ''}), cb);",
+                         "external.tolvs_getTribeMemberList(" + signed_with(", tribeId: ''") + ", cb);"});
+    EXPECT_EQ(answers,
+              LR"({"code":200,"responseData":[{"tribeId":"501","tribeName":"项目群"}]}|)"
+              LR"({"code":200,"responseData":[{"tribeId":"501","tribeName":"项目群"}]}|)"
+              LR"({"code":201,"descript":"本地没有找到信息"}|)"
+              LR"({"code":201,"descript":"本地没有找到信息"}|)"
+              LR"({"code":200,"result":[{"avatar":"","id":"501","name":"项目群"}]}|)"
+              LR"({"code":201,"descript":"本地没有找到信息"}|)"
+              LR"({"code":-201,"msg":"本地没有找到信息"})")
+        << narrow_text(answers);
 
     // The cached card lacks its members: the call, held first for its grant, then waits for the
     // list the bridge fetches.
@@ -318,7 +323,7 @@ TEST_F(PageTribes, TribeListsNameTheUsersOrdinaryTribesAndFetchAMissingMemberLis
         "/members.html",
         {"external.tolvs_getTribeMemberList(JSON.stringify({signature: 'tok-members', tribeId: '501'}), cb);"});
     const std::vector<std::string> rows = rows_of(members, "result");
-    ASSERT_EQ(rows.size(), 3u) << narrow(members);
+    ASSERT_EQ(rows.size(), 3u) << narrow_text(members);
     EXPECT_NE(members.find(LR"("code":200)"), std::wstring::npos);
     const auto has = [&rows](const std::string& part) {
         return std::any_of(rows.begin(), rows.end(), [&](const std::string& row) { return row.find(part) != std::string::npos; });
@@ -331,7 +336,7 @@ TEST_F(PageTribes, TribeListsNameTheUsersOrdinaryTribesAndFetchAMissingMemberLis
     // Complete now: answered from the cache, nothing asked.
     const std::wstring again =
         answers_of("/members_again.html", {"external.getTribeMemberList(JSON.stringify({tribeId: '501'}), cb);"});
-    EXPECT_EQ(rows_of(again, "responseData").size(), 3u) << narrow(again);
+    EXPECT_EQ(rows_of(again, "responseData").size(), 3u) << narrow_text(again);
     EXPECT_EQ(group_calls()->calls_of("getGroupMembers").size(), fetched_before + 1);
 }
 
@@ -372,12 +377,13 @@ TEST_F(PageTribes, AMemberListTheServiceLeavesUnansweredEndsAtTheWait) {
         "/complete.html", {"external.tolvs_getTribeMemberList(" + signed_with(", tribeId: '503'") + ", cb);"});
     tribe_cache()->remove_tribe(kUnanswered);
     const std::vector<std::string> listed = rows_of(complete, "result");
-    EXPECT_NE(std::find(listed.begin(), listed.end(), "avatar= id=20009 identity=0 name=孙八 sex=1"), listed.end())
-        << narrow(complete);
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "avatar= id=20009 identity=0 name=孙八 sex=1"),
+              listed.end())
+        << narrow_text(complete);
     const std::wstring tolvs = answers.substr(0, answers.find(L'|'));
     EXPECT_EQ(tolvs, LR"({"code":-201,"msg":"没有找到信息"})");
     const std::vector<std::string> cached = rows_of(answers.substr(answers.find(L'|') + 1), "responseData");
-    ASSERT_EQ(cached.size(), 2u) << narrow(answers);
+    ASSERT_EQ(cached.size(), 2u) << narrow_text(answers);
     EXPECT_NE(std::find(cached.begin(), cached.end(), "faceUrl= pow=0 userId=20009 userName=孙八"), cached.end());
 }
 

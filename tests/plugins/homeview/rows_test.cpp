@@ -23,14 +23,14 @@ namespace {
 using namespace qel::homeview;
 namespace fs = std::filesystem;
 
-constexpr int32_t kMaster = 77;
+constexpr int32_t kRowsMaster = 77;
 
 class RowsTest : public HomeviewTest {
 protected:
     void SetUp() override {
         HomeviewTest::SetUp();
         regist();
-        data().enterprise_mgr->set_master_ent(kMaster);
+        data().enterprise_mgr->set_master_ent(kRowsMaster);
     }
     void TearDown() override {
         if (command_) window_->RemoveVirtualWindow(command_.get());

@@ -22,7 +22,7 @@ using namespace qel::homeview;
 namespace ev = qel::kx::events;
 namespace shared_rpc = ::pro::ferlo::cross::shared::service;
 
-constexpr uint32_t kTribe = 30601;
+constexpr uint32_t kBridgeTribe = 30601;
 constexpr uint32_t kFirstMember = 20001;
 constexpr int kMembers = 1500;
 
@@ -41,7 +41,7 @@ protected:
     // knows its card only.
     static void put_tribe() {
         loopback::group_rpc::GroupInfo card;
-        card.__set_groupNumber(static_cast<int32_t>(kTribe));
+        card.__set_groupNumber(static_cast<int32_t>(kBridgeTribe));
         card.__set_name("大型讨论组");
         card.__set_numbers(kMembers);
         std::vector<loopback::group_rpc::GroupMember> rows;
@@ -55,7 +55,7 @@ protected:
         groups().put_group(card, rows, 1);
         qel::glb::itribe_info* tribe = nullptr;
         ASSERT_TRUE(data().root->create_tribe_info(&tribe));
-        tribe->tribe_id = kTribe;
+        tribe->tribe_id = kBridgeTribe;
         tribe->tribe_name->assign(L"大型讨论组");
         tribe->tribe_type = 0;
         tribe->card_loaded = 1;
@@ -100,9 +100,9 @@ TEST_F(TribeThroughTheBridge, ALargeTribeShowsItsOnlineMembersFirstUpToTheLimit)
     set_presence(bridge_test::kUserId, 3);
     data().cfg_read_mgr->tribe_member_show_limit = 1000;
 
-    home().show_page(std::to_wstring(kTribe).c_str(), page_tribe);
+    home().show_page(std::to_wstring(kBridgeTribe).c_str(), page_tribe);
     ASSERT_TRUE(route(ev::type_service, ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS,
-                      [](const bridge_test::HostEvent& seen) { return seen.wparam == kTribe; }));
+                      [](const bridge_test::HostEvent& seen) { return seen.wparam == kBridgeTribe; }));
     EXPECT_EQ(group_calls().calls_of("getGroupMembers").size(), 1u) << "the member list came from the service";
     ASSERT_EQ(tiles().size(), 1000u);
     std::set<uint32_t> shown;

@@ -18,7 +18,7 @@ using namespace qel::message;
 using names = std::vector<std::wstring>;
 
 constexpr int kSessions = 2000;
-constexpr int64_t kBase = 1765000000000000;
+constexpr int64_t kLongListBase = 1765000000000000;
 
 class LongList : public MessageTest {
 protected:
@@ -28,7 +28,7 @@ protected:
         main_list().tree()->SelectItem(-1);
         // Each a new session as a pushed record brings it, newer than the one before.
         main_list_updates updates(main_list());
-        for (int i = 0; i < kSessions; ++i) push(updates, i, kBase + i);
+        for (int i = 0; i < kSessions; ++i) push(updates, i, kLongListBase + i);
         window_ = UiLib::CWindowWnd::FromHandle(host().window_handle());
         ASSERT_NE(window_, nullptr);
         window_->ShowWindow(true, false);
@@ -46,7 +46,7 @@ protected:
         info.kind = kind_type;
         info.sub_kind = sub_business;
         info.category = category_notice;
-        info.last_text = L"第 " + std::to_wstring(time - kBase) + L" 条";
+        info.last_text = L"第 " + std::to_wstring(time - kLongListBase) + L" 条";
         info.time = time;
         // Every third session has unread notices, so a control handed on meets both kinds.
         info.unread = i % 3 == 0 ? 1 + i % 120 : 0;
@@ -100,7 +100,7 @@ TEST_F(LongList, APushMovesOneRowToTheTopAndTheClickedRowStaysSelected) {
     tree_msg_item* oldest = main_list().row_at(kSessions);
     ASSERT_EQ(oldest->id(), session(0));
     main_list_updates updates(main_list());
-    push(updates, 0, kBase + kSessions);
+    push(updates, 0, kLongListBase + kSessions);
     host().layout();
     EXPECT_EQ(main_list().index_of(oldest), 1);
     EXPECT_EQ(oldest->shown(L"last"), L"第 2000 条");
@@ -114,7 +114,7 @@ TEST_F(LongList, APushMovesOneRowToTheTopAndTheClickedRowStaysSelected) {
     EXPECT_EQ(in_view().front(), main_list().row_at(0)->id()) << "my device still on top";
 
     // A push to the selected row moves it to the top, still selected.
-    push(updates, std::stoi(clicked->id()) - 300000, kBase + kSessions + 1);
+    push(updates, std::stoi(clicked->id()) - 300000, kLongListBase + kSessions + 1);
     host().layout();
     EXPECT_EQ(main_list().index_of(clicked), 1);
     EXPECT_EQ(main_list().tree()->GetCurSel(), 1);

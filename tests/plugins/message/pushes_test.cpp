@@ -20,10 +20,10 @@ namespace {
 using namespace qel::message;
 namespace ev = qel::kx::events;
 namespace ui = qel::kx::ui_events;
-using lines = std::vector<std::string>;
+using pushed_lines = std::vector<std::string>;
 
-constexpr int64_t kMinute = 60000000;
-constexpr int64_t kBase = 1770000000000000;
+constexpr int64_t kPushesMinute = 60000000;
+constexpr int64_t kPushesBase = 1770000000000000;
 
 class Pushes : public MessageTest {
 protected:
@@ -84,54 +84,55 @@ protected:
 };
 
 TEST_F(Pushes, AMessageToTheOwnIdMakesNoRow) {
-    push(qel::e_single_chat, std::to_wstring(kMe), L"to myself", kBase);
+    push(qel::e_single_chat, std::to_wstring(kMe), L"to myself", kPushesBase);
     EXPECT_EQ(row(0, 0, std::to_wstring(kMe)), nullptr);
     EXPECT_EQ(main_list().rows().size(), 0u);
 }
 
 TEST_F(Pushes, ASessionRemovedOnTheServiceDropsOlderMessagesOnly) {
-    removed_on_service(70001, 1, kBase);
-    push(qel::e_single_chat, L"70001", L"older", kBase - 1);
+    removed_on_service(70001, 1, kPushesBase);
+    push(qel::e_single_chat, L"70001", L"older", kPushesBase - 1);
     EXPECT_EQ(row(0, 0, L"70001"), nullptr);
-    push(qel::e_single_chat, L"70001", L"at the removal", kBase);
+    push(qel::e_single_chat, L"70001", L"at the removal", kPushesBase);
     ASSERT_NE(row(0, 0, L"70001"), nullptr);
     EXPECT_EQ(row(0, 0, L"70001")->shown(L"last"), L"at the removal");
     // A later removal takes the row that is older than it.
-    removed_on_service(70001, 1, kBase + kMinute);
+    removed_on_service(70001, 1, kPushesBase + kPushesMinute);
     EXPECT_EQ(row(0, 0, L"70001"), nullptr);
 }
 
 TEST_F(Pushes, RecallsAndOlderMessagesChangeOnlyWhatTheyMay) {
-    push(qel::e_single_chat, L"70002", L"first", kBase);
-    push(qel::e_single_chat, L"70003", L"other", kBase + kMinute);
-    push(qel::e_single_chat, L"70002", L"newest", kBase + 2 * kMinute, 2);
+    push(qel::e_single_chat, L"70002", L"first", kPushesBase);
+    push(qel::e_single_chat, L"70003", L"other", kPushesBase + kPushesMinute);
+    push(qel::e_single_chat, L"70002", L"newest", kPushesBase + 2 * kPushesMinute, 2);
     tree_msg_item* chat = row(0, 0, L"70002");
     ASSERT_NE(chat, nullptr);
-    push(qel::e_single_chat, L"70002", L"recalled an older one", kBase + 3 * kMinute, 2, false, false, kBase);
+    push(qel::e_single_chat, L"70002", L"recalled an older one", kPushesBase + 3 * kPushesMinute, 2, false,
+         false, kPushesBase);
     EXPECT_EQ(chat->shown(L"last"), L"newest");
-    push(qel::e_single_chat, L"70002", L"older", kBase + kMinute / 2, 5);
+    push(qel::e_single_chat, L"70002", L"older", kPushesBase + kPushesMinute / 2, 5);
     EXPECT_EQ(chat->shown(L"last"), L"newest");
     EXPECT_EQ(chat->unread(), 5);
     EXPECT_EQ(main_list().rows().front(), chat);
-    push(qel::e_single_chat, L"70002", L"recalled the newest", kBase + 3 * kMinute, 1, false, false,
-         kBase + 2 * kMinute);
+    push(qel::e_single_chat, L"70002", L"recalled the newest", kPushesBase + 3 * kPushesMinute, 1, false,
+         false, kPushesBase + 2 * kPushesMinute);
     EXPECT_EQ(chat->shown(L"last"), L"recalled the newest");
 }
 
 TEST_F(Pushes, OpenChatDlgOpensTheChatOnlyForAReceivedMessageOutsideItsWindow) {
     set_open_chat(1);
-    push(qel::e_single_chat, L"70004", L"hi", kBase);
-    push(qel::e_single_chat, L"70004", L"hi again", kBase + 1, 1, true);
-    push(qel::e_single_chat, L"70004", L"mine", kBase + 2, 0, false, true);
-    EXPECT_EQ(host().record.starting("OpenChat"), (lines{"OpenChat 0 70004 0 0"}));
+    push(qel::e_single_chat, L"70004", L"hi", kPushesBase);
+    push(qel::e_single_chat, L"70004", L"hi again", kPushesBase + 1, 1, true);
+    push(qel::e_single_chat, L"70004", L"mine", kPushesBase + 2, 0, false, true);
+    EXPECT_EQ(host().record.starting("OpenChat"), (pushed_lines{"OpenChat 0 70004 0 0"}));
     set_open_chat(0);
-    push(qel::e_single_chat, L"70004", L"setting off", kBase + 3);
+    push(qel::e_single_chat, L"70004", L"setting off", kPushesBase + 3);
     EXPECT_EQ(host().record.starting("OpenChat").size(), 1u);
 }
 
 TEST_F(Pushes, ANewTribeRowStaysHiddenUntilItsCardNamesIt) {
     data().tribe_mgr->remove_tribe(80001);
-    push(qel::e_tribe_chat, L"80001", L"收到。", kBase);
+    push(qel::e_tribe_chat, L"80001", L"收到。", kPushesBase);
     tree_msg_item* tribe = row(0, 1, L"80001");
     ASSERT_NE(tribe, nullptr);
     EXPECT_FALSE(tribe->ready());
@@ -157,7 +158,7 @@ TEST_F(Pushes, ChangesOfOtherDevicesPinUnpinClearAndRemove) {
         {90001, 5, 2, 3, L"t_top", 6},
     };
     for (const session_case& c : cases) {
-        tree_msg_item* target = add_row(c.kind, c.sub_kind, c.row_id, kBase, 4);
+        tree_msg_item* target = add_row(c.kind, c.sub_kind, c.row_id, kPushesBase, 4);
         ASSERT_NE(target, nullptr);
         const auto update = [&](int32_t option) {
             session_update(c.id, c.type, option, c.type > 2 ? c.kind : 0, c.type > 2 ? c.sub_kind : 0,
@@ -186,12 +187,13 @@ TEST_F(Pushes, ChangesOfOtherDevicesPinUnpinClearAndRemove) {
 }
 
 TEST_F(Pushes, APinListPinsRowsSkipsTheOwnIdAndWaitsForSessionsWithoutARow) {
-    tree_msg_item* chat = add_row(0, 0, L"70021", kBase);
-    pins({{70021, 1, static_cast<uint64_t>(kBase)}, {kMe, 1, static_cast<uint64_t>(kBase)},
-          {70022, 1, static_cast<uint64_t>(kBase)}});
+    tree_msg_item* chat = add_row(0, 0, L"70021", kPushesBase);
+    pins({{70021, 1, static_cast<uint64_t>(kPushesBase)},
+          {kMe, 1, static_cast<uint64_t>(kPushesBase)},
+          {70022, 1, static_cast<uint64_t>(kPushesBase)}});
     EXPECT_TRUE(chat->pinned());
     EXPECT_EQ(row(0, 2, std::to_wstring(kMe)), nullptr) << "no row of the own id among the sessions";
-    push(qel::e_single_chat, L"70022", L"first message", kBase - kMinute);
+    push(qel::e_single_chat, L"70022", L"first message", kPushesBase - kPushesMinute);
     ASSERT_NE(row(0, 0, L"70022"), nullptr);
     EXPECT_TRUE(row(0, 0, L"70022")->pinned()) << "pinned before its first message";
     EXPECT_EQ(main_list().rows().front()->id(), L"70021");

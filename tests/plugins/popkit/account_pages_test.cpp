@@ -21,7 +21,7 @@ using popkit_test::PickerTest;
 namespace ev = qel::kx::events;
 using qel::popkit::dlg_modify_bind;
 
-const bool kRealFacades = (PickerTest::use_real_facades(), true);
+const bool kAccountPagesRealFacades = (PickerTest::use_real_facades(), true);
 
 class AccountPages : public PickerTest {
 protected:

@@ -31,7 +31,7 @@ using namespace qel::popkit;
 using popkit_test::test_notice;
 namespace ev = qel::kx::events;
 
-const bool kTexts =
+const bool kAuthPanelTexts =
     (UiLib::CLanguageUI::SetLanguagePath(test_folders::source(L"/resources/language/"), L"2052"), true);
 
 class recording_notices : public fake_notices::notice_center {

@@ -25,7 +25,7 @@ using popkit_test::PickerTest;
 using qel::popkit::window_head_edit;
 namespace fs = std::filesystem;
 
-const bool kRealFacades = (PickerTest::use_real_facades(), true);
+const bool kHeadEditRealFacades = (PickerTest::use_real_facades(), true);
 
 class HeadEditor : public PickerTest {
 protected:

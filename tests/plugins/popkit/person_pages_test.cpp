@@ -27,7 +27,7 @@ namespace {
 using popkit_test::PickerTest;
 namespace ev = qel::kx::events;
 
-const bool kRealFacades = (PickerTest::use_real_facades(), true);
+const bool kPersonPagesRealFacades = (PickerTest::use_real_facades(), true);
 
 class PersonPages : public PickerTest {
 protected:

@@ -31,7 +31,7 @@ using parlo::manager::serviceCenterMgr;
 namespace enter = parlo::service::enter;
 namespace result = parlo::service::result;
 
-constexpr std::int32_t ownAccount = 5151;
+constexpr std::int32_t ownEnterAccount = 5151;
 constexpr std::int32_t otherAccount = 7;
 
 std::string cardText(const parlo::types::EnterUserInfo& card) {
@@ -46,8 +46,8 @@ protected:
         name(smallEnter, "Alpha Works", smallEnterVersion);
         name(largeEnter, "Beta Works", 1);
         name(otherEnter, "Gamma Ltd", 1);
-        loopback::store_user_enters(store(), ownAccount, {otherEnter, smallEnter, largeEnter}, smallEnter,
-                                    40);
+        loopback::store_user_enters(store(), ownEnterAccount, {otherEnter, smallEnter, largeEnter},
+                                    smallEnter, 40);
         loopback::store_user_enters(store(), otherAccount, {smallEnter, otherEnter}, otherEnter, 3);
         ASSERT_TRUE(enterpriseMgr.setMasterEnter(smallEnter));
     }
@@ -118,7 +118,7 @@ struct ReadCase {
 // reaches the service but its log line gives the key's length only.
 TEST_F(EnterAccountReadsTest, ReadsReachTheServiceAsGivenAndDeliverOrLogItsAnswer) {
     addServiceCard(otherEnter, 3, "three in gamma");
-    addServiceCard(smallEnter, ownAccount, "me in alpha");
+    addServiceCard(smallEnter, ownEnterAccount, "me in alpha");
     exec(
         "insert into enter_user_info(enter_id, user_id, real_name, update_time) values (61, 5151, 'me', 900)");
     using T = EnterAccountReadsTest;
@@ -211,7 +211,7 @@ TEST_F(EnterAccountReadsTest, TheMasterEnterpriseIsStoredAfterTheCallbackOnlyFor
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(enterpriseMgr.setMasterEnter(smallEnter));
-        loopback::store_user_master(store(), ownAccount, smallEnter);
+        loopback::store_user_master(store(), ownEnterAccount, smallEnter);
         deliveries.clear();
         std::vector<std::int32_t> seenInCallback;
         auto callback = deliveries.callback();
@@ -238,7 +238,7 @@ TEST_F(EnterAccountReadsTest, TheMasterEnterpriseIsStoredAfterTheCallbackOnlyFor
         EXPECT_EQ(seenInCallback, std::vector<std::int32_t>{smallEnter});
         EXPECT_EQ(store().calls_of("setMasterEnter").back().arguments,
                   "enterId=" + std::to_string(c.enterId) + ",caller=5151");
-        EXPECT_EQ(loopback::user_enters_of(store(), ownAccount).enterId, c.serviceAfter);
+        EXPECT_EQ(loopback::user_enters_of(store(), ownEnterAccount).enterId, c.serviceAfter);
         // A later request's completion shows this one's worker has finished.
         deliveries.clear();
         serviceCenterMgr.doService<enter::GetMutualEnterprise>(deliveries.callback(),

@@ -19,9 +19,9 @@ namespace {
 using parlo::database::user::DBUser;
 namespace enter_rpc = loopback::enter_rpc;
 
-constexpr std::uint32_t ownUser = 5151;
+constexpr std::uint32_t directoryOwnUser = 5151;
 
-std::uint32_t databaseUser() {
+std::uint32_t directoryDatabaseUser() {
     return 710000 + static_cast<std::uint32_t>(getpid());
 }
 
@@ -104,8 +104,8 @@ void EnterDirectoryTest::SetUp() {
     parlo::manager::handlerMgr.setHandler(
         std::make_shared<sdk_fakes::NullNotifyHandler>(), std::make_shared<sdk_fakes::NullUserSyncHandler>(),
         nullptr, std::make_shared<change_event_test::RecordingEnterpriseHandler>(handlerCalls), nullptr);
-    parlo::manager::accountMgr.setUserId(ownUser);
-    ASSERT_TRUE(DBUser::getInstance()->initDB(databaseUser()));
+    parlo::manager::accountMgr.setUserId(directoryOwnUser);
+    ASSERT_TRUE(DBUser::getInstance()->initDB(directoryDatabaseUser()));
     for (const char* table : {"enter_info", "department_info", "dept_member_info", "enter_user_info",
                               "user_info", "sync_version_info"})
         exec(std::string("delete from ") + table);
@@ -119,8 +119,8 @@ void EnterDirectoryTest::TearDown() {
     ClientsTest::TearDown();
     // Pulls started by a test may still be running; they end once signed out.
     DBUser::getInstance()->closeDB();
-    std::filesystem::remove_all(
-        parlo::manager::configMgr.getUserPath(databaseUser(), parlo::manager::ConfigMgr::userFolder));
+    std::filesystem::remove_all(parlo::manager::configMgr.getUserPath(directoryDatabaseUser(),
+                                                                      parlo::manager::ConfigMgr::userFolder));
 }
 
 void EnterDirectoryTest::addEnterRow(std::int32_t enterId) {

@@ -87,14 +87,14 @@ TEST_F(EnterInfoReadsTest, AStaleDepartmentIsAskedForStoredAndThenLocalARefusalK
     EXPECT_TRUE(handlerCalls->calls().empty());
 }
 
-struct BlockCase {
+struct InfoBlockCase {
     const char* name;
     bool stored;
     std::uint64_t updateTime;
     std::uint32_t state;
 };
 
-class BlockReadTest : public EnterInfoReadsTest, public ::testing::WithParamInterface<BlockCase> {};
+class BlockReadTest : public EnterInfoReadsTest, public ::testing::WithParamInterface<InfoBlockCase> {};
 
 TEST_P(BlockReadTest, DepartmentAndEnterpriseGiveTheStateAndRefreshOnlyWhenNotCurrent) {
     const auto c = GetParam();
@@ -130,8 +130,9 @@ TEST_P(BlockReadTest, DepartmentAndEnterpriseGiveTheStateAndRefreshOnlyWhenNotCu
 }
 
 INSTANTIATE_TEST_SUITE_P(States, BlockReadTest,
-                         ::testing::Values(BlockCase{"Current", true, 900, 1}, BlockCase{"Stale", true, 0, 2},
-                                           BlockCase{"Missing", false, 0, 3}),
+                         ::testing::Values(InfoBlockCase{"Current", true, 900, 1},
+                                           InfoBlockCase{"Stale", true, 0, 2},
+                                           InfoBlockCase{"Missing", false, 0, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EnterInfoReadsTest, ABatchTellsTheSavedDepartmentsAfterItsCommitAndAHandlerCanReadThemBack) {

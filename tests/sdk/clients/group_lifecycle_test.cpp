@@ -20,7 +20,7 @@ namespace group = parlo::service::group;
 namespace result = parlo::service::result;
 
 const std::string ownKey = "member " + std::to_string(GroupClientsTest::ownUser);
-const std::string memberKey = "member " + std::to_string(GroupCommandsTest::member);
+const std::string lifecycleMemberKey = "member " + std::to_string(GroupCommandsTest::member);
 
 class GroupLifecycleTest : public GroupCommandsTest {
 protected:
@@ -130,7 +130,8 @@ TEST_F(GroupLifecycleTest, TransferGroupSetsTheOwnerAndBothRolesTogether) {
     EXPECT_EQ(deliveries.only<result::BaseResult>()->resultcode, 200);
     EXPECT_EQ(store().calls_of("transferGroup").front().arguments, "groupNumber=300,reqUserNumber=6001");
     EXPECT_EQ(seenInCallback, initialState());
-    const auto expected = with(initialState(), {"user_id=6001", ownKey + "=0:0", memberKey + "=2:0"});
+    const auto expected =
+        with(initialState(), {"user_id=6001", ownKey + "=0:0", lifecycleMemberKey + "=2:0"});
     EXPECT_TRUE(eventually([&] { return localState() == expected; }))
         << ::testing::PrintToString(localState());
 }

@@ -22,50 +22,51 @@ namespace {
 using parlo::manager::serviceCenterMgr;
 namespace group = parlo::service::group;
 namespace result = parlo::service::result;
-using Callback = parlo::service::ResultCallback;
+using RelayCallback = parlo::service::ResultCallback;
 using Numbers = std::vector<std::int32_t>;
 
 struct RelayCase {
     const char* name;
-    std::function<std::uint32_t(Callback)> start;
+    std::function<std::uint32_t(RelayCallback)> start;
     const char* method;
     std::string decoded;
     std::function<void(const result::BaseResult&)> payload;  // checks of the delivered record, if any
 };
 
 template <class Request, class... Args>
-std::function<std::uint32_t(Callback)> starting(Args... args) {
-    return [=](Callback callback) { return serviceCenterMgr.doService<Request>(callback, args...); };
+std::function<std::uint32_t(RelayCallback)> relayStarting(Args... args) {
+    return [=](RelayCallback callback) { return serviceCenterMgr.doService<Request>(callback, args...); };
 }
 
 const std::uint32_t g = GroupCommandsTest::local;
 
 std::vector<RelayCase> relayCases() {
     return {
-        {"AddBlacklist", starting<group::AddBlacklist>(g, Numbers{6002, 6001}, 60u), "addBlacklist",
+        {"AddBlacklist", relayStarting<group::AddBlacklist>(g, Numbers{6002, 6001}, 60u), "addBlacklist",
          "groupNumber=300,reqUserNumberList=6002 6001,duration=60", nullptr},
-        {"AddBlacklist of nobody", starting<group::AddBlacklist>(g, Numbers{}, 0u), "addBlacklist",
+        {"AddBlacklist of nobody", relayStarting<group::AddBlacklist>(g, Numbers{}, 0u), "addBlacklist",
          "groupNumber=300,reqUserNumberList=,duration=0", nullptr},
-        {"RemoveBlacklist", starting<group::RemoveBlacklist>(g, Numbers{6001, 6002}), "removeBlacklist",
+        {"RemoveBlacklist", relayStarting<group::RemoveBlacklist>(g, Numbers{6001, 6002}), "removeBlacklist",
          "groupNumber=300,reqUserNumberList=6001 6002", nullptr},
-        {"AddWhitelist", starting<group::AddWhitelist>(g, Numbers{6002}), "addWhitelist",
+        {"AddWhitelist", relayStarting<group::AddWhitelist>(g, Numbers{6002}), "addWhitelist",
          "groupNumber=300,reqUserNumberList=6002", nullptr},
-        {"RemoveWhitelist", starting<group::RemoveWhitelist>(g, Numbers{6002, 6001}), "removeWhitelist",
+        {"RemoveWhitelist", relayStarting<group::RemoveWhitelist>(g, Numbers{6002, 6001}), "removeWhitelist",
          "groupNumber=300,reqUserNumberList=6002 6001", nullptr},
-        {"SetGroupAlias", starting<group::SetGroupAlias>(g, std::string("our team")), "setGroupAlias",
+        {"SetGroupAlias", relayStarting<group::SetGroupAlias>(g, std::string("our team")), "setGroupAlias",
          "groupNumber=300,groupAlias=our team", nullptr},
-        {"SetupTopChat", starting<group::SetupTopChat>(g), "setupTopChat", "groupNumber=300", nullptr},
-        {"CancelTopChat", starting<group::CancelTopChat>(g), "cancelTopChat", "groupNumber=300", nullptr},
-        {"ExpandGroup", starting<group::ExpandGroup>(g, 500u, std::string("receipt-42")), "expandGroup",
+        {"SetupTopChat", relayStarting<group::SetupTopChat>(g), "setupTopChat", "groupNumber=300", nullptr},
+        {"CancelTopChat", relayStarting<group::CancelTopChat>(g), "cancelTopChat", "groupNumber=300",
+         nullptr},
+        {"ExpandGroup", relayStarting<group::ExpandGroup>(g, 500u, std::string("receipt-42")), "expandGroup",
          "groupNumber=300,expandNumber=500,transactionCredentials=receipt-42", nullptr},
-        {"RestoreGroup", starting<group::RestoreGroup>(g), "restoreGroup", "groupNumber=300", nullptr},
-        {"InviteUserJoinGroup", starting<group::InviteUserJoinGroup>(g, 7001u, std::string("join us")),
+        {"RestoreGroup", relayStarting<group::RestoreGroup>(g), "restoreGroup", "groupNumber=300", nullptr},
+        {"InviteUserJoinGroup", relayStarting<group::InviteUserJoinGroup>(g, 7001u, std::string("join us")),
          "inviteUserJoinGroup", "groupNumber=300,reqUserNumber=7001,remark=join us",
          [](const result::BaseResult& record) {
              EXPECT_EQ(static_cast<const result::InviteGroupResult&>(record).userNumber, 7001u);
          }},
         {"InviteUsersJoinGroup keeps order and repeats",
-         starting<group::InviteUsersJoinGroup>(g, Numbers{7002, 7001, 7002}, std::string()),
+         relayStarting<group::InviteUsersJoinGroup>(g, Numbers{7002, 7001, 7002}, std::string()),
          "inviteUsersJoinGroup", "groupNumber=300,reqUserNumbers=7002 7001 7002,remark=",
          [](const result::BaseResult& record) {
              std::vector<std::uint32_t> invited;
@@ -76,25 +77,29 @@ std::vector<RelayCase> relayCases() {
              }
              EXPECT_EQ(invited, (std::vector<std::uint32_t>{7002, 7001, 7002}));
          }},
-        {"AcceptGroupInviteUser", starting<group::AcceptGroupInviteUser>(std::string("inv-code"), g, 6001u),
+        {"AcceptGroupInviteUser",
+         relayStarting<group::AcceptGroupInviteUser>(std::string("inv-code"), g, 6001u),
          "acceptGroupInviteUser", "invitationCode=inv-code,groupNumber=300,reqUserNumber=6001", nullptr},
         {"RefuseGroupInviteUser for ever",
-         starting<group::RefuseGroupInviteUser>(std::string("inv-code"), g, 6001u, true, std::string("no")),
+         relayStarting<group::RefuseGroupInviteUser>(std::string("inv-code"), g, 6001u, true,
+                                                     std::string("no")),
          "refuseGroupInviteUser",
          "invitationCode=inv-code,groupNumber=300,reqUserNumber=6001,foreverRefuse=1,refuseContent=no",
          nullptr},
         {"ApplyUserJoinGroup delivers the group",
-         starting<group::ApplyUserJoinGroup>(g, std::string("let me in")), "applyUserJoinGroup",
+         relayStarting<group::ApplyUserJoinGroup>(g, std::string("let me in")), "applyUserJoinGroup",
          "groupNumber=300,applicationContent=let me in",
          [](const result::BaseResult& record) {
              const auto& info = static_cast<const result::ApplyGroupResult&>(record).groupInfo;
              EXPECT_EQ(info.groupNumber, g);
              EXPECT_EQ(info.name, L"old");
          }},
-        {"AcceptUserApplyGroup", starting<group::AcceptUserApplyGroup>(7001u, std::string("apply-code"), g),
+        {"AcceptUserApplyGroup",
+         relayStarting<group::AcceptUserApplyGroup>(7001u, std::string("apply-code"), g),
          "acceptUserApplyGroup", "reqUserNumber=7001,applyCode=apply-code,groupNumber=300", nullptr},
         {"RefuseUserApplyGroup this once",
-         starting<group::RefuseUserApplyGroup>(7001u, std::string("apply-code"), g, false, std::string()),
+         relayStarting<group::RefuseUserApplyGroup>(7001u, std::string("apply-code"), g, false,
+                                                    std::string()),
          "refuseUserApplyGroup",
          "reqUserNumber=7001,applyCode=apply-code,groupNumber=300,foreverRefuse=0,refuseContent=", nullptr},
     };

@@ -21,7 +21,7 @@ using parlo::manager::serviceCenterMgr;
 namespace user = parlo::service::user;
 namespace result = parlo::service::result;
 
-const std::wstring notLoggedIn = L"你当前尚未登录, 请先登录后再进行操作!";
+const std::wstring notLoggedInText = L"你当前尚未登录, 请先登录后再进行操作!";
 
 // The secrets the tests pass; none of them may reach the log.
 const std::string password = "CIPHER-OF-SECRET-PASSWORD";
@@ -327,7 +327,7 @@ TEST_F(UserAccountRequestsTest, SignedOutThePasswordChangeAndTheBindingMethodsEn
         const auto record = answerOf<result::BaseResult>(start);
         ASSERT_TRUE(record);
         EXPECT_EQ(record->resultcode, 60010);
-        EXPECT_EQ(record->resultmsg, notLoggedIn);
+        EXPECT_EQ(record->resultmsg, notLoggedInText);
     }
     EXPECT_EQ(service().calls().size(), callsBefore);
     expectNoSecretLogged({password, newPassword, commitKeyGiven, verificationGiven});

@@ -34,7 +34,7 @@ namespace result = parlo::service::result;
 using parlo::database::user::DBUser;
 using parlo::database::user::TUserInfo;
 
-const std::uint32_t ownUser = processUser(700000);
+const std::uint32_t infoOwnUser = processUser(700000);
 
 // What happened, in order: "change:<ids>" from the handler, "callback" from a result callback.
 // The handler also touches the first user's row on another thread, as an application would, and
@@ -98,7 +98,7 @@ user::rpc::UserPublicInfo serverProfile(std::int32_t number, const std::string& 
 
 user::rpc::UserInfo serverOwnRecord(const std::string& nick) {
     user::rpc::UserInfo info;
-    info.userNumber = static_cast<std::int32_t>(ownUser);
+    info.userNumber = static_cast<std::int32_t>(infoOwnUser);
     info.nickName = nick;
     info.__set_avatar("own.png");
     return info;
@@ -112,12 +112,12 @@ protected:
                                               std::make_shared<RecordingUserHandler>(events), nullptr,
                                               nullptr, nullptr);
         accountMgr.setOwnProfileLoaded(false);
-        openContactsDatabase(ownUser);
+        openContactsDatabase(infoOwnUser);
     }
 
     void TearDown() override {
         DBUser::getInstance()->execSql("drop trigger if exists refuse_user_row");
-        removeContactsDatabase(ownUser);
+        removeContactsDatabase(infoOwnUser);
         accountMgr.setOwnProfileLoaded(false);
         ClientsTest::TearDown();
     }
@@ -389,14 +389,14 @@ TEST_F(UserInfoReadsTest, GetPublicInfosBlockGivesOneEntryPerNumberAndOneRefresh
 }
 
 TEST_F(UserInfoReadsTest, GetUserInfoAsksTheServiceOncePerSessionEvenWithACurrentOwnRow) {
-    storeRow(ownUser, "stored earlier", 42);
+    storeRow(infoOwnUser, "stored earlier", 42);
     loopback::store_own_user_info(store(), serverOwnRecord("from server"));
 
     const auto first = getUserInfo();
     EXPECT_EQ(first->result.nickName, L"from server");
     EXPECT_EQ(callsOf("getUserInfo"), 1u);
     EXPECT_TRUE(accountMgr.isOwnProfileLoaded());
-    EXPECT_EQ(users().getNickName(ownUser, "<none>"), "from server");
+    EXPECT_EQ(users().getNickName(infoOwnUser, "<none>"), "from server");
 
     loopback::store_own_user_info(store(), serverOwnRecord("changed at the server"));
     const auto second = getUserInfo();
@@ -413,7 +413,7 @@ TEST_F(UserInfoReadsTest, GetUserInfoAsksTheServiceOncePerSessionEvenWithACurren
 }
 
 TEST_F(UserInfoReadsTest, AnUnstoredOwnRecordIsDeliveredAndTheNextReadAsksAgain) {
-    storeRow(ownUser, "stored earlier", 42);
+    storeRow(infoOwnUser, "stored earlier", 42);
     loopback::store_own_user_info(store(), serverOwnRecord("from server"));
     ASSERT_TRUE(DBUser::getInstance()->execSql(
         "create trigger refuse_user_row before insert on user_info begin select raise(abort, 'no'); end"));
@@ -442,7 +442,7 @@ TEST_F(UserInfoReadsTest, GetUserInfoBlockRefreshesOncePerSessionAndWhenTheRowIs
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(DBUser::getInstance()->execSql("delete from user_info"));
         accountMgr.setOwnProfileLoaded(false);
-        if (c.stored) storeRow(ownUser, "stored earlier", c.updateTime);
+        if (c.stored) storeRow(infoOwnUser, "stored earlier", c.updateTime);
         store().clear();
         loopback::store_own_user_info(store(), serverOwnRecord("from server"));
         events.clear();
@@ -458,7 +458,7 @@ TEST_F(UserInfoReadsTest, GetUserInfoBlockRefreshesOncePerSessionAndWhenTheRowIs
             linesWith("need to pull updates", "parlo::service::user::GetUserInfo::doServiceBlock").size(),
             1u);
         EXPECT_EQ(linesWith("enter......", "parlo::service::user::GetUserInfo::doServiceBlock").size(), 1u);
-        EXPECT_EQ(announcement(), "change:" + std::to_string(ownUser));
+        EXPECT_EQ(announcement(), "change:" + std::to_string(infoOwnUser));
         EXPECT_EQ(callsOf("getUserInfo"), 1u);
 
         capture.clear();

@@ -18,14 +18,14 @@ using parlo::manager::syncVersionMgr;
 using sdk_fakes::RecordedRequest;
 using VersionRecord = parlo::manager::GroupMgr::GroupVersionRecord;
 
-constexpr unsigned kGroupModule = 2;
+constexpr unsigned kSyncGroupModule = 2;
 const std::string kVersionRecords = "parlo::service::group::SyncGroupVersionRecords";
 
 class GroupVersionSyncTest : public ContactManagersTest {
 protected:
     void SetUp() override {
         ContactManagersTest::SetUp();
-        setStatus(kGroupModule, 0);
+        setStatus(kSyncGroupModule, 0);
     }
 
     // A stored group; `downloaded` with its member list.
@@ -42,11 +42,11 @@ protected:
         if (code == 200) handled = groupMgr.syncVersionRecord(groupId, record);
         if (code == 5001) handled = groupMgr.setGroupNeedFull(groupId);
         if (code == 5002) handled = groupMgr.deleteGroup(groupId);
-        if (handled) parlo::database::user::TSyncInfo::getInstance()->remove(kGroupModule, groupId, 0);
-        syncVersionMgr.setModuleSyncStatus(kGroupModule, handled ? 2 : 1);
+        if (handled) parlo::database::user::TSyncInfo::getInstance()->remove(kSyncGroupModule, groupId, 0);
+        syncVersionMgr.setModuleSyncStatus(kSyncGroupModule, handled ? 2 : 1);
     }
 
-    static int status() { return syncVersionMgr.getModuleSyncStatus(kGroupModule); }
+    static int status() { return syncVersionMgr.getModuleSyncStatus(kSyncGroupModule); }
     static std::vector<std::string> groupRows() {
         return column(
             "SELECT group_id || '|' || group_name || '|' || group_type || '|' || ifnull(group_version, '-') "
@@ -68,7 +68,7 @@ TEST_F(GroupVersionSyncTest, ChangesOfGroupsWithoutMembersOrRowAreAskedForAtOnce
     storeGroup(1, false);
     storeGroup(2, false);
     storeGroup(3, false);
-    pending(kGroupModule, {20}, {}, {1, 2, 3, 9});
+    pending(kSyncGroupModule, {20}, {}, {1, 2, 3, 9});
 
     EXPECT_TRUE(groupMgr.startSyncLatestVersion());
     EXPECT_EQ(requests_.requests(),
@@ -77,7 +77,7 @@ TEST_F(GroupVersionSyncTest, ChangesOfGroupsWithoutMembersOrRowAreAskedForAtOnce
     EXPECT_EQ(column("SELECT group_id || '|' || update_time || '|' || download_time FROM group_info "
                      "WHERE group_id IN (9, 20) ORDER BY group_id"),
               (std::vector<std::string>{"9|0|0", "20|0|0"}));
-    EXPECT_TRUE(pendingIds(kGroupModule).empty());
+    EXPECT_TRUE(pendingIds(kSyncGroupModule).empty());
     EXPECT_EQ(status(), 2);
     EXPECT_TRUE(logged(" groupId=1, not download!"));
     EXPECT_TRUE(logged(" groupId=9, not exsits!!!"));
@@ -96,8 +96,8 @@ TEST_F(GroupVersionSyncTest, VersionRecordRequestsSettleTheModuleTogether) {
         exec("DELETE FROM group_info");
         storeGroup(1, true);
         storeGroup(2, true);
-        pending(kGroupModule, {}, {}, {1, 2});
-        setStatus(kGroupModule, 0);
+        pending(kSyncGroupModule, {}, {}, {1, 2});
+        setStatus(kSyncGroupModule, 0);
         const auto started = requests_.requests().size();
 
         EXPECT_TRUE(groupMgr.startSyncLatestVersion());
@@ -105,7 +105,7 @@ TEST_F(GroupVersionSyncTest, VersionRecordRequestsSettleTheModuleTogether) {
         ASSERT_EQ(requests.size(), started + 2);
         EXPECT_EQ(requests[started], (RecordedRequest{kVersionRecords, {1}}));
         EXPECT_EQ(requests[started + 1], (RecordedRequest{kVersionRecords, {2}}));
-        EXPECT_EQ(pendingIds(kGroupModule), (std::vector<std::string>{"1", "2"}));
+        EXPECT_EQ(pendingIds(kSyncGroupModule), (std::vector<std::string>{"1", "2"}));
         EXPECT_EQ(status(), 0);
 
         VersionRecord record;
@@ -114,7 +114,7 @@ TEST_F(GroupVersionSyncTest, VersionRecordRequestsSettleTheModuleTogether) {
         EXPECT_EQ(status(), 0);
         completeVersionRecord(2, c.secondCode, record);
         EXPECT_EQ(status(), c.settled);
-        EXPECT_EQ(pendingIds(kGroupModule),
+        EXPECT_EQ(pendingIds(kSyncGroupModule),
                   c.settled == 2 ? std::vector<std::string>{} : std::vector<std::string>{"2"});
     }
 }
@@ -122,11 +122,11 @@ TEST_F(GroupVersionSyncTest, VersionRecordRequestsSettleTheModuleTogether) {
 TEST_F(GroupVersionSyncTest, DeletedGroupsGoWithTheirMembers) {
     storeGroup(1, true);
     storeGroup(2, false);
-    pending(kGroupModule, {}, {1, 2, 3}, {});
+    pending(kSyncGroupModule, {}, {1, 2, 3}, {});
     EXPECT_TRUE(groupMgr.startSyncLatestVersion());
     EXPECT_TRUE(groupRows().empty());
     EXPECT_TRUE(memberRows(1).empty());
-    EXPECT_TRUE(pendingIds(kGroupModule).empty());
+    EXPECT_TRUE(pendingIds(kSyncGroupModule).empty());
     EXPECT_EQ(status(), 2);
 }
 
@@ -134,10 +134,10 @@ TEST_F(GroupVersionSyncTest, AFailedDeletionKeepsEarlierOnesAndFailsTheModule) {
     storeGroup(1, true);
     storeGroup(2, true);
     refuse("DELETE", "group_info", "OLD.group_id = 2");
-    pending(kGroupModule, {}, {1, 2}, {});
+    pending(kSyncGroupModule, {}, {1, 2}, {});
     EXPECT_FALSE(groupMgr.startSyncLatestVersion());
     EXPECT_EQ(column("SELECT group_id FROM group_info"), std::vector<std::string>{"2"});
-    EXPECT_EQ(pendingIds(kGroupModule), std::vector<std::string>{"2"});
+    EXPECT_EQ(pendingIds(kSyncGroupModule), std::vector<std::string>{"2"});
     EXPECT_EQ(status(), 1);
 }
 

@@ -20,7 +20,7 @@ using namespace talkpane_test;
 namespace spm = qel::talkpane::session_pack_manager;
 namespace ui = qel::kx::ui_events;
 
-std::wstring text(const wchar_t* key, const wchar_t* section = L"frame_chat") {
+std::wstring notice_text(const wchar_t* key, const wchar_t* section = L"frame_chat") {
     return UiLib::CLanguageUI::GetString(section, key).GetData();
 }
 
@@ -48,45 +48,45 @@ TEST_F(Notices, EachKindHasItsTextAndFlags) {
          [] {
              return rich_text(L"7", {text_item(L"a\nb"), mention_item(everyone)});
          },
-         [] { return L"a b @" + text(L"total_member") + L" "; }, true, false},
+         [] { return L"a b @" + notice_text(L"total_member") + L" "; }, true, false},
         {"a mention of the signed-in user has no name", [] { return rich_text(L"7", {mention_item(1001)}); },
          [] { return std::wstring(L" @[uid=1001] "); }, true, true},
         {"a mention of a third user", [] { return rich_text(L"7", {mention_item(2002)}); },
          [] { return std::wstring(L" @[uid=2002] "); }, false, true},
         {"the user's own mention of all members", [] { return rich_text(L"1001", {mention_item(everyone)}); },
-         [] { return L" @" + text(L"total_member") + L" "; }},
+         [] { return L" @" + notice_text(L"total_member") + L" "; }},
         {"a picture and an emoticon",
          [] {
              return rich_text(L"7", {image_item(L"a.png"), face_item(L"微笑")});
          },
-         [] { return text(L"image_message") + L"[微笑]"; }},
+         [] { return notice_text(L"image_message") + L"[微笑]"; }},
         {"a link of 70 characters is cut to 64 and \"...\"",
          [&] {
              auto link = std::make_shared<packet_link_share>();
-             link->Title = long_title.substr(0, 70 - text(L"content_link_share").size());
+             link->Title = long_title.substr(0, 70 - notice_text(L"content_link_share").size());
              return packet_ptr(link);
          },
-         [] { return (text(L"content_link_share") + std::wstring(64, L'x')).substr(0, 64) + L"..."; }},
+         [] { return (notice_text(L"content_link_share") + std::wstring(64, L'x')).substr(0, 64) + L"..."; }},
         {"an online file offered by the user", [] { return online_file(L"1001", 101); },
-         [] { return text(L"content_online_file_send"); }},
+         [] { return notice_text(L"content_online_file_send"); }},
         {"a refused online file has no text", [] { return online_file(L"7", 103); },
          [] { return std::wstring(); }},
         {"a received offline file, done", [] { return offline_file(L"7", 4); },
-         [] { return text(L"content_offline_file_recv_success"); }},
+         [] { return notice_text(L"content_offline_file_recv_success"); }},
         {"an own offline file, pending", [] { return offline_file(L"1001", 2); },
-         [] { return text(L"content_offline_file_send"); }},
+         [] { return notice_text(L"content_offline_file_send"); }},
         {"a received group file names its sender by placeholder",
          [] { return of_sender<packet_group_send_file>(L"7"); },
          [] { return std::wstring(L"[uid=7] 上传了群文件"); }, false, true},
         {"a recall by another user", [] { return of_sender<packet_revoke_msg>(L"7"); },
          [] { return std::wstring(L"[uid=7] 撤回了一条消息"); }, false, true},
         {"an own recall", [] { return of_sender<packet_revoke_msg>(L"1001"); },
-         [] { return text(L"me_revoke_message", L"message_cef_ctrl"); }},
+         [] { return notice_text(L"me_revoke_message", L"message_cef_ctrl"); }},
         {"a meeting invitation by another user", [] { return meeting(L"7", 0); },
-         [] { return text(L"content_video_meeting_he_invite"); }},
+         [] { return notice_text(L"content_video_meeting_he_invite"); }},
         {"a meeting of an unknown operation", [] { return meeting(L"7", 5); }, [] { return std::wstring(); }},
         {"an unknown kind", [] { return packet_ptr(std::make_shared<packet_unknown>()); },
-         [] { return text(L"unknown_message"); }},
+         [] { return notice_text(L"unknown_message"); }},
         {"a business message without its template", [] { return business(L"7", L"E-missing", L"{}"); },
          [] { return std::wstring(); }, false, false, false},
         {"no packet", [] { return packet_ptr(); }, [] { return std::wstring(); }, false, false, false},

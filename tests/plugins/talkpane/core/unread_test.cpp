@@ -64,7 +64,8 @@ std::shared_ptr<Packet> make(const wchar_t* msg_id) {
     return packet;
 }
 
-std::shared_ptr<packet_online_file> online_file(const wchar_t* msg_id, const wchar_t* fid, int32_t state) {
+std::shared_ptr<packet_online_file> unread_online_file(const wchar_t* msg_id, const wchar_t* fid,
+                                                       int32_t state) {
     auto packet = make<packet_online_file>(msg_id);
     packet->Fid = fid;
     packet->OnlineState = state;
@@ -113,8 +114,8 @@ TEST_F(Unread, WhatAddsToTheCount) {
     } const cases[] = {
         {"a text", make<packet_message>(L"m1"), 0, 1},
         {"a text already read", make<packet_message>(L"m2"), 1, 1},
-        {"an online file offered", online_file(L"m3", L"f1", 101), 0, 2},
-        {"the same file refused replaces the offer", online_file(L"m4", L"f1", 103), 0, 2},
+        {"an online file offered", unread_online_file(L"m3", L"f1", 101), 0, 2},
+        {"the same file refused replaces the offer", unread_online_file(L"m4", L"f1", 103), 0, 2},
         {"a recall notice replaces the recalled message", make<packet_revoke_msg>(L"m1"), 0, 3},
         {"a business notice with a template", business(L"m5", L"E-loud"), 1, 4},
         {"a silent business notice", business(L"m6", L"E-silent"), 0, 4},
@@ -138,7 +139,7 @@ TEST_F(Unread, WhatAddsToTheCount) {
     EXPECT_TRUE(chats().take_unread_packets(L"2001", e_single_chat, true).empty());
     EXPECT_EQ(chats().get_unread_count(L"2001", e_single_chat), 0);
 
-    chats().add_unread(L"2002", e_single_chat, 0, online_file(L"m9", L"f2", 103));
+    chats().add_unread(L"2002", e_single_chat, 0, unread_online_file(L"m9", L"f2", 103));
     EXPECT_EQ(chats().get_last_content(L"2002", e_single_chat), nullptr) << "a refused file makes no entry";
     chats().add_unread(L"", e_single_chat, 0, make<packet_message>(L"m10"));
     EXPECT_EQ(chats().get_unread_count(L"", e_single_chat), 0);
@@ -160,7 +161,7 @@ TEST_F(Unread, ClearingKeepsPendingOnlineFilesAndAnnouncesThem) {
         return notice_text{L"[文件]" + packet->MsgId, false, true};
     });
     auto text = make<packet_message>(L"t1");
-    auto file = online_file(L"o1", L"f1", 102);
+    auto file = unread_online_file(L"o1", L"f1", 102);
     file->SenderId = L"2001";
     file->MsgTime = 1700000000555;
     chats().add_unread(L"2001", e_single_chat, 0, text);
@@ -204,9 +205,9 @@ TEST_F(Unread, ClearingKeepsPendingOnlineFilesAndAnnouncesThem) {
 TEST_F(Unread, ClearingARefusedFileKeepsThePendingOneOfTheSameChat) {
     chats().set_sleeper([](std::chrono::milliseconds) {});
     chats().set_notice_renderer([](const packet_ptr&) { return notice_text{L"[文件]", false, false}; });
-    auto pending = online_file(L"o1", L"f1", 102);
+    auto pending = unread_online_file(L"o1", L"f1", 102);
     chats().add_unread(L"2001", e_single_chat, 0, pending);
-    chats().add_unread(L"2001", e_single_chat, 0, online_file(L"o2", L"f2", 103));
+    chats().add_unread(L"2001", e_single_chat, 0, unread_online_file(L"o2", L"f2", 103));
     ASSERT_EQ(chats().get_unread_count(L"2001", e_single_chat), 1) << "the refused file never counted";
 
     chats().ClearUnreadCount(L"2001", e_single_chat);
@@ -224,7 +225,7 @@ TEST_F(Unread, ClearingARefusedFileKeepsThePendingOneOfTheSameChat) {
 TEST_F(Unread, UnregisteringOnTheUiThreadWaitsForAClearingsAnnouncement) {
     chats().set_sleeper([](std::chrono::milliseconds) {});
     chats().set_notice_renderer([](const packet_ptr&) { return notice_text{L"[文件]", false, false}; });
-    chats().add_unread(L"2001", e_single_chat, 0, online_file(L"o1", L"f1", 102));
+    chats().add_unread(L"2001", e_single_chat, 0, unread_online_file(L"o1", L"f1", 102));
     chats().ClearUnreadCount(L"2001", e_single_chat);
     // The worker's event needs this (the UI) thread, which waits for the worker without pumping.
     plugin_->on_unregist();
@@ -236,7 +237,7 @@ TEST_F(Unread, ClearingOrdinaryChatsErasesThemSilently) {
     chats().set_sleeper([](std::chrono::milliseconds) {});
     chats().set_notice_renderer([](const packet_ptr&) { return notice_text{L"text", false, false}; });
     chats().add_unread(L"300", e_tribe_chat, 0, make<packet_message>(L"t1"));
-    chats().add_unread(L"300", e_tribe_chat, 0, online_file(L"o1", L"f1", 103));
+    chats().add_unread(L"300", e_tribe_chat, 0, unread_online_file(L"o1", L"f1", 103));
     chats().set_at_msg(L"300", e_tribe_chat, nullptr, L"@");
     chats().ClearUnreadCount(L"300", e_tribe_chat);
     EXPECT_EQ(chats().get_last_content(L"300", e_tribe_chat), nullptr);

@@ -24,16 +24,18 @@ namespace {
 using namespace UiLib;
 using namespace UiLib::RichUI;
 
-const bool scaled = [] { return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0; }();
-const int kScale = grab_checks::scale();
+const bool item_scaled = [] {
+    return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0;
+}();
+const int kItemScale = grab_checks::scale();
 
 // The share of the installed picture's opaque pixels that the grab shows unchanged at `where` (the
 // picture scaled to it when its size differs).
 double picture_match(const QImage& grab, const RECT& where, const wchar_t* file) {
     QString path = QString::fromStdWString(std::wstring(test_folders::dist(L"/data/skins/")) + file);
-    if (kScale == 2) path.replace(QStringLiteral(".png"), QStringLiteral("@2x.png"));
+    if (kItemScale == 2) path.replace(QStringLiteral(".png"), QStringLiteral("@2x.png"));
     QImage picture = QImage(path).convertToFormat(QImage::Format_ARGB32);
-    const QSize size((where.right - where.left) * kScale, (where.bottom - where.top) * kScale);
+    const QSize size((where.right - where.left) * kItemScale, (where.bottom - where.top) * kItemScale);
     const bool resized = !picture.isNull() && picture.size() != size;
     if (resized) picture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const int tolerance = resized ? 40 : 8;
@@ -45,7 +47,7 @@ double picture_match(const QImage& grab, const RECT& where, const wchar_t* file)
             const QRgb want = picture.pixel(x, y);
             if (qAlpha(want) != 255) continue;
             ++opaque;
-            const QRgb got = grab.pixel(where.left * kScale + x, where.top * kScale + y);
+            const QRgb got = grab.pixel(where.left * kItemScale + x, where.top * kItemScale + y);
             same += std::abs(qRed(got) - qRed(want)) <= tolerance &&
                     std::abs(qGreen(got) - qGreen(want)) <= tolerance &&
                     std::abs(qBlue(got) - qBlue(want)) <= tolerance;
@@ -57,7 +59,7 @@ class ItemGrab : public view_test::ViewWindow {
 protected:
     void SetUp() override {
         ViewWindow::SetUp();
-        ASSERT_TRUE(scaled);
+        ASSERT_TRUE(item_scaled);
         MoveWindow(window->GetHWND(), 0, 0, 400, 280);
         CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
         layout();
@@ -70,8 +72,8 @@ protected:
         const QImage grab = uitest::grab(*window).convertToFormat(QImage::Format_ARGB32);
         if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
             grab.save(QString::fromLocal8Bit(keep) +
-                      QStringLiteral("/item_%1_%2x.png").arg(++shown_).arg(kScale));
-        EXPECT_EQ(grab.width(), 400 * kScale);
+                      QStringLiteral("/item_%1_%2x.png").arg(++shown_).arg(kItemScale));
+        EXPECT_EQ(grab.width(), 400 * kItemScale);
         return grab;
     }
     int shown_ = 0;
@@ -88,9 +90,10 @@ TEST_F(ItemGrab, NoticeLinesShowTheirTextAndIcon) {
     EXPECT_GT(picture_match(grab, RECT{left + 10, pos.top + 10, left + 24, pos.top + 24},
                             L"talkpane/bubble_chat/icon_warning_14.png"),
               0.95);
-    EXPECT_GT(grab_checks::ink(
-                  grab, RECT{left + 34, pos.top + 9, left + notice->PillWidth() - 10, pos.top + 30}, kScale),
-              150)
+    EXPECT_GT(
+        grab_checks::ink(grab, RECT{left + 34, pos.top + 9, left + notice->PillWidth() - 10, pos.top + 30},
+                         kItemScale),
+        150)
         << "the Chinese text";
 }
 
@@ -107,9 +110,9 @@ TEST_F(ItemGrab, ReceiptsCardsAndBundlesShowTheirTextsAndIcons) {
     EXPECT_GT(picture_match(grab, sign->GetIconRect(), L"talkpane/bubble_chat/icon_information_14.png"),
               0.95);
     const RECT icon = sign->GetIconRect();
-    EXPECT_GT(
-        grab_checks::ink(grab, RECT{icon.right + 8, icon.top - 2, icon.right + 120, icon.bottom + 2}, kScale),
-        150)
+    EXPECT_GT(grab_checks::ink(grab, RECT{icon.right + 8, icon.top - 2, icon.right + 120, icon.bottom + 2},
+                               kItemScale),
+              150)
         << "the status text";
 
     auto* link = new CLinkRichItem;
@@ -121,7 +124,8 @@ TEST_F(ItemGrab, ReceiptsCardsAndBundlesShowTheirTextsAndIcons) {
     EXPECT_GT(picture_match(grab, RECT{card.left + 20, card.top + 12, card.left + 60, card.top + 52},
                             L"talkpane/bubble_chat/pic-def-faile.png"),
               0.95);
-    EXPECT_GT(grab_checks::ink(grab, link->DescriptionLabel()->GetPos(), kScale), 100) << "the description";
+    EXPECT_GT(grab_checks::ink(grab, link->DescriptionLabel()->GetPos(), kItemScale), 100)
+        << "the description";
 
     auto* file = new CFileRichItem;
     file->SetTitle(L"报告.docx", true);
@@ -142,7 +146,7 @@ TEST_F(ItemGrab, ReceiptsCardsAndBundlesShowTheirTextsAndIcons) {
     EXPECT_GT(grab_checks::ink(grab,
                                RECT{bundle_card.left + 25, bundle_card.top + 10, bundle_card.right - 10,
                                     bundle_card.bottom - 30},
-                               kScale),
+                               kItemScale),
               300)
         << "title and lines";
 }
@@ -168,22 +172,22 @@ TEST_F(ItemGrab, MediaAndCallRowsShowTheirPictures) {
     voice->m_nDuration = 7;
     voice->SetAnimationStrip(L"talkpane/bubble_chat/voice_left.png");
     grab = show(voice);
-    EXPECT_GT(grab_checks::ink(grab, voice->GetBubbleRect(), kScale), 100);
+    EXPECT_GT(grab_checks::ink(grab, voice->GetBubbleRect(), kItemScale), 100);
 }
 
 TEST_F(ItemGrab, MarkersShowTheirTextsAndIcons) {
     auto* time = new CTimeItem;
     time->SetTimeText(L"昨天 10:20");
     QImage grab = show(time);
-    EXPECT_GT(grab_checks::ink(grab, time->TimeRect(), kScale), 60);
+    EXPECT_GT(grab_checks::ink(grab, time->TimeRect(), kItemScale), 60);
 
     auto* none = new CNoMoreItem;
     grab = show(none);
-    EXPECT_GT(grab_checks::ink(grab, none->TextRect(), kScale), 100);
+    EXPECT_GT(grab_checks::ink(grab, none->TextRect(), kItemScale), 100);
     EXPECT_GT(grab_checks::ink(grab,
                                RECT{none->LeftLine().left, none->LeftLine().top - 1, none->LeftLine().right,
                                     none->LeftLine().bottom + 1},
-                               kScale),
+                               kItemScale),
               100)
         << "the left line";
 
@@ -192,7 +196,7 @@ TEST_F(ItemGrab, MarkersShowTheirTextsAndIcons) {
     grab = show(more);
     const RECT button = more->Button()->GetPos();
     EXPECT_GT(picture_match(grab, more->IconRect(), L"talkpane/bubble_chat/icon_checkmore.png"), 0.95);
-    EXPECT_GT(grab_checks::ink(grab, button, kScale), 100);
+    EXPECT_GT(grab_checks::ink(grab, button, kItemScale), 100);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ namespace {
 using namespace UiLib;
 using namespace UiLib::RichUI;
 
-std::string png_bytes() {
+std::string download_png_bytes() {
     QImage image(6, 4, QImage::Format_RGB32);
     image.fill(Qt::blue);
     QByteArray bytes;
@@ -80,7 +80,7 @@ protected:
 
 TEST_F(ViewDownloads, PicturesAreFetchedOncePerAddressAndTheBubbleIsRefilled) {
     peers::loopback::scripted_answer png;
-    png.body = png_bytes();
+    png.body = download_png_bytes();
     peer_.script("/img/a.png", png);
     peer_.script("/img/b.png", png);
     auto packet = std::make_shared<qel::talkpane::packet_message>();
@@ -109,7 +109,7 @@ TEST_F(ViewDownloads, PicturesAreFetchedOncePerAddressAndTheBubbleIsRefilled) {
 // address without it.
 TEST_F(ViewDownloads, PictureAddressesReachTheLogWithoutTheirQuery) {
     peers::loopback::scripted_answer png;
-    png.body = png_bytes();
+    png.body = download_png_bytes();
     peer_.script("/img/q.png", png);
     const std::wstring address = url("/img/q.png");
     auto packet = std::make_shared<qel::talkpane::packet_message>();
@@ -130,7 +130,7 @@ TEST_F(ViewDownloads, PictureAddressesReachTheLogWithoutTheirQuery) {
 // bubble finds that copy and shows it.
 TEST_F(ViewDownloads, APictureWhoseAddressHasAQueryShowsItsFetchedCopy) {
     peers::loopback::scripted_answer png;
-    png.body = png_bytes();
+    png.body = download_png_bytes();
     peer_.script("/img/queried.png", png);
     auto packet = std::make_shared<qel::talkpane::packet_message>();
     packet->MsgId = L"with-query";
@@ -170,7 +170,7 @@ TEST_F(ViewDownloads, VoiceAndVideoRowsAreBuiltAgainWithTheirFetchedFiles) {
     bytes.body = "voice";
     peer_.script("/media/v.amr", bytes);
     peers::loopback::scripted_answer frame;
-    frame.body = png_bytes();
+    frame.body = download_png_bytes();
     peer_.script("/media/f.png", frame);
     peers::loopback::scripted_answer clip;
     clip.body = "video";

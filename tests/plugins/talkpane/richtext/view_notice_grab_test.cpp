@@ -26,14 +26,16 @@ namespace {
 
 using namespace view_test;
 
-const bool scaled = [] { return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0; }();
-const int kScale = grab_checks::scale();
+const bool notice_scaled = [] {
+    return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0;
+}();
+const int kNoticeScale = grab_checks::scale();
 
 // Pixels clearly green (an "ok" check's colour) within a logical rectangle.
 int green_pixels(const QImage& grab, const RECT& rc) {
     int count = 0;
-    for (int y = rc.top * kScale; y < rc.bottom * kScale; ++y)
-        for (int x = rc.left * kScale; x < rc.right * kScale; ++x) {
+    for (int y = rc.top * kNoticeScale; y < rc.bottom * kNoticeScale; ++y)
+        for (int x = rc.left * kNoticeScale; x < rc.right * kNoticeScale; ++x) {
             const QColor c = grab.pixelColor(x, y);
             count += c.green() > c.red() + 40 && c.green() > c.blue() + 40;
         }
@@ -44,7 +46,7 @@ class NoticeGrab : public ChatView {
 protected:
     void SetUp() override {
         ChatView::SetUp();
-        ASSERT_TRUE(scaled);
+        ASSERT_TRUE(notice_scaled);
         CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
         layout();
     }
@@ -66,7 +68,7 @@ protected:
         const QImage image = uitest::grab(*window).convertToFormat(QImage::Format_ARGB32);
         if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
             image.save(QString::fromLocal8Bit(keep) +
-                       QStringLiteral("/%1_%2x.png").arg(QLatin1String(name)).arg(kScale));
+                       QStringLiteral("/%1_%2x.png").arg(QLatin1String(name)).arg(kNoticeScale));
         return image;
     }
 };
@@ -84,7 +86,7 @@ TEST_F(NoticeGrab, ARecallLineShowsItsWordsWithoutACheck) {
     const RECT& pos = line->GetPos();
     const int left = pos.left + (pos.right - pos.left - line->PillWidth()) / 2;
     const RECT pill{left, pos.top, left + line->PillWidth(), pos.bottom};
-    EXPECT_GT(grab_checks::ink(image, pill, kScale), 150) << "the words";
+    EXPECT_GT(grab_checks::ink(image, pill, kNoticeScale), 150) << "the words";
     EXPECT_EQ(green_pixels(image, pill), 0) << "no check icon";
 }
 
@@ -113,7 +115,8 @@ TEST_F(NoticeGrab, AHistoryPageSeparatesItsMessagesAsTheLiveViewDoes) {
         for (int i = 0; i < chat->GetCount(); ++i)
             if (auto* separator = dynamic_cast<CTimeItem*>(chat->GetItemAt(i))) {
                 ++separators;
-                EXPECT_GT(grab_checks::ink(image, separator->TimeRect(), kScale), 30) << "its time is drawn";
+                EXPECT_GT(grab_checks::ink(image, separator->TimeRect(), kNoticeScale), 30)
+                    << "its time is drawn";
             }
         EXPECT_EQ(separators, static_cast<int>(std::count(c.rows.begin(), c.rows.end(), L'T')));
     }
@@ -145,11 +148,11 @@ TEST_F(NoticeGrab, TheNoMoreRowStandsApartFromTheSeparatorUnderIt) {
     ASSERT_NE(none, nullptr);
     ASSERT_NE(separator, nullptr);
     const QImage image = grab("no_more");
-    const auto words = grab_checks::inked_rows(image, none->TextRect(), kScale);
-    const auto time = grab_checks::inked_rows(image, separator->TimeRect(), kScale);
+    const auto words = grab_checks::inked_rows(image, none->TextRect(), kNoticeScale);
+    const auto time = grab_checks::inked_rows(image, separator->TimeRect(), kNoticeScale);
     ASSERT_GE(words.second, 0) << "the no-more words are drawn";
     ASSERT_GE(time.first, 0) << "the separator's time is drawn";
-    EXPECT_GE(time.first - words.second, 12 * kScale) << "device rows from the words to the time";
+    EXPECT_GE(time.first - words.second, 12 * kNoticeScale) << "device rows from the words to the time";
 }
 
 // A file another member sent, loaded from history before it was downloaded, tells the reader it
@@ -173,5 +176,6 @@ TEST_F(NoticeGrab, AReceivedFileFromHistorySaysItWasSentToTheReader) {
     auto* description = card->DescriptionLabel();
     ASSERT_NE(description, nullptr);
     EXPECT_EQ(QString::fromStdWString(description->GetText().GetData()), words);
-    EXPECT_GT(grab_checks::ink(image, description->GetPos(), kScale), 60 * kScale * kScale) << "its words are drawn";
+    EXPECT_GT(grab_checks::ink(image, description->GetPos(), kNoticeScale), 60 * kNoticeScale * kNoticeScale)
+        << "its words are drawn";
 }

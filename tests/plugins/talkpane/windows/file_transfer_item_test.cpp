@@ -31,7 +31,7 @@ using namespace qel::talkpane;
 namespace fs = std::filesystem;
 using item = listitem_file_transfer;
 
-std::string read_all(const fs::path& path) {
+std::string read_transferred_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -155,8 +155,8 @@ TEST_F(OfflineTransfer, AGroupFileIsUploadedOfferedAndReceivedBesideAFileOfTheSa
     EXPECT_EQ(offer->state(), item::kOfflineDownload);
     offer.reset();
     ASSERT_TRUE(uitest::pump_until([&] { return receiver.items.empty(); }, 20000));
-    EXPECT_EQ(read_all(folder_.path() / "into" / "plan(1).bin"), bytes);
-    EXPECT_EQ(read_all(folder_.path() / "into" / "plan.bin"), "older");
+    EXPECT_EQ(read_transferred_file(folder_.path() / "into" / "plan(1).bin"), bytes);
+    EXPECT_EQ(read_transferred_file(folder_.path() / "into" / "plan.bin"), "older");
     const auto seen = downloaded.seen();
     ASSERT_EQ(seen.size(), 1u);
     const auto received = std::static_pointer_cast<packet_group_send_file>(seen[0].spParam1);
@@ -228,7 +228,7 @@ TEST_F(OfflineTransfer, OfferedNamesReceivedAutomaticallyStayInTheReceiveFolder)
         offer.reset();
         if (*c.lands) {
             ASSERT_TRUE(uitest::pump_until([&] { return receiver.items.empty(); }, 20000));
-            EXPECT_EQ(read_all(folder_.path() / c.lands), bytes);
+            EXPECT_EQ(read_transferred_file(folder_.path() / c.lands), bytes);
             ASSERT_FALSE(receiver.tips.empty());
             EXPECT_EQ(receiver.tips.back().substr(0, 10), L"2 已自动接收文件“");
         } else {

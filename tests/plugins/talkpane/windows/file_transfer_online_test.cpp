@@ -26,9 +26,9 @@ namespace {
 
 using namespace qel::talkpane;
 namespace fs = std::filesystem;
-using item = listitem_file_transfer;
+using online_item = listitem_file_transfer;
 
-std::string read_all(const fs::path& path) {
+std::string read_whole_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -60,8 +60,8 @@ int32_t state_of(const packet_ptr& packet) {
 class OnlineTransfer : public PluginTest {
 protected:
     struct item_ptr_holder {
-        std::shared_ptr<item> sending;
-        std::shared_ptr<item> receiving;
+        std::shared_ptr<online_item> sending;
+        std::shared_ptr<online_item> receiving;
     };
 
     void SetUp() override {
@@ -108,7 +108,7 @@ protected:
     packet_ptr offer(transfer_row& sender, transfer_row& receiver, item_ptr_holder& held) {
         held.sending = sender.add_item();
         EXPECT_TRUE(held.sending->SendFile(source_.wstring()));
-        EXPECT_EQ(held.sending->state(), item::kOnlineOffered);
+        EXPECT_EQ(held.sending->state(), online_item::kOnlineOffered);
         EXPECT_TRUE(uitest::pump_until([&] { return !sender.sent.empty(); }));
         if (sender.sent.empty()) return nullptr;
         EXPECT_EQ(state_of(sender.sent[0]), 101);
@@ -141,13 +141,13 @@ TEST_F(OnlineTransfer, AnAcceptedOfferEndsWithResultPacketsAndARecordOnBothSides
     const packet_ptr sent = offer(sender, receiver, held);
     ASSERT_NE(sent, nullptr);
     ASSERT_TRUE(held.receiving->SetPacket({0, 0, -1, L"", delivered(sent, L"7", L"o-1")}));
-    EXPECT_EQ(held.receiving->state(), item::kOnlineAsked);
+    EXPECT_EQ(held.receiving->state(), online_item::kOnlineAsked);
     EXPECT_EQ(receiver.size, L"(292.97KB)");
     held.receiving->OnClick(L"btnReciv");
-    EXPECT_EQ(held.receiving->state(), item::kOnlineRunning);
+    EXPECT_EQ(held.receiving->state(), online_item::kOnlineRunning);
     accept_and_finish(sender, receiver, held);
 
-    EXPECT_EQ(read_all(folder_.path() / "recv" / "report.doc"), bytes_);
+    EXPECT_EQ(read_whole_file(folder_.path() / "recv" / "report.doc"), bytes_);
     ASSERT_EQ(receiver.shown.size(), 1u);
     EXPECT_EQ(state_of(receiver.shown[0]), 107);
     EXPECT_EQ(std::dynamic_pointer_cast<packet_online_file>(receiver.shown[0])->DstFileName,
@@ -187,7 +187,8 @@ TEST_F(OnlineTransfer, ABrokenReceptionLeavesAResumeRecordAndALaterOfferContinue
                                                   static_cast<int64_t>(bytes_.size()), time);
     ASSERT_EQ(found.path, folder_.wide("recv") + L"/report.doc");
     EXPECT_EQ(found.offset, 100000);
-    EXPECT_EQ(read_all(folder_.path() / "recv" / "report.doc").substr(0, 100000), bytes_.substr(0, 100000));
+    EXPECT_EQ(read_whole_file(folder_.path() / "recv" / "report.doc").substr(0, 100000),
+              bytes_.substr(0, 100000));
 
     fail_after_(-1);
     transfer_row sender(qel::e_single_chat, L"7");
@@ -202,7 +203,8 @@ TEST_F(OnlineTransfer, ABrokenReceptionLeavesAResumeRecordAndALaterOfferContinue
     EXPECT_EQ(receiver.progress, 33);
     held.receiving->OnClick(L"btnReciv");
     accept_and_finish(sender, receiver, held);
-    EXPECT_EQ(read_all(folder_.path() / "recv" / "report.doc"), bytes_) << "continued in place, trailer gone";
+    EXPECT_EQ(read_whole_file(folder_.path() / "recv" / "report.doc"), bytes_)
+        << "continued in place, trailer gone";
     EXPECT_FALSE(fs::exists(folder_.path() / "recv" / "report(1).doc"));
     ASSERT_EQ(receiver.shown.size(), 1u);
     EXPECT_EQ(state_of(receiver.shown[0]), 107);
@@ -221,7 +223,7 @@ TEST_F(OnlineTransfer, WithoutTheModuleFilesGoOfflineAndOffersAreRefused) {
 
     auto sending = sender.add_item();
     EXPECT_TRUE(sending->SendFile(source_.wstring()));
-    EXPECT_EQ(sending->state(), item::kOfflineUpload);
+    EXPECT_EQ(sending->state(), online_item::kOfflineUpload);
     ASSERT_EQ(sender.status.size(), 1u);
     EXPECT_EQ(sender.status[0], L"15 对方不在线，已转为发送离线文件");
 

@@ -22,12 +22,14 @@ namespace {
 
 using namespace qel::talkpane;
 
-const bool scaled = [] { return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0; }();
+const bool panel_scaled = [] {
+    return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0;
+}();
 const int kScale = grab_checks::scale();
 
 // Pixels of a logical rectangle that `pick` accepts.
 template <class Pick>
-int pixels(const QImage& image, const UiLib::RECT& rc, Pick pick) {
+int panel_pixels(const QImage& image, const UiLib::RECT& rc, Pick pick) {
     int count = 0;
     for (int y = rc.top * kScale; y < rc.bottom * kScale; ++y)
         for (int x = rc.left * kScale; x < rc.right * kScale; ++x) count += pick(QColor(image.pixel(x, y)));
@@ -77,7 +79,7 @@ protected:
 };
 
 TEST_F(PanelGrab, AOneToOneChatShowsItsToolbarMarksAndTheContactRows) {
-    ASSERT_TRUE(scaled);
+    ASSERT_TRUE(panel_scaled);
     auto& data = *services().global_data;
     qel::glb::iuser_info* user = nullptr;
     ASSERT_TRUE(data.root->create_user_info(&user) && user);
@@ -117,8 +119,8 @@ TEST_F(PanelGrab, AOneToOneChatShowsItsToolbarMarksAndTheContactRows) {
         ASSERT_TRUE(control->IsVisible()) << m.picture;
         const UiLib::RECT at = pos(control);
         const UiLib::RECT icon = box(at, m.left, 6, 16, 16);
-        EXPECT_GT(pixels(image, icon, dark_grey), 12 * kScale * kScale) << m.picture;
-        EXPECT_EQ(pixels(image, box(at, 0, 0, 3, 3), dark_grey), 0) << m.picture;
+        EXPECT_GT(panel_pixels(image, icon, dark_grey), 12 * kScale * kScale) << m.picture;
+        EXPECT_EQ(panel_pixels(image, box(at, 0, 0, 3, 3), dark_grey), 0) << m.picture;
         EXPECT_LT(mismatch(image, icon, QStringLiteral("talkpane/toolbar/%1.png").arg(m.picture)), 0.05)
             << m.picture;
     }
@@ -137,7 +139,7 @@ TEST_F(PanelGrab, AOneToOneChatShowsItsToolbarMarksAndTheContactRows) {
         ASSERT_NE(control, nullptr) << r.picture;
         const UiLib::RECT at = pos(control);
         const UiLib::RECT icon = box(at, 0, 4, r.icon_width, 12);
-        EXPECT_GT(pixels(image, icon, card_grey), 10 * kScale * kScale) << r.picture;
+        EXPECT_GT(panel_pixels(image, icon, card_grey), 10 * kScale * kScale) << r.picture;
         EXPECT_LT(mismatch(image, icon, QStringLiteral("talkpane/info_card/%1.png").arg(r.picture)), 0.05)
             << r.picture;
         EXPECT_GT(grab_checks::ink(image, UiLib::RECT{at.left + 18, at.top, at.right, at.bottom}, kScale),
@@ -148,7 +150,7 @@ TEST_F(PanelGrab, AOneToOneChatShowsItsToolbarMarksAndTheContactRows) {
 }
 
 TEST_F(PanelGrab, AGroupChatShowsTheMemberListWithRoleAndMuteMarks) {
-    ASSERT_TRUE(scaled);
+    ASSERT_TRUE(panel_scaled);
     constexpr uint32_t kGroup = 30401;
     auto& data = *services().global_data;
     qel::glb::itribe_info* group = nullptr;
@@ -216,13 +218,13 @@ TEST_F(PanelGrab, AGroupChatShowsTheMemberListWithRoleAndMuteMarks) {
           expected_mark{40003, red, "icon_staff_forbid"}}) {
         ASSERT_NE(row_of(m.id), nullptr) << m.picture;
         const UiLib::RECT at = mark_box(m.id);
-        EXPECT_GT(pixels(image, at, m.colour), 20 * kScale * kScale) << m.picture;
+        EXPECT_GT(panel_pixels(image, at, m.colour), 20 * kScale * kScale) << m.picture;
         EXPECT_LT(mismatch(image, at, QStringLiteral("public/icon_group/%1.png").arg(m.picture)), 0.05)
             << m.picture;
     }
     ASSERT_NE(row_of(40004), nullptr);
-    EXPECT_EQ(pixels(image, pos(row_of(40004)->GetItemAt(0)),
-                     [](const QColor& c) { return orange(c) || blue(c) || red(c); }),
+    EXPECT_EQ(panel_pixels(image, pos(row_of(40004)->GetItemAt(0)),
+                           [](const QColor& c) { return orange(c) || blue(c) || red(c); }),
               0)
         << "an ordinary member has no mark";
     for (const auto& m : members)

@@ -49,12 +49,12 @@ void storeReceived(const std::string& msgId, std::uint64_t time, std::uint32_t f
 }
 
 template <class Result>
-std::shared_ptr<Result> resultOf(const Deliveries& deliveries, std::uint32_t reqid) {
+std::shared_ptr<Result> recallResultOf(const Deliveries& deliveries, std::uint32_t reqid) {
     const auto delivery = deliveries.waitFor(reqid);
     return delivery ? std::static_pointer_cast<Result>(delivery->result) : nullptr;
 }
 
-std::vector<std::uint64_t> timesOf(const parlo::service::result::MessageList& messages) {
+std::vector<std::uint64_t> recallTimesOf(const parlo::service::result::MessageList& messages) {
     std::vector<std::uint64_t> times;
     for (const auto& message : messages) times.push_back(message->msgTime);
     return times;
@@ -65,7 +65,7 @@ TEST_F(RecallTest, AnAcceptedRecallTurnsTheRowIntoTheNotice) {
     storeReceived("to-recall", 5000);
     const auto reqid = serviceCenterMgr.doService<parlo::service::im::RecallMessageService>(
         deliveries_.callback(), std::string("to-recall"));
-    const auto result = resultOf<RecallMessageResult>(deliveries_, reqid);
+    const auto result = recallResultOf<RecallMessageResult>(deliveries_, reqid);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->resultcode, 200);
     EXPECT_EQ(result->msgId, L"to-recall");
@@ -96,7 +96,7 @@ TEST_F(RecallTest, AMissingIdIsAnsweredWithoutAPacketAndLeavesTheCentre) {
     login();
     const auto reqid = serviceCenterMgr.doService<parlo::service::im::RecallMessageService>(
         deliveries_.callback(), std::string("nope"));
-    const auto result = resultOf<RecallMessageResult>(deliveries_, reqid);
+    const auto result = recallResultOf<RecallMessageResult>(deliveries_, reqid);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->resultcode, 60200);
     EXPECT_EQ(result->resultmsg, L"撤回的消息ID不存在");
@@ -112,7 +112,7 @@ TEST_F(RecallTest, ARefusedRecallLeavesTheRowAsItWas) {
     replyWith(proto::CID_SendMsg, loopback::base_response_message(500, "too late"));
     const auto reqid = serviceCenterMgr.doService<parlo::service::im::RecallMessageService>(
         deliveries_.callback(), std::string("keep-me"));
-    const auto result = resultOf<RecallMessageResult>(deliveries_, reqid);
+    const auto result = recallResultOf<RecallMessageResult>(deliveries_, reqid);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->resultcode, 500);
     EXPECT_EQ(result->resultmsg, L"too late");
@@ -132,7 +132,7 @@ TEST_F(RecallTest, AnAcceptedRecallWhoseNoticeIsNotCommittedIsReportedFailed) {
     sqlite3_commit_hook(store, failCommit, nullptr);
     const auto reqid = serviceCenterMgr.doService<parlo::service::im::RecallMessageService>(
         deliveries_.callback(), std::string("still-here"));
-    const auto result = resultOf<RecallMessageResult>(deliveries_, reqid);
+    const auto result = recallResultOf<RecallMessageResult>(deliveries_, reqid);
     sqlite3_commit_hook(store, nullptr, nullptr);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->resultcode, 60200);
@@ -153,7 +153,7 @@ int refuseArmedBegin(void*, int action, const char* verb, const char*, const cha
     return SQLITE_OK;
 }
 
-int failArmedCommit(void*) {
+int failRecallArmedCommit(void*) {
     return failNextCommit.exchange(false) ? 1 : 0;
 }
 
@@ -176,9 +176,9 @@ TEST_F(RecallTest, AnAcceptedRecallOutsideABatchWhoseCommitFailsIsReportedFailed
     refuseNextBegin = true;
     failNextCommit = true;
     sqlite3_set_authorizer(store, refuseArmedBegin, nullptr);
-    sqlite3_commit_hook(store, failArmedCommit, nullptr);
+    sqlite3_commit_hook(store, failRecallArmedCommit, nullptr);
     letGo.set_value();
-    const auto result = resultOf<RecallMessageResult>(deliveries_, reqid);
+    const auto result = recallResultOf<RecallMessageResult>(deliveries_, reqid);
     sqlite3_commit_hook(store, nullptr, nullptr);
     ASSERT_TRUE(result);
     EXPECT_FALSE(refuseNextBegin.load());
@@ -202,7 +202,7 @@ protected:
 
     std::shared_ptr<MessageRecordResult> search(std::uint32_t sessionId, std::uint64_t begin,
                                                 std::uint64_t end, std::uint8_t count, bool newestFirst) {
-        return resultOf<MessageRecordResult>(
+        return recallResultOf<MessageRecordResult>(
             deliveries_, serviceCenterMgr.doService<parlo::service::im::SearchMsgService>(
                              deliveries_.callback(), sessionId, 1u, std::string("hello"), Uint64(begin),
                              Uint64(end), count, newestFirst));
@@ -233,7 +233,7 @@ TEST_F(LocalSearchTest, APageHoldsAtMostCountMatchesAndTellsOfMore) {
         const auto result = search(kPeer, c.begin, c.end, c.count, c.newestFirst);
         ASSERT_TRUE(result);
         EXPECT_EQ(result->resultcode, 200);
-        EXPECT_EQ(timesOf(result->messages), c.times);
+        EXPECT_EQ(recallTimesOf(result->messages), c.times);
         EXPECT_EQ(result->hasMore, c.hasMore);
     }
     const auto full = search(11, 0, kLatest, 255, false);
@@ -271,7 +271,7 @@ TEST_F(LocalSearchTest, ASentTextIsFoundInItsChat) {
 TEST_F(LocalSearchTest, AcrossSessionsEachSessionCountsItsMatches) {
     login();
     storeMatches();
-    const auto result = resultOf<SearchMessageByTotalResult>(
+    const auto result = recallResultOf<SearchMessageByTotalResult>(
         deliveries_, serviceCenterMgr.doService<parlo::service::im::SearchMsgService>(
                          deliveries_.callback(), 0u, 0u, std::string("hello"), Uint64(0), Uint64(kLatest),
                          std::uint8_t{0}, true));
@@ -301,7 +301,7 @@ TEST_F(SearchTest, TheServerSearchIsAskedAndItsMatchesSortedByTime) {
 
     for (const bool newestFirst : {true, false}) {
         SCOPED_TRACE(newestFirst);
-        const auto result = resultOf<MessageRecordResult>(
+        const auto result = recallResultOf<MessageRecordResult>(
             deliveries_, serviceCenterMgr.doService<parlo::service::im::SearchRoamingMsgService>(
                              deliveries_.callback(), kPeer, 1u, std::string("secretword"), Uint64(kLatest),
                              Uint64(7), std::uint8_t{20}, newestFirst));
@@ -309,7 +309,7 @@ TEST_F(SearchTest, TheServerSearchIsAskedAndItsMatchesSortedByTime) {
         EXPECT_EQ(result->resultcode, 200);
         EXPECT_TRUE(result->hasMore);
         const std::vector<std::uint64_t> newest{300, 200, 150, 100};
-        EXPECT_EQ(timesOf(result->messages),
+        EXPECT_EQ(recallTimesOf(result->messages),
                   newestFirst ? newest : std::vector<std::uint64_t>(newest.rbegin(), newest.rend()));
     }
     proto::SearchMsgRequest asked;

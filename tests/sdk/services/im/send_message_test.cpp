@@ -34,9 +34,9 @@ using parlo::service::im::SendMessageService;
 using parlo::types::DeviceType;
 using parlo::types::MessageType;
 using parlo::types::SessionType;
-using Kind = SendEvent::Kind;
+using SendKind = SendEvent::Kind;
 
-constexpr std::uint64_t kServerTime = 1'700'000'000'000'000;
+constexpr std::uint64_t kSendServerTime = 1'700'000'000'000'000;
 
 class SendMessageTest : public ImServicesTest {
 protected:
@@ -83,7 +83,7 @@ protected:
         return eventually([reqid] { return !serviceCenterMgr.exists(reqid); });
     }
 
-    std::atomic<std::uint64_t> serverTime_{kServerTime};
+    std::atomic<std::uint64_t> serverTime_{kSendServerTime};
     std::shared_ptr<SendRecorder> handler_ = std::make_shared<SendRecorder>();
 };
 
@@ -102,14 +102,14 @@ bool rangeEndsAt(std::uint64_t time) {
     return false;
 }
 
-std::string idOf(const std::shared_ptr<parlo::types::MessageItem>& message) {
+std::string sentIdOf(const std::shared_ptr<parlo::types::MessageItem>& message) {
     return parlo::common::Utils::toUTF8(message->msgId);
 }
 
 TEST_F(SendMessageTest, AOneToOneRichTextIsSentStoredAndReported) {
     login();
     const auto message = richTextTo(kPeer, SessionType::User);
-    const std::string id = idOf(message);
+    const std::string id = sentIdOf(message);
     const std::uint32_t reqid = send(message);
     ASSERT_NE(reqid, 0u);
     const auto end = handler_->waitEnd(reqid);
@@ -133,15 +133,15 @@ TEST_F(SendMessageTest, AOneToOneRichTextIsSentStoredAndReported) {
     EXPECT_EQ(sent->second, 0u);
 
     EXPECT_EQ(storedRow(id), id + "|9|1|42|1|1|1|" + parlo::common::Utils::toHex(body.data(), body.size()) +
-                                 "|" + std::to_string(kServerTime) + "|1|0|0|200||0|0");
-    EXPECT_TRUE(hasPointRange(kServerTime));
+                                 "|" + std::to_string(kSendServerTime) + "|1|0|0|200||0|0");
+    EXPECT_TRUE(hasPointRange(kSendServerTime));
     const auto events = handler_->eventsOf(reqid);
     ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[0].kind, Kind::attach);
+    EXPECT_EQ(events[0].kind, SendKind::attach);
     EXPECT_EQ(events[0].msgId, message->msgId);
-    EXPECT_EQ(events[1].kind, Kind::success);
+    EXPECT_EQ(events[1].kind, SendKind::success);
     EXPECT_EQ(events[1].msgId, message->msgId);
-    EXPECT_EQ(events[1].time, kServerTime);
+    EXPECT_EQ(events[1].time, kSendServerTime);
 }
 
 TEST_F(SendMessageTest, OptionsShapeTheRequestAndTheStoring) {
@@ -166,17 +166,17 @@ TEST_F(SendMessageTest, OptionsShapeTheRequestAndTheStoring) {
         {0x0, DeviceType::Windows, true, "a new message", 0, 0x10, 1, true},
         {0x0, DeviceType::Android, false, "", 0, 0x0, 4, true},
     };
-    std::uint64_t time = kServerTime;
+    std::uint64_t time = kSendServerTime;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flag);
         time += 1000;  // apart, so that no two ranges merge
         serverTime_ = time;
         const auto message = richTextTo(kPeer, SessionType::User);
-        const std::string id = idOf(message);
+        const std::string id = sentIdOf(message);
         const std::uint32_t reqid = send(message, c.flag, c.device, c.push, c.pushText);
         const auto end = handler_->waitEnd(reqid);
         ASSERT_TRUE(end);
-        EXPECT_EQ(end->kind, Kind::success);
+        EXPECT_EQ(end->kind, SendKind::success);
         EXPECT_EQ(end->time, time);
         const auto sent = sentRequest(id);
         ASSERT_TRUE(sent);
@@ -195,14 +195,14 @@ TEST_F(SendMessageTest, OutcomesReachTheRowAndTheHandler) {
         const char* name;
         std::optional<std::uint32_t> reply;  // none: the own status is offline
         std::uint64_t serverTime;
-        Kind kind;
+        SendKind kind;
         int code;  // the stored row's
         std::wstring text;
     } cases[] = {
-        {"refused by the server", 500, kServerTime, Kind::error, 500, L"not today"},
+        {"refused by the server", 500, kSendServerTime, SendKind::error, 500, L"not today"},
         // The store keeps no row without a time: a success told is a row stored at the local time.
-        {"accepted without a time", 200, 0, Kind::success, 200, L""},
-        {"offline", std::nullopt, kServerTime, Kind::error, 60010, L""},
+        {"accepted without a time", 200, 0, SendKind::success, 200, L""},
+        {"offline", std::nullopt, kSendServerTime, SendKind::error, 60010, L""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,14 +212,14 @@ TEST_F(SendMessageTest, OutcomesReachTheRowAndTheHandler) {
         else
             accountMgr.setStatus(0);
         const auto message = richTextTo(kPeer, SessionType::User);
-        const std::string id = idOf(message);
+        const std::string id = sentIdOf(message);
         const auto before = parlo::common::Utils::getNowMicroseconds();
         const std::uint32_t reqid = send(message);
         const auto end = handler_->waitEnd(reqid);
         ASSERT_TRUE(end);
         EXPECT_EQ(end->kind, c.kind);
         EXPECT_EQ(end->msgId, message->msgId);
-        if (c.kind == Kind::error) {
+        if (c.kind == SendKind::error) {
             EXPECT_EQ(end->code, c.code);
             if (!c.text.empty()) {
                 EXPECT_EQ(end->text, c.text);
@@ -231,7 +231,7 @@ TEST_F(SendMessageTest, OutcomesReachTheRowAndTheHandler) {
         EXPECT_EQ(static_cast<int>(stored->sendCode), c.code);
         EXPECT_GE(stored->msgTime, static_cast<std::uint64_t>(before));
         EXPECT_LE(stored->msgTime, static_cast<std::uint64_t>(parlo::common::Utils::getNowMicroseconds()));
-        if (c.kind == Kind::success) {
+        if (c.kind == SendKind::success) {
             EXPECT_EQ(end->time, stored->msgTime);
         }
         EXPECT_TRUE(rangeEndsAt(stored->msgTime));
@@ -269,7 +269,7 @@ TEST_F(SendMessageTest, AGroupRichTextCarriesItsMentionsInOrder) {
     for (const auto& c : cases) {
         const auto message = richTextTo(77, c.type, {5, 7, 5});
         ASSERT_TRUE(handler_->waitEnd(send(message)));
-        const auto sent = sentRequest(idOf(message));
+        const auto sent = sentRequest(sentIdOf(message));
         ASSERT_TRUE(sent);
         const auto& ids = sent->first.payload().at_user_ids();
         EXPECT_EQ(std::vector<std::uint32_t>(ids.begin(), ids.end()), c.expected);
@@ -289,14 +289,14 @@ TEST_F(SendMessageTest, AContentOfTheWrongKindEndsTheSendAndLetsItBeMadeAgain) {
         previous = reqid;
         const auto end = handler_->waitEnd(reqid);
         ASSERT_TRUE(end);
-        EXPECT_EQ(end->kind, Kind::error);
+        EXPECT_EQ(end->kind, SendKind::error);
         EXPECT_EQ(end->code, 60002);
         EXPECT_EQ(end->text, L"文件上传异常, 消息发送已取消!");
-        EXPECT_EQ(handler_->eventsOf(reqid).front().kind, Kind::attach);
+        EXPECT_EQ(handler_->eventsOf(reqid).front().kind, SendKind::attach);
         EXPECT_TRUE(withdrawn(reqid));
     }
     EXPECT_TRUE(received(proto::CID_SendMsg).empty());
-    EXPECT_TRUE(storedRow(idOf(message)).empty());
+    EXPECT_TRUE(storedRow(sentIdOf(message)).empty());
 }
 
 TEST_F(SendMessageTest, ResendEndsEarlyForWhatMayNotGoAgain) {
@@ -325,7 +325,7 @@ TEST_F(SendMessageTest, ResendEndsEarlyForWhatMayNotGoAgain) {
         ASSERT_NE(reqid, 0u);
         const auto end = handler_->waitEnd(reqid);
         ASSERT_TRUE(end);
-        EXPECT_EQ(end->kind, Kind::error);
+        EXPECT_EQ(end->kind, SendKind::error);
         EXPECT_EQ(end->code, c.code);
         EXPECT_EQ(end->text, c.text);
         EXPECT_EQ(end->msgId, c.reported);
@@ -341,18 +341,18 @@ TEST_F(SendMessageTest, AFailedMessageGoesAgainUnderItsIdAndIsStoredAsAccepted) 
                          loopback::replies_in_turn({loopback::base_response_message(500, "busy"),
                                                     loopback::base_response_message(200)}));
     const auto message = richTextTo(70, SessionType::Group, {5, 7});
-    const std::string id = idOf(message);
+    const std::string id = sentIdOf(message);
     const auto failed = handler_->waitEnd(send(message));
     ASSERT_TRUE(failed);
     ASSERT_EQ(failed->code, 500);
 
-    serverTime_ = kServerTime + 5;
+    serverTime_ = kSendServerTime + 5;
     const std::uint32_t reqid = resend(id, 0x2, DeviceType::IOS, true, "again");
     const auto end = handler_->waitEnd(reqid);
     ASSERT_TRUE(end);
-    EXPECT_EQ(end->kind, Kind::success);
+    EXPECT_EQ(end->kind, SendKind::success);
     EXPECT_EQ(end->msgId, message->msgId);
-    EXPECT_EQ(end->time, kServerTime + 5);
+    EXPECT_EQ(end->time, kSendServerTime + 5);
     const auto sent = sentMessages(received(proto::CID_SendMsg));
     ASSERT_EQ(sent.size(), 2u);
     const auto& payload = sent[1].payload();
@@ -366,13 +366,13 @@ TEST_F(SendMessageTest, AFailedMessageGoesAgainUnderItsIdAndIsStoredAsAccepted) 
     const auto stored = parlo::database::message::TMessage::getInstance()->queryMessage(id);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->sendCode, 200u);
-    EXPECT_EQ(stored->msgTime, kServerTime + 5);
+    EXPECT_EQ(stored->msgTime, kSendServerTime + 5);
 }
 
 // The next commit of the message database fails (rolls back), as on a full disk; later ones
 // commit.
 std::atomic<int> commitsToFail{0};
-int failArmedCommit(void*) {
+int failSendArmedCommit(void*) {
     int armed = commitsToFail.load();
     while (armed > 0 && !commitsToFail.compare_exchange_weak(armed, armed - 1)) {
     }
@@ -383,13 +383,13 @@ TEST_F(SendMessageTest, AnAcceptedSendWhoseRowIsNotCommittedIsReportedFailedAndG
     login();
     sqlite3* const store = parlo::database::message::DBMessage::getInstance()->getConnection()->handle();
     commitsToFail = 1;
-    sqlite3_commit_hook(store, failArmedCommit, nullptr);
+    sqlite3_commit_hook(store, failSendArmedCommit, nullptr);
     const auto message = richTextTo(kPeer, SessionType::User);
-    const std::string id = idOf(message);
+    const std::string id = sentIdOf(message);
     const auto failed = handler_->waitEnd(send(message));
     sqlite3_commit_hook(store, nullptr, nullptr);
     ASSERT_TRUE(failed);
-    EXPECT_EQ(failed->kind, Kind::error);
+    EXPECT_EQ(failed->kind, SendKind::error);
     EXPECT_EQ(failed->code, 60200);
     EXPECT_FALSE(failed->text.empty());
     EXPECT_EQ(commitsToFail.load(), 0);
@@ -399,14 +399,14 @@ TEST_F(SendMessageTest, AnAcceptedSendWhoseRowIsNotCommittedIsReportedFailedAndG
     ASSERT_TRUE(unsent);
     EXPECT_EQ(unsent->sendCode, 60200u);
 
-    serverTime_ = kServerTime + 9;
+    serverTime_ = kSendServerTime + 9;
     const auto end = handler_->waitEnd(resend(id));
     ASSERT_TRUE(end);
-    EXPECT_EQ(end->kind, Kind::success);
+    EXPECT_EQ(end->kind, SendKind::success);
     const auto stored = parlo::database::message::TMessage::getInstance()->queryMessage(id);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->sendCode, 200u);
-    EXPECT_EQ(stored->msgTime, kServerTime + 9);
+    EXPECT_EQ(stored->msgTime, kSendServerTime + 9);
 }
 
 TEST_F(SendMessageTest, AnIdenticalResendWhileTheFirstRunsJoinsIt) {
@@ -422,7 +422,7 @@ TEST_F(SendMessageTest, AnIdenticalResendWhileTheFirstRunsJoinsIt) {
         return std::optional<std::string>(loopback::base_response_message(200));
     });
     const auto message = richTextTo(kPeer, SessionType::User);
-    const std::string id = idOf(message);
+    const std::string id = sentIdOf(message);
     ASSERT_TRUE(handler_->waitEnd(send(message)));
 
     const std::uint32_t first = resend(id);
@@ -431,7 +431,7 @@ TEST_F(SendMessageTest, AnIdenticalResendWhileTheFirstRunsJoinsIt) {
     letGo.set_value();
     const auto end = handler_->waitEnd(first);
     ASSERT_TRUE(end);
-    EXPECT_EQ(end->kind, Kind::success);
+    EXPECT_EQ(end->kind, SendKind::success);
     EXPECT_EQ(sentMessages(received(proto::CID_SendMsg)).size(), 2u);
 }
 
