@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "parlo/service/callback.h"
@@ -21,7 +22,7 @@ namespace parlo::service::api {
 // id, lets `logStart(reqid)` write the entry line and queues `task(reqid, callback)` on the pool.
 // The id, or 0 when the pool dropped the task, which then never answers.
 template <class Result, class LogStart, class Task>
-std::uint32_t startPoolTask(const std::string& function, result::ResultCallback<Result> callback,
+std::uint32_t startPoolTask(std::string_view function, result::ResultCallback<Result> callback,
                             LogStart logStart, Task task) {
     if (!callback) {
         PARLO_LOG_AS(log::error, function) << "callback is nullptr!!!";

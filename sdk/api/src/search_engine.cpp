@@ -63,15 +63,15 @@ void runSearch(const std::string& taskName, std::uint32_t reqid, result::ResultC
 
 // The keyword is private: the lines give its length only. The task holds its own copy of `param`.
 template <class Result, class Search>
-std::uint32_t startSearch(const std::string& function, const SearchParam& param,
+std::uint32_t startSearch(std::string_view function, const SearchParam& param,
                           result::ResultCallback<Result> callback, SearchLines lines, Search search) {
     const std::string startFields = textOf(lines.start);
     const auto logStart = [&](std::uint32_t reqid) {
         PARLO_LOG_AS(log::info, function) << " reqid=" << reqid << ","
                                           << " param.keyword=" << param.keyword.size() << "," << startFields;
     };
-    auto task = [param, lines = std::move(lines), taskName = function + "Task", search = std::move(search)](
-                    std::uint32_t reqid, result::ResultCallback<Result> answer) {
+    auto task = [param, lines = std::move(lines), taskName = std::string(function) + "Task",
+                 search = std::move(search)](std::uint32_t reqid, result::ResultCallback<Result> answer) {
         runSearch(taskName, reqid, answer, param, lines, search);
     };
     return api::startPoolTask(function, callback, logStart, std::move(task));

@@ -48,7 +48,7 @@ void report(Report report) {
 // The message is parsed into `notice`; false when there is no body or it does not parse, logged
 // under the handler's name `function`.
 bool parseNotice(const NetReceiver::RawPackPtr& pack, google::protobuf::MessageLite& notice,
-                 const std::string& function) {
+                 std::string_view function) {
     if (!pack->bodyBuffer) {
         PARLO_LOG_AS(log::error, function) << "bodyBuffer is nullptr!!!";
         return false;

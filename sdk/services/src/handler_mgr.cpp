@@ -113,7 +113,7 @@ void markCancelled(BaseResult& result) {
 
 // The steps that the queued deliveries share, logged under the delivering operation's name:
 // whether there is anything to queue, with a cancellation already written into the result.
-bool readyToQueue(const std::string& function, const Delivery& delivery, std::uint32_t reqid,
+bool readyToQueue(std::string_view function, const Delivery& delivery, std::uint32_t reqid,
                   BaseResult* result) {
     PARLO_LOG_AS(log::info, function) << " reqid=" << reqid << ","
                                       << " isInner=" << (delivery.isInner ? 1 : 0) << ",";

@@ -18,18 +18,22 @@ ClientProcess::ClientProcess(const std::vector<std::string>& arguments, const st
         close(in[1]);
         return;
     }
+    // Everything the child needs is made before the fork: the child of a threaded process may only
+    // make async-signal-safe calls until it execs, and an allocation there waits forever for an
+    // allocator lock that another thread held at the fork.
+    std::vector<char*> argv{const_cast<char*>(SDK_CLIENT_PROGRAM)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const int log_file = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     pid_ = fork();
     if (pid_ == 0) {
         dup2(in[0], STDIN_FILENO);
         dup2(out[1], STDOUT_FILENO);
-        const int log_file = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         if (log_file >= 0) dup2(log_file, STDERR_FILENO);
-        std::vector<char*> argv{const_cast<char*>(SDK_CLIENT_PROGRAM)};
-        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
         execv(SDK_CLIENT_PROGRAM, argv.data());
         _exit(127);
     }
+    if (log_file >= 0) close(log_file);
     close(in[0]);
     close(out[1]);
     input_ = in[1];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <mutex>
 #include <shared_mutex>
 #include <sstream>
@@ -68,11 +69,30 @@ inline bool enabled(int severity) {
 // enclosing function.
 std::string qualifiedFunctionName(std::string_view prettyFunction);
 
+// A call site's qualified name, worked out at its first use into the site's own static storage
+// (the qualified name is never longer than the __PRETTY_FUNCTION__ text it comes from). It has no
+// destructor, so destructors of static objects still log under it after the call site's other
+// statics are gone, and no heap block: the name goes with its library's mapping, even when the
+// library is unloaded before the process ends.
+template <std::size_t Size>
+class CallSiteName {
+public:
+    explicit CallSiteName(const char (&prettyFunction)[Size]) {
+        const std::string name = qualifiedFunctionName(std::string_view(prettyFunction, Size - 1));
+        size_ = name.copy(text_, Size);
+    }
+    std::string_view view() const noexcept { return {text_, size_}; }
+
+private:
+    char text_[Size];
+    std::size_t size_ = 0;
+};
+
 // Collects one record's message and hands the record to the logger when destroyed. Wide text is
 // written as UTF-8 and a null C string as "(null)".
 class RecordStream {
 public:
-    RecordStream(int severity, std::string function, int line);
+    RecordStream(int severity, std::string_view function, int line);
     ~RecordStream();
     RecordStream(const RecordStream&) = delete;
     RecordStream& operator=(const RecordStream&) = delete;
@@ -109,13 +129,11 @@ private:
     ::parlo::log::RecordStream((severity), (function), __LINE__)
 
 // The qualified name of the enclosing function, worked out once per call site (the text seen
-// inside this lambda is the enclosing function's followed by the lambda's). The name is never
-// destroyed: destructors of static objects log after the call site's own statics are gone.
-#define PARLO_FUNCTION_NAME()                                                           \
-    ([]() -> const std::string& {                                                       \
-        static const std::string& parlo_function_name_ =                                \
-            *new std::string(::parlo::log::qualifiedFunctionName(__PRETTY_FUNCTION__)); \
-        return parlo_function_name_;                                                    \
+// inside this lambda is the enclosing function's followed by the lambda's).
+#define PARLO_FUNCTION_NAME()                                                              \
+    ([]() -> std::string_view {                                                            \
+        static const ::parlo::log::CallSiteName parlo_function_name_(__PRETTY_FUNCTION__); \
+        return parlo_function_name_.view();                                                \
     }())
 
 #define PARLO_LOG(severity) PARLO_LOG_AS(severity, PARLO_FUNCTION_NAME())

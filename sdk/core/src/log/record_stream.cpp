@@ -5,12 +5,12 @@
 
 namespace parlo::log {
 
-RecordStream::RecordStream(int severity, std::string function, int line) {
+RecordStream::RecordStream(int severity, std::string_view function, int line) {
     record_.time = winport::clock().wall_now();
     record_.severity = severity;
     record_.threadId = static_cast<long>(gettid());
     record_.line = line;
-    record_.function = std::move(function);
+    record_.function = function;
 }
 
 RecordStream::~RecordStream() {
