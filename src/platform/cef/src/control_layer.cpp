@@ -74,8 +74,25 @@ UiLib::CControlUI* root_of(UiLib::CControlUI* control) {
     return control;
 }
 
+}  // namespace
+
+// The widgets are classes of the layer's state, which the header names, so its fields have no
+// file-local type.
+struct control_layer::impl {
+    class layer_widget;
+    class paint_watch;
+
+    UiLib::CControlUI* control;
+    QPointer<layer_widget> layer;
+    QPointer<paint_watch> watch;
+    bool visible = false;
+    bool pending = false;
+
+    void apply();
+};
+
 // The layer widget: paints the controls above, hands input on them to the window.
-class layer_widget : public QWidget {
+class control_layer::impl::layer_widget : public QWidget {
 public:
     layer_widget(QWidget* window, UiLib::CControlUI* control) : QWidget(window), control_(control) {
         setAttribute(Qt::WA_NoSystemBackground);
@@ -133,7 +150,7 @@ private:
 };
 
 // Runs the control's sync once from the UI loop after the window painted.
-class paint_watch : public QObject {
+class control_layer::impl::paint_watch : public QObject {
 public:
     paint_watch(QWidget* window, std::function<void()> sync) : QObject(window), sync_(std::move(sync)) {
         window->installEventFilter(this);
@@ -156,20 +173,9 @@ private:
     bool pending_ = false;
 };
 
-}  // namespace
-
-struct control_layer::impl {
-    UiLib::CControlUI* control;
-    QPointer<layer_widget> layer;
-    QPointer<paint_watch> watch;
-    bool visible = false;
-    bool pending = false;
-
-    void apply();
-};
-
 control_layer::control_layer(UiLib::CControlUI* control, QWidget* window, std::function<void()> sync)
-    : impl_(new impl{control, new layer_widget(window, control), new paint_watch(window, std::move(sync))}) {
+    : impl_(new impl{control, new impl::layer_widget(window, control),
+                     new impl::paint_watch(window, std::move(sync))}) {
     impl_->layer->hide();
 }
 

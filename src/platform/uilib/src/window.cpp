@@ -25,12 +25,6 @@ namespace UiLib {
 
 namespace {
 
-// A running ShowModal: the destruction of the window ends the loop with the close code.
-struct ModalRun {
-    QEventLoop loop;
-    UINT code = IDCANCEL;
-};
-
 Qt::WindowFlags window_flags(DWORD exStyle, bool popup) {
     Qt::WindowFlags flags = popup ? Qt::Popup : (exStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
     // The skin draws caption and border.
@@ -44,6 +38,13 @@ Qt::WindowFlags window_flags(DWORD exStyle, bool popup) {
 }  // namespace
 
 struct CWindowWnd::Impl {
+    // A running ShowModal: the destruction of the window ends the loop with the close code.
+    // Nested, not file-local: the window class is named in the header.
+    struct ModalRun {
+        QEventLoop loop;
+        UINT code = IDCANCEL;
+    };
+
     HWND hwnd = nullptr;
     HWND parent = nullptr;
     QPointer<WindowWidget> widget;
@@ -186,7 +187,7 @@ UINT CWindowWnd::ShowModal() {
     if (!impl_->widget) {
         return IDCANCEL;
     }
-    auto run = std::make_shared<ModalRun>();
+    auto run = std::make_shared<Impl::ModalRun>();
     impl_->modal = run;
     impl_->widget->setWindowModality(Qt::ApplicationModal);
     ShowWindow(true, true);
