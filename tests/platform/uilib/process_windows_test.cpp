@@ -1,12 +1,16 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <uilib/process_windows.h>
 #include <uitest/ui_driver.h>
 #include <unistd.h>
+#include <vector>
 
 #include "skin_window.h"
 #include "temp_folder.h"
@@ -23,16 +27,27 @@ struct Peer {
     HWND hwnd = nullptr;
 };
 
+pid_t launch_peer(const std::vector<std::wstring>& arguments) {
+    const pid_t pid = winport::start_process(widen(WINDOW_PEER), arguments, winport::ProcessWindow::hidden).pid;
+    EXPECT_GT(pid, 0);
+    return pid;
+}
+
+HWND wait_for_window(const std::wstring& class_name) {
+    HWND found = nullptr;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!(found = FindWindow(class_name.c_str())) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_NE(found, nullptr);
+    return found;
+}
+
 // Starts the peer program with its window class and waits until its window can be found.
 Peer start_peer(const std::wstring& class_name) {
     Peer peer;
-    peer.pid = winport::start_process(widen(WINDOW_PEER), {class_name}, winport::ProcessWindow::hidden).pid;
-    EXPECT_GT(peer.pid, 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!(peer.hwnd = FindWindow(class_name.c_str())) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_NE(peer.hwnd, nullptr);
+    peer.pid = launch_peer({class_name});
+    peer.hwnd = wait_for_window(class_name);
     return peer;
 }
 
@@ -87,6 +102,27 @@ TEST_F(ProcessWindowsTest, AnotherProcessWindowIsFoundNamedAndAnswersUntilItLeav
     EXPECT_EQ(FindWindow(L"peer_main"), nullptr);
     EXPECT_EQ(GetClassName(peer.hwnd, name, 64), 0);
     EXPECT_EQ(send_bytes(peer.hwnd, nullptr, 1, "late"), 0);
+}
+
+// A sender that meets a window right after it appeared gets its answer: a starting process's
+// window is not found while its socket is bound but does not listen yet.
+TEST_F(ProcessWindowsTest, AWindowIsFoundOnlyOnceItsProcessAcceptsMessages) {
+    TempFolder runtime("XDG_RUNTIME_DIR");
+    const std::filesystem::path gate = runtime.path() / "listen_gate";
+    ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
+    const pid_t pid = launch_peer({L"peer_held", widen(gate.string())});
+    ASSERT_GT(pid, 0);
+
+    // Opening the gate returns once the peer waits at it, its socket bound.
+    const int gate_fd = ::open(gate.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(gate_fd, 0);
+    EXPECT_EQ(FindWindow(L"peer_held"), nullptr);
+    ::close(gate_fd);
+
+    const HWND hwnd = wait_for_window(L"peer_held");
+    EXPECT_EQ(send_bytes(hwnd, nullptr, 1, "first"), 1005);
+    EXPECT_EQ(send_bytes(hwnd, nullptr, 10, "bye"), 10);
+    EXPECT_EQ(wait_exit(pid), 0);
 }
 
 // The peer answers a message by sending one back to this window while this UI thread still waits

@@ -2,15 +2,32 @@
 // WM_COPYDATA answers: tag 1, the number of bytes plus 1000; tag 6, it first sends the bytes
 // back reversed with tag 7 to the sender and answers that reply's answer plus 1; tag 10, it
 // leaves and answers 10.
+// With a FIFO as the second argument, the socket of its window's endpoint waits before it listens
+// until a writer opened the FIFO and closed it again, so a test can look at the bound endpoint.
 #include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <string>
+#include <sys/socket.h>
 #include <uilib/process_windows.h>
 #include <uilib/window.h>
 #include <vector>
 
 namespace {
+
+const char* g_listen_gate = nullptr;
+
+// Blocks until a writer opened the gate, then until it closed it.
+void pass_listen_gate() {
+    const int fd = ::open(g_listen_gate, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    char byte = 0;
+    while (::read(fd, &byte, 1) > 0) {
+    }
+    ::close(fd);
+}
 
 class PeerWindow : public UiLib::CWindowWnd {
 public:
@@ -48,8 +65,20 @@ private:
 
 }  // namespace
 
+// Stands in for the C library's listen, which it calls once the gate, if any, was passed.
+extern "C" __attribute__((visibility("default"))) int listen(int fd, int backlog) {
+    using Listen = int (*)(int, int);
+    static const auto real_listen = reinterpret_cast<Listen>(::dlsym(RTLD_NEXT, "listen"));
+    if (g_listen_gate) {
+        pass_listen_gate();
+        g_listen_gate = nullptr;
+    }
+    return real_listen(fd, backlog);
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
+    if (argc > 2) g_listen_gate = argv[2];
     const std::string name = argv[1];
     PeerWindow window(std::wstring(name.begin(), name.end()));
     if (!window.Create(nullptr, L"peer", 0, 0) || !UiLib::PublishWindow(window.GetHWND())) return 1;

@@ -115,6 +115,20 @@ TEST(WindowChannel, TheWaitForAnswersLastsUntilTheAnswerInProgressWasWritten) {
     winport::close_channel_endpoint(handle);
 }
 
+// Binds a socket file in the channel's folder and leaves it there, as a process that ended would.
+std::filesystem::path leave_socket(const std::filesystem::path& runtime, const std::string& name) {
+    const auto path = runtime / "mirvo/windows" / name;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path.c_str());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+    return path;
+}
+
+// Files of ended processes go, whether their socket listened or was still bound under the name
+// with a leading dot; such a not yet listening socket of a live process stays and is not listed.
 TEST(WindowChannel, EndpointsOfEndedProcessesAreNotListedAndTheirFilesGo) {
     TempFolder runtime("XDG_RUNTIME_DIR");
     new_handle();  // makes the folder
@@ -122,17 +136,23 @@ TEST(WindowChannel, EndpointsOfEndedProcessesAreNotListedAndTheirFilesGo) {
     if (child == 0) ::_exit(0);
     ASSERT_GT(child, 0);
     ::waitpid(child, nullptr, 0);
-    const auto stale =
-        runtime.path() / "mirvo/windows" / ("ferlo_main." + std::to_string(child) + ".40000fff");
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strcpy(address.sun_path, stale.c_str());
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ::close(fd);
-
-    EXPECT_FALSE(endpoint_of(0x40000fffu).has_value());
-    EXPECT_FALSE(std::filesystem::exists(stale));
+    const std::string ended = std::to_string(child);
+    const std::string alive = std::to_string(::getpid());
+    const struct {
+        std::string name;
+        uint32_t handle;
+        bool stays;
+    } cases[] = {
+        {"ferlo_main." + ended + ".40000fff", 0x40000fffu, false},
+        {".ferlo_main." + ended + ".40000ffe", 0x40000ffeu, false},
+        {".ferlo_main." + alive + ".40000ffd", 0x40000ffdu, true},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        const auto path = leave_socket(runtime.path(), entry.name);
+        EXPECT_FALSE(endpoint_of(entry.handle).has_value());
+        EXPECT_EQ(std::filesystem::exists(path), entry.stays);
+    }
 }
 
 // A peer of another user who could reach the socket (a folder opened up by mistake) gets no

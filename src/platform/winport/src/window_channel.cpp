@@ -46,6 +46,10 @@ std::string endpoint_file_name(const std::wstring& class_name, pid_t pid, uint32
            tail;
 }
 
+// An endpoint is bound under this name with a leading '.' (never the start of an escaped class)
+// and renamed into place once it listens: a listed endpoint always accepts.
+constexpr char kUnreadyMark = '.';
+
 std::optional<ChannelEndpoint> parse_endpoint_file(const std::string& name) {
     const auto second = name.rfind('.');
     if (second == std::string::npos || second == 0) return std::nullopt;
@@ -292,14 +296,18 @@ bool open_channel_endpoint(const std::wstring& class_name, uint32_t handle, Chan
     auto endpoint = std::make_shared<Endpoint>();
     endpoint->path = *folder / name;
     endpoint->receiver = std::move(receiver);
+    const std::filesystem::path unready = *folder / (kUnreadyMark + name);
     sockaddr_un address;
-    if (!make_address(endpoint->path, address)) return false;
+    if (!make_address(unready, address)) return false;
     endpoint->listen_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     endpoint->stop_fd = ::eventfd(0, EFD_CLOEXEC);
     if (endpoint->listen_fd < 0 || endpoint->stop_fd < 0) return false;
     ::unlink(address.sun_path);
+    // A sender that met the file before the socket listens would be refused at once and its
+    // message lost (a starting copy's hand-off with it): the listed name comes once it accepts.
     if (::bind(endpoint->listen_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(endpoint->listen_fd, 16) != 0) {
+        ::unlink(address.sun_path);
         return false;
     }
     {
@@ -308,6 +316,12 @@ bool open_channel_endpoint(const std::wstring& class_name, uint32_t handle, Chan
             ::unlink(address.sun_path);
             return false;
         }
+    }
+    if (::rename(unready.c_str(), endpoint->path.c_str()) != 0) {
+        ::unlink(address.sun_path);
+        std::lock_guard lock(g_mutex);
+        g_endpoints.erase(handle);
+        return false;
     }
     // The thread keeps its endpoint alive; closing only signals it, so a window that closes its
     // endpoint while a message to it runs never waits for itself.
@@ -340,13 +354,15 @@ std::vector<ChannelEndpoint> list_channel_endpoints() {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(*folder, error)) {
         if (!entry.is_socket(error)) continue;
-        const auto endpoint = parse_endpoint_file(entry.path().filename().string());
+        const std::string name = entry.path().filename().string();
+        const bool unready = !name.empty() && name.front() == kUnreadyMark;
+        const auto endpoint = parse_endpoint_file(unready ? name.substr(1) : name);
         if (!endpoint) continue;
         if (!process_alive(endpoint->pid)) {
             std::filesystem::remove(entry.path(), error);
             continue;
         }
-        result.push_back(*endpoint);
+        if (!unready) result.push_back(*endpoint);
     }
     std::sort(result.begin(), result.end(), [](const auto& a, const auto& b) { return a.handle < b.handle; });
     return result;
