@@ -10,17 +10,16 @@
 #include <thread>
 #include <unistd.h>
 
+#include "exec_arguments.h"
+
 namespace loopback_test {
 
 ServiceProcess::ServiceProcess(const Options& options) : log_(options.log) {
     int out[2];
     if (pipe(out) != 0) return;
-    // The child of a threaded test may only make async-signal-safe calls until it execs (an
-    // allocation there can wait forever for an allocator lock another thread held at the fork):
-    // its arguments and log file are made here.
-    std::vector<char*> argv{const_cast<char*>(DEVSERVICE_PROGRAM)};
-    for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
+    // The child's arguments and log file are made before the fork (see exec_arguments.h).
+    const std::vector<std::string> texts = program_and_arguments(DEVSERVICE_PROGRAM, options.arguments);
+    std::vector<char*> argv = exec_list(texts);
     const int log = open(options.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     pid_ = fork();
     if (pid_ == 0) {

@@ -8,6 +8,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "exec_arguments.h"
 #include "ferlo_host/main_object.h"
 #include "ferlo_host/saved_logins.h"
 #include "framework/text.h"
@@ -43,21 +44,13 @@ std::vector<std::string> copy_environment(const std::vector<std::pair<std::strin
     return entries;
 }
 
-std::vector<char*> pointers_to(const std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    for (const std::string& text : texts) pointers.push_back(const_cast<char*>(text.c_str()));
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
 }  // namespace
 
 running_copy::running_copy(const fs::path& program, const options& how) {
     int fds[2];
     if (pipe(fds) != 0) return;
-    // The child of a threaded test may only make async-signal-safe calls until it execs (an
-    // allocation or setenv there can wait forever for a lock another thread held at the fork): its
-    // arguments and environment are made here.
+    // The child's arguments and environment are made before the fork (see exec_arguments.h): a
+    // setenv there could wait forever for the environment's lock, as an allocation for the allocator's.
     std::vector<std::pair<std::string, std::string>> set;
     std::vector<std::string> unset{"WAYLAND_DISPLAY", "MIRVO_AUTOCLOSE"};
     if (how.on_display) {
@@ -67,11 +60,10 @@ running_copy::running_copy(const fs::path& program, const options& how) {
         unset.push_back("DISPLAY");
     }
     set.insert(set.end(), how.environment.begin(), how.environment.end());
-    std::vector<std::string> arguments{program.string()};
-    arguments.insert(arguments.end(), how.arguments.begin(), how.arguments.end());
+    const std::vector<std::string> arguments = program_and_arguments(program.string(), how.arguments);
     const std::vector<std::string> environment = copy_environment(set, unset);
-    std::vector<char*> argv = pointers_to(arguments);
-    std::vector<char*> envp = pointers_to(environment);
+    std::vector<char*> argv = exec_list(arguments);
+    std::vector<char*> envp = exec_list(environment);
     pid_ = fork();
     if (pid_ == 0) {
         dup2(fds[1], 1);
