@@ -10,26 +10,28 @@
 #include <thread>
 #include <unistd.h>
 
+#include "exec_arguments.h"
+
 namespace loopback_test {
 
 ServiceProcess::ServiceProcess(const Options& options) : log_(options.log) {
     int out[2];
     if (pipe(out) != 0) return;
+    // The child's arguments and log file are made before the fork (see exec_arguments.h).
+    const std::vector<std::string> texts = program_and_arguments(DEVSERVICE_PROGRAM, options.arguments);
+    std::vector<char*> argv = exec_list(texts);
+    const int log = open(options.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     pid_ = fork();
     if (pid_ == 0) {
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         close(out[1]);
-        const int log = open(options.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (log >= 0) dup2(log, STDERR_FILENO);
         if (options.unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
-        std::vector<char*> argv{const_cast<char*>(DEVSERVICE_PROGRAM)};
-        for (const std::string& argument : options.arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
         execv(DEVSERVICE_PROGRAM, argv.data());
         _exit(127);
     }
+    if (log >= 0) close(log);
     close(out[1]);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!ready() && std::chrono::steady_clock::now() < deadline) {

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "exec_arguments.h"
+
 namespace sdk_client_test {
 
 ClientProcess::ClientProcess(const std::vector<std::string>& arguments, const std::filesystem::path& log) {
@@ -21,9 +23,8 @@ ClientProcess::ClientProcess(const std::vector<std::string>& arguments, const st
     // Everything the child needs is made before the fork: the child of a threaded process may only
     // make async-signal-safe calls until it execs, and an allocation there waits forever for an
     // allocator lock that another thread held at the fork.
-    std::vector<char*> argv{const_cast<char*>(SDK_CLIENT_PROGRAM)};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
+    const std::vector<std::string> texts = program_and_arguments(SDK_CLIENT_PROGRAM, arguments);
+    std::vector<char*> argv = exec_list(texts);
     const int log_file = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     pid_ = fork();
     if (pid_ == 0) {

@@ -1,5 +1,6 @@
 #include "dist_copy.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <poll.h>
@@ -7,6 +8,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "exec_arguments.h"
 #include "ferlo_host/main_object.h"
 #include "ferlo_host/saved_logins.h"
 #include "framework/text.h"
@@ -17,29 +19,58 @@
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+namespace {
+
+// This process's environment with the copy's own variables: those in `set` replace any of the same
+// name, those named in `unset` are left out.
+std::vector<std::string> copy_environment(const std::vector<std::pair<std::string, std::string>>& set,
+                                          const std::vector<std::string>& unset) {
+    const auto named = [](const std::string& entry, const std::string& name) {
+        return entry.size() > name.size() && entry[name.size()] == '=' &&
+               entry.compare(0, name.size(), name) == 0;
+    };
+    std::vector<std::string> entries;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string entry = *variable;
+        const auto replaced = [&](const std::string& name) { return named(entry, name); };
+        if (std::none_of(unset.begin(), unset.end(), replaced) &&
+            std::none_of(set.begin(), set.end(), [&](const auto& pair) { return replaced(pair.first); }))
+            entries.push_back(entry);
+    }
+    // Of the same name set twice, the later one holds.
+    for (auto pair = set.begin(); pair != set.end(); ++pair)
+        if (std::none_of(pair + 1, set.end(), [&](const auto& later) { return later.first == pair->first; }))
+            entries.push_back(pair->first + "=" + pair->second);
+    return entries;
+}
+
+}  // namespace
+
 running_copy::running_copy(const fs::path& program, const options& how) {
     int fds[2];
     if (pipe(fds) != 0) return;
+    // The child's arguments and environment are made before the fork (see exec_arguments.h): a
+    // setenv there could wait forever for the environment's lock, as an allocation for the allocator's.
+    std::vector<std::pair<std::string, std::string>> set;
+    std::vector<std::string> unset{"WAYLAND_DISPLAY", "MIRVO_AUTOCLOSE"};
+    if (how.on_display) {
+        set = {{"QT_QPA_PLATFORM", "xcb"}, {"UILIB_UNATTENDED", "1"}};
+    } else {
+        set = {{"QT_QPA_PLATFORM", "offscreen"}};
+        unset.push_back("DISPLAY");
+    }
+    set.insert(set.end(), how.environment.begin(), how.environment.end());
+    const std::vector<std::string> arguments = program_and_arguments(program.string(), how.arguments);
+    const std::vector<std::string> environment = copy_environment(set, unset);
+    std::vector<char*> argv = exec_list(arguments);
+    std::vector<char*> envp = exec_list(environment);
     pid_ = fork();
     if (pid_ == 0) {
         dup2(fds[1], 1);
         dup2(fds[1], 2);
         close(fds[0]);
         close(fds[1]);
-        if (how.on_display) {
-            setenv("QT_QPA_PLATFORM", "xcb", 1);
-            setenv("UILIB_UNATTENDED", "1", 1);
-        } else {
-            setenv("QT_QPA_PLATFORM", "offscreen", 1);
-            unsetenv("DISPLAY");
-        }
-        unsetenv("WAYLAND_DISPLAY");
-        unsetenv("MIRVO_AUTOCLOSE");
-        for (const auto& [name, value] : how.environment) setenv(name.c_str(), value.c_str(), 1);
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& argument : how.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     close(fds[1]);
