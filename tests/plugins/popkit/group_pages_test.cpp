@@ -265,8 +265,18 @@ TEST_F(GroupPages, AMembersPageThatGoesWhileItsRowMenuIsOpenIsNoLongerTheMenusCa
 
 TEST_F(GroupPages, MutingReachesTheServiceUntilTheBlackListIsFull) {
     make_group(0, {{kMe, 2}, {10005, 0}, {10006, 0}});
+    // The card's answers rewrite the black list on the bridge's thread, each as the service saw it
+    // when asked: the case clicks only once the card's own request is answered, and counts on the
+    // list only once the mute's answer is in.
+    line_log& log = bridge_test::SignedIn().bridge.host().log();
+    const std::wstring group = L", group[" + std::to_wstring(card_group()) + L"]";
+    const std::wstring permissions = L"OnGetGroupConversationPermission: success" + group;
+    const std::wstring muted = L"OnAddBlacklist: success" + group;
+    const int permissionsBefore = log.count(permissions);
+    const int mutedBefore = log.count(muted);
     dlg_info_group* card = open_card();
     ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(uitest::pump_until([&] { return log.count(permissions) > permissionsBefore; }));
     panel_group_member* page = members_page(*card);
     members_arrived();
     page->list()->SelectItem(page->list()->GetItemIndex(row_of(*page, 10005)));
@@ -274,10 +284,11 @@ TEST_F(GroupPages, MutingReachesTheServiceUntilTheBlackListIsFull) {
     ASSERT_TRUE(uitest::pump_until([] { return calls("addBlacklist") == 1; }));
     EXPECT_EQ(group_calls()->calls_of("addBlacklist").front().arguments,
               "groupNumber=" + std::to_string(card_group()) + ",reqUserNumberList=10005,duration=0");
+    ASSERT_TRUE(uitest::pump_until([&] { return log.count(muted) > mutedBefore; }));
+    ASSERT_EQ(global_data().tribe_mgr->get_tribe_list_a_size(card_group()), 1);
 
     const int32_t maximum = global_data().cfg_read_mgr->black_list_max;
     global_data().cfg_read_mgr->black_list_max = 1;
-    global_data().tribe_mgr->find_tribe(card_group())->black_list.assign({10005});
     page->list()->SelectItem(page->list()->GetItemIndex(row_of(*page, 10006)));
     page->OnMenuItemClick(L"menu_forbid_talk");
     settle();
