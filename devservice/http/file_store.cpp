@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
+#include <functional>
 #include <openssl/evp.h>
 #include <sqlite3.h>
 #include <stdexcept>
@@ -70,18 +70,26 @@ std::string hex_of(const unsigned char* digest, unsigned int length) {
     return hex;
 }
 
-// The MD5 of a file's bytes, read in blocks; empty when it cannot be read.
-std::string md5_of_file(const fs::path& path) {
+// Hands `take` the file's bytes block by block; false when it cannot be read. A download's answer
+// waits for its whole file: read a byte at a time, a 20 MiB file kept it waiting seconds in a
+// sanitizer build, past the time a client waits for a first byte.
+bool read_blocks(const fs::path& path, const std::function<void(const char*, size_t)>& take) {
     std::ifstream file(path, std::ios::binary);
-    if (!file) return {};
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1) return {};
+    if (!file) return false;
     char block[65536];
     while (file) {
         file.read(block, sizeof block);
-        if (file.gcount() > 0) EVP_DigestUpdate(context.get(), block, static_cast<size_t>(file.gcount()));
+        if (file.gcount() > 0) take(block, static_cast<size_t>(file.gcount()));
     }
-    if (file.bad()) return {};
+    return !file.bad();
+}
+
+// The MD5 of a file's bytes; empty when it cannot be read.
+std::string md5_of_file(const fs::path& path) {
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1) return {};
+    if (!read_blocks(path, [&](const char* data, size_t size) { EVP_DigestUpdate(context.get(), data, size); }))
+        return {};
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_DigestFinal_ex(context.get(), digest, &length);
@@ -89,8 +97,9 @@ std::string md5_of_file(const fs::path& path) {
 }
 
 std::string read_all(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    std::string bytes;
+    read_blocks(path, [&](const char* data, size_t size) { bytes.append(data, size); });
+    return bytes;
 }
 
 // Writes the bytes to a temporary file beside `path`, then renames it there.

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "lone_fork.h"
 #include "peers/loopback/service_store.h"
 #include "temp_folder.h"
 
@@ -28,8 +29,9 @@ std::vector<std::string> stored(const ServiceStore& store) {
 
 // Runs `work` on the store at `file` in a child process that is then killed, as a service is.
 void inKilledService(const std::string& file, const std::function<void(ServiceStore&)>& work) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
+    std::string refusal;
+    const pid_t child = lone_fork::fork_alone(refusal);
+    ASSERT_GE(child, 0) << refusal;
     if (child == 0) {
         std::string error;
         const auto store = ServiceStore::open(file, error);

@@ -90,20 +90,28 @@ void NetConnector::close() {
 }
 
 void NetConnector::setConnectorStatus(int status) {
-    // One exchange decides which caller announces the change.
-    std::lock_guard order(reportOrder_);
-    if (status_.exchange(status) == status) return;
-    PARLO_LOGI << statusText(status);
+    if (status_.load() == status) return;
+    // A drop's consequences come before its swap and its report, outside the order's lock (they
+    // call other managers): the application told of the drop finds them done, and a change
+    // swapped in after it (a reconnect's keep-alive) is not undone by them. Two callers that close
+    // together may both take them; they come to the same.
     if (status == DISCONNECTED) {
         longConnector.stopKeepAlive();
         manager::accountMgr.setOnline(false);
         connectionServices().clearUserStatus();
     }
-    // Pool workers would race each other's reports (a late "connected" after "disconnected").
-    connectionServices().callbackByIM([status] {
-        if (auto handler = connectionServices().notifyHandler())
-            handler->OnNetworkStatusUpdate(static_cast<types::NetworkStatus>(status));
-    });
+    // One exchange decides which caller announces the change, and its report is queued before
+    // any later change's: pool workers would race each other's reports (a late "connected" after
+    // "disconnected").
+    {
+        std::lock_guard order(reportOrder_);
+        if (status_.exchange(status) == status) return;
+        connectionServices().callbackByIM([status] {
+            if (auto handler = connectionServices().notifyHandler())
+                handler->OnNetworkStatusUpdate(static_cast<types::NetworkStatus>(status));
+        });
+    }
+    PARLO_LOGI << statusText(status);
 }
 
 }  // namespace parlo::network

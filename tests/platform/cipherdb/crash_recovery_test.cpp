@@ -4,6 +4,7 @@
 
 #include "cipherdb/cipherdb.h"
 #include "cipherdb_test_support.h"
+#include "lone_fork.h"
 #include "peers/sqlcipher_tool.h"
 
 namespace cipherdb_test {
@@ -37,8 +38,9 @@ protected:
     void crashChildInTransaction() {
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
+        std::string refusal;
+        const pid_t child = lone_fork::fork_alone(refusal);
+        ASSERT_GE(child, 0) << refusal;
         if (child == 0) {
             sqlite3* db = nullptr;
             bool inside = cipherdb::open(path("c.db").c_str(), &db) == SQLITE_OK &&

@@ -7,6 +7,7 @@
 #include "cipherdb/cipherdb.h"
 #include "cipherdb_test_support.h"
 #include "crash_vfs.h"
+#include "lone_fork.h"
 #include "peers/sqlcipher_tool.h"
 
 namespace cipherdb_test {
@@ -104,8 +105,9 @@ protected:
     }
 
     void crashChildAt(int step) {
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
+        std::string refusal;
+        const pid_t child = lone_fork::fork_alone(refusal);
+        ASSERT_GE(child, 0) << refusal;
         if (child == 0) {
             crash_vfs::killAt(step);
             runWork(path("c.db"));

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "lone_fork.h"
 #include "temp_folder.h"
 #include "winport/registry.h"
 #include "winport/service_keys.h"
@@ -128,7 +129,9 @@ TEST(UserSecret, MadeOnceKeptPrivateAndSharedWithOtherProcesses) {
     ASSERT_EQ(stat((config.path() / "mirvo" / "secrets").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 
-    const pid_t child = fork();
+    std::string refusal;
+    const pid_t child = lone_fork::fork_alone(refusal);
+    ASSERT_GE(child, 0) << refusal;
     if (child == 0) _exit(winport::user_secret("conf_file_key", 15) == secret ? 0 : 1);
     int status = -1;
     ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -55,8 +55,8 @@ private:
 
     std::atomic<std::chrono::steady_clock::duration> lastActivity_;
     std::atomic<int> status_{DISCONNECTED};
-    // Held from the change to its report's place in the callback queue, so two changes racing
-    // each other are queued in the order they were made.
+    // Held from the swap to its report's place in the callback queue (nothing else: no call into
+    // another manager), so two changes racing each other are queued in the order they were made.
     std::mutex reportOrder_;
 };
 
