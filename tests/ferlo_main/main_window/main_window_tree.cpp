@@ -37,6 +37,15 @@ void MainWindowTree::TearDown() {
         window->Close();
         EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle); }));
     }
+    // As the program's shutdown does, every window goes before the modules are unloaded: a
+    // pop-up the main window opened (a notice's timer may fire while a case pumps) holds records
+    // of the global data, and its end would otherwise run into an unloaded module later.
+    for (const wchar_t* popup : {L"dlg_busi_notice", L"dlg_dock"}) {
+        for (UiLib::HWND each : UiLib::FindWindows(popup)) {
+            UiLib::CWindowWnd::FromHandle(each)->Close(0);
+            EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(each); }));
+        }
+    }
     LoginTree::TearDown();
 }
 

@@ -43,16 +43,10 @@ protected:
         ASSERT_TRUE(data().root->create_notice_center(&centre));
     }
     void TearDown() override {
-        for (UiLib::HWND each : UiLib::FindWindows(L"dlg_busi_notice")) close(each);
-        for (UiLib::HWND each : UiLib::FindWindows(L"dlg_dock")) close(each);
         if (centre) centre->release();
         UiLib::ClearScreenGeometry();
         winport::set_sound_sink(previous_sink);
         MainWindowTree::TearDown();
-    }
-    void close(UiLib::HWND each) {
-        UiLib::CWindowWnd::FromHandle(each)->Close(0);
-        EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(each); }));
     }
     void notify(const notice_fields& fields) { send_biz_notice(*centre, fields); }
     dlg_busi_notice& popup() { return *dlg_busi_notice::current(); }
