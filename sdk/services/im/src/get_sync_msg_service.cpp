@@ -123,15 +123,23 @@ void GetSyncMsgService::onComplete(std::shared_ptr<proto::GetSyncMsgRequest> sen
     }
 }
 
+void GetSyncMsgService::takeOverRun(const GetSyncMsgService& leftOut) {
+    const std::uint8_t run = leftOut.pagesAhead.load();
+    std::uint8_t asked = pagesAhead.load();
+    while (asked < run && !pagesAhead.compare_exchange_weak(asked, run)) {
+    }
+}
+
 void GetSyncMsgService::askNextPageAhead(const proto::GetSyncMsgRequest& sent,
                                          const proto::GetSyncMsgResponse& response) {
-    if (pagesAhead == 0 || !response.has_more() || response.msgs_size() == 0) return;
+    const std::uint8_t run = pagesAhead.load();
+    if (run == 0 || !response.has_more() || response.msgs_size() == 0) return;
     const bool backward = sent.end_time() < sent.begin_time();
     const auto [oldest, newest] = std::minmax_element(
         response.msgs().begin(), response.msgs().end(),
         [](const auto& a, const auto& b) { return a.msg_time() < b.msg_time(); });
     const std::uint64_t edge = backward ? oldest->msg_time() : newest->msg_time();
-    HistoryPageAhead::ask(sent, edge, static_cast<std::uint8_t>(pagesAhead - 1), stored_);
+    HistoryPageAhead::ask(sent, edge, static_cast<std::uint8_t>(run - 1), stored_);
 }
 
 void GetSyncMsgService::markStored() {
