@@ -167,11 +167,16 @@ bool GetSyncMsgService::storeMessages(const proto::GetSyncMsgResponse& response)
         if (payload.msg_type() == proto::MSG_TYPE_RECALL) {
             // The received-message store's rule: a recall never touches another session's row.
             if (!manager::chatMessageMgr.removeRecalledMessage(payload, listItem.msg_time(), time)) continue;
-        } else if (!manager::chatMessageMgr.mayStoreUnderItsId(payload)) {
-            // Neither stored nor listed: the row under this id is another conversation's.
+        } else if (!database::message::TMessage::isStoredPayload(payload) &&
+                   !manager::chatMessageMgr.mayStoreUnderItsId(payload)) {
+            // Not stored, so no insert finds its id taken: listed only when the id is free.
             continue;
         }
+        // The id is unique in the table, so the insert itself finds an id already stored; only then
+        // is the stored row looked at (a look-up per message was a tenth of a reply's store).
         if (!table.insertMessage(payload, time, kIsSync, kSendCodeOk)) {
+            // Neither stored nor listed: the row under this id is another conversation's.
+            if (!manager::chatMessageMgr.mayStoreUnderItsId(payload)) continue;
             PARLO_LOGE << "insert message failed. msgid=" << payload.msg_id()
                        << ", time=" << common::Uint64(time).bound()
                        << ", begin=" << syncBeginTime.bound() << ", end=" << syncEndTime.bound();
