@@ -39,7 +39,7 @@ std::uint64_t HistoryFetches::endings(std::uint32_t sessionId, types::SessionTyp
 HistoryFetches::Admission HistoryFetches::admit(const std::shared_ptr<GetMessageRecordService>& fetch,
                                                 const HistorySpan& span, bool preLoad,
                                                 std::uint64_t endingsAtRead) {
-    // Let go of outside the lock: the last hold of a fetch may be this one.
+    // Released after the lock: it may be the fetch's last hold.
     std::shared_ptr<GetSyncMsgService> coveringPage;
     std::unique_lock lock(mutex_);
     std::erase_if(entries_, [](const Entry& entry) { return entry.fetch.expired(); });

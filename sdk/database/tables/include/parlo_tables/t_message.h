@@ -59,8 +59,8 @@ public:
     static DBMessageItem payloadToDBMessage(const proto::MsgPayload& payload, common::Uint64 time,
                                             bool isSync, int writeType);
     static types::MessageItem toMessageItem(const sqlite::SqlResult& row);
-    // Whether the payload stores use write it at all: one flagged not to be stored they take as
-    // written without a row.
+    // Whether the payload writes below store a row for `payload` at all: one flagged not to be
+    // stored is taken as written without one.
     static bool isStoredPayload(const proto::MsgPayload& payload);
 
     bool saveMessageItem(const types::MessageItem& item, bool isUpdate, int writeType);
