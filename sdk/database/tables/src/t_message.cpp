@@ -201,13 +201,17 @@ namespace {
 template <class Write>
 bool storePayload(const proto::MsgPayload& payload, common::Uint64 time, bool isSync, int sendCode,
                   Write write) {
-    if ((payload.flags() & kDoNotStoreFlag) != 0) return true;
+    if (!TMessage::isStoredPayload(payload)) return true;
     DBMessageItem row = TMessage::payloadToDBMessage(payload, time, isSync, 0);
     row.sendCode = sendCode;
     return write(row);
 }
 
 }  // namespace
+
+bool TMessage::isStoredPayload(const proto::MsgPayload& payload) {
+    return (payload.flags() & kDoNotStoreFlag) == 0;
+}
 
 bool TMessage::insertMessage(const proto::MsgPayload& payload, common::Uint64 time, bool isSync,
                              int sendCode) {

@@ -252,6 +252,10 @@ void GetMessageRecordService::requestSyncMessage(std::uint32_t id, std::uint32_t
         doLocalComplete(callerReqid, true);
         return;
     }
+    // A pre-load is there so that the caller's next pages are read from the store: it asks the
+    // pages after it as their predecessors' replies come (or hands that run to a page on its way
+    // that covers it).
+    if (isPreLoad) pagesAhead = discardsPage() ? pagesAheadFrom(front ? upper : lower) : kPagesAhead;
     const HistorySpan span{sessionId, sessionType, front, front ? upper : lower, count};
     reached(StoreStep::PageLookedUp);
     switch (historyFetches.admit(std::static_pointer_cast<GetMessageRecordService>(shared_from_this()), span,
@@ -267,9 +271,6 @@ void GetMessageRecordService::requestSyncMessage(std::uint32_t id, std::uint32_t
                             isDesc, isLocalLoad);
             return;
     }
-    // A pre-load is there so that the caller's next pages are read from the store: it asks the
-    // pages after it as their predecessors' replies come.
-    if (isPreLoad) pagesAhead = discardsPage() ? pagesAheadFrom(front ? upper : lower) : kPagesAhead;
     GetSyncMsgService::doService(id, sessionId, sessionType, front ? upper : lower, front ? lower : upper,
                                  count, false, true);
 }

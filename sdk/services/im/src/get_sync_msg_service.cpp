@@ -123,15 +123,23 @@ void GetSyncMsgService::onComplete(std::shared_ptr<proto::GetSyncMsgRequest> sen
     }
 }
 
+void GetSyncMsgService::takeOverRun(const GetSyncMsgService& leftOut) {
+    const std::uint8_t run = leftOut.pagesAhead.load();
+    std::uint8_t asked = pagesAhead.load();
+    while (asked < run && !pagesAhead.compare_exchange_weak(asked, run)) {
+    }
+}
+
 void GetSyncMsgService::askNextPageAhead(const proto::GetSyncMsgRequest& sent,
                                          const proto::GetSyncMsgResponse& response) {
-    if (pagesAhead == 0 || !response.has_more() || response.msgs_size() == 0) return;
+    const std::uint8_t run = pagesAhead.load();
+    if (run == 0 || !response.has_more() || response.msgs_size() == 0) return;
     const bool backward = sent.end_time() < sent.begin_time();
     const auto [oldest, newest] = std::minmax_element(
         response.msgs().begin(), response.msgs().end(),
         [](const auto& a, const auto& b) { return a.msg_time() < b.msg_time(); });
     const std::uint64_t edge = backward ? oldest->msg_time() : newest->msg_time();
-    HistoryPageAhead::ask(sent, edge, static_cast<std::uint8_t>(pagesAhead - 1), stored_);
+    HistoryPageAhead::ask(sent, edge, static_cast<std::uint8_t>(run - 1), stored_);
 }
 
 void GetSyncMsgService::markStored() {
@@ -159,11 +167,16 @@ bool GetSyncMsgService::storeMessages(const proto::GetSyncMsgResponse& response)
         if (payload.msg_type() == proto::MSG_TYPE_RECALL) {
             // The received-message store's rule: a recall never touches another session's row.
             if (!manager::chatMessageMgr.removeRecalledMessage(payload, listItem.msg_time(), time)) continue;
-        } else if (!manager::chatMessageMgr.mayStoreUnderItsId(payload)) {
-            // Neither stored nor listed: the row under this id is another conversation's.
+        } else if (!database::message::TMessage::isStoredPayload(payload) &&
+                   !manager::chatMessageMgr.mayStoreUnderItsId(payload)) {
+            // Not stored, so no insert finds its id taken: listed only when the id is free.
             continue;
         }
+        // The id is unique in the table, so the insert itself finds an id already stored; only then
+        // is the stored row looked at (a look-up per message was a tenth of a reply's store).
         if (!table.insertMessage(payload, time, kIsSync, kSendCodeOk)) {
+            // Neither stored nor listed: the row under this id is another conversation's.
+            if (!manager::chatMessageMgr.mayStoreUnderItsId(payload)) continue;
             PARLO_LOGE << "insert message failed. msgid=" << payload.msg_id()
                        << ", time=" << common::Uint64(time).bound()
                        << ", begin=" << syncBeginTime.bound() << ", end=" << syncEndTime.bound();

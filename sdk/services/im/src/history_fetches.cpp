@@ -23,9 +23,11 @@ bool HistoryFetches::preLoadOnItsWay(const HistorySpan& span) const {
     });
 }
 
-bool HistoryFetches::coveredOnItsWay(const HistorySpan& span) const {
-    return std::any_of(entries_.begin(), entries_.end(),
-                       [&span](const Entry& entry) { return !entry.fetch.expired() && entry.span.covers(span); });
+const HistoryFetches::Entry* HistoryFetches::coveringOnItsWay(const HistorySpan& span) const {
+    const auto found = std::find_if(entries_.begin(), entries_.end(), [&span](const Entry& entry) {
+        return !entry.fetch.expired() && entry.span.covers(span);
+    });
+    return found == entries_.end() ? nullptr : &*found;
 }
 
 std::uint64_t HistoryFetches::endings(std::uint32_t sessionId, types::SessionType sessionType) {
@@ -37,6 +39,8 @@ std::uint64_t HistoryFetches::endings(std::uint32_t sessionId, types::SessionTyp
 HistoryFetches::Admission HistoryFetches::admit(const std::shared_ptr<GetMessageRecordService>& fetch,
                                                 const HistorySpan& span, bool preLoad,
                                                 std::uint64_t endingsAtRead) {
+    // Released after the lock: it may be the fetch's last hold.
+    std::shared_ptr<GetSyncMsgService> coveringPage;
     std::unique_lock lock(mutex_);
     std::erase_if(entries_, [](const Entry& entry) { return entry.fetch.expired(); });
     if (endings_[{span.sessionId, span.sessionType}] != endingsAtRead) {
@@ -46,9 +50,16 @@ HistoryFetches::Admission HistoryFetches::admit(const std::shared_ptr<GetMessage
     }
     // Another pre-load covering it is left out too: a page that completed locally pre-loads from
     // the very edge its own predecessor's pre-load is still fetching.
-    if (preLoad && coveredOnItsWay(span)) {
+    if (const Entry* covering = preLoad ? coveringOnItsWay(span) : nullptr) {
         PARLO_LOGI << "a fetch of the span is on its way, pre-load left out. sessionId=" << span.sessionId
                    << ", edge=" << span.edge;
+        // A page's own fetch asks nothing ahead of itself: it takes the run over, so the reader
+        // who asked the page before its pre-load does not wait a round trip after it for the next.
+        if (!covering->preLoad && (coveringPage = covering->fetch.lock())) {
+            coveringPage->takeOverRun(*fetch);
+            PARLO_LOGI << "the page on its way takes over the pre-load's pages ahead. sessionId="
+                       << span.sessionId << ", edge=" << span.edge;
+        }
         return Admission::LeftOut;
     }
     if (!preLoad && preLoadOnItsWay(span)) {
@@ -72,7 +83,7 @@ void HistoryFetches::fileSync(const std::shared_ptr<GetSyncMsgService>& fetch, c
 
 bool HistoryFetches::fileAhead(const std::shared_ptr<GetSyncMsgService>& fetch, const HistorySpan& span) {
     std::lock_guard lock(mutex_);
-    if (coveredOnItsWay(span)) {
+    if (coveringOnItsWay(span)) {
         PARLO_LOGI << "a fetch of the span is on its way, page ahead left out. sessionId=" << span.sessionId
                    << ", edge=" << span.edge;
         return false;

@@ -73,8 +73,8 @@ private:
 
     // Whether a pre-load that `span` covers is on its way; under the lock.
     bool preLoadOnItsWay(const HistorySpan& span) const;
-    // Whether a fetch on its way covers `span`; under the lock.
-    bool coveredOnItsWay(const HistorySpan& span) const;
+    // A fetch on its way that covers `span`, or null; under the lock.
+    const Entry* coveringOnItsWay(const HistorySpan& span) const;
 
     std::mutex mutex_;
     std::condition_variable ended_;

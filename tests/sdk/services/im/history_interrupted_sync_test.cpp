@@ -483,10 +483,55 @@ TEST_F(HistoryInterruptedSyncTest, APreLoadOfASpanAnotherPreLoadIsFetchingIsLeft
     expectEveryMessageStoredOnceInDisjointRanges();
 }
 
+std::function<std::size_t()> syncsAsked;  // how many syncs the service has had; set by the test
+
+// A page on its way covers the pre-load of its span started after it (the reader asked the next
+// page as soon as the one before it was read from the store): the page takes over the run the
+// pre-load would have asked, so the page after it leaves as its reply arrives instead of a round
+// trip after its delivery.
+std::atomic<bool> firstStoreReached{false};
+std::atomic<bool> nextAskedBeforeTheFirstStore{false};
+
+void noteWhetherTheNextPageWasAsked(StoreStep step) {
+    if (step == StoreStep::MessagesStored && !firstStoreReached.exchange(true))
+        // Held short of the page's delivery wait, so a page asked only after the delivery shows.
+        nextAskedBeforeTheFirstStore = eventually([] { return syncsAsked() >= 2; }, std::chrono::seconds(4));
+}
+
+TEST_F(HistoryInterruptedSyncTest, APageThatCoversAPreLoadStartedAfterItAsksThePagesAheadOfIt) {
+    login();
+    serveHistory();
+    syncsAsked = [this] { return received(proto::CID_GetSyncMsg).size(); };
+    firstStoreReached = false;
+    nextAskedBeforeTheFirstStore = false;
+    GetSyncMsgService::setFaultHook(noteWhetherTheNextPageWasAsked);
+    service_->set_reply_delay(proto::CID_GetSyncMsg, loopback::kHeldReplies);
+    const std::uint32_t page = startPage(kTop, kPage);
+    ASSERT_TRUE(waitReceived(proto::CID_GetSyncMsg, 1));
+    ASSERT_NE(startPreLoad(kTop, kPage), 0u);
+    ASSERT_TRUE(eventually([this] { return log_.contains("pre-load left out"); }));
+    service_->set_reply_delay(proto::CID_GetSyncMsg, {});
+    const auto result = resultOf<MessageRecordResult>(deliveries_, page);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(timesOf(result->messages), timesFrom(1000 + 10 * (kHistory - kPage), 10, kPage));
+    waitQuiet();
+    EXPECT_TRUE(nextAskedBeforeTheFirstStore) << "the page after it was asked only once it was delivered";
+    std::set<std::uint64_t> asked;
+    for (const auto& record : received(proto::CID_GetSyncMsg)) {
+        proto::GetSyncMsgRequest request;
+        ASSERT_TRUE(record.read(request));
+        EXPECT_TRUE(asked.insert(request.begin_time()).second) << "asked twice from " << request.begin_time();
+    }
+    // The run reaches the beginning of the history: one fetch a page.
+    EXPECT_EQ(asked.size(), static_cast<std::size_t>(kHistory / kPage));
+    EXPECT_FALSE(log_.contains("insert message failed")) << "a span was stored twice";
+    expectEveryMessageStoredOnceInDisjointRanges();
+    syncsAsked = nullptr;
+}
+
 // Pages asked ahead leave as the reply before them arrives, before that reply is stored. When one
 // cannot be stored, the page after it, asked and answered meanwhile, is not stored either: nothing
 // below the last stored page is recorded complete, and the next page asks again from there.
-std::function<std::size_t()> syncsAsked;  // how many syncs the service has had; set by the test
 std::atomic<int> storesReached{0};
 std::atomic<bool> askedOnlyAfterTheStore{false};
 

@@ -59,6 +59,9 @@ public:
     static DBMessageItem payloadToDBMessage(const proto::MsgPayload& payload, common::Uint64 time,
                                             bool isSync, int writeType);
     static types::MessageItem toMessageItem(const sqlite::SqlResult& row);
+    // Whether the payload writes below store a row for `payload` at all: one flagged not to be
+    // stored is taken as written without one.
+    static bool isStoredPayload(const proto::MsgPayload& payload);
 
     bool saveMessageItem(const types::MessageItem& item, bool isUpdate, int writeType);
     bool insertMessage(const proto::MsgPayload& payload, common::Uint64 time, bool isSync, int sendCode);

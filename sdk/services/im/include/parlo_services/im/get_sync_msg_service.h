@@ -35,6 +35,12 @@ public:
 
     const std::list<types::MessageItem>& pageMessages() const { return messages; }
 
+    // This fetch on its way covers `leftOut`, a pre-load of its span left out for it: it asks the
+    // pages ahead that the pre-load would have asked (no fewer than it asks already) once its reply
+    // comes, so the run goes on instead of waiting for a pre-load after this page. A reply already
+    // being handled asks what it found.
+    void takeOverRun(const GetSyncMsgService& leftOut);
+
     // Whether a fetch's reply reached the store: set once its writes are committed (or handed to
     // the receive thread's write batch), taken back when that batch's commit fails.
     struct Stored {
@@ -53,8 +59,9 @@ protected:
     std::list<types::MessageItem> messages;
     std::int32_t syncMode = 3;
     // How many pages the fetch asks ahead of itself, one after another in its direction, each as
-    // the reply before it arrives (a pre-load's run); 0 asks none.
-    std::uint8_t pagesAhead = 0;
+    // the reply before it arrives (a pre-load's run); 0 asks none. Raised by another thread while
+    // the fetch is on its way (`takeOverRun`).
+    std::atomic<std::uint8_t> pagesAhead{0};
     // In such a run, whether the fetch before this one stored its reply: this one's reply is
     // stored only then, so the run's stored pages never leave a gap above a complete span.
     std::shared_ptr<const Stored> before;
