@@ -11,7 +11,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -77,8 +79,21 @@ std::string folderArgument(int argc, char** argv) {
     return {};
 }
 
+// OpenSSL's one-time set-up (its configuration, cipher tables and random generator), which the
+// client's password sign-in over RPC has done before the long connection's login, and which the
+// floor's derivations find done: the login's session key would otherwise pay it inside the timing.
+void prepareOpenSsl() {
+    unsigned char byte = 0;
+    bench::expectSameWork(OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG | OPENSSL_INIT_ADD_ALL_CIPHERS |
+                                                  OPENSSL_INIT_ADD_ALL_DIGESTS,
+                                              nullptr) == 1 &&
+                              RAND_bytes(&byte, 1) == 1,
+                          "OpenSSL did not initialise");
+}
+
 int round(const std::string& folder, bool timed) {
     double signInSeconds = 0;
+    prepareOpenSsl();
     {
         bench::SignedInSession session(bench::serveOfflineHistory, folder);
         signInSeconds = std::chrono::duration<double>(session.sessionListShown() - session.signInBegun()).count();

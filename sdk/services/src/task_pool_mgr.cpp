@@ -5,6 +5,7 @@
 #include <exception>
 #include <mutex>
 #include <openssl/crypto.h>
+#include <system_error>
 
 #include "parlo_base/config_mgr.h"
 #include "parlo_base/static_order.h"
@@ -69,7 +70,8 @@ double millisecondsSince(winport::Clock::steady_time start) {
 
 TaskPoolMgr::TaskPoolMgr() : TaskPoolMgr(startThread) {}
 
-TaskPoolMgr::TaskPoolMgr(ThreadStarter starter) : starter_(std::move(starter)) {}
+TaskPoolMgr::TaskPoolMgr(ThreadStarter starter, std::chrono::milliseconds growthStall)
+    : starter_(std::move(starter)), growthStall_(growthStall) {}
 
 TaskPoolMgr::~TaskPoolMgr() {
     shutdown();
@@ -94,17 +96,29 @@ std::uint32_t TaskPoolMgr::startTask(std::uint32_t reqid, Task task) {
     std::optional<Started> started;
     {
         std::lock_guard lock(taskMutex_);
-        started = startWorkerLocked();
+        switch (growthForNextLocked()) {
+            case Growth::none:
+                break;
+            case Growth::now:
+                started = startWorkerLocked();
+                break;
+            case Growth::onStall:
+                watchQueueLocked();
+                break;
+        }
+        if (tasks_.empty()) queueMoved_ = std::chrono::steady_clock::now();
         tasks_.push_back(std::make_shared<TaskParam>(TaskParam{reqid, std::move(task)}));
         wakeWorkerLocked();
     }
     // Logged once the pool's locks are released, so the pool never holds them around the log's own
     // lock (a log sink that reaches the pool would close a lock cycle).
-    if (started)
-        PARLO_LOGI << " reqid=" << reqid << ","
-                   << "create new thread. new threadIndex=" << started->threadIndex
-                   << ", threads: " << started->workers;
+    if (started) logStarted(reqid, *started);
     return reqid;
+}
+
+void TaskPoolMgr::logStarted(std::uint32_t reqid, const Started& started) {
+    PARLO_LOGI << " reqid=" << reqid << ","
+               << "create new thread. new threadIndex=" << started.threadIndex << ", threads: " << started.workers;
 }
 
 void TaskPoolMgr::wakeWorkerLocked() {
@@ -130,18 +144,34 @@ void TaskPoolMgr::waitForTask(std::unique_lock<std::mutex>& lock) {
     }
 }
 
-std::optional<TaskPoolMgr::Started> TaskPoolMgr::startWorkerLocked() {
+bool TaskPoolMgr::outnumbersTakersLocked(std::size_t queued) const {
     // The pool's lock order: taskMutex_, then threadMutex_ (as a leaving worker takes them).
+    std::lock_guard lock(threadMutex_);
+    const std::size_t workers = threads_.size();
+    if (!isRunning_ || workers >= maxWorkers) return false;
+    // Each worker not running a task (one started or woken for a task among them) takes one
+    // queued task. Counting busy workers alone misses woken ones that have not taken their task
+    // yet.
+    const int running = busyCount_ - freshWorkers_;
+    return queued + static_cast<std::size_t>(std::max(running, 0)) > workers;
+}
+
+TaskPoolMgr::Growth TaskPoolMgr::growthForNextLocked() {
+    if (!outnumbersTakersLocked(tasks_.size() + 1)) return Growth::none;
+    std::lock_guard lock(threadMutex_);
+    // Two workers come at once, so a task never waits behind a single one that blocks. Beyond
+    // them a worker running its task is most likely on its way to the next: the workers of a
+    // burst take the queued tasks one after another, and a worker for each task that finds them
+    // running (up to the hundred) only added threads waiting for the task lock and a CPU. The
+    // watcher grows the pool when the queue stands still, as it does behind blocked workers.
+    return threads_.size() < keptWorkers ? Growth::now : Growth::onStall;
+}
+
+std::optional<TaskPoolMgr::Started> TaskPoolMgr::startWorkerLocked() {
     std::lock_guard lock(threadMutex_);
     const std::size_t workers = threads_.size();
     // A shutdown that has begun waits only for the workers it can see.
     if (!isRunning_ || workers >= maxWorkers) return std::nullopt;
-    // Each worker not running a task (one started for a task among them) takes one queued task:
-    // the new task needs a worker of its own once the queued ones claim them all. Counting busy
-    // workers alone misses woken ones that have not taken their task yet, and leaves this task
-    // waiting behind one that blocks while the pool could still grow.
-    const int running = busyCount_ - freshWorkers_;
-    if (tasks_.size() + static_cast<std::size_t>(std::max(running, 0)) < workers) return std::nullopt;
     const std::uint32_t threadIndex = ++threadCounter;
     // The worker counts as busy from its creation; a thread that cannot be made leaves no trace.
     stopAtExitOnce(this);
@@ -157,6 +187,50 @@ std::optional<TaskPoolMgr::Started> TaskPoolMgr::startWorkerLocked() {
         throw;
     }
     return Started{threadIndex, workers};
+}
+
+void TaskPoolMgr::watchQueueLocked() {
+    // Made before the task is queued: a watcher that cannot be made throws with nothing queued.
+    if (!watcher_.joinable()) {
+        stopAtExitOnce(this);
+        watcher_ = starter_([this] { watchQueue(); });
+    }
+    // One wake-up per stretch of waiting tasks, not one per task queued.
+    if (watching_) return;
+    watching_ = true;
+    watchCondition_.notify_one();
+}
+
+void TaskPoolMgr::watchQueue() {
+    std::unique_lock lock(taskMutex_);
+    while (isRunning_) {
+        if (!outnumbersTakersLocked(tasks_.size())) {
+            watching_ = false;
+            waitUpTo(watchCondition_, lock, engineTimings().poolWait,
+                     [this] { return isRunning_ && !watching_; });
+            continue;
+        }
+        const auto due = queueMoved_ + growthStall_;
+        if (std::chrono::steady_clock::now() < due) {
+            watchCondition_.wait_until(lock, due);
+            continue;
+        }
+        std::optional<Started> started;
+        bool failed = false;
+        try {
+            started = startWorkerLocked();
+        } catch (const std::system_error&) {
+            failed = true;
+        }
+        // The next worker only after another stall: this one takes a task first.
+        queueMoved_ = std::chrono::steady_clock::now();
+        if (!started && !failed) continue;
+        const std::uint32_t reqid = tasks_.empty() ? 0 : tasks_.front()->reqid;
+        lock.unlock();
+        if (started) logStarted(reqid, *started);
+        if (failed) PARLO_LOGE << "no worker could be made for the queued tasks, tried again after a stall";
+        lock.lock();
+    }
 }
 
 std::uint32_t TaskPoolMgr::postTask(Task task) {
@@ -190,6 +264,7 @@ void TaskPoolMgr::processPool(std::uint32_t threadIndex) {
             isNew = false;
             param = std::move(tasks_.front());
             tasks_.pop_front();
+            queueMoved_ = std::chrono::steady_clock::now();
             if (!tasks_.empty()) wakeWorkerLocked();
         }
         runTask(*param, threadIndex);
@@ -316,6 +391,7 @@ void TaskPoolMgr::shutdown() {
         std::lock_guard taskLock(taskMutex_);
     }
     taskCondition_.notify_all();
+    watchCondition_.notify_all();
     { std::lock_guard imLock(imCallbackMutex_); }
     imCallbackCondition_.notify_all();
     join();
@@ -326,6 +402,13 @@ void TaskPoolMgr::join() {
     // A callback or a task may stop the pool (a shut-down or an exit from a callback): its own
     // thread is let go instead of joined, and ends when that callback or task returns.
     const auto self = std::this_thread::get_id();
+    std::thread watcher;
+    {
+        std::lock_guard lock(taskMutex_);
+        watcher = std::move(watcher_);
+    }
+    // It runs nothing of the caller's, so it is never the thread that stops the pool.
+    if (watcher.joinable()) watcher.join();
     {
         std::unique_lock lock(imCallbackMutex_);
         if (imCallbackThread_.joinable()) {

@@ -135,6 +135,59 @@ TEST(TaskPoolMgr, TasksStartedBeforeIdleWorkersWakeEachGetAWorker) {
     pool.shutdown();
 }
 
+// A burst of short tasks (a row of sends) keeps the workers there: they take the queued tasks one
+// after another, so a worker started for each task that finds the others running would only add
+// threads that wait for the same lock and a CPU.
+TEST(TaskPoolMgr, AQueueThatMovesGetsNoNewWorker) {
+    // No stall can be long enough to grow the pool: only a queue that stops moving would.
+    TaskPoolMgr pool([](std::function<void()> body) { return std::thread(std::move(body)); }, std::chrono::hours(1));
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> started{0};
+    pool.startTask(1, [&started, released] {
+        ++started;
+        released.wait();
+    });
+    pool.startTask(2, [&started] { ++started; });
+    ASSERT_TRUE(eventually([&] { return started == 2 && pool.busyCount() == 1; }));
+    ASSERT_EQ(pool.threadCount(), 2u);
+
+    constexpr int kBurst = 200;
+    std::atomic<int> ran{0};
+    for (int i = 0; i < kBurst; ++i) pool.startTask(static_cast<std::uint32_t>(i + 3), [&ran] { ++ran; });
+    ASSERT_TRUE(eventually([&] { return ran == kBurst; }));
+    EXPECT_EQ(pool.threadCount(), 2u);
+    release.set_value();
+    pool.shutdown();
+}
+
+// The watcher grows the pool for a task queued behind blocked workers; a worker it cannot make
+// is tried again at the next stall, so the task still gets one.
+TEST(TaskPoolMgr, AWorkerTheWatcherCannotMakeIsTriedAgainAfterAStall) {
+    parlo::log::CapturingAppender capture;
+    std::atomic<int> threads{0};
+    // The two first workers, the watcher, then the first worker it makes fails.
+    TaskPoolMgr pool(
+        [&threads](std::function<void()> body) {
+            if (++threads == 4) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+            return std::thread(std::move(body));
+        },
+        5ms);
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> started{0};
+    const auto blocking = [&started, released] {
+        ++started;
+        released.wait();
+    };
+    for (std::uint32_t id = 1; id <= 3; ++id) pool.startTask(id, blocking);
+    EXPECT_TRUE(eventually([&] { return started == 3; }));
+    EXPECT_TRUE(capture.contains("no worker could be made for the queued tasks, tried again after a stall"));
+    EXPECT_EQ(pool.threadCount(), 3u);
+    release.set_value();
+    pool.shutdown();
+}
+
 TEST(TaskPoolMgr, AThrowingTaskIsLoggedAndItsWorkerGoesOn) {
     parlo::log::CapturingAppender capture;
     TaskPoolMgr pool;

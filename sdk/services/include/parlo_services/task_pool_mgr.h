@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -13,10 +14,12 @@
 
 namespace parlo::manager {
 
-// Runs the SDK's work off the caller's thread: tasks on up to 100 workers that come when no
-// worker is left to take a task and go (down to two) when idle, and application callbacks one at a time, in
-// queue order, on the one IM-callback thread. Nothing is accepted once the SDK or the pool is
-// shut down; a stopped pool never starts again.
+// Runs the SDK's work off the caller's thread: tasks on up to 100 workers, and application
+// callbacks one at a time, in queue order, on the one IM-callback thread. The first two workers come
+// when no worker is left to take a task; more come only for tasks queued behind workers that are
+// all running theirs while the queue stands still (no task taken for the pool's stall), one a
+// stall, and they go (down to two) when idle. Nothing is accepted once the SDK or the pool is shut
+// down; a stopped pool never starts again.
 class TaskPoolMgr {
 public:
     using Task = std::function<void()>;
@@ -26,9 +29,11 @@ public:
     static constexpr std::size_t maxWorkers = 100;
     // Idle workers leave only while more than this many exist.
     static constexpr std::size_t keptWorkers = 2;
+    // How long queued tasks wait with no worker taking one before the pool grows by a worker.
+    static constexpr std::chrono::milliseconds defaultGrowthStall{5};
 
     TaskPoolMgr();
-    explicit TaskPoolMgr(ThreadStarter starter);
+    explicit TaskPoolMgr(ThreadStarter starter, std::chrono::milliseconds growthStall = defaultGrowthStall);
     virtual ~TaskPoolMgr();
     TaskPoolMgr(const TaskPoolMgr&) = delete;
     TaskPoolMgr& operator=(const TaskPoolMgr&) = delete;
@@ -68,10 +73,23 @@ private:
         std::size_t workers;  // before this one
     };
 
+    enum class Growth { none, now, onStall };
+
     bool refuses() const;
-    // Under taskMutex_, before the task is queued: starts a worker when every worker that could
-    // take the task is spoken for by an earlier queued one; what to log, nothing when none starts.
+    // Under taskMutex_, before a task is queued: whether it needs a worker of its own, since every
+    // worker that could take it is spoken for by an earlier queued task, and when it gets one.
+    Growth growthForNextLocked();
+    // Under taskMutex_: whether `queued` tasks outnumber the workers not running a task, in a
+    // pool that may still grow.
+    bool outnumbersTakersLocked(std::size_t queued) const;
+    // Under taskMutex_: starts a worker; what to log, nothing when the pool stops or is full.
     std::optional<Started> startWorkerLocked();
+    // Under taskMutex_: has the watcher look at the queue, starting it first when there is none.
+    void watchQueueLocked();
+    // The watcher: while queued tasks outnumber the workers free to take them, starts a worker
+    // each time no task has been taken for the stall.
+    void watchQueue();
+    static void logStarted(std::uint32_t reqid, const Started& started);
     // Under taskMutex_: wakes a sleeping worker for queued tasks, unless one is being woken.
     void wakeWorkerLocked();
     // Under taskMutex_ (held by `lock`): waits up to the pool's wait for a task or the stop.
@@ -95,14 +113,17 @@ private:
     void joinLeftWorkers();
 
     ThreadStarter starter_;
+    const std::chrono::milliseconds growthStall_;
     std::list<std::thread> threads_;
     // Workers that have left their loop, still to be joined.
     std::list<std::thread> left_;
     std::thread imCallbackThread_;
+    // Started under taskMutex_ the first time the pool may need to grow past two.
+    std::thread watcher_;
     std::list<std::shared_ptr<TaskParam>> tasks_;
     std::list<std::shared_ptr<TaskParam>> imCallbacks_;
     mutable std::mutex taskMutex_, threadMutex_, imCallbackMutex_;
-    std::condition_variable taskCondition_, threadCondition_, imCallbackCondition_;
+    std::condition_variable taskCondition_, threadCondition_, imCallbackCondition_, watchCondition_;
     std::atomic<bool> isRunning_{true};
     std::atomic<bool> isIMThreadStarted_{false};
     std::atomic<int> busyCount_{0};
@@ -112,6 +133,11 @@ private:
     // Under taskMutex_: workers waiting for a task, and wake-ups given to them not yet taken up.
     int sleepingWorkers_ = 0;
     int wakingWorkers_ = 0;
+    // Under taskMutex_: the watcher has been asked to look; when the queue's first task began to
+    // wait (it was queued, or the task before it was taken), on the system's steady clock: a
+    // stall of milliseconds, not a timer of the pool's clock.
+    bool watching_ = false;
+    std::chrono::steady_clock::time_point queueMoved_{};
 };
 
 extern TaskPoolMgr taskPoolMgr;
