@@ -10,14 +10,14 @@
 
 namespace ferlo {
 
-// Mapping and relocating the component libraries (with svcbridge the SDK, protobuf, thrift and
-// TLS) is a fifth of the time to the login window, all of it on the UI thread inside the
-// window's InitWindow. A helper thread loads them ahead, from the start of the program on, while
-// the UI thread makes the application object, reads the log component and builds the window;
-// the loader's own load then only takes another reference. Only the libraries' static
-// constructors run on the helper: every module object is still made, and registered, by the
-// loader on the UI thread in the same order. A library that cannot be loaded is not held: the
-// loader's own attempt then fails and is logged as before.
+// Mapping and relocating the component libraries would otherwise be done on the UI thread, the
+// window's ones inside its InitWindow. A helper thread loads them ahead: those the login window
+// needs from the start of the program on, while the UI thread makes the application object,
+// reads the log component and builds the window; the bridge (with the SDK, protobuf, thrift and
+// TLS) while the window paints. The loader's own load then only takes another reference. Only
+// the libraries' static constructors run on the helper: every module object is still made, and
+// registered, by the loader on the UI thread in the same order. A library that cannot be loaded
+// is not held: the loader's own attempt then fails and is logged as before.
 class module_preload {
 public:
     // The helper first calls `find_paths` (nothing to load: an empty list), then loads each, then
