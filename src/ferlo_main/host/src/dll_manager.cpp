@@ -53,7 +53,7 @@ dll_manager::dll_manager(std::wstring program_folder)
 
 dll_manager::~dll_manager() {
     preload_.reset();
-    later_preload_.reset();
+    drop_later_components();
     {
         std::lock_guard guard(plugin_lock_);
         delete_records(plugins_);
@@ -227,24 +227,25 @@ void dll_manager::load_later_components() {
     if (later_components_.empty() || later_preload_) return;
     std::vector<std::wstring> paths;
     for (const module_entry& entry : later_components_) paths.push_back(module_path(entry.name));
-    // The UI thread paints meanwhile; the manager may be gone by the time the hand-off runs.
+    // The UI thread paints meanwhile. The hand-off finds the manager only while this load is
+    // still its own: dropped, or gone with the manager, it does nothing.
+    later_token_ = std::make_shared<char>();
     later_preload_ = std::make_unique<module_preload>([paths] { return paths; },
-                                                      [] {
-                                                          UiLib::Dispatcher::Post([] {
-                                                              if (dll_manager* manager = current())
-                                                                  manager->finish_later_components();
+                                                      [this, token = std::weak_ptr<char>(later_token_)] {
+                                                          UiLib::Dispatcher::Post([this, token] {
+                                                              if (!token.expired()) finish_later_components();
                                                           });
                                                       });
 }
 
 void dll_manager::finish_later_components() {
-    if (!later_preload_) return;
     QEL_TRACE_SCOPE(L"dll_manager::finish_later_components");
     later_preload_->wait();
     const std::vector<module_entry> entries = std::move(later_components_);
     later_components_.clear();
     load_entries(section_kind::component, entries);
     later_preload_.reset();
+    later_token_.reset();
     qel::kx::regist_info info;
     info.main = main_.get();
     regist_component(&info);
@@ -252,6 +253,7 @@ void dll_manager::finish_later_components() {
 
 void dll_manager::drop_later_components() {
     later_components_.clear();
+    later_token_.reset();
     later_preload_.reset();
 }
 

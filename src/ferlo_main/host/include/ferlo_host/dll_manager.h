@@ -104,6 +104,8 @@ private:
     std::unique_ptr<main_object> main_;
     std::unique_ptr<module_preload> preload_;
     std::unique_ptr<module_preload> later_preload_;
+    // Lives while the later components' hand-off may still run finish_later_components.
+    std::shared_ptr<char> later_token_;
 };
 
 // The process's main object, through the loader (which must exist).
