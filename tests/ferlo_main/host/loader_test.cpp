@@ -184,12 +184,15 @@ TEST(Loader, ComponentsAreLoadedAheadOnlyWhenEachExistsAndCarriesTheProgramsVers
     struct ahead_case {
         std::string modules_xml;  // empty: one listing `components`
         std::vector<std::string> components;
-        bool loaded_ahead;
+        size_t loaded_ahead;  // how many of them, from the first
     } cases[] = {
-        {"", {"bin/test_component.dll", "bin/other_abi.dll"}, true},
-        {"", {"bin/test_component.dll", "bin/old_version.dll"}, false},
-        {"", {"bin/test_component.dll", "bin/missing.dll"}, false},
-        {"<modules><plugins/></modules>", {}, false},
+        {"", {"bin/test_component.dll", "bin/other_abi.dll"}, 2},
+        {"", {"bin/test_component.dll", "bin/old_version.dll"}, 0},
+        {"", {"bin/test_component.dll", "bin/missing.dll"}, 0},
+        {"<modules><plugins/></modules>", {}, 0},
+        // The bridge and what follows it come once the login window is up.
+        {"", {"bin/test_component.dll", "bin/svcbridge.dll", "bin/other_abi.dll"}, 1},
+        {"", {"bin/test_component.dll", "bin/svcbridge.dll", "bin/old_version.dll"}, 0},
     };
     for (const ahead_case& c : cases) {
         SCOPED_TRACE(c.components.empty() ? c.modules_xml : c.components.back());
@@ -197,15 +200,16 @@ TEST(Loader, ComponentsAreLoadedAheadOnlyWhenEachExistsAndCarriesTheProgramsVers
         tree.add_standard_modules();
         tree.add_module("other_abi", "other_abi.dll");
         tree.add_module("old_version", "old_version.dll");
+        tree.add_module("plugin_a", "svcbridge.dll");
         if (c.modules_xml.empty()) {
             tree.write_modules_xml(c.components, {});
         } else {
             tree.write_file(tree.data() / "modules.xml", c.modules_xml);
         }
         std::vector<std::wstring> expected;
-        if (c.loaded_ahead) {
-            for (const std::string& name : c.components)
-                expected.push_back(tree.root().wstring() + L"/" + std::wstring(name.begin(), name.end()));
+        for (size_t i = 0; i < c.loaded_ahead; ++i) {
+            const std::string& name = c.components[i];
+            expected.push_back(tree.root().wstring() + L"/" + std::wstring(name.begin(), name.end()));
         }
         EXPECT_EQ(checked_component_paths(tree.program_folder(), QEL_PRODUCT_VERSION_W), expected);
         EXPECT_TRUE(checked_component_paths(tree.program_folder(), L"0.0.0.1").empty());

@@ -230,12 +230,12 @@ void dll_manager::load_later_components() {
     // The UI thread paints meanwhile. The hand-off finds the manager only while this load is
     // still its own: dropped, or gone with the manager, it does nothing.
     later_token_ = std::make_shared<char>();
-    later_preload_ = std::make_unique<module_preload>([paths] { return paths; },
-                                                      [this, token = std::weak_ptr<char>(later_token_)] {
-                                                          UiLib::Dispatcher::Post([this, token] {
-                                                              if (!token.expired()) finish_later_components();
-                                                          });
-                                                      });
+    const auto hand_off = [this, token = std::weak_ptr<char>(later_token_)] {
+        UiLib::Dispatcher::Post([this, token] {
+            if (!token.expired()) finish_later_components();
+        });
+    };
+    later_preload_ = std::make_unique<module_preload>([paths] { return paths; }, hand_off);
 }
 
 void dll_manager::finish_later_components() {

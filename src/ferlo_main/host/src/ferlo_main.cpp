@@ -80,8 +80,7 @@ public:
             return;
         }
         const auto start = [path = path_] {
-            const winport::SpawnResult started =
-                winport::start_process(path, {}, winport::ProcessWindow::hidden);
+            const winport::SpawnResult started = winport::start_process(path, {}, winport::ProcessWindow::hidden);
             winport::reap_when_ended(started.pid);
             return started.ok();
         };

@@ -50,8 +50,7 @@ std::vector<std::wstring> checked_component_paths(const std::wstring& program_fo
 
 std::unique_ptr<module_preload> preload_checked_components(const std::wstring& program_folder) {
     return std::make_unique<module_preload>([program_folder] {
-        return checked_component_paths(program_folder,
-                                       version::CFileVersionInfo(nullptr).get_product_version());
+        return checked_component_paths(program_folder, version::CFileVersionInfo(nullptr).get_product_version());
     });
 }
 
