@@ -10,7 +10,8 @@
 //   peak resident set (VmHWM) of every process below it, read from /proc when the window's line
 //   comes.
 // Both sides must print their window's line and end with 0. Prints the medians and, last, the two
-// ratios with the targets they bind.
+// ratios with the targets they bind. The program closes its window at once: the bridge, which comes
+// after the window's first paint, is mapped by then but not registered.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

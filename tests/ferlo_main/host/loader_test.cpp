@@ -12,10 +12,12 @@
 #include "ferlo_host/main_object.h"
 #include "ferlo_host/module_preload.h"
 #include "install_tree.h"
+#include "uilib/dispatcher.h"
 #include "uilib/language.h"
 #include "uilib/log.h"
 #include "uilib/paint_manager.h"
 #include "test_folders.h"
+#include "uitest/ui_driver.h"
 
 using namespace ferlo;
 
@@ -182,12 +184,15 @@ TEST(Loader, ComponentsAreLoadedAheadOnlyWhenEachExistsAndCarriesTheProgramsVers
     struct ahead_case {
         std::string modules_xml;  // empty: one listing `components`
         std::vector<std::string> components;
-        bool loaded_ahead;
+        size_t loaded_ahead;  // how many of them, from the first
     } cases[] = {
-        {"", {"bin/test_component.dll", "bin/other_abi.dll"}, true},
-        {"", {"bin/test_component.dll", "bin/old_version.dll"}, false},
-        {"", {"bin/test_component.dll", "bin/missing.dll"}, false},
-        {"<modules><plugins/></modules>", {}, false},
+        {"", {"bin/test_component.dll", "bin/other_abi.dll"}, 2},
+        {"", {"bin/test_component.dll", "bin/old_version.dll"}, 0},
+        {"", {"bin/test_component.dll", "bin/missing.dll"}, 0},
+        {"<modules><plugins/></modules>", {}, 0},
+        // The bridge and what follows it come once the login window is up.
+        {"", {"bin/test_component.dll", "bin/svcbridge.dll", "bin/other_abi.dll"}, 1},
+        {"", {"bin/test_component.dll", "bin/svcbridge.dll", "bin/old_version.dll"}, 0},
     };
     for (const ahead_case& c : cases) {
         SCOPED_TRACE(c.components.empty() ? c.modules_xml : c.components.back());
@@ -195,15 +200,16 @@ TEST(Loader, ComponentsAreLoadedAheadOnlyWhenEachExistsAndCarriesTheProgramsVers
         tree.add_standard_modules();
         tree.add_module("other_abi", "other_abi.dll");
         tree.add_module("old_version", "old_version.dll");
+        tree.add_module("plugin_a", "svcbridge.dll");
         if (c.modules_xml.empty()) {
             tree.write_modules_xml(c.components, {});
         } else {
             tree.write_file(tree.data() / "modules.xml", c.modules_xml);
         }
         std::vector<std::wstring> expected;
-        if (c.loaded_ahead) {
-            for (const std::string& name : c.components)
-                expected.push_back(tree.root().wstring() + L"/" + std::wstring(name.begin(), name.end()));
+        for (size_t i = 0; i < c.loaded_ahead; ++i) {
+            const std::string& name = c.components[i];
+            expected.push_back(tree.root().wstring() + L"/" + std::wstring(name.begin(), name.end()));
         }
         EXPECT_EQ(checked_component_paths(tree.program_folder(), QEL_PRODUCT_VERSION_W), expected);
         EXPECT_TRUE(checked_component_paths(tree.program_folder(), L"0.0.0.1").empty());
@@ -223,6 +229,66 @@ TEST(Loader, TheCheckedComponentsAreMappedByTheHelperBeforeAnyModuleObjectIsMade
         if (handle) dlclose(handle);
     }
     EXPECT_TRUE(tree.record_starting("test_component.dll").empty()) << "no module object was made";
+}
+
+// The bridge (a recording module under its file name) and the components listed after it wait
+// until the login window is up: a helper maps them, then the UI thread's next turn loads and
+// registers them after the others, in list order. Dropped before that turn (the program is
+// ending), none of them is loaded or registered.
+TEST(Loader, TheBridgeAndTheComponentsAfterItLoadOnTheTurnAfterTheWindowUnlessDropped) {
+    struct later_case {
+        bool dropped;
+        std::vector<std::string> registered;
+    } cases[] = {
+        {false, {"test_component.dll regist", "plugin_a.dll regist", "plugin_b.dll regist"}},
+        {true, {"test_component.dll regist"}},
+    };
+    // The UI thread, made by the program's application object before any module loads.
+    ASSERT_TRUE(UiLib::Dispatcher::Invoke([] {}));
+    for (const later_case& c : cases) {
+        SCOPED_TRACE(c.dropped ? "dropped" : "loaded");
+        install_tree tree;
+        tree.add_standard_modules();
+        tree.add_module("plugin_a", "svcbridge.dll");
+        tree.add_module("plugin_b", "after_bridge.dll");
+        tree.write_modules_xml({"bin/test_component.dll", "bin/svcbridge.dll", "bin/after_bridge.dll"}, {});
+        const auto registered = [&] {
+            std::vector<std::string> lines;
+            for (const std::string& line : tree.record()) {
+                const size_t at = line.find(" regist ");
+                if (at != std::string::npos) lines.push_back(line.substr(0, at + 7));
+            }
+            return lines;
+        };
+        {
+            dll_manager manager(tree.program_folder());
+            ASSERT_TRUE(manager.load_log_module());
+            qel::kx::regist_info info;
+            info.main = &manager.main();
+            ASSERT_TRUE(manager.init_component());
+            manager.regist_component(&info);
+            EXPECT_TRUE(tree.record_starting("plugin_a.dll").empty()) << "the bridge waits for the window";
+            manager.load_later_components();
+            if (c.dropped) {
+                // Waits for the helper, whose hand-off is queued by then: a turn queued after it
+                // comes once the hand-off had its turn.
+                manager.drop_later_components();
+                bool turned = false;
+                UiLib::Dispatcher::Post([&] { turned = true; });
+                ASSERT_TRUE(uitest::pump_until([&] { return turned; }));
+            } else {
+                ASSERT_TRUE(uitest::pump_until([&] { return registered().size() == c.registered.size(); }));
+            }
+            EXPECT_EQ(registered(), c.registered);
+            manager.destroy_component_objs();
+            manager.destroy_log_objs();
+        }
+        if (c.dropped) {
+            EXPECT_TRUE(tree.record_starting("plugin_a.dll").empty()) << "no module object was made";
+            EXPECT_TRUE(tree.record_starting("log: enter loading [" + tree.bin().string() + "/svcbridge.dll")
+                            .empty());
+        }
+    }
 }
 
 // Modules are mapped with the libraries they bring bound at first use, yet a module itself is

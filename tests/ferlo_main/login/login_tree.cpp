@@ -5,11 +5,12 @@
 #include "ferlo_host/dlg_login.h"
 #include "ferlo_host/ferlo_main.h"
 #include "ferlo_host/main_object.h"
-#include "uilib/language.h"
+#include "interface/module_ids.h"
+#include "test_folders.h"
 #include "uilib/container.h"
+#include "uilib/language.h"
 #include "uilib/paint_manager.h"
 #include "uitest/ui_driver.h"
-#include "test_folders.h"
 
 namespace fs = std::filesystem;
 
@@ -44,6 +45,13 @@ void LoginTree::load_components() {
     ASSERT_TRUE(ferlo::init_components());
     manager->main().create_statebank_wrapper();
     ASSERT_NE(manager->main().get_statebank_wrapper(), nullptr);
+}
+
+::testing::AssertionResult LoginTree::wait_for_bridge() {
+    if (uitest::pump_until([&] { return manager->find_component(qel::kx::module_ids::svcbridge) != nullptr; },
+                           20000))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the bridge was not registered";
 }
 
 std::vector<std::string> LoginTree::log_lines() const {

@@ -24,8 +24,11 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Loads and registers the components and binds the global data, as the login window does.
+    // Loads and registers the components and binds the global data, as the login window does
+    // before it shows (the bridge comes once it is up).
     void load_components();
+    // Pumps the UI loop until the bridge, which a login window loads once it is up, is registered.
+    ::testing::AssertionResult wait_for_bridge();
     // Log lines of the modules and the host so far (the "log: " prefix removed).
     std::vector<std::string> log_lines() const;
     bool logged(const std::string& text) const;

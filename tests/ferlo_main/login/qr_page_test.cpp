@@ -155,7 +155,8 @@ protected:
     }
     std::wstring client_info() {
         void* found = nullptr;
-        if (!manager->main().query_interface_ex(&found, qel::kx::module_ids::svcbridge, L"IImAuth"))
+        if (!wait_for_bridge() ||
+            !manager->main().query_interface_ex(&found, qel::kx::module_ids::svcbridge, L"IImAuth"))
             return L"";
         auto* auth = static_cast<qel::pub::IImAuth*>(found);
         const std::wstring info = auth->GetClientInfo();

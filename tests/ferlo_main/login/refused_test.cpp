@@ -57,6 +57,7 @@ TEST_F(SignInTree, QrPageGetsTheClientIdentityWithTheDefaultSidFromTheBridge) {
     auto* web = static_cast<qel::glb::iweb_srv_ini_op*>(found);
     web->set_string(L"DEFAULT", L"pc_scan_qrcode_url", L"http://127.0.0.1:8080/qr/");
     web->release();
+    ASSERT_TRUE(wait_for_bridge());
     found = nullptr;
     ASSERT_TRUE(manager->main().query_interface_ex(&found, qel::kx::module_ids::svcbridge, L"IImAuth"));
     auto* auth = static_cast<qel::pub::IImAuth*>(found);

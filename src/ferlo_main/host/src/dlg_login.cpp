@@ -575,6 +575,9 @@ void dlg_login::on_return(UiLib::TNotifyUI&) {
 }
 
 void dlg_login::on_window_init(UiLib::TNotifyUI&) {
+    // The window is up: the bridge comes after its first paint, and an attempt made meanwhile
+    // waits for its configuration like one made while the configuration is on its way.
+    load_later_components();
     show_web_page(0);
 }
 

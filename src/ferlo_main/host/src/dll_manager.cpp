@@ -9,6 +9,7 @@
 #include "ferlo_host/sip_line.h"
 #include "framework/mutex.h"
 #include "interface/log_interface.h"
+#include "uilib/dispatcher.h"
 #include "uilib/language.h"
 #include "uilib/message_box.h"
 #include "winport/known_folders.h"
@@ -42,12 +43,6 @@ dll_module* find_in(const module_list& records, const wchar_t* id) {
     return nullptr;
 }
 
-// The part of an entry name after its last "/".
-std::wstring bare_file_name(const std::wstring& name) {
-    const size_t slash = name.rfind(L'/');
-    return slash == std::wstring::npos ? name : name.substr(slash + 1);
-}
-
 }  // namespace
 
 dll_manager::dll_manager(std::wstring program_folder)
@@ -58,6 +53,7 @@ dll_manager::dll_manager(std::wstring program_folder)
 
 dll_manager::~dll_manager() {
     preload_.reset();
+    drop_later_components();
     {
         std::lock_guard guard(plugin_lock_);
         delete_records(plugins_);
@@ -145,7 +141,7 @@ bool dll_manager::get_modules_info(const std::wstring& host_version) {
 void dll_manager::check_modules_version(const wchar_t* key, const std::wstring& entry_name) {
     const UiLib::CDuiString caption = UiLib::CLanguageUI::GetString(L"message_box", L"note_title");
     const UiLib::CDuiString text = UiLib::CLanguageUI::GetString(L"main_dlg", key);
-    const std::wstring file_name = bare_file_name(entry_name);
+    const std::wstring file_name = entry_file_name(entry_name);
     QEL_LOG(QEL_ERROR | QEL_LM_EMERG, L"dll_manager::check_modules_version() %ls[%ls]", file_name.c_str(),
             key);
     const std::wstring message = file_name + text.GetData();
@@ -159,6 +155,17 @@ bool dll_manager::load_section(section_kind kind) {
         QEL_LOG(QEL_ERROR | QEL_LM_EMERG, L"%ls", L"get_modules_info failed !");
         return false;
     }
+    if (kind == section_kind::component) {
+        const auto later =
+            entries.begin() + static_cast<std::ptrdiff_t>(components_before_first_paint(entries));
+        later_components_.assign(later, entries.end());
+        entries.erase(later, entries.end());
+    }
+    load_entries(kind, entries);
+    return true;
+}
+
+void dll_manager::load_entries(section_kind kind, const std::vector<module_entry>& entries) {
     for (const module_entry& entry : entries) {
         auto record = std::make_unique<dll_module>();
         if (kind == section_kind::plugins) record->can_mgr = entry.can_mgr;
@@ -176,13 +183,13 @@ bool dll_manager::load_section(section_kind kind) {
             continue;
         }
         if (kind == section_kind::component) {
+            std::lock_guard guard(component_lock_);
             components_.push_back(std::move(record));
         } else {
             std::lock_guard guard(plugin_lock_);
             plugins_.push_back(std::move(record));
         }
     }
-    return true;
 }
 
 void dll_manager::take_preload(std::unique_ptr<module_preload> preload) {
@@ -204,14 +211,50 @@ bool dll_manager::init_plugins() {
 
 bool dll_manager::regist_component(qel::kx::regist_info* info) {
     QEL_TRACE_SCOPE(L"dll_manager::regist_component");
-    for (const auto& record : components_) {
-        info->module = record.get();
+    const std::vector<dll_module*> records = components_snapshot();
+    for (; registered_components_ < records.size(); ++registered_components_) {
+        dll_module* record = records[registered_components_];
+        info->module = record;
         QEL_LOG_INFO(L"enter on_regist: %ls", record->file_path.c_str());
         qel::kx::regist_out out;
         if (record->object->on_regist(info, &out)) record->regist_value = out.words[0];
         QEL_LOG_INFO(L"leave on_regist: %ls", record->file_path.c_str());
     }
     return true;
+}
+
+void dll_manager::load_later_components() {
+    if (later_components_.empty() || later_preload_) return;
+    std::vector<std::wstring> paths;
+    for (const module_entry& entry : later_components_) paths.push_back(module_path(entry.name));
+    // The UI thread paints meanwhile. The hand-off finds the manager only while this load is
+    // still its own: dropped, or gone with the manager, it does nothing.
+    later_token_ = std::make_shared<char>();
+    const auto hand_off = [this, token = std::weak_ptr<char>(later_token_)] {
+        UiLib::Dispatcher::Post([this, token] {
+            if (!token.expired()) finish_later_components();
+        });
+    };
+    later_preload_ = std::make_unique<module_preload>([paths] { return paths; }, hand_off);
+}
+
+void dll_manager::finish_later_components() {
+    QEL_TRACE_SCOPE(L"dll_manager::finish_later_components");
+    later_preload_->wait();
+    const std::vector<module_entry> entries = std::move(later_components_);
+    later_components_.clear();
+    load_entries(section_kind::component, entries);
+    later_preload_.reset();
+    later_token_.reset();
+    qel::kx::regist_info info;
+    info.main = main_.get();
+    regist_component(&info);
+}
+
+void dll_manager::drop_later_components() {
+    later_components_.clear();
+    later_token_.reset();
+    later_preload_.reset();
 }
 
 bool dll_manager::regist_plugins(qel::kx::regist_info* info) {
@@ -253,6 +296,11 @@ std::vector<dll_module*> dll_manager::plugins_snapshot() {
     return records_of(plugins_);
 }
 
+std::vector<dll_module*> dll_manager::components_snapshot() {
+    std::lock_guard guard(component_lock_);
+    return records_of(components_);
+}
+
 dll_module* dll_manager::find_module(const wchar_t* id) {
     if (!id) return nullptr;
     {
@@ -264,7 +312,10 @@ dll_module* dll_manager::find_module(const wchar_t* id) {
 
 dll_module* dll_manager::find_component(const wchar_t* id) {
     if (!id) return nullptr;
-    if (dll_module* found = find_in(components_, id)) return found;
+    {
+        std::lock_guard guard(component_lock_);
+        if (dll_module* found = find_in(components_, id)) return found;
+    }
     return find_in(logs_, id);
 }
 
@@ -272,7 +323,7 @@ dll_module* dll_manager::find_component(const wchar_t* id) {
 // wait for a thread that looks modules up meanwhile).
 bool dll_manager::any_module(const std::function<bool(qel::kx::idll&)>& ask) {
     for (const std::vector<dll_module*>& list :
-         {plugins_snapshot(), records_of(components_), records_of(logs_)}) {
+         {plugins_snapshot(), components_snapshot(), records_of(logs_)}) {
         for (dll_module* record : list) {
             if (record->object && ask(*record->object)) return true;
         }

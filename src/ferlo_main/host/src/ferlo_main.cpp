@@ -21,6 +21,7 @@
 #include "framework/text.h"
 #include "interface/log_interface.h"
 #include "qelcef/engine.h"
+#include "uilib/dispatcher.h"
 #include "uilib/language.h"
 #include "uilib/paint_manager.h"
 #include "uilib/process_windows.h"
@@ -150,6 +151,8 @@ bool open_login_window() {
 
 void shut_down(winport::ModuleHandle crash_handler) {
     QEL_LOG_INFO(L"ferlo_main: shutdown begins");
+    // The steps below may serve the loop's queue: a bridge still to come stays away.
+    dll_manager::instance()->drop_later_components();
     net_adapter_detect_svc::instance().stop();
     QEL_LOG_INFO(L"ferlo_main: network watcher stopped");
     process_mutex::instance().ReleaseAllProcessMutex();
@@ -268,6 +271,15 @@ bool init_components() {
     qel::kx::regist_info info;
     info.main = &manager->main();
     return manager->regist_component(&info);
+}
+
+void load_later_components() {
+    // On the loop's next turn, so the window's first paint comes first. A login window closed
+    // by then ends the program: it needs no bridge.
+    UiLib::Dispatcher::Post([] {
+        dll_manager* manager = dll_manager::current();
+        if (manager && manager->main().login_window()) manager->load_later_components();
+    });
 }
 
 }  // namespace ferlo

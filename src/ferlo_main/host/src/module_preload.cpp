@@ -10,15 +10,18 @@
 
 namespace ferlo {
 
-module_preload::module_preload(std::function<std::vector<std::wstring>()> find_paths) {
+module_preload::module_preload(std::function<std::vector<std::wstring>()> find_paths,
+                               std::function<void()> loaded) {
     try {
-        loader_ = std::thread([this, find_paths = std::move(find_paths)] {
+        loader_ = std::thread([this, find_paths = std::move(find_paths), loaded] {
             for (const std::wstring& path : find_paths()) {
                 if (winport::ModuleHandle handle = load_module_library(path)) handles_.push_back(handle);
             }
+            if (loaded) loaded();
         });
     } catch (const std::system_error&) {
         // No thread to be had: the loader loads them itself, as without this.
+        if (loaded) loaded();
     }
 }
 
@@ -41,6 +44,7 @@ std::vector<std::wstring> checked_component_paths(const std::wstring& program_fo
         paths.push_back(root + entry.name);
         if (check_module_file(paths.back(), host_version) != module_file_state::usable) return {};
     }
+    paths.resize(components_before_first_paint(entries));
     return paths;
 }
 

@@ -1,8 +1,10 @@
 #include "ferlo_host/modules_xml.h"
 
+#include <algorithm>
 #include <cwchar>
 
 #include "framework/xml.h"
+#include "interface/module_ids.h"
 
 namespace ferlo {
 
@@ -29,6 +31,18 @@ bool read_modules_section(const std::wstring& path, const wchar_t* section, std:
         if (!entry.name.empty()) out.push_back(std::move(entry));
     }
     return true;
+}
+
+std::wstring entry_file_name(const std::wstring& name) {
+    const size_t slash = name.rfind(L'/');
+    return slash == std::wstring::npos ? name : name.substr(slash + 1);
+}
+
+size_t components_before_first_paint(const std::vector<module_entry>& components) {
+    const auto bridge = std::find_if(components.begin(), components.end(), [](const module_entry& entry) {
+        return entry_file_name(entry.name) == qel::kx::module_files::svcbridge;
+    });
+    return static_cast<size_t>(bridge - components.begin());
 }
 
 }  // namespace ferlo

@@ -22,6 +22,7 @@ using module_list = std::vector<std::unique_ptr<dll_module>>;
 // installed modules against the host's version, loads the components and plug-ins listed in
 // modules.xml, registers them and at the end releases and unloads everything, last loaded first.
 // Loading, registration and unloading run on the UI thread; find_module may run on any thread.
+// The bridge and the components listed after it are loaded once the login window is up.
 class dll_manager {
 public:
     // `program_folder` ends with "/"; the process's manager uses the running program's folder.
@@ -50,9 +51,19 @@ public:
     // the manager existed); init_component waits for it and lets its references go. A manager
     // that already holds one keeps its own.
     void take_preload(std::unique_ptr<module_preload> preload);
+    // Loads the components the login window needs before it shows (components_before_first_paint);
+    // the others are left for load_later_components.
     bool init_component();
     bool init_plugins();
+    // Registers, in load order, the components loaded since the last call.
     bool regist_component(qel::kx::regist_info* info);
+    // Once the login window is up: a helper thread maps the components left by init_component,
+    // then the UI thread loads and registers them, in list order, as init_component and
+    // regist_component do (the same log lines, module objects and registrations). Nothing when
+    // none are left or they are on their way.
+    void load_later_components();
+    // The program is ending: the later components not loaded by now never are.
+    void drop_later_components();
     bool regist_plugins(qel::kx::regist_info* info);
     void unregist_plugins();
 
@@ -74,16 +85,27 @@ public:
 private:
     enum class section_kind { component, plugins };
     bool load_section(section_kind kind);
+    void load_entries(section_kind kind, const std::vector<module_entry>& entries);
+    void finish_later_components();
     std::vector<dll_module*> plugins_snapshot();
+    std::vector<dll_module*> components_snapshot();
     static std::vector<dll_module*> records_of(const module_list& list);
     std::wstring module_path(const std::wstring& name) const;
 
     module_list plugins_;
     std::recursive_mutex plugin_lock_;
+    // Held by a reader off the UI thread and by the UI thread adding to the list: the later
+    // components join it while other threads may look modules up.
+    std::mutex component_lock_;
     module_list components_;
+    size_t registered_components_ = 0;
+    std::vector<module_entry> later_components_;
     module_list logs_;
     std::unique_ptr<main_object> main_;
     std::unique_ptr<module_preload> preload_;
+    std::unique_ptr<module_preload> later_preload_;
+    // Lives while the later components' hand-off may still run finish_later_components.
+    std::shared_ptr<char> later_token_;
 };
 
 // The process's main object, through the loader (which must exist).

@@ -22,8 +22,11 @@ namespace ferlo {
 // process's loader. Nothing a module made may be touched after it.
 void unload_modules();
 
-// The login window's start-up: loads the components and registers them with the main object.
+// The login window's start-up: loads the components and registers them with the main object,
+// all but the bridge and those listed after it, which load_later_components brings once the
+// window is up (dll_manager::load_later_components, from the loop's next turn).
 bool init_components();
+void load_later_components();
 
 // Set for unattended runs: the login window closes itself once it is shown.
 inline constexpr const char* autoclose_variable = "MIRVO_AUTOCLOSE";
