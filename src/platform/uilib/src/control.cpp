@@ -6,6 +6,7 @@
 #include "action_script.h"
 #include "attributes.h"
 #include "language_text.h"
+#include "paint_region.h"
 #include "plain_paint.h"
 #include "render.h"
 #include "uilib/paint_manager.h"
@@ -370,7 +371,7 @@ void CControlUI::NeedUpdate() {
     m_bUpdateNeeded = true;
     ++m_nUpdateRequests;
     if (m_pManager) {
-        m_pManager->NeedUpdate();
+        m_pManager->NeedUpdate(m_rcItem);
     }
 }
 
@@ -383,7 +384,7 @@ void CControlUI::NeedParentUpdate() {
 }
 
 void CControlUI::DoPaint(QPainter& painter, const RECT& rcPaint) {
-    if (!detail::intersects(m_rcItem, rcPaint)) {
+    if (!detail::intersects(m_rcItem, rcPaint) || !detail::paint_region::reaches(m_rcItem)) {
         return;
     }
     if (detail::plain_paint::paints_inside(*this)) {
