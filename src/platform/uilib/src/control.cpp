@@ -39,9 +39,10 @@ LPCTSTR CControlUI::GetClass() const {
 }
 
 CDuiString CControlUI::GetVirtualWnd() const {
+    // Asked for every notification, up every parent: most hold no rare texts at all.
     for (const CControlUI* c = this; c; c = c->m_pParent) {
-        if (!c->Rare().virtualWnd.IsEmpty()) {
-            return c->Rare().virtualWnd;
+        if (c->m_rare && !c->m_rare->virtualWnd.IsEmpty()) {
+            return c->m_rare->virtualWnd;
         }
     }
     return CDuiString();

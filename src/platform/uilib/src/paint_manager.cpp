@@ -6,6 +6,7 @@
 #include <QRegion>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -70,7 +71,17 @@ struct CPaintManagerUI::Impl {
     HWND hwnd = nullptr;
     QPointer<WindowWidget> widget;
     CControlUI* root = nullptr;
-    std::vector<INotifyUI*> notifiers;
+    // Each notifier with its notify map's side, found once: a cast across the notifier's bases
+    // for every notification was a tenth of a tick's routing.
+    struct notifier_entry {
+        INotifyUI* notifier;
+        CNotifyPump* pump;
+    };
+    std::vector<notifier_entry> notifiers;
+    bool notifies(const INotifyUI* notifier) const {
+        return std::any_of(notifiers.begin(), notifiers.end(),
+                           [notifier](const notifier_entry& entry) { return entry.notifier == notifier; });
+    }
     std::vector<IMessageFilterUI*> filters;
     UINT key_state = 0;
     bool captured = false;
@@ -296,16 +307,16 @@ void CPaintManagerUI::SetMinInfo(int cx, int cy) {
 }
 
 bool CPaintManagerUI::AddNotifier(INotifyUI* notifier) {
-    if (!notifier ||
-        std::find(impl_->notifiers.begin(), impl_->notifiers.end(), notifier) != impl_->notifiers.end()) {
+    if (!notifier || impl_->notifies(notifier)) {
         return false;
     }
-    impl_->notifiers.push_back(notifier);
+    impl_->notifiers.push_back({notifier, dynamic_cast<CNotifyPump*>(notifier)});
     return true;
 }
 
 bool CPaintManagerUI::RemoveNotifier(INotifyUI* notifier) {
-    return std::erase(impl_->notifiers, notifier) > 0;
+    return std::erase_if(impl_->notifiers,
+                         [notifier](const Impl::notifier_entry& entry) { return entry.notifier == notifier; }) > 0;
 }
 
 void CPaintManagerUI::SendNotify(CControlUI* sender, LPCTSTR type, WPARAM wParam, LPARAM lParam, bool async) {
@@ -338,19 +349,28 @@ void CPaintManagerUI::SendNotify(CControlUI* sender, LPCTSTR type, WPARAM wParam
 
 void CPaintManagerUI::Deliver(TNotifyUI& msg) {
     std::weak_ptr<int> alive = impl_->alive;
-    // A notifier may remove itself (or others) while handling, or destroy the whole window.
-    for (INotifyUI* notifier : std::vector<INotifyUI*>(impl_->notifiers)) {
+    // A notifier may remove itself (or others) while handling, or destroy the whole window: the
+    // notifiers as they were when the notification came are asked (kept on the stack for the
+    // usual few, as a copy of the list cost an allocation per notification).
+    constexpr size_t kOnStack = 8;
+    std::array<Impl::notifier_entry, kOnStack> few;
+    std::vector<Impl::notifier_entry> many;
+    const size_t count = impl_->notifiers.size();
+    if (count > kOnStack) many = impl_->notifiers;
+    else std::copy(impl_->notifiers.begin(), impl_->notifiers.end(), few.begin());
+    const Impl::notifier_entry* const asked = count > kOnStack ? many.data() : few.data();
+    for (size_t i = 0; i < count; ++i) {
+        INotifyUI* const notifier = asked[i].notifier;
         if (alive.expired()) {
             return;
         }
-        if (std::find(impl_->notifiers.begin(), impl_->notifiers.end(), notifier) == impl_->notifiers.end()) {
+        if (!impl_->notifies(notifier)) {
             continue;
         }
         // The notifier's notify map (and its virtual windows') first, then its Notify.
-        if (auto* pump = dynamic_cast<CNotifyPump*>(notifier)) {
+        if (CNotifyPump* const pump = asked[i].pump) {
             pump->NotifyPump(msg);
-            if (alive.expired() || std::find(impl_->notifiers.begin(), impl_->notifiers.end(), notifier) ==
-                                       impl_->notifiers.end()) {
+            if (alive.expired() || !impl_->notifies(notifier)) {
                 continue;
             }
         }
