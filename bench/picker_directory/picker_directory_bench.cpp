@@ -2,14 +2,21 @@
 // departments of 19 sub-departments each; the first top-level one holds 2,000 members itself):
 // opening the picker on the enterprise tab, expanding the department of 2,000, ticking 500 of its
 // rows and typing "张" into the search box until the search panel shows its rows, each up to the
-// next painted frame. The baseline does the same work with QTextLayout alone: a layout for every
-// row the open and the search make, for the expansion and the ticks (whose rows the view shows a
-// viewport of) a layout for every row the frame shows; the rows in the picker's viewport painted. Both sides are checked to make the
-// same rows before their times count. Medians of five rounds; the last lines are the ratios.
+// next painted frame: the open's is the first paint of all of the window, the others the shown
+// window's own paint of what changed, as its event loop runs it (each checked to leave the window
+// showing what a paint of all of it shows). The baseline does the same work with QTextLayout
+// alone: a layout for every row the open and the search make, for the expansion and the ticks
+// (whose rows the view shows a viewport of) a layout for every row the frame shows; the rows in
+// the picker's viewport painted. Both sides are checked to make the same rows before their times
+// count. Medians of five rounds after one that checks the frames; the last lines are the ratios.
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
 #include <QTextLayout>
+#include <QWidget>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -96,6 +103,22 @@ public:
     void on_picker_event(int32_t, UiLib::WPARAM, UiLib::LPARAM) override {}
     UiLib::CPaintManagerUI& manager() { return m_PaintManager; }
 };
+
+// The shown window's next frame: Qt's paint of what changed since its last one, as the event
+// loop sends it (a grab would paint all of the window).
+void paint_next_frame(UiLib::CWindowWnd& window) {
+    QCoreApplication::sendPostedEvents(window.GetWidget(), QEvent::UpdateRequest);
+}
+
+// The window shows (in the offscreen platform's backing store) what a paint of all of it makes:
+// its last frame painted every part that changed. Told on standard error when not.
+bool shows_whole_paint(UiLib::CWindowWnd& window, const char* step) {
+    QWidget* widget = window.GetWidget();
+    const QImage shown = widget->screen()->grabWindow(widget->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    if (shown == uitest::grab(window).convertToFormat(QImage::Format_RGB32)) return true;
+    std::fprintf(stderr, "the frame of the %s left the window showing other pixels than a whole paint\n", step);
+    return false;
+}
 
 // Every row of the enterprise trees under `root`, in tree order.
 std::vector<qel::popkit::CTreeNodeExUI*> rows_under(UiLib::CControlUI* root) {
@@ -229,7 +252,10 @@ int main() {
     const std::vector<uint32_t> listed{kEnt};
     std::vector<double> ours_open, ours_expand, ours_tick, ours_search, base_open, base_expand, base_tick,
         base_search;
-    for (int round = 0; round < kRounds; ++round) {
+    // A first round checks what the frames show (a whole paint of the window shapes every text it
+    // shows, which the later steps would find kept) and is not counted.
+    for (int round = 0; round <= kRounds; ++round) {
+        const bool checking = round == 0;
         {
             bench_window window;
             qel::popkit::dlg_choose_user picker;
@@ -241,6 +267,12 @@ int main() {
                 window.AddVirtualWindow(L"picker", &picker);
                 uitest::grab(window);
             }));
+            // Shown, as a user sees it, and painted: the later steps' frames paint what they change.
+            window.ShowWindow(true, false);
+            if (!uitest::pump_paints()) {
+                std::fprintf(stderr, "the shown picker was not painted\n");
+                return 1;
+            }
             const std::vector<qel::popkit::CTreeNodeExUI*> opened = rows_under(window.manager().GetRoot());
             qel::popkit::choose_dep_item* big = nullptr;
             for (auto* row : opened)
@@ -254,8 +286,9 @@ int main() {
             }
             ours_expand.push_back(bench::timed_ms([&] {
                 big->GetTreeView()->SetItemExpand(true, big);
-                uitest::grab(window);
+                paint_next_frame(window);
             }));
+            if (checking && !shows_whole_paint(window, "expansion")) return 1;
             // The rows out of view stand folded, each fold for the members it makes once in view.
             const size_t made_rows = kSubDeparts + kBigDepart;
             size_t shown_rows = 0;
@@ -270,7 +303,7 @@ int main() {
             }
             // The ticks are of rows, made as a user scrolling through the department would make them.
             picker.unfold_members(*big);
-            uitest::grab(window);
+            paint_next_frame(window);
             const std::vector<qel::popkit::CTreeNodeExUI*> expanded = rows_under(window.manager().GetRoot());
             if (expanded.size() != opened.size() + made_rows) {
                 std::fprintf(stderr, "the department made %zu rows, not %zu\n", expanded.size() - opened.size(),
@@ -283,8 +316,9 @@ int main() {
                     members.push_back(row);
             ours_tick.push_back(bench::timed_ms([&] {
                 for (int i = 0; i < kTicked; ++i) members[static_cast<size_t>(i)]->set_check_state(1);
-                uitest::grab(window);
+                paint_next_frame(window);
             }));
+            if (checking && !shows_whole_paint(window, "ticks")) return 1;
             if (picker.get_chosen_count() != kTicked) {
                 std::fprintf(stderr, "%d chosen, not %d\n", picker.get_chosen_count(), kTicked);
                 return 1;
@@ -301,8 +335,9 @@ int main() {
             ours_search.push_back(bench::timed_ms([&] {
                 uitest::type_text(window, kSearchKey);
                 panel->fire_search_timer();
-                uitest::grab(window);
+                paint_next_frame(window);
             }));
+            if (checking && !shows_whole_paint(window, "search")) return 1;
             std::vector<std::wstring> found;
             for (auto* row : panel->result_rows()) found.push_back(row->id());
             if (found != hits.ids) {
@@ -343,6 +378,9 @@ int main() {
             return 1;
         }
     }
+    for (std::vector<double>* times : {&ours_open, &ours_expand, &ours_tick, &ours_search, &base_open, &base_expand,
+                                       &base_tick, &base_search})
+        times->erase(times->begin());
     const struct {
         const char* name;
         double ours, base;

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cwchar>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -24,6 +25,30 @@ TEST(DuiString, FormatsWithGlibcFormsAndStopsOnEncodingErrors) {
     EXPECT_EQ(text.GetLength(), 5002);
 
     EXPECT_EQ(text.Format(L"%s", "\xff\xfe"), -1);
+    EXPECT_TRUE(text.IsEmpty());
+}
+
+// Formats of whole numbers only (a counter's text) come out as the C library writes them, and
+// any other conversion beside them is still the C library's.
+TEST(DuiString, FormatsWholeNumbersAsTheCLibraryDoes) {
+    const struct {
+        const wchar_t* format;
+        int a, b;
+    } cases[] = {
+        {L"已选择 %d 人", 500, 0}, {L"已选择 %d/%d 人", -3, 2147483647}, {L"%d%%", 100, 0}, {L"%%d", 1, 0},
+        {L"no number", 0, 0},     {L"", 0, 0},                           {L"%5d|%-3d|", 42, 7}, {L"%x %d", 255, 9},
+        {L"%d%d", -2147483647 - 1, 0},
+    };
+    for (const auto& c : cases) {
+        wchar_t expected[128];
+        const int written = swprintf(expected, std::size(expected), c.format, c.a, c.b);
+        CDuiString text;
+        EXPECT_EQ(text.Format(c.format, c.a, c.b), written) << text.str();
+        EXPECT_EQ(text.str(), std::wstring(expected, static_cast<size_t>(written)));
+    }
+    // A format ending in its escape is no text at all, as for the C library.
+    CDuiString text(L"before");
+    EXPECT_EQ(text.Format(L"%d %", 1), -1);
     EXPECT_TRUE(text.IsEmpty());
 }
 

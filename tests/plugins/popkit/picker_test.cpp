@@ -1,5 +1,10 @@
 // The member picker over the seeded directory: the chosen list and the result map, the count the
 // host is told, phone mode with its binding answers, the source trees and the department picker.
+#include <QCoreApplication>
+#include <QScreen>
+#include <QWheelEvent>
+#include <QWidget>
+#include <functional>
 #include <set>
 #include <uilib/combo.h>
 #include <uilib/event_center.h>
@@ -619,6 +624,63 @@ TEST_F(Picker, TheDepartmentPickerShowsOneTreeAndReturnsItsTicks) {
     held_map result{new_map()};
     ASSERT_TRUE(picker.get_chosen_users(result.map));
     EXPECT_EQ(entries_of(result.map), (entries{{L"10002", L"王芳"}, {L"10004", L"刘洋"}}));
+}
+
+// The shown picker repaints only what each change touched, and shows what a paint of all of the
+// window shows: a department opened and its members ticked by clicks on their drawn boxes, the
+// tree scrolled by the wheel, a chosen entry deleted by its button and the list cleared.
+TEST_F(Picker, TheShownPickerShowsEachChangeAsAWholePaintDoes) {
+    thousands_in added{global_data().enterprise_mgr->get_ent(kOwnEnt, false), L"B"};
+    qel::popkit::dlg_choose_user picker;
+    const std::vector<uint32_t> ents{kOwnEnt};
+    picker.set_options(2, 1, 0, nullptr, nullptr, nullptr, &ents, false, false);
+    open(picker);
+    window->ShowWindow(true, false);
+    ASSERT_TRUE(uitest::pump_paints());
+    qel::popkit::choose_dep_item* b = department(L"B");
+    ASSERT_NE(b, nullptr);
+    UiLib::CTreeViewUI* tree = b->GetTreeView();
+    const auto centre = [](const UiLib::RECT& rc) { return UiLib::POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}; };
+    const auto tick_in_view = [&](size_t index) {
+        window->manager().UpdateLayout();
+        const std::vector<CTreeNodeExUI*> rows = member_rows_in_view(*tree);
+        ASSERT_GT(rows.size(), index);
+        ASSERT_TRUE(uitest::click_at(*window, centre(rows[index]->GetCheckBox()->GetPos())));
+        EXPECT_EQ(rows[index]->get_check_state(), 1);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"the department opened", [&] { ASSERT_TRUE(uitest::click_at(*window, centre(b->GetPos()))); }},
+        {"a member ticked", [&] { tick_in_view(0); }},
+        {"another member ticked", [&] { tick_in_view(3); }},
+        {"the tree scrolled", [&] {
+             QWidget* widget = window->GetWidget();
+             const QPointF at(centre(tree->GetPos()).x, centre(tree->GetPos()).y);
+             QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                               Qt::NoScrollPhase, false);
+             QCoreApplication::sendEvent(widget, &wheel);
+         }},
+        {"a member ticked after the scroll", [&] { tick_in_view(1); }},
+        {"a chosen entry deleted", [&] {
+             auto* list = control<UiLib::CListUI>(L"choose_list_user");
+             UiLib::CControlUI* remove = list->GetItemAt(0) ? list->GetItemAt(0)->FindControl(L"btn_delete_item") : nullptr;
+             ASSERT_NE(remove, nullptr);
+             ASSERT_TRUE(uitest::click_at(*window, centre(remove->GetPos())));
+             EXPECT_EQ(chosen_keys().size(), 2u);
+         }},
+        {"the list cleared", [&] { ASSERT_TRUE(uitest::click(*window, window->manager(), L"btn_clear")); }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.name);
+        change.change();
+        // Every paint the change asked for has run.
+        ASSERT_TRUE(uitest::pump_paints());
+        QWidget* widget = window->GetWidget();
+        const QImage shown = widget->screen()->grabWindow(widget->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown, uitest::grab(*window).convertToFormat(QImage::Format_RGB32));
+    }
 }
 
 }  // namespace

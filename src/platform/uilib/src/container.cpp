@@ -7,6 +7,7 @@
 
 #include "attributes.h"
 #include "geometry.h"
+#include "paint_region.h"
 #include "plain_paint.h"
 #include "render.h"
 #include "scroll_bar.h"
@@ -937,7 +938,7 @@ void CContainerUI::PaintChildren(QPainter& painter, const RECT& rcPaint) {
         if (!detail::intersects(clip, rcPaint)) {
             continue;
         }
-        if (!detail::intersects(item->GetPos(), rcPaint)) {
+        if (!detail::intersects(item->GetPos(), rcPaint) || !detail::paint_region::reaches(item->GetPos())) {
             // A shifting list's row out of the paint area may not even be laid out: nothing of
             // it shows.
             if (m_bShiftKept && !item->IsFloat()) continue;

@@ -6,6 +6,7 @@
 #include "action_script.h"
 #include "attributes.h"
 #include "language_text.h"
+#include "paint_region.h"
 #include "plain_paint.h"
 #include "render.h"
 #include "uilib/paint_manager.h"
@@ -38,9 +39,10 @@ LPCTSTR CControlUI::GetClass() const {
 }
 
 CDuiString CControlUI::GetVirtualWnd() const {
+    // Asked for every notification, up every parent: most hold no rare texts at all.
     for (const CControlUI* c = this; c; c = c->m_pParent) {
-        if (!c->Rare().virtualWnd.IsEmpty()) {
-            return c->Rare().virtualWnd;
+        if (c->m_rare && !c->m_rare->virtualWnd.IsEmpty()) {
+            return c->m_rare->virtualWnd;
         }
     }
     return CDuiString();
@@ -370,7 +372,7 @@ void CControlUI::NeedUpdate() {
     m_bUpdateNeeded = true;
     ++m_nUpdateRequests;
     if (m_pManager) {
-        m_pManager->NeedUpdate();
+        m_pManager->NeedUpdate(m_rcItem);
     }
 }
 
@@ -383,7 +385,7 @@ void CControlUI::NeedParentUpdate() {
 }
 
 void CControlUI::DoPaint(QPainter& painter, const RECT& rcPaint) {
-    if (!detail::intersects(m_rcItem, rcPaint)) {
+    if (!detail::intersects(m_rcItem, rcPaint) || !detail::paint_region::reaches(m_rcItem)) {
         return;
     }
     if (detail::plain_paint::paints_inside(*this)) {

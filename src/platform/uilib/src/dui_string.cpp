@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <cwctype>
 #include <iterator>
+#include <string>
 #include <vector>
 
 namespace UiLib {
@@ -115,10 +116,45 @@ void CDuiString::MakeLower() {
     text_ = lowered(text_);
 }
 
+namespace {
+
+// Whether `format`'s only conversions are "%d" and "%%": those are written as vswprintf writes
+// them without its stream's set-up, which was most of a counter's text formatted at every tick.
+bool only_plain_ints(const wchar_t* format) {
+    for (const wchar_t* p = format; *p; ++p) {
+        if (*p != L'%') continue;
+        if (p[1] != L'd' && p[1] != L'%') return false;
+        ++p;
+    }
+    return true;
+}
+
+int format_plain_ints(std::wstring& out, const wchar_t* format, va_list args) {
+    for (const wchar_t* p = format; *p; ++p) {
+        if (*p != L'%') {
+            out += *p;
+        } else if (*++p == L'%') {
+            out += L'%';
+        } else {
+            out += std::to_wstring(va_arg(args, int));
+        }
+    }
+    return static_cast<int>(out.size());
+}
+
+}  // namespace
+
 int CDuiString::Format(LPCTSTR format, ...) {
     text_.clear();
     if (!format) {
         return 0;
+    }
+    if (only_plain_ints(format)) {
+        va_list args;
+        va_start(args, format);
+        const int written = format_plain_ints(text_, format, args);
+        va_end(args);
+        return written;
     }
     // vswprintf reports a small buffer and an encoding error alike; growing stops at the cap.
     // Most texts fit the first buffer, which is on the stack (texts are formatted per tick).

@@ -30,7 +30,8 @@ void ListBody::rows_changed(int first_changed) {
     // The tops of the rows before the first changed one stay (the first top is always 0).
     const int kept = std::clamp(first_changed, 0, std::min(rows, count()));
     tops_.resize(static_cast<size_t>(kept) + 1);
-    tops_.reserve(static_cast<size_t>(rows) + 1);
+    // Grown as a vector grows (a reserve of the exact count at each appended row moved every top
+    // to a new block at each change).
     for (int i = kept; i < rows; ++i)
         tops_.push_back(tops_.back() + std::max(0, source_->GetRowHeight(i)));
     rebind_all_ = true;

@@ -31,7 +31,8 @@ bool CNotifyPump::NotifyPump(TNotifyUI& msg) {
 }
 
 bool CNotifyPump::LoopDispatch(TNotifyUI& msg) {
-    const CDuiString sender = msg.pSender ? msg.pSender->GetName() : CDuiString();
+    static const CDuiString nobody;
+    const CDuiString& sender = msg.pSender ? msg.pSender->GetName() : nobody;
     for (const MessageMap* map = GetMessageMap(); map; map = map->base) {
         for (const MapEntry& entry : map->entries) {
             if (entry.sMsgType == msg.sType && (entry.sCtrlName.IsEmpty() || entry.sCtrlName == sender) &&

@@ -3,8 +3,10 @@
 
 #include <QDateTime>
 #include <QPointer>
+#include <QRegion>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -38,8 +40,11 @@ bool is_within(const CControlUI* control, const CControlUI* ancestor) {
     return false;
 }
 
-void relayout_marked(CControlUI* control) {
+// Lays out again the marked controls at or under `control`, each where it is: what that changes
+// lies inside their rectangles, added to `changed`.
+void relayout_marked(CControlUI* control, QRegion& changed) {
     if (control->IsUpdateNeeded()) {
+        changed += detail::to_qrect(control->GetPos());
         control->SetPos(control->GetPos());
         return;
     }
@@ -51,7 +56,7 @@ void relayout_marked(CControlUI* control) {
             CControlUI* child = container->GetChildren()[i];
             // A shifting container's rows out of its rectangle are laid out when placed in view.
             if (container->IsShiftKeptChildren() && !detail::intersects(child->GetPos(), area)) continue;
-            relayout_marked(child);
+            relayout_marked(child, changed);
         }
     }
 }
@@ -66,7 +71,17 @@ struct CPaintManagerUI::Impl {
     HWND hwnd = nullptr;
     QPointer<WindowWidget> widget;
     CControlUI* root = nullptr;
-    std::vector<INotifyUI*> notifiers;
+    // Each notifier with its notify map's side, found once: a cast across the notifier's bases
+    // for every notification was a tenth of a tick's routing.
+    struct notifier_entry {
+        INotifyUI* notifier;
+        CNotifyPump* pump;
+    };
+    std::vector<notifier_entry> notifiers;
+    bool notifies(const INotifyUI* notifier) const {
+        return std::any_of(notifiers.begin(), notifiers.end(),
+                           [notifier](const notifier_entry& entry) { return entry.notifier == notifier; });
+    }
     std::vector<IMessageFilterUI*> filters;
     UINT key_state = 0;
     bool captured = false;
@@ -121,6 +136,17 @@ struct CPaintManagerUI::Impl {
         POINT at{last_mouse.x, last_mouse.y + 20};
         if (ClientToScreen(hwnd, &at)) {
             detail::show_tooltip(hwnd, hover->GetToolTip(), at);
+        }
+    }
+
+    // Qt is asked to repaint `region`, as one ask of all of the window where it covers all.
+    void ask_repaint(const QRegion& region) {
+        if (!widget || region.isEmpty()) return;
+        // (QRegion::contains answers whether a rectangle overlaps, not whether it lies inside.)
+        if (QRegion(0, 0, widget->width(), widget->height()).subtracted(region).isEmpty()) {
+            widget->update_all();
+        } else {
+            widget->update_part(region);
         }
     }
 
@@ -281,16 +307,16 @@ void CPaintManagerUI::SetMinInfo(int cx, int cy) {
 }
 
 bool CPaintManagerUI::AddNotifier(INotifyUI* notifier) {
-    if (!notifier ||
-        std::find(impl_->notifiers.begin(), impl_->notifiers.end(), notifier) != impl_->notifiers.end()) {
+    if (!notifier || impl_->notifies(notifier)) {
         return false;
     }
-    impl_->notifiers.push_back(notifier);
+    impl_->notifiers.push_back({notifier, dynamic_cast<CNotifyPump*>(notifier)});
     return true;
 }
 
 bool CPaintManagerUI::RemoveNotifier(INotifyUI* notifier) {
-    return std::erase(impl_->notifiers, notifier) > 0;
+    return std::erase_if(impl_->notifiers,
+                         [notifier](const Impl::notifier_entry& entry) { return entry.notifier == notifier; }) > 0;
 }
 
 void CPaintManagerUI::SendNotify(CControlUI* sender, LPCTSTR type, WPARAM wParam, LPARAM lParam, bool async) {
@@ -323,19 +349,28 @@ void CPaintManagerUI::SendNotify(CControlUI* sender, LPCTSTR type, WPARAM wParam
 
 void CPaintManagerUI::Deliver(TNotifyUI& msg) {
     std::weak_ptr<int> alive = impl_->alive;
-    // A notifier may remove itself (or others) while handling, or destroy the whole window.
-    for (INotifyUI* notifier : std::vector<INotifyUI*>(impl_->notifiers)) {
+    // A notifier may remove itself (or others) while handling, or destroy the whole window: the
+    // notifiers as they were when the notification came are asked (kept on the stack for the
+    // usual few, as a copy of the list cost an allocation per notification).
+    constexpr size_t kOnStack = 8;
+    std::array<Impl::notifier_entry, kOnStack> few;
+    std::vector<Impl::notifier_entry> many;
+    const size_t count = impl_->notifiers.size();
+    if (count > kOnStack) many = impl_->notifiers;
+    else std::copy(impl_->notifiers.begin(), impl_->notifiers.end(), few.begin());
+    const Impl::notifier_entry* const asked = count > kOnStack ? many.data() : few.data();
+    for (size_t i = 0; i < count; ++i) {
+        INotifyUI* const notifier = asked[i].notifier;
         if (alive.expired()) {
             return;
         }
-        if (std::find(impl_->notifiers.begin(), impl_->notifiers.end(), notifier) == impl_->notifiers.end()) {
+        if (!impl_->notifies(notifier)) {
             continue;
         }
         // The notifier's notify map (and its virtual windows') first, then its Notify.
-        if (auto* pump = dynamic_cast<CNotifyPump*>(notifier)) {
+        if (CNotifyPump* const pump = asked[i].pump) {
             pump->NotifyPump(msg);
-            if (alive.expired() || std::find(impl_->notifiers.begin(), impl_->notifiers.end(), notifier) ==
-                                       impl_->notifiers.end()) {
+            if (alive.expired() || !impl_->notifies(notifier)) {
                 continue;
             }
         }
@@ -490,24 +525,38 @@ void CPaintManagerUI::NeedUpdate() {
     Invalidate();
 }
 
+void CPaintManagerUI::NeedUpdate(const RECT& rc) {
+    impl_->need_layout = true;
+    // A control not placed (hidden, parked, new) shows only once a layout of its parent places
+    // it, which asks for the parent's rectangle.
+    Invalidate(rc);
+}
+
 void CPaintManagerUI::UpdateLayout() {
+    const QRegion changed = LayOut();
+    if (!impl_->quiet) impl_->ask_repaint(changed);
+}
+
+QRegion CPaintManagerUI::LayOut() {
     if (!impl_->need_layout || !impl_->root) {
-        return;
+        return QRegion();
     }
     SIZE size = GetClientSize();
     const RECT client{0, 0, size.cx, size.cy};
     bool was_quiet = impl_->quiet;
     impl_->quiet = true;
     impl_->need_layout = false;
+    QRegion changed;
     if (impl_->root->IsUpdateNeeded() || impl_->root->GetPos() != client) {
         impl_->root->SetPos(client);
+        changed = detail::to_qrect(client);
     } else {
         // Only the containers whose children changed lay out again, each within its rectangle.
-        relayout_marked(impl_->root);
+        relayout_marked(impl_->root, changed);
     }
     impl_->quiet = was_quiet;
     if (impl_->widget) impl_->widget->laid_out(CoversClient());
-    Invalidate();
+    return changed;
 }
 
 void CPaintManagerUI::AddFont(int id, const TFontInfo& font, bool isDefault) {
@@ -598,17 +647,17 @@ const detail::ActionGroup* CPaintManagerUI::FindActionScriptGroup(LPCTSTR name) 
     return impl_->action_groups.find(name ? name : L"");
 }
 
-RECT CPaintManagerUI::LayOutForPaint(const RECT& rcPaint, bool paintsWholeClient) {
-    if (!impl_->need_layout) return rcPaint;
-    // The whole tree may have moved.
-    const bool was_quiet = impl_->quiet;
-    impl_->quiet = impl_->quiet || paintsWholeClient;
-    UpdateLayout();
-    impl_->quiet = was_quiet;
+void CPaintManagerUI::LayOutForPaint(const QRegion& painting) {
+    if (!impl_->need_layout) return;
+    // What the layout changed outside this paint is painted by the next one.
+    const QRegion left = LayOut().subtracted(painting);
+    if (impl_->quiet) return;
     // Controls that asked for a layout while being laid out are laid out by the next paint.
-    if (impl_->need_layout) Invalidate();
-    const SIZE size = GetClientSize();
-    return RECT{0, 0, size.cx, size.cy};
+    if (impl_->need_layout) {
+        Invalidate();
+    } else {
+        impl_->ask_repaint(left);
+    }
 }
 
 bool CPaintManagerUI::CoversClient() const {

@@ -15,6 +15,7 @@
 #include "control_places.h"
 #include "file_watch.h"
 #include "key_map.h"
+#include "paint_region.h"
 #include "render.h"
 #include "screen_fit.h"
 #include "uilib/button.h"
@@ -63,6 +64,10 @@ void WindowWidget::update_part(const QRect& rect) {
     if (!all_asked_) update(rect);
 }
 
+void WindowWidget::update_part(const QRegion& region) {
+    if (!all_asked_) update(region);
+}
+
 void WindowWidget::paintEvent(QPaintEvent* event) {
     all_asked_ = false;
     if (owner_) {
@@ -71,11 +76,9 @@ void WindowWidget::paintEvent(QPaintEvent* event) {
         const detail::watch_pass files;
         QPainter painter(this);
         painting_ = true;
-        RECT area = detail::to_rect(event->rect());
         bool covered = false;
         if (manager_) {
-            // (QRegion::contains answers whether a rectangle overlaps, not whether it lies inside.)
-            area = manager_->LayOutForPaint(area, QRegion(rect()).subtracted(event->region()).isEmpty());
+            manager_->LayOutForPaint(event->region());
             covered = manager_->CoversClient();
         }
         // Marked opaque-painted by an earlier layout or paint, and no longer covered.
@@ -84,7 +87,9 @@ void WindowWidget::paintEvent(QPaintEvent* event) {
         }
         detail::paint_video_layer(owner_->GetHWND(), painter);
         if (manager_) {
-            manager_->Paint(painter, area);
+            // Controls outside the changed parts paint nothing that shows.
+            const detail::paint_region changed(event->region());
+            manager_->Paint(painter, detail::to_rect(event->rect()));
             detail::write_control_places(*this, *manager_, owner_->GetWindowClassName());
         }
         painting_ = false;

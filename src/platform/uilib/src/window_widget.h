@@ -27,6 +27,7 @@ public:
     // each ask (regions, its dirty list) costs more than this check.
     void update_all();
     void update_part(const QRect& rect);
+    void update_part(const QRegion& region);
     // Follows the focused control: the input method is on only for a control that takes it.
     void input_method_changed();
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;

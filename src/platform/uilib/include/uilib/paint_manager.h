@@ -11,6 +11,7 @@
 
 class QImage;
 class QPainter;
+class QRegion;
 
 namespace UiLib {
 
@@ -117,8 +118,12 @@ public:
 
     void Invalidate();
     void Invalidate(const RECT& rc);
-    // The tree's layout is stale: it is laid out again before the next paint or hit-test.
+    // The tree's layout is stale: it is laid out again before the next paint or hit-test, which
+    // repaints all of the window.
     void NeedUpdate();
+    // The layout of the control at `rc` is stale: laid out again where it is, it changes nothing
+    // outside `rc`, so only that is repainted.
+    void NeedUpdate(const RECT& rc);
     // Lays the tree out now when it is stale.
     void UpdateLayout();
 
@@ -169,10 +174,12 @@ private:
     friend class detail::ActionPlayer;
     const detail::ActionGroup* FindActionScriptGroup(LPCTSTR name) const;
     void Deliver(TNotifyUI& msg);
-    // Lays the controls out where they changed: the area to paint then (all of the client after
-    // a layout, which may have moved anything). A paint that reaches all of the client shows
-    // whatever the layout moved; a paint of less asks for another of all.
-    RECT LayOutForPaint(const RECT& rcPaint, bool paintsWholeClient);
+    // Lays the controls out where they changed, and answers where that may show (all of the
+    // client when the root was laid out).
+    QRegion LayOut();
+    // The layout before a paint of `painting`: what it changed outside that region is asked to be
+    // painted next.
+    void LayOutForPaint(const QRegion& painting);
     // The controls paint opaque colour over all of the client area.
     bool CoversClient() const;
     void Paint(QPainter& painter, const RECT& area);
