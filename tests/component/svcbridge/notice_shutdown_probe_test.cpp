@@ -31,18 +31,18 @@ bool sdkLoggedShutdown(const fs::path& folder) {
 }
 
 TEST(BridgeNoticeShutdownProbe, UnloadingWithNoticesQueuedReturnsAfterTheWorkerEndedAndDropsTheRest) {
-    // The host, its log and the tree stay for the process: the SDK's threads may still log. Held
-    // by statics, so they stay reachable (no leak) to the end.
-    static auto* const tree = new TempFolder;
-    for (const char* folder : {"bin", "data", "userdata"}) fs::create_directories(tree->path() / folder);
-    std::ofstream(tree->path() / "bin/Version.ini") << "[VersionInfo]\nsid=FERLO_TELVORANE\nver=9.1.0.5\n";
-    std::ofstream(tree->path() / "data/web_srv.ini")
+    // The host and its log stay for the process: the SDK's threads may still log. Held by a
+    // static, so it stays reachable (no leak) to the end. The tree goes as the process ends.
+    static const TempFolder tree;
+    for (const char* folder : {"bin", "data", "userdata"}) fs::create_directories(tree.path() / folder);
+    std::ofstream(tree.path() / "bin/Version.ini") << "[VersionInfo]\nsid=FERLO_TELVORANE\nver=9.1.0.5\n";
+    std::ofstream(tree.path() / "data/web_srv.ini")
         << "[client_data_config]\nlgs_addr=127.0.0.1\nlgs_port=9\n";
-    const fs::path sdkLogs = tree->path() / "userdata/parlo_logs";
+    const fs::path sdkLogs = tree.path() / "userdata/parlo_logs";
     static auto* const host = new bridge_test::RecordingHost;
-    host->set_path(qel::kx::path_exe, tree->wide("bin") + L"/");
-    host->set_path(qel::kx::path_data, tree->wide("data") + L"/");
-    host->set_path(qel::kx::path_data_root, tree->wide("userdata") + L"/");
+    host->set_path(qel::kx::path_exe, tree.wide("bin") + L"/");
+    host->set_path(qel::kx::path_data, tree.wide("data") + L"/");
+    host->set_path(qel::kx::path_data_root, tree.wide("userdata") + L"/");
     auto module = std::make_unique<qel::pub::dll_object>();
     qel::kx::regist_info info;
     info.main = host;
