@@ -7,36 +7,10 @@
 
 #include "bridge_sign_in.h"
 #include "interface/pub/iconfig.h"
-#include "plog_reader.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// True once the SDK's delivery of request `reqid`'s result has returned from the handler it
-// called: after the delivery's own line, the delivering thread's leave line of the same call. What
-// the handler did, it did before that line.
-bool handlerReturned(const bridge_test::BridgeFixture& bridge, uint32_t reqid) {
-    // "<time> INFO  [<thread>] [<function>@<line>] <message>"
-    const std::string delivery = "[parlo::manager::HandlerMgr::callback@";
-    const std::string request = " reqid=" + std::to_string(reqid) + ", isInner=0,";
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    do {
-        std::string thread;
-        for (const auto& line : parlo::testing::readSettledPlogLinesUnder(bridge.tree() / "userdata")) {
-            const std::size_t at = line.find(delivery);
-            const std::size_t from = at == std::string::npos || at < 2 ? at : line.rfind('[', at - 2);
-            if (from == std::string::npos) continue;
-            const std::string own = line.substr(from, at - from);
-            if (thread.empty() && line.find(request) != std::string::npos)
-                thread = own;
-            else if (!thread.empty() && own == thread && line.find("leave......") != std::string::npos)
-                return true;
-        }
-        std::this_thread::sleep_for(20ms);
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
-}
 
 TEST(ConfigSignedIn, AnEqualOpenListJoinsTheBridgesRequestAndAReorderedListGoesToTheSdk) {
     bridge_test::SignedInBridge& signedIn = bridge_test::SignedIn();
@@ -91,7 +65,7 @@ TEST(ConfigSignedIn, AnEqualOpenListJoinsTheBridgesRequestAndAReorderedListGoesT
     EXPECT_EQ(bridge.store().calls_of("getEnterConfigs").size(), asked + 1);
     // The answer's address of enterprise 1 is stored in memory only: no lock, no save. The handler
     // stores after its completion line, so the journal is read once it has returned.
-    ASSERT_TRUE(handlerReturned(bridge, first));
+    ASSERT_TRUE(bridge.wait_for_handler_return(first));
     EXPECT_EQ(bridge.statebank_journal(),
               std::vector<std::wstring>{L"set_string(1,portal,https://one.example/)"});
     bridge.store().clear();
