@@ -6,6 +6,8 @@
 #include <fstream>
 #include <future>
 #include <gtest/gtest.h>
+#include <string>
+#include <thread>
 
 #include "bridge_test_sdk.h"
 #include "plog_reader.h"
@@ -62,13 +64,29 @@ TEST(BridgeNoticeShutdownProbe, UnloadingWithNoticesQueuedReturnsAfterTheWorkerE
     started.get_future().wait();
 
     auto unloading = std::async(std::launch::async, [&] { module.reset(); });
-    EXPECT_EQ(unloading.wait_for(100ms), std::future_status::timeout);
+    // The unload has stopped the worker once a notice posted now is refused; each one posted
+    // before that was queued behind the running one and is dropped with the others.
+    const std::wstring refused = L"BizNoticeWorker::Post() stopped, notice dropped";
+    int queued = 3;
+    bool stopping = false;
+    for (const auto deadline = std::chrono::steady_clock::now() + 10s;
+         !stopping && std::chrono::steady_clock::now() < deadline;) {
+        qel::pub::bizNoticeWorker().Post([&] { ++queuedRan; });
+        stopping = host->log().count(refused) > 0;
+        if (!stopping) {
+            ++queued;
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+    EXPECT_TRUE(stopping) << "the unload stops the worker while a notice runs";
+    EXPECT_EQ(unloading.wait_for(0ms), std::future_status::timeout) << "the unload waits for the running notice";
     release.set_value();
     ASSERT_EQ(unloading.wait_for(10s), std::future_status::ready);
     EXPECT_FALSE(shutdownBeforeEnd);
     EXPECT_EQ(queuedRan, 0);
     EXPECT_TRUE(sdkLoggedShutdown(sdkLogs));
-    EXPECT_EQ(host->log().count(L"BizNoticeWorker::Stop() dropped 3 queued notices"), 1);
+    EXPECT_EQ(host->log().count(L"BizNoticeWorker::Stop() dropped " + std::to_wstring(queued) + L" queued notices"),
+              1);
 }
 
 // A module object made after another was destroyed in the same process (the host loading the
