@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bridge_test_sdk.h"
 #include "plog_reader.h"
@@ -22,14 +23,16 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-bool sdkLoggedShutdown(const fs::path& folder) {
+// The SDK's lines of its shutdown so far (an earlier pass of the program left its own).
+int sdkShutdownLines(const fs::path& folder) {
+    int count = 0;
     std::error_code ignored;
     for (const auto& entry : fs::directory_iterator(folder, ignored)) {
         if (entry.path().extension() != ".plog") continue;
         for (const auto& line : parlo::testing::readPlog(entry.path().string()).lines)
-            if (line.find("parlo::SDKShutdown") != std::string::npos) return true;
+            count += line.find("parlo::SDKShutdown") != std::string::npos;
     }
-    return false;
+    return count;
 }
 
 TEST(BridgeNoticeShutdownProbe, UnloadingWithNoticesQueuedReturnsAfterTheWorkerEndedAndDropsTheRest) {
@@ -51,6 +54,11 @@ TEST(BridgeNoticeShutdownProbe, UnloadingWithNoticesQueuedReturnsAfterTheWorkerE
     qel::kx::regist_out out;
     ASSERT_TRUE(module->on_regist(&info, &out));
 
+    const int shutdownsBefore = sdkShutdownLines(sdkLogs);
+    const std::wstring refused = L"BizNoticeWorker::Post() stopped, notice dropped";
+    const int refusedBefore = host->log().count(refused);
+    const std::wstring dropping = L"BizNoticeWorker::Stop() dropped ";
+    const std::size_t linesBefore = host->log().lines().size();
     std::promise<void> started;
     std::promise<void> release;
     std::atomic<bool> shutdownBeforeEnd{true};
@@ -58,7 +66,7 @@ TEST(BridgeNoticeShutdownProbe, UnloadingWithNoticesQueuedReturnsAfterTheWorkerE
     qel::pub::bizNoticeWorker().Post([&] {
         started.set_value();
         release.get_future().wait();
-        shutdownBeforeEnd = sdkLoggedShutdown(sdkLogs);
+        shutdownBeforeEnd = sdkShutdownLines(sdkLogs) > shutdownsBefore;
     });
     for (int i = 0; i < 3; ++i) qel::pub::bizNoticeWorker().Post([&] { ++queuedRan; });
     started.get_future().wait();
@@ -66,13 +74,12 @@ TEST(BridgeNoticeShutdownProbe, UnloadingWithNoticesQueuedReturnsAfterTheWorkerE
     auto unloading = std::async(std::launch::async, [&] { module.reset(); });
     // The unload has stopped the worker once a notice posted now is refused; each one posted
     // before that was queued behind the running one and is dropped with the others.
-    const std::wstring refused = L"BizNoticeWorker::Post() stopped, notice dropped";
     int queued = 3;
     bool stopping = false;
     for (const auto deadline = std::chrono::steady_clock::now() + 10s;
          !stopping && std::chrono::steady_clock::now() < deadline;) {
         qel::pub::bizNoticeWorker().Post([&] { ++queuedRan; });
-        stopping = host->log().count(refused) > 0;
+        stopping = host->log().count(refused) > refusedBefore;
         if (!stopping) {
             ++queued;
             std::this_thread::sleep_for(1ms);
@@ -84,9 +91,12 @@ TEST(BridgeNoticeShutdownProbe, UnloadingWithNoticesQueuedReturnsAfterTheWorkerE
     ASSERT_EQ(unloading.wait_for(10s), std::future_status::ready);
     EXPECT_FALSE(shutdownBeforeEnd);
     EXPECT_EQ(queuedRan, 0);
-    EXPECT_TRUE(sdkLoggedShutdown(sdkLogs));
-    EXPECT_EQ(host->log().count(L"BizNoticeWorker::Stop() dropped " + std::to_wstring(queued) + L" queued notices"),
-              1);
+    EXPECT_GT(sdkShutdownLines(sdkLogs), shutdownsBefore);
+    std::vector<std::wstring> drops;
+    const std::vector<std::wstring> lines = host->log().lines();
+    for (std::size_t i = linesBefore; i < lines.size(); ++i)
+        if (lines[i].find(dropping) != std::wstring::npos) drops.push_back(lines[i].substr(lines[i].find(dropping)));
+    EXPECT_EQ(drops, std::vector<std::wstring>{dropping + std::to_wstring(queued) + L" queued notices"});
 }
 
 // A module object made after another was destroyed in the same process (the host loading the
