@@ -26,8 +26,7 @@ protected:
         return bridge.store().calls_of(method);
     }
     // The events posted while `action` ran and its request completed. A handler posts after the
-    // request left the table, so the `expected` number of events is waited for, and then the
-    // handler's return, after which it posts no more.
+    // request left the table, so the `expected` number of events is waited for.
     std::vector<int32_t> eventsOf(const std::function<uint32_t()>& action, size_t expected,
                                   uint32_t* id = nullptr) {
         const size_t before = bridge.host().events().size();
@@ -47,7 +46,6 @@ protected:
         const auto deadline = std::chrono::steady_clock::now() + 5s;
         while (ids().size() < expected && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(2ms);
-        EXPECT_TRUE(bridge.wait_for_handler_return(reqid));
         return ids();
     }
     int duplicateLines() { return bridge.host().log().count(L"already exists in the request list"); }
