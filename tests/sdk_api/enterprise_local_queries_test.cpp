@@ -14,6 +14,7 @@
 #include "parlo/service/enterprise.h"
 #include "parlo_core/utils.h"
 #include "parlo_tables/db_user.h"
+#include "temp_folder.h"
 
 namespace clients_test {
 namespace {
@@ -162,6 +163,7 @@ TEST_F(EnterpriseLocalQueriesTest, ManyChainsWithoutCallbackAreRefusedBeforeAnId
 // The SDK's shut-down flag holds for the rest of the process, so this runs in a child process.
 TEST_F(EnterpriseLocalQueriesTest, AfterTheSdkShutdownManyChainsAnswerZeroAndNeverCall) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const DeathTestFolders childFolders;
     EXPECT_EXIT(
         {
             SDKShutdown();

@@ -12,6 +12,7 @@
 #include "contacts_database_fixture.h"
 #include "facade_test_support.h"
 #include "parlo_core/utils.h"
+#include "temp_folder.h"
 
 namespace facade_test {
 namespace {
@@ -276,6 +277,7 @@ TEST_F(SearchEngineTest, ASearchWithoutCallbackIsRefusedBeforeItTakesAnId) {
 // The SDK's shut-down flag holds for the rest of the process, so this runs in a child process.
 TEST_F(SearchEngineTest, AfterTheSdkShutdownASearchAnswersZeroAndNeverCalls) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const DeathTestFolders childFolders;
     EXPECT_EXIT(
         {
             SDKShutdown();

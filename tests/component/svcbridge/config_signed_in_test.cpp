@@ -64,10 +64,10 @@ TEST(ConfigSignedIn, AnEqualOpenListJoinsTheBridgesRequestAndAReorderedListGoesT
     EXPECT_TRUE(bridge.wait_for_completion(first));
     EXPECT_EQ(bridge.store().calls_of("getEnterConfigs").size(), asked + 1);
     // The answer's address of enterprise 1 is stored in memory only: no lock, no save. The handler
-    // stores after its completion line.
-    const std::vector<std::wstring> stored{L"set_string(1,portal,https://one.example/)"};
-    for (int i = 0; i < 1000 && bridge.statebank_journal() != stored; ++i) std::this_thread::sleep_for(5ms);
-    EXPECT_EQ(bridge.statebank_journal(), stored);
+    // stores after its completion line, so the journal is read once it has returned.
+    ASSERT_TRUE(bridge.wait_for_handler_return(first));
+    EXPECT_EQ(bridge.statebank_journal(),
+              std::vector<std::wstring>{L"set_string(1,portal,https://one.example/)"});
     bridge.store().clear();
 }
 

@@ -49,6 +49,16 @@ protected:
         return ids();
     }
     int duplicateLines() { return bridge.host().log().count(L"already exists in the request list"); }
+    // True once more than `seen` events `id` have come (an earlier pass of the program left its
+    // own); false after a generous bound.
+    bool moreEventsThan(int32_t id, size_t seen) {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (bridge.host().events(id).size() <= seen) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(2ms);
+        }
+        return true;
+    }
 
     bridge_test::SignedInBridge& signedIn = bridge_test::SignedIn();
     BridgeFixture& bridge = signedIn.bridge;
@@ -128,10 +138,11 @@ TEST_F(EntRoundTrip, EachOperationReachesItsServiceMethodWithItsArgumentsAndPost
     };
     for (const Row& row : rows) {
         const size_t before = callsOf(row.method).size();
+        const size_t followUps = row.followUp ? bridge.host().events(row.followUp).size() : 0;
         EXPECT_EQ(eventsOf([&] { return row.call(*ent); }, row.events.size()), row.events)
             << row.method << " " << row.arguments;
         if (row.followUp) {
-            EXPECT_TRUE(bridge.host().wait_for_event(row.followUp)) << row.method;
+            EXPECT_TRUE(moreEventsThan(row.followUp, followUps)) << row.method;
         }
         const auto calls = callsOf(row.method);
         ASSERT_EQ(calls.size(), before + 1) << row.method << " " << row.arguments;
@@ -255,6 +266,8 @@ TEST_F(EntRoundTrip, ARefusedInvitationAnswersWithTheOperationResultOfTheService
 
 TEST_F(EntRoundTrip, InviteesPairAccountsAndNamesByIndexAndUnequalListsSendNothing) {
     const size_t before = callsOf("inviteUsersJoinEnter").size();
+    const std::wstring unequal = L"2 accounts but 1 user names, nothing sent";
+    const int unequalBefore = bridge.host().log().count(unequal);
     EXPECT_TRUE(eventsOf(
                     [&] {
                         return ent->InviteUsersJoinEnter({L"a@x", L"b@x"}, {L"Ann", L"Bob"}, 5, L"d1");
@@ -263,7 +276,7 @@ TEST_F(EntRoundTrip, InviteesPairAccountsAndNamesByIndexAndUnequalListsSendNothi
                     .empty());
     EXPECT_TRUE(eventsOf([&] { return ent->InviteUsersJoinEnter({}, {}, 5, L"d2"); }, 0).empty());
     EXPECT_EQ(ent->InviteUsersJoinEnter({L"a@x", L"b@x"}, {L"Ann"}, 5, L"d3"), 0u);
-    EXPECT_EQ(bridge.host().log().count(L"2 accounts but 1 user names, nothing sent"), 1);
+    EXPECT_EQ(bridge.host().log().count(unequal) - unequalBefore, 1);
 
     const auto calls = callsOf("inviteUsersJoinEnter");
     ASSERT_EQ(calls.size(), before + 2);

@@ -32,7 +32,7 @@ protected:
         // The main thread becomes the UI thread (the toolkit makes it at its first hand-off), as in
         // the host, before the SIP event thread hands anything over.
         events_.PostEvent(0);
-        uitest::pump_for(1);
+        ASSERT_TRUE(uitest::pump_posted());
         ASSERT_TRUE(data_.loaded());
         // Every local event the manager posts, with the number it carries.
         for (const int32_t id : {EVT_PHONE_VOICE_INCOMING, EVT_PHONE_VOICE_AUTO_PICKUP, EVT_PHONE_VIDEO_INCOMING,

@@ -52,7 +52,7 @@ TEST(CallpadMediaCall, TheMicrophoneToneComesBackFromTheEchoToTheSpeaker) {
     // The main thread is the UI thread before the SIP event thread hands anything over.
     UiLib::EventCenter events;
     events.PostEvent(0);
-    uitest::pump_for(1);
+    ASSERT_TRUE(uitest::pump_posted());
 
     playlib::play_factory_impl play([&] {
         sndio::local_backend::options settings;

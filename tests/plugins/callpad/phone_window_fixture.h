@@ -61,7 +61,7 @@ protected:
         // the host.
         UiLib::EventCenter first;
         first.PostEvent(0);
-        uitest::pump_for(1);
+        ASSERT_TRUE(uitest::pump_posted());
         start_plugin();
         void* found = nullptr;
         ASSERT_TRUE(plugin_->query_interface(&found, L"icallpad"));
@@ -70,7 +70,8 @@ protected:
         plugin_->events().RegisterEvent(EVT_PHONE_SHOW_DOCKS, &docks_handler_);
     }
     void TearDown() override {
-        plugin_->events().RemoveEvent(EVT_PHONE_SHOW_DOCKS, &docks_handler_);
+        // (A SetUp that stopped early made no plug-in.)
+        if (plugin_) plugin_->events().RemoveEvent(EVT_PHONE_SHOW_DOCKS, &docks_handler_);
         UiLib::MessageBoxW::SetUnattendedAnswer(-1);
         plugin_fixture::TearDown();
         callees_.stop();

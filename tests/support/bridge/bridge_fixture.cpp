@@ -12,6 +12,7 @@
 
 #include "interface/module_exports.h"
 #include "interface/module_ids.h"
+#include "plog_reader.h"
 #include "table_rows.h"
 #include "winport/module.h"
 #include "test_folders.h"
@@ -234,6 +235,28 @@ bool BridgeFixture::wait_for_completion(uint32_t reqid, std::chrono::millisecond
         std::this_thread::sleep_for(2ms);
     }
     return true;
+}
+
+bool BridgeFixture::wait_for_handler_return(uint32_t reqid, std::chrono::milliseconds limit) {
+    // "<time> <severity> [<thread>] [<function>@<line>] <message>"
+    const std::string delivery = "[parlo::manager::HandlerMgr::callback@";
+    const std::string request = " reqid=" + std::to_string(reqid) + ", isInner=0,";
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    do {
+        std::string thread;
+        for (const auto& line : parlo::testing::readSettledPlogLinesUnder(tree_ / "userdata")) {
+            const std::size_t at = line.find(delivery);
+            const std::size_t from = at == std::string::npos || at < 2 ? at : line.rfind('[', at - 2);
+            if (from == std::string::npos) continue;
+            const std::string own = line.substr(from, at - from);
+            if (thread.empty() && line.find(request) != std::string::npos)
+                thread = own;
+            else if (!thread.empty() && own == thread && line.find("leave......") != std::string::npos)
+                return true;
+        }
+        std::this_thread::sleep_for(20ms);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
 }
 
 void* BridgeFixture::statebank_symbol(const char* name) const {

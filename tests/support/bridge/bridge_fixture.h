@@ -61,6 +61,11 @@ public:
     // True once a result handler has completed request `reqid` (its success or failure line);
     // false after `limit`.
     bool wait_for_completion(uint32_t reqid, std::chrono::milliseconds limit = 10s);
+    // True once the SDK's delivery of request `reqid`'s result has returned from the handler it
+    // called (the SDK's log: the delivering thread's leave line of the call that named the
+    // request); false after `limit`. What the handler stored or posted, it did before: the
+    // sentinel of a check that it did nothing more.
+    bool wait_for_handler_return(uint32_t reqid, std::chrono::milliseconds limit = 10s);
 
     // svcbridge.dll's module object; null once destroyed.
     qel::kx::idll* module() const { return module_; }

@@ -228,6 +228,10 @@ void RequestMgr::StopRetryThread() {
 }
 
 void RequestMgr::Reopen() {
+    {
+        std::lock_guard lock(retryLock_);
+        retries_.clear();
+    }
     std::lock_guard guard(threadLock_);
     closed_ = false;
 }

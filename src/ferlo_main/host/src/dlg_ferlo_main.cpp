@@ -21,13 +21,6 @@
 
 namespace ferlo {
 
-namespace {
-
-// The client leaves once per process, whatever asked first (menu, system close, update hand-off).
-std::atomic<bool> exit_app_ran{false};
-
-}  // namespace
-
 dlg_ferlo_main::dlg_ferlo_main() : VirtualWindowBase(&m_PaintManager, this) {}
 
 dlg_ferlo_main::~dlg_ferlo_main() {
@@ -221,7 +214,7 @@ UiLib::LRESULT dlg_ferlo_main::MessageHandler(UiLib::UINT uMsg, UiLib::WPARAM wP
 
 void dlg_ferlo_main::exit_app() {
     QEL_LOG_DEBUG(L"dlg_ferlo_main::exit_app");
-    if (exit_app_ran.exchange(true)) return;
+    if (!host().begin_leaving()) return;
     tray_stop();
     void* found = nullptr;
     if (host().query_interface_ex(&found, qel::kx::module_ids::svcbridge,

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPointer>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -43,14 +44,17 @@ public:
 }  // namespace
 
 void watch_toolkit_input() {
-    static std::once_flag once;
+    static std::mutex lock;
+    // Owned by its application, so it goes with it: an application made after that one gets a
+    // watch of its own.
+    static QPointer<input_watch> watch;
     QCoreApplication* application = QCoreApplication::instance();
     if (!application) return;
-    std::call_once(once, [application] {
-        last_input = steady_now();
-        // Owned by the application, so it goes with it.
-        application->installEventFilter(new input_watch(application));
-    });
+    std::lock_guard guard(lock);
+    if (watch && watch->parent() == application) return;
+    last_input = steady_now();
+    watch = new input_watch(application);
+    application->installEventFilter(watch);
 }
 
 uint64_t user_idle_milliseconds() {

@@ -12,6 +12,7 @@
 #include "parlo_database/statement.h"
 #include "parlo_tables/auto_transaction.h"
 #include "parlo_tables/t_session_update.h"
+#include "temp_folder.h"
 
 using namespace message_database_test;
 using parlo::database::AutoTransaction;
@@ -56,6 +57,7 @@ TEST_F(DatabaseConcurrency, CloseWaitsForATransactionOfAnotherThread) {
 // while waiting for the lock. Run in a child process that a deadlock cannot hang.
 TEST_F(DatabaseConcurrency, TransactionAndRichTextWriteOfAnotherThreadBothFinish) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const DeathTestFolders childFolders;
     EXPECT_EXIT(
         {
             alarm(20);
@@ -103,6 +105,7 @@ TEST_F(DatabaseConcurrency, TransactionAndRichTextWriteOfAnotherThreadBothFinish
 // child process that such a lock cannot hang.
 TEST_F(DatabaseConcurrency, TransactionsOfAnotherThreadOutliveAReopenForAnotherUser) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const DeathTestFolders childFolders;
     EXPECT_EXIT(
         {
             alarm(120);

@@ -90,7 +90,8 @@ public:
     // retry thread to end; until Reopen no retry thread starts and no kept entry is issued, so
     // nothing calls the SDK after it has shut down.
     void StopRetryThread();
-    // Opens the manager again for a new module object.
+    // Opens the manager again for a new module object, which keeps none of the earlier one's
+    // failed requests: their callers and their SDK have gone.
     void Reopen();
     bool IsRetryRunning() const { return running_; }
     // The kept entries as they are now (a copy).

@@ -14,7 +14,7 @@ uint64_t user_idle_milliseconds();
 std::optional<uint64_t> x_server_idle_milliseconds();
 
 // The fallback's start: from now on the toolkit's input is noted. Needs the toolkit's
-// application; idempotent.
+// application; idempotent for each application.
 void watch_toolkit_input();
 
 }  // namespace ferlo

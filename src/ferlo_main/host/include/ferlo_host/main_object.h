@@ -48,6 +48,9 @@ public:
     void* login_window() const { return login_window_; }
 
     sys_event_mgr& event_bus() { return event_bus_; }
+    // The client leaves once per run of the host, whatever asked first (menu, system close,
+    // update hand-off): true for the first caller only.
+    bool begin_leaving() { return !leaving_.exchange(true); }
     const std::vector<void*>& registered_handles() const { return handles_; }
     void remove_registered_handle(void* handle);
 
@@ -89,6 +92,7 @@ private:
     host_main_window* main_window_ = nullptr;
     void* login_window_ = nullptr;
     std::atomic<qel::kx::statebank_wrapper*> statebank_{nullptr};
+    std::atomic<bool> leaving_{false};
 };
 
 }  // namespace ferlo
