@@ -1,5 +1,6 @@
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -25,6 +26,25 @@ bool joining(const parlo::log::CapturingAppender& capture) {
         if (record.function.ends_with("TaskPoolMgr::join")) return true;
     return false;
 }
+
+// Tasks that count themselves started, then hold their worker until released.
+class HeldTasks {
+public:
+    std::function<void()> task() {
+        // The wait holds its own copy: a task may still be waiting when a failed case ends.
+        return [this, released = released_] {
+            ++started;
+            released.wait();
+        };
+    }
+    void release() { release_.set_value(); }
+
+    std::atomic<int> started{0};
+
+private:
+    std::promise<void> release_;
+    std::shared_future<void> released_ = release_.get_future().share();
+};
 
 }  // namespace
 
@@ -107,31 +127,20 @@ TEST(TaskPoolMgr, GrowsToOneHundredWorkersAndShrinksToTwo) {
 // waits behind one that blocks (a refresh would wait out another's network time-out).
 TEST(TaskPoolMgr, TasksStartedBeforeIdleWorkersWakeEachGetAWorker) {
     TaskPoolMgr pool;
-    std::promise<void> release;
-    const std::shared_future<void> released = release.get_future().share();
-    std::atomic<int> started{0};
-    const auto blocking = [&started, released] {
-        ++started;
-        released.wait();
-    };
+    HeldTasks first;
     // Two workers, idle again: the second task could not share the first one's busy worker.
-    pool.startTask(1, blocking);
-    pool.startTask(2, blocking);
-    ASSERT_TRUE(eventually([&] { return started == 2; }));
-    std::promise<void> again;
-    const std::shared_future<void> releasedAgain = again.get_future().share();
-    const auto blockingAgain = [&started, releasedAgain] {
-        ++started;
-        releasedAgain.wait();
-    };
-    release.set_value();
+    pool.startTask(1, first.task());
+    pool.startTask(2, first.task());
+    ASSERT_TRUE(eventually([&] { return first.started == 2; }));
+    HeldTasks again;
+    first.release();
     ASSERT_TRUE(eventually([&] { return pool.busyCount() == 0; }));
     ASSERT_EQ(pool.threadCount(), 2u);
 
-    for (std::uint32_t id = 3; id <= 5; ++id) pool.startTask(id, blockingAgain);
-    EXPECT_TRUE(eventually([&] { return started == 5; }, 5s)) << started;
+    for (std::uint32_t id = 3; id <= 5; ++id) pool.startTask(id, again.task());
+    EXPECT_TRUE(eventually([&] { return again.started == 3; }, 5s)) << again.started;
     EXPECT_EQ(pool.threadCount(), 3u);
-    again.set_value();
+    again.release();
     pool.shutdown();
 }
 
@@ -141,15 +150,10 @@ TEST(TaskPoolMgr, TasksStartedBeforeIdleWorkersWakeEachGetAWorker) {
 TEST(TaskPoolMgr, AQueueThatMovesGetsNoNewWorker) {
     // No stall can be long enough to grow the pool: only a queue that stops moving would.
     TaskPoolMgr pool([](std::function<void()> body) { return std::thread(std::move(body)); }, std::chrono::hours(1));
-    std::promise<void> release;
-    const std::shared_future<void> released = release.get_future().share();
-    std::atomic<int> started{0};
-    pool.startTask(1, [&started, released] {
-        ++started;
-        released.wait();
-    });
-    pool.startTask(2, [&started] { ++started; });
-    ASSERT_TRUE(eventually([&] { return started == 2 && pool.busyCount() == 1; }));
+    HeldTasks held;
+    pool.startTask(1, held.task());
+    pool.startTask(2, [&held] { ++held.started; });
+    ASSERT_TRUE(eventually([&] { return held.started == 2 && pool.busyCount() == 1; }));
     ASSERT_EQ(pool.threadCount(), 2u);
 
     constexpr int kBurst = 200;
@@ -157,7 +161,7 @@ TEST(TaskPoolMgr, AQueueThatMovesGetsNoNewWorker) {
     for (int i = 0; i < kBurst; ++i) pool.startTask(static_cast<std::uint32_t>(i + 3), [&ran] { ++ran; });
     ASSERT_TRUE(eventually([&] { return ran == kBurst; }));
     EXPECT_EQ(pool.threadCount(), 2u);
-    release.set_value();
+    held.release();
     pool.shutdown();
 }
 
@@ -173,18 +177,12 @@ TEST(TaskPoolMgr, AWorkerTheWatcherCannotMakeIsTriedAgainAfterAStall) {
             return std::thread(std::move(body));
         },
         5ms);
-    std::promise<void> release;
-    const std::shared_future<void> released = release.get_future().share();
-    std::atomic<int> started{0};
-    const auto blocking = [&started, released] {
-        ++started;
-        released.wait();
-    };
-    for (std::uint32_t id = 1; id <= 3; ++id) pool.startTask(id, blocking);
-    EXPECT_TRUE(eventually([&] { return started == 3; }));
+    HeldTasks held;
+    for (std::uint32_t id = 1; id <= 3; ++id) pool.startTask(id, held.task());
+    EXPECT_TRUE(eventually([&] { return held.started == 3; }));
     EXPECT_TRUE(capture.contains("no worker could be made for the queued tasks, tried again after a stall"));
     EXPECT_EQ(pool.threadCount(), 3u);
-    release.set_value();
+    held.release();
     pool.shutdown();
 }
 
