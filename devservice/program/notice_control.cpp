@@ -51,8 +51,8 @@ std::optional<ReplyHoldRequest> parsed_hold(const std::string& bytes) {
     if (!request.hold && bytes.rfind(kRelease, 0) != 0) return std::nullopt;
     unsigned command = 0;
     char end = 0;
-    if (std::sscanf(bytes.c_str() + std::strlen(request.hold ? kHold : kRelease), "%u%c", &command, &end) != 2 ||
-        end != '\n' || command > 0xffff)
+    const char* number = bytes.c_str() + std::strlen(request.hold ? kHold : kRelease);
+    if (std::sscanf(number, "%u%c", &command, &end) != 2 || end != '\n' || command > 0xffff)
         return std::nullopt;
     request.command = static_cast<std::uint16_t>(command);
     return request;
@@ -142,11 +142,13 @@ bool exchange(const std::filesystem::path& socket, const std::string& request, c
 }  // namespace
 
 bool send_notice(const std::filesystem::path& socket, const NoticeRequest& request, std::string& answer) {
-    return exchange(socket, std::to_string(request.type) + " " + std::to_string(request.user) + "\n" + request.text,
+    return exchange(socket,
+                    std::to_string(request.type) + " " + std::to_string(request.user) + "\n" + request.text,
                     "pushed ", answer);
 }
 
-bool send_reply_hold(const std::filesystem::path& socket, const ReplyHoldRequest& request, std::string& answer) {
+bool send_reply_hold(const std::filesystem::path& socket, const ReplyHoldRequest& request,
+                     std::string& answer) {
     return exchange(socket, (request.hold ? kHold : kRelease) + std::to_string(request.command) + "\n",
                     request.hold ? "held " : "released ", answer);
 }

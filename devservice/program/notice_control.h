@@ -46,6 +46,7 @@ private:
 
 // Send one request to the program listening on `socket`; its answer, or an error text.
 bool send_notice(const std::filesystem::path& socket, const NoticeRequest& request, std::string& answer);
-bool send_reply_hold(const std::filesystem::path& socket, const ReplyHoldRequest& request, std::string& answer);
+bool send_reply_hold(const std::filesystem::path& socket, const ReplyHoldRequest& request,
+                     std::string& answer);
 
 }  // namespace devservice

@@ -430,8 +430,9 @@ TEST_F(ProgramTest, HoldKeepsBackTheRepliesToACommandUntilReleased) {
     const std::string key = client.login(kUserId, kToken, 1, code);
     ASSERT_EQ(key.size(), 16u);
     const auto control = [&](const char* verb) {
-        const std::string command = std::string(DEVSERVICE_PROGRAM) + " " + verb + " --data " + data().string() +
-                                    " --command " + std::to_string(kSessionList) + " > " + (folder_ / "hold.txt");
+        const std::string command = std::string(DEVSERVICE_PROGRAM) + " " + verb + " --data " +
+                                    data().string() + " --command " + std::to_string(kSessionList) + " > " +
+                                    (folder_ / "hold.txt");
         const int status = std::system(command.c_str());
         std::stringstream answer;
         answer << std::ifstream(folder_ / "hold.txt").rdbuf();

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
-#include <gtest/gtest.h>
 #include <proto/BaseDefine.pb.h>
 #include <thread>
 
@@ -88,10 +88,12 @@ TEST_F(LongConnection, AHeartbeatThatTimesOutClosesAndReconnects) {
 
     ASSERT_TRUE(service_->wait_for(loopback::received(proto::CID_Heartbeat), 5s));
     // Disconnected, connecting, connected: each reported once and in the order of the changes.
-    const int expected[] = {parlo::network::NetConnector::DISCONNECTED, parlo::network::NetConnector::CONNECTING,
+    const int expected[] = {parlo::network::NetConnector::DISCONNECTED,
+                            parlo::network::NetConnector::CONNECTING,
                             parlo::network::NetConnector::CONNECTED};
     for (std::size_t at = 0; at < std::size(expected); ++at) {
-        ASSERT_TRUE(eventually([&] { return networkStatuses(*notices_).size() > mark + at; })) << "report " << at;
+        ASSERT_TRUE(eventually([&] { return networkStatuses(*notices_).size() > mark + at; }))
+            << "report " << at;
         EXPECT_EQ(networkStatuses(*notices_)[mark + at], expected[at]) << "report " << at;
     }
     EXPECT_TRUE(log_.contains("NetKeepAlive error. result: "));

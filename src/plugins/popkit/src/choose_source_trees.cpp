@@ -181,7 +181,8 @@ void ChooseUserDlgBase::init_recent() {
         // The recent list may come after the picker opened (the service's session list at
         // sign-in, a new message). The message centre updates it in its handlers of these
         // events, registered as its window was built, long before this one: they run first.
-        for (const UiLib::UINT id : kRecentListChanges) UiLib::EventCenter::GetInstance().RegisterEvent(id, &on_recent_change_);
+        for (const UiLib::UINT id : kRecentListChanges)
+            UiLib::EventCenter::GetInstance().RegisterEvent(id, &on_recent_change_);
         recent_followed_ = true;
     }
     fill_recent();

@@ -87,8 +87,10 @@ ChooseUserDlgBase::~ChooseUserDlgBase() {
         module_event_center().RemoveEvent(kx::events::EVT_GET_USER_BINDING_INFO_SUCCESS, &on_binding_found_);
         module_event_center().RemoveEvent(kx::events::EVT_GET_USER_BINDING_INFO_FAILED, &on_binding_failed_);
     }
-    if (recent_followed_)
-        for (const UiLib::UINT id : kRecentListChanges) UiLib::EventCenter::GetInstance().RemoveEvent(id, &on_recent_change_);
+    if (recent_followed_) {
+        for (const UiLib::UINT id : kRecentListChanges)
+            UiLib::EventCenter::GetInstance().RemoveEvent(id, &on_recent_change_);
+    }
     if (!chosen_list_alive_.expired()) chosen_list_->SetRowSource(nullptr);
     drop_search_panel();
 }
