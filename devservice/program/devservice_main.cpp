@@ -75,7 +75,8 @@ constexpr const char* kUsage =
     "usage: mirvo-devservice [--data DIR] [--seed] [--lc-port N] [--rpc-port N] [--http-port N]\n"
     "                        [--max-off-file MIB] [--accounts FILE] [--keys FILE] [--meeting-port N]\n"
     "                        [--web-srv FILE] [--voip-port N] [--relay-port N] [--rtmp-port N]\n"
-    "       mirvo-devservice notify [--data DIR] --type N --to USER TEXT\n";
+    "       mirvo-devservice notify [--data DIR] --type N --to USER TEXT\n"
+    "       mirvo-devservice hold|release [--data DIR] --command N\n";
 
 std::string normalised_path(std::string path) {
     std::replace(path.begin(), path.end(), '\\', '/');
@@ -170,6 +171,37 @@ int notify(int argc, char** argv) {
     }
     std::string answer;
     if (!devservice::send_notice(control_socket(data), request, answer)) {
+        std::fprintf(stderr, "mirvo-devservice: %s\n", answer.c_str());
+        return 1;
+    }
+    std::printf("%s", answer.c_str());
+    return 0;
+}
+
+// `hold` and `release`: the running service keeps back its replies to a long-connection command
+// until they are released (as a slow service would), or lets them go.
+int hold_replies(int argc, char** argv) {
+    fs::path data = DEVSERVICE_DEFAULT_DATA;
+    devservice::ReplyHoldRequest request;
+    request.hold = std::string_view(argv[1]) == "hold";
+    bool commanded = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view flag = argv[i];
+        if (flag == "--data" && i + 1 < argc) {
+            data = fs::path(normalised_path(argv[++i])).lexically_normal();
+        } else if (flag == "--command" && i + 1 < argc) {
+            commanded = parse_number(argv[++i], request.command);
+        } else {
+            commanded = false;
+            break;
+        }
+    }
+    if (!commanded) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    std::string answer;
+    if (!devservice::send_reply_hold(control_socket(data), request, answer)) {
         std::fprintf(stderr, "mirvo-devservice: %s\n", answer.c_str());
         return 1;
     }
@@ -385,6 +417,8 @@ bool start_relay(devservice::RelayServer& relay, std::uint16_t port, const Optio
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::string_view(argv[1]) == "notify") return notify(argc, argv);
+    if (argc > 1 && (std::string_view(argv[1]) == "hold" || std::string_view(argv[1]) == "release"))
+        return hold_replies(argc, argv);
     Options options;
     if (!parse_options(argc, argv, options)) {
         std::fputs(kUsage, stderr);
@@ -495,6 +529,11 @@ int main(int argc, char** argv) {
             [&](const devservice::NoticeRequest& request) {
                 return loopback::deliver_business_notice(long_connection, *store, request.user, request.type,
                                                          request.text);
+            },
+            [&](const devservice::ReplyHoldRequest& request) {
+                // Held far longer than any test takes to let them go.
+                long_connection.set_reply_delay(request.command,
+                                                request.hold ? std::chrono::hours(1) : std::chrono::hours(0));
             },
             error))
         return fail(error);

@@ -41,6 +41,23 @@ bool write_all(int fd, const std::string& bytes) {
     return true;
 }
 
+constexpr const char* kHold = "hold ";
+constexpr const char* kRelease = "release ";
+
+// "hold <command>\n" or "release <command>\n"; nothing for another shape.
+std::optional<ReplyHoldRequest> parsed_hold(const std::string& bytes) {
+    ReplyHoldRequest request;
+    request.hold = bytes.rfind(kHold, 0) == 0;
+    if (!request.hold && bytes.rfind(kRelease, 0) != 0) return std::nullopt;
+    unsigned command = 0;
+    char end = 0;
+    const char* number = bytes.c_str() + std::strlen(request.hold ? kHold : kRelease);
+    if (std::sscanf(number, "%u%c", &command, &end) != 2 || end != '\n' || command > 0xffff)
+        return std::nullopt;
+    request.command = static_cast<std::uint16_t>(command);
+    return request;
+}
+
 // "<type> <user>\n<text>"; nothing for another shape.
 std::optional<NoticeRequest> parsed(const std::string& bytes) {
     const auto line_end = bytes.find('\n');
@@ -55,7 +72,8 @@ std::optional<NoticeRequest> parsed(const std::string& bytes) {
 }  // namespace
 
 bool NoticeControl::start(const std::filesystem::path& socket,
-                          std::function<std::size_t(const NoticeRequest&)> deliver, std::string& error) {
+                          std::function<std::size_t(const NoticeRequest&)> deliver,
+                          std::function<void(const ReplyHoldRequest&)> hold, std::string& error) {
     sockaddr_un address;
     if (!address_of(socket, address, error)) return false;
     std::filesystem::remove(socket);
@@ -68,6 +86,7 @@ bool NoticeControl::start(const std::filesystem::path& socket,
     }
     path_ = socket;
     deliver_ = std::move(deliver);
+    hold_ = std::move(hold);
     thread_ = std::thread(&NoticeControl::serve, this);
     return true;
 }
@@ -85,13 +104,26 @@ void NoticeControl::serve() {
     for (;;) {
         const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0) return;
-        const auto request = parsed(read_all(client));
-        write_all(client, request ? "pushed " + std::to_string(deliver_(*request)) + "\n" : "refused\n");
+        write_all(client, answer(read_all(client)));
         close(client);
     }
 }
 
-bool send_notice(const std::filesystem::path& socket, const NoticeRequest& request, std::string& answer) {
+std::string NoticeControl::answer(const std::string& request) {
+    if (const auto hold = parsed_hold(request)) {
+        hold_(*hold);
+        return (hold->hold ? "held " : "released ") + std::to_string(hold->command) + "\n";
+    }
+    if (const auto notice = parsed(request)) return "pushed " + std::to_string(deliver_(*notice)) + "\n";
+    return "refused\n";
+}
+
+namespace {
+
+// Writes `request` to the program listening on `socket` and reads its answer; true when the
+// answer begins with `expected`.
+bool exchange(const std::filesystem::path& socket, const std::string& request, const char* expected,
+              std::string& answer) {
     sockaddr_un address;
     if (!address_of(socket, address, answer)) return false;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -100,12 +132,25 @@ bool send_notice(const std::filesystem::path& socket, const NoticeRequest& reque
         if (fd >= 0) close(fd);
         return false;
     }
-    const bool sent = write_all(
-        fd, std::to_string(request.type) + " " + std::to_string(request.user) + "\n" + request.text);
+    const bool sent = write_all(fd, request);
     shutdown(fd, SHUT_WR);
     answer = sent ? read_all(fd) : std::string("the request could not be sent");
     close(fd);
-    return sent && answer.rfind("pushed ", 0) == 0;
+    return sent && answer.rfind(expected, 0) == 0;
+}
+
+}  // namespace
+
+bool send_notice(const std::filesystem::path& socket, const NoticeRequest& request, std::string& answer) {
+    return exchange(socket,
+                    std::to_string(request.type) + " " + std::to_string(request.user) + "\n" + request.text,
+                    "pushed ", answer);
+}
+
+bool send_reply_hold(const std::filesystem::path& socket, const ReplyHoldRequest& request,
+                     std::string& answer) {
+    return exchange(socket, (request.hold ? kHold : kRelease) + std::to_string(request.command) + "\n",
+                    request.hold ? "held " : "released ", answer);
 }
 
 }  // namespace devservice

@@ -7,8 +7,10 @@
 #include <thread>
 
 // The running program's control socket: `mirvo-devservice notify` hands it a business notice
-// (type, user, text) and the program delivers it through its long connection. A Unix socket in
-// the data folder, so only who may write there may send notices.
+// (type, user, text) and the program delivers it through its long connection; `hold` and
+// `release` keep back the replies to a long-connection command and let them go (a test that
+// shows what a client does before an answer came). A Unix socket in the data folder, so only who
+// may write there may send requests.
 namespace devservice {
 
 struct NoticeRequest {
@@ -17,24 +19,34 @@ struct NoticeRequest {
     std::string text;
 };
 
-// Answers "pushed <links>" per request with what `deliver` returns.
+struct ReplyHoldRequest {
+    std::uint16_t command = 0;
+    bool hold = true;  // false: release
+};
+
+// Answers "pushed <links>" per notice with what `deliver` returns, "held <command>" or
+// "released <command>" per hold once `hold` ran.
 class NoticeControl {
 public:
     ~NoticeControl() { stop(); }
     bool start(const std::filesystem::path& socket, std::function<std::size_t(const NoticeRequest&)> deliver,
-               std::string& error);
+               std::function<void(const ReplyHoldRequest&)> hold, std::string& error);
     void stop();
 
 private:
     void serve();
+    std::string answer(const std::string& request);
 
     int listener_ = -1;
     std::filesystem::path path_;
     std::function<std::size_t(const NoticeRequest&)> deliver_;
+    std::function<void(const ReplyHoldRequest&)> hold_;
     std::thread thread_;
 };
 
-// Sends one request to the program listening on `socket`; its answer, or an error text.
+// Send one request to the program listening on `socket`; its answer, or an error text.
 bool send_notice(const std::filesystem::path& socket, const NoticeRequest& request, std::string& answer);
+bool send_reply_hold(const std::filesystem::path& socket, const ReplyHoldRequest& request,
+                     std::string& answer);
 
 }  // namespace devservice

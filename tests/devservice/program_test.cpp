@@ -418,5 +418,40 @@ TEST_F(ProgramTest, NotifyHandsABusinessNoticeToTheRunningServiceWhichPushesItTo
     EXPECT_NE(std::system(refused.c_str()), 0) << "no service runs any more";
 }
 
+// The replies to a command held at the running service: later replies overtake them until the
+// hold is released.
+TEST_F(ProgramTest, HoldKeepsBackTheRepliesToACommandUntilReleased) {
+    constexpr std::uint16_t kSessionList = 20;
+    std::ofstream(folder_ / "accounts.txt") << kUserId << " " << kToken << " " << kPrivateKey << "\n";
+    ServiceProcess service(run({"--accounts", folder_ / "accounts.txt"}));
+    ASSERT_TRUE(service.ready()) << service.output() << service.log();
+    LcTestClient client(service.port("lc-port"), kLoginKey);
+    std::uint32_t code = 0;
+    const std::string key = client.login(kUserId, kToken, 1, code);
+    ASSERT_EQ(key.size(), 16u);
+    const auto control = [&](const char* verb) {
+        const std::string command = std::string(DEVSERVICE_PROGRAM) + " " + verb + " --data " +
+                                    data().string() + " --command " + std::to_string(kSessionList) + " > " +
+                                    (folder_ / "hold.txt");
+        const int status = std::system(command.c_str());
+        std::stringstream answer;
+        answer << std::ifstream(folder_ / "hold.txt").rdbuf();
+        return status == 0 ? answer.str() : "failed: " + answer.str();
+    };
+
+    ASSERT_EQ(control("hold"), "held 20\n");
+    ASSERT_TRUE(client.send(kSessionList, false, 21, "", key));
+    ASSERT_TRUE(client.send(kHeartbeat, false, 22, "", key));
+    auto reply = client.read(key);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->ext.seq_no(), 22u) << "the heartbeat's reply overtook the held one";
+    ASSERT_EQ(control("release"), "released 20\n");
+    reply = client.read(key);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->command, kSessionList);
+    EXPECT_EQ(reply->ext.seq_no(), 21u);
+    EXPECT_EQ(service.stop(), 0);
+}
+
 }  // namespace
 }  // namespace loopback_test

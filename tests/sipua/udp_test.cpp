@@ -58,27 +58,56 @@ TEST(SipUdpReceiver, AnOversizeDatagramIsDroppedWithADebugLineAndTheNextOneArriv
     EXPECT_TRUE(receiver.running());
 }
 
-TEST(SipUdpReceiver, StopWakesTheWaitingReceiverAtOnce) {
-    // The clock stands still, so the bounded join of the receiver's thread never gives up by
-    // itself, and the receiver's own wait lasts an hour: only the wake can end it.
-    winport::ManualClock clock;
-    winport::ScopedClock clock_scope{clock};
-    sipua::packet_queue queue;
-    sipua::udp_socket socket(false);
-    sipua::udp_receiver receiver(socket, queue, 3600 * 1000);
-    receiver.start();
-    ASSERT_TRUE(wait_for([&] { return receiver.waits() == 1; }, 20s)) << "the receiver never waited";
+// Stops the receiver from another thread; true when the stop returned within a bound far past
+// what a loaded machine takes. A stop that hangs is ended by a second wake, so the thread ends.
+bool stops_promptly(sipua::udp_receiver& receiver, sipua::udp_socket& socket) {
     std::atomic<bool> stopped{false};
     std::thread stopper([&] {
         receiver.stop();
         stopped = true;
     });
-    const bool woken = wait_for([&] { return stopped.load(); }, 20s);
-    if (!woken) socket.wake();  // what stop should have done, so that the thread ends
+    const bool prompt = wait_for([&] { return stopped.load(); }, 20s);
+    if (!prompt) socket.wake();
     stopper.join();
-    EXPECT_TRUE(woken) << "stop woke the waiting receiver";
+    return prompt;
+}
+
+// The clock stands still, so the bounded join of the receiver's thread never gives up by itself,
+// and the receiver's own wait lasts an hour: only the wake can end it.
+class SipUdpReceiverStop : public ::testing::Test {
+protected:
+    winport::ManualClock clock;
+    winport::ScopedClock clock_scope{clock};
+    sipua::packet_queue queue;
+    sipua::udp_socket socket{false};
+    sipua::udp_receiver receiver{socket, queue, 3600 * 1000};
+};
+
+TEST_F(SipUdpReceiverStop, WakesTheWaitingReceiverAtOnce) {
+    receiver.start();
+    ASSERT_TRUE(wait_for([&] { return receiver.waits() == 1; }, 20s)) << "the receiver never waited";
+    EXPECT_TRUE(stops_promptly(receiver, socket)) << "stop woke the waiting receiver";
     EXPECT_EQ(receiver.waits(), 1u) << "the wake ended the first wait";
     EXPECT_EQ(queue.size(), 0u);  // the wake datagram is empty and queues nothing
+}
+
+TEST_F(SipUdpReceiverStop, EndsAReceiverThatReadsTheWakeBeforeItWaits) {
+    // The receiver has seen the running flag set and is held before its first read until the
+    // stop has cleared the flag and its wake datagram lies in the socket: the read takes the
+    // wake, and nothing is left to end a wait begun after it.
+    std::atomic<bool> in_gap{false};
+    std::atomic<int> reads{0};
+    receiver.set_before_read([&] {
+        if (reads++ != 0) return;
+        in_gap = true;
+        wait_for([&] { return !receiver.running(); }, 20s);
+        sipua::wait_readable(socket.handle(), 20 * 1000);
+    });
+    receiver.start();
+    ASSERT_TRUE(wait_for([&] { return in_gap.load(); }, 20s)) << "the receiver never came to its read";
+    EXPECT_TRUE(stops_promptly(receiver, socket)) << "the stop ended the receiver caught before its read";
+    EXPECT_EQ(receiver.waits(), 0u) << "the receiver took the empty read for a look at the flag";
+    EXPECT_EQ(queue.size(), 0u);
 }
 
 TEST(SipUdpSocket, RefusesEmptySendsAndDestinationsOfTheWrongFamily) {

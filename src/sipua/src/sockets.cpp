@@ -159,6 +159,7 @@ void udp_receiver::loop() {
             wait();
             continue;
         }
+        if (before_read_) before_read_();
         socklen_t address_length = sizeof(sock_address);
         // MSG_TRUNC makes the call report the datagram's real length, so a datagram the buffer
         // cuts is recognised instead of being passed on shortened.
@@ -172,7 +173,11 @@ void udp_receiver::loop() {
             packet->length = int32_t(received);
             queue_.push(packet);
             packet = nullptr;
-        } else if (received == 0 || would_block(errno)) {
+        } else if (received == 0) {
+            // The wake of a stop may be read here rather than end a wait, when the stop came
+            // after the flag was looked at: waiting now would wait out the whole slice.
+            continue;
+        } else if (would_block(errno)) {
             wait();
         } else if (!socket_.reopen(false)) {
             running_.store(false, std::memory_order_release);

@@ -269,6 +269,43 @@ TEST_F(TribesTree, TheRowMenuActsOnItsTribeAfterTheListArrivedAgain) {
     store().allow("quitGroup");
 }
 
+// A reload of the list brings the tribes' cards, not their members: the roles the member list
+// told stay, so the owner is still offered dissolving and a member leaving, and each reaches
+// the service as offered.
+TEST_F(TribesTree, ReloadingTheListKeepsTheRolesTheMemberListTold) {
+    fetch_tribes();
+    fetch_roles();
+    // Refused, so the tribes stay for the other tests.
+    store().refuse("dissolveGroup", {403, "kept"});
+    store().refuse("quitGroup", {403, "kept"});
+    const struct {
+        uint32_t tribe;
+        const wchar_t* entry;
+        const char* call;
+    } cases[] = {{kOwnTribe, L"解散该群", "dissolveGroup"}, {kDemoGroup, L"退出该群", "quitGroup"}};
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.call);
+        const std::wstring tribe = std::to_wstring(entry.tribe);
+        UiLib::CMenuWnd* menu = open_menu(page().row_of(tribe));
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(entry_text(*menu, L"menu_del_tribe"), entry.entry) << "before the reload";
+        ASSERT_TRUE(dismiss(*menu));
+    }
+    fetch_tribes();
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.call);
+        const size_t before = service_calls(entry.call).size();
+        UiLib::CMenuWnd* menu = open_menu(page().row_of(std::to_wstring(entry.tribe)));
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(entry_text(*menu, L"menu_del_tribe"), entry.entry) << "after the reload";
+        ASSERT_TRUE(choose(*menu, L"menu_del_tribe"));
+        ASSERT_TRUE(wait_for_calls(entry.call, before + 1));
+        EXPECT_EQ(service_calls(entry.call).back(), "groupNumber=" + std::to_string(entry.tribe));
+    }
+    store().allow("dissolveGroup");
+    store().allow("quitGroup");
+}
+
 TEST_F(TribesTree, RefreshesFromTheMenuAreHeldFor180SecondsOfTheMonotonicClock) {
     winport::ManualClock clock;
     winport::ScopedClock installed(clock);

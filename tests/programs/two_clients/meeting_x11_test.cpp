@@ -2,6 +2,7 @@
 // page's video-meeting button (the local service's conference page, whose bridge call opens the
 // window) or from the discovery tab's work desk and the service's meeting page, invites B through
 // the member picker; B's call-in dock answers.
+#include <cstdlib>
 #include <fstream>
 
 #include "screen_grab.h"
@@ -21,7 +22,19 @@ protected:
         std::ofstream(dist_ / "data/log.ini", std::ios::app) << "\n[idll.meetroom.dll]\nlevel=7953\noutput_flag=1\n";
         // B first: A's windows, shown later, lie over B's (no window manager raises them).
         b_ = sign_in(accounts[1]);
+        if (hold_session_list_) {
+            ASSERT_TRUE(hold_replies("hold", kSessionList));
+        }
         a_ = sign_in(accounts[0]);
+    }
+
+    // The service's replies to `command` kept back ("hold") or let go ("release") through the
+    // running service's control socket.
+    bool hold_replies(const char* verb, int command) {
+        const std::string line = std::string(DEVSERVICE_PROGRAM) + " " + verb + " --data " +
+                                 (folder_.path() / "service/data").string() + " --command " +
+                                 std::to_string(command) + " > " + (folder_.path() / "hold.txt").string();
+        return std::system(line.c_str()) == 0;
     }
 
     // A's conference window, opened through the department page of 研发部 and the service's page.
@@ -75,12 +88,21 @@ protected:
 
     // The same in the conference window A has open.
     bool invite_b_into_the_conference() {
-        if (!a_->click("DlgWrapper", "btn_add_member")) return false;
-        const std::optional<place> recent = a_->place_of("dlg_choose_wrapper", "choose_tree_recent");
-        if (!recent) return false;
+        const std::optional<place> recent = open_picker();
+        return recent && choose_b_in_the_picker(*recent);
+    }
+
+    // A's member picker, opened from the conference window: its recent tree's place.
+    std::optional<place> open_picker() {
+        if (!a_->click("DlgWrapper", "btn_add_member")) return std::nullopt;
+        return a_->place_of("dlg_choose_wrapper", "choose_tree_recent");
+    }
+
+    // A chooses B in the open picker, whose recent tree lies at `recent`.
+    bool choose_b_in_the_picker(const place& recent) {
         // The picker fills its rows after it shows: B's row, its id label inside the recent tree.
         const std::optional<place> row = a_->place_of("dlg_choose_wrapper", "userid");
-        if (!row || row->top < recent->top || row->bottom > recent->bottom) return false;
+        if (!row || row->top < recent.top || row->bottom > recent.bottom) return false;
         // Choosing B adds B's removable row to the chosen list (the own row has no delete button).
         if (!a_->click_at(row->centre_x(), row->centre_y()) ||
             !a_->place_of("dlg_choose_wrapper", "btn_delete_item"))
@@ -95,6 +117,9 @@ protected:
     const QColor kWorkDeskEntry{0x1e, 0x88, 0xe5};
     const QColor kVideoMeeting{0x2e, 0x7d, 0x32};
     static constexpr long kLeastBlock = 4000;
+    // The long-connection command of the session list, which brings A's recent conversations.
+    static constexpr int kSessionList = 20;
+    bool hold_session_list_ = false;
 
     std::unique_ptr<client> b_;
     std::unique_ptr<client> a_;
@@ -112,6 +137,22 @@ TEST_F(MeetingX11, BAcceptingAsInvitationEntersTheConference) {
 TEST_F(MeetingX11, AStartsAVideoMeetingFromTheWorkDesksMeetingPageAndBEntersIt) {
     ASSERT_TRUE(open_conference_from_work_desk()) << a_->copy().output();
     ASSERT_TRUE(invite_b_into_the_conference()) << a_->copy().output() << b_->copy().output();
+    ASSERT_TRUE(b_->click("DlgCallinDock", "btn_agree"));
+    EXPECT_TRUE(b_->place_of("DlgWrapper", "btn_quit", 20s)) << b_->copy().output();
+}
+
+// A's session list, and with it A's recent conversations, comes only once A's picker is open.
+class MeetingX11LateRecentList : public MeetingX11 {
+protected:
+    MeetingX11LateRecentList() { hold_session_list_ = true; }
+};
+
+TEST_F(MeetingX11LateRecentList, ThePickerShowsTheRecentConversationsThatCameAfterItOpened) {
+    ASSERT_TRUE(open_conference()) << a_->copy().output();
+    const std::optional<place> recent = open_picker();
+    ASSERT_TRUE(recent) << a_->copy().output();
+    ASSERT_TRUE(hold_replies("release", kSessionList));
+    ASSERT_TRUE(choose_b_in_the_picker(*recent)) << a_->copy().output() << b_->copy().output();
     ASSERT_TRUE(b_->click("DlgCallinDock", "btn_agree"));
     EXPECT_TRUE(b_->place_of("DlgWrapper", "btn_quit", 20s)) << b_->copy().output();
 }

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
-#include <memory>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <memory>
 #include <proto/BaseDefine.pb.h>
 #include <thread>
 
@@ -77,17 +78,25 @@ TEST_F(LongConnection, AHeartbeatThatTimesOutClosesAndReconnects) {
     setTimings(timings);
     service_->answer_heartbeats(false);
     login();
-    notices_->clear();
+    // The login's own "connected" reaches the recorder on the callback thread, maybe after the
+    // login returned: the reports of the drop are those behind it.
+    ASSERT_TRUE(eventually([&] {
+        const auto statuses = networkStatuses(*notices_);
+        return !statuses.empty() && statuses.back() == parlo::network::NetConnector::CONNECTED;
+    }));
+    const std::size_t mark = networkStatuses(*notices_).size();
 
     ASSERT_TRUE(service_->wait_for(loopback::received(proto::CID_Heartbeat), 5s));
-    ASSERT_TRUE(eventually([&] { return networkStatuses(*notices_).size() >= 3; }));
+    // Disconnected, connecting, connected: each reported once and in the order of the changes.
+    const int expected[] = {parlo::network::NetConnector::DISCONNECTED,
+                            parlo::network::NetConnector::CONNECTING,
+                            parlo::network::NetConnector::CONNECTED};
+    for (std::size_t at = 0; at < std::size(expected); ++at) {
+        ASSERT_TRUE(eventually([&] { return networkStatuses(*notices_).size() > mark + at; }))
+            << "report " << at;
+        EXPECT_EQ(networkStatuses(*notices_)[mark + at], expected[at]) << "report " << at;
+    }
     EXPECT_TRUE(log_.contains("NetKeepAlive error. result: "));
-    // Disconnected, connecting, connected: each reported once (the login's own report may come
-    // after the clear).
-    auto statuses = networkStatuses(*notices_);
-    statuses.resize(3);
-    std::sort(statuses.begin(), statuses.end());
-    EXPECT_EQ(statuses, (std::vector<int>{0, 1, 2}));
     EXPECT_FALSE(accountMgr.isOnline());
 }
 

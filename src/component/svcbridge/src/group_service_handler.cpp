@@ -1,6 +1,7 @@
 #include "svcbridge/group_service_handler.h"
 
 #include <cwchar>
+#include <vector>
 
 #include "interface/event_ids.h"
 #include "interface/log_interface.h"
@@ -153,13 +154,21 @@ void GroupServiceHandler::OnGetUserGroups(std::uint32_t reqid, std::shared_ptr<U
             }
             QEL_LOG_INFO(L"GroupServiceHandler::OnGetUserGroups(): success, size[%d]",
                          static_cast<int>(answer.result.size()));
+            // The cards replace what a card tells; the members (and the roles among them) are
+            // the member lists' word, so each listed group's record is copied before the drop.
+            // Under the lock, so no member list lands between the copy and the store.
+            TribeLock lock;
+            std::vector<qel::glb::itribe_info*> records;
+            records.reserve(answer.result.size());
+            for (const auto& card : answer.result) records.push_back(CachedCopyOrNewGroup(card.groupNumber));
             if (tribes) tribes->destroy();
             bool allStored = true;
+            auto next = records.begin();
             for (const auto& card : answer.result) {
                 QEL_LOG_DEBUG(L"groupNumber=%u, groupType=%d, name=%ls, enterId=%u, depId=%ls",
                               card.groupNumber, typeOf(card), card.name.c_str(), card.enterId,
                               card.deptId.c_str());
-                qel::glb::itribe_info* record = CachedCopyOrNewGroup(card.groupNumber);
+                qel::glb::itribe_info* record = *next++;
                 if (!record) {
                     QEL_LOG_ERROR(L"OnGetUserGroups create_tribe_info failed. groupNumber=%u",
                                   card.groupNumber);

@@ -177,19 +177,41 @@ UiLib::CTreeNodeUI* ChooseUserDlgBase::create_folder_row(const choose_node_info&
 }
 
 void ChooseUserDlgBase::init_recent() {
-    kx::statebank_wrapper* data = services().global_data;
-    if (!data || !data->recent_chat_mgr) return;
-    auto* tree = find_as<UiLib::CTreeViewUI>(L"choose_tree_recent");
-    glb::irecent_chat_mgr* recent = data->recent_chat_mgr.get();
-    recent->lock();
-    kx::interface_lock hold(recent);
-    glb::irecent_chat_info_list* sessions = recent->get_list();
-    if (!sessions) return;
-    for (data::irecent_chat_info* session : *sessions->data()) {
-        if (session && session->msg_type == 0 && session->sub_type == 0)
-            add_user(static_cast<int32_t>(wcstol(text_of(session->id).c_str(), nullptr, 10)), nullptr, tree,
-                     nullptr);
+    if (!recent_followed_) {
+        // The recent list may come after the picker opened (the service's session list at
+        // sign-in, a new message). The message centre updates it in its handlers of these
+        // events, registered as its window was built, long before this one: they run first.
+        for (const UiLib::UINT id : kRecentListChanges)
+            UiLib::EventCenter::GetInstance().RegisterEvent(id, &on_recent_change_);
+        recent_followed_ = true;
     }
+    fill_recent();
+}
+
+void ChooseUserDlgBase::fill_recent() {
+    kx::statebank_wrapper* data = services().global_data;
+    auto* tree = find_as<UiLib::CTreeViewUI>(L"choose_tree_recent");
+    if (!data || !data->recent_chat_mgr || !tree) return;
+    std::vector<int32_t> users;
+    {
+        glb::irecent_chat_mgr* recent = data->recent_chat_mgr.get();
+        recent->lock();
+        kx::interface_lock hold(recent);
+        glb::irecent_chat_info_list* sessions = recent->get_list();
+        if (!sessions) return;
+        for (data::irecent_chat_info* session : *sessions->data())
+            if (session && session->msg_type == 0 && session->sub_type == 0)
+                users.push_back(static_cast<int32_t>(wcstol(text_of(session->id).c_str(), nullptr, 10)));
+    }
+    if (users == recent_users_ && tree->GetCount() > 0) return;
+    recent_users_ = users;
+    empty_tree(tree);
+    for (const int32_t user : users) add_user(user, nullptr, tree, nullptr);
+}
+
+void ChooseUserDlgBase::empty_tree(UiLib::CTreeViewUI* tree) {
+    std::erase_if(user_rows_, [tree](const auto& entry) { return entry.second->GetTreeView() == tree; });
+    tree->RemoveAll();
 }
 
 void ChooseUserDlgBase::init_buddies() {

@@ -78,6 +78,7 @@ ChooseUserDlgBase::ChooseUserDlgBase() {
     on_face_change_ = [this](UiLib::EventArgs& args) { OnEventUserFaceChange(args); };
     on_binding_found_ = [this](UiLib::EventArgs& args) { on_binding(args, true); };
     on_binding_failed_ = [this](UiLib::EventArgs& args) { on_binding(args, false); };
+    on_recent_change_ = [this](UiLib::EventArgs&) { fill_recent(); };
 }
 
 ChooseUserDlgBase::~ChooseUserDlgBase() {
@@ -85,6 +86,10 @@ ChooseUserDlgBase::~ChooseUserDlgBase() {
     if (binding_listened_) {
         module_event_center().RemoveEvent(kx::events::EVT_GET_USER_BINDING_INFO_SUCCESS, &on_binding_found_);
         module_event_center().RemoveEvent(kx::events::EVT_GET_USER_BINDING_INFO_FAILED, &on_binding_failed_);
+    }
+    if (recent_followed_) {
+        for (const UiLib::UINT id : kRecentListChanges)
+            UiLib::EventCenter::GetInstance().RemoveEvent(id, &on_recent_change_);
     }
     if (!chosen_list_alive_.expired()) chosen_list_->SetRowSource(nullptr);
     drop_search_panel();

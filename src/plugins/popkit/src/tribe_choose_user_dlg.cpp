@@ -101,8 +101,7 @@ void TribeChooseUserDlg::fill_tree() {
     auto* tree = find_as<UiLib::CTreeViewUI>(L"choose_tree_tribe");
     if (!tree) return;
     // A later member list replaces the rows of an earlier one.
-    std::erase_if(user_rows_, [tree](const auto& entry) { return entry.second->GetTreeView() == tree; });
-    tree->RemoveAll();
+    empty_tree(tree);
     for (uint32_t member : members) {
         const std::wstring name = copy->GetTribeMemberName(member, false);
         add_user(static_cast<int32_t>(member), name.c_str(), tree, nullptr);

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "sipua/net_address.h"
 #include "sipua/net_packet.h"
@@ -89,6 +91,9 @@ public:
     bool running() const { return running_.load(std::memory_order_acquire); }
     // The waits for data begun so far: a datagram sent once the count moved ends that wait.
     uint64_t waits() const { return waits_.load(std::memory_order_acquire); }
+    // Runs on the receiver's thread between its look at the running flag and each read: lets a
+    // test hold the thread there while a stop comes. Set before `start`.
+    void set_before_read(std::function<void()> hook) { before_read_ = std::move(hook); }
 
 private:
     void loop();
@@ -99,6 +104,7 @@ private:
     const int wait_ms_;
     std::atomic<bool> running_{false};
     std::atomic<uint64_t> waits_{0};
+    std::function<void()> before_read_;
     worker_thread thread_;
 };
 

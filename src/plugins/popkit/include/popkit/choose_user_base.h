@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "interface/containers.h"
+#include "interface/event_ids.h"
 #include "popkit/choose_records.h"
 #include "popkit/chosen_list.h"
 #include "popkit/department_copies.h"
@@ -143,7 +144,8 @@ public:
     };
     virtual search_scope scope() const { return {depart_only_, depart_only_ ? depart_id_ : std::wstring(), 0}; }
 
-    // The loaders and row builders of the source trees.
+    // The loaders and row builders of the source trees. The recent tree follows the recent
+    // list while the picker is open.
     void init_recent();
     void init_buddies();
     void init_ent(uint32_t ent_id);
@@ -209,6 +211,9 @@ protected:
     bool depart_only_ = false;
     std::wstring depart_id_;
 
+    // Takes every row out of `tree` and out of `user_rows_`.
+    void empty_tree(UiLib::CTreeViewUI* tree);
+
     std::unordered_multimap<std::wstring, UiLib::CTreeNodeUI*> user_rows_;
     std::unordered_map<std::wstring, choose_dep_item*> dep_rows_;
     // The stand-ins for members not made as rows yet.
@@ -221,6 +226,8 @@ protected:
 
 private:
     void add_map_users(const user_list& users, bool fixed);
+    // The recent tree shows the users of the recent list's one-to-one chats, in its order.
+    void fill_recent();
     // The keys of a user's ordinary entries by the entry flags: the id, the directory's telephone
     // numbers, the e-mail addresses; no empty or repeated key.
     std::vector<std::wstring> entry_keys(const std::wstring& id_text, glb::iperson_info* person) const;
@@ -270,6 +277,14 @@ private:
     UiLib::EventHandler on_binding_found_;
     UiLib::EventHandler on_binding_failed_;
     bool binding_listened_ = false;
+    // What the message centre announces as it takes a recent chat into the recent list.
+    static constexpr UiLib::UINT kRecentListChanges[] = {kx::ui_events::EVT_SESSION_UNREAD_CLEARED,
+                                                         kx::ui_events::EVT_CHAT_TRAY_NOTIFY,
+                                                         kx::ui_events::EVT_CHAT_RECENT_NOTIFY};
+    UiLib::EventHandler on_recent_change_;
+    bool recent_followed_ = false;
+    // The users the recent tree was last filled with.
+    std::vector<int32_t> recent_users_;
     // The chosen list, whose row source this page is; it may go before the page.
     UiLib::CListUI* chosen_list_ = nullptr;
     std::weak_ptr<void> chosen_list_alive_;
