@@ -129,10 +129,16 @@ endfunction()
 # Test helpers that many test programs share (an install tree of the host, the checks on grabs ...):
 # compiled once into a static library with the test programs' flags and precompiled header, not
 # once into every program that uses them. INCLUDES (relative to the calling CMakeLists) and LIBS
-# are passed on to the programs that link it.
+# are passed on to the programs that link it. OBJECT: its objects go into every program that links
+# it, as the program's own do, for code a program never calls by name (a main, which the archive
+# of the shared test main would otherwise give).
 function(qel_add_test_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;INCLUDES;LIBS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "OBJECT" "" "SOURCES;INCLUDES;LIBS" ${ARGN})
+  if(ARG_OBJECT)
+    add_library(${name} OBJECT ${ARG_SOURCES})
+  else()
+    add_library(${name} STATIC ${ARG_SOURCES})
+  endif()
   target_include_directories(${name} PUBLIC ${ARG_INCLUDES})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   qel_test_code_settings(${name})
@@ -144,14 +150,15 @@ endfunction()
 # case's time. SCALES: the scales a program of grabs draws at; ctest runs each of its suites once
 # at each ("--scale=N", grab_checks::scale()), named with ".Nx" at the end, and the program is
 # built once for all of them. CASES_APART: each case needs a process of its own (a sign-in: the SDK
-# takes its settings once), so the program's main is tests/support/cases_apart_main.cpp.
+# takes its settings once), so the program's main is tests/support/cases_apart_main.cpp (library
+# qel_cases_apart_main, compiled once).
 function(qel_add_gtest name)
   cmake_parse_arguments(ARG "CASES_APART" "TIMEOUT" "SOURCES;LIBS;PROPERTIES;SCALES" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
   if(ARG_CASES_APART)
-    list(APPEND ARG_SOURCES ${CMAKE_SOURCE_DIR}/tests/support/cases_apart_main.cpp)
+    list(APPEND ARG_LIBS qel_cases_apart_main)
   endif()
   qel_add_test_program(${name} ${ARG_SOURCES} LIBS ${ARG_LIBS})
   set(properties "")
