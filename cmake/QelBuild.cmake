@@ -25,6 +25,16 @@ if(QEL_CCACHE)
 endif()
 
 add_compile_options(-Wall -Wextra)
+# The product's code keeps full debug information (-g: functions, types, line tables for the crash
+# handler and a debugger) without GCC's tracking of variables' locations through the optimised
+# code, which took a sixth of a compile at -O2 -g (docs/build.md); locals then show as optimised
+# out more often in a debugger.
+add_compile_options($<$<CONFIG:RelWithDebInfo>:-fno-var-tracking-assignments>)
+# __FILE__ names a source from the top of the tree. A unity batch includes its sources by their
+# absolute paths, so every __FILE__ (GoogleTest's checks, the log macros) put the checkout's own
+# path into the preprocessed text, and a second checkout (CI's clone at another path) missed the
+# compiler cache for every such batch. ccache hashes this option without its value.
+add_compile_options(-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
 # Sources are compiled in batches, each batch one compile: most of a source's compile time went
 # to parsing the standard library's and Qt's headers, which a batch parses once.
 set(CMAKE_UNITY_BUILD ON)

@@ -73,25 +73,44 @@ function(qel_test_code_settings target)
 endfunction()
 
 # Definitions of a test target whose values name files of the build or the source tree (a program
-# started beside the test, a data file), NAME="value" as for target_compile_definitions. They are
-# written into a header of the target's own that its sources are given with -include, not onto the
-# compile command: for a source that uses a precompiled header, ccache hashes every definition of
-# the command, so a checkout's path there made every source of the program miss the cache in a
-# second checkout; from the header it reaches only the sources that use it.
+# started beside the test, a data file), NAME="value" as for target_compile_definitions. No source
+# of the target sees the values: each NAME is a macro for a constant `const char*` of the target's
+# own (`<target>_paths.h`, given to its sources with -include), defined with its value in one
+# generated source, compiled apart (`<target>_paths.cpp`). A checkout's path in a definition of the
+# compile command made every source of a program that uses the precompiled header miss the
+# compiler cache in a second checkout (ccache hashes all of them there), and in the preprocessed
+# text every batch of a source that used one; now only the generated source differs. A use is
+# therefore an expression, not a string literal to join others to.
 function(qel_path_definitions target)
-  get_target_property(lines ${target} QEL_PATH_DEFINITION_LINES)
-  if(NOT lines)
+  string(MAKE_C_IDENTIFIER "qel_paths_${target}" space)
+  get_target_property(declared ${target} QEL_PATH_DECLARATIONS)
+  if(NOT declared)
     set(header ${CMAKE_CURRENT_BINARY_DIR}/${target}_paths.h)
+    set(source ${CMAKE_CURRENT_BINARY_DIR}/${target}_paths.cpp)
+    # The lines of the two files are list items, which cannot hold a semicolon: the C++ is in the
+    # macros here.
     file(GENERATE OUTPUT ${header} CONTENT "// Written by the build (qel_path_definitions).
-$<JOIN:$<GENEX_EVAL:$<TARGET_PROPERTY:${target},QEL_PATH_DEFINITION_LINES>>,\n>\n")
+#pragma once
+#define QEL_PATH_DECLARE(space, name) namespace space { extern const char* const name; }
+$<JOIN:$<GENEX_EVAL:$<TARGET_PROPERTY:${target},QEL_PATH_DECLARATIONS>>,\n>\n")
+    file(GENERATE OUTPUT ${source} CONTENT "// Written by the build (qel_path_definitions).
+#define QEL_PATH_DEFINE(space, name, ...) namespace space { extern const char* const name = __VA_ARGS__; }
+$<JOIN:$<GENEX_EVAL:$<TARGET_PROPERTY:${target},QEL_PATH_VALUES>>,\n>\n")
+    target_sources(${target} PRIVATE ${source})
+    set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES
+                                SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
     target_compile_options(${target} PRIVATE "SHELL:-include ${header}")
   endif()
   foreach(definition IN LISTS ARGN)
     if(NOT definition MATCHES "^([A-Za-z_][A-Za-z_0-9]*)=(.*)$")
       message(FATAL_ERROR "qel_path_definitions(${target}): not NAME=value: ${definition}")
     endif()
-    set_property(TARGET ${target} APPEND PROPERTY QEL_PATH_DEFINITION_LINES
-                 "#define ${CMAKE_MATCH_1} ${CMAKE_MATCH_2}")
+    set_property(TARGET ${target} APPEND PROPERTY QEL_PATH_DECLARATIONS
+                 "QEL_PATH_DECLARE(${space}, ${CMAKE_MATCH_1})"
+                 "#define ${CMAKE_MATCH_1} (::${space}::${CMAKE_MATCH_1})")
+    # The source is given the header too: its macro goes before the value's definition.
+    set_property(TARGET ${target} APPEND PROPERTY QEL_PATH_VALUES "#undef ${CMAKE_MATCH_1}"
+                 "QEL_PATH_DEFINE(${space}, ${CMAKE_MATCH_1}, ${CMAKE_MATCH_2})")
   endforeach()
 endfunction()
 
@@ -129,10 +148,16 @@ endfunction()
 # Test helpers that many test programs share (an install tree of the host, the checks on grabs ...):
 # compiled once into a static library with the test programs' flags and precompiled header, not
 # once into every program that uses them. INCLUDES (relative to the calling CMakeLists) and LIBS
-# are passed on to the programs that link it.
+# are passed on to the programs that link it. OBJECT: its objects go into every program that links
+# it, as the program's own do, for code a program never calls by name (a main, which the archive
+# of the shared test main would otherwise give).
 function(qel_add_test_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;INCLUDES;LIBS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "OBJECT" "" "SOURCES;INCLUDES;LIBS" ${ARGN})
+  if(ARG_OBJECT)
+    add_library(${name} OBJECT ${ARG_SOURCES})
+  else()
+    add_library(${name} STATIC ${ARG_SOURCES})
+  endif()
   target_include_directories(${name} PUBLIC ${ARG_INCLUDES})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   qel_test_code_settings(${name})
@@ -144,14 +169,15 @@ endfunction()
 # case's time. SCALES: the scales a program of grabs draws at; ctest runs each of its suites once
 # at each ("--scale=N", grab_checks::scale()), named with ".Nx" at the end, and the program is
 # built once for all of them. CASES_APART: each case needs a process of its own (a sign-in: the SDK
-# takes its settings once), so the program's main is tests/support/cases_apart_main.cpp.
+# takes its settings once), so the program's main is tests/support/cases_apart_main.cpp (library
+# qel_cases_apart_main, compiled once).
 function(qel_add_gtest name)
   cmake_parse_arguments(ARG "CASES_APART" "TIMEOUT" "SOURCES;LIBS;PROPERTIES;SCALES" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
   if(ARG_CASES_APART)
-    list(APPEND ARG_SOURCES ${CMAKE_SOURCE_DIR}/tests/support/cases_apart_main.cpp)
+    list(APPEND ARG_LIBS qel_cases_apart_main)
   endif()
   qel_add_test_program(${name} ${ARG_SOURCES} LIBS ${ARG_LIBS})
   set(properties "")

@@ -85,7 +85,7 @@ TEST_F(MainSession, StoredSettingsApplyTheSwitchesReadBackAndAnotherProcessReads
         name = qel::kx::istr_text(users->user->nickname);
     }
     QProcess asker;
-    asker.start(QStringLiteral(WINDOW_PEER), {QStringLiteral("ask"), QStringLiteral("ferlo_main")});
+    asker.start(QString::fromUtf8(WINDOW_PEER), {QStringLiteral("ask"), QStringLiteral("ferlo_main")});
     ASSERT_TRUE(asker.waitForStarted(5000));
     ASSERT_TRUE(uitest::pump_until([&] { return asker.state() == QProcess::NotRunning; }, 20000));
     EXPECT_EQ(asker.exitCode(), 0) << "3: no answer";

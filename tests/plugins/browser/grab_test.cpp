@@ -28,7 +28,7 @@ namespace {
 // A screen that holds the tabbed window's 1024 x 700 at 200 %.
 const bool scaled = [] {
     return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0 &&
-           setenv("QT_QPA_PLATFORM", "offscreen:configfile=" OFFSCREEN_SCREEN, 1) == 0;
+           setenv("QT_QPA_PLATFORM", (std::string("offscreen:configfile=") + OFFSCREEN_SCREEN).c_str(), 1) == 0;
 }();
 const int kScale = grab_checks::scale();
 // The one-pixel border of every frameless window, so that windows of the same colours stay apart.

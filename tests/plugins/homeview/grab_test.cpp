@@ -38,7 +38,7 @@ namespace {
 // 800 x 800 device pixels).
 const bool scaled = [] {
     return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0 &&
-           setenv("QT_QPA_PLATFORM", "offscreen:configfile=" OFFSCREEN_SCREEN, 1) == 0;
+           setenv("QT_QPA_PLATFORM", (std::string("offscreen:configfile=") + OFFSCREEN_SCREEN).c_str(), 1) == 0;
 }();
 const int kScale = grab_checks::scale();
 

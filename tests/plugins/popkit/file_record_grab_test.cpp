@@ -15,7 +15,7 @@ namespace {
 // A screen that holds the panel's window at 200 % (the default offscreen screen is 800 x 800).
 const bool scaled = [] {
     return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0 &&
-           setenv("QT_QPA_PLATFORM", "offscreen:configfile=" OFFSCREEN_SCREEN, 1) == 0;
+           setenv("QT_QPA_PLATFORM", (std::string("offscreen:configfile=") + OFFSCREEN_SCREEN).c_str(), 1) == 0;
 }();
 const int kScale = grab_checks::scale();
 

@@ -42,7 +42,7 @@ namespace {
 // Qt's offscreen screen is 800 x 600 device pixels, too small for the picker at 200 %: one of
 // 1600 x 1200 is named in a configuration file of the offscreen platform. The file is in the
 // source tree: a file each process wrote afresh was read half-written by the one started beside it.
-const bool scaled = setenv("QT_QPA_PLATFORM", "offscreen:configfile=" OFFSCREEN_SCREEN, 1) == 0 &&
+const bool scaled = setenv("QT_QPA_PLATFORM", (std::string("offscreen:configfile=") + OFFSCREEN_SCREEN).c_str(), 1) == 0 &&
                     setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0;
 const std::string kSuffix = grab_checks::scale() == 2 ? "2x" : "1x";
 

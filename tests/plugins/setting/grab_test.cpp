@@ -17,7 +17,7 @@ namespace {
 // Qt's offscreen screen of 800 x 600 keeps no window larger than itself: the window at 200 %
 // needs a larger one (the platform's screen configuration file, in the source tree so that no
 // process reads it while another writes it).
-const bool scaled = setenv("QT_QPA_PLATFORM", "offscreen:configfile=" OFFSCREEN_SCREEN, 1) == 0 &&
+const bool scaled = setenv("QT_QPA_PLATFORM", (std::string("offscreen:configfile=") + OFFSCREEN_SCREEN).c_str(), 1) == 0 &&
                     setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0;
 
 using grab_checks::has_glyphs;

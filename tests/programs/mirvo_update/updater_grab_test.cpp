@@ -20,7 +20,7 @@ namespace {
 // device pixels).
 const bool scaled = [] {
     return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0 &&
-           setenv("QT_QPA_PLATFORM", "offscreen:configfile=" OFFSCREEN_SCREEN, 1) == 0;
+           setenv("QT_QPA_PLATFORM", (std::string("offscreen:configfile=") + OFFSCREEN_SCREEN).c_str(), 1) == 0;
 }();
 
 using grab_checks::has_glyphs;

@@ -278,7 +278,7 @@ TEST_F(UpdaterProgram, ASecondUpdaterLeavesTheFirstOneAlone) {
 
 TEST(UpdaterProgramFile, NeedsNoLibraryOfTheInstallTree) {
     // The copy outside the tree must start whatever the tree holds while it is replaced.
-    FILE* dump = ::popen("readelf -d '" UPDATER_PROGRAM "'", "r");
+    FILE* dump = ::popen(("readelf -d '" + std::string(UPDATER_PROGRAM) + "'").c_str(), "r");
     ASSERT_NE(dump, nullptr);
     std::string text;
     char buffer[4096];
