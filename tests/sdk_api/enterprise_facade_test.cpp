@@ -171,8 +171,13 @@ class EnterpriseSentTest : public EnterpriseFacadeTest, public ::testing::WithPa
 TEST_P(EnterpriseSentTest, SendsItsMethodWithTheArgumentsInTheRequestsOrder) {
     const auto& c = GetParam();
     const auto from = mark();
-    EXPECT_NE(c.call(), 0u);
-    EXPECT_TRUE(deliveries.waitFor(1));
+    const std::uint32_t reqid = c.call();
+    EXPECT_NE(reqid, 0u);
+    // An earlier case's late answer may land among this case's deliveries: wait for its own.
+    EXPECT_TRUE(eventually([&] {
+        const auto got = deliveries.list();
+        return std::any_of(got.begin(), got.end(), [&](const auto& d) { return d.reqid == reqid; });
+    }));
     EXPECT_EQ(sentSince(from, c.method), std::vector<std::string>{c.arguments});
 }
 
