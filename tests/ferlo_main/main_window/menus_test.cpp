@@ -88,12 +88,19 @@ TEST_F(MainMenus, InformationItemsReachTheirPlugins) {
         window->OnMenuItemClick(c.item);
         EXPECT_EQ(recorded(c.line), 1u) << c.line;
     }
-    const size_t before = tree.record().size();
+    // The log component writes to the same record from its own threads at any time: only the
+    // plug-ins' lines count.
+    const auto plugin_calls = [&] {
+        const std::vector<std::string> lines = tree.record();
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const std::string& line) { return !line.starts_with("log: "); });
+    };
+    const auto before = plugin_calls();
     for (const wchar_t* inert : {L"menu_disable_sound", L"menu_disable_flash", L"menu_status_lock",
                                  L"menu_search_linkman", L"menu_search_message", L"menu_unknown"})
         window->OnMenuItemClick(inert);
     window->OnMenuItemClick(nullptr);
-    EXPECT_EQ(tree.record().size(), before) << "items without an action ask nothing";
+    EXPECT_EQ(plugin_calls(), before) << "items without an action ask nothing";
 }
 
 TEST_F(MainMenus, SoundAndAlarmSwitchesFlipTheirSettingsAndCheckMarks) {
