@@ -45,11 +45,13 @@ TEST_F(MessageTest, RegistrationAddsTheTabAndSubscribesBothListsInOrder) {
     ASSERT_EQ(host().subscriptions.size(), 2u);
     EXPECT_EQ(host().subscriptions[0].first, 3);
     EXPECT_EQ(host().subscriptions[0].second,
-              (std::vector<int32_t>{21200, 21236, 21243, 21249, 21238, 21263, 23835, 21269, 21274, 21279, 21272, 21273}));
+              (std::vector<int32_t>{21200, 21236, 21243, 21249, 21238, 21263, 23835, 21269, 21274, 21279,
+                                    21272, 21273}));
     EXPECT_EQ(host().subscriptions[1].first, 0);
-    EXPECT_EQ(host().subscriptions[1].second,
-              (std::vector<int32_t>{22235, 22231, 24237, 24253, 24259, 24276, 24277, 24286, 24287, 24288, 24289,
-                                    24222, 24223, 24216, 24190, 24218, 24220, 24224, 24300, 23849, 23850}));
+    EXPECT_EQ(
+        host().subscriptions[1].second,
+        (std::vector<int32_t>{22235, 22231, 24237, 24253, 24259, 24276, 24277, 24286, 24287, 24288, 24289,
+                              24222, 24223, 24216, 24190, 24218, 24220, 24224, 24300, 23849, 23850}));
     void* first = nullptr;
     void* second = nullptr;
     ASSERT_TRUE(plugin().query_interface(&first, L"imessage_interface"));
@@ -90,7 +92,9 @@ TEST_F(MessageTest, RowsDrawBadgesLinesPicturesAndTheDeviceRowWithoutCounts) {
         std::unique_ptr<tree_msg_item> row;
         std::unique_ptr<qel::message::msg_row_control> control;
         UiLib::CControlUI* find_control(const wchar_t* name) const { return control->find_control(name); }
-        std::wstring shown(const wchar_t* name) const { return control->find_control(name)->GetText().GetData(); }
+        std::wstring shown(const wchar_t* name) const {
+            return control->find_control(name)->GetText().GetData();
+        }
     };
     const auto make = [](const msg_item_info& info) {
         built_row built{std::make_unique<tree_msg_item>(info),
@@ -113,8 +117,8 @@ TEST_F(MessageTest, RowsDrawBadgesLinesPicturesAndTheDeviceRowWithoutCounts) {
         int width;
         bool shown;
     };
-    for (const badge_case& c : {badge_case{100, L"99+", 32, true}, badge_case{9, L"9", 16, true},
-                                badge_case{0, L"", 0, false}}) {
+    for (const badge_case& c :
+         {badge_case{100, L"99+", 32, true}, badge_case{9, L"9", 16, true}, badge_case{0, L"", 0, false}}) {
         msg_item_info info = chat;
         info.unread = c.count;
         info.at_me = true;
@@ -140,8 +144,13 @@ TEST_F(MessageTest, RowsDrawBadgesLinesPicturesAndTheDeviceRowWithoutCounts) {
     tribe_row.sub_kind = sub_tribe;
     tribe_row.sender = L"10003";
     tribe_row.last_text = L"你好";
-    const std::wstring sender = data().tribe_mgr->get_member_display_name(80001, 10003, true);
-    ASSERT_FALSE(sender.empty());
+    // Until the member's card has come from the service the global data names them by number, and
+    // the card may come between two reads: the row is compared once the name is known.
+    std::wstring sender;
+    ASSERT_TRUE(uitest::pump_until([&] {
+        sender = data().tribe_mgr->get_member_display_name(80001, 10003, true);
+        return !sender.empty() && sender != L"10003";
+    }));
     EXPECT_EQ(make(tribe_row).shown(L"last"), sender + L": 你好");
     msg_item_info single_with_sender = chat;
     single_with_sender.sender = L"10003";
@@ -153,8 +162,9 @@ TEST_F(MessageTest, RowsDrawBadgesLinesPicturesAndTheDeviceRowWithoutCounts) {
         std::wstring fore_part;
         bool grey;
     };
-    for (const picture_case& c : {picture_case{1, 1, L"busy.png", false}, picture_case{0, 2, L"ios.png", false},
-                                  picture_case{4, 2, L"", true}, picture_case{0, 4, L"android.png", false}}) {
+    for (const picture_case& c :
+         {picture_case{1, 1, L"busy.png", false}, picture_case{0, 2, L"ios.png", false},
+          picture_case{4, 2, L"", true}, picture_case{0, 4, L"android.png", false}}) {
         msg_item_info info = chat;
         info.presence = c.presence;
         info.device = c.device;
@@ -193,7 +203,8 @@ TEST_F(MessageTest, ATwentyFirstPinFromTheMenuIsRefusedAndOneFromTheServiceStill
     UiLib::SetLogSink({});
     EXPECT_FALSE(last->pinned());
     bool boxed = false;
-    for (const std::wstring& line : toolkit) boxed = boxed || line.find(L"最多只能置顶20个会话") != std::wstring::npos;
+    for (const std::wstring& line : toolkit)
+        boxed = boxed || line.find(L"最多只能置顶20个会话") != std::wstring::npos;
     EXPECT_TRUE(boxed);
     // A newer message moves the unpinned row only among the unpinned ones: after every pinned row.
     EXPECT_EQ(main_list().index_of(last), 21);
@@ -211,8 +222,8 @@ TEST_F(MessageTest, RowsOfEqualTimeKeepTheirOrderAcrossSorts) {
     clear_rows();
     for (const wchar_t* id : {L"30001", L"30002", L"30003"}) add_row(0, 0, id, kBase);
     add_row(0, 0, L"30004", kBase + kMinute);
-    EXPECT_EQ(row_keys(), (keys{my_key(0, 2, std::to_wstring(kMe)), my_key(0, 0, L"30004"), my_key(0, 0, L"30001"),
-                                my_key(0, 0, L"30002"), my_key(0, 0, L"30003")}));
+    EXPECT_EQ(row_keys(), (keys{my_key(0, 2, std::to_wstring(kMe)), my_key(0, 0, L"30004"),
+                                my_key(0, 0, L"30001"), my_key(0, 0, L"30002"), my_key(0, 0, L"30003")}));
     main_list().set_top(0, 0, L"30004", true, 0);
     main_list().cancel_top(0, 0, L"30004", true);
     EXPECT_EQ(row_keys()[2], my_key(0, 0, L"30001"));
@@ -275,7 +286,8 @@ TEST_F(MessageTest, RemovingFromTheMenuTellsTheServiceTheOthersAndTheMainPanel) 
         if (auto* record = static_cast<qel::talkpane::recent_contact_removed*>(args.spParam1.get()))
             removed.emplace_back(record->session_id, record->chat_type);
     };
-    UiLib::EventCenter::GetInstance().RegisterEvent(qel::kx::ui_events::EVT_RECENT_CONTACT_REMOVED, &listener);
+    UiLib::EventCenter::GetInstance().RegisterEvent(qel::kx::ui_events::EVT_RECENT_CONTACT_REMOVED,
+                                                    &listener);
     main_list().tree()->SelectItem(main_list().index_of(row(0, 0, L"10002")));
     host().record.lines.clear();
     main_list().OnMenuItemClick(L"remove_msg");
@@ -317,7 +329,8 @@ TEST_F(MessageTest, TheServiceBadgesAreClearedOnceTheEmptySessionListFollowsAnUn
 
 TEST_F(MessageTest, SteppingThroughUnreadRowsVisitsEachAndStartsAgain) {
     clear_rows();
-    for (int i = 0; i < 5; ++i) add_row(0, 0, std::to_wstring(50001 + i), kBase - i * kMinute, i == 1 || i == 4 ? 3 : 0);
+    for (int i = 0; i < 5; ++i)
+        add_row(0, 0, std::to_wstring(50001 + i), kBase - i * kMinute, i == 1 || i == 4 ? 3 : 0);
     EXPECT_EQ(main_list().step_to_unread(), 2);
     EXPECT_EQ(main_list().step_to_unread(), 5);
     EXPECT_EQ(main_list().step_to_unread(), 2);
