@@ -5,6 +5,7 @@
 #include <openssl/rand.h>
 
 #include "cipherdb/cipherdb.h"
+#include "derived_key.h"
 #include "page_buffer.h"
 
 namespace cipherdb {
@@ -13,17 +14,21 @@ DatabaseKey::~DatabaseKey() {
     if (!passphrase_.empty()) OPENSSL_cleanse(passphrase_.data(), passphrase_.size());
 }
 
-int DatabaseKey::setPassphrase(const void* passphrase, int length) {
+int DatabaseKey::setPassphrase(const void* passphrase, int length, DerivedKeyPtr derived) {
     if (hasPassphrase() || length <= 0) return SQLITE_MISUSE;
     const auto* bytes = static_cast<const std::uint8_t*>(passphrase);
     passphrase_.assign(bytes, bytes + length);
+    derived_ = std::move(derived);
     return SQLITE_OK;
 }
 
 int DatabaseKey::derive(const std::uint8_t* salt, PageCipher** out) {
     if (!hasPassphrase()) return SQLITE_NOTADB;
     cipher_.reset();
-    auto fresh = std::make_unique<PageCipher>(passphrase_.data(), passphrase_.size(), salt);
+    // A key derived ahead serves the first derivation only: a later one is for another salt.
+    std::unique_ptr<PageCipher> fresh = derived_ ? derived_->take(passphrase_, salt) : nullptr;
+    derived_.reset();
+    if (!fresh) fresh = std::make_unique<PageCipher>(passphrase_.data(), passphrase_.size(), salt);
     if (!fresh->ok()) return SQLITE_NOMEM;
     cipher_ = std::move(fresh);
     *out = cipher_.get();

@@ -1,6 +1,7 @@
 #include "main_file.h"
 
 #include <cstring>
+#include <utility>
 
 #include "cipherdb/cipherdb.h"
 #include "key_control.h"
@@ -134,10 +135,11 @@ int MainFile::pragma(char** arguments) {
 int MainFile::fileControl(int op, void* argument) {
     switch (op) {
         case kKeyFileControl: {
-            const auto* key = static_cast<const KeyArgument*>(argument);
+            auto* key = static_cast<KeyArgument*>(argument);
             partialPage_ = 0;
             decrypted_.clear();
-            return key_->setPassphrase(key->key, key->length);
+            return key_->setPassphrase(key->key, key->length,
+                                       DerivedKeyPtr(std::exchange(key->derived, nullptr)));
         }
         case SQLITE_FCNTL_MMAP_SIZE:
             // Mapped pages would bypass the decryption.
