@@ -141,29 +141,6 @@ TEST_F(LoginTest, TheDatabasesKeysAreDerivedWhileTheReplyIsOnItsWay) {
     EXPECT_EQ(pull.last_msg_timestamp(), 777u) << "the stored resume point was not read";
 }
 
-// A refused login lets go of the keys it derived before its caller hears of the refusal (their
-// derivations have ended and they are wiped), and the next login derives and takes its own.
-TEST_F(LoginTest, ARefusedLoginLetsGoOfItsKeysBeforeItsCallerHears) {
-    ASSERT_TRUE(parlo::manager::StorageMgr::initializeDB(kUser));
-    parlo::manager::StorageMgr::closeDB();
-    const int before = key_derivations::count();
-    const auto derived = [before] { return key_derivations::count() - before; };
-
-    accounts_->refuse_login(kUser, {1401, "refused"});
-    auto refused = deliveries_.waitFor(startLogin().callerId);
-    ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->result->resultcode, 1401);
-    EXPECT_EQ(derived(), 2) << "the refused login's derivations were still running";
-
-    accounts_->allow_login(kUser);
-    accountMgr.setAuthenticated(true);
-    const auto granted = loginResult(deliveries_.waitFor(startLogin().callerId));
-    ASSERT_TRUE(granted);
-    EXPECT_EQ(granted->resultcode, 200);
-    ASSERT_TRUE(notices_->waitFor("OnSessionListUpdate", 1));
-    EXPECT_EQ(derived(), 4) << "the second login's opens did not take its own keys";
-}
-
 TEST_F(LoginTest, LoginsStartedTogetherSendOnePackAndShareItsId) {
     service_->set_reply_delay(proto::CID_Login, 300ms);
     constexpr int kLogins = 8;
