@@ -39,8 +39,7 @@ std::string savepointSql(const char* verb, int depth) {
 }  // namespace
 
 std::shared_ptr<Connection> Connection::Connect(const std::string& fileName, const void* key, int keyLength,
-                                                std::chrono::milliseconds busyTimeout,
-                                                cipherdb::DerivedKeyPtr derived) {
+                                                std::chrono::milliseconds busyTimeout) {
     const bool keyed = key != nullptr && keyLength != 0;
     sqlite3* handle = nullptr;
     int rc = openHandle(fileName, keyed, &handle);
@@ -54,7 +53,7 @@ std::shared_ptr<Connection> Connection::Connect(const std::string& fileName, con
     // Files the SDK creates store their text as UTF-16le; an existing file keeps its own.
     sqlite3_exec(handle, "PRAGMA encoding = 'UTF-16le';", nullptr, nullptr, nullptr);
     if (keyed) {
-        rc = cipherdb::key(handle, key, keyLength, std::move(derived));
+        rc = cipherdb::key(handle, key, keyLength);
         if (rc != SQLITE_OK) {
             PARLO_LOGE << "sqlite3_key failed. "
                        << " filename=" << fileName << ","

@@ -48,8 +48,8 @@ StorageMgr::UsersOpening StorageMgr::openMessagesFirst(int32_t uid) {
     const auto [messages, users] = userDatabases();
     registeredDatabases.insert(messages);
     registeredDatabases.insert(users);
-    // Side by side: opening a file derives its key (tens of milliseconds of PBKDF2 each, unless
-    // derived ahead), the longest step of a login.
+    // Side by side: opening a file derives its key (tens of milliseconds of PBKDF2 each), the
+    // longest step of a login.
     std::future<bool> usersOpened;
     try {
         usersOpened = std::async(std::launch::async, open, users, uid);
@@ -60,20 +60,11 @@ StorageMgr::UsersOpening StorageMgr::openMessagesFirst(int32_t uid) {
     return UsersOpening(messagesOpen, std::move(usersOpened), uid);
 }
 
-void StorageMgr::deriveKeysAhead(int32_t uid) {
-    for (database::DBBase* db : userDatabases()) db->deriveKeyAhead(static_cast<uint32_t>(uid));
-}
-
-void StorageMgr::dropKeysAhead() {
-    for (database::DBBase* db : userDatabases()) db->dropKeyAhead();
-}
-
 void StorageMgr::closeDB() {
     for (database::DBBase* db : registeredDatabases) {
         PARLO_LOGI << "close db " << db->getDatabaseName();
         db->closeDB();
     }
-    dropKeysAhead();
 }
 
 }  // namespace parlo::manager

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cipherdb/cipherdb.h>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -11,6 +10,8 @@
 #include <thread>
 #include <unordered_map>
 #include <vector>
+
+typedef struct sqlite3 sqlite3;
 
 namespace parlo::sqlite {
 
@@ -35,11 +36,8 @@ public:
 
     // Opens (or creates) `fileName` (UTF-8). With a key the file is encrypted (cipherdb); without
     // one (null or length 0) it is a plain SQLite file. Throws SqlException when it cannot open.
-    // `derived`, the file's page key derived ahead for that key (`cipherdb::derive_key`), spares
-    // the open its derivation when it still fits the file.
     static std::shared_ptr<Connection> Connect(const std::string& fileName, const void* key, int keyLength,
-                                               std::chrono::milliseconds busyTimeout = kBusyTimeout,
-                                               cipherdb::DerivedKeyPtr derived = nullptr);
+                                               std::chrono::milliseconds busyTimeout = kBusyTimeout);
     virtual ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <system_error>
 #include <utility>
 
 #include "parlo_base/config_mgr.h"
@@ -67,11 +66,10 @@ bool DBBase::openDB() {
     const std::string name = getDatabaseName();
     const std::string passphrase = passphraseFor(name);
     if (name.empty() || passphrase.empty()) return false;
-    const std::string path = pathFor(uid_, name);
+    const std::string path = manager::configMgr.getUserPath(uid_, manager::ConfigMgr::databaseFolder) + name;
     try {
         auto connection =
-            sqlite::Connection::Connect(path, passphrase.data(), static_cast<int>(passphrase.size()),
-                                        sqlite::Connection::kBusyTimeout, takeKeyAhead(uid_));
+            sqlite::Connection::Connect(path, passphrase.data(), static_cast<int>(passphrase.size()));
         connection->setHook(this);
         std::shared_ptr<sqlite::Connection> earlier;  // let go after the lock, by the last call using it
         {
@@ -83,42 +81,6 @@ bool DBBase::openDB() {
         PARLO_LOGE << e << " path=" << path;
         return false;
     }
-}
-
-void DBBase::deriveKeyAhead(std::uint32_t uid) {
-    if (uid == 0 || (uid == uid_ && ready_)) return;
-    std::future<cipherdb::DerivedKeyPtr> earlier;  // let go after the lock: it waits for its derivation
-    std::lock_guard lock(keyAheadMutex_);
-    try {
-        auto derivation = std::async(std::launch::async, [this, uid] {
-            const std::string name = nameFor(uid);
-            const std::string passphrase = passphraseFor(name);
-            if (passphrase.empty()) return cipherdb::DerivedKeyPtr();
-            return cipherdb::derive_key(pathFor(uid, name).c_str(), passphrase.data(),
-                                        static_cast<int>(passphrase.size()));
-        });
-        earlier = std::exchange(keyAhead_, std::move(derivation));
-        keyAheadUid_ = uid;
-    } catch (const std::system_error& e) {
-        PARLO_LOGW << "no thread to derive the key of " << stem_ << uid << " ahead: " << e.what();
-    }
-}
-
-void DBBase::dropKeyAhead() {
-    std::future<cipherdb::DerivedKeyPtr> derivation;
-    std::lock_guard lock(keyAheadMutex_);
-    derivation = std::exchange(keyAhead_, {});
-    keyAheadUid_ = 0;
-}
-
-cipherdb::DerivedKeyPtr DBBase::takeKeyAhead(std::uint32_t uid) {
-    std::future<cipherdb::DerivedKeyPtr> derivation;
-    {
-        std::lock_guard lock(keyAheadMutex_);
-        derivation = std::exchange(keyAhead_, {});
-        if (std::exchange(keyAheadUid_, 0) != uid || !derivation.valid()) return nullptr;
-    }
-    return derivation.get();
 }
 
 bool DBBase::createTables() {
@@ -329,16 +291,8 @@ bool DBBase::saveConfig(const char* key, unsigned long long value) {
 }
 
 std::string DBBase::getDatabaseName() const {
-    return nameFor(uid_);
-}
-
-std::string DBBase::nameFor(std::uint32_t uid) const {
-    const std::string file = makeDatabaseFile(stem_ + std::to_string(uid) + ".db");
+    const std::string file = makeDatabaseFile(stem_ + std::to_string(uid_.load()) + ".db");
     return file.empty() ? file : prefix_ + file;
-}
-
-std::string DBBase::pathFor(std::uint32_t uid, const std::string& name) {
-    return manager::configMgr.getUserPath(uid, manager::ConfigMgr::databaseFolder) + name;
 }
 
 std::string DBBase::makeDatabaseFile(const std::string& name) {

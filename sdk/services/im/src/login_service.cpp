@@ -39,13 +39,11 @@ constexpr int kEncryptType = 2;
 constexpr std::uint32_t kAlreadyLoggedIn = 60021;
 constexpr std::size_t kSessionKeyLength = 16;
 
-// Back to signed out: the RPC stage must run again before the next login, which derives the
-// databases' keys anew.
+// Back to signed out: the RPC stage must run again before the next login.
 void signOut() {
     accountMgr.setOnline(false);
     network::netHandler.stopProcess();
     accountMgr.reset(false);
-    manager::StorageMgr::dropKeysAhead();
 }
 
 // Where the session list resumes: a pull that never succeeded resumes where it started, else
@@ -101,9 +99,6 @@ std::uint32_t LoginService::doService(std::uint32_t caller, types::IMStatus want
         previousEncryptType = accountMgr.getEncryptType();
         accountMgr.setSessionKey(sessionKey);
         accountMgr.setEncryptType(kEncryptType);
-        // The reply opens the user's databases: their keys' derivations, the longest step of a
-        // sign-in, run during the round trip.
-        manager::StorageMgr::deriveKeysAhead(accountMgr.getUserId());
     });
     if (sent != reqid) PARLO_LOGW << "CID_Login exsit in session quque. reqid: " << sent;
     return sent;
@@ -184,9 +179,6 @@ void LoginService::onLoggedIn(const proto::LoginResponse& response) {
     accountMgr.setOnline(true);
     common::Utils::setCurrentServerTime(response.server_time());
     const std::int32_t uid = accountMgr.getUserId();
-    // A flushed file write, made while the databases' keys are still being derived (since the
-    // login was asked): their opens wait for them.
-    accountMgr.saveLastLoginUid(static_cast<std::uint32_t>(uid));
     // The user database goes on opening while the session list is asked for.
     auto usersOpening = manager::StorageMgr::openMessagesFirst(uid);
     const std::uint64_t resumeTime = sessionListResumeTime();
@@ -203,6 +195,8 @@ void LoginService::onLoggedIn(const proto::LoginResponse& response) {
             PARLO_LOGE << "saveSessionListFailTime not committed."
                        << " lastMsgTimeFinal=" << resumeTime << ",";
     }
+    // A flushed file write: during the pull's round trip too.
+    accountMgr.saveLastLoginUid(static_cast<std::uint32_t>(uid));
     // Open before the login's result, which lets the application at the contacts, and before
     // the contacts' sync.
     usersOpening.wait();

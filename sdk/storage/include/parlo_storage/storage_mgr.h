@@ -32,12 +32,7 @@ public:
     // The same for a caller with work of its own on the message database meanwhile (the login's):
     // the message database is open (or has failed) on return, the user database once `wait` returns.
     static UsersOpening openMessagesFirst(int32_t uid);
-    // Derives the page keys of `uid`'s two databases on threads of their own, for the opens of
-    // initializeDB to take: a login starts them as it asks, so they run during its round trip.
-    static void deriveKeysAhead(int32_t uid);
-    // Lets go of keys derived ahead that no open took (a refused login's), once derived.
-    static void dropKeysAhead();
-    // Closes every database opened here, and lets go of keys derived ahead.
+    // Closes every database opened here.
     static void closeDB();
 };
 

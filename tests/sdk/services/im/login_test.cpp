@@ -12,7 +12,6 @@
 #include <sqlite3.h>
 
 #include "im_services_fixture.h"
-#include "key_derivations.h"
 #include "parlo_base/account_mgr.h"
 #include "parlo_managers/sync_info_mgr.h"
 #include "parlo_services/im/status_services.h"
@@ -109,36 +108,6 @@ TEST_F(LoginTest, ThePullIsAskedWhileItsResumePointCommitsAndAppliedAfter) {
     ASSERT_TRUE(pulls[0].read(pull));
     EXPECT_EQ(pull.last_msg_timestamp(), 777u);
     EXPECT_EQ(parlo::manager::syncInfoMgr.getSessionListFailTime(), 0);
-}
-
-// The keys of the user's files (a derivation each, the longest step of a sign-in) are derived
-// while the login's reply is on its way: the reply's opens take them, deriving none again, and
-// read the files with them.
-TEST_F(LoginTest, TheDatabasesKeysAreDerivedWhileTheReplyIsOnItsWay) {
-    // The files of an earlier sign-in, each with its salt.
-    ASSERT_TRUE(parlo::manager::StorageMgr::initializeDB(kUser));
-    ASSERT_TRUE(parlo::manager::syncInfoMgr.setSessionListFailTime(777));
-    parlo::manager::StorageMgr::closeDB();
-    const int before = key_derivations::count();
-    const auto derived = [before] { return key_derivations::count() - before; };
-
-    service_->set_reply_delay(proto::CID_Login, loopback::kHeldReplies);
-    const LoginStart start = startLogin();
-    ASSERT_TRUE(waitReceived(proto::CID_Login, 1));
-    EXPECT_TRUE(eventually([&] { return derived() == 2; }))
-        << "keys derived while the reply was held: " << derived();
-    service_->set_reply_delay(proto::CID_Login, 0ms);
-
-    const auto result = loginResult(deliveries_.waitFor(start.callerId));
-    ASSERT_TRUE(result);
-    EXPECT_EQ(result->resultcode, 200);
-    ASSERT_TRUE(notices_->waitFor("OnSessionListUpdate", 1));
-    EXPECT_EQ(derived(), 2) << "the opens derived the keys again";
-    const auto pulls = received(proto::CID_SessionList);
-    ASSERT_EQ(pulls.size(), 1u);
-    proto::SessionListRequest pull;
-    ASSERT_TRUE(pulls[0].read(pull));
-    EXPECT_EQ(pull.last_msg_timestamp(), 777u) << "the stored resume point was not read";
 }
 
 TEST_F(LoginTest, LoginsStartedTogetherSendOnePackAndShareItsId) {

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -60,12 +59,6 @@ public:
     // Opens the database of `uid` (closing another user's first); true at once when it is open
     // for `uid` already, and for uid 0 on a database never opened. A failed open is tried again.
     bool initDB(std::uint32_t uid);
-    // Derives the page key of `uid`'s file on a thread of its own (the longest step of an open)
-    // while the caller goes on; the next open of that file takes it, waiting for it to end. It
-    // replaces one derived for another user, and is not made while the file is open for `uid`.
-    void deriveKeyAhead(std::uint32_t uid);
-    // Lets go of a key derived ahead that no open took, once its derivation has ended.
-    void dropKeyAhead();
     // Waits for a transaction of another thread to end, then closes, also while statements of
     // other threads are alive (they fail from then on). False only when called from inside a
     // call on the database (a hook).
@@ -101,11 +94,6 @@ protected:
 private:
     // The passphrase of the file `name`; empty for an empty name or without the key.
     static std::string passphraseFor(const std::string& name);
-    // The file name of `uid`'s database, as getDatabaseName; its path in that user's folder.
-    std::string nameFor(std::uint32_t uid) const;
-    static std::string pathFor(std::uint32_t uid, const std::string& name);
-    // The key derived ahead for `uid`'s file, once derived; null without one for that user.
-    cipherdb::DerivedKeyPtr takeKeyAhead(std::uint32_t uid);
 
     const std::string prefix_;
     const std::string stem_;
@@ -113,9 +101,6 @@ private:
     std::shared_ptr<sqlite::Connection> connection_;
     std::atomic<std::uint32_t> uid_{0};
     std::atomic<bool> ready_{false};
-    std::mutex keyAheadMutex_;
-    std::uint32_t keyAheadUid_ = 0;
-    std::future<cipherdb::DerivedKeyPtr> keyAhead_;
 };
 
 }  // namespace parlo::database
