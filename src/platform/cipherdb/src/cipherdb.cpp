@@ -35,15 +35,9 @@ int open(const char* path, sqlite3** db, int mutexFlag) {
 }
 
 int key(sqlite3* db, const void* key, int keyLength) {
-    return cipherdb::key(db, key, keyLength, nullptr);
-}
-
-int key(sqlite3* db, const void* key, int keyLength, DerivedKeyPtr derived) {
     if (db == nullptr || key == nullptr || keyLength <= 0) return SQLITE_MISUSE;
-    KeyArgument argument{key, keyLength, derived.release()};
+    KeyArgument argument{key, keyLength};
     int rc = sqlite3_file_control(db, "main", kKeyFileControl, &argument);
-    // Not taken (a database not opened here): wiped now.
-    derived.reset(argument.derived);
     return rc == SQLITE_NOTFOUND ? SQLITE_MISUSE : rc;
 }
 

@@ -5,7 +5,6 @@
 #include <openssl/rand.h>
 
 #include "cipherdb/cipherdb.h"
-#include "derived_key.h"
 #include "page_buffer.h"
 
 namespace cipherdb {
@@ -14,21 +13,17 @@ DatabaseKey::~DatabaseKey() {
     if (!passphrase_.empty()) OPENSSL_cleanse(passphrase_.data(), passphrase_.size());
 }
 
-int DatabaseKey::setPassphrase(const void* passphrase, int length, DerivedKeyPtr derived) {
+int DatabaseKey::setPassphrase(const void* passphrase, int length) {
     if (hasPassphrase() || length <= 0) return SQLITE_MISUSE;
     const auto* bytes = static_cast<const std::uint8_t*>(passphrase);
     passphrase_.assign(bytes, bytes + length);
-    derived_ = std::move(derived);
     return SQLITE_OK;
 }
 
 int DatabaseKey::derive(const std::uint8_t* salt, PageCipher** out) {
     if (!hasPassphrase()) return SQLITE_NOTADB;
     cipher_.reset();
-    // A key derived ahead serves the first derivation only: a later one is for another salt.
-    std::unique_ptr<PageCipher> fresh = derived_ ? derived_->take(passphrase_, salt) : nullptr;
-    derived_.reset();
-    if (!fresh) fresh = std::make_unique<PageCipher>(passphrase_.data(), passphrase_.size(), salt);
+    auto fresh = std::make_unique<PageCipher>(passphrase_.data(), passphrase_.size(), salt);
     if (!fresh->ok()) return SQLITE_NOMEM;
     cipher_ = std::move(fresh);
     *out = cipher_.get();

@@ -5,7 +5,6 @@
 #include <sqlite3.h>
 #include <vector>
 
-#include "cipherdb/cipherdb.h"
 #include "page_cipher.h"
 
 namespace cipherdb {
@@ -20,9 +19,8 @@ public:
     DatabaseKey(const DatabaseKey&) = delete;
     DatabaseKey& operator=(const DatabaseKey&) = delete;
 
-    // SQLITE_MISUSE when a passphrase was already given. `derived` (may be null) is kept for the
-    // first derivation, which takes its cipher when it fits the passphrase and the salt.
-    int setPassphrase(const void* passphrase, int length, DerivedKeyPtr derived);
+    // SQLITE_MISUSE when a passphrase was already given.
+    int setPassphrase(const void* passphrase, int length);
     bool hasPassphrase() const { return !passphrase_.empty(); }
 
     // The cipher for the salt on disk: derived on first use, with a new random salt while the
@@ -42,7 +40,6 @@ private:
     sqlite3_file* databaseFile_;
     std::vector<std::uint8_t> passphrase_;
     std::unique_ptr<PageCipher> cipher_;
-    DerivedKeyPtr derived_;
     bool confirmed_ = false;
 };
 

@@ -1,7 +1,6 @@
 #include "main_file.h"
 
 #include <cstring>
-#include <utility>
 
 #include "cipherdb/cipherdb.h"
 #include "key_control.h"
@@ -135,11 +134,10 @@ int MainFile::pragma(char** arguments) {
 int MainFile::fileControl(int op, void* argument) {
     switch (op) {
         case kKeyFileControl: {
-            auto* key = static_cast<KeyArgument*>(argument);
+            const auto* key = static_cast<const KeyArgument*>(argument);
             partialPage_ = 0;
             decrypted_.clear();
-            return key_->setPassphrase(key->key, key->length,
-                                       DerivedKeyPtr(std::exchange(key->derived, nullptr)));
+            return key_->setPassphrase(key->key, key->length);
         }
         case SQLITE_FCNTL_MMAP_SIZE:
             // Mapped pages would bypass the decryption.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <sqlite3.h>
 
 // Encrypted SQLite databases in SQLCipher 3's file format, served by a VFS over the process's one
@@ -32,24 +31,5 @@ bool attaches_another_file(int action, const char* file);
 // statement, where a wrong key shows as SQLITE_NOTADB. The bytes are copied and wiped when the
 // database is closed. SQLITE_MISUSE for an empty key, a second key or a database not opened here.
 int key(sqlite3* db, const void* key, int keyLength);
-
-// The page key of an existing database derived before its open (the key derivation is the
-// longest step of opening one): the passphrase's derivation with the salt the file holds now.
-class DerivedKey;
-struct DerivedKeyRelease {
-    void operator()(DerivedKey* derived) const;
-};
-using DerivedKeyPtr = std::unique_ptr<DerivedKey, DerivedKeyRelease>;
-
-// Derives the page key of the database at `path` (UTF-8) for the passphrase `key`, as its open
-// would, without opening it; blocks for the derivation. Null when the file holds no salt yet
-// (missing, shorter than a page, a plain SQLite file), for an empty key, or when the derivation
-// failed. The key is wiped when the result goes.
-DerivedKeyPtr derive_key(const char* path, const void* key, int keyLength);
-
-// As `key`, handing the database `derived` too: its first page key comes from there, without a
-// derivation, when `derived` was made for the same passphrase and the file still holds the salt
-// it was made with; otherwise it is wiped and the key is derived as always. `derived` may be null.
-int key(sqlite3* db, const void* key, int keyLength, DerivedKeyPtr derived);
 
 }  // namespace cipherdb
