@@ -1,5 +1,6 @@
 #include "parlo_storage/storage_mgr.h"
 
+#include <array>
 #include <future>
 #include <system_error>
 
@@ -22,12 +23,29 @@ bool open(database::DBBase* db, int32_t uid) {
     return false;
 }
 
+// The signed-in user's databases.
+std::array<database::DBBase*, 2> userDatabases() {
+    return {database::message::DBMessage::getInstance(), database::user::DBUser::getInstance()};
+}
+
 }  // namespace
 
+StorageMgr::UsersOpening::UsersOpening(bool messagesOpen, std::future<bool> usersOpen, int32_t uid)
+    : messagesOpen_(messagesOpen), usersOpen_(std::move(usersOpen)), uid_(uid) {}
+
+bool StorageMgr::UsersOpening::wait() {
+    const bool usersOpen =
+        usersOpen_.valid() ? usersOpen_.get() : open(database::user::DBUser::getInstance(), uid_);
+    return messagesOpen_ && usersOpen;
+}
+
 bool StorageMgr::initializeDB(int32_t uid) {
+    return openMessagesFirst(uid).wait();
+}
+
+StorageMgr::UsersOpening StorageMgr::openMessagesFirst(int32_t uid) {
     if (uid == 0) uid = accountMgr.getUserId();
-    auto* messages = database::message::DBMessage::getInstance();
-    auto* users = database::user::DBUser::getInstance();
+    const auto [messages, users] = userDatabases();
     registeredDatabases.insert(messages);
     registeredDatabases.insert(users);
     // Side by side: opening a file derives its key (tens of milliseconds of PBKDF2 each), the
@@ -39,8 +57,7 @@ bool StorageMgr::initializeDB(int32_t uid) {
         PARLO_LOGW << "no thread to open the user database beside the messages: " << e.what();
     }
     const bool messagesOpen = open(messages, uid);
-    const bool usersOpen = usersOpened.valid() ? usersOpened.get() : open(users, uid);
-    return messagesOpen && usersOpen;
+    return UsersOpening(messagesOpen, std::move(usersOpened), uid);
 }
 
 void StorageMgr::closeDB() {

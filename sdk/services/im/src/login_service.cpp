@@ -179,7 +179,8 @@ void LoginService::onLoggedIn(const proto::LoginResponse& response) {
     accountMgr.setOnline(true);
     common::Utils::setCurrentServerTime(response.server_time());
     const std::int32_t uid = accountMgr.getUserId();
-    manager::StorageMgr::initializeDB(uid);
+    // The user database goes on opening while the session list is asked for.
+    auto usersOpening = manager::StorageMgr::openMessagesFirst(uid);
     const std::uint64_t resumeTime = sessionListResumeTime();
     {
         // Stored before the pull's reply is applied, so that an interrupted pull resumes from the
@@ -196,6 +197,9 @@ void LoginService::onLoggedIn(const proto::LoginResponse& response) {
     }
     // A flushed file write: during the pull's round trip too.
     accountMgr.saveLastLoginUid(static_cast<std::uint32_t>(uid));
+    // Open before the login's result, which lets the application at the contacts, and before
+    // the contacts' sync.
+    usersOpening.wait();
     manager::backgroundRequests().getSyncLatestVersions();
 }
 
