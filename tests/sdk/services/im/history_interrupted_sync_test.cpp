@@ -187,6 +187,7 @@ protected:
         EXPECT_EQ(stored.size(), static_cast<std::size_t>(kHistory));
         EXPECT_EQ(ids, historyIds());
         EXPECT_TRUE(disjoint(syncRanges())) << ::testing::PrintToString(syncRanges());
+        EXPECT_EQ(fullTextRowids(), richTextRowids());
     }
 };
 
@@ -229,8 +230,9 @@ TEST_F(HistoryInterruptedSyncTest, TwoFetchesOfOneSpanCrossingInEitherOrderLeave
 }
 
 // Replies that come together are stored in one write of the store. One of them that stops
-// between its steps takes back its own writes only: the reply stored before it in that write
-// keeps its messages and its page, and the history still pages through whole.
+// between its steps takes back its own writes only, its full-text entries with its rows: the
+// reply stored before it in that write keeps its messages, their entries and its page, and the
+// history still pages through whole.
 TEST_F(HistoryInterruptedSyncTest, AReplyStoppedInASharedWriteTakesBackItsOwnWritesOnly) {
     login();
     serveHistory();
@@ -245,12 +247,17 @@ TEST_F(HistoryInterruptedSyncTest, AReplyStoppedInASharedWriteTakesBackItsOwnWri
     completionsBeforeStop = 1;
     stopStep = static_cast<int>(StoreStep::MessagesStored);
     service_->set_reply_delay(proto::CID_GetSyncMsg, {});
+    // The fetches after the write are held, so the stopped reply's messages are not stored again
+    // before its full-text entries are looked at.
+    service_->set_reply_delay(proto::CID_GetSyncMsg, loopback::kHeldReplies);
     const auto first = resultOf<MessageRecordResult>(deliveries_, page);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->resultcode, 200);
     EXPECT_EQ(first->messages.size(), 30u);
-    waitQuiet();
     EXPECT_TRUE(stopped);
+    EXPECT_EQ(fullTextRowids(), richTextRowids());
+    service_->set_reply_delay(proto::CID_GetSyncMsg, {});
+    waitQuiet();
     std::set<std::string> stored;
     for (const auto& row : storedMessages()) stored.insert(row.substr(0, row.find('@')));
     for (const auto& message : first->messages) EXPECT_EQ(stored.count(idOf(message)), 1u) << idOf(message);
