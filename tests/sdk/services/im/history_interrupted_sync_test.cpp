@@ -18,6 +18,7 @@
 #include "parlo_net/session_pack_mgr.h"
 #include "parlo_services/im/get_message_record_service.h"
 #include "parlo_services/service_center_mgr.h"
+#include "parlo_tables/auto_transaction.h"
 #include "parlo_tables/db_message.h"
 #include "peers/loopback/reply_hold.h"
 
@@ -47,9 +48,11 @@ void stopAtArmedStep(StoreStep step) {
 
 // The fetches whose replies the test wants completed in one write of the store: the first
 // completion waits, once its writes are done, until the others' replies have been handed to the
-// receive thread, which then takes them into the same write.
+// receive thread, which then takes them into the same write, and until the test holds the replies
+// of what the completions ask next.
 std::vector<std::uint32_t> fetchesOfOneWrite;
 std::atomic<bool> firstCompletionHeld{false};
+std::atomic<bool> laterRepliesHeld{false};
 
 bool everyReplyArrived() {
     for (const auto id : fetchesOfOneWrite) {
@@ -61,7 +64,7 @@ bool everyReplyArrived() {
 
 void holdFirstCompletionThenStop(StoreStep step) {
     if (step == StoreStep::SpansRecorded && !firstCompletionHeld.exchange(true))
-        eventually(everyReplyArrived);
+        eventually([] { return everyReplyArrived() && laterRepliesHeld; });
     stopAtArmedStep(step);
 }
 
@@ -103,6 +106,7 @@ protected:
         stopStep = -1;
         stopped = false;
         firstCompletionHeld = false;
+        laterRepliesHeld = false;
         fetchesOfOneWrite.clear();
         GetSyncMsgService::setFaultHook(stopAtArmedStep);
     }
@@ -247,15 +251,21 @@ TEST_F(HistoryInterruptedSyncTest, AReplyStoppedInASharedWriteTakesBackItsOwnWri
     completionsBeforeStop = 1;
     stopStep = static_cast<int>(StoreStep::MessagesStored);
     service_->set_reply_delay(proto::CID_GetSyncMsg, {});
-    // The fetches after the write are held, so the stopped reply's messages are not stored again
+    // What the completions ask next is held, so nothing stores the stopped reply's messages again
     // before its full-text entries are looked at.
+    ASSERT_TRUE(eventually(everyReplyArrived));
     service_->set_reply_delay(proto::CID_GetSyncMsg, loopback::kHeldReplies);
+    laterRepliesHeld = true;
     const auto first = resultOf<MessageRecordResult>(deliveries_, page);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->resultcode, 200);
     EXPECT_EQ(first->messages.size(), 30u);
-    EXPECT_TRUE(stopped);
-    EXPECT_EQ(fullTextRowids(), richTextRowids());
+    ASSERT_TRUE(eventually([] { return stopped.load(); }));
+    {
+        // Begun once the write that took the stopped reply back has ended.
+        const parlo::database::AutoTransaction reading(parlo::database::message::DBMessage::getInstance());
+        EXPECT_EQ(fullTextRowids(), richTextRowids());
+    }
     service_->set_reply_delay(proto::CID_GetSyncMsg, {});
     waitQuiet();
     std::set<std::string> stored;
