@@ -1,6 +1,7 @@
 #include "parlo_tables/db_message.h"
 
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -110,6 +111,9 @@ void DBMessage::HeldFullText::write() {
                                         "insertMessageFtsStmt", entry.msgId);
         } catch (const sqlite::SqlException& e) {
             PARLO_LOGE << e << " msg_id=" << entry.msgId;
+        } catch (const std::exception& e) {
+            // Runs as a write batch ends: nothing may leave it.
+            PARLO_LOGE << "exception. " << e.what() << " msg_id=" << entry.msgId;
         }
     }
 }
