@@ -44,7 +44,7 @@ struct HeldEntry {
     bool removes = false;
     std::int64_t rowid = 0;
     std::string text;
-    std::string msgId;  // for the log of a failed insert
+    std::string msgId;  // for the logs of a failed write
 };
 thread_local std::unique_ptr<std::vector<HeldEntry>> heldEntries;
 

@@ -60,8 +60,8 @@ public:
         WrittenRow& operator=(const WrittenRow&) = delete;
     };
 
-    // While it lives, the full-text entries that this thread's row writes make and take back are
-    // held in order instead of written, until `write` writes them: the receive thread's write batch
+    // While it lives, the full-text entries that this thread's row writes add and delete are held
+    // in order instead of written, until `write` writes them: the receive thread's write batch
     // writes them as its last write. The full-text table writes out what it holds at the end of
     // every savepoint, so each reply of a run, a savepoint of its own, wrote an index segment of
     // its own where one transaction writes one. A second one made on the thread while one lives
