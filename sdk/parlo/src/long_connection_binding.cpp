@@ -18,15 +18,21 @@ namespace {
 using manager::chatMessageMgr;
 using manager::userStatusMgr;
 
-// The message database's transaction as a batch's write.
+// The message database's transaction as a batch's write. The full-text entries of the batch's
+// rows are its last write, so the replies' levels (a savepoint each) leave the full-text table
+// nothing to write out at their ends.
 class MessageStoreWrite final : public network::BatchWrite {
 public:
     MessageStoreWrite() : transaction_(database::message::DBMessage::getInstance()) {}
     bool isActive() const { return transaction_.isActive(); }
-    bool commit() override { return transaction_.commit(); }
+    bool commit() override {
+        fullText_.write();
+        return transaction_.commit();
+    }
 
 private:
     database::AutoTransaction transaction_;
+    database::message::DBMessage::HeldFullText fullText_;
 };
 
 class SdkConnectionServices final : public network::ConnectionServices {

@@ -1,7 +1,10 @@
 #include "parlo_tables/db_message.h"
 
 #include <cstring>
+#include <exception>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "parlo_core/log.h"
 #include "parlo_database/fts_key.h"
@@ -35,6 +38,15 @@ struct Written {
     const std::string* content = nullptr;
 };
 thread_local Written writtenRow;
+
+// A full-text entry held for the batch's last write (DBMessage::HeldFullText).
+struct HeldEntry {
+    bool removes = false;
+    std::int64_t rowid = 0;
+    std::string text;
+    std::string msgId;  // for the logs of a failed write
+};
+thread_local std::unique_ptr<std::vector<HeldEntry>> heldEntries;
 
 std::string bytes(const void* data, int size) {
     return data != nullptr && size > 0 ? std::string(static_cast<const char*>(data), size) : std::string();
@@ -74,6 +86,42 @@ DBMessage::WrittenRow::WrittenRow(const ImageRow& values, const std::string& con
 
 DBMessage::WrittenRow::~WrittenRow() {
     writtenRow = Written{};
+}
+
+DBMessage::HeldFullText::HeldFullText() : holds_(heldEntries == nullptr) {
+    if (holds_) heldEntries = std::make_unique<std::vector<HeldEntry>>();
+}
+
+DBMessage::HeldFullText::~HeldFullText() {
+    if (holds_) heldEntries.reset();
+}
+
+void DBMessage::HeldFullText::write() {
+    if (!holds_ || !heldEntries) return;
+    const auto entries = std::move(heldEntries);
+    auto* database = getInstance();
+    if (!database->insertMessageFtsStmt || !database->deleteMessageFtsStmt) return;
+    for (const auto& entry : *entries) {
+        try {
+            if (entry.removes)
+                database->writeFullText(*database->deleteMessageFtsStmt, entry.rowid, entry.text, nullptr,
+                                        entry.msgId);
+            else
+                database->writeFullText(*database->insertMessageFtsStmt, entry.rowid, entry.text,
+                                        "insertMessageFtsStmt", entry.msgId);
+        } catch (const sqlite::SqlException& e) {
+            PARLO_LOGE << e << " msg_id=" << entry.msgId;
+        } catch (const std::exception& e) {
+            // Runs as a write batch ends: nothing may leave it.
+            PARLO_LOGE << "exception. " << e.what() << " msg_id=" << entry.msgId;
+        }
+    }
+}
+
+DBMessage::HeldFullText::Level::Level() : held_(heldEntries ? heldEntries->size() : 0) {}
+
+void DBMessage::HeldFullText::Level::takeBack() const {
+    if (heldEntries && heldEntries->size() > held_) heldEntries->resize(held_);
 }
 
 DBMessage* DBMessage::getInstance() {
@@ -170,6 +218,10 @@ std::string DBMessage::keyedText(std::uint32_t sessionId, std::uint32_t sessionT
 
 void DBMessage::writeFullText(sqlite::Statement& statement, std::int64_t rowid, const std::string& text,
                               const char* name, const std::string& msgId) {
+    if (heldEntries) {
+        heldEntries->push_back({&statement == deleteMessageFtsStmt.get(), rowid, text, msgId});
+        return;
+    }
     statement.bind(1, rowid);
     statement.bind(2, text);
     if (statement.execDML() == 0 && name != nullptr) PARLO_LOGE << name << " failed. msg_id=" << msgId;

@@ -102,11 +102,14 @@ void GetSyncMsgService::onComplete(std::shared_ptr<proto::GetSyncMsgRequest> sen
         // one transaction level that an exception rolls back: no span is ever complete locally
         // without the messages it stands for. Inside the receive thread's write batch the level
         // takes back only this reply's writes, never the other replies' of the batch.
+        // The full-text entries its rows hold for the batch's last write go with the level too.
+        const database::message::DBMessage::HeldFullText::Level heldFullText;
         database::AutoTransaction transaction(database::message::DBMessage::getInstance(),
                                               database::AutoTransaction::Level::OwnRollback);
         try {
             if (!storeMessages(response)) {
                 transaction.rollback();
+                heldFullText.takeBack();
                 PARLO_LOGE << "sync reply not stored, rolled back. reqid: " << reqid;
                 return;
             }
@@ -115,9 +118,13 @@ void GetSyncMsgService::onComplete(std::shared_ptr<proto::GetSyncMsgRequest> sen
             reached(StoreStep::SpansRecorded);
         } catch (...) {
             transaction.rollback();
+            heldFullText.takeBack();
             throw;
         }
-        if (transaction.commit()) markStored();
+        if (transaction.commit())
+            markStored();
+        else
+            heldFullText.takeBack();
     } catch (const std::exception& e) {
         PARLO_LOGE << "exception. " << e.what();
     }

@@ -18,6 +18,7 @@
 #include "parlo_net/session_pack_mgr.h"
 #include "parlo_services/im/get_message_record_service.h"
 #include "parlo_services/service_center_mgr.h"
+#include "parlo_tables/auto_transaction.h"
 #include "parlo_tables/db_message.h"
 #include "peers/loopback/reply_hold.h"
 
@@ -47,9 +48,11 @@ void stopAtArmedStep(StoreStep step) {
 
 // The fetches whose replies the test wants completed in one write of the store: the first
 // completion waits, once its writes are done, until the others' replies have been handed to the
-// receive thread, which then takes them into the same write.
+// receive thread, which then takes them into the same write, and until the test holds the replies
+// of what the completions ask next.
 std::vector<std::uint32_t> fetchesOfOneWrite;
 std::atomic<bool> firstCompletionHeld{false};
+std::atomic<bool> laterRepliesHeld{false};
 
 bool everyReplyArrived() {
     for (const auto id : fetchesOfOneWrite) {
@@ -61,7 +64,7 @@ bool everyReplyArrived() {
 
 void holdFirstCompletionThenStop(StoreStep step) {
     if (step == StoreStep::SpansRecorded && !firstCompletionHeld.exchange(true))
-        eventually(everyReplyArrived);
+        eventually([] { return everyReplyArrived() && laterRepliesHeld; });
     stopAtArmedStep(step);
 }
 
@@ -103,6 +106,7 @@ protected:
         stopStep = -1;
         stopped = false;
         firstCompletionHeld = false;
+        laterRepliesHeld = false;
         fetchesOfOneWrite.clear();
         GetSyncMsgService::setFaultHook(stopAtArmedStep);
     }
@@ -187,6 +191,7 @@ protected:
         EXPECT_EQ(stored.size(), static_cast<std::size_t>(kHistory));
         EXPECT_EQ(ids, historyIds());
         EXPECT_TRUE(disjoint(syncRanges())) << ::testing::PrintToString(syncRanges());
+        EXPECT_EQ(fullTextRowids(), richTextRowids());
     }
 };
 
@@ -229,8 +234,9 @@ TEST_F(HistoryInterruptedSyncTest, TwoFetchesOfOneSpanCrossingInEitherOrderLeave
 }
 
 // Replies that come together are stored in one write of the store. One of them that stops
-// between its steps takes back its own writes only: the reply stored before it in that write
-// keeps its messages and its page, and the history still pages through whole.
+// between its steps takes back its own writes only, its full-text entries with its rows: the
+// reply stored before it in that write keeps its messages, their entries and its page, and the
+// history still pages through whole.
 TEST_F(HistoryInterruptedSyncTest, AReplyStoppedInASharedWriteTakesBackItsOwnWritesOnly) {
     login();
     serveHistory();
@@ -245,12 +251,23 @@ TEST_F(HistoryInterruptedSyncTest, AReplyStoppedInASharedWriteTakesBackItsOwnWri
     completionsBeforeStop = 1;
     stopStep = static_cast<int>(StoreStep::MessagesStored);
     service_->set_reply_delay(proto::CID_GetSyncMsg, {});
+    // What the completions ask next is held, so nothing stores the stopped reply's messages again
+    // before its full-text entries are looked at.
+    ASSERT_TRUE(eventually(everyReplyArrived));
+    service_->set_reply_delay(proto::CID_GetSyncMsg, loopback::kHeldReplies);
+    laterRepliesHeld = true;
     const auto first = resultOf<MessageRecordResult>(deliveries_, page);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->resultcode, 200);
     EXPECT_EQ(first->messages.size(), 30u);
+    ASSERT_TRUE(eventually([] { return stopped.load(); }));
+    {
+        // Begun once the write that took the stopped reply back has ended.
+        const parlo::database::AutoTransaction reading(parlo::database::message::DBMessage::getInstance());
+        EXPECT_EQ(fullTextRowids(), richTextRowids());
+    }
+    service_->set_reply_delay(proto::CID_GetSyncMsg, {});
     waitQuiet();
-    EXPECT_TRUE(stopped);
     std::set<std::string> stored;
     for (const auto& row : storedMessages()) stored.insert(row.substr(0, row.find('@')));
     for (const auto& message : first->messages) EXPECT_EQ(stored.count(idOf(message)), 1u) << idOf(message);

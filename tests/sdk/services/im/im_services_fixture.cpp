@@ -232,6 +232,15 @@ std::vector<std::string> syncRanges(std::uint32_t peer) {
                   std::to_string(peer) + " order by begin_time");
 }
 
+std::vector<std::string> fullTextRowids() {
+    return rowsOf("select rowid from message_fts order by rowid");
+}
+
+std::vector<std::string> richTextRowids() {
+    return rowsOf("select rowid from message where msg_type=" + std::to_string(proto::MSG_TYPE_RICH_TEXT) +
+                  " order by rowid");
+}
+
 std::vector<std::string> storedMessages(std::uint32_t peer) {
     std::vector<std::string> rows;
     for (const auto& row : rowsOf("select msg_id, msg_time from message where session_id=" +

@@ -105,5 +105,9 @@ proto::MsgPayload recallPayload(const std::string& msgId, std::uint64_t recalled
 std::vector<std::string> syncRanges(std::uint32_t peer = kPeer);
 // Message ids and times of the session with `peer`, as "id@time", in time order.
 std::vector<std::string> storedMessages(std::uint32_t peer = kPeer);
+// The rowids the full-text index holds entries of, and the rowids of the stored rich texts, each
+// in order: the index holds one entry for every stored rich text and none for anything else.
+std::vector<std::string> fullTextRowids();
+std::vector<std::string> richTextRowids();
 
 }  // namespace im_test

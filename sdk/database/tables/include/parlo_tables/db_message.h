@@ -60,6 +60,37 @@ public:
         WrittenRow& operator=(const WrittenRow&) = delete;
     };
 
+    // While it lives, the full-text entries that this thread's row writes add and delete are held
+    // in order instead of written, until `write` writes them: the receive thread's write batch
+    // writes them as its last write. The full-text table writes out what it holds at the end of
+    // every savepoint, so each reply of a run, a savepoint of its own, wrote an index segment of
+    // its own where one transaction writes one. A second one made on the thread while one lives
+    // holds nothing itself: the first keeps the order of every entry.
+    class HeldFullText {
+    public:
+        HeldFullText();
+        // Drops what was not written: the write it was held for did not reach the store.
+        ~HeldFullText();
+        HeldFullText(const HeldFullText&) = delete;
+        HeldFullText& operator=(const HeldFullText&) = delete;
+        // Writes the held entries in the order they came; later ones are written at once.
+        void write();
+
+        // A level of its own rollback on this thread: the entries its writes held go when it is
+        // taken back, as its rows do.
+        class Level {
+        public:
+            Level();
+            void takeBack() const;
+
+        private:
+            std::size_t held_;
+        };
+
+    private:
+        bool holds_;
+    };
+
     // The settings of this database as the session list keeps them.
     std::string readConfig(const std::string& key) { return readConfigByString(key, "0"); }
     bool saveConfig64(const char* key, unsigned long long value) { return saveConfig(key, value); }
