@@ -106,6 +106,11 @@ TEST(LanguageFile, EveryFormReadsTheTextsTheElementTreeGives) {
          {{"g", "a"}}},
         {"comment that does not end", "<Language><Group name=\"g\"><String key=\"a\">v</String></Group><!-- x",
          {{"g", "a"}}},
+        {"declarations", "<?xml version=\"1.0\" standalone=\"yes\" ?><?xml other=\"x\"?><Language><Group name=\"g\">"
+                         "<String key=\"a\">v</String></Group></Language>",
+         {{"g", "a"}}},
+        {"comment before the root that does not end",
+         "<!-- x <Language><Group name=\"g\"><String key=\"a\">v</String></Group></Language>", {{"g", "a"}}},
         {"missing end tag", "<Language><Group name=\"g\"><String key=\"a\">v</String></Language>", {{"g", "a"}}},
         {"text after the root", "<Language><Group name=\"g\"><String key=\"a\">v</String></Group></Language>tail",
          {{"g", "a"}}},

@@ -60,11 +60,8 @@ public:
 
     // Every group of the file in its order, or nothing when it is not plain.
     std::optional<std::vector<plain_group>> read() {
-        skip_misc();
-        if (take("<?xml")) {
-            if (!declaration()) return std::nullopt;
-            skip_misc();
-        }
+        if (!skip_misc()) return std::nullopt;
+        if (take("<?xml") && (!declaration() || !skip_misc())) return std::nullopt;
         if (!take("<Language>")) return std::nullopt;
         while (true) {
             if (!skip_misc()) return std::nullopt;
