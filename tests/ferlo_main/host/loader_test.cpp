@@ -317,6 +317,29 @@ TEST(Loader, AModuleCallingAFunctionItsLibraryLacksIsRefusedAtLoad) {
     }
 }
 
+// A module's names are looked up among the libraries it brings before the program's: a name that
+// both define binds to the module's own library, not to the program's one.
+TEST(Loader, ANameTheModulesOwnLibraryDefinesBindsThereBeforeTheProgramsLibraries) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "sanitizer builds look the program's libraries up first";
+#endif
+    const std::filesystem::path modules = test_folders::test_bin("/host_modules");
+    // Joins the program's libraries, as one of the program's own link would be.
+    void* program_side = dlopen((modules / "libhost_test_program_side.so").c_str(), RTLD_NOW | RTLD_GLOBAL);
+    ASSERT_NE(program_side, nullptr) << dlerror();
+    install_tree tree;
+    std::filesystem::copy_file(modules / "host_test_needs_helper.dll", tree.bin() / "needs_helper.dll");
+    std::filesystem::copy_file(modules / "helper_full" / "libhost_test_helper.so", tree.bin() / "libhost_test_helper.so");
+    std::string error;
+    winport::ModuleHandle handle = load_module_library((tree.bin() / "needs_helper.dll").wstring(), &error);
+    ASSERT_NE(handle, nullptr) << error;
+    const auto other = reinterpret_cast<int (*)()>(winport::find_symbol(handle, "host_test_needs_helper_other"));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other(), 7);
+    winport::free_module(handle);
+    dlclose(program_side);
+}
+
 TEST(Loader, VersionCheckNamesTheFirstOffendingModule) {
     load_language();
     struct version_case {

@@ -3,7 +3,7 @@
 namespace ferlo {
 
 winport::ModuleHandle load_module_library(const std::wstring& path, std::string* error) {
-    return winport::load_module(path, error, winport::Binding::as_linked);
+    return winport::load_module(path, error, winport::Binding::as_linked, winport::Lookup::own_libraries_first);
 }
 
 dll_module::~dll_module() {

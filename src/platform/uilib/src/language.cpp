@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "log_line.h"
+#include "plain_language_file.h"
 #include "process_lifetime.h"
 #include "text_files.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Table = std::map<std::wstring, std::map<std::wstring, std::wstring>>;
+using Table = detail::LanguageTable;
 
 // A folder's texts and the lines to log about its files; the helper that reads it touches nothing
 // else, so the lines are logged by the thread that takes the texts.
@@ -42,12 +43,12 @@ using detail::from_utf8;
 // <Language><Group name="g"><String key="k">text</String>...</Group>...</Language>
 void read_file(const fs::path& path, Loaded& loaded) {
     std::string content;
+    const bool read = detail::read_whole_file(path, content);
+    if (read && detail::read_plain_language_file(content, loaded.table)) return;
     TiXmlDocument document;
     // No row and column kept for each node: nothing reads them, and they cost a fifth of the parse.
     document.SetTabSize(0);
-    if (detail::read_whole_file(path, content)) {
-        document.Parse(content.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    }
+    if (read) document.Parse(content.c_str(), nullptr, TIXML_ENCODING_UTF8);
     const TiXmlElement* root = document.RootElement();
     if (document.Error() || !root) {
         loaded.notes.push_back(L"language file unreadable: " + detail::from_path(path));

@@ -13,16 +13,25 @@ void take_error(std::string* error) {
     if (error) *error = text ? text : "unknown loader error";
 }
 
+int lookup_flag(Lookup lookup) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    (void)lookup;
+    return 0;
+#else
+    return lookup == Lookup::own_libraries_first ? RTLD_DEEPBIND : 0;
+#endif
+}
+
 }  // namespace
 
-ModuleHandle load_module(std::wstring_view path, std::string* error, Binding binding) {
+ModuleHandle load_module(std::wstring_view path, std::string* error, Binding binding, Lookup lookup) {
     if (path.empty()) {  // dlopen would hand out the running program itself
         if (error) *error = "empty path";
         return nullptr;
     }
     dlerror();
     const int when = binding == Binding::all_now ? RTLD_NOW : RTLD_LAZY;
-    ModuleHandle module = dlopen(detail::to_utf8(path).c_str(), when | RTLD_LOCAL);
+    ModuleHandle module = dlopen(detail::to_utf8(path).c_str(), when | lookup_flag(lookup) | RTLD_LOCAL);
     if (!module) take_error(error);
     return module;
 }

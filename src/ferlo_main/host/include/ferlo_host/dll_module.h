@@ -13,7 +13,9 @@ namespace ferlo {
 // loader's own load only takes another reference). Every module is linked to be bound at once,
 // so one that calls a function its libraries lack is refused here, as before; the system
 // libraries it brings (with the bridge: thrift, protobuf) bind their own calls at first use
-// instead of all of them on each start. Null on failure, with the loader's text in `error`.
+// instead of all of them on each start. Their names are looked up in the module's own libraries
+// before the program's (the bridge's are about 9,000, the program has about 50 libraries mapped).
+// Null on failure, with the loader's text in `error`.
 winport::ModuleHandle load_module_library(const std::wstring& path, std::string* error = nullptr);
 
 // The host's record of one loaded library. Destroying it releases the module object (when still

@@ -19,9 +19,21 @@ enum class Binding {
     as_linked,
 };
 
-// Loads the library at `path` with its symbols bound as `binding` says; null on failure.
+// Where the loader looks up the names a library and the libraries it brings use.
+enum class Lookup {
+    // In the program and the libraries it started with, then in the library's own.
+    program_first,
+    // In the library and the libraries it brings, then in the program's: a large module's
+    // thousands of names are found among its own dozen libraries instead of after a miss in every
+    // library the program has mapped. Sanitizer builds look in the program's first whatever is
+    // asked: their run-time replaces functions (malloc and others) every library must reach.
+    own_libraries_first,
+};
+
+// Loads the library at `path` with its symbols bound as `binding` and looked up as `lookup`
+// says; null on failure.
 ModuleHandle load_module(std::wstring_view path, std::string* error = nullptr,
-                         Binding binding = Binding::all_now);
+                         Binding binding = Binding::all_now, Lookup lookup = Lookup::program_first);
 
 // The address of the exported `name`, or null.
 void* find_symbol(ModuleHandle module, const char* name, std::string* error = nullptr);
