@@ -55,6 +55,22 @@ private:
     int& count_;
 };
 
+// Styles itself when first placed, as a tree row styles its check box: it asks its parent for a
+// layout while the parent lays it out.
+class StyledWhenPlaced : public CControlUI {
+public:
+    void SetPos(RECT rc) override {
+        if (!styled_) {
+            styled_ = true;
+            SetPadding(RECT{2, 2, 0, 0});
+        }
+        CControlUI::SetPos(rc);
+    }
+
+private:
+    bool styled_ = false;
+};
+
 }  // namespace
 
 using WindowTest = UiTest;
@@ -135,6 +151,10 @@ TEST_F(WindowTest, APaintThatLaysOutTheWindowIsRepeatedOnlyWhenItPaintedAPart) {
              ASSERT_TRUE(uitest::pump_until([&] { return paints > now; }, 2000));
              manager.Invalidate(RECT{0, 0, 10, 10});
          }, 2},
+        // What a control asks while it is laid out is laid out by the same paint.
+        {"a layout placing a control that styles itself", [&] {
+             static_cast<CContainerUI*>(manager.GetRoot())->Add(new StyledWhenPlaced);
+         }, 1},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);

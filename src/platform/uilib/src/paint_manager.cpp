@@ -554,6 +554,14 @@ QRegion CPaintManagerUI::LayOut() {
         // Only the containers whose children changed lay out again, each within its rectangle.
         relayout_marked(impl_->root, changed);
     }
+    // Controls that make or style their parts as they are first placed (rows coming into view)
+    // ask for a layout while being laid out: what they marked is laid out now, a few passes at
+    // most, so the paint showing this layout needs no second paint of all of the window.
+    constexpr int kMaxPasses = 4;
+    for (int pass = 1; pass < kMaxPasses && impl_->need_layout; ++pass) {
+        impl_->need_layout = false;
+        relayout_marked(impl_->root, changed);
+    }
     impl_->quiet = was_quiet;
     if (impl_->widget) impl_->widget->laid_out(CoversClient());
     return changed;
