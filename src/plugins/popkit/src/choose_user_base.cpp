@@ -35,10 +35,10 @@ std::wstring language_text(const wchar_t* key) {
     return UiLib::CLanguageUI::GetString(L"choose_user", key).GetData();
 }
 
-std::wstring format_text(const std::wstring& format, int a, int b = 0) {
+UiLib::CDuiString format_text(const std::wstring& format, int a, int b = 0) {
     UiLib::CDuiString text;
     text.Format(format.c_str(), a, b);
-    return text.GetData();
+    return text;
 }
 
 // An entry type's bit among a chosen key's types.
@@ -361,16 +361,23 @@ void ChooseUserDlgBase::remove_chosen(const std::wstring& id, int32_t type) {
     update_count();
 }
 
-void ChooseUserDlgBase::sync_rows(const std::wstring& id, int32_t type, bool tick) {
-    const auto [first, last] = user_rows_.equal_range(id);
-    std::vector<UiLib::CTreeNodeUI*> rows;
-    for (auto it = first; it != last; ++it) rows.push_back(it->second);
-    for (UiLib::CTreeNodeUI* node : rows) {
-        auto* row = dynamic_cast<CTreeNodeExUI*>(node);
-        if (!row) continue;
-        const auto& data = row->get_item_data();
-        if (phone_mode_ && (!data || !data->user || data->user->type != type)) continue;
-        row->set_check_state(tick ? checked : unchecked);
+void ChooseUserDlgBase::sync_rows(const std::wstring& id, int32_t type, bool tick, CTreeNodeExUI* rows) {
+    if (!rows) {
+        const auto known = user_rows_.find(id);
+        rows = known != user_rows_.end() ? known->second : nullptr;
+    }
+    const auto show = [&](CTreeNodeExUI& row) {
+        const auto& data = row.get_item_data();
+        if (phone_mode_ && (!data || !data->user || data->user->type != type)) return;
+        row.set_check_state(tick ? checked : unchecked);
+    };
+    if (rows && rows->next_of_key() == rows) {
+        show(*rows);
+    } else if (rows) {
+        // The ring is read first: a row's tick may run code that changes the trees.
+        std::vector<CTreeNodeExUI*> ring{rows};
+        for (CTreeNodeExUI* row = rows->next_of_key(); row != rows; row = row->next_of_key()) ring.push_back(row);
+        for (CTreeNodeExUI* row : ring) show(*row);
     }
     if (!folds_.empty()) {
         const auto user = static_cast<uint32_t>(wcstoul(id.c_str(), nullptr, 10));
@@ -413,7 +420,7 @@ void ChooseUserDlgBase::update_count() {
             max_count_text_ = language_text(L"max_member_count");
         }
         label->SetText((max_count_ < 1 ? format_text(count_text_, count) : format_text(max_count_text_, count, max_count_))
-                           .c_str());
+                           .GetData());
     }
     if (host)
         host->on_picker_event(EVT_CHOOSE_COUNT_CHANGED, max_count_ > 0 && max_count_ < count ? 1 : 0,
@@ -462,14 +469,14 @@ void ChooseUserDlgBase::OnSelectChanged(UiLib::TNotifyUI& msg) {
                 return;
             }
             add_chosen(record, true);
-            sync_rows(record.value, record.type, true);
+            sync_rows(record.value, record.type, true, row);
         } else {
             if (is_fixed(record.value, record.type)) {
                 row->set_check_state(checked);
                 return;
             }
             remove_chosen(record.value, record.type);
-            sync_rows(record.value, record.type, false);
+            sync_rows(record.value, record.type, false, row);
         }
     } else if (data->kind == choose_kind::tribe && tribe_entries_ && data->node) {
         const std::wstring& id = data->node->id;
@@ -577,11 +584,13 @@ void ChooseUserDlgBase::OnEventUserFaceChange(UiLib::EventArgs& args) {
     }
     const std::wstring path = file->c_str() ? file->c_str() : L"";
     if (path.empty()) return;
-    const std::wstring id = std::to_wstring(static_cast<uint32_t>(args.wParam));
-    const auto [first, last] = user_rows_.equal_range(id);
-    for (auto it = first; it != last; ++it) {
-        if (auto* row = dynamic_cast<choose_tree_user_item*>(it->second)) row->set_face(path);
-    }
+    const auto known = user_rows_.find(std::to_wstring(static_cast<uint32_t>(args.wParam)));
+    if (known == user_rows_.end()) return;
+    CTreeNodeExUI* row = known->second;
+    do {
+        if (auto* user_row = dynamic_cast<choose_tree_user_item*>(row)) user_row->set_face(path);
+        row = row->next_of_key();
+    } while (row != known->second);
 }
 
 bool ChooseUserDlgBase::get_chosen_users(kx::istr2str_map* map) {
