@@ -215,6 +215,33 @@ TEST_F(Picker, ARefilledRecentTreeTicksAlongWithTheOtherTrees) {
     }
 }
 
+// A department whose rows are not loaded shows partly ticked while a member of its own is ticked
+// in another tree or department, unticked again once the member is: before and after a
+// department above it was loaded.
+TEST_F(Picker, ADepartmentNotLoadedShowsItsTickedMemberPartly) {
+    all_sources_picker picker;
+    picker.set_options(kAllSources, 1, 0, nullptr, nullptr, nullptr, nullptr, true, false);
+    open(picker);
+    const auto ticks_show = [&](const wchar_t* holding, const wchar_t* other) {
+        qel::popkit::choose_dep_item* holder = department(holding);
+        qel::popkit::choose_dep_item* not_holder = department(other);
+        ASSERT_TRUE(holder && not_holder);
+        ASSERT_FALSE(holder->children_loaded());
+        const auto rows = rows_of(L"10002");
+        ASSERT_FALSE(rows.empty());
+        for (CTreeNodeExUI* ticked : rows) {
+            tick(ticked, true);
+            EXPECT_EQ(holder->get_check_state(), 2);
+            EXPECT_EQ(not_holder->get_check_state(), 0);
+            tick(ticked, false);
+            EXPECT_EQ(holder->get_check_state(), 0);
+        }
+    };
+    ticks_show(L"A", L"B");
+    expand(L"A");
+    ticks_show(L"A1", L"B");
+}
+
 TEST_F(Picker, TheHostIsToldTheCount) {
     all_sources_picker picker;
     picker.set_options(kAllSources, 1, 2, nullptr, nullptr, nullptr, nullptr, true, false);

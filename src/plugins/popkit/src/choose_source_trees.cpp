@@ -474,6 +474,7 @@ choose_dep_item* ChooseUserDlgBase::create_dep_row(uint32_t ent_id, const depart
     data->node = std::move(node);
     row->set_item_data(std::move(data));
     dep_rows_[department.id] = row;
+    departments_changed();
     return row;
 }
 

@@ -384,17 +384,28 @@ void ChooseUserDlgBase::sync_rows(const std::wstring& id, int32_t type, bool tic
         for (choose_member_fold* fold : folds_)
             if (fold->holds(user)) show_fold_state(*fold);
     }
-    glb::ienterprise_mgr* directory = directory_manager();
-    if (type != kEntryOrdinary || !directory) return;
-    kx::ivec_str* departs = nullptr;
-    directory->get_depart_id_list(static_cast<uint32_t>(wcstoul(id.c_str(), nullptr, 10)), &departs);
-    if (!departs) return;
-    for (const std::wstring& depart : *departs->data()) {
-        const auto found = dep_rows_.find(depart);
-        if (found != dep_rows_.end() && !found->second->children_loaded())
-            found->second->set_check_state(tick ? partial : unchecked);
+    if (type != kEntryOrdinary) return;
+    for (choose_dep_item* department : unloaded_departments_of(static_cast<uint32_t>(wcstoul(id.c_str(), nullptr, 10))))
+        department->set_check_state(tick ? partial : unchecked);
+}
+
+std::vector<choose_dep_item*> ChooseUserDlgBase::unloaded_departments_of(uint32_t user) {
+    constexpr auto by_user = [](const unloaded_member& a, const unloaded_member& b) { return a.user < b.user; };
+    if (!unloaded_members_known_) {
+        unloaded_members_known_ = true;
+        unloaded_members_.clear();
+        for (const auto& [id, department] : dep_rows_) {
+            if (department->children_loaded()) continue;
+            for (const uint32_t member : copy_member_ids(department->ent_id(), id))
+                unloaded_members_.push_back({member, department});
+        }
+        std::sort(unloaded_members_.begin(), unloaded_members_.end(), by_user);
     }
-    departs->release();
+    const auto [first, last] =
+        std::equal_range(unloaded_members_.begin(), unloaded_members_.end(), unloaded_member{user, nullptr}, by_user);
+    std::vector<choose_dep_item*> departments;
+    for (auto it = first; it != last; ++it) departments.push_back(it->department);
+    return departments;
 }
 
 void ChooseUserDlgBase::update_count() {

@@ -174,6 +174,9 @@ public:
     // The stand-in's check box shows what its members' rows would.
     void show_fold_state(choose_member_fold& fold);
     void show_limit_toast();
+    // A department row was made or loaded its rows: the members of those not loaded are read
+    // again at the next tick.
+    void departments_changed() { unloaded_members_known_ = false; }
 
     void add_chosen(const choose_user_info& record, bool interactive);
     void remove_chosen(const std::wstring& id, int32_t type);
@@ -221,6 +224,16 @@ protected:
     // One user row of each entry key; the key's other rows are in its ring (`next_of_key`).
     std::unordered_map<std::wstring, CTreeNodeExUI*> user_rows_;
     std::unordered_map<std::wstring, choose_dep_item*> dep_rows_;
+    // The direct members of each department row not loaded, by user, for the partial marks of a
+    // tick: read from the directory once after the department rows changed, not per tick.
+    struct unloaded_member {
+        uint32_t user;
+        choose_dep_item* department;
+    };
+    std::vector<unloaded_member> unloaded_members_;
+    bool unloaded_members_known_ = false;
+    // The rows of the departments not loaded that hold `user` as a member.
+    std::vector<choose_dep_item*> unloaded_departments_of(uint32_t user);
     // The stand-ins for members not made as rows yet.
     std::vector<choose_member_fold*> folds_;
     std::vector<std::unique_ptr<chosen_entry>> chosen_;
