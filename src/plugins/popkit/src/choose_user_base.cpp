@@ -385,27 +385,21 @@ void ChooseUserDlgBase::sync_rows(const std::wstring& id, int32_t type, bool tic
             if (fold->holds(user)) show_fold_state(*fold);
     }
     if (type != kEntryOrdinary) return;
-    for (choose_dep_item* department : unloaded_departments_of(static_cast<uint32_t>(wcstoul(id.c_str(), nullptr, 10))))
-        department->set_check_state(tick ? partial : unchecked);
+    std::vector<choose_dep_item*> departments;
+    unloaded_departments_of(static_cast<uint32_t>(wcstoul(id.c_str(), nullptr, 10)), departments);
+    for (choose_dep_item* department : departments) department->set_check_state(tick ? partial : unchecked);
 }
 
-std::vector<choose_dep_item*> ChooseUserDlgBase::unloaded_departments_of(uint32_t user) {
-    constexpr auto by_user = [](const unloaded_member& a, const unloaded_member& b) { return a.user < b.user; };
+void ChooseUserDlgBase::unloaded_departments_of(uint32_t user, std::vector<choose_dep_item*>& out) {
     if (!unloaded_members_known_) {
         unloaded_members_known_ = true;
-        unloaded_members_.clear();
-        for (const auto& [id, department] : dep_rows_) {
-            if (department->children_loaded()) continue;
-            for (const uint32_t member : copy_member_ids(department->ent_id(), id))
-                unloaded_members_.push_back({member, department});
-        }
-        std::sort(unloaded_members_.begin(), unloaded_members_.end(), by_user);
+        std::vector<member_index::department_members> unloaded;
+        for (const auto& [id, department] : dep_rows_)
+            if (!department->children_loaded())
+                unloaded.push_back({department, copy_member_ids(department->ent_id(), id)});
+        unloaded_members_.make(unloaded);
     }
-    const auto [first, last] =
-        std::equal_range(unloaded_members_.begin(), unloaded_members_.end(), unloaded_member{user, nullptr}, by_user);
-    std::vector<choose_dep_item*> departments;
-    for (auto it = first; it != last; ++it) departments.push_back(it->department);
-    return departments;
+    unloaded_members_.find(user, out);
 }
 
 void ChooseUserDlgBase::update_count() {

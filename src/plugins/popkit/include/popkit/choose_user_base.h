@@ -21,6 +21,7 @@
 #include "popkit/choose_records.h"
 #include "popkit/chosen_list.h"
 #include "popkit/department_copies.h"
+#include "popkit/member_index.h"
 
 namespace UiLib {
 class CComboUI;
@@ -224,16 +225,12 @@ protected:
     // One user row of each entry key; the key's other rows are in its ring (`next_of_key`).
     std::unordered_map<std::wstring, CTreeNodeExUI*> user_rows_;
     std::unordered_map<std::wstring, choose_dep_item*> dep_rows_;
-    // The direct members of each department row not loaded, by user, for the partial marks of a
-    // tick: read from the directory once after the department rows changed, not per tick.
-    struct unloaded_member {
-        uint32_t user;
-        choose_dep_item* department;
-    };
-    std::vector<unloaded_member> unloaded_members_;
+    // The direct members of each department row not loaded, for the partial marks of a tick:
+    // read from the directory once after the department rows changed, not per tick.
+    member_index unloaded_members_;
     bool unloaded_members_known_ = false;
-    // The rows of the departments not loaded that hold `user` as a member.
-    std::vector<choose_dep_item*> unloaded_departments_of(uint32_t user);
+    // The rows of the departments not loaded that hold `user` as a member, into `out`.
+    void unloaded_departments_of(uint32_t user, std::vector<choose_dep_item*>& out);
     // The stand-ins for members not made as rows yet.
     std::vector<choose_member_fold*> folds_;
     std::vector<std::unique_ptr<chosen_entry>> chosen_;
