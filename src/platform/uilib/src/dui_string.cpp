@@ -144,6 +144,8 @@ void append_int(std::wstring& out, int value) {
 }
 
 int format_plain_ints(std::wstring& out, const wchar_t* format, va_list args) {
+    // One allocation for a counter's text, not one per doubling as it grows.
+    out.reserve(wcslen(format) + 24);
     for (const wchar_t* p = format; *p; ++p) {
         if (*p != L'%') {
             out += *p;
