@@ -255,7 +255,8 @@ void ChooseUserDlgBase::add_map_users(const user_list& users, bool fixed) {
                 path->release();
             }
         }
-        add_chosen(choose_user_info::of_key(id, name, face, kEntryOrdinary), !fixed);
+        add_chosen(std::make_shared<const choose_user_info>(choose_user_info::of_key(id, name, face, kEntryOrdinary)),
+                   !fixed);
     }
 }
 
@@ -293,13 +294,12 @@ void ChooseUserDlgBase::chosen_changed(int selected, int first_changed) {
     if (!chosen_list_alive_.expired()) chosen_list_->RowsChanged(selected, first_changed);
 }
 
-void ChooseUserDlgBase::add_chosen(const choose_user_info& record, bool interactive) {
+void ChooseUserDlgBase::add_chosen(std::shared_ptr<const choose_user_info> shared, bool interactive) {
+    const choose_user_info& record = *shared;
     if (chosen_list_alive_.expired() || is_chosen(record.value, record.type)) return;
     if (phone_mode_ && over_limit(1)) return;
     chosen_entry& entry = *chosen_.emplace_back(std::make_unique<chosen_entry>());
-    entry.name = record.name;
-    entry.id = record.id;
-    entry.face = record.face;
+    entry.record = std::move(shared);
     entry.key = record.value;
     entry.type = record.type;
     entry.mobile = record.value;
@@ -473,7 +473,7 @@ void ChooseUserDlgBase::OnSelectChanged(UiLib::TNotifyUI& msg) {
                 row->set_check_state(unchecked);
                 return;
             }
-            add_chosen(record, true);
+            add_chosen(data->user, true);
             sync_rows(record.value, record.type, true, row);
         } else {
             if (is_fixed(record.value, record.type)) {
@@ -488,7 +488,9 @@ void ChooseUserDlgBase::OnSelectChanged(UiLib::TNotifyUI& msg) {
         if (tick) {
             // A tribe entry: its face path is the record's text.
             if (!is_fixed(id, kEntryOrdinary))
-                add_chosen({data->node->id, data->node->name, data->node->text, kEntryOrdinary, id}, true);
+                add_chosen(std::make_shared<const choose_user_info>(choose_user_info{
+                               data->node->id, data->node->name, data->node->text, kEntryOrdinary, id}),
+                           true);
         } else if (is_fixed(id, kEntryOrdinary)) {
             row->set_check_state(checked);
         } else {
@@ -624,7 +626,7 @@ bool ChooseUserDlgBase::get_chosen_users(kx::istr2str_map* map) {
         if ((!include_fixed_ && entry.type == kEntryOrdinary && is_fixed(key, kEntryOrdinary)) ||
             map->find(key.c_str(), false))
             continue;
-        std::wstring value = entry.name;
+        std::wstring value = entry.record->name;
         if (!(!all_ents_ && ent_list_.size() == 1) && data && data->person_mgr) {
             glb::iperson_info* person = nullptr;
             if (data->person_mgr->find_person(key.c_str(), &person) && person) {

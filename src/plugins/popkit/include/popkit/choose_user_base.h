@@ -179,7 +179,8 @@ public:
     // again at the next tick.
     void departments_changed() { unloaded_members_known_ = false; }
 
-    void add_chosen(const choose_user_info& record, bool interactive);
+    // The entry of `record` goes into the chosen list, which shares the record.
+    void add_chosen(std::shared_ptr<const choose_user_info> record, bool interactive);
     void remove_chosen(const std::wstring& id, int32_t type);
     // Every row of entry (`id`, `type`) shows `checked`, and the departments not loaded that hold
     // the user show it partly; `rows` is one of the entry's rows when the caller has one (the
