@@ -104,10 +104,37 @@ public:
     UiLib::CPaintManagerUI& manager() { return m_PaintManager; }
 };
 
+// Counts the paints of the widget it watches.
+class paint_count : public QObject {
+public:
+    explicit paint_count(QWidget* widget) : widget_(widget) { widget_->installEventFilter(this); }
+    ~paint_count() override { widget_->removeEventFilter(this); }
+    int paints() const { return paints_; }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints_;
+        return false;
+    }
+
+private:
+    QWidget* widget_;
+    int paints_ = 0;
+};
+
 // The shown window's next frame: Qt's paint of what changed since its last one, as the event
-// loop sends it (a grab would paint all of the window).
-void paint_next_frame(UiLib::CWindowWnd& window) {
-    QCoreApplication::sendPostedEvents(window.GetWidget(), QEvent::UpdateRequest);
+// loop sends it (a grab would paint all of the window). A paint that asks for another while it
+// runs (Qt posts that ask as an update for later) has not ended the frame: paints are sent until
+// one asks for none. False when the window keeps asking.
+bool paint_next_frame(UiLib::CWindowWnd& window) {
+    QWidget* widget = window.GetWidget();
+    const paint_count count(widget);
+    constexpr int kMostPaints = 8;
+    for (int painted = -1; painted != count.paints();) {
+        painted = count.paints();
+        if (painted == kMostPaints) return false;
+        QCoreApplication::sendPostedEvents(widget, QEvent::UpdateLater);
+        QCoreApplication::sendPostedEvents(widget, QEvent::UpdateRequest);
+    }
+    return true;
 }
 
 // The window shows (in the offscreen platform's backing store) what a paint of all of it makes:
@@ -273,6 +300,7 @@ int main() {
                 std::fprintf(stderr, "the shown picker was not painted\n");
                 return 1;
             }
+            bool framed = true;
             const std::vector<qel::popkit::CTreeNodeExUI*> opened = rows_under(window.manager().GetRoot());
             qel::popkit::choose_dep_item* big = nullptr;
             for (auto* row : opened)
@@ -286,7 +314,7 @@ int main() {
             }
             ours_expand.push_back(bench::timed_ms([&] {
                 big->GetTreeView()->SetItemExpand(true, big);
-                paint_next_frame(window);
+                framed &= paint_next_frame(window);
             }));
             if (checking && !shows_whole_paint(window, "expansion")) return 1;
             // The rows out of view stand folded, each fold for the members it makes once in view.
@@ -303,7 +331,7 @@ int main() {
             }
             // The ticks are of rows, made as a user scrolling through the department would make them.
             picker.unfold_members(*big);
-            paint_next_frame(window);
+            framed &= paint_next_frame(window);
             const std::vector<qel::popkit::CTreeNodeExUI*> expanded = rows_under(window.manager().GetRoot());
             if (expanded.size() != opened.size() + made_rows) {
                 std::fprintf(stderr, "the department made %zu rows, not %zu\n", expanded.size() - opened.size(),
@@ -316,7 +344,7 @@ int main() {
                     members.push_back(row);
             ours_tick.push_back(bench::timed_ms([&] {
                 for (int i = 0; i < kTicked; ++i) members[static_cast<size_t>(i)]->set_check_state(1);
-                paint_next_frame(window);
+                framed &= paint_next_frame(window);
             }));
             if (checking && !shows_whole_paint(window, "ticks")) return 1;
             if (picker.get_chosen_count() != kTicked) {
@@ -335,7 +363,7 @@ int main() {
             ours_search.push_back(bench::timed_ms([&] {
                 uitest::type_text(window, kSearchKey);
                 panel->fire_search_timer();
-                paint_next_frame(window);
+                framed &= paint_next_frame(window);
             }));
             if (checking && !shows_whole_paint(window, "search")) return 1;
             std::vector<std::wstring> found;
@@ -343,6 +371,10 @@ int main() {
             if (found != hits.ids) {
                 std::fprintf(stderr, "the search panel shows %zu rows, not the %zu hits\n", found.size(),
                              hits.ids.size());
+                return 1;
+            }
+            if (!framed) {
+                std::fprintf(stderr, "a step's frame kept asking for more paints\n");
                 return 1;
             }
             window.SendMessage(UiLib::WM_CLOSE);

@@ -41,11 +41,16 @@ void wait_until_asleep(pid_t tid) {
     }
 }
 
-// Counts its paints; runs `during_next_paint` in the next one.
+// Counts its paints (with `reached_only`, those whose area reaches it); runs
+// `during_next_paint` in the next one.
 class PaintCount : public CControlUI {
 public:
-    explicit PaintCount(int& count) : count_(count) {}
-    void DoPaint(QPainter&, const RECT&) override {
+    explicit PaintCount(int& count, bool reached_only = false) : count_(count), reached_only_(reached_only) {}
+    void DoPaint(QPainter&, const RECT& rcPaint) override {
+        const RECT& at = GetPos();
+        if (reached_only_ && (rcPaint.right <= at.left || rcPaint.left >= at.right || rcPaint.bottom <= at.top ||
+                              rcPaint.top >= at.bottom))
+            return;
         ++count_;
         if (during_next_paint) std::exchange(during_next_paint, nullptr)();
     }
@@ -53,6 +58,23 @@ public:
 
 private:
     int& count_;
+    bool reached_only_;
+};
+
+// Styles itself when first placed, as a tree row styles its check box: it asks its parent for a
+// layout while the parent lays it out.
+class StyledWhenPlaced : public CControlUI {
+public:
+    void SetPos(RECT rc) override {
+        if (!styled_) {
+            styled_ = true;
+            SetPadding(RECT{2, 2, 0, 0});
+        }
+        CControlUI::SetPos(rc);
+    }
+
+private:
+    bool styled_ = false;
 };
 
 }  // namespace
@@ -145,6 +167,30 @@ TEST_F(WindowTest, APaintThatLaysOutTheWindowIsRepeatedOnlyWhenItPaintedAPart) {
         ASSERT_TRUE(uitest::pump_paints());
         EXPECT_EQ(paints - asked, step.paints);
     }
+}
+
+// What controls ask for while a paint lays them out is laid out and repainted by the next paint,
+// and only that part: a control beside them is not painted again.
+TEST_F(WindowTest, WhatControlsAskWhileLaidOutIsThePartTheNextPaintRepaints) {
+    SkinWindow window(kPlain);
+    window.open();
+    CPaintManagerUI& manager = window.GetPaintManager();
+    auto* root = static_cast<CContainerUI*>(manager.GetRoot());
+    int reached = 0;
+    auto* counter = new PaintCount(reached, true);
+    root->Add(counter);
+    window.ShowWindow();
+    ASSERT_TRUE(uitest::pump_paints());
+    ASSERT_GT(reached, 0);
+    const int before = reached;
+    auto* beside = new CHorizontalLayoutUI;
+    beside->SetFixedHeight(10);
+    auto* styled = new StyledWhenPlaced;
+    beside->Add(styled);
+    root->AddAt(beside, 0);
+    ASSERT_TRUE(uitest::pump_paints());
+    EXPECT_EQ(reached - before, 1);
+    EXPECT_EQ(styled->GetPos().left, beside->GetPos().left + 2) << "laid out with its new padding";
 }
 
 TEST_F(WindowTest, TimerFiresOnTheUiThreadUntilKilled) {

@@ -192,6 +192,56 @@ TEST_F(Picker, OneUserUnderEverySourceIsOneChosenRow) {
     for (CTreeNodeExUI* row : rows_of(L"10002")) EXPECT_EQ(row->get_check_state(), 0);
 }
 
+// The recent tree follows the recent list while the picker is open: the rows it makes again tick
+// along with the same user's rows of the other trees, whichever of them is ticked.
+TEST_F(Picker, ARefilledRecentTreeTicksAlongWithTheOtherTrees) {
+    all_sources_picker picker;
+    picker.set_options(kAllSources, 1, 0, nullptr, nullptr, nullptr, nullptr, true, false);
+    open(picker);
+    expand(L"A");
+    expand(L"A1");
+    const size_t shown = rows_of(L"10002").size();
+    global_data().recent_chat_mgr->update_session(L"10006", L"10006", L"", 0, 0, 5, 0, 0, 0);
+    UiLib::EventCenter::GetInstance().SendEvent(qel::kx::ui_events::EVT_CHAT_RECENT_NOTIFY, 0, 0);
+    ASSERT_EQ(rows_of(L"10006").size(), 2u);  // the new recent row and the friend
+    const auto rows = rows_of(L"10002");
+    ASSERT_EQ(rows.size(), shown);
+    for (CTreeNodeExUI* ticked : rows) {
+        for (const bool on : {true, false}) {
+            tick(ticked, on);
+            EXPECT_EQ(chosen_keys(), on ? std::vector<std::wstring>{L"10002"} : std::vector<std::wstring>{});
+            for (CTreeNodeExUI* row : rows) EXPECT_EQ(row->get_check_state(), on ? 1 : 0);
+        }
+    }
+}
+
+// A department whose rows are not loaded shows partly ticked while a member of its own is ticked
+// in another tree or department, unticked again once the member is: before and after a
+// department above it was loaded.
+TEST_F(Picker, ADepartmentNotLoadedShowsItsTickedMemberPartly) {
+    all_sources_picker picker;
+    picker.set_options(kAllSources, 1, 0, nullptr, nullptr, nullptr, nullptr, true, false);
+    open(picker);
+    const auto ticks_show = [&](const wchar_t* holding, const wchar_t* other) {
+        qel::popkit::choose_dep_item* holder = department(holding);
+        qel::popkit::choose_dep_item* not_holder = department(other);
+        ASSERT_TRUE(holder && not_holder);
+        ASSERT_FALSE(holder->children_loaded());
+        const auto rows = rows_of(L"10002");
+        ASSERT_FALSE(rows.empty());
+        for (CTreeNodeExUI* ticked : rows) {
+            tick(ticked, true);
+            EXPECT_EQ(holder->get_check_state(), 2);
+            EXPECT_EQ(not_holder->get_check_state(), 0);
+            tick(ticked, false);
+            EXPECT_EQ(holder->get_check_state(), 0);
+        }
+    };
+    ticks_show(L"A", L"B");
+    expand(L"A");
+    ticks_show(L"A1", L"B");
+}
+
 TEST_F(Picker, TheHostIsToldTheCount) {
     all_sources_picker picker;
     picker.set_options(kAllSources, 1, 2, nullptr, nullptr, nullptr, nullptr, true, false);

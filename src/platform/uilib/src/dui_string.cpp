@@ -129,14 +129,30 @@ bool only_plain_ints(const wchar_t* format) {
     return true;
 }
 
+// `value` in decimal, as "%d" writes it (std::to_wstring writes it through vswprintf).
+void append_int(std::wstring& out, int value) {
+    wchar_t digits[12];
+    wchar_t* const end = digits + std::size(digits);
+    wchar_t* first = end;
+    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do {
+        *--first = static_cast<wchar_t>(L'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) *--first = L'-';
+    out.append(first, end);
+}
+
 int format_plain_ints(std::wstring& out, const wchar_t* format, va_list args) {
+    // One allocation for a counter's text, not one per doubling as it grows.
+    out.reserve(wcslen(format) + 24);
     for (const wchar_t* p = format; *p; ++p) {
         if (*p != L'%') {
             out += *p;
         } else if (*++p == L'%') {
             out += L'%';
         } else {
-            out += std::to_wstring(va_arg(args, int));
+            append_int(out, va_arg(args, int));
         }
     }
     return static_cast<int>(out.size());

@@ -92,6 +92,9 @@ struct CPaintManagerUI::Impl {
     bool need_layout = true;
     // Set while the tree is laid out or painted: their own invalidations need no repaint.
     bool quiet = false;
+    // What controls asked to lay out again while the last layout ran (rows that style or make
+    // their parts as they are placed): a paint that made that layout repaints only these.
+    QRegion asked_in_layout;
     SIZE init_size;
     SIZE min_info{0, 0};
     std::map<int, TFontInfo> fonts;
@@ -522,11 +525,16 @@ void CPaintManagerUI::Invalidate(const RECT& rc) {
 
 void CPaintManagerUI::NeedUpdate() {
     impl_->need_layout = true;
+    if (impl_->quiet) {
+        const SIZE size = GetClientSize();
+        impl_->asked_in_layout = QRegion(0, 0, size.cx, size.cy);
+    }
     Invalidate();
 }
 
 void CPaintManagerUI::NeedUpdate(const RECT& rc) {
     impl_->need_layout = true;
+    if (impl_->quiet) impl_->asked_in_layout += detail::to_qrect(rc);
     // A control not placed (hidden, parked, new) shows only once a layout of its parent places
     // it, which asks for the parent's rectangle.
     Invalidate(rc);
@@ -546,6 +554,7 @@ QRegion CPaintManagerUI::LayOut() {
     bool was_quiet = impl_->quiet;
     impl_->quiet = true;
     impl_->need_layout = false;
+    impl_->asked_in_layout = QRegion();
     QRegion changed;
     if (impl_->root->IsUpdateNeeded() || impl_->root->GetPos() != client) {
         impl_->root->SetPos(client);
@@ -652,12 +661,9 @@ void CPaintManagerUI::LayOutForPaint(const QRegion& painting) {
     // What the layout changed outside this paint is painted by the next one.
     const QRegion left = LayOut().subtracted(painting);
     if (impl_->quiet) return;
-    // Controls that asked for a layout while being laid out are laid out by the next paint.
-    if (impl_->need_layout) {
-        Invalidate();
-    } else {
-        impl_->ask_repaint(left);
-    }
+    // Controls that asked for a layout while being laid out are laid out by the next paint, which
+    // repaints what they asked for (a marked control is laid out again within its rectangle).
+    impl_->ask_repaint(impl_->need_layout ? left.united(impl_->asked_in_layout) : left);
 }
 
 bool CPaintManagerUI::CoversClient() const {

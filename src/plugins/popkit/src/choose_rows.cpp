@@ -170,6 +170,7 @@ void choose_dep_item::load_children() {
     if (!children_loaded_ && picker_) {
         // Marked before the rows are built: a load asked again meanwhile adds nothing twice.
         children_loaded_ = true;
+        picker_->departments_changed();
         picker_->add_contents(GetTreeView(), this, ent_id_, copy_contents(ent_id_, depart_id_));
     }
     IsAllChildChecked();

@@ -152,8 +152,9 @@ void ChooseUserDlgBase::create_user_row(const choose_user_info& record, UiLib::C
     register_user_row(record.value, row);
 }
 
-void ChooseUserDlgBase::register_user_row(const std::wstring& id, UiLib::CTreeNodeUI* row) {
-    user_rows_.emplace(id, row);
+void ChooseUserDlgBase::register_user_row(const std::wstring& id, CTreeNodeExUI* row) {
+    const auto [known, added] = user_rows_.try_emplace(id, row);
+    if (!added) row->join_key_of(*known->second);
 }
 
 void ChooseUserDlgBase::add_single_user(int32_t user_id) {
@@ -210,7 +211,25 @@ void ChooseUserDlgBase::fill_recent() {
 }
 
 void ChooseUserDlgBase::empty_tree(UiLib::CTreeViewUI* tree) {
-    std::erase_if(user_rows_, [tree](const auto& entry) { return entry.second->GetTreeView() == tree; });
+    for (auto entry = user_rows_.begin(); entry != user_rows_.end();) {
+        CTreeNodeExUI*& kept = entry->second;
+        // The ring's rows of other trees stay, one of them kept for the key.
+        for (CTreeNodeExUI* row = kept->next_of_key(); row != kept;) {
+            CTreeNodeExUI* next = row->next_of_key();
+            if (row->GetTreeView() == tree) row->leave_key();
+            row = next;
+        }
+        if (kept->GetTreeView() == tree) {
+            CTreeNodeExUI* other = kept->next_of_key();
+            kept->leave_key();
+            if (other == kept) {
+                entry = user_rows_.erase(entry);
+                continue;
+            }
+            kept = other;
+        }
+        ++entry;
+    }
     tree->RemoveAll();
 }
 
@@ -455,6 +474,7 @@ choose_dep_item* ChooseUserDlgBase::create_dep_row(uint32_t ent_id, const depart
     data->node = std::move(node);
     row->set_item_data(std::move(data));
     dep_rows_[department.id] = row;
+    departments_changed();
     return row;
 }
 

@@ -36,6 +36,19 @@ void CTreeNodeExUI::SetPos(UiLib::RECT rc) {
     UiLib::CTreeNodeUI::SetPos(rc);
 }
 
+void CTreeNodeExUI::join_key_of(CTreeNodeExUI& member) {
+    leave_key();
+    next_of_key_ = member.next_of_key_;
+    member.next_of_key_ = this;
+}
+
+void CTreeNodeExUI::leave_key() {
+    CTreeNodeExUI* before = this;
+    while (before->next_of_key_ != this) before = before->next_of_key_;
+    before->next_of_key_ = next_of_key_;
+    next_of_key_ = this;
+}
+
 UiLib::LPCTSTR CTreeViewExUI::GetClass() const {
     return L"TreeViewExUI";
 }

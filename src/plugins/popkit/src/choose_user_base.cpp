@@ -35,10 +35,10 @@ std::wstring language_text(const wchar_t* key) {
     return UiLib::CLanguageUI::GetString(L"choose_user", key).GetData();
 }
 
-std::wstring format_text(const std::wstring& format, int a, int b = 0) {
+UiLib::CDuiString format_text(const std::wstring& format, int a, int b = 0) {
     UiLib::CDuiString text;
     text.Format(format.c_str(), a, b);
-    return text.GetData();
+    return text;
 }
 
 // An entry type's bit among a chosen key's types.
@@ -255,7 +255,8 @@ void ChooseUserDlgBase::add_map_users(const user_list& users, bool fixed) {
                 path->release();
             }
         }
-        add_chosen(choose_user_info::of_key(id, name, face, kEntryOrdinary), !fixed);
+        add_chosen(std::make_shared<const choose_user_info>(choose_user_info::of_key(id, name, face, kEntryOrdinary)),
+                   !fixed);
     }
 }
 
@@ -293,13 +294,12 @@ void ChooseUserDlgBase::chosen_changed(int selected, int first_changed) {
     if (!chosen_list_alive_.expired()) chosen_list_->RowsChanged(selected, first_changed);
 }
 
-void ChooseUserDlgBase::add_chosen(const choose_user_info& record, bool interactive) {
+void ChooseUserDlgBase::add_chosen(std::shared_ptr<const choose_user_info> shared, bool interactive) {
+    const choose_user_info& record = *shared;
     if (chosen_list_alive_.expired() || is_chosen(record.value, record.type)) return;
     if (phone_mode_ && over_limit(1)) return;
     chosen_entry& entry = *chosen_.emplace_back(std::make_unique<chosen_entry>());
-    entry.name = record.name;
-    entry.id = record.id;
-    entry.face = record.face;
+    entry.record = std::move(shared);
     entry.key = record.value;
     entry.type = record.type;
     entry.mobile = record.value;
@@ -361,33 +361,45 @@ void ChooseUserDlgBase::remove_chosen(const std::wstring& id, int32_t type) {
     update_count();
 }
 
-void ChooseUserDlgBase::sync_rows(const std::wstring& id, int32_t type, bool tick) {
-    const auto [first, last] = user_rows_.equal_range(id);
-    std::vector<UiLib::CTreeNodeUI*> rows;
-    for (auto it = first; it != last; ++it) rows.push_back(it->second);
-    for (UiLib::CTreeNodeUI* node : rows) {
-        auto* row = dynamic_cast<CTreeNodeExUI*>(node);
-        if (!row) continue;
-        const auto& data = row->get_item_data();
-        if (phone_mode_ && (!data || !data->user || data->user->type != type)) continue;
-        row->set_check_state(tick ? checked : unchecked);
+void ChooseUserDlgBase::sync_rows(const std::wstring& id, int32_t type, bool tick, CTreeNodeExUI* rows) {
+    if (!rows) {
+        const auto known = user_rows_.find(id);
+        rows = known != user_rows_.end() ? known->second : nullptr;
+    }
+    const auto show = [&](CTreeNodeExUI& row) {
+        const auto& data = row.get_item_data();
+        if (phone_mode_ && (!data || !data->user || data->user->type != type)) return;
+        row.set_check_state(tick ? checked : unchecked);
+    };
+    if (rows && rows->next_of_key() == rows) {
+        show(*rows);
+    } else if (rows) {
+        // The ring is read first: a row's tick may run code that changes the trees.
+        std::vector<CTreeNodeExUI*> ring{rows};
+        for (CTreeNodeExUI* row = rows->next_of_key(); row != rows; row = row->next_of_key()) ring.push_back(row);
+        for (CTreeNodeExUI* row : ring) show(*row);
     }
     if (!folds_.empty()) {
         const auto user = static_cast<uint32_t>(wcstoul(id.c_str(), nullptr, 10));
         for (choose_member_fold* fold : folds_)
             if (fold->holds(user)) show_fold_state(*fold);
     }
-    glb::ienterprise_mgr* directory = directory_manager();
-    if (type != kEntryOrdinary || !directory) return;
-    kx::ivec_str* departs = nullptr;
-    directory->get_depart_id_list(static_cast<uint32_t>(wcstoul(id.c_str(), nullptr, 10)), &departs);
-    if (!departs) return;
-    for (const std::wstring& depart : *departs->data()) {
-        const auto found = dep_rows_.find(depart);
-        if (found != dep_rows_.end() && !found->second->children_loaded())
-            found->second->set_check_state(tick ? partial : unchecked);
+    if (type != kEntryOrdinary) return;
+    std::vector<choose_dep_item*> departments;
+    unloaded_departments_of(static_cast<uint32_t>(wcstoul(id.c_str(), nullptr, 10)), departments);
+    for (choose_dep_item* department : departments) department->set_check_state(tick ? partial : unchecked);
+}
+
+void ChooseUserDlgBase::unloaded_departments_of(uint32_t user, std::vector<choose_dep_item*>& out) {
+    if (!unloaded_members_known_) {
+        unloaded_members_known_ = true;
+        std::vector<member_index::department_members> unloaded;
+        for (const auto& [id, department] : dep_rows_)
+            if (!department->children_loaded())
+                unloaded.push_back({department, copy_member_ids(department->ent_id(), id)});
+        unloaded_members_.make(unloaded);
     }
-    departs->release();
+    unloaded_members_.find(user, out);
 }
 
 void ChooseUserDlgBase::update_count() {
@@ -413,7 +425,7 @@ void ChooseUserDlgBase::update_count() {
             max_count_text_ = language_text(L"max_member_count");
         }
         label->SetText((max_count_ < 1 ? format_text(count_text_, count) : format_text(max_count_text_, count, max_count_))
-                           .c_str());
+                           .GetData());
     }
     if (host)
         host->on_picker_event(EVT_CHOOSE_COUNT_CHANGED, max_count_ > 0 && max_count_ < count ? 1 : 0,
@@ -461,22 +473,24 @@ void ChooseUserDlgBase::OnSelectChanged(UiLib::TNotifyUI& msg) {
                 row->set_check_state(unchecked);
                 return;
             }
-            add_chosen(record, true);
-            sync_rows(record.value, record.type, true);
+            add_chosen(data->user, true);
+            sync_rows(record.value, record.type, true, row);
         } else {
             if (is_fixed(record.value, record.type)) {
                 row->set_check_state(checked);
                 return;
             }
             remove_chosen(record.value, record.type);
-            sync_rows(record.value, record.type, false);
+            sync_rows(record.value, record.type, false, row);
         }
     } else if (data->kind == choose_kind::tribe && tribe_entries_ && data->node) {
         const std::wstring& id = data->node->id;
         if (tick) {
             // A tribe entry: its face path is the record's text.
             if (!is_fixed(id, kEntryOrdinary))
-                add_chosen({data->node->id, data->node->name, data->node->text, kEntryOrdinary, id}, true);
+                add_chosen(std::make_shared<const choose_user_info>(choose_user_info{
+                               data->node->id, data->node->name, data->node->text, kEntryOrdinary, id}),
+                           true);
         } else if (is_fixed(id, kEntryOrdinary)) {
             row->set_check_state(checked);
         } else {
@@ -577,11 +591,13 @@ void ChooseUserDlgBase::OnEventUserFaceChange(UiLib::EventArgs& args) {
     }
     const std::wstring path = file->c_str() ? file->c_str() : L"";
     if (path.empty()) return;
-    const std::wstring id = std::to_wstring(static_cast<uint32_t>(args.wParam));
-    const auto [first, last] = user_rows_.equal_range(id);
-    for (auto it = first; it != last; ++it) {
-        if (auto* row = dynamic_cast<choose_tree_user_item*>(it->second)) row->set_face(path);
-    }
+    const auto known = user_rows_.find(std::to_wstring(static_cast<uint32_t>(args.wParam)));
+    if (known == user_rows_.end()) return;
+    CTreeNodeExUI* row = known->second;
+    do {
+        if (auto* user_row = dynamic_cast<choose_tree_user_item*>(row)) user_row->set_face(path);
+        row = row->next_of_key();
+    } while (row != known->second);
 }
 
 bool ChooseUserDlgBase::get_chosen_users(kx::istr2str_map* map) {
@@ -610,7 +626,7 @@ bool ChooseUserDlgBase::get_chosen_users(kx::istr2str_map* map) {
         if ((!include_fixed_ && entry.type == kEntryOrdinary && is_fixed(key, kEntryOrdinary)) ||
             map->find(key.c_str(), false))
             continue;
-        std::wstring value = entry.name;
+        std::wstring value = entry.record->name;
         if (!(!all_ents_ && ent_list_.size() == 1) && data && data->person_mgr) {
             glb::iperson_info* person = nullptr;
             if (data->person_mgr->find_person(key.c_str(), &person) && person) {

@@ -45,14 +45,14 @@ bool choose_list_item::make_parts() {
 
 void choose_list_item::show(const chosen_entry& entry) {
     if (!make_parts()) return;
-    name_label_->SetText(entry.name.c_str());
+    name_label_->SetText(entry.record->name.c_str());
     name_label_->SetTextColor(name_color_);
-    face_button_->SetBkImage(entry.face.c_str());
+    face_button_->SetBkImage(entry.record->face.c_str());
     delete_button_->SetVisible(entry.removable);
     id_label_->SetVisible(entry.type != kEntryMobile || entry.state != binding_failed);
     error_button_->SetVisible(entry.type == kEntryMobile && entry.state == binding_failed);
     if (entry.type != kEntryMobile) {
-        id_label_->SetText((entry.listens ? L"(" + entry.id + L")" : entry.id).c_str());
+        id_label_->SetText((entry.listens ? L"(" + entry.record->id + L")" : entry.record->id).c_str());
     } else if (entry.state == binding_fetching) {
         id_label_->SetText(choose_text(L"get_bindmobile").c_str());
     } else if (entry.state == binding_fetched && !entry.mobile.empty()) {

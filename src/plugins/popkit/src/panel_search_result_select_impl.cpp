@@ -214,13 +214,13 @@ void panel_search_result_select_impl::on_select_changed(UiLib::TNotifyUI& msg) {
             box->SetCheck(false);
             return;
         }
-        choose_user_info record;
-        record.id = id.substr(0, 23);
-        record.name = row->plain_name.substr(0, 31);
-        record.face = row->face;
-        record.value = id;
-        record.type = kind;
-        picker_->add_chosen(record, true);
+        auto record = std::make_shared<choose_user_info>();
+        record->id = id.substr(0, 23);
+        record->name = row->plain_name.substr(0, 31);
+        record->face = row->face;
+        record->value = id;
+        record->type = kind;
+        picker_->add_chosen(std::move(record), true);
         picker_->sync_rows(id, kind, true);
     } else if (picker_->is_fixed(id, kind)) {
         box->SetCheck(true);

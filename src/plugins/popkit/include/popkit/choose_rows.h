@@ -48,6 +48,7 @@ public:
     void load_children();
     void check_all();
     bool children_loaded() const { return children_loaded_; }
+    uint32_t ent_id() const { return ent_id_; }
     int32_t order() const { return order_; }
     const std::wstring& depart_id() const { return depart_id_; }
 

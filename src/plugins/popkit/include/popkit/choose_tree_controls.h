@@ -28,9 +28,18 @@ public:
     void style_check_when_placed(UiLib::RECT padding);
     void SetPos(UiLib::RECT rc) override;
 
+    // The picker's rows of one entry key form a ring (this row alone: itself), so a tick reaches
+    // the rows showing the same entry without looking its key up.
+    CTreeNodeExUI* next_of_key() const { return next_of_key_; }
+    // Joins the ring of `member`.
+    void join_key_of(CTreeNodeExUI& member);
+    // Leaves its ring, which goes on without it.
+    void leave_key();
+
 private:
     std::shared_ptr<choose_item_data> item_data_;
     std::optional<UiLib::RECT> check_padding_;
+    CTreeNodeExUI* next_of_key_ = this;
 };
 
 class choose_member_fold;

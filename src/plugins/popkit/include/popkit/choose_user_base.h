@@ -21,6 +21,7 @@
 #include "popkit/choose_records.h"
 #include "popkit/chosen_list.h"
 #include "popkit/department_copies.h"
+#include "popkit/member_index.h"
 
 namespace UiLib {
 class CComboUI;
@@ -44,6 +45,7 @@ class iperson_info;
 
 namespace qel::popkit {
 
+class CTreeNodeExUI;
 class CTreeViewExUI;
 class ipanel_search_result_interface;
 class picker_host;
@@ -160,7 +162,7 @@ public:
                            UiLib::CTreeViewUI* tree, UiLib::CTreeNodeUI* parent, int at = -1);
     UiLib::CTreeNodeUI* create_folder_row(const choose_node_info& record, UiLib::CTreeViewUI* tree,
                                           UiLib::CTreeNodeUI* parent);
-    void register_user_row(const std::wstring& id, UiLib::CTreeNodeUI* row);
+    void register_user_row(const std::wstring& id, CTreeNodeExUI* row);
     // The rows of a department's copied contents below `parent` (the tree's top when null).
     void add_contents(UiLib::CTreeViewUI* tree, UiLib::CTreeNodeUI* parent, uint32_t ent_id,
                       department_contents contents);
@@ -173,10 +175,17 @@ public:
     // The stand-in's check box shows what its members' rows would.
     void show_fold_state(choose_member_fold& fold);
     void show_limit_toast();
+    // A department row was made or loaded its rows: the members of those not loaded are read
+    // again at the next tick.
+    void departments_changed() { unloaded_members_known_ = false; }
 
-    void add_chosen(const choose_user_info& record, bool interactive);
+    // The entry of `record` goes into the chosen list, which shares the record.
+    void add_chosen(std::shared_ptr<const choose_user_info> record, bool interactive);
     void remove_chosen(const std::wstring& id, int32_t type);
-    void sync_rows(const std::wstring& id, int32_t type, bool checked);
+    // Every row of entry (`id`, `type`) shows `checked`, and the departments not loaded that hold
+    // the user show it partly; `rows` is one of the entry's rows when the caller has one (the
+    // ticked row), else they are looked up by `id`.
+    void sync_rows(const std::wstring& id, int32_t type, bool checked, CTreeNodeExUI* rows = nullptr);
     void update_count();
 
 protected:
@@ -214,8 +223,15 @@ protected:
     // Takes every row out of `tree` and out of `user_rows_`.
     void empty_tree(UiLib::CTreeViewUI* tree);
 
-    std::unordered_multimap<std::wstring, UiLib::CTreeNodeUI*> user_rows_;
+    // One user row of each entry key; the key's other rows are in its ring (`next_of_key`).
+    std::unordered_map<std::wstring, CTreeNodeExUI*> user_rows_;
     std::unordered_map<std::wstring, choose_dep_item*> dep_rows_;
+    // The direct members of each department row not loaded, for the partial marks of a tick:
+    // read from the directory once after the department rows changed, not per tick.
+    member_index unloaded_members_;
+    bool unloaded_members_known_ = false;
+    // The rows of the departments not loaded that hold `user` as a member, into `out`.
+    void unloaded_departments_of(uint32_t user, std::vector<choose_dep_item*>& out);
     // The stand-ins for members not made as rows yet.
     std::vector<choose_member_fold*> folds_;
     std::vector<std::unique_ptr<chosen_entry>> chosen_;

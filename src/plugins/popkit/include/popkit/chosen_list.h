@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <uilib/list.h>
+
+#include "popkit/choose_records.h"
 
 namespace UiLib {
 class CButtonUI;
@@ -16,11 +19,10 @@ enum binding_state : int32_t { binding_fetching = 0, binding_fetched = 1, bindin
 
 // One entry of the picker's chosen list as data: the list shows it while it lies in view.
 struct chosen_entry {
-    std::wstring name;
-    // The shown id (cut), and the entry's full key that identifies it (the user id of a mobile
-    // entry).
-    std::wstring id;
-    std::wstring face;
+    // The record the entry was chosen from (the ticked row's own), whose name, shown id (cut) and
+    // face the list shows.
+    std::shared_ptr<const choose_user_info> record;
+    // The entry's full key that identifies it (the user id of a mobile entry).
     std::wstring key;
     int32_t type = 0;
     // A mobile entry's fetched mobile (empty: none); starts as the key.
