@@ -307,8 +307,11 @@ TEST_F(TribesTree, ReloadingTheListKeepsTheRolesTheMemberListTold) {
 }
 
 TEST_F(TribesTree, RefreshesFromTheMenuAreHeldFor180SecondsOfTheMonotonicClock) {
-    winport::ManualClock clock;
+    // One clock for every pass of the program: each pass starts past the refreshes the earlier
+    // ones made, which the page keeps.
+    static winport::ManualClock clock;
     winport::ScopedClock installed(clock);
+    clock.advance(std::chrono::hours(1));
     send(ev::EVT_GET_USER_GROUPS_SUCCESS);
     const auto refresh = [] {
         UiLib::CMenuWnd* menu = open_menu(page().group_row(dlg_tribe::group_created));
