@@ -101,6 +101,15 @@ auth::LoginResult password_login(std::uint16_t port, const std::string& account,
     return login;
 }
 
+// The program and a client of its long connection, signed in with session key `key`.
+struct SignedInService {
+    explicit SignedInService(const ServiceProcess::Options& options)
+        : service(options), client(service.port("lc-port"), kLoginKey) {}
+    ServiceProcess service;
+    LcTestClient client;
+    std::string key;
+};
+
 class ProgramTest : public KeysFixture {
 protected:
     std::filesystem::path data() const { return folder_ / "data"; }
@@ -109,18 +118,30 @@ protected:
         arguments.insert(arguments.end(), more.begin(), more.end());
         return {arguments, folder_ / log};
     }
+    // The program over an accounts file of the fixture's account (after `first_lines`), that
+    // account signed in at its long connection; null (and a failure) when either did not work.
+    std::unique_ptr<SignedInService> start_signed_in(const std::string& first_lines = "") const {
+        std::ofstream(folder_ / "accounts.txt") << first_lines << kUserId << " " << kToken << " " << kPrivateKey
+                                                << "\n";
+        auto started = std::make_unique<SignedInService>(run({"--accounts", folder_ / "accounts.txt"}));
+        if (!started->service.ready()) {
+            ADD_FAILURE() << started->service.output() << started->service.log();
+            return nullptr;
+        }
+        std::uint32_t code = 0;
+        started->key = started->client.login(kUserId, kToken, 1, code);
+        if (started->key.size() != 16u) {
+            ADD_FAILURE() << "the login got no session key, code " << code;
+            return nullptr;
+        }
+        return started;
+    }
 };
 
 TEST_F(ProgramTest, DefaultScenarioServesTheAccountsFileLogsEachPacketAndStopsOnSigterm) {
-    std::ofstream(folder_ / "accounts.txt") << "# user token private_key\n"
-                                            << kUserId << " " << kToken << " " << kPrivateKey << "\n";
-    ServiceProcess service(run({"--accounts", folder_ / "accounts.txt"}));
-    ASSERT_TRUE(service.ready()) << service.output() << service.log();
-
-    LcTestClient client(service.port("lc-port"), kLoginKey);
-    std::uint32_t code = 0;
-    const std::string session_key = client.login(kUserId, kToken, 1, code);
-    ASSERT_EQ(session_key.size(), 16u);
+    const auto started = start_signed_in("# user token private_key\n");
+    ASSERT_TRUE(started);
+    auto& [service, client, session_key] = *started;
     ASSERT_TRUE(client.send(kGetDevStatus, false, 2, "", session_key));
     const auto reply = client.read(session_key);
     ASSERT_TRUE(reply);
@@ -388,13 +409,9 @@ namespace loopback_test {
 namespace {
 
 TEST_F(ProgramTest, NotifyHandsABusinessNoticeToTheRunningServiceWhichPushesItToTheUser) {
-    std::ofstream(folder_ / "accounts.txt") << kUserId << " " << kToken << " " << kPrivateKey << "\n";
-    ServiceProcess service(run({"--accounts", folder_ / "accounts.txt"}));
-    ASSERT_TRUE(service.ready()) << service.output() << service.log();
-    LcTestClient client(service.port("lc-port"), kLoginKey);
-    std::uint32_t code = 0;
-    const std::string key = client.login(kUserId, kToken, 1, code);
-    ASSERT_EQ(key.size(), 16u);
+    const auto started = start_signed_in();
+    ASSERT_TRUE(started);
+    auto& [service, client, key] = *started;
 
     const std::string command = std::string(DEVSERVICE_PROGRAM) + " notify --data " + data().string() +
                                 " --type 1 --to " + std::to_string(kUserId) + " '请审批 \"周报\"' > " +
@@ -422,13 +439,9 @@ TEST_F(ProgramTest, NotifyHandsABusinessNoticeToTheRunningServiceWhichPushesItTo
 // hold is released.
 TEST_F(ProgramTest, HoldKeepsBackTheRepliesToACommandUntilReleased) {
     constexpr std::uint16_t kSessionList = 20;
-    std::ofstream(folder_ / "accounts.txt") << kUserId << " " << kToken << " " << kPrivateKey << "\n";
-    ServiceProcess service(run({"--accounts", folder_ / "accounts.txt"}));
-    ASSERT_TRUE(service.ready()) << service.output() << service.log();
-    LcTestClient client(service.port("lc-port"), kLoginKey);
-    std::uint32_t code = 0;
-    const std::string key = client.login(kUserId, kToken, 1, code);
-    ASSERT_EQ(key.size(), 16u);
+    const auto started = start_signed_in();
+    ASSERT_TRUE(started);
+    auto& [service, client, key] = *started;
     const auto control = [&](const char* verb) {
         const std::string command = std::string(DEVSERVICE_PROGRAM) + " " + verb + " --data " +
                                     data().string() + " --command " + std::to_string(kSessionList) + " > " +

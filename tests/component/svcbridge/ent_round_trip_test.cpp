@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "bridge_sign_in.h"
+#include "interface/event_ids.h"
 #include "interface/pub/enter_op_result.h"
 #include "interface/pub/iiment.h"
 
@@ -14,7 +15,16 @@ namespace {
 using namespace std::chrono_literals;
 using bridge_test::BridgeFixture;
 
-constexpr int32_t kSignInConfigAnswered = 24177;
+namespace ev = qel::kx::events;
+
+// The answers to the sign-in's own requests: its configuration, and its groups and own
+// information, which this fixture's service refuses and the bridge asks again seconds later.
+// They come whenever they do (a loaded machine: in the middle of a table) and are none of
+// these operations'.
+bool answersTheSignIn(int32_t id) {
+    return id == 24177 || id == ev::EVT_GET_USER_GROUPS_SUCCESS || id == ev::EVT_GET_USER_GROUPS_FAILED ||
+           id == ev::WM_GLB_SVCBRIDGE_GET_MY_INFO_SUCCESS || id == ev::EVT_GET_MY_INFO_FAILED;
+}
 
 class EntRoundTrip : public ::testing::Test {
 protected:
@@ -25,28 +35,20 @@ protected:
     std::vector<loopback::StoredCall> callsOf(const std::string& method) {
         return bridge.store().calls_of(method);
     }
-    // The events posted while `action` ran and its request completed. A handler posts after the
-    // request left the table, so the `expected` number of events is waited for.
-    std::vector<int32_t> eventsOf(const std::function<uint32_t()>& action, size_t expected,
-                                  uint32_t* id = nullptr) {
+    // The events posted while `action` ran and its request's handler ran. A handler posts after
+    // the request left the table, so its return is waited for, not its completion line: then
+    // none of its events lands among a later call's.
+    std::vector<int32_t> eventsOf(const std::function<uint32_t()>& action, uint32_t* id = nullptr) {
         const size_t before = bridge.host().events().size();
         const uint32_t reqid = action();
         if (id) *id = reqid;
         EXPECT_NE(reqid, 0u);
-        EXPECT_TRUE(bridge.wait_for_completion(reqid));
-        // The sign-in's own configuration fetch answers whenever it does (a loaded machine: in the
-        // middle of this table); its notice is none of these operations'.
-        const auto ids = [&] {
-            std::vector<int32_t> found;
-            const auto events = bridge.host().events();
-            for (size_t i = before; i < events.size(); ++i)
-                if (events[i].id != kSignInConfigAnswered) found.push_back(events[i].id);
-            return found;
-        };
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (ids().size() < expected && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(2ms);
-        return ids();
+        EXPECT_TRUE(bridge.wait_for_handler_return(reqid));
+        std::vector<int32_t> found;
+        const auto events = bridge.host().events();
+        for (size_t i = before; i < events.size(); ++i)
+            if (!answersTheSignIn(events[i].id)) found.push_back(events[i].id);
+        return found;
     }
     int duplicateLines() { return bridge.host().log().count(L"already exists in the request list"); }
     // True once more than `seen` events `id` have come (an earlier pass of the program left its
@@ -139,8 +141,10 @@ TEST_F(EntRoundTrip, EachOperationReachesItsServiceMethodWithItsArgumentsAndPost
     for (const Row& row : rows) {
         const size_t before = callsOf(row.method).size();
         const size_t followUps = row.followUp ? bridge.host().events(row.followUp).size() : 0;
-        EXPECT_EQ(eventsOf([&] { return row.call(*ent); }, row.events.size()), row.events)
-            << row.method << " " << row.arguments;
+        std::vector<int32_t> posted = eventsOf([&] { return row.call(*ent); });
+        // The follow-up's answer may come before the handler is seen to return.
+        std::erase(posted, row.followUp);
+        EXPECT_EQ(posted, row.events) << row.method << " " << row.arguments;
         if (row.followUp) {
             EXPECT_TRUE(moreEventsThan(row.followUp, followUps)) << row.method;
         }
@@ -195,8 +199,10 @@ TEST_F(EntRoundTrip, TheDuplicateCheckFoldsEqualOpenRequestsOnly) {
             EXPECT_EQ(second, first) << row.what;
         }
         bridge.rpc().set_reply_delay(0ms);
-        EXPECT_TRUE(bridge.wait_for_completion(first)) << row.what;
-        EXPECT_TRUE(bridge.wait_for_completion(second)) << row.what;
+        // The handlers post after their completion lines: once they have returned, nothing of
+        // the row lands among a later case's events.
+        EXPECT_TRUE(bridge.wait_for_handler_return(first)) << row.what;
+        EXPECT_TRUE(bridge.wait_for_handler_return(second)) << row.what;
     }
 }
 
@@ -207,7 +213,7 @@ TEST_F(EntRoundTrip, ACardSendsTheCallsEnterpriseAndItsSixTextsAsTheyWereAtTheCa
 
     // A new card: six empty texts; the card's own enterprise is not what is sent.
     card->enterId = 99;
-    EXPECT_EQ(eventsOf([&] { return ent->EditEnterUserInfo(5, card); }, 1), (std::vector<int32_t>{24251}));
+    EXPECT_EQ(eventsOf([&] { return ent->EditEnterUserInfo(5, card); }), (std::vector<int32_t>{24251}));
     const std::string empty = lastEdit();
     EXPECT_EQ(empty.rfind("enterId=5,card.enterId=5,", 0), 0u) << empty;
     EXPECT_NE(empty.find(",staffid=,officePhone=,officePhoneExt=,fax=,email=,mobile=,"), std::string::npos)
@@ -248,7 +254,7 @@ TEST_F(EntRoundTrip, ARefusedInvitationAnswersWithTheOperationResultOfTheService
     bridge.store().refuse("acceptEnterInvite", {403, "not invited"});
     const size_t before = bridge.host().events(24274).size();
     uint32_t id = 0;
-    eventsOf([&] { return ent->AcceptEnterInvite(8, 10086, L"stale"); }, 1, &id);
+    eventsOf([&] { return ent->AcceptEnterInvite(8, 10086, L"stale"); }, &id);
     bridge.store().allow("acceptEnterInvite");
     const auto answers = bridge.host().events(24274);
     ASSERT_EQ(answers.size(), before + 1);
@@ -271,10 +277,9 @@ TEST_F(EntRoundTrip, InviteesPairAccountsAndNamesByIndexAndUnequalListsSendNothi
     EXPECT_TRUE(eventsOf(
                     [&] {
                         return ent->InviteUsersJoinEnter({L"a@x", L"b@x"}, {L"Ann", L"Bob"}, 5, L"d1");
-                    },
-                    0)
+                    })
                     .empty());
-    EXPECT_TRUE(eventsOf([&] { return ent->InviteUsersJoinEnter({}, {}, 5, L"d2"); }, 0).empty());
+    EXPECT_TRUE(eventsOf([&] { return ent->InviteUsersJoinEnter({}, {}, 5, L"d2"); }).empty());
     EXPECT_EQ(ent->InviteUsersJoinEnter({L"a@x", L"b@x"}, {L"Ann"}, 5, L"d3"), 0u);
     EXPECT_EQ(bridge.host().log().count(unequal) - unequalBefore, 1);
 

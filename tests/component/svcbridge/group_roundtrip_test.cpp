@@ -46,6 +46,16 @@ const auto* const kShutDown = ::testing::AddGlobalTestEnvironment(new ShutDownTh
 constexpr std::uint32_t kGroup = 77;
 constexpr std::uint32_t kMember = 9;
 
+// The process's fixture signed in with a group service already there: the login's own list of
+// the user's groups is answered, so it leaves no retry behind that would land, seconds later, in
+// whichever case runs then (its events and the cache it replaces).
+bridge_test::SignedInBridge& signedInWithGroups() {
+    return bridge_test::SignedIn([](BridgeFixture& bridge) {
+        loopback::install_group_service(bridge.rpc(), std::make_shared<loopback::ServiceStore>(),
+                                        std::make_shared<loopback::GroupStore>());
+    });
+}
+
 // The group service installed over a store of its own, with group kGroup (the signed-in user
 // owns it, kMember is a member), kGroup + 1 for quitting and kGroup + 2 for dissolving.
 struct GroupService {
@@ -404,7 +414,7 @@ bool completed(BridgeFixture& bridge, const wchar_t* handler, std::uint32_t id) 
 }
 
 TEST(GroupRoundTrip, EveryAsynchronousSlotReachesItsServiceMethodAndPostsItsHandlersEvents) {
-    bridge_test::SignedInBridge& signedIn = bridge_test::SignedIn();
+    bridge_test::SignedInBridge& signedIn = signedInWithGroups();
     ASSERT_TRUE(signedIn.signedIn);
     GroupService service(signedIn.bridge);
     ASSERT_NE(service.facade, nullptr);
@@ -427,7 +437,7 @@ TEST(GroupRoundTrip, EveryAsynchronousSlotReachesItsServiceMethodAndPostsItsHand
 }
 
 TEST(GroupRoundTrip, AddGroupSendsTheTrimmedNameAndTheMembersWithoutTheSignedInUser) {
-    bridge_test::SignedInBridge& signedIn = bridge_test::SignedIn();
+    bridge_test::SignedInBridge& signedIn = signedInWithGroups();
     ASSERT_TRUE(signedIn.signedIn);
     GroupService service(signedIn.bridge);
     auto* account = service.bridge.manager<qel::glb::iuser_mgr>(L"iuser_mgr");
@@ -459,7 +469,7 @@ TEST(GroupRoundTrip, AddGroupSendsTheTrimmedNameAndTheMembersWithoutTheSignedInU
 }
 
 TEST(GroupRoundTrip, RefusedAnswersToApplicationsAndInvitationsCarryTheServicesText) {
-    bridge_test::SignedInBridge& signedIn = bridge_test::SignedIn();
+    bridge_test::SignedInBridge& signedIn = signedInWithGroups();
     ASSERT_TRUE(signedIn.signedIn);
     GroupService service(signedIn.bridge);
     struct Case {
@@ -498,7 +508,7 @@ TEST(GroupRoundTrip, RefusedAnswersToApplicationsAndInvitationsCarryTheServicesT
 }
 
 TEST(GroupRoundTrip, HeldRequestsAreJoinedAndLookupsFetchAnUncachedMemberOnce) {
-    bridge_test::SignedInBridge& signedIn = bridge_test::SignedIn();
+    bridge_test::SignedInBridge& signedIn = signedInWithGroups();
     ASSERT_TRUE(signedIn.signedIn);
     GroupService service(signedIn.bridge);
     service.bridge.rpc().set_reply_delay(loopback::kHeldReplies);
@@ -521,7 +531,7 @@ TEST(GroupRoundTrip, HeldRequestsAreJoinedAndLookupsFetchAnUncachedMemberOnce) {
         L"GroupServiceHandler::OnGetUserTalkStatusGroup success. reqid: " + std::to_wstring(talk)));
     // Both fetches answer (neither group is stored: the SDK has no members to keep after the
     // answer) before the process may end.
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + bridge_test::kStateLimit;
     while (service.bridge.host().events(ev::EVT_GET_GROUP_MEMBER_FAILED).size() < 2 &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(2ms);
@@ -544,14 +554,14 @@ std::int32_t cachedIdentityVerification(qel::glb::itribe_mgr& cache) {
 
 // Waits (generously) until the service has run `count` calls of `method`.
 bool waitForCalls(const GroupService& service, const std::string& method, std::size_t count) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + bridge_test::kStateLimit;
     while (service.calls(method).size() < count && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(2ms);
     return service.calls(method).size() >= count;
 }
 
 TEST(GroupRoundTrip, ACardReadBeforeAnEditThatAnswersAfterItLeavesTheEditedValue) {
-    bridge_test::SignedInBridge& signedIn = bridge_test::SignedIn();
+    bridge_test::SignedInBridge& signedIn = signedInWithGroups();
     ASSERT_TRUE(signedIn.signedIn);
     GroupService service(signedIn.bridge);
     qel::glb::itribe_mgr* cache = tribes(service.bridge);
@@ -584,7 +594,7 @@ TEST(GroupRoundTrip, ACardReadBeforeAnEditThatAnswersAfterItLeavesTheEditedValue
 }
 
 TEST(GroupRoundTrip, AGroupTheServiceDoesNotKnowIsReportedWithItsNumber) {
-    bridge_test::SignedInBridge& signedIn = bridge_test::SignedIn();
+    bridge_test::SignedInBridge& signedIn = signedInWithGroups();
     ASSERT_TRUE(signedIn.signedIn);
     GroupService service(signedIn.bridge);
     service.bridge.host().clear_events();
@@ -598,7 +608,7 @@ TEST(GroupRoundTrip, AGroupTheServiceDoesNotKnowIsReportedWithItsNumber) {
 }
 
 TEST(GroupRoundTrip, BlockReadsHandBackTheSdksRecords) {
-    bridge_test::SignedInBridge& signedIn = bridge_test::SignedIn();
+    bridge_test::SignedInBridge& signedIn = signedInWithGroups();
     ASSERT_TRUE(signedIn.signedIn);
     GroupService service(signedIn.bridge);
     // The Block read answers from the SDK's local data, which the group's fetch fills.
@@ -637,7 +647,7 @@ proto::SendMsgRequest groupNotice(const std::string& id, const std::string& code
 }
 
 TEST(GroupRoundTrip, TheUsersGroupsFillTheCacheAndAFailedListKeepsIt) {
-    bridge_test::SignedInBridge& signedIn = bridge_test::SignedIn();
+    bridge_test::SignedInBridge& signedIn = signedInWithGroups();
     ASSERT_TRUE(signedIn.signedIn);
     GroupService service(signedIn.bridge);
     qel::glb::itribe_mgr* cache = tribes(service.bridge);
@@ -661,10 +671,17 @@ TEST(GroupRoundTrip, TheUsersGroupsFillTheCacheAndAFailedListKeepsIt) {
     ASSERT_TRUE(service.bridge.host().wait_for_event(ev::EVT_GET_USER_GROUPS_FAILED));
     EXPECT_EQ(cache->get_tribe_count(), 3);
     EXPECT_EQ(cache->get_list_state(), 2);
+
+    // The failed list is kept for a retry seconds later; a list answered now takes it back, so
+    // it does not land in a later case.
+    service.store->allow("getUserGroups");
+    service.bridge.host().clear_events();
+    ASSERT_NE(service.facade->GetUserGroups(), 0u);
+    ASSERT_TRUE(service.bridge.host().wait_for_event(ev::EVT_GET_USER_GROUPS_SUCCESS));
 }
 
 TEST(GroupRoundTrip, APushedMemberOfAnotherUserJoinsTheCachedGroupAndTheOwnUserFetchesIt) {
-    bridge_test::SignedInBridge& signedIn = bridge_test::SignedIn();
+    bridge_test::SignedInBridge& signedIn = signedInWithGroups();
     ASSERT_TRUE(signedIn.signedIn);
     GroupService service(signedIn.bridge);
     auto* account = service.bridge.manager<qel::glb::iuser_mgr>(L"iuser_mgr");

@@ -177,8 +177,9 @@ TEST(AuthorityRoundTrip, TwoPageTokensAreTwoRequestsEachAnswered) {
     const uint32_t granted = authority->GetOpenJssdkAuthorityByToken(L"page-token-one");
     const uint32_t unknown = authority->GetOpenJssdkAuthorityByToken(L"page-token-two");
     EXPECT_NE(granted, unknown);
-    ASSERT_TRUE(bridge.wait_for_completion(granted));
-    ASSERT_TRUE(bridge.wait_for_completion(unknown));
+    // The handlers post and file after their completion lines: read once both have returned.
+    ASSERT_TRUE(bridge.wait_for_handler_return(granted));
+    ASSERT_TRUE(bridge.wait_for_handler_return(unknown));
     EXPECT_EQ(bridge.store().calls_of("getOpenJssdkAuthorityByToken").size(), calls + 2);
     // Each answer names its request and carries its code; the grant is filed under its token and
     // the refused token erased.

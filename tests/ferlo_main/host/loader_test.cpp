@@ -106,8 +106,11 @@ TEST(Loader, LoadsRegistersRoutesAndUnloadsLastFirst) {
                                             "log: release [" + bin + "test_component.dll] dll ok",
                                             "log: release [" + bin + "log.dll] dll ok",
                                         }));
-    // Nothing is logged once the log component has been detached.
-    EXPECT_EQ(tree.record().back(), "log: release [" + bin + "log.dll] dll ok");
+    // Nothing is logged once the log component has been detached (the modules' own lines, which
+    // their threads may write at any time, aside).
+    const std::vector<std::string> logged = tree.record_starting("log");
+    ASSERT_FALSE(logged.empty());
+    EXPECT_EQ(logged.back(), "log: release [" + bin + "log.dll] dll ok");
 }
 
 namespace {

@@ -90,6 +90,8 @@ TEST_F(PeoplepaneTest, AddingMembersAsksTheServiceOnlyForCachedTribesAndNewMembe
     EXPECT_EQ(people().add_tribe_members(std::to_wstring(kDemoGroup).c_str(), members.get()), 0u);
     EXPECT_TRUE(service_calls("inviteUsersJoinGroup").empty());
 
+    // An earlier pass's invitation may have made 10007 a member in the cache.
+    data().tribe_mgr->remove_tribe_member(kDemoGroup, 10007);
     qel::kx::iface_holder<qel::kx::ivec_str> mixed(ids_of({L"10001", L"10007"}));
     EXPECT_NE(people().add_tribe_members(std::to_wstring(kDemoGroup).c_str(), mixed.get()), 0u);
     ASSERT_TRUE(wait_for_calls("inviteUsersJoinGroup", 1));

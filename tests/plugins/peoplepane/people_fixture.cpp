@@ -226,6 +226,7 @@ void PeoplepaneTest::SetUpTestSuite() {
 
 void PeoplepaneTest::SetUp() {
     mark_ = signed_in().bridge.host().events().size();
+    calls_mark_ = store().calls().size();
     host().record.lines.clear();
     toolkit_log().clear();
     UiLib::MessageBoxW::SetUnattendedAnswer(5);
@@ -280,14 +281,16 @@ std::vector<std::wstring> PeoplepaneTest::toasts(UiLib::HWND window) {
 }
 
 std::vector<std::string> PeoplepaneTest::service_calls(const char* method) {
+    const std::vector<loopback::StoredCall> calls = store().calls();
     std::vector<std::string> found;
-    for (const auto& call : store().calls_of(method)) found.push_back(call.arguments);
+    for (size_t i = calls_mark_; i < calls.size(); ++i)
+        if (calls[i].method == method) found.push_back(calls[i].arguments);
     return found;
 }
 
 bool PeoplepaneTest::wait_for_calls(const char* method, size_t count) {
     const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (store().calls_of(method).size() < count) {
+    while (service_calls(method).size() < count) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(5ms);
     }

@@ -103,9 +103,10 @@ protected:
     // The rows' ids in tree order ("" for customer service) and whether each is drawn grey.
     std::vector<std::wstring> row_ids();
     std::vector<bool> rows_grey();
-    // The service's recorded calls of `method`.
+    // The service's recorded calls of `method` since the case began (a program may run the
+    // cases more than once).
     std::vector<std::string> service_calls(const char* method);
-    // Waits for the service to have recorded `count` calls of `method`.
+    // Waits for the service to have recorded `count` such calls of `method`.
     bool wait_for_calls(const char* method, size_t count);
     // The menu a right click on the drawn `row` opens, once shown.
     static UiLib::CMenuWnd* right_click(UiLib::CControlUI& row);
@@ -116,6 +117,7 @@ protected:
     std::vector<std::wstring> toolkit_lines();
 
     size_t mark_ = 0;
+    size_t calls_mark_ = 0;  // the service's calls before the case
 };
 
 }  // namespace people_test

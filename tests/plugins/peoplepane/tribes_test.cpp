@@ -74,6 +74,31 @@ protected:
         return uitest::pump_until([handle] { return !UiLib::IsWindow(handle); });
     }
 
+    // While it lives the service refuses dissolving and leaving: the calls are recorded and the
+    // tribes stay for the other tests.
+    struct kept_tribes {
+        kept_tribes() {
+            store().refuse("dissolveGroup", {403, "kept"});
+            store().refuse("quitGroup", {403, "kept"});
+        }
+        ~kept_tribes() {
+            store().allow("dissolveGroup");
+            store().allow("quitGroup");
+        }
+    };
+
+    // Chooses the menu's entry that dissolves or leaves a tribe; success once the service was
+    // asked `call` for `tribe` once more.
+    ::testing::AssertionResult leave_through(UiLib::CMenuWnd& menu, const char* call, uint32_t tribe) {
+        const size_t before = service_calls(call).size();
+        if (!choose(menu, L"menu_del_tribe")) return ::testing::AssertionFailure() << "the menu stayed";
+        if (!wait_for_calls(call, before + 1)) return ::testing::AssertionFailure() << "no " << call;
+        const std::string asked = service_calls(call).back();
+        if (asked != "groupNumber=" + std::to_string(tribe))
+            return ::testing::AssertionFailure() << call << " asked " << asked;
+        return ::testing::AssertionSuccess();
+    }
+
     // The own tribe's member list from the service, which brings the roles.
     void fetch_roles() {
         void* found = nullptr;
@@ -209,26 +234,18 @@ TEST_F(TribesTree, ARenamedTribeKeepsItsPlace) {
 TEST_F(TribesTree, MenusOfferLeavingDissolvingOrRefreshingAndReachTheService) {
     send(ev::EVT_GET_USER_GROUPS_SUCCESS);
     fetch_roles();
-    // The service refuses both: the calls are recorded and the tribes stay for the other tests.
-    store().refuse("dissolveGroup", {403, "kept"});
-    store().refuse("quitGroup", {403, "kept"});
+    const kept_tribes kept;
     UiLib::CMenuWnd* menu = open_menu(page().row_of(L"80101"));
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(entry_text(*menu, L"menu_del_tribe"), L"解散该群");
     EXPECT_EQ(entry_text(*menu, L"menu_update_tribes"), L"<hidden>");
-    ASSERT_TRUE(choose(*menu, L"menu_del_tribe"));
-    ASSERT_TRUE(wait_for_calls("dissolveGroup", 1));
-    EXPECT_EQ(service_calls("dissolveGroup").back(), "groupNumber=80101");
+    ASSERT_TRUE(leave_through(*menu, "dissolveGroup", 80101));
 
     menu = open_menu(page().row_of(L"80001"));
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(entry_text(*menu, L"menu_del_tribe"), L"退出该群");
-    ASSERT_TRUE(choose(*menu, L"menu_del_tribe"));
-    ASSERT_TRUE(wait_for_calls("quitGroup", 1));
-    EXPECT_EQ(service_calls("quitGroup").back(), "groupNumber=80001");
+    ASSERT_TRUE(leave_through(*menu, "quitGroup", 80001));
 
-    store().allow("dissolveGroup");
-    store().allow("quitGroup");
     menu = open_menu(page().group_row(dlg_tribe::group_joined));
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(entry_text(*menu, L"menu_del_tribe"), L"<hidden>");
@@ -241,16 +258,13 @@ TEST_F(TribesTree, MenusOfferLeavingDissolvingOrRefreshingAndReachTheService) {
 TEST_F(TribesTree, TheRowMenuActsOnItsTribeAfterTheListArrivedAgain) {
     fetch_tribes();
     fetch_roles();
-    // Refused, so the tribes stay for the other tests.
-    store().refuse("dissolveGroup", {403, "kept"});
-    store().refuse("quitGroup", {403, "kept"});
+    const kept_tribes kept;
     const struct {
         uint32_t tribe;
         const char* call;
     } cases[] = {{kOwnTribe, "dissolveGroup"}, {kDemoGroup, "quitGroup"}};
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.call);
-        const size_t before = service_calls(entry.call).size();
         const std::wstring tribe = std::to_wstring(entry.tribe);
         UiLib::CMenuWnd* menu = open_menu(page().row_of(tribe));
         ASSERT_NE(menu, nullptr) << "the row's menu shows";
@@ -261,12 +275,8 @@ TEST_F(TribesTree, TheRowMenuActsOnItsTribeAfterTheListArrivedAgain) {
         fetch_roles();
         ASSERT_NE(page().tree()->GetItemAt(page().tree()->GetCurSel()), page().row_of(tribe))
             << "the rebuilt rows end the selection";
-        ASSERT_TRUE(choose(*menu, L"menu_del_tribe"));
-        ASSERT_TRUE(wait_for_calls(entry.call, before + 1));
-        EXPECT_EQ(service_calls(entry.call).back(), "groupNumber=" + std::to_string(entry.tribe));
+        ASSERT_TRUE(leave_through(*menu, entry.call, entry.tribe));
     }
-    store().allow("dissolveGroup");
-    store().allow("quitGroup");
 }
 
 // A reload of the list brings the tribes' cards, not their members: the roles the member list
@@ -275,9 +285,7 @@ TEST_F(TribesTree, TheRowMenuActsOnItsTribeAfterTheListArrivedAgain) {
 TEST_F(TribesTree, ReloadingTheListKeepsTheRolesTheMemberListTold) {
     fetch_tribes();
     fetch_roles();
-    // Refused, so the tribes stay for the other tests.
-    store().refuse("dissolveGroup", {403, "kept"});
-    store().refuse("quitGroup", {403, "kept"});
+    const kept_tribes kept;
     const struct {
         uint32_t tribe;
         const wchar_t* entry;
@@ -294,21 +302,19 @@ TEST_F(TribesTree, ReloadingTheListKeepsTheRolesTheMemberListTold) {
     fetch_tribes();
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.call);
-        const size_t before = service_calls(entry.call).size();
         UiLib::CMenuWnd* menu = open_menu(page().row_of(std::to_wstring(entry.tribe)));
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(entry_text(*menu, L"menu_del_tribe"), entry.entry) << "after the reload";
-        ASSERT_TRUE(choose(*menu, L"menu_del_tribe"));
-        ASSERT_TRUE(wait_for_calls(entry.call, before + 1));
-        EXPECT_EQ(service_calls(entry.call).back(), "groupNumber=" + std::to_string(entry.tribe));
+        ASSERT_TRUE(leave_through(*menu, entry.call, entry.tribe));
     }
-    store().allow("dissolveGroup");
-    store().allow("quitGroup");
 }
 
 TEST_F(TribesTree, RefreshesFromTheMenuAreHeldFor180SecondsOfTheMonotonicClock) {
-    winport::ManualClock clock;
+    // One clock for every pass of the program: each pass starts past the refreshes the earlier
+    // ones made, which the page keeps.
+    static winport::ManualClock clock;
     winport::ScopedClock installed(clock);
+    clock.advance(std::chrono::hours(1));
     send(ev::EVT_GET_USER_GROUPS_SUCCESS);
     const auto refresh = [] {
         UiLib::CMenuWnd* menu = open_menu(page().group_row(dlg_tribe::group_created));

@@ -56,16 +56,16 @@ public:
 
     // True once both start-up requests (pre-login configuration, latest version) have been
     // completed by their handlers; false after `limit`. Later equal requests are new requests.
-    bool wait_for_start_up(std::chrono::milliseconds limit = 10s);
+    bool wait_for_start_up(std::chrono::milliseconds limit = kStateLimit);
 
     // True once a result handler has completed request `reqid` (its success or failure line);
     // false after `limit`.
-    bool wait_for_completion(uint32_t reqid, std::chrono::milliseconds limit = 10s);
+    bool wait_for_completion(uint32_t reqid, std::chrono::milliseconds limit = kStateLimit);
     // True once the SDK's delivery of request `reqid`'s result has returned from the handler it
     // called (the SDK's log: the delivering thread's leave line of the call that named the
     // request); false after `limit`. What the handler stored or posted, it did before: the
     // sentinel of a check that it did nothing more.
-    bool wait_for_handler_return(uint32_t reqid, std::chrono::milliseconds limit = 10s);
+    bool wait_for_handler_return(uint32_t reqid, std::chrono::milliseconds limit = kStateLimit);
 
     // svcbridge.dll's module object; null once destroyed.
     qel::kx::idll* module() const { return module_; }

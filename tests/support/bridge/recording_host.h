@@ -25,6 +25,10 @@ namespace bridge_test {
 
 using namespace std::chrono_literals;
 
+// The bound of the fixture's waits for a state: a guard against a hang only. On a machine whose
+// every core is taken, a state the SDK's threads reach in milliseconds may take seconds.
+inline constexpr std::chrono::milliseconds kStateLimit = 60s;
+
 // One posted event. The payload's references, which the poster handed over, are held by the
 // record and given back when the record is cleared.
 struct HostEvent {
@@ -73,12 +77,12 @@ public:
     // The first event `id` that `match` accepts, waiting up to `limit` for it.
     std::optional<HostEvent> wait_for_event(int32_t id,
                                             const std::function<bool(const HostEvent&)>& match = {},
-                                            std::chrono::milliseconds limit = 10s) const;
+                                            std::chrono::milliseconds limit = kStateLimit) const;
     void clear_events();
 
     line_log& log() { return log_; }
     // True once a line containing `part` was written; false after `limit`.
-    bool wait_for_line(const std::wstring& part, std::chrono::milliseconds limit = 10s);
+    bool wait_for_line(const std::wstring& part, std::chrono::milliseconds limit = kStateLimit);
 
 private:
     void record(int32_t type, int32_t id, intptr_t wparam, intptr_t lparam, qel::kx::event_param* param);

@@ -3,6 +3,7 @@
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 
@@ -11,6 +12,8 @@
 namespace gstaudio {
 
 struct audio_file_source::pipeline {
+    // The stream's starts at the sink, each buffer marked with the count of its own.
+    std::atomic<std::uint64_t> starts{0};
     GstElement* bin = nullptr;
     GstElement* sink = nullptr;
     std::optional<source_file> file;  // closed once the pipeline is down
@@ -34,6 +37,21 @@ bool bus_reports_error(GstElement* bin) {
     return true;
 }
 
+// A flush reaches the sink when a demuxer seeks back to the start after it looked for the
+// stream's length near the end of the file; buffers read there may have come through before it.
+// Each buffer keeps, in its end offset (unused by a sink), the count of flushes before it.
+GstPadProbeReturn mark_start(GstPad*, GstPadProbeInfo* info, gpointer data) {
+    auto& starts = *static_cast<std::atomic<std::uint64_t>*>(data);
+    if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) {
+        GstBuffer* buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
+        GST_BUFFER_OFFSET_END(buffer) = starts.load();
+        GST_PAD_PROBE_INFO_DATA(info) = buffer;
+    } else if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_FLUSH_STOP) {
+        ++starts;
+    }
+    return GST_PAD_PROBE_OK;
+}
+
 }  // namespace
 
 audio_file_source::audio_file_source(const std::string& path, int rate) : pipeline_(std::make_unique<pipeline>()) {
@@ -55,6 +73,10 @@ audio_file_source::audio_file_source(const std::string& path, int rate) : pipeli
     g_object_set(source, "fd", pipeline_->file->descriptor(), nullptr);
     gst_object_unref(source);
     pipeline_->sink = gst_bin_get_by_name(GST_BIN(pipeline_->bin), "sink");
+    GstPad* input = gst_element_get_static_pad(pipeline_->sink, "sink");
+    gst_pad_add_probe(input, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+                      mark_start, &pipeline_->starts, nullptr);
+    gst_object_unref(input);
     failed_ = gst_element_set_state(pipeline_->bin, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE;
     opened_ = !failed_;
 }
@@ -73,6 +95,7 @@ audio_file_source::state audio_file_source::pull(std::vector<int16_t>& out, std:
         return gst_app_sink_is_eos(sink) ? state::ended : state::waiting;
     }
     GstBuffer* buffer = gst_sample_get_buffer(sample);
+    if (buffer) starts_ = GST_BUFFER_OFFSET_END(buffer);
     GstMapInfo map;
     if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
         const auto* data = reinterpret_cast<const int16_t*>(map.data);

@@ -27,6 +27,10 @@ public:
     // still decoding (`waiting`), the end of the file (`ended`, also after `samples` were all
     // taken), or no decodable audio (`failed`, for good).
     state pull(std::vector<int16_t>& out, std::chrono::milliseconds wait);
+    // How often the stream had started again from the file's beginning before the last buffer
+    // `pull` appended: a demuxer may seek back there once it has looked for the length near the
+    // end, and buffers from the end may have come through first.
+    std::uint64_t starts() const { return starts_; }
     // False when decoding could not even start (no name, no such file); a file that holds no
     // audio is found out later, by `pull`.
     bool opened() const { return opened_; }
@@ -37,6 +41,7 @@ private:
     struct pipeline;
     std::unique_ptr<pipeline> pipeline_;
     bool opened_ = false;
+    std::uint64_t starts_ = 0;
     std::atomic<bool> failed_{false};  // set by the puller, read by the pausing thread too
 };
 
