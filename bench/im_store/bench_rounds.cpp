@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <utility>
 
 namespace bench {
 
@@ -15,14 +16,27 @@ std::optional<int> roundArgument(int argc, char** argv) {
     return std::nullopt;
 }
 
+bool timesFloorFirst(int round) {
+    return round % 2 == 1;
+}
+
+void inTurn(int round, const std::function<void()>& ours, const std::function<void()>& floor) {
+    if (timesFloorFirst(round)) {
+        floor();
+        ours();
+    } else {
+        ours();
+        floor();
+    }
+}
+
 void printSide(const char* side, double seconds) {
     std::printf("side %s %.9f\n", side, seconds);
     std::fflush(stdout);
 }
 
-std::optional<std::map<std::string, std::vector<double>>> runRounds(const char* self, int rounds,
-                                                                     const std::vector<std::string>& arguments) {
-    std::map<std::string, std::vector<double>> sides;
+std::optional<Rounds> runRounds(const char* self, int rounds, const std::vector<std::string>& arguments) {
+    Rounds result;
     for (int round = 0; round < rounds; ++round) {
         std::vector<std::string> command{self, "--round", std::to_string(round)};
         command.insert(command.end(), arguments.begin(), arguments.end());
@@ -36,25 +50,36 @@ std::optional<std::map<std::string, std::vector<double>>> runRounds(const char* 
             std::istringstream words(line);
             std::string tag, side;
             double seconds = 0;
-            if (words >> tag >> side >> seconds && tag == "side") sides[side].push_back(seconds);
+            if (!(words >> tag >> side >> seconds) || tag != "side") continue;
+            result.sides[side].push_back(seconds);
+            (timesFloorFirst(round) ? result.floorFirst : result.oursFirst)[side].push_back(seconds);
         }
     }
-    return sides;
+    return result;
 }
 
-void printMedians(const std::map<std::string, std::vector<double>>& sides) {
-    for (const auto& [side, samples] : sides)
-        std::printf("%s: median %.1f ms of %zu rounds\n", side.c_str(), median(samples) * 1000, samples.size());
+void printMedians(const Rounds& rounds) {
+    const auto turnMedian = [](const std::map<std::string, std::vector<double>>& turn, const std::string& side) {
+        const auto samples = turn.find(side);
+        return samples == turn.end() ? std::pair<double, std::size_t>{0, 0}
+                                     : std::pair{median(samples->second) * 1000, samples->second.size()};
+    };
+    for (const auto& [side, samples] : rounds.sides) {
+        const auto [floorFirst, floorFirstRounds] = turnMedian(rounds.floorFirst, side);
+        const auto [oursFirst, oursFirstRounds] = turnMedian(rounds.oursFirst, side);
+        std::printf("%s: median %.1f ms of %zu rounds (floor first %.1f ms of %zu, ours first %.1f ms of %zu)\n",
+                    side.c_str(), median(samples) * 1000, samples.size(), floorFirst, floorFirstRounds, oursFirst,
+                    oursFirstRounds);
+    }
 }
 
-int reportMedians(const char* name, const std::map<std::string, std::vector<double>>& sides, const char* ours,
-                  const char* floor) {
-    printMedians(sides);
-    return printRatio(name, sides, ours, floor);
+int reportMedians(const char* name, const Rounds& rounds, const char* ours, const char* floor) {
+    printMedians(rounds);
+    return printRatio(name, rounds, ours, floor);
 }
 
-int printRatio(const char* name, const std::map<std::string, std::vector<double>>& sides, const char* ours,
-               const char* floor) {
+int printRatio(const char* name, const Rounds& rounds, const char* ours, const char* floor) {
+    const auto& sides = rounds.sides;
     const auto oursSide = sides.find(ours);
     const auto floorSide = sides.find(floor);
     if (oursSide == sides.end() || floorSide == sides.end() || oursSide->second.size() != floorSide->second.size() ||

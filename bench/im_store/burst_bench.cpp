@@ -3,8 +3,8 @@
 // 2,000 packets pipelined (a writer thread sends while the reader takes the replies, no SDK), then
 // one plain SQLite transaction writes the same 2,000 rows (with their full-text rows) to a file
 // with the same schema. Both sides: 2,000 successes and 2,000 rows of the same messages. Each
-// round is a process of its own; the last two lines are the ratios of the medians, over the store
-// alone and, last, over the whole floor.
+// round is a process of its own, the rounds taking turns at which side goes first; the last two
+// lines are the ratios of the medians, over the store alone and, last, over the whole floor.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -31,7 +31,8 @@ namespace {
 
 using bench::Clock;
 
-constexpr int kRounds = 7;
+// Half of the rounds in each turn.
+constexpr int kRounds = 10;
 constexpr int kBurst = 2000;
 constexpr std::uint32_t kPeer = 9;
 constexpr std::uint32_t kPushFlag = 0x10;  // the flag of a send that asks for a push notice
@@ -116,7 +117,7 @@ double rawBurst(std::uint16_t port, const std::vector<std::string>& requests) {
     return seconds;
 }
 
-int round() {
+int round(int number) {
     bench::SignedInSession session;
     bench::expectSameWork(bench::SignedInSession::waitQuiet(), "the sign-in did not end");
     std::vector<std::shared_ptr<parlo::types::MessageItem>> burst;
@@ -127,13 +128,23 @@ int round() {
         requests.push_back(sendRequest(*burst.back()));
         rows.push_back(parlo::database::message::TMessage::toDBMessage(*burst.back(), 0));
     }
-    const double sdkSeconds = sdkBurst(burst);
-    const std::int64_t sdkRows =
-        bench::SignedInSession::countWithFullText("select count(*) from message where send_code=200");
-
-    const double rawSeconds = rawBurst(session.service().port(), requests);
+    double sdkSeconds = 0;
+    std::int64_t sdkRows = 0;
+    double rawSeconds = 0;
+    double storeSeconds = 0;
     std::int64_t plainRows = 0;
-    const double storeSeconds = bench::plainStoreSeconds(rows, session.folder(), plainRows);
+    bench::inTurn(
+        number,
+        [&] {
+            sdkSeconds = sdkBurst(burst);
+            // The floor then starts with nothing of the SDK's still on its way, as when it goes first.
+            bench::expectSameWork(bench::SignedInSession::waitQuiet(), "the burst's requests did not end");
+            sdkRows = bench::SignedInSession::countWithFullText("select count(*) from message where send_code=200");
+        },
+        [&] {
+            rawSeconds = rawBurst(session.service().port(), requests);
+            storeSeconds = bench::plainStoreSeconds(rows, session.folder(), plainRows);
+        });
     bench::expectSameWork(sdkRows == kBurst && plainRows == kBurst, "the sides did not store every row");
     bench::printSide("burst", sdkSeconds);
     bench::printSide("burst_queued", queuedSeconds);
@@ -146,12 +157,12 @@ int round() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (bench::roundArgument(argc, argv)) return round();
-    const auto sides = bench::runRounds(argv[0], kRounds);
-    if (!sides) return 1;
-    bench::printMedians(*sides);
+    if (const auto number = bench::roundArgument(argc, argv)) return round(*number);
+    const auto rounds = bench::runRounds(argv[0], kRounds);
+    if (!rounds) return 1;
+    bench::printMedians(*rounds);
     // The store alone is the bound the send batches answer to; the packets and the store together
     // are the whole burst's floor.
-    const int store = bench::printRatio("burst/store", *sides, "burst", "pipelined_store");
-    return bench::printRatio("burst/pipelined", *sides, "burst", "pipelined") | store;
+    const int store = bench::printRatio("burst/store", *rounds, "burst", "pipelined_store");
+    return bench::printRatio("burst/pipelined", *rounds, "burst", "pipelined") | store;
 }

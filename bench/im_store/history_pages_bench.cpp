@@ -5,7 +5,8 @@
 // asks it for the same pages over TCP (the same packets, no SDK), then one plain SQLite
 // transaction writes the same rows (with their full-text rows) to a file with the same schema.
 // Both sides must deliver the same 2,000 ids in the same order and store 2,000 rows. Each round
-// is a process of its own; the last line is the ratio of the medians.
+// is a process of its own, the rounds taking turns at which side goes first; the last line is the
+// ratio of the medians.
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -32,7 +33,8 @@ namespace {
 
 using parlo::service::result::MessageRecordResult;
 
-constexpr int kRounds = 7;
+// Half of the rounds in each turn.
+constexpr int kRounds = 10;
 constexpr std::uint8_t kPage = 100;  // the client's page of the catch-up
 
 // One SDK page from `from` towards older messages, as the client asks it.
@@ -101,21 +103,31 @@ std::vector<std::string> rawPages(std::uint16_t port, std::vector<parlo::databas
     return ids;
 }
 
-int round() {
+int round(int number) {
     bench::SignedInSession session(bench::serveOfflineHistory);
     bench::expectSameWork(bench::SignedInSession::waitQuiet(), "the sign-in's sync did not end");
     double sdkSeconds = 0;
-    const auto sdkIds = sdkPages(sdkSeconds);
-    bench::expectSameWork(bench::SignedInSession::waitQuiet(), "the pre-loads did not end");
-    const std::int64_t sdkRows = bench::SignedInSession::countWithFullText(
-        "select count(*) from message where session_id=" + std::to_string(bench::kPeer));
-
+    std::vector<std::string> sdkIds;
+    std::int64_t sdkRows = 0;
     std::vector<parlo::database::message::DBMessageItem> rows;
-    const auto pagesBegun = bench::Clock::now();
-    const auto rawIds = rawPages(session.service().port(), rows);
-    const double pagesSeconds = std::chrono::duration<double>(bench::Clock::now() - pagesBegun).count();
+    double pagesSeconds = 0;
+    std::vector<std::string> rawIds;
+    double storeSeconds = 0;
     std::int64_t plainRows = 0;
-    const double storeSeconds = bench::plainStoreSeconds(rows, session.folder(), plainRows);
+    bench::inTurn(
+        number,
+        [&] {
+            sdkIds = sdkPages(sdkSeconds);
+            bench::expectSameWork(bench::SignedInSession::waitQuiet(), "the pre-loads did not end");
+            sdkRows = bench::SignedInSession::countWithFullText("select count(*) from message where session_id=" +
+                                                                std::to_string(bench::kPeer));
+        },
+        [&] {
+            const auto pagesBegun = bench::Clock::now();
+            rawIds = rawPages(session.service().port(), rows);
+            pagesSeconds = std::chrono::duration<double>(bench::Clock::now() - pagesBegun).count();
+            storeSeconds = bench::plainStoreSeconds(rows, session.folder(), plainRows);
+        });
 
     bench::expectSameWork(sdkIds == rawIds, "the pages delivered other ids");
     bench::expectSameWork(rawIds.size() == static_cast<std::size_t>(bench::kOfflineMessages),
@@ -132,7 +144,7 @@ int round() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (bench::roundArgument(argc, argv)) return round();
-    const auto sides = bench::runRounds(argv[0], kRounds);
-    return sides ? bench::reportMedians("history_pages/floor", *sides, "history_pages", "floor") : 1;
+    if (const auto number = bench::roundArgument(argc, argv)) return round(*number);
+    const auto rounds = bench::runRounds(argv[0], kRounds);
+    return rounds ? bench::reportMedians("history_pages/floor", *rounds, "history_pages", "floor") : 1;
 }

@@ -4,7 +4,8 @@
 // side, one thread per file): PBKDF2-HMAC-SHA1 of 64,000 rounds, and the HMAC key's 2 rounds,
 // with each encrypted file's own salt. Both sides: one derivation for each encrypted file of the
 // user, and the SDK's session list names the conversation. Each round is a process of its own,
-// on the files the first, untimed, sign-in made; the last line is the ratio of the medians.
+// on the files the first, untimed, sign-in made, the rounds taking turns at which side goes
+// first; the last line is the ratio of the medians.
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +25,8 @@
 
 namespace {
 
-constexpr int kRounds = 7;
+// Timed rounds, half of them in each turn.
+constexpr int kRounds = 10;
 constexpr int kKdfRounds = 64000;
 constexpr int kMacKdfRounds = 2;
 constexpr std::size_t kSaltSize = 16;
@@ -91,32 +93,42 @@ void prepareOpenSsl() {
                           "OpenSSL did not initialise");
 }
 
-int round(const std::string& folder, bool timed) {
-    double signInSeconds = 0;
-    prepareOpenSsl();
-    {
-        bench::SignedInSession session(bench::serveOfflineHistory, folder);
-        signInSeconds = std::chrono::duration<double>(session.sessionListShown() - session.signInBegun()).count();
-        bench::expectSameWork(session.sessionsShown() == 1, "the session list did not name the conversation");
-        bench::expectSameWork(bench::SignedInSession::waitQuiet(), "the sign-in's sync did not end");
-    }
+// The sign-in's seconds from the call to the session list shown.
+double signInSeconds(const std::string& folder) {
+    bench::SignedInSession session(bench::serveOfflineHistory, folder);
+    bench::expectSameWork(session.sessionsShown() == 1, "the session list did not name the conversation");
+    bench::expectSameWork(bench::SignedInSession::waitQuiet(), "the sign-in's sync did not end");
+    return std::chrono::duration<double>(session.sessionListShown() - session.signInBegun()).count();
+}
+
+// The floor's seconds for the derivations of the user's files as an earlier sign-in left them.
+double keyDerivationSeconds(const std::string& folder) {
     const auto salts = encryptedSalts(folder + "/data");
     bench::expectSameWork(salts.size() == kEncryptedFiles, "not one encrypted file per database");
-    const double floorSeconds = derivationSeconds(salts);
-    if (!timed) return 0;
-    bench::printSide("sign_in", signInSeconds);
-    bench::printSide("key_derivations", floorSeconds);
+    return derivationSeconds(salts);
+}
+
+// Round 0 makes the user's files, with the sign-in first, and is not timed.
+int round(const std::string& folder, int number) {
+    double signIn = 0;
+    double derivations = 0;
+    prepareOpenSsl();
+    bench::inTurn(number, [&] { signIn = signInSeconds(folder); },
+                  [&] { derivations = keyDerivationSeconds(folder); });
+    if (number == 0) return 0;
+    bench::printSide("sign_in", signIn);
+    bench::printSide("key_derivations", derivations);
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const auto number = bench::roundArgument(argc, argv)) return round(folderArgument(argc, argv), *number > 0);
+    if (const auto number = bench::roundArgument(argc, argv)) return round(folderArgument(argc, argv), *number);
     std::string folder = std::filesystem::temp_directory_path() / "sign-in-bench-XXXXXX";
     if (mkdtemp(folder.data()) == nullptr) return 1;
     // Round 0 makes the user's files; the timed rounds sign in on them.
-    auto sides = bench::runRounds(argv[0], kRounds + 1, {"--folder", folder});
+    const auto rounds = bench::runRounds(argv[0], kRounds + 1, {"--folder", folder});
     std::filesystem::remove_all(folder);
-    return sides ? bench::reportMedians("sign_in/key_derivations", *sides, "sign_in", "key_derivations") : 1;
+    return rounds ? bench::reportMedians("sign_in/key_derivations", *rounds, "sign_in", "key_derivations") : 1;
 }
