@@ -128,6 +128,13 @@ void EnterDirectoryTest::addEnterRow(std::int32_t enterId) {
          std::to_string(enterId) + "')");
 }
 
+void EnterDirectoryTest::signInAgain() {
+    signOut();
+    DBUser::getInstance()->closeDB();
+    ASSERT_TRUE(DBUser::getInstance()->initDB(directoryDatabaseUser()));
+    parlo::manager::accountMgr.setAuthenticated(true);
+}
+
 void EnterDirectoryTest::exec(const std::string& sql) {
     DBUser::getInstance()->compileSQL(sql)->execDML();
 }

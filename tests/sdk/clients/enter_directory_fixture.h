@@ -35,6 +35,9 @@ protected:
     // The enterprise's enter_info row, never downloaded (download_time 0).
     static void addEnterRow(std::int32_t enterId);
     static void exec(const std::string& sql);
+    // Ends the sign-in and starts the next one on the same contacts database, closed and opened
+    // again as a logout and a login do.
+    static void signInAgain();
     static std::vector<std::string> column(const std::string& sql);
     // Every directory row of the contacts database, as text.
     static std::vector<std::string> directoryRows();
