@@ -44,6 +44,9 @@ protected:
     // Downloads the enterprise's tree of "0" and waits for the answer.
     void download(std::int32_t enterId);
     std::size_t callsOf(const std::string& method) const;
+    // Waits until every download the test started has ended its work; fails the test if one
+    // has not.
+    void waitForDownloads() const;
 
     std::shared_ptr<change_event_test::HandlerCalls> handlerCalls =
         std::make_shared<change_event_test::HandlerCalls>();
