@@ -1,6 +1,5 @@
 #include "enterprise_facade_support.h"
 
-#include <exception>
 #include <string>
 #include <vector>
 
@@ -26,20 +25,7 @@ void EnterpriseFacadeTest::SetUp() {
     facadeInbox() = &deliveries;
 }
 
-// A read of a never-downloaded enterprise starts its download in the background: it ends (stored,
-// or the enterprise gone) before the fixture closes the database and the process may exit.
 void EnterpriseFacadeTest::TearDown() {
-    for (const auto& call : store().calls_of("downloadEnterFileSearch")) {
-        const std::string enterId = call.arguments.substr(call.arguments.find('=') + 1);
-        eventually([&] {
-            try {
-                return column("select count(*) from enter_info where enter_id = " + enterId +
-                              " and ifnull(download_time, 0) = 0") == std::vector<std::string>{"0"};
-            } catch (const std::exception&) {
-                return true;  // a test closed the database: nothing is stored any more
-            }
-        });
-    }
     facadeInbox() = &betweenTests();
     EnterDirectoryTest::TearDown();
 }

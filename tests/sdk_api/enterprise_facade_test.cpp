@@ -165,8 +165,19 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info) {
     return name;
 }
 
+// Cases of what reaches the service. A member read also starts the download of its
+// never-downloaded enterprise, and one stored before the read looks at its row (a loaded
+// machine) answers it locally: the service refuses the downloads, which are still recorded.
+class EnterpriseRequestsTest : public EnterpriseFacadeTest {
+protected:
+    void SetUp() override {
+        EnterpriseFacadeTest::SetUp();
+        store().refuse("downloadEnterFileSearch", {500, "busy"});
+    }
+};
+
 // Each case on a fresh fixture: a download or a change of one would let another answer locally.
-class EnterpriseSentTest : public EnterpriseFacadeTest, public ::testing::WithParamInterface<Sent> {};
+class EnterpriseSentTest : public EnterpriseRequestsTest, public ::testing::WithParamInterface<Sent> {};
 
 TEST_P(EnterpriseSentTest, SendsItsMethodWithTheArgumentsInTheRequestsOrder) {
     const auto& c = GetParam();
@@ -298,7 +309,7 @@ std::vector<Pair> pairCases() {
     };
 }
 
-class EnterpriseJoinTest : public EnterpriseFacadeTest, public ::testing::WithParamInterface<Pair> {};
+class EnterpriseJoinTest : public EnterpriseRequestsTest, public ::testing::WithParamInterface<Pair> {};
 
 TEST_P(EnterpriseJoinTest, EqualKeysJoinARunningRequestAndOtherKeysStartAnother) {
     const auto& c = GetParam();

@@ -101,6 +101,13 @@ bool AccountMgr::saveLastLoginUid(uint32_t uid) {
            common::ConfigHelper(file).write_string(lastLoginEntry, std::to_string(uid));
 }
 
+void AccountMgr::setAuthenticated(bool authenticated) {
+    std::lock_guard lock(signInMutex_);
+    // Numbered first: whoever sees the account signed in sees the new sign-in's number.
+    if (authenticated && !authenticated_) ++signIn_;
+    authenticated_ = authenticated;
+}
+
 void AccountMgr::reset(bool keepPrivateKey) {
     {
         std::lock_guard lock(textMutex_);
@@ -111,7 +118,7 @@ void AccountMgr::reset(bool keepPrivateKey) {
     }
     newClient_ = false;
     openDeviceAuthentication_ = false;
-    authenticated_ = false;
+    setAuthenticated(false);
     online_ = false;
     bindType_ = 0;
     encryptType_ = 0;

@@ -83,7 +83,8 @@ BaseServiceThrift::BaseServiceThrift(std::string service, std::string method)
       buffer(std::make_shared<apache::thrift::transport::TMemoryBuffer>(initialBufferSize)),
       compactProtocol(rpc::compact_protocol(buffer)),
       protocol(
-          std::make_shared<apache::thrift::protocol::TMultiplexedProtocol>(compactProtocol, serviceName)) {
+          std::make_shared<apache::thrift::protocol::TMultiplexedProtocol>(compactProtocol, serviceName)),
+      signIn_(manager::accountMgr.getSignIn()) {
     protocol->writeMessageBegin(methodName, apache::thrift::protocol::T_CALL,
                                 static_cast<std::int32_t>(reqid));
 }
@@ -169,10 +170,19 @@ void BaseServiceThrift::process() {
         PARLO_LOGE << fullName << " unknown exception ";
         failure = Failure{RESULT_UNKNOWN_ERROR, "unknown exception"};
     }
-    if (failure)
+    if (failure) {
         onError(failure->code, failure->text);
-    else
+    } else if (outlivedItsSignIn()) {
+        // The store now belongs to the sign-in that came after: the answer is not for it.
+        PARLO_LOGE << fullName << " reqid=" << getReqid() << ", answered after its sign-in ended.";
+        onError(RESULT_NOT_LOGGED_IN, notLoggedInText);
+    } else {
         onSuccess();
+    }
+}
+
+bool BaseServiceThrift::outlivedItsSignIn() const {
+    return !isNoLoginMethod(methodName) && !manager::accountMgr.isSignedIn(signIn_);
 }
 
 std::optional<BaseServiceThrift::Failure> BaseServiceThrift::exchange(const std::string& fullName) {

@@ -1,6 +1,7 @@
 #include "enter_directory_fixture.h"
 
 #include <filesystem>
+#include <string>
 #include <unistd.h>
 
 #include "null_handlers.h"
@@ -117,15 +118,35 @@ void EnterDirectoryTest::SetUp() {
 void EnterDirectoryTest::TearDown() {
     switches().set_file_fault(loopback::EnterFileFault::none);
     ClientsTest::TearDown();
-    // Pulls started by a test may still be running; they end once signed out.
+    waitForDownloads();
     DBUser::getInstance()->closeDB();
     std::filesystem::remove_all(parlo::manager::configMgr.getUserPath(directoryDatabaseUser(),
                                                                       parlo::manager::ConfigMgr::userFolder));
 }
 
+// A read of a never-downloaded enterprise starts its download in the background, which may not
+// even have reached the service when the test ends. Signed out, it ends soon (refused, or its
+// answer not stored), but until its work ends it may still write: into the next test's emptied
+// tables, once they are open. The SDK files a request until its work has ended.
+void EnterDirectoryTest::waitForDownloads() const {
+    for (const auto& line : linesWith(" reqid=", "parlo::service::enter::DownloadEnterFileSearch::doService")) {
+        const auto from = line.message.find(" reqid=") + 7;
+        const auto reqid = static_cast<std::uint32_t>(std::stoul(line.message.substr(from)));
+        EXPECT_TRUE(eventually([&] { return !parlo::manager::serviceCenterMgr.exists(reqid); }))
+            << "the download " << reqid << " is still running";
+    }
+}
+
 void EnterDirectoryTest::addEnterRow(std::int32_t enterId) {
     exec("insert into enter_info(enter_id, enter_name) values (" + std::to_string(enterId) + ", 'e" +
          std::to_string(enterId) + "')");
+}
+
+void EnterDirectoryTest::signInAgain() {
+    signOut();
+    DBUser::getInstance()->closeDB();
+    ASSERT_TRUE(DBUser::getInstance()->initDB(directoryDatabaseUser()));
+    parlo::manager::accountMgr.setAuthenticated(true);
 }
 
 void EnterDirectoryTest::exec(const std::string& sql) {

@@ -35,12 +35,18 @@ protected:
     // The enterprise's enter_info row, never downloaded (download_time 0).
     static void addEnterRow(std::int32_t enterId);
     static void exec(const std::string& sql);
+    // Ends the sign-in and starts the next one on the same contacts database, closed and opened
+    // again as a logout and a login do.
+    static void signInAgain();
     static std::vector<std::string> column(const std::string& sql);
     // Every directory row of the contacts database, as text.
     static std::vector<std::string> directoryRows();
     // Downloads the enterprise's tree of "0" and waits for the answer.
     void download(std::int32_t enterId);
     std::size_t callsOf(const std::string& method) const;
+    // Waits until every download the test started has ended its work; fails the test if one
+    // has not.
+    void waitForDownloads() const;
 
     std::shared_ptr<change_event_test::HandlerCalls> handlerCalls =
         std::make_shared<change_event_test::HandlerCalls>();

@@ -2,6 +2,7 @@
 // fetched, how it is stored, what the tree and full forms answer from the store, and what a
 // faulty file leaves behind.
 #include <algorithm>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "enter_directory_fixture.h"
 #include "parlo_core/utils.h"
 #include "parlo_services/enter/download_enter_file_search.h"
+#include "parlo_services/result_codes.h"
 #include "parlo_services/service_center_mgr.h"
 
 namespace clients_test {
@@ -178,6 +180,23 @@ TEST_F(EnterFileDownloadTest, AnotherEnterprisesFileIsRefusedWithBothIdsLogged) 
     EXPECT_EQ(answer->resultcode, 60101);
     EXPECT_EQ(column("select count(*) from department_info"), std::vector<std::string>{"0"});
     EXPECT_EQ(linesWith("file.enterId=63, enterId=61").size(), 1u);
+}
+
+// A download answered once its sign-in has ended, while the next one runs on the same database,
+// leaves the next one's store as it found it: the enterprise still to be downloaded.
+TEST_F(EnterFileDownloadTest, AnAnswerAfterItsSignInEndedStoresNothingInTheNextOne) {
+    service().set_reply_delay(loopback::kHeldReplies);
+    deliveries.clear();
+    serviceCenterMgr.doService<DownloadEnterFileSearch>(deliveries.callback(), smallEnter, std::string("0"));
+    ASSERT_TRUE(eventually([&] { return callsOf("downloadEnterFileSearch") == 1; }));
+    signInAgain();
+    service().set_reply_delay(std::chrono::milliseconds(0));
+
+    ASSERT_TRUE(deliveries.waitFor(1));
+    EXPECT_EQ(deliveries.only<result::DepartmentTreeResult>()->resultcode, parlo::service::RESULT_NOT_LOGGED_IN);
+    EXPECT_EQ(column("select download_time from enter_info where enter_id = 61"), std::vector<std::string>{"0"});
+    EXPECT_EQ(column("select count(*) from department_info"), std::vector<std::string>{"0"});
+    EXPECT_EQ(column("select count(*) from dept_member_info"), std::vector<std::string>{"0"});
 }
 
 // Storing fails inside its transaction (a trigger): an enterprise without an earlier copy has

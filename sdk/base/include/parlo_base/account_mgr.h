@@ -48,7 +48,12 @@ public:
     bool isOpenDeviceAuthentication() const { return openDeviceAuthentication_; }
     void setOpenDeviceAuthentication(bool open) { openDeviceAuthentication_ = open; }
     bool isAuthenticated() const { return authenticated_; }
-    void setAuthenticated(bool authenticated) { authenticated_ = authenticated; }
+    // Becoming signed in starts a new sign-in, with a number of its own.
+    void setAuthenticated(bool authenticated);
+    // The number of the running sign-in, or of the last one while signed out.
+    uint64_t getSignIn() const { return signIn_; }
+    // Whether sign-in `signIn` still runs: signed in, and not signed in again since.
+    bool isSignedIn(uint64_t signIn) const { return authenticated_ && signIn_ == signIn; }
     bool isOnline() const { return online_; }
     void setOnline(bool online) { online_ = online; }
     uint8_t getBindType() const { return bindType_; }
@@ -80,7 +85,9 @@ private:
     std::string sessionKey_;
     std::atomic<bool> newClient_{false};
     std::atomic<bool> openDeviceAuthentication_{false};
+    std::mutex signInMutex_;  // between the changes of the two below
     std::atomic<bool> authenticated_{false};
+    std::atomic<uint64_t> signIn_{0};
     std::atomic<bool> online_{false};
     std::atomic<uint8_t> bindType_{0};
     std::atomic<bool> sessionListLoaded_{false};

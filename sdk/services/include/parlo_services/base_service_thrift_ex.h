@@ -20,7 +20,9 @@ class BaseServiceThriftEx : public BaseServiceThrift {
 public:
     using BaseServiceThrift::BaseServiceThrift;
 
+    // Only the code and the text: what was read of a reply before it was refused is no answer.
     void onError(std::int32_t code, const std::string& text) override {
+        reply = Reply();
         reply.resultcode = isCancelled() ? RESULT_CANCELLED : code;
         reply.resultmsg = isCancelled() ? cancelledMessage : text;
         onCompleted(reply);
