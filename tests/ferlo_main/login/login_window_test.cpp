@@ -754,10 +754,10 @@ TEST_F(LoginWindow, QrPageFunctionsServeOnlyTheTopFrameOfTheConfiguredPage) {
         const char* what;
         UiLib::CefListValueRef list;
     } ignored[] = {{"one text", arguments(origin, true, {L"u9"})},
-                   {"three texts", arguments(origin, true, {L"u9", L"p9", L"x"})},
+                   {"three texts", arguments(origin, true, {L"u9", L"pw-9", L"x"})},
                    {"a number", with_number},
-                   {"an iframe", arguments(origin, false, {L"u9", L"p9"})},
-                   {"another origin", arguments(L"http://127.0.0.1:9090", true, {L"u9", L"p9"})}};
+                   {"an iframe", arguments(origin, false, {L"u9", L"pw-9"})},
+                   {"another origin", arguments(L"http://127.0.0.1:9090", true, {L"u9", L"pw-9"})}};
     for (const auto& c : ignored) {
         window_->show_page(control(L"layout_panel_err"));
         const UiLib::CefScriptRetValue result = call(qrcode, L"goback_login", c.list);
@@ -774,13 +774,15 @@ TEST_F(LoginWindow, QrPageFunctionsServeOnlyTheTopFrameOfTheConfiguredPage) {
 
     window_->show_page(control(L"layout_panel_QRcode"));
     const UiLib::CefScriptRetValue back =
-        call(qrcode, L"goback_login", arguments(origin, true, {L"u9", L"p9"}));
+        call(qrcode, L"goback_login", arguments(origin, true, {L"u9", L"pw-9"}));
     EXPECT_EQ(back.type, 0);
     EXPECT_EQ(page(), L"layout_panel_login");
     EXPECT_EQ(text(L"edit_account"), L"u9");
-    EXPECT_EQ(text(L"edit_password"), L"p9");
+    EXPECT_EQ(text(L"edit_password"), L"pw-9");
     EXPECT_FALSE(dynamic_cast<UiLib::COptionUI*>(control(L"opt_remember"))->IsSelected());
     EXPECT_FALSE(visible(L"layout_panel_loging")) << "nothing is sent";
     EXPECT_EQ(window_->login_request(), 0u);
-    EXPECT_TRUE(never_logged("p9"));
+    // The password holds a dash: the test folder's random name in the log's lines holds only
+    // letters and digits, so it cannot hold the password by chance.
+    EXPECT_TRUE(never_logged("pw-9"));
 }

@@ -74,7 +74,7 @@ constexpr const char* frame_page = R"(<html><body><script>
   external.getClientInfo(function(v) { tell('info', v); });
   external.getAccount(function(v) { tell('account', v); });
   window.onmessage = function(e) {
-    if (e.data == 'goback') external.goback_login('u9', 'p9', function(v) { tell('goback', v); });
+    if (e.data == 'goback') external.goback_login('u9', 'pw-9', function(v) { tell('goback', v); });
   };
 </script></body></html>)";
 
@@ -101,7 +101,7 @@ constexpr const char* other_top_page = R"(<html><body><script>
   function add(v) { got.push(String(v)); if (got.length == 3) document.title = 'other:' + got.join(' | '); }
   external.getClientInfo(function(v) { add('info=' + v); });
   external.getAccount(function(v) { add('account=' + v); });
-  external.goback_login('u9', 'p9', function(v) { add('goback=' + v); });
+  external.goback_login('u9', 'pw-9', function(v) { add('goback=' + v); });
 </script></body></html>)";
 
 std::vector<std::wstring> split(const std::wstring& text, const std::wstring& separator) {
@@ -297,7 +297,7 @@ TEST_F(QrPage, ThePageGetsTheIdentityOnlyInItsTopFrameAndHandsTheLoginBackToTheA
       var answered = 0;
       function counted() { if (++answered == 5) document.title = 'ignored'; }
       external.goback_login('u9', counted);
-      external.goback_login('u9', 'p9', 'x', counted);
+      external.goback_login('u9', 'pw-9', 'x', counted);
       external.goback_login('u9', 5, counted);
       window.onmessage = function(e) { if (/_goback$/.test(e.data.name)) counted(); };
       for (var i = 0; i < frames.length; i++) frames[i].postMessage('goback', '*');)"));
@@ -320,10 +320,10 @@ TEST_F(QrPage, ThePageGetsTheIdentityOnlyInItsTopFrameAndHandsTheLoginBackToTheA
     titles.titles.clear();
     ASSERT_TRUE(qrcode->LoadUrl(utf8_to_wide(origin_of(*own_pages()) + "/qr/index.html").c_str()));
     ASSERT_TRUE(wait_title(L"answers:"));
-    ASSERT_TRUE(qrcode->ExecuteJavaScript(L"external.goback_login('u9', 'p9');"));
+    ASSERT_TRUE(qrcode->ExecuteJavaScript(L"external.goback_login('u9', 'pw-9');"));
     ASSERT_TRUE(uitest::pump_until([&] { return page() == L"layout_panel_login"; }, 20000));
     EXPECT_EQ(text(L"edit_account"), L"u9");
-    EXPECT_EQ(text(L"edit_password"), L"p9");
+    EXPECT_EQ(text(L"edit_password"), L"pw-9");
     EXPECT_FALSE(remember_ticked());
     EXPECT_TRUE(uitest::pump_until(
         [&] { return std::wstring(qrcode->GetCurUrl().GetData()) == L"about:blank"; }, 20000))
@@ -331,5 +331,7 @@ TEST_F(QrPage, ThePageGetsTheIdentityOnlyInItsTopFrameAndHandsTheLoginBackToTheA
     EXPECT_FALSE(control(L"layout_panel_loging")->IsVisible());
     EXPECT_EQ(window_->login_request(), 0u);
     EXPECT_FALSE(login_asked());
-    EXPECT_TRUE(never_logged("p9"));
+    // The password holds a dash: the test folder's random name in the log's lines holds only
+    // letters and digits, so it cannot hold the password by chance.
+    EXPECT_TRUE(never_logged("pw-9"));
 }
