@@ -112,6 +112,6 @@ TEST_F(AuthSignInTree, BoundMobileGetsACodeCountsDownAndSignsInWithTheCode) {
     if (auto* main = dynamic_cast<UiLib::CWindowWnd*>(manager->main().main_window())) {
         const UiLib::HWND main_handle = main->GetHWND();
         main->Close();
-        uitest::pump_until([&] { return !UiLib::IsWindow(main_handle); });
+        EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(main_handle); }));
     }
 }

@@ -49,5 +49,5 @@ TEST_F(SignInTree, CancelledLoginReturnsToTheAccountPageWithoutTextAndDropsTheLo
     EXPECT_TRUE(never_logged(kPassword));
 
     window->Close();
-    uitest::pump_until([&] { return !UiLib::IsWindow(handle); });
+    EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle); }));
 }

@@ -49,6 +49,6 @@ TEST_F(SignInTree, ALoginPressedBeforeTheBridgeIsRegisteredWaitsForItAndSignsIn)
     if (auto* main = dynamic_cast<UiLib::CWindowWnd*>(main_window)) {
         const UiLib::HWND main_handle = main->GetHWND();
         main->Close();
-        uitest::pump_until([&] { return !UiLib::IsWindow(main_handle); });
+        EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(main_handle); }));
     }
 }

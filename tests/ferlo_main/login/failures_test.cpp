@@ -32,7 +32,7 @@ protected:
     void TearDown() override {
         if (window_ && UiLib::IsWindow(handle_)) {
             window_->Close();
-            uitest::pump_until([&] { return !UiLib::IsWindow(handle_); });
+            EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle_); }));
         }
         SignInTree::TearDown();
     }

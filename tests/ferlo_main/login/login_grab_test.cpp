@@ -46,7 +46,7 @@ protected:
     void close_window(dlg_login* window) {
         const UiLib::HWND handle = window->GetHWND();
         window->Close();
-        uitest::pump_until([&] { return !UiLib::IsWindow(handle); });
+        EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle); }));
         set_host_arguments({});
     }
 };

@@ -80,7 +80,7 @@ protected:
     void TearDown() override {
         if (window_ && UiLib::IsWindow(handle_)) {
             window_->Close();
-            uitest::pump_until([&] { return !UiLib::IsWindow(handle_); });
+            EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle_); }));
         }
         UiLib::SetLogSink({});
         UiLib::MessageBoxW::SetUnattendedAnswer(-1);
@@ -484,7 +484,7 @@ TEST_F(LoginWindow, ForcedLogoutNoticeNamesTheDeviceAndOffersTheResetPage) {
         return false;
     }));
     window_->Close();
-    uitest::pump_until([&] { return !UiLib::IsWindow(handle_); });
+    EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle_); }));
 
     UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_FIRST);
     set_host_arguments({L"Ferlo:forceout?code=5&device=2"});

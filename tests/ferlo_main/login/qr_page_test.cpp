@@ -134,7 +134,7 @@ protected:
             for (const wchar_t* name : {L"cef_bk", L"cef_QRcode"})
                 if (auto* made = browser(name)) made->SetEventHandler(nullptr);
             window_->Close();
-            uitest::pump_until([&] { return !UiLib::IsWindow(handle_); });
+            EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle_); }));
         }
         SignInTree::TearDown();
     }

@@ -42,7 +42,7 @@ TEST_F(SignInTree, RefusedLoginShowsTheServicesFailureLineAndStaysOnTheAccountPa
     EXPECT_TRUE(never_logged("not-the-password"));
 
     window->Close();
-    uitest::pump_until([&] { return !UiLib::IsWindow(handle); });
+    EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle); }));
 }
 
 TEST_F(SignInTree, QrPageGetsTheClientIdentityWithTheDefaultSidFromTheBridge) {
@@ -81,5 +81,5 @@ TEST_F(SignInTree, QrPageGetsTheClientIdentityWithTheDefaultSidFromTheBridge) {
             << page_test::narrow(origin) << main_frame;
     }
     window->Close();
-    uitest::pump_until([&] { return !UiLib::IsWindow(handle); });
+    EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle); }));
 }

@@ -54,7 +54,7 @@ protected:
     void TearDown() override {
         if (UiLib::IsWindow(handle_)) {
             window_->Close();
-            uitest::pump_until([&] { return !UiLib::IsWindow(handle_); });
+            EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle_); }));
         }
         UiLib::SetLogSink({});
         set_host_arguments({});

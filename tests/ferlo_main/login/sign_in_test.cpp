@@ -118,6 +118,6 @@ TEST_F(SignInTree, TypedAccountSignsInOnceTheConfigurationArrivesAndOpensTheMain
     if (main) {
         const UiLib::HWND main_handle = main->GetHWND();
         main->Close();
-        uitest::pump_until([&] { return !UiLib::IsWindow(main_handle); });
+        EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(main_handle); }));
     }
 }

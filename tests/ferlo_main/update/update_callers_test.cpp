@@ -29,7 +29,7 @@ protected:
     void TearDown() override {
         if (main_window && UiLib::IsWindow(main_handle)) {
             main_window->Close();
-            uitest::pump_until([&] { return !UiLib::IsWindow(main_handle); });
+            EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(main_handle); }));
         }
         UpdateTree::TearDown();
     }

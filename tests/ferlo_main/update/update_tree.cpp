@@ -41,7 +41,7 @@ void UpdateTree::TearDown() {
     ferlo::dlg_download_patch& window = ferlo::dlg_download_patch::instance();
     if (window.is_window_open()) {
         window.Close();
-        uitest::pump_until([&] { return !window.is_window_open(); }, 60000);
+        EXPECT_TRUE(uitest::pump_until([&] { return !window.is_window_open(); }, 60000));
     }
     ferlo::get_main_event_center().RemoveEvent(ferlo::EVT_PATCH_UPDATE_LAUNCHED, &launched_handler_);
     ferlo::dlg_download_patch::hooks().progress_seen = nullptr;

@@ -192,7 +192,8 @@ TEST_F(InputRoutingTest, APressTheWindowCallsCaptionReachesNoControlAndAMoveIsRe
 
     moves.clear();
     window.MoveWindow(50, 60);
-    uitest::pump_until([&] { return !moves.empty() && moves.back().x == 50 && moves.back().y == 60; });
+    EXPECT_TRUE(
+        uitest::pump_until([&] { return !moves.empty() && moves.back().x == 50 && moves.back().y == 60; }));
     ASSERT_FALSE(moves.empty());
     EXPECT_EQ(moves.back().x, 50);
     EXPECT_EQ(moves.back().y, 60);

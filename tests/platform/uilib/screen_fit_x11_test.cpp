@@ -66,7 +66,7 @@ TEST_F(ScreenFitX11Test, AWindowShownOrResizedKeepsItsFrameInsideTheAvailableAre
             EXPECT_EQ(widget->frameGeometry().top(), available().top()) << "too tall: its top is kept";
         }
         window->Close();
-        uitest::pump_until([&] { return window->finished; });
+        EXPECT_TRUE(uitest::pump_until([&] { return window->finished; }));
     }
 
     // A later change of size is kept on the screen too.
@@ -81,7 +81,7 @@ TEST_F(ScreenFitX11Test, AWindowShownOrResizedKeepsItsFrameInsideTheAvailableAre
         << window.GetWidget()->frameGeometry().x() << "," << window.GetWidget()->frameGeometry().y() << " "
         << window.GetWidget()->width() << "x" << window.GetWidget()->height();
     window.Close();
-    uitest::pump_until([&] { return window.finished; });
+    EXPECT_TRUE(uitest::pump_until([&] { return window.finished; }));
 }
 
 TEST_F(ScreenFitX11Test, AWindowThatSlidesInByItselfIsLeftWhereItWasPut) {
@@ -96,5 +96,5 @@ TEST_F(ScreenFitX11Test, AWindowThatSlidesInByItselfIsLeftWhereItWasPut) {
     ASSERT_TRUE(uitest::pump_posted());
     EXPECT_EQ(window.GetWidget()->frameGeometry().topLeft(), QPoint(600, 540));
     window.Close();
-    uitest::pump_until([&] { return window.finished; });
+    EXPECT_TRUE(uitest::pump_until([&] { return window.finished; }));
 }

@@ -136,7 +136,7 @@ protected:
             }
         }
         if (window_browser* window = window_browser::current()) window->Close();
-        pump_until([] { return window_browser::current() == nullptr; });
+        EXPECT_TRUE(pump_until([] { return window_browser::current() == nullptr; }));
         wnd_downloader::destroy();
         EXPECT_TRUE(uitest::pump_posted());
         for (UiLib::UINT id = 0; id < recorders_.size(); ++id)

@@ -65,7 +65,8 @@ protected:
             if (row.recorded.empty())
                 ASSERT_TRUE(pump_posted());
             else
-                pump_until([&] { return recorders_->calls().size() >= row.recorded.size(); }, 5000);
+                EXPECT_TRUE(
+                    pump_until([&] { return recorders_->calls().size() >= row.recorded.size(); }, 5000));
             EXPECT_EQ(recorders_->calls(), row.recorded);
         }
     }
@@ -198,7 +199,7 @@ TEST_F(PageForwarding, TheServicesMeetingPageOpensTheConferenceOfItsAddress) {
         const std::string url = service.url("/meeting/immediate.html") + row.query;
         auto window = open(QString::fromStdString(url).toStdWString());
         ASSERT_TRUE(wait_title(*window, row.title));
-        pump_until([&] { return recorders_->calls().size() >= row.recorded.size(); }, 5000);
+        EXPECT_TRUE(pump_until([&] { return recorders_->calls().size() >= row.recorded.size(); }, 5000));
         EXPECT_EQ(recorders_->calls(), row.recorded);
     }
     recorders_->clear();
@@ -233,7 +234,7 @@ TEST_F(PageForwarding, TheServicesAudioMeetingPageCallsTheChosenMembersButTheUse
         ASSERT_TRUE(wait_title(*window, L"audio meeting: ready"));
         window->page()->ExecuteJavaScript(UiLib::format_script_call_text(L"clientCall", row.members, self));
         ASSERT_TRUE(wait_title(*window, row.title));
-        pump_until([&] { return recorders_->calls().size() >= row.recorded.size(); }, 5000);
+        EXPECT_TRUE(pump_until([&] { return recorders_->calls().size() >= row.recorded.size(); }, 5000));
         EXPECT_EQ(recorders_->calls(), row.recorded);
     }
 }
@@ -252,7 +253,7 @@ TEST_F(PageForwarding, TheServicesMeetingPageStartsAVideoMeetingOfItsEnterpriseA
     ASSERT_TRUE(wait_title(*window, L"会议"));
     recorders_->clear();
     window->page()->ExecuteJavaScript(L"document.getElementById('video_meeting').click()");
-    pump_until([&] { return !recorders_->calls().empty(); }, 5000);
+    EXPECT_TRUE(pump_until([&] { return !recorders_->calls().empty(); }, 5000));
     EXPECT_EQ(recorders_->calls(), std::vector<std::wstring>{L"open_conference 1001 -1"});
     EXPECT_TRUE(wait_title(*window, L"会议")) << "back on the meeting page";
 }
@@ -287,7 +288,7 @@ TEST_F(PageForwarding, TheServicesMeetingPagesButtonsShareTheDesktopAndStartAndJ
         recorders_->clear();
         window->page()->ExecuteJavaScript(L"document.title = '';" + std::wstring(row.press));
         ASSERT_TRUE(wait_title(*window, row.title));
-        pump_until([&] { return recorders_->calls().size() >= row.recorded.size(); }, 5000);
+        EXPECT_TRUE(pump_until([&] { return recorders_->calls().size() >= row.recorded.size(); }, 5000));
         EXPECT_EQ(recorders_->calls(), row.recorded);
     }
     // Outside the service hosts the page reaches nothing.

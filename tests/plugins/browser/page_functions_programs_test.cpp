@@ -3,9 +3,11 @@
 #include <QString>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <sys/wait.h>
 #include <temp_folder.h>
+#include <unistd.h>
 #include <winport/process.h>
 #include <winport/profile.h>
 
@@ -23,6 +25,34 @@ void write_stub(const fs::path& program, const std::string& record) {
     std::ofstream(program) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/" << record << ".tmp\"\n"
                            << "mv \"$(dirname \"$0\")/" << record << ".tmp\" \"$(dirname \"$0\")/" << record << "\"\n";
     fs::permissions(program, fs::perms::owner_all);
+}
+
+// A shell script that adds its arguments, as one line, to `record` beside it each time it runs.
+void write_counting_stub(const fs::path& program, const std::string& record) {
+    std::ofstream(program) << "#!/bin/sh\necho \"ran $*\" >> \"$(dirname \"$0\")/" << record << "\"\n";
+    fs::permissions(program, fs::perms::owner_all);
+}
+
+// The command line of the process of folder `proc_entry`, as far as it could be read: empty once
+// the process has ended. It may end while read, which makes a stream reading it throw.
+std::string command_line(const fs::path& proc_entry) {
+    std::string text;
+    const int fd = ::open((proc_entry / "cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(got));
+    ::close(fd);
+    return text;
+}
+
+// Whether a run of the script `program` is still alive. A run the page started before another
+// exists from its start on (the start returns once the shell runs it), and one that ended shows
+// no command line: once none is alive, every run started so far has written its record.
+bool runs_alive(const fs::path& program) {
+    for (const auto& entry : fs::directory_iterator("/proc"))
+        if (command_line(entry.path()).find(program.string()) != std::string::npos) return true;
+    return false;
 }
 
 std::vector<std::string> lines_of(const fs::path& file) {
@@ -83,9 +113,9 @@ protected:
         if (!pump_until([&] { return window_->title().rfind(prefix, 0) == 0; })) return L"(no answer)";
         return window_->title().substr(prefix.size());
     }
-    // Whether `file` appears within `ms` (what the page left for later has run by then).
-    static bool appears(const fs::path& file, int ms = 5000) {
-        return pump_until([&] { return fs::exists(file); }, ms);
+    // Whether `file` appears (what the page left for later has run by then).
+    static bool appears(const fs::path& file) {
+        return pump_until([&] { return fs::exists(file); });
     }
 
     TempFolder folder_;
@@ -108,31 +138,45 @@ TEST_F(PagePrograms, TheConferenceClientGetsThePagesTextsAndNumbersAsSeparateArg
     EXPECT_EQ(lines_of(started), (std::vector<std::string>{"x; rm -rf y", "$(id)", "-4", "2", "0"}));
     fs::remove(started);
 
-    // Texts that cannot be single arguments start nothing.
+    // Texts that cannot be single arguments start nothing: once the good call after them has
+    // started the client and no run is left, its run is the only one recorded.
+    const fs::path client = folder_.path() / "dolk_client";
+    write_counting_stub(client, "runs");
+    const fs::path runs = folder_.path() / "runs";
     for (const char* refused : {"['', 'b', 1, 2, 3]", "['a\\nb', 'b', 1, 2, 3]", "['a']",
                                 "['-o/tmp/x', 'b', 1, 2, 3]", "['a', '--config=/tmp/y', 1, 2, 3]"}) {
         SCOPED_TRACE(refused);
         EXPECT_EQ(ask("start_vm_client", refused), L"null");
-        EXPECT_FALSE(appears(started, 300));
+        EXPECT_EQ(ask("start_vm_client", "['after', 'b', 1, 2, 3]"), L"null");
+        ASSERT_TRUE(pump_until([&] { return !lines_of(runs).empty() && !runs_alive(client); }));
+        EXPECT_EQ(lines_of(runs), (std::vector<std::string>{"ran after b 1 2 3"}));
+        fs::remove(runs);
     }
 }
 
 TEST_F(PagePrograms, TheUpdaterStartsOnlyWhileNoUpdaterRuns) {
-    write_stub(folder_.path() / "mirvo_update", "updated");
+    const fs::path stub = folder_.path() / "mirvo_update";
+    write_counting_stub(stub, "updated");
     const fs::path updated = folder_.path() / "updated";
+    const auto runs = [&] { return lines_of(updated).size(); };
     {
         named_process other_case(folder_.path() / "elsewhere", "Mirvo_update");
         ASSERT_TRUE(other_case.running());
         EXPECT_EQ(ask("start_update_client", "[]"), L"null");
-        EXPECT_TRUE(appears(updated)) << "a name in other letters is another program";
+        EXPECT_TRUE(pump_until([&] { return runs() == 1; })) << "a name in other letters is another program";
     }
-    fs::remove(updated);
     for (const char* name : {"mirvo_update", "ferlo_v8_update.ts3"}) {
         SCOPED_TRACE(name);
-        named_process updater(folder_.path() / "running", name);
-        ASSERT_TRUE(updater.running());
+        const size_t before = runs();
+        {
+            named_process updater(folder_.path() / "running", name);
+            ASSERT_TRUE(updater.running());
+            EXPECT_EQ(ask("start_update_client", "[]"), L"null");
+        }
+        // Once that updater has gone the next ask starts one, after any start the first made.
         EXPECT_EQ(ask("start_update_client", "[]"), L"null");
-        EXPECT_FALSE(appears(updated, 300));
+        ASSERT_TRUE(pump_until([&] { return runs() > before && !runs_alive(stub); }));
+        EXPECT_EQ(runs(), before + 1) << "started while an updater ran";
     }
 }
 

@@ -44,7 +44,7 @@ protected:
     }
     void TearDown() override {
         for (UiLib::WindowImplBase* window : simple_windows()) window->Close();
-        pump_until([] { return simple_windows().empty(); });
+        EXPECT_TRUE(pump_until([] { return simple_windows().empty(); }));
     }
 };
 

@@ -64,16 +64,7 @@ protected:
         auto* panel = static_cast<qel::browser::panel_browser*>(window().tabs()[index]->page());
         return panel->get_browser()->GetHomePage().GetData();
     }
-    static std::wstring current_url() {
-        std::wstring url;
-        pump_until(
-            [&] {
-                url = window().current_browser()->GetCurUrl().GetData();
-                return false;
-            },
-            300);
-        return url;
-    }
+    static std::wstring current_url() { return window().current_browser()->GetCurUrl().GetData(); }
 };
 
 TEST_F(TabbedWindow, PlacementByModeAndTabId) {
@@ -116,8 +107,8 @@ TEST_F(TabbedWindow, PlacementByModeAndTabId) {
             EXPECT_EQ(page_home(2), b) << c.mode << " " << c.tab_id;
         } else {
             // A tab selected while its own page still loads shows it once loaded, and no other.
-            EXPECT_TRUE(pump_until([&] { return window().current_browser()->GetCurUrl().GetData() == a; }))
-                << c.mode << " " << c.tab_id;
+            EXPECT_TRUE(pump_until([&] { return current_url() == a; })) << c.mode << " " << c.tab_id;
+            ASSERT_TRUE(uitest::pump_posted());
             EXPECT_EQ(current_url(), a) << c.mode << " " << c.tab_id;
         }
     }

@@ -42,7 +42,7 @@ public:
         parts->plugin->on_unregist();
         plugin_module::destroy();
         if (UiLib::IsWindow(parts->window->GetHWND())) parts->window->Close();
-        uitest::pump_until([] { return !UiLib::IsWindow(parts->window->GetHWND()); });
+        EXPECT_TRUE(uitest::pump_until([] { return !UiLib::IsWindow(parts->window->GetHWND()); }));
         parts->window.reset();
     }
 };

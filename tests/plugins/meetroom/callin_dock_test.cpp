@@ -42,7 +42,7 @@ protected:
     }
     void TearDown() override {
         if (DlgCallinDock* dock = DlgCallinDock::Current()) dock->Close(0);
-        uitest::pump_until([] { return DlgCallinDock::Current() == nullptr; }, 2000);
+        EXPECT_TRUE(uitest::pump_until([] { return DlgCallinDock::Current() == nullptr; }, 2000));
         ConfWindowTest::TearDown();
     }
     meeting_call call_from(const std::wstring& sender, int32_t room) {

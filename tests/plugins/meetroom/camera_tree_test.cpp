@@ -52,7 +52,7 @@ protected:
         ProvinceTreeNode* province = window()->FindProvinceNode(id);
         if (!province) return nullptr;
         tree()->SetItemExpand(true, province);
-        uitest::pump_until([&] { return province->load_state() != ProvinceTreeNode::loading; });
+        EXPECT_TRUE(uitest::pump_until([&] { return province->load_state() != ProvinceTreeNode::loading; }));
         return province;
     }
     void select(UiLib::CControlUI* row) { tree()->SelectItem(tree()->GetItemIndex(row)); }
@@ -238,7 +238,7 @@ TEST_F(CameraTreeTest, ASelectedCamerasPreviewDrawsItsStream) {
     select(camera);
     ASSERT_TRUE(uitest::pump_until([&] { return preview() != nullptr; }));
     ASSERT_TRUE(uitest::pump_until([&] { return preview()->HasPicture(); }, published_stream::picture_limit_ms));
-    uitest::pump_until([&] { return !preview()->HasLoadingBox(); }, 2000);
+    EXPECT_TRUE(uitest::pump_until([&] { return !preview()->HasLoadingBox(); }, 2000));
     ASSERT_TRUE(uitest::pump_paints());
     const UiLib::RECT area = preview()->rect();
     const int middle = (area.top + area.bottom) / 2;

@@ -60,7 +60,7 @@ protected:
     }
     void TearDown() override {
         if (DlgWrapper* open = window()) open->Close(0);
-        uitest::pump_until([&] { return window() == nullptr; }, 2000);
+        EXPECT_TRUE(uitest::pump_until([&] { return window() == nullptr; }, 2000));
         manager_.Stop();
         log_interface::instance()->detach();
         UiLib::SetLogSink({});

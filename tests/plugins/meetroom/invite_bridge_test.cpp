@@ -39,7 +39,7 @@ protected:
     }
     void TearDown() override {
         if (auto* open = dynamic_cast<DlgWrapper*>(manager_.FindConfWindow(5, 7))) open->Close(0);
-        uitest::pump_until([&] { return manager_.FindConfWindow(5, 7) == nullptr; }, 2000);
+        EXPECT_TRUE(uitest::pump_until([&] { return manager_.FindConfWindow(5, 7) == nullptr; }, 2000));
         manager_.Stop();
     }
 

@@ -68,7 +68,7 @@ TEST_F(LoadingBoxTest, TheTextsNameTheVideoAndWhoChangedTheSharedOne) {
             EXPECT_EQ(label(L"lbl_loading_name"), r.name);
         }
         box_->CloseBox();
-        uitest::pump_until([&] { return !open_now(); }, 1000);
+        EXPECT_TRUE(uitest::pump_until([&] { return !open_now(); }, 1000));
     }
 }
 

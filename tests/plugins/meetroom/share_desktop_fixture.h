@@ -11,7 +11,7 @@ class ShareDesktopTest : public ConfWindowTest {
 protected:
     void TearDown() override {
         if (DlgShareDesktop* open = DlgShareDesktop::Current()) open->Close(0);
-        uitest::pump_until([] { return DlgShareDesktop::Current() == nullptr; }, 2000);
+        EXPECT_TRUE(uitest::pump_until([] { return DlgShareDesktop::Current() == nullptr; }, 2000));
         ConfWindowTest::TearDown();
     }
     DlgShareDesktop& open_dialog(std::wstring server, std::wstring key) {

@@ -273,7 +273,7 @@ TEST_F(MessageTest, ShowingTheTabAgainShowsTheSelectedRowsPage) {
     host().record.lines.clear();
     int32_t shown = ev::EVT_MAIN_TAB_SHOWN;
     EXPECT_EQ(plugin().on_post(&shown, 0), -1);
-    uitest::pump_until([] { return !host().record.lines.empty(); }, 1000);
+    ASSERT_TRUE(uitest::pump_until([] { return !host().record.lines.empty(); }, 1000));
     EXPECT_EQ(host().record.lines, (lines{"show_page 10002 1"}));
     main_list().tree()->SelectItem(-1);
 }

@@ -63,7 +63,7 @@ TEST_F(MessageTest, PushedBusinessNoticesOfAGroupedTypeUpdateTheGroupsRow) {
     EXPECT_EQ(group->unread(), 2);
     EXPECT_EQ(group->shown(L"last"), L"审批\uFF1A报销单已通过");
     EXPECT_EQ(main_list().index_of(group), 1) << "the newest session";
-    EXPECT_FALSE(signed_in().bridge.host().wait_for_line(L"报销单已通过", std::chrono::milliseconds(1)));
+    EXPECT_EQ(signed_in().bridge.host().log().count(L"报销单已通过"), 0);
 }
 
 TEST_F(MessageTest, ANoticeOfATypeOfNoGroupGetsARowOfItsOwn) {
@@ -159,7 +159,7 @@ TEST_F(MessageTest, EventNoticesShowOnlyForFriendsGroupsEnterprisesAndTheValidat
     EXPECT_EQ(row(kind_type, sub_event, L"val_join"), nullptr) << "a type inside a group has no row of its own";
     EXPECT_EQ(row(kind_group, sub_event, L"hr"), nullptr) << "another group";
     EXPECT_EQ(row(kind_type, sub_event, L"hr_event"), nullptr);
-    EXPECT_FALSE(signed_in().bridge.host().wait_for_line(L"王五申请", std::chrono::milliseconds(1)));
+    EXPECT_EQ(signed_in().bridge.host().log().count(L"王五申请"), 0);
 }
 
 }  // namespace

@@ -163,7 +163,7 @@ TEST_F(SubList, TheMenuOffersUnpinOrPinWithRemoval) {
         }
         EXPECT_EQ(shown, pinned ? (codes{L"cancel_top", L"remove_msg"}) : (codes{L"set_top", L"remove_msg"}));
         menu->Close();
-        uitest::pump_until([] { return UiLib::FindWindow(L"MenuWnd") == nullptr; });
+        EXPECT_TRUE(uitest::pump_until([] { return UiLib::FindWindow(L"MenuWnd") == nullptr; }));
     }
     container().switch_page(0, false);
 }

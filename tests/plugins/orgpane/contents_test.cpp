@@ -255,7 +255,7 @@ TEST_F(Contents, TheMemberMenuOffersFriendshipOnlyToStrangersAndCarriesOutItsCom
                 if (menu->GetItemAt(i)->IsVisible()) items.push_back(menu->GetItemAt(i)->GetName().str());
             if (window) window->Close();
         }
-        uitest::pump_until([] { return UiLib::FindWindows(L"MenuWnd").empty(); });
+        EXPECT_TRUE(uitest::pump_until([] { return UiLib::FindWindows(L"MenuWnd").empty(); }));
         return items;
     };
     const std::vector<std::wstring> all{L"send_msg", L"show_person_info", L"add_friend"};

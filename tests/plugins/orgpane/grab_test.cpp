@@ -158,7 +158,7 @@ TEST_F(Grabs, TheSeededMembersAvatarsFromTheServiceShowInTheirRows) {
             chat.on_event(events[i].type, events[i].id, events[i].wparam, events[i].lparam, nullptr);
             done = true;
         });
-        uitest::pump_until([&] { return done.load(); }, 10000);
+        EXPECT_TRUE(uitest::pump_until([&] { return done.load(); }, 10000));
         worker.join();
     }
     EXPECT_GE(asked, std::size(members));

@@ -181,7 +181,7 @@ protected:
     static void close_viewer() {
         if (auto* open = window(); open && UiLib::IsWindow(open->GetHWND())) {
             open->Close(1);
-            uitest::pump_until([&] { return !UiLib::IsWindow(open->GetHWND()); }, 2000);
+            EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(open->GetHWND()); }, 2000));
         }
     }
 

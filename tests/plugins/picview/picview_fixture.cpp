@@ -38,7 +38,7 @@ void PicviewTest::TearDown() {
     if (viewer_) viewer_->release();
     if (auto* open = window(); open && UiLib::IsWindow(open->GetHWND())) {
         open->Close(1);
-        uitest::pump_until([&] { return !UiLib::IsWindow(open->GetHWND()); }, 2000);
+        EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(open->GetHWND()); }, 2000));
     }
     host_.modules.erase(qel::kx::module_ids::picview);
     plugin_module::destroy();

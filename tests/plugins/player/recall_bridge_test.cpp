@@ -35,7 +35,7 @@ protected:
     ~BridgeRecalls() override {
         if (UiLib::HWND open = UiLib::FindWindow(L"window_player_background"))
             UiLib::CWindowWnd::FromHandle(open)->Close();
-        uitest::pump_until([] { return !window_open(); });
+        EXPECT_TRUE(uitest::pump_until([] { return !window_open(); }));
     }
 
     // The local service pushes the peer's recall of message `id`.

@@ -78,7 +78,7 @@ TEST_F(VideoGrab, TheBarsFillThePlayerAreaAndTheTitleIsDrawnOverThem) {
     EXPECT_GT(grab_checks::ink(controls, title->GetPos(), grab_checks::scale()), 20) << "the title's text";
     EXPECT_EQ(off_ring(controls), 0) << "the same ring over the video's, under the title's bar too";
     background->Close();
-    uitest::pump_until([] { return window_of(L"window_player_background") == nullptr; });
+    EXPECT_TRUE(uitest::pump_until([] { return window_of(L"window_player_background") == nullptr; }));
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ protected:
     }
     ~VideoMessages() override {
         if (UiLib::CWindowWnd* window = player_window()) window->Close();
-        uitest::pump_until([] { return player_window() == nullptr; });
+        EXPECT_TRUE(uitest::pump_until([] { return player_window() == nullptr; }));
     }
 
     // The recall notice of message `id` as the bridge pushes it, handed to the module.

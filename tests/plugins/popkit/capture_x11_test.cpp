@@ -23,8 +23,8 @@ protected:
     // its exit status.
     int while_serving(const std::string& command) {
         auto done = std::async(std::launch::async, [command] { return std::system(command.c_str()); });
-        uitest::pump_until(
-            [&] { return done.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; }, 20000);
+        EXPECT_TRUE(uitest::pump_until(
+            [&] { return done.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; }, 20000));
         return done.get();
     }
     // The user's part, once the capture window is up. Should the window outlive the actions by

@@ -109,7 +109,7 @@ protected:
             panel_->release();
         }
         window_.Close();
-        uitest::pump_until([&] { return !UiLib::IsWindow(window_.GetHWND()); });
+        EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(window_.GetHWND()); }));
         UiLib::SetLogSink({});
         UiLib::MessageBoxW::SetUnattendedAnswer(-1);
     }

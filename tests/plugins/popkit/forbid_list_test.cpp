@@ -41,7 +41,7 @@ protected:
     void SetUp() override { window.open(); }
     void TearDown() override {
         window.Close();
-        uitest::pump_until([this] { return !UiLib::IsWindow(window.GetHWND()); });
+        EXPECT_TRUE(uitest::pump_until([this] { return !UiLib::IsWindow(window.GetHWND()); }));
     }
     int header_state() { return qel::popkit::get_check_state(*window.list->get_header_check()); }
     UiLib::POINT centre(UiLib::CControlUI* control) {

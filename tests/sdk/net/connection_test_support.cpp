@@ -4,6 +4,7 @@
 #include <future>
 #include <winport/service_keys.h>
 
+#include "hang_guard.h"
 #include "parlo_base/account_mgr.h"
 #include "parlo_base/certificate_mgr.h"
 #include "parlo_entry/long_connection_binding.h"
@@ -120,12 +121,7 @@ parlo::manager::EngineTimings shortTimings() {
 }
 
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
+    return hang_guard::poll_until(condition, limit, 5ms);
 }
 
 void ConnectionTest::SetUp() {

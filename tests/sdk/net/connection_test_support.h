@@ -79,7 +79,8 @@ public:
 // Timings of the long connection short enough for tests; the rest as shipped.
 parlo::manager::EngineTimings shortTimings();
 
-// True as soon as `condition` holds; false when it still fails after `limit`.
+// True as soon as `condition` holds; false when it still fails after `limit` (never less than the
+// tests' floor, hang_guard.h).
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s);
 
 // A logged-out SDK with the long connection bound, the service on a free port and named as the

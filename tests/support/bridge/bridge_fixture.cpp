@@ -10,6 +10,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "hang_guard.h"
 #include "interface/module_exports.h"
 #include "interface/module_ids.h"
 #include "plog_reader.h"
@@ -215,7 +216,7 @@ bool BridgeFixture::regist(qel::kx::idll* module) {
 }
 
 bool BridgeFixture::wait_for_start_up(std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(limit);
     for (const wchar_t* handler :
          {L"ConfigServiceHandler::OnGetConfigsNoLogin", L"ConfigServiceHandler::OnGetLatestVersion"}) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -229,19 +230,15 @@ bool BridgeFixture::wait_for_completion(uint32_t reqid, std::chrono::millisecond
     const std::wstring id = std::to_wstring(reqid);
     const std::wstring success = L" success. reqid: " + id;
     const std::wstring failure = L" failed!!! reqid: " + id + L",";
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (host_.log().count(success) == 0 && host_.log().count(failure) == 0) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
+    return hang_guard::poll_until(
+        [&] { return host_.log().count(success) != 0 || host_.log().count(failure) != 0; }, limit);
 }
 
 bool BridgeFixture::wait_for_handler_return(uint32_t reqid, std::chrono::milliseconds limit) {
     // "<time> <severity> [<thread>] [<function>@<line>] <message>"
     const std::string delivery = "[parlo::manager::HandlerMgr::callback@";
     const std::string request = " reqid=" + std::to_string(reqid) + ", isInner=0,";
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(limit);
     do {
         std::string thread;
         for (const auto& line : parlo::testing::readSettledPlogLinesUnder(tree_ / "userdata")) {

@@ -4,9 +4,9 @@
 // the payload's objects with one reference each (the plug-in's) and its shared payloads.
 
 #include <algorithm>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <uitest/ui_driver.h>
 
 #include "interface/event_param.h"
@@ -20,27 +20,31 @@ namespace bridge_test {
 template <typename OnEvent>
 bool deliver_recorded(RecordingHost& host, std::size_t from, std::size_t& mark, std::int32_t id, intptr_t wparam,
                       intptr_t lparam, OnEvent&& on_event) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    do {
-        const auto events = host.events();
-        for (std::size_t i = from; i < events.size(); ++i) {
-            if (events[i].id != id || (wparam >= 0 && events[i].wparam != wparam) ||
-                (lparam >= 0 && events[i].lparam != lparam))
-                continue;
-            mark = std::max(mark, i + 1);
-            qel::kx::event_param param;
-            param.obj1 = events[i].obj1.get();
-            param.obj2 = events[i].obj2.get();
-            param.shared1 = events[i].shared1;
-            param.shared2 = events[i].shared2;
-            for (qel::kx::interface_base* object : {param.obj1, param.obj2})
-                if (object) object->add_ref();
-            on_event(events[i].type, id, events[i].wparam, events[i].lparam, &param);
-            return true;
-        }
-        uitest::pump_until([] { return false; }, 5);
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
+    std::optional<HostEvent> found;
+    const bool came = uitest::pump_until(
+        [&] {
+            const auto events = host.events();
+            for (std::size_t i = from; i < events.size(); ++i) {
+                if (events[i].id != id || (wparam >= 0 && events[i].wparam != wparam) ||
+                    (lparam >= 0 && events[i].lparam != lparam))
+                    continue;
+                mark = std::max(mark, i + 1);
+                found = events[i];
+                return true;
+            }
+            return false;
+        },
+        10000);
+    if (!came) return false;
+    qel::kx::event_param param;
+    param.obj1 = found->obj1.get();
+    param.obj2 = found->obj2.get();
+    param.shared1 = found->shared1;
+    param.shared2 = found->shared2;
+    for (qel::kx::interface_base* object : {param.obj1, param.obj2})
+        if (object) object->add_ref();
+    on_event(found->type, id, found->wparam, found->lparam, &param);
+    return true;
 }
 
 }  // namespace bridge_test

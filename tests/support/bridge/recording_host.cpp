@@ -10,6 +10,7 @@
 #include "winport/module.h"
 #include "winport/profile.h"
 #include "winport/utf8.h"
+#include "hang_guard.h"
 #include "test_folders.h"
 
 namespace bridge_test {
@@ -174,7 +175,7 @@ std::optional<HostEvent> RecordingHost::wait_for_event(int32_t id,
                                                        std::chrono::milliseconds limit) const {
     std::unique_lock guard(lock_);
     std::optional<HostEvent> found;
-    arrived_.wait_for(guard, limit, [&] {
+    arrived_.wait_for(guard, hang_guard::limit(limit), [&] {
         for (const auto& event : events_)
             if (event.id == id && (!match || match(event))) {
                 found = event;
@@ -194,12 +195,7 @@ void RecordingHost::clear_events() {
 }
 
 bool RecordingHost::wait_for_line(const std::wstring& part, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (log_.count(part) == 0) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
+    return hang_guard::poll_until([&] { return log_.count(part) != 0; }, limit);
 }
 
 }  // namespace bridge_test

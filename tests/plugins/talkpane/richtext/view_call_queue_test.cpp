@@ -63,7 +63,7 @@ TEST_F(ViewCallQueue, AStrayEventOnlyLogsAndOtherViewsEventsAreLeft) {
     std::thread([&] { other.RunOrQueue([&] { ++ran; }); }).join();
     qel::talkpane::get_event_center().PostEvent(qel::talkpane::events::EVT_BUBBLE_ITEM_DEFERRED,
                                                 reinterpret_cast<WPARAM>(view));
-    uitest::pump_until([&] { return ran == 1; });
+    EXPECT_TRUE(uitest::pump_until([&] { return ran == 1; }));
     EXPECT_EQ(ran, 1);
     EXPECT_EQ(log->count(L"OnEventChangeMainInsertMsg() failed. m_lstInsertMsgFn is empty!"), 1);
     log_interface::instance()->detach();

@@ -167,7 +167,7 @@ protected:
     }
     static void close_menus() {
         for (HWND menu : FindWindows(L"MenuWnd")) CWindowWnd::FromHandle(menu)->Close();
-        uitest::pump_until([] { return FindWindow(L"MenuWnd") == nullptr; });
+        EXPECT_TRUE(uitest::pump_until([] { return FindWindow(L"MenuWnd") == nullptr; }));
     }
     // Right-clicks what `hit_kind` names on the row of `id`; the shown entries of the menu.
     names right_click(const std::wstring& id, int hit_kind, const std::wstring& data = L"") {

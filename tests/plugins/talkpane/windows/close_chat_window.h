@@ -15,5 +15,5 @@ inline void close_chat_window() {
         return;
     }
     window->Close(0);
-    uitest::pump_until([] { return window_chat_main::existing() == nullptr; });
+    EXPECT_TRUE(uitest::pump_until([] { return window_chat_main::existing() == nullptr; }));
 }

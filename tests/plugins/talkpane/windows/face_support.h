@@ -74,7 +74,7 @@ struct OpenPicker {
         // The picker deletes itself once closed: reach it only through a handle that still lives.
         if (handle && UiLib::CWindowWnd::FromHandle(handle)) {
             picker->Close();
-            uitest::pump_until([&] { return !UiLib::CWindowWnd::FromHandle(handle); });
+            EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::CWindowWnd::FromHandle(handle); }));
         }
         UiLib::ClearScreenGeometry();
     }

@@ -21,7 +21,7 @@ protected:
     void TearDown() override {
         for (auto handle : UiLib::FindWindows(L"window_forward_detail"))
             if (auto* window = UiLib::CWindowWnd::FromHandle(handle)) window->Close();
-        uitest::pump_until([] { return UiLib::FindWindows(L"window_forward_detail").empty(); });
+        EXPECT_TRUE(uitest::pump_until([] { return UiLib::FindWindows(L"window_forward_detail").empty(); }));
     }
 
     static std::vector<packet_ptr> bundle() {

@@ -117,7 +117,7 @@ protected:
     bool gone() const { return !UiLib::CWindowWnd::FromHandle(handle); }
     void TearDown() override {
         if (handle && !gone()) picker->dismiss();
-        uitest::pump_until([&] { return gone(); });
+        EXPECT_TRUE(uitest::pump_until([&] { return gone(); }));
     }
 
     ResourcePathScope skins{test_folders::source(L"/resources/data/skins/")};

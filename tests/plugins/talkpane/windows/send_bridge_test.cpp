@@ -271,7 +271,7 @@ protected:
     }
     static void close_picker() {
         if (at_user_ctrl* open = picker()) open->dismiss();
-        uitest::pump_until([] { return picker() == nullptr; });
+        EXPECT_TRUE(uitest::pump_until([] { return picker() == nullptr; }));
     }
 
     peers::loopback::http_peer peer_;
@@ -898,9 +898,9 @@ TEST_F(FrameSend, OnlyTheViewsOwnCopyOfAReceivedPictureIsViewedCopiedOrSaved) {
     // The picture's menu, popped by a real right press; its entries as shown.
     const auto menu_at = [&](const std::wstring& id) -> UiLib::CMenuWnd* {
         for (UiLib::HWND open : UiLib::FindWindows(L"MenuWnd")) UiLib::CWindowWnd::FromHandle(open)->Close();
-        uitest::pump_until([] { return UiLib::FindWindows(L"MenuWnd").empty(); });
+        EXPECT_TRUE(uitest::pump_until([] { return UiLib::FindWindows(L"MenuWnd").empty(); }));
         uitest::right_click_at(window, middle_of(id));
-        uitest::pump_until([] { return !UiLib::FindWindows(L"MenuWnd").empty(); });
+        EXPECT_TRUE(uitest::pump_until([] { return !UiLib::FindWindows(L"MenuWnd").empty(); }));
         const auto menus = UiLib::FindWindows(L"MenuWnd");
         return menus.empty() ? nullptr : dynamic_cast<UiLib::CMenuWnd*>(UiLib::CWindowWnd::FromHandle(menus.front()));
     };
@@ -923,7 +923,7 @@ TEST_F(FrameSend, OnlyTheViewsOwnCopyOfAReceivedPictureIsViewedCopiedOrSaved) {
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(entries(*menu), std::vector<std::wstring>{L"menu_cef_msg_reference"});
     for (UiLib::HWND open : UiLib::FindWindows(L"MenuWnd")) UiLib::CWindowWnd::FromHandle(open)->Close();
-    uitest::pump_until([] { return UiLib::FindWindows(L"MenuWnd").empty(); });
+    EXPECT_TRUE(uitest::pump_until([] { return UiLib::FindWindows(L"MenuWnd").empty(); }));
     // The copy key after that menu puts no file of the peer's naming on the clipboard.
     ASSERT_TRUE(view.CopyMenuContent());
     ASSERT_TRUE(UiLib::OpenClipboard());

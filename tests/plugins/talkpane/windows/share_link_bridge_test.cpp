@@ -103,7 +103,7 @@ protected:
 
     void TearDown() override {
         if (auto* window = result_window()) window->Close();
-        uitest::pump_until([] { return result_window() == nullptr; });
+        EXPECT_TRUE(uitest::pump_until([] { return result_window() == nullptr; }));
     }
 
     static void add_group(uint32_t id, const wchar_t* name) {

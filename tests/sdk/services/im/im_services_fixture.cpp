@@ -4,6 +4,7 @@
 #include <future>
 #include <parlo/types/message.h>
 
+#include "hang_guard.h"
 #include "parlo_base/account_mgr.h"
 #include "parlo_base/config_mgr.h"
 #include "parlo_core/utils.h"
@@ -85,12 +86,7 @@ std::size_t Deliveries::count(std::uint32_t reqid) const {
 }
 
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
+    return hang_guard::poll_until(condition, limit, 5ms);
 }
 
 bool imCallbacksRanSoFar(std::chrono::milliseconds limit) {
@@ -98,7 +94,7 @@ bool imCallbacksRanSoFar(std::chrono::milliseconds limit) {
     const auto ran = std::make_shared<std::promise<void>>();
     std::future<void> done = ran->get_future();
     parlo::manager::taskPoolMgr.callbackByIM([ran] { ran->set_value(); });
-    return done.wait_for(limit) == std::future_status::ready;
+    return done.wait_for(hang_guard::limit(limit)) == std::future_status::ready;
 }
 
 parlo::manager::EngineTimings ImServicesTest::shortTimings() {

@@ -13,9 +13,14 @@
 #include <memory>
 #include <uilib/dispatcher.h>
 
+#include "hang_guard.h"
+
 namespace uitest {
 
 bool pump_until(const std::function<bool()>& done, int timeoutMs) {
+    // The caller's limit only guards against a hang: it never runs out before the tests' floor,
+    // so a wait never stands in for a sleep or for a check that something did not happen.
+    const int limitMs = hang_guard::limit_ms(timeoutMs);
     QElapsedTimer timer;
     timer.start();
     // The loop sleeps until an event comes instead of spinning (a spinning wait took a core for
@@ -24,7 +29,7 @@ bool pump_until(const std::function<bool()>& done, int timeoutMs) {
     // to look again.
     QTimer look_again;
     look_again.start(2);
-    while (!done() && timer.elapsed() < timeoutMs) {
+    while (!done() && timer.elapsed() < limitMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
