@@ -115,19 +115,25 @@ protected:
     }
     // Moves datagrams between the client's socket, the forwarder and coturn (recording what the
     // client sent), feeding the client and ticking it, until `condition` holds; the test's clock
-    // moves `step` per round.
+    // moves `step` per round. While coturn owes the answer to a request the clock stands still:
+    // on a busy machine its answer may take longer in real time than the client's retransmissions
+    // take on the test's clock, and the client would time out against a relay that is only slow.
     template <typename Condition>
     bool pump(Condition condition, std::chrono::milliseconds step = 10ms, int rounds = 400) {
+        bool answer_owed = false;
         for (int i = 0; i < rounds; ++i) {
             if (condition()) return true;
             sock_address from;
-            for (bytes d = forwarder.receive(1ms, &from); !d.empty(); d = forwarder.receive(0ms, &from)) {
+            for (bytes d = forwarder.receive(answer_owed ? 10s : 1ms, &from); !d.empty();
+                 d = forwarder.receive(0ms, &from)) {
                 if (addresses_equal(from, ours.address)) {
                     sent.push_back(d);
                     forwarder.send(d, server);
+                    answer_owed = answer_owed || is_request(d);
                 } else {
                     received.push_back(d);
                     forwarder.send(d, ours.address);
+                    answer_owed = false;
                 }
             }
             for (bytes d = ours.receive(1ms); !d.empty(); d = ours.receive(0ms))
@@ -136,6 +142,10 @@ protected:
             if (client) client->tick();
         }
         return condition();
+    }
+    // A STUN request (class bits 0), which coturn answers; indications and channel data are not.
+    static bool is_request(const bytes& d) {
+        return d.size() >= 20 && (d[0] & 0xC0) == 0 && (read_be16(d.data()) & 0x0110) == 0;
     }
     static std::vector<bytes> of_type(const std::vector<bytes>& datagrams, uint16_t type) {
         std::vector<bytes> out;
