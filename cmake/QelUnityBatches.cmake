@@ -109,12 +109,15 @@ function(qel_write_unity_batches target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
   if(batches)
     target_sources(${target} PRIVATE ${batches})
-    # __FILE__ of an included source is the batch's path as the compile names it (Ninja names a file of
-    # the build folder from there) joined to the spelled path; these name the source from the top of
-    # the tree, as the tree's own prefix map does for a source compiled apart.
+    # An included source's name is the batch's folder as the compile names it (Ninja names a file of
+    # the build folder from there) joined to the spelled path. __FILE__ then names the source from the
+    # top of the tree, as the tree's own prefix map does for a source compiled apart, and the debug
+    # information (a crash report's file:line) by its path in the source tree.
     file(RELATIVE_PATH folder_in_build ${CMAKE_BINARY_DIR} ${folder})
-    target_compile_options(${target} PRIVATE -fmacro-prefix-map=${folder}/${up}/=
-                           -fmacro-prefix-map=${folder_in_build}/${up}/=)
+    foreach(named IN ITEMS ${folder} ${folder_in_build})
+      target_compile_options(${target} PRIVATE -fmacro-prefix-map=${named}/${up}/=
+                             -fdebug-prefix-map=${named}/${up}/=${CMAKE_SOURCE_DIR}/)
+    endforeach()
   endif()
 endfunction()
 
