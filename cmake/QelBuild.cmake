@@ -25,11 +25,11 @@ if(QEL_CCACHE)
 endif()
 
 add_compile_options(-Wall -Wextra)
-# The product's code keeps full debug information (-g: functions, types, line tables for the crash
-# handler and a debugger) without GCC's tracking of variables' locations through the optimised
-# code, which took a sixth of a compile at -O2 -g (docs/build.md); locals then show as optimised
-# out more often in a debugger.
-add_compile_options($<$<CONFIG:RelWithDebInfo>:-fno-var-tracking-assignments>)
+# The product's code keeps line tables and functions as its debug information (-g1, after the build
+# type's -g so that it wins): a crash report's frames are placed by function and file:line
+# (addr2line, docs/faultcatch.md) as with -g, and the types and locals a debugger would show took a
+# sixth of every compile at -O2 (docs/build.md).
+add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
 # __FILE__ names a source from the top of the tree (a batch's sources: cmake/QelUnityBatches.cmake).
 # With the checkout's own path in every __FILE__ (GoogleTest's checks, the log macros), a second
 # checkout (CI's clone at another path) missed the compiler cache wherever one was used. ccache
