@@ -17,9 +17,13 @@ endif()
 # ccache caches the compiles that use the test programs' precompiled header (cmake/QelTargets.cmake)
 # only when told that the header's macros and __DATE__/__TIME__ need not be compared, which it
 # cannot see through the compiled header; said here so that no user configuration is needed.
+# Its depend mode takes a compile's headers from the compiler's own dependency file instead of
+# running the preprocessor over every compile it has not seen: every compile of a build without
+# the cache ran the preprocessor once more. A compile then hits only directly, which every batch
+# does in another checkout too (cmake/QelUnityBatches.cmake).
 find_program(QEL_CCACHE ccache)
 if(QEL_CCACHE)
-  set(QEL_CCACHE_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros ${QEL_CCACHE})
+  set(QEL_CCACHE_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros CCACHE_DEPEND=true ${QEL_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${QEL_CCACHE_LAUNCHER})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${QEL_CCACHE_LAUNCHER})
 endif()
