@@ -17,28 +17,42 @@ endif()
 # ccache caches the compiles that use the test programs' precompiled header (cmake/QelTargets.cmake)
 # only when told that the header's macros and __DATE__/__TIME__ need not be compared, which it
 # cannot see through the compiled header; said here so that no user configuration is needed.
+# Its depend mode takes a compile's headers from the compiler's own dependency file instead of
+# running the preprocessor over every compile it has not seen: every compile of a build without
+# the cache ran the preprocessor once more. A compile then hits only directly, which every batch
+# does in another checkout too (cmake/QelUnityBatches.cmake).
 find_program(QEL_CCACHE ccache)
 if(QEL_CCACHE)
-  set(QEL_CCACHE_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros ${QEL_CCACHE})
+  set(QEL_CCACHE_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros CCACHE_DEPEND=true ${QEL_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${QEL_CCACHE_LAUNCHER})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${QEL_CCACHE_LAUNCHER})
 endif()
 
 add_compile_options(-Wall -Wextra)
-# The product's code keeps full debug information (-g: functions, types, line tables for the crash
-# handler and a debugger) without GCC's tracking of variables' locations through the optimised
-# code, which took a sixth of a compile at -O2 -g (docs/build.md); locals then show as optimised
-# out more often in a debugger.
-add_compile_options($<$<CONFIG:RelWithDebInfo>:-fno-var-tracking-assignments>)
-# __FILE__ names a source from the top of the tree. A unity batch includes its sources by their
-# absolute paths, so every __FILE__ (GoogleTest's checks, the log macros) put the checkout's own
-# path into the preprocessed text, and a second checkout (CI's clone at another path) missed the
-# compiler cache for every such batch. ccache hashes this option without its value.
+# The product's code keeps line tables and functions as its debug information (-g1, after the build
+# type's -g so that it wins): a crash report's frames are placed by function and file:line
+# (addr2line, docs/faultcatch.md) as with -g, and the types and locals a debugger would show took a
+# sixth of every compile at -O2 (docs/build.md).
+add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
+# __FILE__ names a source from the top of the tree (a batch's sources: cmake/QelUnityBatches.cmake).
+# With the checkout's own path in every __FILE__ (GoogleTest's checks, the log macros), a second
+# checkout (CI's clone at another path) missed the compiler cache wherever one was used. ccache
+# hashes this option without its value.
 add_compile_options(-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
+# Every target of the folder `dir` and its sub-folders, into `out`.
+function(qel_targets_below dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    qel_targets_below(${subdir} below)
+    list(APPEND targets ${below})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
 # Sources are compiled in batches, each batch one compile: most of a source's compile time went
 # to parsing the standard library's and Qt's headers, which a batch parses once.
-set(CMAKE_UNITY_BUILD ON)
-set(CMAKE_UNITY_BUILD_BATCH_SIZE 12)
+include(QelUnityBatches)
 # A module that defines a "unique" symbol (a libstdc++ template's static: the make_shared tag, the
 # to_chars digits) before any other image of the process is kept mapped by the loader for good, so
 # whether a freed module really goes (its threads, its engine library, its state for the next load)
