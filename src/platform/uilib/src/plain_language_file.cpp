@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "text_files.h"
+#include "winport/utf8_append.h"
 
 namespace UiLib::detail {
 namespace {
@@ -13,24 +14,6 @@ namespace {
 // tinyxml's white space (isspace in the "C" locale).
 bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-void append_utf8(std::string& out, uint32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
 }
 
 // The length of a well-formed UTF-8 sequence at the start of `rest`, else 0.
@@ -191,7 +174,7 @@ private:
         }
         if (i == first_digit || i >= rest.size() || rest[i] != ';') return false;
         if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-        append_utf8(out, code);
+        winport::detail::append_utf8(out, code);
         at_ += i + 1;
         return true;
     }
