@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cwchar>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <peers/loopback/enter_service.h>
 #include <peers/loopback/notification_service.h>
 #include <span>
@@ -15,8 +17,8 @@
 #include "interface/module_ids.h"
 #include "plog_reader.h"
 #include "table_rows.h"
-#include "winport/module.h"
 #include "test_folders.h"
+#include "winport/module.h"
 
 namespace bridge_test {
 namespace fs = std::filesystem;
@@ -217,11 +219,31 @@ bool BridgeFixture::regist(qel::kx::idll* module) {
 
 bool BridgeFixture::wait_for_start_up(std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(limit);
-    for (const wchar_t* handler :
+    const auto left = [&] {
+        return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(
+                            deadline - std::chrono::steady_clock::now()),
+                        std::chrono::milliseconds(0));
+    };
+    // A handler logs its outcome before it stores or posts anything (the configuration's save):
+    // the start-up has ended once both handlers have returned, or a case would find their late
+    // writes among its own.
+    for (const std::wstring handler :
          {L"ConfigServiceHandler::OnGetConfigsNoLogin", L"ConfigServiceHandler::OnGetLatestVersion"}) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (!host_.wait_for_line(handler, std::max(left, std::chrono::milliseconds(0)))) return false;
+        const std::wstring outcome[] = {handler + L" success. reqid: ", handler + L" failed!!! reqid: "};
+        std::optional<uint32_t> reqid;
+        const bool logged = hang_guard::poll_until(
+            [&] {
+                for (const std::wstring& line : host_.log().lines())
+                    for (const std::wstring& part : outcome)
+                        if (const auto at = line.find(part); at != std::wstring::npos) {
+                            reqid = static_cast<uint32_t>(
+                                std::wcstoul(line.c_str() + at + part.size(), nullptr, 10));
+                            return true;
+                        }
+                return false;
+            },
+            left());
+        if (!logged || !reqid || !wait_for_handler_return(*reqid, left())) return false;
     }
     return true;
 }
