@@ -144,6 +144,16 @@ fs::path control_socket(const fs::path& data) {
     return data / "control.sock";
 }
 
+// What the running service answered a control command: printed, or on stderr when it failed.
+int print_answer(bool sent, const std::string& answer) {
+    if (!sent) {
+        std::fprintf(stderr, "mirvo-devservice: %s\n", answer.c_str());
+        return 1;
+    }
+    std::printf("%s", answer.c_str());
+    return 0;
+}
+
 // `notify`: hands a business notice to the running service, which pushes it to the user.
 int notify(int argc, char** argv) {
     fs::path data = DEVSERVICE_DEFAULT_DATA;
@@ -170,12 +180,7 @@ int notify(int argc, char** argv) {
         return 2;
     }
     std::string answer;
-    if (!devservice::send_notice(control_socket(data), request, answer)) {
-        std::fprintf(stderr, "mirvo-devservice: %s\n", answer.c_str());
-        return 1;
-    }
-    std::printf("%s", answer.c_str());
-    return 0;
+    return print_answer(devservice::send_notice(control_socket(data), request, answer), answer);
 }
 
 // `hold` and `release`: the running service keeps back its replies to a long-connection command
@@ -201,12 +206,7 @@ int hold_replies(int argc, char** argv) {
         return 2;
     }
     std::string answer;
-    if (!devservice::send_reply_hold(control_socket(data), request, answer)) {
-        std::fprintf(stderr, "mirvo-devservice: %s\n", answer.c_str());
-        return 1;
-    }
-    std::printf("%s", answer.c_str());
-    return 0;
+    return print_answer(devservice::send_reply_hold(control_socket(data), request, answer), answer);
 }
 
 std::mutex log_mutex;
