@@ -95,16 +95,21 @@ public:
 
 protected:
     // Records the call and answers the method's refusal or its refusal for `group`; true when
-    // the method may go on.
+    // the method may go on. The group's refusal is the one in force before the record appears.
     template <class Reply>
     bool admit_group(Reply& reply, const std::string& method, std::int32_t group, const std::string& args) {
-        return admit(*store_, reply, method, args) && !refused_for(reply, method, group);
+        const auto refused = groups_->refusal(method, group);
+        return admit(*store_, reply, method, args) && !answer_refusal(reply, refused);
     }
 
     // Sets the refusal of `method` for `group` on `reply`; true when there is one.
     template <class Reply>
     bool refused_for(Reply& reply, const std::string& method, std::int32_t group) const {
-        const auto refused = groups_->refusal(method, group);
+        return answer_refusal(reply, groups_->refusal(method, group));
+    }
+
+    template <class Reply>
+    static bool answer_refusal(Reply& reply, const std::optional<Refusal>& refused) {
         if (!refused) return false;
         reply.resultcode = refused->code;
         reply.resultmsg = refused->text;

@@ -351,20 +351,16 @@ void ServiceStore::allow(const std::string& method) {
     Statement(db_, statements_, "DELETE FROM refusals WHERE method = ?").bind(1, method).step();
 }
 
-std::optional<Refusal> ServiceStore::refusal(const std::string& method) const {
-    std::lock_guard lock(mutex_);
-    Statement query(db_, statements_, "SELECT code, text FROM refusals WHERE method = ?");
-    query.bind(1, method);
-    if (!query.step()) return std::nullopt;
-    return Refusal{static_cast<std::int32_t>(query.number(0)), query.text(1)};
-}
-
-void ServiceStore::record_call(const std::string& method, const std::string& arguments) {
+std::optional<Refusal> ServiceStore::admit_call(const std::string& method, const std::string& arguments) {
     std::lock_guard lock(mutex_);
     Statement(db_, statements_, "INSERT INTO calls (method, arguments) VALUES (?, ?)")
         .bind(1, method)
         .bind(2, arguments)
         .step();
+    Statement query(db_, statements_, "SELECT code, text FROM refusals WHERE method = ?");
+    query.bind(1, method);
+    if (!query.step()) return std::nullopt;
+    return Refusal{static_cast<std::int32_t>(query.number(0)), query.text(1)};
 }
 
 std::vector<StoredCall> ServiceStore::calls() const {

@@ -36,8 +36,7 @@ inline std::string arguments(std::initializer_list<std::string> parts) {
 // Records the call and answers a refusal; true when the method may go on.
 template <class Reply>
 bool admit(ServiceStore& store, Reply& reply, const std::string& method, const std::string& args) {
-    store.record_call(method, args);
-    if (const auto refused = store.refusal(method)) {
+    if (const auto refused = store.admit_call(method, args)) {
         reply.resultcode = refused->code;
         reply.resultmsg = refused->text;
         return false;

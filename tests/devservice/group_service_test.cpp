@@ -2,11 +2,13 @@
 // round trips: what each answers, per-group refusals, and the calls it records.
 #include "peers/loopback/group_service.h"
 
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <rpc/compact_protocol.h>
 #include <string>
+#include <thread>
 #include <thrift/protocol/TMultiplexedProtocol.h>
 #include <thrift/transport/TBufferTransports.h>
 #include <vector>
@@ -215,6 +217,26 @@ TEST_F(GroupServiceTest, SearchFindsNamesAndNumbersInTheStoredOrder) {
     call([](Client& c) { c.send_searchGroup("群"); }, [&](Client& c) { c.recv_searchGroup(refused); });
     EXPECT_EQ(refused.resultcode, 500);
     EXPECT_TRUE(refused.result.empty());
+}
+
+// Tests wait for a call's record and then lift its refusal: the call a record shows was decided
+// by the refusal in force when the record appeared, never by one lifted just after.
+TEST_F(GroupServiceTest, ARecordedCallWasDecidedByTheRefusalInForceWhenItWasRecorded) {
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        store_->refuse("searchGroup", {500, "down"});
+        const std::size_t before = store_->calls_of("searchGroup").size();
+        std::atomic<bool> answered{false};
+        std::thread lifter([&] {
+            while (!answered && store_->calls_of("searchGroup").size() == before) std::this_thread::yield();
+            store_->allow("searchGroup");
+        });
+        group_rpc::SearchGroupResult result;
+        call([](Client& c) { c.send_searchGroup("群"); }, [&](Client& c) { c.recv_searchGroup(result); });
+        answered = true;
+        lifter.join();
+        ASSERT_EQ(result.resultcode, 500);
+    }
 }
 
 // The commands, through the generated client: each change lands in the store and in the log the

@@ -64,9 +64,10 @@ public:
     // Every later call of `method` is answered with `refusal` and no payload.
     void refuse(const std::string& method, Refusal refusal);
     void allow(const std::string& method);
-    std::optional<Refusal> refusal(const std::string& method) const;
 
-    void record_call(const std::string& method, const std::string& arguments);
+    // Records the call and returns the refusal in force for `method`, in one step: whoever sees
+    // the record knows the call was decided by that refusal, not by one lifted just after.
+    std::optional<Refusal> admit_call(const std::string& method, const std::string& arguments);
     std::vector<StoredCall> calls() const;
     std::vector<StoredCall> calls_of(const std::string& method) const;
 
