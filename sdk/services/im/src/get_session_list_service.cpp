@@ -145,7 +145,9 @@ void GetSessionListService::retryLater(std::uint64_t lastMsgTimestamp) {
         const auto wanted = [&self] {
             return !self->isCancelled() && manager::accountMgr.isOnline() && !manager::configMgr.isShutdown();
         };
-        const auto deadline = winport::clock().steady_now() + manager::engineTimings().sessionListRetry;
+        const auto delay = manager::engineTimings().sessionListRetry;
+        const auto deadline = winport::clock().steady_now() + delay;
+        PARLO_LOGI << "session list asked again in " << delay.count() << " ms";
         while (wanted() && winport::clock().steady_now() < deadline) std::this_thread::sleep_for(kRetryCheck);
         if (!wanted()) {
             PARLO_LOGW << "session list retry dropped. lastMsgTimestamp=" << lastMsgTimestamp;

@@ -14,6 +14,7 @@
 #include "parlo_services/im/status_services.h"
 #include "parlo_services/service_center_mgr.h"
 #include "peers/loopback/im_replies.h"
+#include "winport/clock.h"
 
 namespace im_test {
 namespace {
@@ -115,6 +116,10 @@ TEST_F(SessionListTest, StoresLastMessagesStartsSyncsAndHandsOverTheLists) {
 }
 
 TEST_F(SessionListTest, AFailedPullIsAskedAgainWhileOtherRepliesFlow) {
+    // The retry waits out its delay on the SDK's clock, held still here until the test moves it:
+    // it outlives the case, as a pool task may still read it.
+    static winport::ManualClock clock;
+    const winport::ScopedClock scopedClock(clock);
     parlo::manager::EngineTimings timings = shortTimings();
     timings.sessionListRetry = 1500ms;
     parlo::manager::setEngineTimings(timings);
@@ -125,18 +130,19 @@ TEST_F(SessionListTest, AFailedPullIsAskedAgainWhileOtherRepliesFlow) {
         loopback::replies_in_turn({loopback::base_response_message(500), empty.SerializeAsString()}));
     startLogin();
     ASSERT_TRUE(service_->wait_for(loopback::sent(proto::CID_SessionList), 10s));
+    // The retry's wait has begun on the held clock.
+    ASSERT_TRUE(eventually([&] { return log_.contains("session list asked again in 1500 ms"); }));
 
-    // The failed reply does not hold up the ones that follow it: their callbacks come long
-    // before the pull is asked again.
-    const auto failed = std::chrono::steady_clock::now();
+    // The failed reply does not hold up the ones that follow it: their callbacks come while the
+    // pull's retry still waits for its delay.
     const auto devices =
         deliveries_.waitFor(parlo::manager::serviceCenterMgr.doService<parlo::service::im::GetDeviceStatus>(
             deliveries_.callback()));
     ASSERT_TRUE(devices);
     EXPECT_EQ(devices->result->resultcode, 200);
-    EXPECT_LT(std::chrono::steady_clock::now() - failed, timings.sessionListRetry / 2);
     EXPECT_EQ(received(proto::CID_SessionList).size(), 1u) << "asked again only after the delay";
 
+    clock.advance(timings.sessionListRetry);
     ASSERT_TRUE(notices_->waitFor("OnSessionListUpdate", 1));
     const auto pulls = received(proto::CID_SessionList);
     ASSERT_EQ(pulls.size(), 2u);
