@@ -5,6 +5,7 @@
 
 #include "idle_im.h"
 #include "interface/istr.h"
+#include "talkpane/file_upload_utils.h"
 #include "talkpane/plugin_services.h"
 
 // The bridge's message facade as the plug-in uses it: fresh ids "uuid-1", "uuid-2" ... and a
@@ -20,13 +21,13 @@ public:
     std::atomic<int> issued{0};
 };
 
-// The plug-in keeps its upload addresses once it has read them, so every test of one process
-// that uploads starts its loopback HTTP side on the port the first of them got.
+// Starts a test's loopback HTTP side on a free port of its own and has the plug-in read its
+// upload addresses afresh at the next upload (it keeps them once read). A port kept from an
+// earlier test could meanwhile be taken by any other process's connection.
 template <class Peer>
 uint16_t start_upload_peer(Peer& peer) {
-    static uint16_t port = 0;
-    const uint16_t got = peer.start(port);
-    if (port == 0) port = got;
+    const uint16_t got = peer.start();
+    qel::talkpane::file_upload_utils::forget_service_addresses();
     return got;
 }
 

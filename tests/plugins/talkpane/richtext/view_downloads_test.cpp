@@ -54,7 +54,7 @@ protected:
     }
     void TearDown() override {
         qel::talkpane::worker_threads().join_all();
-        window_->Close();
+        if (window_) window_->Close();
         window_.reset();
         peer_.stop();
         PluginTest::TearDown();
