@@ -43,10 +43,14 @@ protected:
         const std::optional<place> tree = a_->place_of("ferlo_main", "tree_enterprise");
         if (!tree) return false;
         // The department's row, right of its fold button, once the directory filled the tree.
+        // The enterprise's panel has the same command under the same name: the button is the one
+        // the department's panel placed, once it shows.
         std::optional<place> button;
         for (int attempt = 0; attempt < 10 && !button; ++attempt) {
+            const size_t before = a_->mark();
             if (!a_->click_at(tree->left + 80, tree->top + 34 + 16)) return false;
-            button = a_->place_of("ferlo_main", "cmd_btn_video_meeting", 2s);
+            if (!a_->place_since(before, "ferlo_main", "lbl_dep_member_count", 2s)) continue;
+            button = a_->place_since(before, "ferlo_main", "cmd_btn_video_meeting", 2s);
         }
         return button && a_->click_at(button->centre_x(), button->centre_y()) && conference_ready();
     }
