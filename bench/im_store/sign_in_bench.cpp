@@ -1,8 +1,9 @@
 // A sign-in of a user whose files are there from an earlier one, with 2,000 messages waiting in one
 // conversation: timed from the sign-in call to the session list shown to the application. The
 // floor: the key derivations the sign-in must do, done alone the way the SDK does them (side by
-// side, one thread per file): PBKDF2-HMAC-SHA1 of 64,000 rounds, and the HMAC key's 2 rounds,
-// with each encrypted file's own salt. Both sides: one derivation for each encrypted file of the
+// side, one thread per file, each by the store's own derivation, `cipherdb::derive_file_keys`):
+// PBKDF2-HMAC-SHA1 of 64,000 rounds, and the HMAC key's 2 rounds, with each encrypted file's own
+// salt. Both sides: one derivation for each encrypted file of the
 // user, and the SDK's session list names the conversation. Each round is a process of its own,
 // on the files the first, untimed, sign-in made, the rounds taking turns at which side goes
 // first; the last line is the ratio of the medians.
@@ -12,8 +13,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <cipherdb/cipherdb.h>
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <string>
 #include <thread>
@@ -27,10 +28,7 @@ namespace {
 
 // Timed rounds, half of them in each turn.
 constexpr int kRounds = 10;
-constexpr int kKdfRounds = 64000;
-constexpr int kMacKdfRounds = 2;
-constexpr std::size_t kSaltSize = 16;
-constexpr std::size_t kKeySize = 32;
+constexpr std::size_t kSaltSize = cipherdb::kSaltSize;
 // A passphrase of the length the SDK hands the cipher: its cost does not depend on the text.
 constexpr char kPassphrase[] = "0123456789ABCDEF0123456789ABCDEF";
 // The SDK's encrypted files of a user: the message and the user database.
@@ -52,14 +50,9 @@ std::vector<std::array<unsigned char, kSaltSize>> encryptedSalts(const std::stri
 }
 
 bool derive(const std::array<unsigned char, kSaltSize>& salt) {
-    unsigned char key[kKeySize];
-    unsigned char macKey[kKeySize];
-    std::array<unsigned char, kSaltSize> macSalt = salt;
-    for (auto& byte : macSalt) byte ^= 0x3a;
-    return PKCS5_PBKDF2_HMAC(kPassphrase, sizeof kPassphrase - 1, salt.data(), kSaltSize, kKdfRounds, EVP_sha1(),
-                             kKeySize, key) == 1 &&
-           PKCS5_PBKDF2_HMAC(reinterpret_cast<const char*>(key), kKeySize, macSalt.data(), kSaltSize,
-                             kMacKdfRounds, EVP_sha1(), kKeySize, macKey) == 1;
+    unsigned char key[cipherdb::kKeySize];
+    unsigned char macKey[cipherdb::kKeySize];
+    return cipherdb::derive_file_keys(kPassphrase, sizeof kPassphrase - 1, salt.data(), key, macKey);
 }
 
 double derivationSeconds(const std::vector<std::array<unsigned char, kSaltSize>>& salts) {

@@ -1,6 +1,7 @@
 #include "cipherdb_test_support.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -61,6 +62,16 @@ bool contains(const std::vector<unsigned char>& bytes, const std::string& text) 
 
 bool fileExists(const std::string& path) {
     return std::filesystem::exists(path);
+}
+
+std::string hex(const std::uint8_t* bytes, std::size_t length) {
+    std::string text;
+    char digit[3];
+    for (std::size_t i = 0; i < length; ++i) {
+        std::snprintf(digit, sizeof digit, "%02x", bytes[i]);
+        text += digit;
+    }
+    return text;
 }
 
 void copyFile(const std::string& from, const std::string& to) {

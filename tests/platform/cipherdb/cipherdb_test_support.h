@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <string>
@@ -41,5 +42,7 @@ std::vector<unsigned char> readFile(const std::string& path);
 bool contains(const std::vector<unsigned char>& bytes, const std::string& text);
 bool fileExists(const std::string& path);
 void copyFile(const std::string& from, const std::string& to);
+// Lower-case hex digits of `length` bytes.
+std::string hex(const std::uint8_t* bytes, std::size_t length);
 
 }  // namespace cipherdb_test

@@ -1,22 +1,13 @@
 #include "page_mac.h"
 
-#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
+#include "cipherdb_test_support.h"
+
 namespace cipherdb_test {
 namespace {
-
-std::string hex(const std::uint8_t* bytes, std::size_t length) {
-    std::string text;
-    char digit[3];
-    for (std::size_t i = 0; i < length; ++i) {
-        std::snprintf(digit, sizeof digit, "%02x", bytes[i]);
-        text += digit;
-    }
-    return text;
-}
 
 struct Vector {
     const char* name;

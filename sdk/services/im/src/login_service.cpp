@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
+#include <future>
 #include <parlo/service/result/account_results.h>
 #include <proto/BaseDefine.pb.h>
+#include <system_error>
 
 #include "parlo_base/account_mgr.h"
 #include "parlo_base/certificate_mgr.h"
@@ -57,6 +60,20 @@ std::uint64_t sessionListResumeTime() {
     }
     return std::max(database::message::TSyncInfo::getInstance()->getMaxTime(),
                     database::message::TSessionUpdate::getInstance()->getMaxTime());
+}
+
+// Runs `step` on a thread of its own, or at once on the caller's when none can be started; the
+// future is ready once it has run.
+std::future<void> beside(std::function<void()> step) {
+    try {
+        return std::async(std::launch::async, step);
+    } catch (const std::system_error& e) {
+        PARLO_LOGW << "no thread for a step of the login beside the others: " << e.what();
+    }
+    step();
+    std::promise<void> done;
+    done.set_value();
+    return done.get_future();
 }
 
 // The id of a login pack still queued or awaiting its reply; a finished one waiting for the
@@ -179,6 +196,8 @@ void LoginService::onLoggedIn(const proto::LoginResponse& response) {
     accountMgr.setOnline(true);
     common::Utils::setCurrentServerTime(response.server_time());
     const std::int32_t uid = accountMgr.getUserId();
+    // A flushed file write, beside the databases' key derivations.
+    auto lastUserSaved = beside([uid] { accountMgr.saveLastLoginUid(static_cast<std::uint32_t>(uid)); });
     // The user database goes on opening while the session list is asked for.
     auto usersOpening = manager::StorageMgr::openMessagesFirst(uid);
     const std::uint64_t resumeTime = sessionListResumeTime();
@@ -195,8 +214,7 @@ void LoginService::onLoggedIn(const proto::LoginResponse& response) {
             PARLO_LOGE << "saveSessionListFailTime not committed."
                        << " lastMsgTimeFinal=" << resumeTime << ",";
     }
-    // A flushed file write: during the pull's round trip too.
-    accountMgr.saveLastLoginUid(static_cast<std::uint32_t>(uid));
+    lastUserSaved.wait();
     // Open before the login's result, which lets the application at the contacts, and before
     // the contacts' sync.
     usersOpening.wait();

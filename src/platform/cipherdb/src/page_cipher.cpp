@@ -10,12 +10,8 @@
 namespace cipherdb {
 namespace {
 
-constexpr int kKeySize = 32;
 constexpr int kIvSize = 16;
 constexpr int kMacSize = PageMac::kSize;
-constexpr int kKdfRounds = 64000;
-constexpr int kMacKdfRounds = 2;
-constexpr std::uint8_t kMacSaltMask = 0x3a;
 constexpr int kDataEnd = kPageSize - kReservedBytes;
 constexpr int kIvOffset = kDataEnd;
 constexpr int kMacOffset = kIvOffset + kIvSize;
@@ -49,13 +45,7 @@ PageCipher::PageCipher(const std::uint8_t* passphrase, std::size_t length, const
     std::memcpy(salt_, salt, kSaltSize);
     std::uint8_t key[kKeySize];
     std::uint8_t macKey[kKeySize];
-    std::uint8_t macSalt[kSaltSize];
-    for (int i = 0; i < kSaltSize; ++i) macSalt[i] = salt_[i] ^ kMacSaltMask;
-    bool derived = PKCS5_PBKDF2_HMAC(reinterpret_cast<const char*>(passphrase), static_cast<int>(length),
-                                     salt_, kSaltSize, kKdfRounds, EVP_sha1(), kKeySize, key) == 1 &&
-                   PKCS5_PBKDF2_HMAC(reinterpret_cast<const char*>(key), kKeySize, macSalt, kSaltSize,
-                                     kMacKdfRounds, EVP_sha1(), kKeySize, macKey) == 1;
-    if (derived) {
+    if (derive_file_keys(passphrase, static_cast<int>(length), salt_, key, macKey)) {
         encryptor_ = newAes(key, 1);
         decryptor_ = newAes(key, 0);
         mac_.emplace(macKey, kKeySize);

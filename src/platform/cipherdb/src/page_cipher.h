@@ -4,13 +4,12 @@
 #include <cstdint>
 #include <optional>
 
+#include "cipherdb/cipherdb.h"
 #include "page_mac.h"
 
 typedef struct evp_cipher_ctx_st EVP_CIPHER_CTX;
 
 namespace cipherdb {
-
-inline constexpr int kSaltSize = 16;
 
 // The page transform of one database: AES-256-CBC over the data part of a page, a fresh random IV
 // and an HMAC-SHA1 over ciphertext, IV and page number, both stored in the page's reserved tail.

@@ -32,4 +32,14 @@ bool attaches_another_file(int action, const char* file);
 // database is closed. SQLITE_MISUSE for an empty key, a second key or a database not opened here.
 int key(sqlite3* db, const void* key, int keyLength);
 
+inline constexpr int kSaltSize = 16;
+inline constexpr int kKeySize = 32;
+
+// The two keys a file's first read derives from the passphrase and the salt at the start of the
+// file, as it derives them: the encryption key (PBKDF2-HMAC-SHA1, 64000 rounds, its two chains
+// side by side) and the HMAC key (2 rounds over the encryption key, salt XOR 0x3a per byte).
+// `key` and `macKey` take kKeySize bytes each. False when a derivation failed.
+bool derive_file_keys(const void* passphrase, int length, const unsigned char* salt, unsigned char* key,
+                      unsigned char* macKey);
+
 }  // namespace cipherdb
