@@ -97,11 +97,6 @@ TEST_F(WindowTest, EveryAskToRepaintAfterAPaintRepaintsTheWindow) {
     } steps[] = {
         {"all, twice", [&] { manager.Invalidate(); manager.Invalidate(); }},
         {"a part", [&] { manager.Invalidate(RECT{0, 0, 10, 10}); }},
-        {"a part, twice, and one inside it", [&] {
-             manager.Invalidate(RECT{0, 0, 20, 20});
-             manager.Invalidate(RECT{0, 0, 20, 20});
-             manager.Invalidate(RECT{5, 5, 10, 10});
-         }},
         {"all, after a grab of an asked window", [&] {
              manager.Invalidate();
              uitest::grab(window);

@@ -1,7 +1,5 @@
 #include "window_widget.h"
 
-#include <algorithm>
-
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -63,16 +61,7 @@ void WindowWidget::update_all() {
 }
 
 void WindowWidget::update_part(const QRect& rect) {
-    if (all_asked_) return;
-    const auto asked = asked_parts_.begin() + static_cast<std::ptrdiff_t>(asked_count_);
-    if (std::any_of(asked_parts_.begin(), asked, [&rect](const QRect& part) { return part.contains(rect); })) return;
-    update(rect);
-    if (asked_count_ < asked_parts_.size()) asked_parts_[asked_count_++] = rect;
-}
-
-void WindowWidget::forget_asks() {
-    all_asked_ = false;
-    asked_count_ = 0;
+    if (!all_asked_) update(rect);
 }
 
 void WindowWidget::update_part(const QRegion& region) {
@@ -80,7 +69,7 @@ void WindowWidget::update_part(const QRegion& region) {
 }
 
 void WindowWidget::paintEvent(QPaintEvent* event) {
-    forget_asks();
+    all_asked_ = false;
     if (owner_) {
         // Files changed since the last paint are known from here on: its layout and drawing look
         // at the disk only for those.
@@ -118,7 +107,7 @@ void WindowWidget::laid_out(bool covered) {
 }
 
 void WindowWidget::showEvent(QShowEvent* event) {
-    forget_asks();
+    all_asked_ = false;
     detail::forget_control_places(*this);
     if (!placed_) {
         // Taken as covered by its controls until its first paint lays it out and finds out: that
@@ -143,7 +132,7 @@ void WindowWidget::keep_on_screen() {
 }
 
 void WindowWidget::resizeEvent(QResizeEvent*) {
-    forget_asks();
+    all_asked_ = false;
     if (placed_) {
         keep_on_screen();
     }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <array>
-
 #include <QWidget>
 
 #include "uilib/types.h"
@@ -86,12 +84,6 @@ private:
     bool painting_ = false;
     // All of the window is asked to be repainted and no paint, resize or show came since.
     bool all_asked_ = false;
-    // The last parts asked since then: a list's body and a count label are asked again at every
-    // tick of a picker, and Qt merged each ask into its region again.
-    std::array<QRect, 4> asked_parts_;
-    size_t asked_count_ = 0;
-    // Nothing asked since the last paint, resize or show.
-    void forget_asks();
 };
 
 namespace detail {
