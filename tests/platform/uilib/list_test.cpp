@@ -1,4 +1,7 @@
+#include <QEvent>
 #include <QImage>
+#include <QScreen>
+#include <QWidget>
 #include <algorithm>
 #include <functional>
 #include <iterator>
@@ -642,4 +645,67 @@ TEST_F(ListTest, RowsChangedFromARowOnShowWhatAllRowsChangedShowAndMeasureNoRowB
             << change.name;
         EXPECT_TRUE(uitest::grab(from) == uitest::grab(whole)) << change.name;
     }
+}
+
+namespace {
+
+// Rows as data whose controls build their label when they first show a row, as rows built from
+// a skin once they belong to a window do: the build asks the list for a layout while it places
+// the rows.
+class RowsBuiltWhenShown : public IListRowSource {
+public:
+    int GetRowCount() override { return count; }
+    int GetRowHeight(int) override { return 20; }
+    CControlUI* CreateRow(int) override { return new CListContainerElementUI; }
+    void BindRow(CControlUI* row, int index) override {
+        auto* parts = static_cast<CContainerUI*>(row);
+        if (parts->GetCount() == 0) {
+            auto* label = new CLabelUI;
+            label->SetAttribute(L"padding", L"5,0,0,0");
+            parts->Add(label);
+        }
+        parts->GetItemAt(0)->SetText(std::to_wstring(index).c_str());
+    }
+
+    int count = 0;
+};
+
+// Counts the paints Qt sends a widget.
+class WidgetPaints : public QObject {
+public:
+    explicit WidgetPaints(QWidget* widget) : widget_(widget) { widget_->installEventFilter(this); }
+    ~WidgetPaints() override { widget_->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+    int paints = 0;
+
+private:
+    QWidget* widget_;
+};
+
+}  // namespace
+
+// Rows coming into view whose controls are made or built as the list places them are laid out
+// by that placing: the paint that placed them shows them, and asks for no second paint of them.
+TEST_F(ListTest, RowsBuiltAsTheListPlacesThemArePaintedByThePaintThatPlacedThem) {
+    SkinWindow window(L"<Window size=\"200,200\"><List name=\"list\"/></Window>");
+    window.open();
+    window.ShowWindow();
+    RowsBuiltWhenShown rows;
+    CListUI& list = *window.find<CListUI>(L"list");
+    list.SetRowSource(&rows);
+    ASSERT_TRUE(uitest::pump_paints());
+    const WidgetPaints counted(window.GetWidget());
+    rows.count = 30;
+    list.RowsChanged(-1);
+    ASSERT_TRUE(uitest::pump_paints());
+    EXPECT_EQ(counted.paints, 1);
+    auto* row = static_cast<CContainerUI*>(list.GetItemAt(3));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->GetItemAt(0)->GetPos().left, row->GetPos().left + 5) << "laid out with its padding";
+    QWidget* widget = window.GetWidget();
+    const QImage shown = widget->screen()->grabWindow(widget->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown, uitest::grab(window).convertToFormat(QImage::Format_RGB32));
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "geometry.h"
+#include "served_asks.h"
 #include "uilib/paint_manager.h"
 
 namespace UiLib::detail {
@@ -114,9 +115,14 @@ void ListBody::place_rows(const RECT& view) {
             row = kept[next++];
             bound = !rebind_all_;
         }
-        if (!row.control) row.control = take_control(kind);
-        if (!row.control) continue;
-        if (!bound) bind(row);
+        {
+            // A control made or bound here is placed below, which serves what it asks meanwhile
+            // (rows building their parts when first shown).
+            const served_asks placing(m_pManager, m_rcItem);
+            if (!row.control) row.control = take_control(kind);
+            if (!row.control) continue;
+            if (!bound) bind(row);
+        }
         shown_.push_back(row);
         m_items.push_back(row.control);
         const RECT rc = placed(view.left, int64_t{view.top} + top_of(i) - scrolled, view.right - view.left, height_of(i));

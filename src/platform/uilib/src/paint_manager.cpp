@@ -25,11 +25,18 @@
 #include "uilib/notify_pump.h"
 #include "uilib/window.h"
 #include "plain_paint.h"
+#include "served_asks.h"
 #include "window_widget.h"
 
 namespace UiLib {
 
 namespace {
+
+// A control not placed yet (an empty rectangle) shows only where a layout places it.
+bool lies_within(const RECT& rc, const RECT& area) {
+    return rc.left >= rc.right || rc.top >= rc.bottom ||
+           (rc.left >= area.left && rc.top >= area.top && rc.right <= area.right && rc.bottom <= area.bottom);
+}
 
 bool is_within(const CControlUI* control, const CControlUI* ancestor) {
     for (const CControlUI* c = control; c; c = c->GetParent()) {
@@ -95,6 +102,8 @@ struct CPaintManagerUI::Impl {
     // What controls asked to lay out again while the last layout ran (rows that style or make
     // their parts as they are placed): a paint that made that layout repaints only these.
     QRegion asked_in_layout;
+    // Where the controls' asks are served by the layout under way (`detail::served_asks`).
+    std::optional<RECT> served_area;
     SIZE init_size;
     SIZE min_info{0, 0};
     std::map<int, TFontInfo> fonts;
@@ -533,11 +542,22 @@ void CPaintManagerUI::NeedUpdate() {
 }
 
 void CPaintManagerUI::NeedUpdate(const RECT& rc) {
+    if (impl_->served_area && lies_within(rc, *impl_->served_area)) return;
     impl_->need_layout = true;
     if (impl_->quiet) impl_->asked_in_layout += detail::to_qrect(rc);
     // A control not placed (hidden, parked, new) shows only once a layout of its parent places
     // it, which asks for the parent's rectangle.
     Invalidate(rc);
+}
+
+detail::served_asks::served_asks(CPaintManagerUI* manager, const RECT& area) : manager_(manager) {
+    if (!manager_) return;
+    outer_ = manager_->impl_->served_area;
+    manager_->impl_->served_area = area;
+}
+
+detail::served_asks::~served_asks() {
+    if (manager_) manager_->impl_->served_area = outer_;
 }
 
 void CPaintManagerUI::UpdateLayout() {

@@ -46,9 +46,11 @@ uint32_t type_bit(int32_t type) {
     return type >= 0 && type < 32 ? 1u << type : 0;
 }
 
-// The tree row at or above `control`.
+// The tree row at or above `control`. Rows are list rows: only those are cast (a failed cast
+// up every part of a row, at every tick, cost more than the tick's own look-ups).
 CTreeNodeExUI* row_of(UiLib::CControlUI* control) {
     for (UiLib::CControlUI* up = control; up; up = up->GetParent()) {
+        if (!up->GetListItem()) continue;
         if (auto* row = dynamic_cast<CTreeNodeExUI*>(up)) return row;
     }
     return nullptr;

@@ -14,12 +14,20 @@ void member_index::make(const std::vector<department_members>& departments) {
     }
     slots_.assign(size, slot{});
     mask_ = size - 1;
+    constexpr int kBitsPerSlot = 8;  // 3 more bits of the hash
+    bits_shift_ = shift_ - 3;
+    held_bits_.assign(size * kBitsPerSlot / 64, 0);
+    departments_.clear();
     for (const department_members& department : departments) {
+        const auto at_department = static_cast<uint32_t>(departments_.size());
+        departments_.push_back(department.department);
         for (const uint32_t user : department.members) {
             if (user == 0) continue;
-            size_t at = slot_of(user);
+            const size_t bit = hashed(user, bits_shift_);
+            held_bits_[bit / 64] |= uint64_t{1} << (bit % 64);
+            size_t at = hashed(user, shift_);
             while (slots_[at].user != 0) at = (at + 1) & mask_;
-            slots_[at] = {user, department.department};
+            slots_[at] = {user, at_department};
         }
     }
 }
@@ -27,8 +35,10 @@ void member_index::make(const std::vector<department_members>& departments) {
 void member_index::find(uint32_t user, std::vector<choose_dep_item*>& out) const {
     out.clear();
     if (user == 0 || slots_.empty()) return;
-    for (size_t at = slot_of(user); slots_[at].user != 0; at = (at + 1) & mask_)
-        if (slots_[at].user == user) out.push_back(slots_[at].department);
+    const size_t bit = hashed(user, bits_shift_);
+    if ((held_bits_[bit / 64] & (uint64_t{1} << (bit % 64))) == 0) return;
+    for (size_t at = hashed(user, shift_); slots_[at].user != 0; at = (at + 1) & mask_)
+        if (slots_[at].user == user) out.push_back(departments_[slots_[at].department]);
 }
 
 }  // namespace qel::popkit

@@ -211,6 +211,22 @@ protected:
 
     CPaintManagerUI* m_pManager = nullptr;
     CControlUI* m_pParent = nullptr;
+
+private:
+    // Texts most controls never get (a long list's rows none), kept apart from the control: it
+    // carries one pointer for them until one is set to something. The pointer sits beside the
+    // parent: every notification looks for its page up the sender's parents, reading both of
+    // each, and a tick's row and box are not in the cache yet.
+    struct RareTexts {
+        CDuiString toolTip;
+        CDuiString languageGroup;
+        CDuiString virtualWnd;
+        CDuiString userData;
+        CDuiString bkImage;
+    };
+    std::unique_ptr<RareTexts> m_rare;
+
+protected:
     mutable std::shared_ptr<void> m_life;
     CDuiString m_sName;
     CDuiString m_sText;
@@ -249,16 +265,6 @@ protected:
     std::unique_ptr<detail::ActionPlayer> m_actions;
 
 private:
-    // Texts most controls never get (a long list's rows none), kept apart from the control: it
-    // carries one pointer for them until one is set to something.
-    struct RareTexts {
-        CDuiString toolTip;
-        CDuiString languageGroup;
-        CDuiString virtualWnd;
-        CDuiString userData;
-        CDuiString bkImage;
-    };
-    std::unique_ptr<RareTexts> m_rare;
     // The control's texts, or a shared empty set while it has none.
     const RareTexts& Rare() const;
     // Sets one of them; clearing one that was never set makes no record.

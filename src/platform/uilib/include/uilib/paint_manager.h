@@ -18,6 +18,7 @@ namespace UiLib {
 namespace detail {
 struct ActionGroup;
 class ActionPlayer;
+class served_asks;
 }  // namespace detail
 
 struct TFontInfo {
@@ -172,6 +173,7 @@ public:
 private:
     friend class WindowWidget;
     friend class detail::ActionPlayer;
+    friend class detail::served_asks;
     const detail::ActionGroup* FindActionScriptGroup(LPCTSTR name) const;
     void Deliver(TNotifyUI& msg);
     // Lays the controls out where they changed, and answers where that may show (all of the

@@ -22,15 +22,21 @@ public:
 
 private:
     // The high bits of a multiplicative hash: ids sharing their low bits spread too.
-    size_t slot_of(uint32_t user) const { return static_cast<uint32_t>(user * 0x9E3779B1u) >> shift_; }
+    static size_t hashed(uint32_t user, int shift) { return static_cast<uint32_t>(user * 0x9E3779B1u) >> shift; }
 
     struct slot {
         uint32_t user = 0;
-        choose_dep_item* department = nullptr;
+        uint32_t department = 0;  // index into departments_
     };
     std::vector<slot> slots_;
     size_t mask_ = 0;
     int shift_ = 32;
+    // A bit per hash of the users held, eight times as many as the table's slots and so small
+    // enough to stay in the cache: most users asked for are held by none of the rows (ticked in
+    // rows already loaded), and a look-up in the table itself met a cache miss each.
+    std::vector<uint64_t> held_bits_;
+    int bits_shift_ = 32;
+    std::vector<choose_dep_item*> departments_;
 };
 
 }  // namespace qel::popkit
