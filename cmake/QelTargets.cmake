@@ -4,6 +4,21 @@ find_package(PkgConfig REQUIRED)
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# A deliverable's link: every function and object no export, constructor or caller reaches is left
+# out (the libraries every module links compile each into a section of its own: the modules
+# mapped at start-up each carried the whole platform layer, whose code the first faults map in
+# whole 64 KB runs), and the relative relocations are packed (DT_RELR): the loader reads every
+# one of them at load, so the file's head it keeps resident is a fifth of the size.
+function(qel_link_lean target)
+  target_link_options(${target} PRIVATE LINKER:--gc-sections LINKER:-z,pack-relative-relocs)
+endfunction()
+
+# A static library that many deliverables link: each function and object in a section of its own,
+# so that a deliverable's lean link (above) keeps only what it calls of it.
+function(qel_sections_per_function target)
+  target_compile_options(${target} PRIVATE -ffunction-sections -fdata-sections)
+endfunction()
+
 # A plug-in or component: a shared library named by its module file name (NAME.dll) in bin/,
 # exporting only f_create_obj / f_release_obj. Linked to be bound at once (-z now): the host
 # loads modules with lazy binding for the libraries they bring, and a module missing a function
@@ -18,6 +33,7 @@ function(qel_add_module name)
     LIBRARY_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,-z,now)
+  qel_link_lean(${name})
   qel_stamp_version(${name})
 endfunction()
 
@@ -37,6 +53,7 @@ function(qel_add_shared_library name)
   add_library(${name} SHARED ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${QEL_BIN_DIR})
   target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  qel_link_lean(${name})
   qel_stamp_version(${name})
 endfunction()
 
@@ -46,6 +63,7 @@ function(qel_add_program name)
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QEL_BIN_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  qel_link_lean(${name})
   qel_stamp_version(${name})
 endfunction()
 
