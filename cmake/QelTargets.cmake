@@ -5,18 +5,12 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 # A deliverable's link: every function and object no export, constructor or caller reaches is left
-# out (the libraries every module links compile each into a section of its own: the modules
+# out (the product's code puts each in a section of its own, cmake/QelBuild.cmake: the modules
 # mapped at start-up each carried the whole platform layer, whose code the first faults map in
 # whole 64 KB runs), and the relative relocations are packed (DT_RELR): the loader reads every
 # one of them at load, so the file's head it keeps resident is a fifth of the size.
 function(qel_link_lean target)
   target_link_options(${target} PRIVATE LINKER:--gc-sections LINKER:-z,pack-relative-relocs)
-endfunction()
-
-# A static library that many deliverables link: each function and object in a section of its own,
-# so that a deliverable's lean link (above) keeps only what it calls of it.
-function(qel_sections_per_function target)
-  target_compile_options(${target} PRIVATE -ffunction-sections -fdata-sections)
 endfunction()
 
 # A plug-in or component: a shared library named by its module file name (NAME.dll) in bin/,
