@@ -7,8 +7,9 @@ include(GoogleTest)
 # A deliverable's link: every function and object no export, constructor or caller reaches is left
 # out (the product's code puts each in a section of its own, cmake/QelBuild.cmake: the modules
 # mapped at start-up each carried the whole platform layer, whose code the first faults map in
-# whole 64 KB runs), and the relative relocations are packed (DT_RELR): the loader reads every
-# one of them at load, so the file's head it keeps resident is a fifth of the size.
+# whole 64 KB runs), and the relative relocations are packed (DT_RELR): the loader reads the
+# file's head with all of them at load, and packed it is a fraction of the size (libparlo's
+# 704 -> 184 KB).
 function(qel_link_lean target)
   target_link_options(${target} PRIVATE LINKER:--gc-sections LINKER:-z,pack-relative-relocs)
 endfunction()
