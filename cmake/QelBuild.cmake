@@ -60,6 +60,13 @@ include(QelUnityBatches)
 # the unloading the host asks for. The test programs' own code is never unloaded and keeps its
 # flags, which its precompiled header must match (QEL_TEST_CODE, cmake/QelTargets.cmake).
 add_compile_options($<$<AND:$<COMPILE_LANGUAGE:CXX>,$<NOT:$<BOOL:$<TARGET_PROPERTY:QEL_TEST_CODE>>>>:-fno-gnu-unique>)
+# The product's code puts every function and object in a section of its own, so that a deliverable
+# keeps only what its exports, constructors and callers reach (qel_link_lean, cmake/QelTargets.cmake):
+# a module linked the whole batch of a static library for one of its functions (the platform layer
+# was 120 KB of every module's code), and the start-up's first faults map a library's code in whole
+# 64 KB runs. The test programs' own code keeps its flags (QEL_TEST_CODE, above).
+add_compile_options($<$<NOT:$<BOOL:$<TARGET_PROPERTY:QEL_TEST_CODE>>>:-ffunction-sections>
+                    $<$<NOT:$<BOOL:$<TARGET_PROPERTY:QEL_TEST_CODE>>>:-fdata-sections>)
 # mold (scripts/install-deps.sh) links the test programs (qel_add_test_program): most of a warm
 # build's time was linking them, each taking in much of the tree with its debug information, and
 # mold does that in a third of the GNU linker's time. --no-fork keeps its work in the process the

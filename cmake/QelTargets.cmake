@@ -4,6 +4,16 @@ find_package(PkgConfig REQUIRED)
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# A deliverable's link: every function and object no export, constructor or caller reaches is left
+# out (the product's code puts each in a section of its own, cmake/QelBuild.cmake: the modules
+# mapped at start-up each carried the whole platform layer, whose code the first faults map in
+# whole 64 KB runs), and the relative relocations are packed (DT_RELR): the loader reads the
+# file's head with all of them at load, and packed it is a fraction of the size (libparlo's
+# 704 -> 184 KB).
+function(qel_link_lean target)
+  target_link_options(${target} PRIVATE LINKER:--gc-sections LINKER:-z,pack-relative-relocs)
+endfunction()
+
 # A plug-in or component: a shared library named by its module file name (NAME.dll) in bin/,
 # exporting only f_create_obj / f_release_obj. Linked to be bound at once (-z now): the host
 # loads modules with lazy binding for the libraries they bring, and a module missing a function
@@ -18,6 +28,7 @@ function(qel_add_module name)
     LIBRARY_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,-z,now)
+  qel_link_lean(${name})
   qel_stamp_version(${name})
 endfunction()
 
@@ -37,6 +48,7 @@ function(qel_add_shared_library name)
   add_library(${name} SHARED ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${QEL_BIN_DIR})
   target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  qel_link_lean(${name})
   qel_stamp_version(${name})
 endfunction()
 
@@ -46,6 +58,7 @@ function(qel_add_program name)
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QEL_BIN_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  qel_link_lean(${name})
   qel_stamp_version(${name})
 endfunction()
 
