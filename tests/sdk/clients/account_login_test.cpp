@@ -147,6 +147,16 @@ protected:
         return deliveries.only<result::LoginResult>();
     }
 
+    // A successful login starts the contacts' version check in the background: it has reached
+    // the service and ended before a later case looks at what the service received.
+    void awaitVersionCheck() {
+        ASSERT_TRUE(eventually([] { return !store().calls_of("getSyncLatestVersions").empty(); }));
+        std::int32_t check = 0;
+        for (const auto& call : service().calls())
+            if (call.method == "getSyncLatestVersions") check = call.seqid;
+        ASSERT_TRUE(settled(static_cast<std::uint32_t>(check)));
+    }
+
     // The secrets of these runs never reach the log.
     void expectNoSecretLogged(const std::vector<std::string>& secrets) const {
         for (const auto& secret : secrets) EXPECT_TRUE(linesWith(secret).empty()) << secret;
@@ -218,6 +228,7 @@ TEST_F(AccountLoginTest,
             EXPECT_TRUE(store().calls_of("setupDeivcePwd").empty());
         }
         expectNoSecretLogged({"secret", c.digest, devicePwd, kPrivateKey, kToken});
+        awaitVersionCheck();
 
         parlo::network::netHandler.stopProcess();
         ASSERT_TRUE(eventually([] {
