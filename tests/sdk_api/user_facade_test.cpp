@@ -206,8 +206,8 @@ TEST_F(UserFacadeTest, ANullCallbackStillSendsAndCallsNothing) {
     const std::uint32_t reqid = User::EditAvatar(L"quiet.png", nullptr);
     ASSERT_NE(reqid, 0u);
     ASSERT_TRUE(eventually([] { return store().calls_of("editAvatar").size() == 1; }));
-    ASSERT_TRUE(eventually([reqid] { return !serviceCenterMgr.exists(reqid); }));
-    EXPECT_FALSE(deliveries.waitFor(1, 50ms));
+    ASSERT_TRUE(settled(reqid));
+    EXPECT_TRUE(deliveries.list().empty());
 }
 
 TEST_F(UserFacadeTest, EditsOfTheProfileNeverJoinEvenWithEqualValues) {
@@ -250,8 +250,8 @@ TEST_F(UserFacadeTest, AnEqualReadWhileOneRunsSharesItsIdAndOneCallGoesOut) {
         ASSERT_NE(first, 0u);
         EXPECT_EQ(c.equal(), first);
         ASSERT_TRUE(deliveries.waitFor(1));
-        ASSERT_TRUE(eventually([first] { return !serviceCenterMgr.exists(first); }));
-        EXPECT_FALSE(deliveries.waitFor(2, 20ms));
+        ASSERT_TRUE(settled(first));
+        EXPECT_EQ(deliveries.list().size(), 1u);
         EXPECT_EQ(store().calls_of(c.method).size(), 1u);
     }
 }
@@ -261,8 +261,9 @@ TEST_F(UserFacadeTest, ResetPwdLogsTheAccountsLengthAndDeviceButNoSecret) {
     EXPECT_TRUE(linesWith("ann").empty());
     const auto lines = linesWith(" account.size()=3,", "parlo::service::User::ResetPwd");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines.front().message, added(" account.size()=3, userId=4242, deviceName=<dn>, deviceVendor=<dv>, "
-                                           "deviceModel=<dm>,"));
+    EXPECT_EQ(lines.front().message,
+              added(" account.size()=3, userId=4242, deviceName=<dn>, deviceVendor=<dv>, "
+                    "deviceModel=<dm>,"));
     EXPECT_EQ(lines.front().severity, parlo::log::info);
 }
 
@@ -279,13 +280,17 @@ TEST_F(UserFacadeTest, BlockReadsAnswerLocallyAndQueueOnlyWhatTheyMust) {
     EXPECT_TRUE(empty->infos.empty());
     EXPECT_EQ(store().calls().size(), callsBefore);
 
-    // Signed in without an own row: state 3 and one refresh at the service.
+    // Signed in without an own row: state 3 and one refresh, started before the read returned.
+    EXPECT_EQ(backgroundStarts(), 0u);
     const auto own = User::GetUserInfoBlock();
     ASSERT_TRUE(own);
     EXPECT_EQ(own->state, 3u);
     EXPECT_FALSE(own->info);
-    EXPECT_TRUE(eventually([] { return store().calls_of("getUserInfo").size() == 1; }));
-    EXPECT_FALSE(eventually([] { return store().calls_of("getUserInfo").size() > 1; }, 100ms));
+    EXPECT_EQ(backgroundStarts(), 1u);
+    ASSERT_TRUE(eventually([] { return store().calls_of("getUserInfo").size() == 1; }));
+    const auto refresh = service().calls().back();
+    ASSERT_EQ(refresh.method, "getUserInfo");
+    ASSERT_TRUE(settled(static_cast<std::uint32_t>(refresh.seqid)));
     EXPECT_EQ(store().calls().size(), callsBefore + 1);
 }
 

@@ -2,6 +2,8 @@
 // main window. One sign-in per process (the SDK takes its settings once).
 #include <peers/loopback/http_peer.h>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "ferlo_core/event_centers.h"
 #include "ferlo_host/dlg_ferlo_main.h"
@@ -25,6 +27,17 @@
 
 using namespace ferlo;
 using namespace std::chrono_literals;
+
+namespace {
+
+// The place of the `nth` line (from 0) holding `text`, or -1.
+int nth_holding(const std::vector<std::string>& lines, const std::string& text, int nth) {
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].find(text) != std::string::npos && nth-- == 0) return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace
 
 TEST_F(SignInTree, TypedAccountSignsInOnceTheConfigurationArrivesAndOpensTheMainWindow) {
     TempFolder runtime("XDG_RUNTIME_DIR");
@@ -63,12 +76,17 @@ TEST_F(SignInTree, TypedAccountSignsInOnceTheConfigurationArrivesAndOpensTheMain
     ASSERT_FALSE(window->configuration_ready());
     ASSERT_TRUE(uitest::click(*window, pm, L"btn_login"));
     EXPECT_TRUE(pm.FindControl(L"layout_panel_loging")->IsVisible());
-    EXPECT_FALSE(rpc.wait_for_call("loginWithAccountPwd", 100ms))
-        << "nothing is sent before the configuration";
     rpc.set_reply_delay(0ms);
 
     ASSERT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle); }, 20000))
         << "the login did not end";
+    // Nothing is sent before the configuration: the bridge is asked for the login only by the
+    // attempt that the configuration's arrival resumed, both on the UI thread.
+    const std::vector<std::string> lines = log_lines();
+    const int resumed = nth_holding(lines, "dlg_login::do_login() acc=", 1);
+    ASSERT_GE(resumed, 0) << "the configuration's arrival resumed the login";
+    EXPECT_GT(nth_holding(lines, "ParloAuthImpl::LoginWithAccountPwd", 0), resumed)
+        << "nothing is sent before the configuration";
     EXPECT_TRUE(rpc.wait_for_call("loginWithAccountPwd", 1s));
     EXPECT_TRUE(lc.logged_in_links() > 0) << "the long connection signed in";
     EXPECT_TRUE(logged("dlg_login::show_main_wnd() close"));

@@ -126,14 +126,35 @@ protected:
         return false;
     }
 
-    static bool deviceSetupArrives(std::chrono::milliseconds limit) {
-        return eventually([] { return !store().calls_of("setupDeivcePwd").empty(); }, limit);
+    static bool deviceSetupArrives() {
+        return eventually([] { return !store().calls_of("setupDeivcePwd").empty(); });
     }
 
+    // Device password set-ups started so far: the login's completion starts one, if any, before
+    // its task ends.
+    std::size_t deviceSetupsStarted() const {
+        return linesWith(" reqid=", "parlo::service::authentication::SetupDeivcePwd::doService").size();
+    }
+
+    // The login's one answer, once the task that completed its RPC part (which answers a failure
+    // itself, or hands a success to the long connection) has ended.
     std::shared_ptr<result::LoginResult> onlyLogin() {
         EXPECT_TRUE(deliveries.waitFor(1));
-        EXPECT_FALSE(deliveries.waitFor(2, 150ms));
+        const auto delivered = deliveries.list();
+        if (delivered.empty()) return nullptr;
+        EXPECT_TRUE(taskEndedAfter(" reqid=" + std::to_string(delivered.front().reqid) + ",",
+                                   "parlo::service::authentication::OnAuthResult"));
         return deliveries.only<result::LoginResult>();
+    }
+
+    // A successful login starts the contacts' version check in the background: it has reached
+    // the service and ended before a later case looks at what the service received.
+    void awaitVersionCheck() {
+        ASSERT_TRUE(eventually([] { return !store().calls_of("getSyncLatestVersions").empty(); }));
+        std::int32_t check = 0;
+        for (const auto& call : service().calls())
+            if (call.method == "getSyncLatestVersions") check = call.seqid;
+        ASSERT_TRUE(settled(static_cast<std::uint32_t>(check)));
     }
 
     // The secrets of these runs never reach the log.
@@ -168,6 +189,7 @@ TEST_F(AccountLoginTest,
         desk().add(account);
         const auto callsBefore = service().calls().size();
         const auto loginsBefore = longConnectionLogins();
+        const auto setupsBefore = deviceSetupsStarted();
 
         const std::uint32_t reqid = loginWithPassword("alice", "secret");
         ASSERT_NE(reqid, 0u);
@@ -195,15 +217,18 @@ TEST_F(AccountLoginTest,
 
         const std::string devicePwd = "43cd387599320000923eb11214625a9d";
         if (c.setupDevicePwd) {
-            ASSERT_TRUE(deviceSetupArrives(10s));
+            EXPECT_EQ(deviceSetupsStarted(), setupsBefore + 1);
+            ASSERT_TRUE(deviceSetupArrives());
             const auto setups = store().calls_of("setupDeivcePwd");
             ASSERT_EQ(setups.size(), 1u);
             EXPECT_EQ(setups[0].arguments, "devicePwd=" + devicePwd);
             EXPECT_TRUE(lastCallEncrypted("setupDeivcePwd"));
         } else {
-            EXPECT_FALSE(deviceSetupArrives(100ms));
+            EXPECT_EQ(deviceSetupsStarted(), setupsBefore);
+            EXPECT_TRUE(store().calls_of("setupDeivcePwd").empty());
         }
         expectNoSecretLogged({"secret", c.digest, devicePwd, kPrivateKey, kToken});
+        awaitVersionCheck();
 
         parlo::network::netHandler.stopProcess();
         ASSERT_TRUE(eventually([] {
@@ -317,7 +342,7 @@ TEST_F(AccountLoginTest, ALoginCancelledWhileTheFallbackIsAnsweredEndsCancelledA
     EXPECT_FALSE(accountMgr.isAuthenticated());
     EXPECT_TRUE(accountMgr.getPrivateKey().empty());
     EXPECT_EQ(longConnectionLogins(), 0u);
-    EXPECT_FALSE(deviceSetupArrives(100ms));
+    EXPECT_EQ(deviceSetupsStarted(), 0u);
 }
 
 TEST_F(AccountLoginTest, AnUnusableOriginallyUserKeyEndsTheLoginWithoutAFallback) {

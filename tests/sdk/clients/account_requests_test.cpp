@@ -111,15 +111,14 @@ TEST_F(AccountRequestsTest, BeforeLoginEveryMethodOffTheNoLoginListEndsNotLogged
         Deliveries delivered;
         const std::uint32_t reqid = c.start(delivered.callback());
         ASSERT_NE(reqid, 0u);
+        ASSERT_TRUE(settled(reqid));
         if (c.answers) {
-            ASSERT_TRUE(delivered.waitFor(1));
-            EXPECT_FALSE(delivered.waitFor(2, 50ms));
+            ASSERT_EQ(delivered.list().size(), 1u);
             const auto record = delivered.list().front();
             EXPECT_EQ(record.reqid, reqid);
             EXPECT_EQ(record.result->resultcode, 60010);
             EXPECT_EQ(record.result->resultmsg, notLoggedIn);
         } else {
-            ASSERT_TRUE(eventually([&] { return !serviceCenterMgr.exists(reqid); }));
             EXPECT_TRUE(delivered.list().empty());
         }
     }

@@ -1,10 +1,14 @@
 #include "clients_test_support.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
+#include "hang_guard.h"
 #include "null_handlers.h"
 #include "parlo/sdk.h"
 #include "parlo_base/account_mgr.h"
@@ -12,6 +16,7 @@
 #include "parlo_managers/sync_version_mgr.h"
 #include "parlo_net/engine_timings.h"
 #include "parlo_services/handler_mgr.h"
+#include "parlo_services/task_pool_mgr.h"
 #include "parlo_tables/db_user.h"
 #include "winport/service_keys.h"
 
@@ -58,6 +63,42 @@ struct Peer {
 Peer& peer() {
     static Peer instance;
     return instance;
+}
+
+// The functions under which the request centre's deliveries log a request's outcome as handed on.
+constexpr std::string_view handingOn[] = {"parlo::manager::HandlerMgr::callback",
+                                          "parlo::manager::HandlerMgr::callbackByIM",
+                                          "parlo::manager::HandlerMgr::callbackByPool"};
+
+// A line that tells request `mark`'s outcome on the thread that completed it: the request's own
+// completion line (also of a request that only logs), or the centre's handing on.
+bool tellsOutcome(const parlo::log::Record& record, const std::string& mark) {
+    return record.message.starts_with(mark) &&
+           (record.function.ends_with("::onCompleted") ||
+            std::find(std::begin(handingOn), std::end(handingOn), record.function) != std::end(handingOn));
+}
+
+// What the pool logs once a task has returned.
+constexpr std::string_view taskEnded = "invoke task end...";
+
+// The first record from `from` on that `matches`.
+template <class Matches>
+std::optional<std::size_t> firstFrom(const std::vector<parlo::log::Record>& records, std::size_t from,
+                                     Matches matches) {
+    const auto found =
+        std::find_if(records.begin() + static_cast<std::ptrdiff_t>(std::min(from, records.size())),
+                     records.end(), matches);
+    if (found == records.end()) return std::nullopt;
+    return static_cast<std::size_t>(found - records.begin());
+}
+
+// Waits until the IM-callback thread has run everything queued before this call.
+bool imCallbacksRanSoFar() {
+    // Shared with the marker, which may run after a wait that gave up.
+    const auto ran = std::make_shared<std::promise<void>>();
+    std::future<void> done = ran->get_future();
+    parlo::manager::taskPoolMgr.callbackByIM([ran] { ran->set_value(); });
+    return done.wait_for(hang_guard::limit(std::chrono::seconds(10))) == std::future_status::ready;
 }
 
 }  // namespace
@@ -151,6 +192,49 @@ std::vector<parlo::log::Record> ClientsTest::linesWith(const std::string& text,
             (function.empty() || record.function == function))
             found.push_back(record);
     return found;
+}
+
+bool ClientsTest::settled(std::uint32_t reqid) const {
+    const std::string mark = " reqid=" + std::to_string(reqid) + ",";
+    return poolTaskEnded([&](const parlo::log::Record& record) { return tellsOutcome(record, mark); },
+                         "request " + std::to_string(reqid) + "'s outcome");
+}
+
+bool ClientsTest::taskEndedAfter(const std::string& text, const std::string& function) const {
+    return poolTaskEnded(
+        [&](const parlo::log::Record& record) {
+            return record.function == function && record.message.find(text) != std::string::npos;
+        },
+        "\"" + text + "\" under " + function);
+}
+
+bool ClientsTest::poolTaskEnded(const std::function<bool(const parlo::log::Record&)>& marks,
+                                const std::string& what) const {
+    const bool ended = hang_guard::poll_until(
+        [&] {
+            const auto records = capture.records();
+            const auto marked = firstFrom(records, 0, marks);
+            if (!marked) return false;
+            const long worker = records[*marked].threadId;
+            return firstFrom(records, *marked + 1,
+                             [&](const parlo::log::Record& record) {
+                                 return record.threadId == worker && record.message.starts_with(taskEnded);
+                             })
+                .has_value();
+        },
+        std::chrono::seconds(10));
+    if (!ended) ADD_FAILURE() << "no end of the pool task that logged " << what;
+    return ended && imCallbacksRanSoFar();
+}
+
+std::size_t ClientsTest::backgroundStarts() const {
+    const long self = static_cast<long>(gettid());
+    std::size_t starts = 0;
+    for (const auto& record : capture.records())
+        starts += record.threadId == self &&
+                  record.function == "parlo::manager::ServiceCenterMgr::doServiceNoCB" &&
+                  record.message.starts_with("enter......");
+    return starts;
 }
 
 std::uint32_t processUser(std::uint32_t base) {

@@ -71,9 +71,26 @@ protected:
     // Lines of the capture that hold `text`, under function `function` (any when empty).
     std::vector<parlo::log::Record> linesWith(const std::string& text,
                                               const std::string& function = {}) const;
+    // The sentinel of a check that request `reqid` did nothing more (no second delivery, no
+    // further call): waits until the pool task that completed it (delivering to its callback, to
+    // nobody when it had none, or only logging) has ended, then until the IM-callback thread has
+    // run every callback queued by then. False when that does not come.
+    bool settled(std::uint32_t reqid) const;
+    // Waits as `settled` for the pool task that logged the first line holding `text` under
+    // `function`.
+    bool taskEndedAfter(const std::string& text, const std::string& function) const;
+    // Requests started without a callback on this thread since the capture began: a step that
+    // starts one (a background refresh) does so before it returns.
+    std::size_t backgroundStarts() const;
 
     Deliveries deliveries;
     parlo::log::CapturingAppender capture;
+
+private:
+    // Waits as `settled` for the pool task that logged the first line `marks` picks (`what`, for
+    // the failure's message).
+    bool poolTaskEnded(const std::function<bool(const parlo::log::Record&)>& marks,
+                       const std::string& what) const;
 };
 
 // A user number of this process alone, from `base` on: test processes run in parallel, and each

@@ -214,8 +214,18 @@ TEST_F(FriendReadsTest, NoFriendsAskedForIsRefusedWithoutAResult) {
     EXPECT_EQ(serviceCenterMgr.doService<friends::GetUserFriends>(deliveries.callback(),
                                                                   std::set<std::uint32_t>{}, true),
               0u);
-    EXPECT_FALSE(deliveries.waitFor(1, std::chrono::milliseconds(200)));
-    EXPECT_TRUE(store().calls().empty());
+    // A read of one friend behind it, answered through the same path, is all that comes.
+    loopback::store_friend(store(), wireFriend(9, "nine"));
+    const std::uint32_t behind = serviceCenterMgr.doService<friends::GetUserFriends>(
+        deliveries.callback(), std::set<std::uint32_t>{9}, true);
+    ASSERT_NE(behind, 0u);
+    ASSERT_TRUE(settled(behind));
+    const auto list = deliveries.list();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list.front().reqid, behind);
+    const auto calls = store().calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls.front().arguments, "friendNumbers=9");
 }
 
 TEST_F(FriendReadsTest, ARefusedFriendRecordDeliversTheCodeAndStoresNothing) {

@@ -44,8 +44,8 @@ TEST_F(NotificationTest, GetBizGroupsDeliversTheStoredGroupsOnceOnTheWorkerAndLo
 
     const std::uint32_t reqid = serviceCenterMgr.doService<notification::GetBizGroups>(deliveries.callback());
     ASSERT_NE(reqid, 0u);
-    ASSERT_TRUE(deliveries.waitFor(1));
-    EXPECT_FALSE(deliveries.waitFor(2, 100ms));
+    ASSERT_TRUE(settled(reqid));
+    ASSERT_EQ(deliveries.list().size(), 1u);
 
     const auto calls = service().calls();
     ASSERT_EQ(calls.size(), callsBefore + 1);
@@ -221,9 +221,9 @@ protected:
         Deliveries local;
         const std::uint32_t reqid = read.start(local.callback());
         EXPECT_NE(reqid, 0u);
-        EXPECT_TRUE(local.waitFor(1));
-        EXPECT_FALSE(local.waitFor(2, 50ms));
+        EXPECT_TRUE(settled(reqid));
         const auto list = local.list();
+        EXPECT_EQ(list.size(), 1u);
         return list.empty() ? Deliveries::Delivery{} : list.front();
     }
 };
@@ -291,8 +291,7 @@ TEST_F(NoticeReadTest, ACancelWhileTheServiceDelaysEndsCancelledOnce) {
     ASSERT_NE(reqid, 0u);
     ASSERT_TRUE(eventually([] { return !store().calls_of("getEventTemplates").empty(); }));
     serviceCenterMgr.cancelTask(reqid);
-    ASSERT_TRUE(deliveries.waitFor(1, 3s));
-    EXPECT_FALSE(deliveries.waitFor(2, 100ms));
+    ASSERT_TRUE(settled(reqid));
     const auto record = deliveries.only<result::EventTemplatesResult>();
     EXPECT_EQ(record->resultcode, 60002);
     EXPECT_EQ(record->resultmsg, L"操作已取消");

@@ -37,8 +37,8 @@ protected:
         Deliveries delivered;
         const std::uint32_t reqid = start(delivered.callback());
         EXPECT_NE(reqid, 0u);
-        EXPECT_TRUE(delivered.waitFor(1));
-        EXPECT_FALSE(delivered.waitFor(2, 20ms));
+        EXPECT_TRUE(settled(reqid));
+        EXPECT_EQ(delivered.list().size(), 1u);
         if (delivered.list().empty()) return nullptr;
         EXPECT_EQ(delivered.list().front().reqid, reqid);
         return std::static_pointer_cast<Record>(delivered.list().front().result);

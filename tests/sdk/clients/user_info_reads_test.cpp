@@ -14,6 +14,7 @@
 #include "clients_test_support.h"
 #include "null_handlers.h"
 #include "parlo_base/account_mgr.h"
+#include "parlo_clients/notification.h"
 #include "parlo_managers/sync_version_mgr.h"
 #include "parlo_services/handler_mgr.h"
 #include "parlo_services/service_center_mgr.h"
@@ -29,6 +30,7 @@ using parlo::manager::accountMgr;
 using parlo::manager::serviceCenterMgr;
 using parlo::manager::SyncVersionMgr;
 using parlo::manager::syncVersionMgr;
+namespace notification = parlo::service::notification;
 namespace user = parlo::service::user;
 namespace result = parlo::service::result;
 using parlo::database::user::DBUser;
@@ -154,12 +156,6 @@ protected:
     std::shared_ptr<result::UserInfoResult> getUserInfo() {
         return call<result::UserInfoResult>(
             [](auto cb) { return serviceCenterMgr.doService<user::GetUserInfo>(cb, false); });
-    }
-
-    // Nothing reaches the service for a while (a refresh would be posted within milliseconds).
-    static bool quiet() {
-        const auto before = store().calls().size();
-        return !eventually([&] { return store().calls().size() != before; }, 300ms);
     }
 
     // The first event of a background refresh, once its handler call has ended.
@@ -311,6 +307,7 @@ TEST_F(UserInfoReadsTest, GetPublicInfoBlockAnswersTheStoredRowAndRefreshesUnles
         store().clear();
         loopback::store_public_info(store(), serverProfile(static_cast<std::int32_t>(c.userId), "refreshed"));
         events.clear();
+        const auto startsBefore = backgroundStarts();
 
         const auto block = serviceCenterMgr.doServiceBlock<user::GetPublicInfo>(c.userId);
         ASSERT_TRUE(block);
@@ -325,7 +322,7 @@ TEST_F(UserInfoReadsTest, GetPublicInfoBlockAnswersTheStoredRowAndRefreshesUnles
             EXPECT_EQ(users().getNickName(c.userId, "<none>"), "refreshed");
             EXPECT_EQ(callsOf("getPublicInfo"), 1u);
         } else {
-            EXPECT_TRUE(quiet());
+            EXPECT_EQ(backgroundStarts(), startsBefore) << "no refresh started";
             EXPECT_TRUE(events.list().empty());
         }
     }
@@ -376,7 +373,13 @@ TEST_F(UserInfoReadsTest, GetPublicInfosBlockGivesOneEntryPerNumberAndOneRefresh
         EXPECT_EQ(block->infos.front().info->nickName, L"five");
         EXPECT_EQ(std::next(block->infos.begin())->info->nickName, L"") << "no row: empty fields";
         if (c.userModuleStatus == SyncVersionMgr::pending) {
-            EXPECT_TRUE(quiet()) << "the refresh waits for the user module's sync";
+            // A read of another module, started behind the refresh, is answered while the
+            // refresh still waits.
+            const std::uint32_t behind =
+                serviceCenterMgr.doService<notification::GetBizGroups>(deliveries.callback());
+            ASSERT_NE(behind, 0u);
+            ASSERT_TRUE(settled(behind));
+            EXPECT_EQ(callsOf("getPublicInfos"), 0u) << "the refresh waits for the user module's sync";
             syncVersionMgr.setModuleSyncStatus(SyncVersionMgr::user, SyncVersionMgr::succeeded);
         }
 
@@ -466,7 +469,7 @@ TEST_F(UserInfoReadsTest, GetUserInfoBlockRefreshesOncePerSessionAndWhenTheRowIs
         EXPECT_EQ(later->state, 1u);
         EXPECT_EQ(later->info->nickName, L"from server");
         EXPECT_TRUE(linesWith("need to pull updates").empty());
-        EXPECT_TRUE(quiet());
+        EXPECT_EQ(backgroundStarts(), 0u) << "no refresh started";
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 #include "engine_test_support.h"
 #include "null_handlers.h"
@@ -106,6 +107,17 @@ std::size_t linesContaining(const parlo::log::CapturingAppender& capture, const 
     return count;
 }
 
+// Requests started without a callback on this thread while `capture` listened.
+std::size_t backgroundStarts(const parlo::log::CapturingAppender& capture) {
+    const long self = static_cast<long>(gettid());
+    std::size_t starts = 0;
+    for (const auto& record : capture.records())
+        starts += record.threadId == self &&
+                  record.function == "parlo::manager::ServiceCenterMgr::doServiceNoCB" &&
+                  record.message.starts_with("enter......");
+    return starts;
+}
+
 TEST_F(RpcRequestTest, AuthenticatedCallIsEncryptedAndItsReplyReachesTheCallbackOnItsWorker) {
     const std::size_t before = callsOf("getUserInfos");
     const std::uint32_t reqid = serviceCenterMgr.doService<GetUserInfos>(deliveries.callback(), 7);
@@ -137,11 +149,12 @@ TEST_F(RpcRequestTest, WithoutLoginOnlyNoLoginMethodsGoOutAndThoseUnencrypted) {
     EXPECT_FALSE(call->encrypted);
 
     const std::size_t before = peer().service.calls().size();
-    ASSERT_NE(serviceCenterMgr.doService<GetUserInfos>(deliveries.callback(), 7), 0u);
-    ASSERT_TRUE(deliveries.waitFor(2));
+    const std::uint32_t refused = serviceCenterMgr.doService<GetUserInfos>(deliveries.callback(), 7);
+    ASSERT_NE(refused, 0u);
+    ASSERT_TRUE(endedRequests().waitFor(refused));
+    ASSERT_EQ(deliveries.count(), 2u);
     EXPECT_EQ(deliveries.list()[1].resultcode, 60010);
     EXPECT_EQ(deliveries.list()[1].resultmsg, L"你当前尚未登录, 请先登录后再进行操作!");
-    EXPECT_FALSE(deliveries.waitFor(3, 200ms));
     EXPECT_EQ(peer().service.calls().size(), before);
 }
 
@@ -217,7 +230,7 @@ TEST_F(RpcRequestTest, ARequestThatDeliversNothingLeavesTheTableAndTheNextIdenti
         const std::uint32_t next = start();
         EXPECT_NE(next, refused);
         EXPECT_TRUE(eventually([&] { return callsOf("getUserInfos") == before + 1; }));
-        EXPECT_TRUE(eventually([&] { return !serviceCenterMgr.exists(next); }));
+        ASSERT_TRUE(endedRequests().waitFor(next));
         EXPECT_EQ(deliveries.list().size(), 0u);
     }
 }
@@ -228,7 +241,13 @@ TEST_F(RpcRequestTest, PendingModuleSyncHoldsTheCallUntilItIsSetOrTheWaitEnds) {
         ScopedEngineTimings longWait{{.moduleSyncWait = 30s, .rpcSocketTimeout = 5s}};
         const std::size_t before = callsOf("getUserInfos");
         ASSERT_NE(serviceCenterMgr.doService<GetUserInfos>(deliveries.callback(), 8), 0u);
-        EXPECT_FALSE(deliveries.waitFor(1, 300ms));
+        // A call of no module, started behind it, is answered while it still waits.
+        Deliveries behind;
+        const std::uint32_t unheld = serviceCenterMgr.doService<GetConfigsNoLogin>(behind.callback(), 4);
+        ASSERT_NE(unheld, 0u);
+        ASSERT_TRUE(endedRequests().waitFor(unheld));
+        EXPECT_EQ(behind.count(), 1u);
+        EXPECT_EQ(deliveries.count(), 0u);
         EXPECT_EQ(callsOf("getUserInfos"), before);
         syncVersionMgr.setModuleSyncStatus(parlo::manager::SyncVersionMgr::user, 1);
         ASSERT_TRUE(deliveries.waitFor(1));
@@ -250,10 +269,10 @@ TEST_F(RpcRequestTest, CancelWhileTheReplyIsDelayedEndsCancelled) {
     ASSERT_NE(reqid, 0u);
     ASSERT_TRUE(eventually([&] { return callsOf("getUserInfos") > before; }));
     serviceCenterMgr.cancelTask(reqid);
-    ASSERT_TRUE(deliveries.waitFor(1, 3s));
+    ASSERT_TRUE(endedRequests().waitFor(reqid));
+    ASSERT_EQ(deliveries.count(), 1u);
     EXPECT_EQ(deliveries.list()[0].resultcode, 60002);
     EXPECT_EQ(deliveries.list()[0].resultmsg, L"操作已取消");
-    EXPECT_FALSE(deliveries.waitFor(2, 100ms));
 }
 
 TEST_F(RpcRequestTest, ServerCodeReachesTheCallerWithOneErrorLine) {
@@ -285,11 +304,13 @@ TEST_F(RpcRequestTest, EnterpriseNeverDownloadedStartsItsDownloadWhenAsked) {
         parlo::database::user::DBUser* db;
         ~CloseContacts() { db->closeDB(); }
     } closeContacts{contacts};
+    // A download is started, when it is, before the check returns.
     EXPECT_FALSE(BaseServiceThrift::checkEnterNeedDownload(31, true));
     EXPECT_TRUE(BaseServiceThrift::checkEnterNeedDownload(32, false));
-    EXPECT_FALSE(eventually([&] { return capture.contains("is disabled!!!!"); }, 200ms));
+    EXPECT_EQ(backgroundStarts(capture), 0u);
 
     EXPECT_TRUE(BaseServiceThrift::checkEnterNeedDownload(32, true));
+    EXPECT_EQ(backgroundStarts(capture), 1u);
     EXPECT_TRUE(eventually([&] { return capture.contains("ZedorAveruvEnterService is disabled!!!!"); }));
 }
 

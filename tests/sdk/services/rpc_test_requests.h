@@ -4,16 +4,20 @@
 // generated methods.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <rpc/ConfigService.h>
 #include <rpc/GroupService.h>
 #include <rpc/UserService.h>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine_test_support.h"
+#include "hang_guard.h"
 #include "parlo_core/log.h"
 #include "parlo_core/utils.h"
 #include "parlo_services/base_service_thrift_ex.h"
@@ -31,11 +35,41 @@ inline std::atomic<std::thread::id>& lastWorker() {
     return id;
 }
 
+// The ids of the tests' requests that are gone. The engine lets go of a request only once its
+// work has ended (its delivery, its calls, its withdrawal), so its end is the sentinel of a check
+// that it did nothing more.
+class EndedRequests {
+public:
+    void note(std::uint32_t reqid) {
+        {
+            std::lock_guard lock(mutex_);
+            ended_.insert(reqid);
+        }
+        changed_.notify_all();
+    }
+    bool waitFor(std::uint32_t reqid) const {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, hang_guard::limit(std::chrono::seconds(10)),
+                                 [&] { return ended_.count(reqid) != 0; });
+    }
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    std::set<std::uint32_t> ended_;
+};
+
+inline EndedRequests& endedRequests() {
+    static EndedRequests requests;
+    return requests;
+}
+
 // Hands the reply's code and text to the caller as a BaseResult.
 template <class Args, class Result, class Reply>
 class ReportingCall : public parlo::service::BaseServiceThriftEx<Args, Result, Reply> {
 public:
     using parlo::service::BaseServiceThriftEx<Args, Result, Reply>::BaseServiceThriftEx;
+    ~ReportingCall() override { endedRequests().note(this->getReqid()); }
 
     void onCompleted(Reply& completed) override {
         auto result = std::make_shared<ValueResult>();
