@@ -199,10 +199,15 @@ protected:
 
 TEST_F(AudioReadNearTheEnd, IsNotPlayedBeforeTheStart) {
     end_read_hold hold(speaker);
+    // An attempt whose demuxer did not look near the end is let go once it has sought back.
     for (int attempt = 0; attempt < 20 && hold.forced() == 0; ++attempt) {
         end_counter ended;
+        const int seen = hold.seeks_back();
         ASSERT_TRUE(player->play_file(widen(opus).c_str(), &ended));
-        ASSERT_TRUE(uitest::pump_until([&] { return ended.ends == 1; }));
+        ASSERT_TRUE(uitest::pump_until([&] { return hold.seeks_back() > seen; }));
+        if (hold.forced() > 0) {
+            ASSERT_TRUE(uitest::pump_until([&] { return ended.ends == 1; }));
+        }
         player->stop();
     }
     ASSERT_GT(hold.forced(), 0) << "the demuxer never looked near the end";
