@@ -3,15 +3,20 @@
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 
-#include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <optional>
 
 #include "gstaudio/source_file.h"
+#include "stream_order.h"
 
 namespace gstaudio {
 
 struct audio_file_source::pipeline {
+    explicit pipeline(int rate) : order(rate / 100, rate / 2) {}
+    // The stream's starts at the sink, each buffer marked with the count of its own.
+    std::atomic<std::uint64_t> starts{0};
+    stream_order order;  // the puller's: ahead by 10 ms still goes on, held back up to 500 ms
     GstElement* bin = nullptr;
     GstElement* sink = nullptr;
     std::optional<source_file> file;  // closed once the pipeline is down
@@ -35,33 +40,34 @@ bool bus_reports_error(GstElement* bin) {
     return true;
 }
 
-// Appends what of the sample's audio comes after the `handed` samples of the stream handed out
-// so far, at `rate`; how much.
-size_t take_after(GstSample* sample, int rate, std::uint64_t& handed, std::vector<int16_t>& out) {
-    GstBuffer* buffer = gst_sample_get_buffer(sample);
-    const GstSegment* segment = gst_sample_get_segment(sample);
-    const bool timed = segment && segment->format == GST_FORMAT_TIME && buffer && GST_BUFFER_PTS_IS_VALID(buffer);
-    if (!buffer || (timed && segment->time != 0)) return 0;
-    GstMapInfo map;
-    if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) return 0;
-    const auto* data = reinterpret_cast<const int16_t*>(map.data);
-    const size_t count = map.size / sizeof(int16_t);
-    std::uint64_t first = handed;
-    if (timed) {
-        const guint64 time = gst_segment_to_stream_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
-        if (time != GST_CLOCK_TIME_NONE) first = gst_util_uint64_scale_round(time, static_cast<guint64>(rate), GST_SECOND);
+// A flush reaches the sink when a demuxer seeks back to the start after it looked for the
+// stream's length near the end of the file; buffers read there may have come through before it.
+// Each buffer keeps, in its end offset (unused by a sink), the count of flushes before it.
+GstPadProbeReturn mark_start(GstPad*, GstPadProbeInfo* info, gpointer data) {
+    auto& starts = *static_cast<std::atomic<std::uint64_t>*>(data);
+    if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) {
+        GstBuffer* buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
+        GST_BUFFER_OFFSET_END(buffer) = starts.load();
+        GST_PAD_PROBE_INFO_DATA(info) = buffer;
+    } else if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_FLUSH_STOP) {
+        ++starts;
     }
-    const size_t skip = first < handed ? static_cast<size_t>(std::min<std::uint64_t>(handed - first, count)) : 0;
-    out.insert(out.end(), data + skip, data + count);
-    gst_buffer_unmap(buffer, &map);
-    handed = std::max<std::uint64_t>(handed, first + count);
-    return count - skip;
+    return GST_PAD_PROBE_OK;
+}
+
+// The place of the buffer's first sample in the stream, at `rate`, when it is timed.
+std::optional<std::uint64_t> first_sample(GstSample* sample, GstBuffer* buffer, int rate) {
+    const GstSegment* segment = gst_sample_get_segment(sample);
+    if (!segment || segment->format != GST_FORMAT_TIME || !GST_BUFFER_PTS_IS_VALID(buffer)) return std::nullopt;
+    const guint64 time = gst_segment_to_stream_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
+    if (time == GST_CLOCK_TIME_NONE) return std::nullopt;
+    return gst_util_uint64_scale_round(time, static_cast<guint64>(rate), GST_SECOND);
 }
 
 }  // namespace
 
 audio_file_source::audio_file_source(const std::string& path, int rate)
-    : pipeline_(std::make_unique<pipeline>()), rate_(rate) {
+    : pipeline_(std::make_unique<pipeline>(rate)), rate_(rate) {
     static std::once_flag started;
     std::call_once(started, [] { gst_init(nullptr, nullptr); });
     failed_ = true;
@@ -80,6 +86,10 @@ audio_file_source::audio_file_source(const std::string& path, int rate)
     g_object_set(source, "fd", pipeline_->file->descriptor(), nullptr);
     gst_object_unref(source);
     pipeline_->sink = gst_bin_get_by_name(GST_BIN(pipeline_->bin), "sink");
+    GstPad* input = gst_element_get_static_pad(pipeline_->sink, "sink");
+    gst_pad_add_probe(input, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+                      mark_start, &pipeline_->starts, nullptr);
+    gst_object_unref(input);
     failed_ = gst_element_set_state(pipeline_->bin, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE;
     opened_ = !failed_;
 }
@@ -89,16 +99,25 @@ audio_file_source::~audio_file_source() = default;
 audio_file_source::state audio_file_source::pull(std::vector<int16_t>& out, std::chrono::milliseconds wait) {
     if (failed_) return state::failed;
     GstAppSink* sink = GST_APP_SINK(pipeline_->sink);
+    const size_t before = out.size();
     while (GstSample* sample = gst_app_sink_try_pull_sample(sink, static_cast<GstClockTime>(wait.count()) * GST_MSECOND)) {
-        const size_t taken = take_after(sample, rate_, handed_, out);
+        GstBuffer* buffer = gst_sample_get_buffer(sample);
+        GstMapInfo map;
+        if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+            pipeline_->order.add(GST_BUFFER_OFFSET_END(buffer), first_sample(sample, buffer, rate_),
+                                 reinterpret_cast<const int16_t*>(map.data), map.size / sizeof(int16_t), out);
+            gst_buffer_unmap(buffer, &map);
+        }
         gst_sample_unref(sample);
-        if (taken > 0) return state::samples;
+        if (out.size() > before) return state::samples;
     }
     if (bus_reports_error(pipeline_->bin)) {
         failed_ = true;
         return state::failed;
     }
-    return gst_app_sink_is_eos(sink) ? state::ended : state::waiting;
+    if (!gst_app_sink_is_eos(sink)) return state::waiting;
+    pipeline_->order.finish(out);
+    return out.size() > before ? state::samples : state::ended;
 }
 
 void audio_file_source::set_paused(bool paused) {

@@ -14,12 +14,8 @@ namespace gstaudio {
 // The path is always a file name, never a URI, so a name from outside cannot make GStreamer
 // fetch from the network. Decoding runs ahead of the reader by a few buffers only. Destroying
 // it never waits for a read of a file whose data does not come (a pipe nobody writes).
-//
-// Over an fdsrc an Ogg demuxer reads the file's last pages for its length and then seeks back
-// to the start; on a busy machine audio of those pages reaches the sink before that seek's
-// flush. The reader gets the file once, from its start: audio of a segment that does not begin
-// at the stream's start (only such a look near the end gives one: nothing here seeks) and audio
-// whose stream time lies before what was handed out (the start coming again) are left out.
+// The file's audio is handed out once, in order, from its start, even where a demuxer read the
+// end of the file first (stream_order).
 class audio_file_source {
 public:
     enum class state { samples, waiting, ended, failed };
@@ -44,7 +40,6 @@ private:
     std::unique_ptr<pipeline> pipeline_;
     const int rate_;
     bool opened_ = false;
-    std::uint64_t handed_ = 0;  // the stream's samples up to the end of what `pull` appended
     std::atomic<bool> failed_{false};  // set by the puller, read by the pausing thread too
 };
 
