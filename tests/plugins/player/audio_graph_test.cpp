@@ -11,6 +11,7 @@
 
 #include "end_read_hold.h"
 #include "fast_clock.h"
+#include "hang_guard.h"
 #include "player_fixture.h"
 #include "sndio/wav_io.h"
 #include "uitest/ui_driver.h"
@@ -199,12 +200,13 @@ protected:
 
 TEST_F(AudioReadNearTheEnd, IsNotPlayedBeforeTheStart) {
     end_read_hold hold(speaker);
-    // An attempt whose demuxer did not look near the end is let go once it has sought back.
+    // An attempt whose demuxer did not look near the end is let go once it has sought back; the
+    // hold itself gives up after its guard when what the demuxer pushed never reaches the sink.
     for (int attempt = 0; attempt < 20 && hold.forced() == 0; ++attempt) {
         end_counter ended;
         const int seen = hold.seeks_back();
         ASSERT_TRUE(player->play_file(widen(opus).c_str(), &ended));
-        ASSERT_TRUE(uitest::pump_until([&] { return hold.seeks_back() > seen; }));
+        ASSERT_TRUE(uitest::pump_until([&] { return hold.seeks_back() > seen; }, 2 * hang_guard::limit_ms(0)));
         if (hold.forced() > 0) {
             ASSERT_TRUE(uitest::pump_until([&] { return ended.ends == 1; }));
         }
