@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <iterator>
 
+#include "end_read_hold.h"
 #include "fast_clock.h"
+#include "hang_guard.h"
 #include "player_fixture.h"
 #include "sndio/wav_io.h"
 #include "uitest/ui_driver.h"
@@ -183,6 +185,43 @@ TEST_F(StalledFile, LettingItGoDoesNotWaitForItsRead) {
         EXPECT_TRUE(uitest::pump_until([&] { return second.ends == 1; })) << c.name;
     }
     EXPECT_EQ(first.ends, 0);
+}
+
+// An Ogg file's demuxer reads the file's last pages for its length before it plays from the start,
+// and audio of those pages can reach the sink first. The hold makes that order certain whenever
+// the demuxer looks near the end (not at every start): the speaker must begin with the first tone.
+class AudioReadNearTheEnd : public AudioGraph {
+protected:
+    AudioReadNearTheEnd() : AudioGraph(2) {
+        EXPECT_TRUE(fixtures::make_opus_tone_with_end(opus, 6, 440, 0.5, 3000));
+    }
+    const std::string opus = folder / "voice.opus";
+};
+
+TEST_F(AudioReadNearTheEnd, IsNotPlayedBeforeTheStart) {
+    end_read_hold hold(speaker);
+    // An attempt whose demuxer did not look near the end is let go once it has sought back; the
+    // hold itself gives up after its guard when what the demuxer pushed never reaches the sink.
+    for (int attempt = 0; attempt < 20 && hold.forced() == 0; ++attempt) {
+        end_counter ended;
+        const int seen = hold.seeks_back();
+        ASSERT_TRUE(player->play_file(widen(opus).c_str(), &ended));
+        ASSERT_TRUE(uitest::pump_until([&] { return hold.seeks_back() > seen; }, 2 * hang_guard::limit_ms(0)));
+        if (hold.forced() > 0) {
+            ASSERT_TRUE(uitest::pump_until([&] { return ended.ends == 1; }));
+        }
+        player->stop();
+    }
+    ASSERT_GT(hold.forced(), 0) << "the demuxer never looked near the end";
+    std::optional<std::vector<int16_t>> out = sndio::read_mono16(speaker, 48000);
+    ASSERT_TRUE(out);
+    // The first 10 ms that sound (the speaker's silence left out): the end's 3000 Hz counts
+    // seven times the crossings of 440 Hz.
+    std::vector<int16_t> first_sound;
+    for (int16_t sample : *out)
+        if (sample != 0 && first_sound.size() < 480) first_sound.push_back(sample);
+    ASSERT_EQ(first_sound.size(), 480u);
+    EXPECT_NEAR(fixtures::tone_frequency(first_sound, 48000), 440, 100);
 }
 
 TEST_F(AudioGraph, ReleasingAnyInterfaceEndsThePlaybackUntold) {

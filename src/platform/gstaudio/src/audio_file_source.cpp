@@ -8,12 +8,15 @@
 #include <optional>
 
 #include "gstaudio/source_file.h"
+#include "stream_order.h"
 
 namespace gstaudio {
 
 struct audio_file_source::pipeline {
+    explicit pipeline(int rate) : order(rate / 100, rate / 2) {}
     // The stream's starts at the sink, each buffer marked with the count of its own.
     std::atomic<std::uint64_t> starts{0};
+    stream_order order;  // the puller's: ahead by 10 ms still goes on, held back up to 500 ms
     GstElement* bin = nullptr;
     GstElement* sink = nullptr;
     std::optional<source_file> file;  // closed once the pipeline is down
@@ -52,9 +55,19 @@ GstPadProbeReturn mark_start(GstPad*, GstPadProbeInfo* info, gpointer data) {
     return GST_PAD_PROBE_OK;
 }
 
+// The place of the buffer's first sample in the stream, at `rate`, when it is timed.
+std::optional<std::uint64_t> first_sample(GstSample* sample, GstBuffer* buffer, int rate) {
+    const GstSegment* segment = gst_sample_get_segment(sample);
+    if (!segment || segment->format != GST_FORMAT_TIME || !GST_BUFFER_PTS_IS_VALID(buffer)) return std::nullopt;
+    const guint64 time = gst_segment_to_stream_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
+    if (time == GST_CLOCK_TIME_NONE) return std::nullopt;
+    return gst_util_uint64_scale_round(time, static_cast<guint64>(rate), GST_SECOND);
+}
+
 }  // namespace
 
-audio_file_source::audio_file_source(const std::string& path, int rate) : pipeline_(std::make_unique<pipeline>()) {
+audio_file_source::audio_file_source(const std::string& path, int rate)
+    : pipeline_(std::make_unique<pipeline>(rate)), rate_(rate) {
     static std::once_flag started;
     std::call_once(started, [] { gst_init(nullptr, nullptr); });
     failed_ = true;
@@ -86,24 +99,25 @@ audio_file_source::~audio_file_source() = default;
 audio_file_source::state audio_file_source::pull(std::vector<int16_t>& out, std::chrono::milliseconds wait) {
     if (failed_) return state::failed;
     GstAppSink* sink = GST_APP_SINK(pipeline_->sink);
-    GstSample* sample = gst_app_sink_try_pull_sample(sink, static_cast<GstClockTime>(wait.count()) * GST_MSECOND);
-    if (!sample) {
-        if (bus_reports_error(pipeline_->bin)) {
-            failed_ = true;
-            return state::failed;
+    const size_t before = out.size();
+    while (GstSample* sample = gst_app_sink_try_pull_sample(sink, static_cast<GstClockTime>(wait.count()) * GST_MSECOND)) {
+        GstBuffer* buffer = gst_sample_get_buffer(sample);
+        GstMapInfo map;
+        if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+            pipeline_->order.add(GST_BUFFER_OFFSET_END(buffer), first_sample(sample, buffer, rate_),
+                                 reinterpret_cast<const int16_t*>(map.data), map.size / sizeof(int16_t), out);
+            gst_buffer_unmap(buffer, &map);
         }
-        return gst_app_sink_is_eos(sink) ? state::ended : state::waiting;
+        gst_sample_unref(sample);
+        if (out.size() > before) return state::samples;
     }
-    GstBuffer* buffer = gst_sample_get_buffer(sample);
-    if (buffer) starts_ = GST_BUFFER_OFFSET_END(buffer);
-    GstMapInfo map;
-    if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-        const auto* data = reinterpret_cast<const int16_t*>(map.data);
-        out.insert(out.end(), data, data + map.size / sizeof(int16_t));
-        gst_buffer_unmap(buffer, &map);
+    if (bus_reports_error(pipeline_->bin)) {
+        failed_ = true;
+        return state::failed;
     }
-    gst_sample_unref(sample);
-    return state::samples;
+    if (!gst_app_sink_is_eos(sink)) return state::waiting;
+    pipeline_->order.finish(out);
+    return out.size() > before ? state::samples : state::ended;
 }
 
 void audio_file_source::set_paused(bool paused) {

@@ -15,17 +15,10 @@ constexpr int stall_limit = 200;
 std::optional<std::vector<int16_t>> decode_file(const std::string& path, int rate, size_t max_samples) {
     audio_file_source source(path, rate);
     std::vector<int16_t> samples;
-    std::uint64_t starts = 0;
     int stalls = 0;
     while (true) {
-        const size_t before = samples.size();
         switch (source.pull(samples, wait_step)) {
         case audio_file_source::state::samples:
-            // The stream started again from the beginning: what came before was not its start.
-            if (source.starts() != starts) {
-                starts = source.starts();
-                samples.erase(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(before));
-            }
             if (samples.size() > max_samples) return std::nullopt;
             stalls = 0;
             break;

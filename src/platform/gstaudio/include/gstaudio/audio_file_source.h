@@ -14,6 +14,8 @@ namespace gstaudio {
 // The path is always a file name, never a URI, so a name from outside cannot make GStreamer
 // fetch from the network. Decoding runs ahead of the reader by a few buffers only. Destroying
 // it never waits for a read of a file whose data does not come (a pipe nobody writes).
+// The file's audio is handed out once, in order, from its start, even where a demuxer read the
+// end of the file first (stream_order).
 class audio_file_source {
 public:
     enum class state { samples, waiting, ended, failed };
@@ -23,14 +25,10 @@ public:
     audio_file_source(const audio_file_source&) = delete;
     audio_file_source& operator=(const audio_file_source&) = delete;
 
-    // Appends the next decoded buffer to `out` (`samples`), or says why none came within `wait`:
+    // Appends the next decoded audio to `out` (`samples`), or says why none came within `wait`:
     // still decoding (`waiting`), the end of the file (`ended`, also after `samples` were all
     // taken), or no decodable audio (`failed`, for good).
     state pull(std::vector<int16_t>& out, std::chrono::milliseconds wait);
-    // How often the stream had started again from the file's beginning before the last buffer
-    // `pull` appended: a demuxer may seek back there once it has looked for the length near the
-    // end, and buffers from the end may have come through first.
-    std::uint64_t starts() const { return starts_; }
     // False when decoding could not even start (no name, no such file); a file that holds no
     // audio is found out later, by `pull`.
     bool opened() const { return opened_; }
@@ -40,8 +38,8 @@ public:
 private:
     struct pipeline;
     std::unique_ptr<pipeline> pipeline_;
+    const int rate_;
     bool opened_ = false;
-    std::uint64_t starts_ = 0;
     std::atomic<bool> failed_{false};  // set by the puller, read by the pausing thread too
 };
 
