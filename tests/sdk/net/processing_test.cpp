@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "connection_test_support.h"
+#include "hang_guard.h"
+#include "parlo_net/long_connector.h"
 #include "parlo_net/net_handler.h"
 #include "parlo_net/net_receiver.h"
 #include "parlo_net/session_pack_mgr.h"
@@ -183,7 +185,7 @@ TEST_F(Processing, AStoppedThreadCanBeWaitedForAndTheWaitEndsOnlyWithIt) {
     EXPECT_TRUE(parlo::network::netHandler.waitStopped(1ms)) << "a stopped thread answers at once";
 }
 
-TEST_F(Processing, ARequestQueuedOnTheProcessingThreadWhileItStopsRunsAfterTheRestart) {
+TEST_F(Processing, ARequestQueuedOnTheProcessingThreadWhileItStopsEndsWithTheStopNotReconnecting) {
     RepeatingStatus::repeated = 0;
     service_->on_request(proto::CID_ChangeStatus,
                          [](const loopback::LcRequest&) -> std::optional<std::string> {
@@ -196,16 +198,25 @@ TEST_F(Processing, ARequestQueuedOnTheProcessingThreadWhileItStopsRunsAfterTheRe
                              return loopback::base_response_message(200);
                          });
 
-    // The cancelled request completes on the processing thread and queues the next one there.
+    // The cancelled request completes on the processing thread and queues the next one there:
+    // the stop, as a sign-out asks it, still ends the run, and the next request with it.
     parlo::network::netHandler.stopProcess();
     const auto cancelled = completions().waitFor(first);
     ASSERT_TRUE(cancelled);
     EXPECT_EQ(cancelled->code, 60002);
     ASSERT_TRUE(eventually([] { return RepeatingStatus::repeated.load() != 0; }));
-    ASSERT_TRUE(eventually([] { return parlo::network::netHandler.isRunning(); }));
+    const auto repeated = completions().waitFor(RepeatingStatus::repeated);
+    ASSERT_TRUE(repeated);
+    EXPECT_EQ(repeated->code, 60002);
+    ASSERT_TRUE(parlo::network::netHandler.waitStopped(hang_guard::limit(10s)));
+    EXPECT_FALSE(parlo::network::longConnector.isConnected());
+    EXPECT_TRUE(sessionPackMgr.isEmpty());
+    EXPECT_EQ(receivedCount(proto::CID_ChangeStatus), 1u);
 
+    // A sign-in after the stop starts the next run.
     login();
-    const auto done = completions().waitFor(RepeatingStatus::repeated);
+    const std::uint32_t after = startStatus();
+    const auto done = completions().waitFor(after);
     ASSERT_TRUE(done);
     EXPECT_EQ(done->code, 200);
 }

@@ -134,10 +134,6 @@ void ImServicesTest::SetUp() {
 }
 
 void ImServicesTest::TearDown() {
-    // IM_TEST_LOG=1 prints a failed test's SDK log.
-    if (HasFailure() && std::getenv("IM_TEST_LOG"))
-        for (const auto& record : log_.records())
-            std::fprintf(stderr, "%s: %s\n", record.function.c_str(), record.message.c_str());
     deliveries_.onDelivery(nullptr);
     parlo::network::netHandler.stopProcess();
     EXPECT_TRUE(eventually([] {
@@ -145,6 +141,10 @@ void ImServicesTest::TearDown() {
                parlo::network::netConnector.getConnectorStatus() ==
                    parlo::network::NetConnector::DISCONNECTED;
     }));
+    // IM_TEST_LOG=1 prints a failed test's SDK log, the stop's lines among it.
+    if (HasFailure() && std::getenv("IM_TEST_LOG"))
+        for (const auto& record : log_.records())
+            std::fprintf(stderr, "%s: %s\n", record.function.c_str(), record.message.c_str());
     parlo::network::longConnector.setKeepConnected(false);
     // Work queued before the stop is done before the next test starts.
     std::promise<void> drained;
