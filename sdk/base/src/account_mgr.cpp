@@ -121,9 +121,11 @@ AccountMgr::SignInHold::~SignInHold() {
 }
 
 void AccountMgr::setAuthenticated(bool authenticated) {
+    // Only an end waits: a hold is only taken while its sign-in runs, and one that looks while
+    // the next sign-in begins finds that one's number.
     std::unique_lock change(signInChange_, std::defer_lock);
-    if (holdsOfThisThread == 0 && !change.try_lock()) {
-        PARLO_LOGI << "the sign-in changes once the answers being stored are stored";
+    if (!authenticated && authenticated_ && holdsOfThisThread == 0 && !change.try_lock()) {
+        PARLO_LOGI << "the sign-in ends once the answers being stored are stored";
         change.lock();
     }
     std::lock_guard lock(signInMutex_);

@@ -246,7 +246,7 @@ TEST_F(EnterFileDownloadTest, AnAnswerCheckedBeforeASignOutIsStoredInItsOwnSignI
     const bool outcome =
         answered && eventually([&] {
             return signedInAgain ||
-                   !linesWith("the sign-in changes once the answers being stored are stored").empty();
+                   !linesWith("the sign-in ends once the answers being stored are stored").empty();
         });
     gate->letThrough();
     next.join();

@@ -57,8 +57,8 @@ public:
     bool isSignedIn(uint64_t signIn) const { return authenticated_ && signIn_ == signIn; }
 
     // Keeps sign-in `signIn` from ending while an answer of it is stored: held when the sign-in
-    // still runs, and the sign-out (and the next sign-in) then waits until the hold ends. A
-    // sign-out on the holding thread itself (a result callback the store calls) does not wait.
+    // still runs, and the sign-out then waits until the hold ends. A sign-out on the holding
+    // thread itself (a result callback the store calls) does not wait.
     class SignInHold {
     public:
         SignInHold(AccountMgr& account, uint64_t signIn);
