@@ -101,7 +101,33 @@ bool AccountMgr::saveLastLoginUid(uint32_t uid) {
            common::ConfigHelper(file).write_string(lastLoginEntry, std::to_string(uid));
 }
 
+namespace {
+
+// The sign-in holds the calling thread has: it cannot wait for its own.
+thread_local int holdsOfThisThread = 0;
+
+}  // namespace
+
+AccountMgr::SignInHold::SignInHold(AccountMgr& account, uint64_t signIn) : lock_(account.signInChange_) {
+    if (!account.isSignedIn(signIn)) {
+        lock_.unlock();
+        return;
+    }
+    ++holdsOfThisThread;
+}
+
+AccountMgr::SignInHold::~SignInHold() {
+    if (held()) --holdsOfThisThread;
+}
+
 void AccountMgr::setAuthenticated(bool authenticated) {
+    // Only an end waits: a hold is only taken while its sign-in runs, and one that looks while
+    // the next sign-in begins finds that one's number.
+    std::unique_lock change(signInChange_, std::defer_lock);
+    if (!authenticated && authenticated_ && holdsOfThisThread == 0 && !change.try_lock()) {
+        PARLO_LOGI << "the sign-in ends once the answers being stored are stored";
+        change.lock();
+    }
     std::lock_guard lock(signInMutex_);
     // Numbered first: whoever sees the account signed in sees the new sign-in's number.
     if (authenticated && !authenticated_) ++signIn_;

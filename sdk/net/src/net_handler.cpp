@@ -58,9 +58,13 @@ void NetHandler::startProcess() {
         return;
     }
     PARLO_LOGI << "start process thread...";
-    if (std::this_thread::get_id() == processingThread_.load()) {
-        // A completion on the processing thread queued a pack during the final passes.
-        if (state_ == STOPPING) restartRequested_ = true;
+    if (std::this_thread::get_id() == processingThread_.load() || netReceiver.isReceiveThread()) {
+        // A completion, a hook or a reply of the run queued a pack, on a thread the run ends
+        // itself (its own, and the receive thread it joins at its end: waiting here for the run
+        // would never end). While the run stops (a sign-out, a kick-out, the shutdown asked it),
+        // the pack belongs to the session that ends: the stop's next pass cancels it like every
+        // other, and nothing reconnects the account. The next session's sign-in comes from
+        // another thread and starts a new run.
         if (state_ == PAUSED) {
             state_ = RUNNING;
             notify();
@@ -110,9 +114,7 @@ void NetHandler::notify() {
 void NetHandler::onProcess() {
     PARLO_FUNCTION_TRACER();
     processingThread_ = std::this_thread::get_id();
-    do {
-        runLoop();
-    } while (restartRequested_.exchange(false) && !manager::configMgr.isShutdown());
+    runLoop();
     processingThread_ = std::thread::id();
     setLooping(false);
 }
@@ -168,11 +170,14 @@ void NetHandler::runLoop() {
             PARLO_LOGE << "std::exception " << e.what();
         }
         const int state = state_;
-        // Packs queued by a restart request on this thread belong to the next run.
-        if (state != RUNNING && state != PAUSED && (restartRequested_ || manager::sessionPackMgr.isEmpty()))
-            break;
+        if (state != RUNNING && state != PAUSED && manager::sessionPackMgr.isEmpty()) {
+            // The receive thread ends first: a reply's completion there may still queue a pack of
+            // the ending session (its pack left the queue as it completed), which the next pass
+            // then cancels.
+            netReceiver.stopReceiveProcess();
+            if (manager::sessionPackMgr.isEmpty()) break;
+        }
     }
-    netReceiver.stopReceiveProcess();
     netConnector.close();
 }
 

@@ -183,6 +183,7 @@ bool NetReceiver::pendingWithin(std::chrono::milliseconds linger) {
 }
 
 void NetReceiver::receiveProcess() {
+    receiveThread_ = std::this_thread::get_id();
     std::unique_ptr<WriteBatch> writeBatch;
     NetConnector::RawPackList batch;
     for (;;) {
@@ -198,6 +199,7 @@ void NetReceiver::receiveProcess() {
         }
         if (!running) {
             writeBatch.reset();
+            receiveThread_ = std::thread::id();
             return;
         }
         if (batch.empty()) {

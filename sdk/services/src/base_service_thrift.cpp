@@ -172,17 +172,21 @@ void BaseServiceThrift::process() {
     }
     if (failure) {
         onError(failure->code, failure->text);
-    } else if (outlivedItsSignIn()) {
-        // The store now belongs to the sign-in that came after: the answer is not for it.
+        return;
+    }
+    if (isNoLoginMethod(methodName)) {
+        onSuccess();
+        return;
+    }
+    // Checked and stored under one hold of the sign-in: a sign-out waits until the answer is
+    // stored, so it never lands in the store of the sign-in that comes after.
+    const manager::AccountMgr::SignInHold hold(manager::accountMgr, signIn_);
+    if (!hold.held()) {
         PARLO_LOGE << fullName << " reqid=" << getReqid() << ", answered after its sign-in ended.";
         onError(RESULT_NOT_LOGGED_IN, notLoggedInText);
-    } else {
-        onSuccess();
+        return;
     }
-}
-
-bool BaseServiceThrift::outlivedItsSignIn() const {
-    return !isNoLoginMethod(methodName) && !manager::accountMgr.isSignedIn(signIn_);
+    onSuccess();
 }
 
 std::optional<BaseServiceThrift::Failure> BaseServiceThrift::exchange(const std::string& fullName) {

@@ -3,26 +3,21 @@
 // caller gets, and the failures that leave the account signed out.
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "clients_test_support.h"
+#include "connection_end.h"
 #include "parlo/service/result/account_results.h"
 #include "parlo_base/account_mgr.h"
 #include "parlo_base/config_mgr.h"
 #include "parlo_clients/authentication.h"
 #include "parlo_entry/long_connection_binding.h"
 #include "parlo_net/engine_timings.h"
-#include "parlo_net/long_connector.h"
-#include "parlo_net/net_connector.h"
-#include "parlo_net/net_handler.h"
-#include "parlo_net/session_pack_mgr.h"
 #include "parlo_services/host_service_mgr.h"
 #include "parlo_services/service_center_mgr.h"
-#include "parlo_services/task_pool_mgr.h"
 #include "parlo_storage/storage_mgr.h"
 #include "peers/loopback/lc_service.h"
 #include "winport/service_keys.h"
@@ -76,16 +71,7 @@ protected:
     }
 
     void TearDown() override {
-        parlo::network::netHandler.stopProcess();
-        EXPECT_TRUE(eventually([] {
-            return parlo::manager::sessionPackMgr.isEmpty() &&
-                   parlo::network::netConnector.getConnectorStatus() ==
-                       parlo::network::NetConnector::DISCONNECTED;
-        }));
-        parlo::network::longConnector.setKeepConnected(false);
-        std::promise<void> drained;
-        parlo::manager::taskPoolMgr.callbackByIM([&drained] { drained.set_value(); });
-        drained.get_future().wait_for(10s);
+        EXPECT_TRUE(connection_end::endConnection());
         lc_->stop();
         parlo::manager::hostServiceMgr.setLongAvailableHost("", 0);
         parlo::manager::StorageMgr::closeDB();
@@ -230,11 +216,7 @@ TEST_F(AccountLoginTest,
         expectNoSecretLogged({"secret", c.digest, devicePwd, kPrivateKey, kToken});
         awaitVersionCheck();
 
-        parlo::network::netHandler.stopProcess();
-        ASSERT_TRUE(eventually([] {
-            return parlo::network::netConnector.getConnectorStatus() ==
-                   parlo::network::NetConnector::DISCONNECTED;
-        }));
+        ASSERT_TRUE(connection_end::endConnection());
         accountMgr.reset(false);
         deliveries.clear();
     }
@@ -273,11 +255,7 @@ TEST_F(AccountLoginTest, Answer2516MakesOneFallbackWithTheKeyedCipherTextWhoseAn
                   &c - cases.data() + 1);
         expectNoSecretLogged({c.cipherHex});
 
-        parlo::network::netHandler.stopProcess();
-        ASSERT_TRUE(eventually([] {
-            return parlo::network::netConnector.getConnectorStatus() ==
-                   parlo::network::NetConnector::DISCONNECTED;
-        }));
+        ASSERT_TRUE(connection_end::endConnection());
         accountMgr.reset(false);
         deliveries.clear();
     }
@@ -412,11 +390,7 @@ TEST_F(AccountLoginTest, CodeRequestsBeforeLoginAreAnsweredAndTheCodeLoginsAccep
     EXPECT_EQ(deliveries.list().front().reqid, byCode);
     EXPECT_EQ(login->resultcode, 200);
     EXPECT_EQ(accountMgr.getUserId(), static_cast<std::int32_t>(kUser));
-    parlo::network::netHandler.stopProcess();
-    ASSERT_TRUE(eventually([] {
-        return parlo::network::netConnector.getConnectorStatus() ==
-               parlo::network::NetConnector::DISCONNECTED;
-    }));
+    ASSERT_TRUE(connection_end::endConnection());
     accountMgr.reset(false);
 
     deliveries.clear();

@@ -120,8 +120,9 @@ void EnterDirectoryTest::TearDown() {
     ClientsTest::TearDown();
     waitForDownloads();
     DBUser::getInstance()->closeDB();
-    std::filesystem::remove_all(parlo::manager::configMgr.getUserPath(directoryDatabaseUser(),
-                                                                      parlo::manager::ConfigMgr::userFolder));
+    for (const auto user : {directoryDatabaseUser(), nextDatabaseUser()})
+        std::filesystem::remove_all(
+            parlo::manager::configMgr.getUserPath(user, parlo::manager::ConfigMgr::userFolder));
 }
 
 // A read of a never-downloaded enterprise starts its download in the background, which may not
@@ -143,10 +144,18 @@ void EnterDirectoryTest::addEnterRow(std::int32_t enterId) {
 }
 
 void EnterDirectoryTest::signInAgain() {
+    signInAgain(directoryDatabaseUser());
+}
+
+void EnterDirectoryTest::signInAgain(std::uint32_t databaseUser) {
     signOut();
     DBUser::getInstance()->closeDB();
-    ASSERT_TRUE(DBUser::getInstance()->initDB(directoryDatabaseUser()));
+    ASSERT_TRUE(DBUser::getInstance()->initDB(databaseUser));
     parlo::manager::accountMgr.setAuthenticated(true);
+}
+
+std::uint32_t EnterDirectoryTest::nextDatabaseUser() {
+    return directoryDatabaseUser() + 100000;
 }
 
 void EnterDirectoryTest::exec(const std::string& sql) {

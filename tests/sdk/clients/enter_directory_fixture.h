@@ -38,6 +38,10 @@ protected:
     // Ends the sign-in and starts the next one on the same contacts database, closed and opened
     // again as a logout and a login do.
     static void signInAgain();
+    // The same, the next sign-in on the contacts database of `databaseUser`.
+    static void signInAgain(std::uint32_t databaseUser);
+    // A second user of this process's own, whose database a test may sign in on.
+    static std::uint32_t nextDatabaseUser();
     static std::vector<std::string> column(const std::string& sql);
     // Every directory row of the contacts database, as text.
     static std::vector<std::string> directoryRows();

@@ -2,9 +2,12 @@
 // fetched, how it is stored, what the tree and full forms answer from the store, and what a
 // faulty file leaves behind.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "enter_directory_fixture.h"
@@ -26,6 +29,31 @@ std::vector<std::string> deptIds(const std::list<parlo::types::DepartmentInfo>& 
     for (const auto& d : depts) ids.push_back(Utils::toUTF8(d.deptId));
     return ids;
 }
+
+// Opened by the test; where a download waits once its answer came.
+struct Gate {
+    std::promise<void> opened;
+    std::shared_future<void> wait = opened.get_future().share();
+    std::atomic<bool> entered{false};
+    bool open = false;
+
+    void letThrough() {
+        if (!std::exchange(open, true)) opened.set_value();
+    }
+};
+
+// Its answer, which passed the sign-in check, waits at the gate before it is stored.
+class GatedDownload : public DownloadEnterFileSearch {
+public:
+    static inline std::shared_ptr<Gate> gate;
+
+    void onCompleted(parlo::service::enter::rpc_enter::DownloadEnterFileResult& completed) override {
+        const std::shared_ptr<Gate> held = gate;
+        held->entered = true;
+        held->wait.wait();
+        DownloadEnterFileSearch::onCompleted(completed);
+    }
+};
 
 class EnterFileDownloadTest : public EnterDirectoryTest {
 protected:
@@ -197,6 +225,42 @@ TEST_F(EnterFileDownloadTest, AnAnswerAfterItsSignInEndedStoresNothingInTheNextO
     EXPECT_EQ(column("select download_time from enter_info where enter_id = 61"), std::vector<std::string>{"0"});
     EXPECT_EQ(column("select count(*) from department_info"), std::vector<std::string>{"0"});
     EXPECT_EQ(column("select count(*) from dept_member_info"), std::vector<std::string>{"0"});
+}
+
+// A sign-out and the next sign-in, on another user's database, while an answer that passed its
+// sign-in check is about to be stored: the answer goes into its own sign-in's store before that
+// sign-in ends, never into the next one's.
+TEST_F(EnterFileDownloadTest, AnAnswerCheckedBeforeASignOutIsStoredInItsOwnSignInNotInTheNext) {
+    const auto gate = std::make_shared<Gate>();
+    GatedDownload::gate = gate;
+    deliveries.clear();
+    serviceCenterMgr.doService<GatedDownload>(deliveries.callback(), smallEnter, std::string("0"));
+    const bool answered = eventually([&] { return gate->entered.load(); });
+    std::atomic<bool> signedInAgain{false};
+    std::thread next([&] {
+        if (!answered) return;
+        signInAgain(nextDatabaseUser());
+        signedInAgain = true;
+    });
+    // Either the next sign-in is through, or the sign-out waits for the store.
+    const bool outcome =
+        answered && eventually([&] {
+            return signedInAgain ||
+                   !linesWith("the sign-in ends once the answers being stored are stored").empty();
+        });
+    gate->letThrough();
+    next.join();
+    ASSERT_TRUE(answered);
+    ASSERT_TRUE(outcome);
+
+    ASSERT_TRUE(deliveries.waitFor(1));
+    EXPECT_EQ(deliveries.only<result::DepartmentTreeResult>()->resultcode, 200);
+    EXPECT_EQ(column("select count(*) from department_info"), std::vector<std::string>{"0"});
+    EXPECT_EQ(column("select count(*) from dept_member_info"), std::vector<std::string>{"0"});
+    signInAgain();
+    EXPECT_NE(column("select download_time from enter_info where enter_id = 61"),
+              std::vector<std::string>{"0"});
+    EXPECT_EQ(column("select count(*) from department_info"), std::vector<std::string>{"5"});
 }
 
 // Storing fails inside its transaction (a trigger): an enterprise without an earlier copy has

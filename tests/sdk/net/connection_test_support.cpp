@@ -1,21 +1,17 @@
 #include "connection_test_support.h"
 
 #include <fstream>
-#include <future>
 #include <winport/service_keys.h>
 
+#include "connection_end.h"
 #include "hang_guard.h"
 #include "parlo_base/account_mgr.h"
 #include "parlo_base/certificate_mgr.h"
 #include "parlo_entry/long_connection_binding.h"
 #include "parlo_net/long_connector.h"
-#include "parlo_net/net_connector.h"
-#include "parlo_net/net_handler.h"
-#include "parlo_net/session_pack_mgr.h"
 #include "parlo_services/handler_mgr.h"
 #include "parlo_services/host_service_mgr.h"
 #include "parlo_services/service_center_mgr.h"
-#include "parlo_services/task_pool_mgr.h"
 
 namespace lc_test {
 namespace {
@@ -172,18 +168,7 @@ std::uint32_t ConnectionTest::startStatus() {
 }
 
 void ConnectionTest::stopConnection() {
-    parlo::network::netHandler.stopProcess();
-    EXPECT_TRUE(eventually([] {
-        return parlo::manager::sessionPackMgr.isEmpty() &&
-               parlo::network::netConnector.getConnectorStatus() ==
-                   parlo::network::NetConnector::DISCONNECTED &&
-               !parlo::network::longConnector.isConnected();
-    }));
-    parlo::network::longConnector.setKeepConnected(false);
-    // Pushes queued before the stop reach the recorder before the next test's.
-    std::promise<void> drained;
-    parlo::manager::taskPoolMgr.callbackByIM([&drained] { drained.set_value(); });
-    drained.get_future().wait_for(10s);
+    EXPECT_TRUE(connection_end::endConnection());
 }
 
 std::size_t ConnectionTest::receivedCount(std::uint16_t command, bool response) const {

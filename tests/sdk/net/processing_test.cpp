@@ -1,14 +1,17 @@
-// The processing thread's stop and restart, what the receive thread leaves behind, and replies
-// racing the send queue's sweeps.
+// The processing thread's stop and what ends with it, what the receive thread leaves behind, and
+// replies racing the send queue's sweeps.
 #include <atomic>
 #include <future>
 #include <gtest/gtest.h>
+#include <memory>
 #include <proto/BaseDefine.pb.h>
 #include <proto/SendMsgRequest.pb.h>
 #include <thread>
 #include <vector>
 
 #include "connection_test_support.h"
+#include "hang_guard.h"
+#include "parlo_net/long_connector.h"
 #include "parlo_net/net_handler.h"
 #include "parlo_net/net_receiver.h"
 #include "parlo_net/session_pack_mgr.h"
@@ -100,6 +103,21 @@ public:
     }
 };
 
+// Waits at the gate inside its completion, on the receive thread, then queues one more status
+// request there.
+class HeldRepeatingStatus : public TestStatus {
+public:
+    static inline std::atomic<std::uint32_t> repeated{0};
+
+    void onComplete(std::shared_ptr<proto::ChangeStatusRequest> request,
+                    std::shared_ptr<proto::ChangeStatusResponse> reply) override {
+        gate->entered = true;
+        gate->wait.wait();
+        TestStatus::onComplete(std::move(request), std::move(reply));
+        repeated = serviceCenterMgr.doServiceNoCB<TestStatus>(-3);
+    }
+};
+
 class Processing : public ConnectionTest {
 protected:
     void SetUp() override {
@@ -183,31 +201,61 @@ TEST_F(Processing, AStoppedThreadCanBeWaitedForAndTheWaitEndsOnlyWithIt) {
     EXPECT_TRUE(parlo::network::netHandler.waitStopped(1ms)) << "a stopped thread answers at once";
 }
 
-TEST_F(Processing, ARequestQueuedOnTheProcessingThreadWhileItStopsRunsAfterTheRestart) {
+TEST_F(Processing, ARequestQueuedOnTheProcessingThreadWhileItStopsEndsWithTheStopNotReconnecting) {
     RepeatingStatus::repeated = 0;
+    // One handler throughout: the service records a request before it asks the handler, so a
+    // handler swapped once the record is seen may still answer the request it was seen for.
     service_->on_request(proto::CID_ChangeStatus,
-                         [](const loopback::LcRequest&) -> std::optional<std::string> {
-                             return std::nullopt;  // the first request waits until the stop cancels it
+                         [asked = std::make_shared<std::atomic<int>>(0)](
+                             const loopback::LcRequest&) -> std::optional<std::string> {
+                             // The first request waits until the stop cancels it.
+                             if ((*asked)++ == 0) return std::nullopt;
+                             return loopback::base_response_message(200);
                          });
     const std::uint32_t first = serviceCenterMgr.doServiceNoCB<RepeatingStatus>(1);
     ASSERT_TRUE(service_->wait_for(loopback::received(proto::CID_ChangeStatus), 5s));
-    service_->on_request(proto::CID_ChangeStatus,
-                         [](const loopback::LcRequest&) -> std::optional<std::string> {
-                             return loopback::base_response_message(200);
-                         });
 
-    // The cancelled request completes on the processing thread and queues the next one there.
+    // The cancelled request completes on the processing thread and queues the next one there:
+    // the stop, as a sign-out asks it, still ends the run, and the next request with it.
     parlo::network::netHandler.stopProcess();
     const auto cancelled = completions().waitFor(first);
     ASSERT_TRUE(cancelled);
     EXPECT_EQ(cancelled->code, 60002);
     ASSERT_TRUE(eventually([] { return RepeatingStatus::repeated.load() != 0; }));
-    ASSERT_TRUE(eventually([] { return parlo::network::netHandler.isRunning(); }));
+    const auto repeated = completions().waitFor(RepeatingStatus::repeated);
+    ASSERT_TRUE(repeated);
+    EXPECT_EQ(repeated->code, 60002);
+    ASSERT_TRUE(parlo::network::netHandler.waitStopped(hang_guard::limit(10s)));
+    EXPECT_FALSE(parlo::network::longConnector.isConnected());
+    EXPECT_TRUE(sessionPackMgr.isEmpty());
+    EXPECT_EQ(receivedCount(proto::CID_ChangeStatus), 1u);
 
+    // A sign-in after the stop starts the next run.
     login();
-    const auto done = completions().waitFor(RepeatingStatus::repeated);
+    const std::uint32_t after = startStatus();
+    const auto done = completions().waitFor(after);
     ASSERT_TRUE(done);
     EXPECT_EQ(done->code, 200);
+}
+
+// The receive thread, which the stopping run waits for at its end, cannot wait for the run: a
+// request queued by a reply's completion there ends with the stop too.
+TEST_F(Processing, ARequestQueuedByAReplyOnTheReceiveThreadWhileTheRunStopsEndsWithTheStop) {
+    HeldRepeatingStatus::repeated = 0;
+    const std::uint32_t held = serviceCenterMgr.doServiceNoCB<HeldRepeatingStatus>(1);
+    ASSERT_TRUE(eventually([&] { return gate_.entered.load(); }));
+    parlo::network::netHandler.stopProcess();
+    open();
+    const auto answered = completions().waitFor(held);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(answered->code, 200);
+    ASSERT_TRUE(eventually([] { return HeldRepeatingStatus::repeated.load() != 0; }));
+    const auto repeated = completions().waitFor(HeldRepeatingStatus::repeated);
+    ASSERT_TRUE(repeated);
+    EXPECT_EQ(repeated->code, 60002);
+    ASSERT_TRUE(parlo::network::netHandler.waitStopped(hang_guard::limit(10s)));
+    EXPECT_FALSE(parlo::network::longConnector.isConnected());
+    EXPECT_EQ(receivedCount(proto::CID_ChangeStatus), 1u);
 }
 
 TEST_F(Processing, APackHeldInItsBeforeSendHookStillLeavesBeforeThePackQueuedAfterIt) {

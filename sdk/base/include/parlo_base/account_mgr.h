@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 
 namespace parlo::manager {
@@ -54,6 +55,21 @@ public:
     uint64_t getSignIn() const { return signIn_; }
     // Whether sign-in `signIn` still runs: signed in, and not signed in again since.
     bool isSignedIn(uint64_t signIn) const { return authenticated_ && signIn_ == signIn; }
+
+    // Keeps sign-in `signIn` from ending while an answer of it is stored: held when the sign-in
+    // still runs, and the sign-out then waits until the hold ends. A sign-out on the holding
+    // thread itself (a result callback the store calls) does not wait.
+    class SignInHold {
+    public:
+        SignInHold(AccountMgr& account, uint64_t signIn);
+        ~SignInHold();
+        SignInHold(const SignInHold&) = delete;
+        SignInHold& operator=(const SignInHold&) = delete;
+        bool held() const { return lock_.owns_lock(); }
+
+    private:
+        std::shared_lock<std::shared_mutex> lock_;
+    };
     bool isOnline() const { return online_; }
     void setOnline(bool online) { online_ = online; }
     uint8_t getBindType() const { return bindType_; }
@@ -85,7 +101,8 @@ private:
     std::string sessionKey_;
     std::atomic<bool> newClient_{false};
     std::atomic<bool> openDeviceAuthentication_{false};
-    std::mutex signInMutex_;  // between the changes of the two below
+    std::shared_mutex signInChange_;  // shared by the holds, taken by the changes below
+    std::mutex signInMutex_;          // between the changes of the two below
     std::atomic<bool> authenticated_{false};
     std::atomic<uint64_t> signIn_{0};
     std::atomic<bool> online_{false};

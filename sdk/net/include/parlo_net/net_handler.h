@@ -37,7 +37,7 @@ public:
 
 private:
     void onProcess();
-    // One run of the loop, from the receiver's start to the connection's close.
+    // The loop, from the receiver's start to the connection's close.
     void runLoop();
     void setLooping(bool looping);
 
@@ -51,9 +51,6 @@ private:
 
     std::mutex startMutex_;  // the thread object, between callers of startProcess
     std::atomic<std::thread::id> processingThread_{};
-    // startProcess on the processing thread while it stops: it cannot join itself, so the loop
-    // starts again once it has ended.
-    std::atomic<bool> restartRequested_{false};
 };
 
 extern NetHandler netHandler;

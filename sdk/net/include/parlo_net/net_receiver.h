@@ -42,6 +42,8 @@ public:
     // lone login reply waits for the processing thread, or the receive thread is not running.
     bool collectPackets();
     void onReceive(const NetConnector::RawPackList& packs);
+    // Whether the calling thread is the receive thread.
+    bool isReceiveThread() const { return receiveThread_.load() == std::this_thread::get_id(); }
 
 private:
     void receiveProcess();
@@ -91,6 +93,7 @@ private:
     WakeSignal signal_;
     std::mutex threadMutex_;  // the thread object, between a stop and the destructor
     std::thread thread_;
+    std::atomic<std::thread::id> receiveThread_{};
     std::atomic<bool> running_{false};
     bool writeBatchHoldsSends_ = false;  // the receive thread's own
 };

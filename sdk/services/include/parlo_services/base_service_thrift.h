@@ -75,8 +75,6 @@ private:
     std::optional<Failure> exchange(const std::string& fullName);
     bool readFully(unsigned char* into, std::uint32_t size);
     void markConnected();
-    // A call that needs the login was answered after the sign-in it was made under ended.
-    bool outlivedItsSignIn() const;
 
     std::mutex socketMutex_;  // between the worker's connect and a cancelling thread
     bool connected_ = false;

@@ -4,6 +4,7 @@
 #include <future>
 #include <parlo/types/message.h>
 
+#include "connection_end.h"
 #include "hang_guard.h"
 #include "parlo_base/account_mgr.h"
 #include "parlo_base/config_mgr.h"
@@ -13,10 +14,6 @@
 #include "parlo_entry/long_connection_binding.h"
 #include "parlo_managers/sync_info_mgr.h"
 #include "parlo_message_convert/message_utils.h"
-#include "parlo_net/long_connector.h"
-#include "parlo_net/net_connector.h"
-#include "parlo_net/net_handler.h"
-#include "parlo_net/session_pack_mgr.h"
 #include "parlo_services/handler_mgr.h"
 #include "parlo_services/host_service_mgr.h"
 #include "parlo_services/im/login_service.h"
@@ -134,22 +131,12 @@ void ImServicesTest::SetUp() {
 }
 
 void ImServicesTest::TearDown() {
-    // IM_TEST_LOG=1 prints a failed test's SDK log.
+    deliveries_.onDelivery(nullptr);
+    EXPECT_TRUE(connection_end::endConnection());
+    // IM_TEST_LOG=1 prints a failed test's SDK log, the stop's lines among it.
     if (HasFailure() && std::getenv("IM_TEST_LOG"))
         for (const auto& record : log_.records())
             std::fprintf(stderr, "%s: %s\n", record.function.c_str(), record.message.c_str());
-    deliveries_.onDelivery(nullptr);
-    parlo::network::netHandler.stopProcess();
-    EXPECT_TRUE(eventually([] {
-        return parlo::manager::sessionPackMgr.isEmpty() &&
-               parlo::network::netConnector.getConnectorStatus() ==
-                   parlo::network::NetConnector::DISCONNECTED;
-    }));
-    parlo::network::longConnector.setKeepConnected(false);
-    // Work queued before the stop is done before the next test starts.
-    std::promise<void> drained;
-    parlo::manager::taskPoolMgr.callbackByIM([&drained] { drained.set_value(); });
-    drained.get_future().wait_for(10s);
     service_->stop();
     parlo::manager::hostServiceMgr.setLongAvailableHost("", 0);
     parlo::manager::syncInfoMgr.clearSyncInfoCache();
