@@ -62,10 +62,23 @@ TEST_F(LongConnection, LoginGoesFirstAndQueuedRequestsFollowItsReply) {
 }
 
 TEST_F(LongConnection, OneHeartbeatGoesOutAfterTheIdleTime) {
+    // The idle time passes on the SDK's clock, held still here until the test moves it: it
+    // outlives the case, as a pool task may still read it.
+    static winport::ManualClock clock;
+    const winport::ScopedClock scopedClock(clock);
     login();
-    const auto before = std::chrono::steady_clock::now();
+    // A request answered on the still clock: the connection was idle for no time at its send.
+    const auto answered = [this] {
+        const auto done = completions().waitFor(startStatus());
+        return done && done->code == 200;
+    };
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(receivedCount(proto::CID_Heartbeat), 0u) << "a heartbeat before the idle time";
+
+    clock.advance(shortTimings().keepAlive);
     ASSERT_TRUE(service_->wait_for(loopback::received(proto::CID_Heartbeat), 5s));
-    EXPECT_GE(std::chrono::steady_clock::now() - before, shortTimings().keepAlive / 2);
+    // Behind the heartbeat, on the clock that has not moved since: no second one.
+    ASSERT_TRUE(answered());
     EXPECT_EQ(receivedCount(proto::CID_Heartbeat), 1u);
 }
 

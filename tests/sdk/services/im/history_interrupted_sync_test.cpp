@@ -46,13 +46,15 @@ void stopAtArmedStep(StoreStep step) {
     throw std::runtime_error("stopped by the test");
 }
 
-// The fetches whose replies the test wants completed in one write of the store: the first
-// completion waits, once its writes are done, until the others' replies have been handed to the
-// receive thread, which then takes them into the same write, and until the test holds the replies
-// of what the completions ask next.
+// The fetches whose replies the test wants completed in one write of the store, by the ids their
+// packs go under (a page's fetch has an id of its own, not its caller's): the first completion
+// waits, once its writes are done, until the others' replies have been handed to the receive
+// thread, which then takes them into the same write, and until the test holds the replies of what
+// the completions ask next.
 std::vector<std::uint32_t> fetchesOfOneWrite;
 std::atomic<bool> firstCompletionHeld{false};
 std::atomic<bool> laterRepliesHeld{false};
+std::atomic<bool> heldRepliesLetGo{false};
 
 bool everyReplyArrived() {
     for (const auto id : fetchesOfOneWrite) {
@@ -107,6 +109,7 @@ protected:
         stopped = false;
         firstCompletionHeld = false;
         laterRepliesHeld = false;
+        heldRepliesLetGo = false;
         fetchesOfOneWrite.clear();
         GetSyncMsgService::setFaultHook(stopAtArmedStep);
     }
@@ -118,6 +121,18 @@ protected:
     }
 
     std::set<std::uint32_t> endedPreLoads_;
+
+    // The ids of the syncs sent so far, in the order they went, from the lines a sync logs as it
+    // leaves.
+    std::vector<std::uint32_t> syncsSent() const {
+        std::vector<std::uint32_t> ids;
+        for (const auto& record : log_.records()) {
+            const std::string& line = record.message;
+            if (line.find(" reqid=") == 0 && line.find(" maxCount=") != std::string::npos)
+                ids.push_back(static_cast<std::uint32_t>(std::stoul(line.substr(7))));
+        }
+        return ids;
+    }
 
     // What the sign-in leaves: the conversation's last message stored on a range of its own time
     // alone (the session list's), and the rest still to fetch below it. Returns that message's time.
@@ -239,18 +254,26 @@ TEST_F(HistoryInterruptedSyncTest, TwoFetchesOfOneSpanCrossingInEitherOrderLeave
 // history still pages through whole.
 TEST_F(HistoryInterruptedSyncTest, AReplyStoppedInASharedWriteTakesBackItsOwnWritesOnly) {
     login();
-    serveHistory();
+    // The pre-load's reply is made only once the held replies were let go, so it is queued after
+    // that, as on a loaded machine: the replies are held again only once it has arrived too.
+    const auto history = loopback::history_server(listedAt(timesFrom(1000, 10, kHistory)));
+    auto asked = std::make_shared<std::atomic<int>>(0);
+    service_->on_request(proto::CID_GetSyncMsg, [history, asked](const loopback::LcRequest& request) {
+        if (++*asked == 2) EXPECT_TRUE(eventually([] { return heldRepliesLetGo.load(); }));
+        return history(request);
+    });
     service_->set_reply_delay(proto::CID_GetSyncMsg, loopback::kHeldReplies);
     const std::uint32_t page = startPage(kTop, 30);
     ASSERT_TRUE(waitReceived(proto::CID_GetSyncMsg, 1));
-    const std::uint32_t preLoad = startPreLoad(kTop, 40);
-    ASSERT_NE(preLoad, 0u);
+    ASSERT_NE(startPreLoad(kTop, 40), 0u);
     ASSERT_TRUE(waitReceived(proto::CID_GetSyncMsg, 2));
-    fetchesOfOneWrite = {page, preLoad};
+    fetchesOfOneWrite = syncsSent();
+    ASSERT_EQ(fetchesOfOneWrite.size(), 2u);
     GetSyncMsgService::setFaultHook(holdFirstCompletionThenStop);
     completionsBeforeStop = 1;
     stopStep = static_cast<int>(StoreStep::MessagesStored);
     service_->set_reply_delay(proto::CID_GetSyncMsg, {});
+    heldRepliesLetGo = true;
     // What the completions ask next is held, so nothing stores the stopped reply's messages again
     // before its full-text entries are looked at.
     ASSERT_TRUE(eventually(everyReplyArrived));
