@@ -259,7 +259,9 @@ TEST_F(HistoryInterruptedSyncTest, AReplyStoppedInASharedWriteTakesBackItsOwnWri
     const auto history = loopback::history_server(listedAt(timesFrom(1000, 10, kHistory)));
     auto asked = std::make_shared<std::atomic<int>>(0);
     service_->on_request(proto::CID_GetSyncMsg, [history, asked](const loopback::LcRequest& request) {
-        if (++*asked == 2) EXPECT_TRUE(eventually([] { return heldRepliesLetGo.load(); }));
+        if (++*asked == 2) {
+            EXPECT_TRUE(eventually([] { return heldRepliesLetGo.load(); }));
+        }
         return history(request);
     });
     service_->set_reply_delay(proto::CID_GetSyncMsg, loopback::kHeldReplies);
