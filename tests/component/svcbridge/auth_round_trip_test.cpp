@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "bridge_sign_in.h"
+#include "hang_guard.h"
 #include "interface/pub/iim_auth.h"
 #include "interface/statebank_wrapper.h"
 #include "plog_reader.h"
@@ -29,12 +30,7 @@ bool sdkLogHolds(const BridgeFixture& bridge, const std::string& text) {
 }
 
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
+    return hang_guard::poll_until(condition, limit, 5ms);
 }
 
 int sdkLogCount(const BridgeFixture& bridge, const std::string& text) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bridge_sign_in.h"
+#include "hang_guard.h"
 #include "interface/ipemo_op.h"
 
 namespace {
@@ -168,12 +169,7 @@ void push(bridge_test::SignedInBridge& signedIn, SessionRef session, const std::
 }
 
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 20s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
+    return hang_guard::poll_until(condition, limit, 5ms);
 }
 
 std::wstring wide(const std::string& text) {

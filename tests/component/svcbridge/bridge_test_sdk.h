@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "hang_guard.h"
 #include "svcbridge/biz_notice_worker.h"
 
 namespace svcbridge_test {
@@ -38,12 +39,7 @@ inline void drainNoticeWorker() {
 
 inline bool eventually(const std::function<bool()>& condition,
                        std::chrono::milliseconds limit = std::chrono::seconds(5)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return hang_guard::poll_until(condition, limit);
 }
 
 }  // namespace svcbridge_test

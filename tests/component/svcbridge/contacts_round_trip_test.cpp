@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bridge_sign_in.h"
+#include "hang_guard.h"
 #include "interface/ipemo_op.h"
 #include "interface/istr.h"
 #include "interface/pub/iimfriend.h"
@@ -76,12 +77,7 @@ void keepOwnInformation(BridgeFixture& bridge, qel::pub::IImUser& user) {
 }
 
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
+    return hang_guard::poll_until(condition, limit, 5ms);
 }
 
 std::vector<std::string> callsOf(const std::string& method) {

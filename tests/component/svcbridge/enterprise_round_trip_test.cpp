@@ -7,10 +7,11 @@
 #include <peers/loopback/enter_directory.h>
 #include <proto/BaseDefine.pb.h>
 #include <proto/SendMsgRequest.pb.h>
-#include <thread>
 
 #include "bridge_sign_in.h"
+#include "hang_guard.h"
 #include "interface/directory_interface.h"
+#include "interface/pub/iconfig.h"
 #include "interface/pub/iiment.h"
 
 namespace {
@@ -70,14 +71,32 @@ protected:
     // The first event `id` posted after index `from` that `match` accepts.
     std::optional<HostEvent> eventAfter(size_t from, int32_t id,
                                         const std::function<bool(const HostEvent&)>& match) {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        do {
-            const auto events = bridge.host().events();
-            for (size_t i = from; i < events.size(); ++i)
-                if (events[i].id == id && match(events[i])) return events[i];
-            std::this_thread::sleep_for(5ms);
-        } while (std::chrono::steady_clock::now() < deadline);
-        return std::nullopt;
+        std::optional<HostEvent> found;
+        hang_guard::poll_until(
+            [&] {
+                const auto events = bridge.host().events();
+                for (size_t i = from; i < events.size() && !found; ++i)
+                    if (events[i].id == id && match(events[i])) found = events[i];
+                return found.has_value();
+            },
+            10s, 5ms);
+        return found;
+    }
+    // The request id of the first completion line of `handler` logged after line `from`.
+    std::optional<uint32_t> completedAfter(size_t from, const std::wstring& handler) {
+        std::optional<uint32_t> reqid;
+        hang_guard::poll_until(
+            [&] {
+                const auto lines = bridge.host().log().lines();
+                for (size_t i = from; i < lines.size() && !reqid; ++i)
+                    for (const std::wstring outcome : {L" success. reqid: ", L" failed!!! reqid: "})
+                        if (const auto at = lines[i].find(handler + outcome); at != std::wstring::npos)
+                            reqid = static_cast<uint32_t>(std::wcstoul(
+                                lines[i].c_str() + at + handler.size() + outcome.size(), nullptr, 10));
+                return reqid.has_value();
+            },
+            10s, 5ms);
+        return reqid;
     }
     size_t callsWith(const std::string& method, const std::string& arguments) {
         size_t count = 0;
@@ -103,6 +122,7 @@ TEST_F(EnterpriseRoundTrip, TheUserEnterprisesReplaceTheCacheAndTheEarliestJoinI
     const size_t before = bridge.host().events().size();
     const std::string both = "enterIds=" + std::to_string(kLate) + " " + std::to_string(kEarly);
     const size_t configsBefore = callsWith("getEnterConfigs", both);
+    const size_t linesBefore = bridge.host().log().lines().size();
     ASSERT_NE(ent->GetUserEnters(true), 0u);
     const auto done = eventAfter(before, 24181, [](const HostEvent&) { return true; });
     ASSERT_TRUE(done);
@@ -114,9 +134,17 @@ TEST_F(EnterpriseRoundTrip, TheUserEnterprisesReplaceTheCacheAndTheEarliestJoinI
     EXPECT_STREQ(directory->get_ent(kLate, false)->get_full_name()->c_str(), L"Late Ltd");
     EXPECT_EQ(directory->get_ent(kLate, false)->get_ready_flag(), 1);
     ASSERT_NE(directory->get_ent(kEarly, false), nullptr);
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (callsWith("getEnterConfigs", both) == configsBefore && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(5ms);
+    // Once the configurations' answer has been handled, an ask of the test's own goes behind
+    // everything the answers asked.
+    const auto configured = completedAfter(linesBefore, L"ConfigServiceHandler::OnGetEnterConfigs");
+    ASSERT_TRUE(configured);
+    ASSERT_TRUE(bridge.wait_for_handler_return(*configured));
+    const std::string behind = "enterIds=" + std::to_string(kLate);
+    const size_t behindBefore = callsWith("getEnterConfigs", behind);
+    const uint32_t sentinel = bridge.facade<qel::pub::IConfig>(L"IConfig")->GetEnterConfigs({kLate});
+    ASSERT_NE(sentinel, 0u);
+    ASSERT_TRUE(bridge.wait_for_completion(sentinel));
+    EXPECT_EQ(callsWith("getEnterConfigs", behind), behindBefore + 1);
     EXPECT_EQ(callsWith("getEnterConfigs", both), configsBefore + 1);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bridge_sign_in.h"
+#include "hang_guard.h"
 #include "interface/ipemo_op.h"
 #include "interface/pub/chat_message.h"
 
@@ -33,12 +34,7 @@ proto::SendMsgRequest pushedText(const std::string& id) {
 }
 
 bool eventually(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
+    return hang_guard::poll_until(condition, 10s, 5ms);
 }
 
 TEST(BridgeLogin, APasswordLoginPreparesTheUserAndReleasesPushedMessagesAfterItsEvent) {

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "hang_guard.h"
 #include "in_process_global_data.h"
 #include "interface/container_impl.h"
 #include "interface/data_interface.h"
@@ -39,11 +40,7 @@ std::vector<uint32_t> idsOf(qel::kx::interface_base* object) {
 // Waits (bounded) for a queued write of the record store to show.
 template <class Condition>
 bool eventually(Condition condition) {
-    for (int i = 0; i < 3000; ++i) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    return hang_guard::poll_until(condition, std::chrono::seconds(3), std::chrono::milliseconds(1));
 }
 
 class NotifyConnection : public svcbridge_test::InProcessGlobalDataTest {

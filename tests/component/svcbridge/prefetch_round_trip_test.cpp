@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bridge_sign_in.h"
+#include "hang_guard.h"
 #include "interface/event_ids.h"
 #include "interface/ipemo_op.h"
 #include "interface/pub/ihelper.h"
@@ -102,12 +103,7 @@ std::vector<Call> callsSince(const std::vector<std::size_t>& counts, const Call&
 }
 
 bool eventually(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
+    return hang_guard::poll_until(condition, 10s, 5ms);
 }
 
 // Puts the user into the user list or takes it out.

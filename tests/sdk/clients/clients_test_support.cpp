@@ -104,12 +104,7 @@ bool imCallbacksRanSoFar() {
 }  // namespace
 
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return hang_guard::poll_until(condition, limit);
 }
 
 parlo::service::ResultCallback Deliveries::callback() {
@@ -132,7 +127,7 @@ void Deliveries::clear() {
 
 bool Deliveries::waitFor(std::size_t count, std::chrono::milliseconds limit) const {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, limit, [&] { return deliveries_.size() >= count; });
+    return changed_.wait_for(lock, hang_guard::limit(limit), [&] { return deliveries_.size() >= count; });
 }
 
 loopback::RpcService& ClientsTest::service() {

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "hang_guard.h"
 #include "parlo_services/task_pool_mgr.h"
 
 namespace services_test {
@@ -16,12 +17,7 @@ ScopedEngineTimings::~ScopedEngineTimings() {
 }
 
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return hang_guard::poll_until(condition, limit);
 }
 
 void drainIMCallbacks() {
@@ -53,7 +49,7 @@ std::size_t Deliveries::count() const {
 
 bool Deliveries::waitFor(std::size_t count, std::chrono::milliseconds limit) const {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, limit, [&] { return deliveries_.size() >= count; });
+    return changed_.wait_for(lock, hang_guard::limit(limit), [&] { return deliveries_.size() >= count; });
 }
 
 }  // namespace services_test
