@@ -2,19 +2,16 @@
 
 #include <chrono>
 #include <functional>
-#include <thread>
+
+#include "hang_guard.h"
 
 namespace qelconf::test {
 
-// Looks at `done` every 5 ms until it holds or `limit` passed; whether it held.
+// Looks at `done` every 5 ms until it holds or `limit` (never less than the tests' floor)
+// passed; whether it held.
 inline bool wait_until(const std::function<bool()>& done,
                        std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return hang_guard::poll_until(done, limit, std::chrono::milliseconds(5));
 }
 
 }  // namespace qelconf::test

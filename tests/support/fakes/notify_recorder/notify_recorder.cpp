@@ -1,5 +1,7 @@
 #include "notify_recorder.h"
 
+#include "hang_guard.h"
+
 namespace sdk_fakes {
 
 void NotifyRecorder::record(Call call) {
@@ -92,7 +94,7 @@ std::vector<NotifyRecorder::Call> NotifyRecorder::calls(const std::string& name)
 bool NotifyRecorder::waitFor(const std::string& name, std::size_t count,
                              std::chrono::milliseconds limit) const {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, limit, [&] {
+    return changed_.wait_for(lock, hang_guard::limit(limit), [&] {
         std::size_t seen = 0;
         for (const auto& call : calls_) seen += call.name == name ? 1 : 0;
         return seen >= count;

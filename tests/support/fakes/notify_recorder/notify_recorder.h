@@ -51,7 +51,8 @@ public:
 
     std::vector<Call> calls() const;
     std::vector<Call> calls(const std::string& name) const;
-    // True once `count` calls named `name` have arrived; false after `limit`.
+    // True once `count` calls named `name` have arrived; false after `limit` (never less than the
+    // tests' floor, hang_guard.h).
     bool waitFor(const std::string& name, std::size_t count,
                  std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
     void clear();
