@@ -183,14 +183,19 @@ endfunction()
 # at each ("--scale=N", grab_checks::scale()), named with ".Nx" at the end, and the program is
 # built once for all of them. CASES_APART: each case needs a process of its own (a sign-in: the SDK
 # takes its settings once), so the program's main is tests/support/cases_apart_main.cpp (library
-# qel_cases_apart_main, compiled once).
+# qel_cases_apart_main, compiled once). PASSES_APART: the cases share a fixture made once per
+# process that cannot be made again in it (the bridge fixture), so each pass of --gtest_repeat runs
+# in a process of its own (tests/support/passes_apart_main.cpp).
 function(qel_add_gtest name)
-  cmake_parse_arguments(ARG "CASES_APART" "TIMEOUT" "SOURCES;LIBS;PROPERTIES;SCALES" ${ARGN})
+  cmake_parse_arguments(ARG "CASES_APART;PASSES_APART" "TIMEOUT" "SOURCES;LIBS;PROPERTIES;SCALES" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
   if(ARG_CASES_APART)
     list(APPEND ARG_LIBS qel_cases_apart_main)
+  endif()
+  if(ARG_PASSES_APART)
+    list(APPEND ARG_LIBS qel_passes_apart_main)
   endif()
   qel_add_test_program(${name} ${ARG_SOURCES} LIBS ${ARG_LIBS})
   set(properties "")

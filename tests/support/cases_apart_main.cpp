@@ -4,27 +4,19 @@
 // program, in order, and the program fails when one of them failed.
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
-extern char** environ;
+#include "self_run.h"
 
 namespace {
 
-// This program's own file (the shell of a listing would read its own at /proc/self/exe).
-const std::string& program() {
-    static const std::string path = std::filesystem::read_symlink("/proc/self/exe").string();
-    return path;
-}
-
 // The full names of the cases the filter selects, as the program itself lists them.
 std::vector<std::string> selected_cases(const std::string& filter) {
-    const std::string command = "'" + program() + "' --gtest_list_tests '--gtest_filter=" + filter + "'";
+    const std::string command =
+        "'" + self_run::program() + "' --gtest_list_tests '--gtest_filter=" + filter + "'";
     std::unique_ptr<FILE, int (*)(FILE*)> listing(popen(command.c_str(), "r"), pclose);
     std::vector<std::string> cases;
     if (!listing) return cases;
@@ -41,18 +33,6 @@ std::vector<std::string> selected_cases(const std::string& filter) {
     return cases;
 }
 
-// Runs the one case in a new process of this program; true when it passed.
-bool passes_alone(const std::string& name) {
-    std::string self = program();
-    std::string filter = "--gtest_filter=" + name;
-    char* argv[] = {self.data(), filter.data(), nullptr};
-    pid_t child = 0;
-    if (posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
-    int status = 0;
-    if (waitpid(child, &status, 0) != child) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,7 +44,7 @@ int main(int argc, char** argv) {
     if (cases.size() <= 1) return RUN_ALL_TESTS();
     std::vector<std::string> failed;
     for (const std::string& name : cases)
-        if (!passes_alone(name)) failed.push_back(name);
+        if (!self_run::passes({"--gtest_filter=" + name})) failed.push_back(name);
     std::printf("%zu cases, each in a process of its own: %zu failed\n", cases.size(), failed.size());
     for (const std::string& name : failed) std::printf("  failed: %s\n", name.c_str());
     return failed.empty() ? 0 : 1;
