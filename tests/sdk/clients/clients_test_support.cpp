@@ -8,6 +8,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "background_starts.h"
 #include "hang_guard.h"
 #include "null_handlers.h"
 #include "parlo/sdk.h"
@@ -223,13 +224,7 @@ bool ClientsTest::poolTaskEnded(const std::function<bool(const parlo::log::Recor
 }
 
 std::size_t ClientsTest::backgroundStarts() const {
-    const long self = static_cast<long>(gettid());
-    std::size_t starts = 0;
-    for (const auto& record : capture.records())
-        starts += record.threadId == self &&
-                  record.function == "parlo::manager::ServiceCenterMgr::doServiceNoCB" &&
-                  record.message.starts_with("enter......");
-    return starts;
+    return ::backgroundStarts(capture);
 }
 
 std::uint32_t processUser(std::uint32_t base) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "background_starts.h"
 #include "engine_test_support.h"
 #include "null_handlers.h"
 #include "parlo/sdk.h"
@@ -105,17 +106,6 @@ std::size_t linesContaining(const parlo::log::CapturingAppender& capture, const 
     for (const auto& record : capture.records())
         count += record.message.find(text) != std::string::npos ? 1 : 0;
     return count;
-}
-
-// Requests started without a callback on this thread while `capture` listened.
-std::size_t backgroundStarts(const parlo::log::CapturingAppender& capture) {
-    const long self = static_cast<long>(gettid());
-    std::size_t starts = 0;
-    for (const auto& record : capture.records())
-        starts += record.threadId == self &&
-                  record.function == "parlo::manager::ServiceCenterMgr::doServiceNoCB" &&
-                  record.message.starts_with("enter......");
-    return starts;
 }
 
 TEST_F(RpcRequestTest, AuthenticatedCallIsEncryptedAndItsReplyReachesTheCallbackOnItsWorker) {
