@@ -14,6 +14,8 @@
 set -euo pipefail
 
 source_tree=$(git -C "$(dirname "$0")" rev-parse --show-toplevel)
+# Both clones build this commit, wherever the checkout moves meanwhile.
+commit=$(git -C "$source_tree" rev-parse HEAD)
 jobs=${1:-$(nproc)}
 work=$(mktemp -d /tmp/build-cost.XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -35,6 +37,7 @@ cpu_minutes_of_make() {
 cost_of_make_test() {
     local clone=$work/$1/main log=$work/$1.log
     git clone -q --no-hardlinks "$source_tree" "$clone"
+    git -C "$clone" checkout -q --detach "$commit"
     local build test
     build=$(cpu_minutes_of_make "$clone" build "$log")
     test=$(cpu_minutes_of_make "$clone" test "$log")
