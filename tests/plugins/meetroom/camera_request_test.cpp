@@ -10,6 +10,7 @@
 
 #include "fake_host.h"
 #include "framework/text.h"
+#include "hang_guard.h"
 #include "http_client_impl.h"
 #include "interface/log_interface.h"
 #include "interface/module_ids.h"
@@ -60,16 +61,16 @@ protected:
         context.token = [this] { return utf8_to_wide(token_); };
         requests_.SetContext(std::move(context));
     }
-    // Serves the UI thread until `count` events arrived (or two seconds passed); whether they did.
+    // Serves the UI thread until `count` events arrived (or the tests' floor passed); whether they did.
     bool wait_for_events(size_t count) {
-        const auto limit = std::chrono::steady_clock::now() + 2s;
+        const auto limit = std::chrono::steady_clock::now() + hang_guard::limit(2s);
         UiLib::Dispatcher::ServeUntil(
             [&] { return seen_.size() >= count || std::chrono::steady_clock::now() > limit; });
         return seen_.size() == count;
     }
     // Serves the UI thread until the log holds `line`, and a moment after, so a post would be seen.
     void wait_for_line(const std::wstring& line) {
-        const auto limit = std::chrono::steady_clock::now() + 2s;
+        const auto limit = std::chrono::steady_clock::now() + hang_guard::limit(2s);
         UiLib::Dispatcher::ServeUntil(
             [&] { return log_->count(line) > 0 || std::chrono::steady_clock::now() > limit; });
         ASSERT_EQ(log_->count(line), 1) << line;
