@@ -4,6 +4,7 @@
 #include <winport/clock.h>
 
 #include "conf_test_session.h"
+#include "hang_guard.h"
 #include "meeting_engine/conf_codes.h"
 #include "meeting_engine/meeting_protocol.h"
 #include "peers/loopback/meeting_server.h"
@@ -223,7 +224,7 @@ TEST_F(ConfSession, WithheldAnswersTimeOutOnTheClockAndANewerWaiterSupersedesThe
             result =
                 k.command == meeting::MT_ROOM_LIST ? s.conf->refresh_room_list() : s.conf->delete_room(3);
         });
-        ASSERT_TRUE(server.wait_for(k.command, 1, 5s));
+        ASSERT_TRUE(server.wait_for(k.command, 1, hang_guard::limit(5s)));
         clock.advance(k.limit - 1ms);
         clock.recount();
         // The waiter looked at the moved clock and went on waiting (or ended).
@@ -240,7 +241,7 @@ TEST_F(ConfSession, WithheldAnswersTimeOutOnTheClockAndANewerWaiterSupersedesThe
     server.withhold_answers(meeting::MT_ROOM_LIST, true);
     std::atomic<int> first{-1};
     std::thread one([&] { first = s.conf->refresh_room_list(); });
-    ASSERT_TRUE(server.wait_for(meeting::MT_ROOM_LIST, 2, 5s));
+    ASSERT_TRUE(server.wait_for(meeting::MT_ROOM_LIST, 2, hang_guard::limit(5s)));
     std::atomic<int> second{-1};
     std::thread two([&] { second = s.conf->refresh_room_list(); });
     EXPECT_TRUE(wait_until([&] { return first.load() == 0; }, 2s)) << "superseded: 4114 at once";
@@ -253,7 +254,7 @@ TEST_F(ConfSession, WithheldAnswersTimeOutOnTheClockAndANewerWaiterSupersedesThe
     // The server ends the connection under a waiter: 4115 at once, without the clock moving.
     std::atomic<int> cut{-1};
     std::thread three([&] { cut = s.conf->refresh_room_list(); });
-    ASSERT_TRUE(server.wait_for(meeting::MT_ROOM_LIST, 4, 5s));
+    ASSERT_TRUE(server.wait_for(meeting::MT_ROOM_LIST, 4, hang_guard::limit(5s)));
     server.close_connections();
     EXPECT_TRUE(wait_until([&] { return cut.load() == 0; }, 2s));
     three.join();

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "hang_guard.h"
 #include "meeting_engine/qelconf.h"
 
 namespace qelconf::test {
@@ -22,11 +23,12 @@ public:
         }
         changed_.notify_all();
     }
-    // Waits (real time, bounded) until the event came `times` times.
+    // Waits (real time, bounded by the tests' floor) until the event came `times` times.
     bool wait_for(std::int32_t code, std::int32_t data, std::size_t times = 1,
                   std::chrono::milliseconds limit = std::chrono::seconds(10)) {
         std::unique_lock<std::mutex> guard(lock_);
-        return changed_.wait_for(guard, limit, [&] { return count_locked(code, data) >= times; });
+        return changed_.wait_for(guard, hang_guard::limit(limit),
+                                 [&] { return count_locked(code, data) >= times; });
     }
     std::size_t count(std::int32_t code) {
         std::lock_guard<std::mutex> guard(lock_);

@@ -9,11 +9,11 @@
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 #include <winport/clock.h>
 
+#include "hang_guard.h"
 #include "meeting_engine/conf_codes.h"
 #include "meeting_engine/media_sample.h"
 #include "meeting_engine/meeting_protocol.h"
@@ -38,10 +38,10 @@ public:
         std::lock_guard hold(mutex_);
         return static_cast<std::size_t>(std::count(events_.begin(), events_.end(), event));
     }
-    // Waits until the event was reported `times` times; bounded.
+    // Waits until the event was reported `times` times; bounded by the tests' floor.
     bool wait_for(const std::string& event, std::size_t times = 1) {
         std::unique_lock hold(mutex_);
-        return changed_.wait_for(hold, 5s, [&] {
+        return changed_.wait_for(hold, hang_guard::limit(5s), [&] {
             return static_cast<std::size_t>(std::count(events_.begin(), events_.end(), event)) >= times;
         });
     }
@@ -102,14 +102,9 @@ std::string speakers_packet(std::vector<std::int32_t> ids) {
     return std::string{'\0', '\x16', '\0', static_cast<char>(body.size())} + body;
 }
 
-// Waits in real time (bounded) until the condition holds.
+// Waits in real time (bounded by the tests' floor) until the condition holds.
 bool eventually(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
+    return hang_guard::poll_until(condition, 5s, 1ms);
 }
 
 // The line's client reads the clock once as a connect attempt starts and once per pass of its
@@ -247,7 +242,7 @@ TEST_F(MeetingLineTest, AnswerOfAnotherSequenceLeavesTheWaiterWaitingUntilTheLin
     record.seq = line.next_sequence();
     line.begin_request(request_kind::room_list, record);
     ASSERT_TRUE(line.builder().room_list(record.seq));
-    ASSERT_TRUE(server.wait_for(0x11, 1, 5s));
+    ASSERT_TRUE(server.wait_for(0x11, 1, hang_guard::limit(5s)));
     // An answer to an older request of the same kind completes nothing.
     server.send_raw(std::string("\x00\x02\x00\x07\x07\x00\x00\x06\x00\x11\x00", 11));
     ASSERT_TRUE(eventually([&] { return list_of(line.rooms()).empty(); }));
@@ -282,7 +277,7 @@ TEST_F(MeetingLineTest, MalformedPacketRaisesTheLineErrorOnceAndLaterDataIsIgnor
     // close follows all of it on the connection: once the line reports it, the line has read the
     // bytes before it.
     ASSERT_TRUE(line.builder().room_list(line.next_sequence()));
-    ASSERT_TRUE(server.wait_for(0x11, 1, 5s));
+    ASSERT_TRUE(server.wait_for(0x11, 1, hang_guard::limit(5s)));
     server.close_connections();
     ASSERT_TRUE(session.wait_for("disconnected"));
     EXPECT_EQ(session.count("line error 4105"), 1u);
@@ -302,7 +297,7 @@ TEST_F(MeetingLineTest, SilentLineSendsOneKeepAlivePerTenSecondsAndNoneWhileMedi
         ASSERT_TRUE(eventually([&] { return line.queued_bytes() == 0; }));
         clock.advance(20ms);
     }
-    ASSERT_TRUE(server.wait_for(0x21, 600, 5s));
+    ASSERT_TRUE(server.wait_for(0x21, 600, hang_guard::limit(5s)));
     EXPECT_EQ(keepalives(), 0u);
     // Silent: seconds pass one by one. The look after the one under way sees the new second; a
     // keep-alive that pass queued is on the wire before the look after that.
@@ -318,7 +313,7 @@ TEST_F(MeetingLineTest, SilentLineSendsOneKeepAlivePerTenSecondsAndNoneWhileMedi
     std::size_t room_lists = 0;
     const auto keepalives_so_far = [&] {
         EXPECT_TRUE(line.builder().room_list(line.next_sequence()));
-        EXPECT_TRUE(server.wait_for(0x11, ++room_lists, 5s));
+        EXPECT_TRUE(server.wait_for(0x11, ++room_lists, hang_guard::limit(5s)));
         // The silence starts at the sender's first look after that send: it must see this second,
         // not the next one the test moves to.
         EXPECT_TRUE(clock.wait_for_looks(clock.looks() + 2));
@@ -416,7 +411,7 @@ TEST_F(MeetingLineTest, DroppingALineWhosePeerNeverAnswersReturnsAtOnceAndNothin
     server.withhold_answers(0x01, true);
     line.connect(local(server.port()), "10001");
     ASSERT_TRUE(session.wait_for("connect 0"));
-    ASSERT_TRUE(server.wait_for(0x01, 1, 5s));
+    ASSERT_TRUE(server.wait_for(0x01, 1, hang_guard::limit(5s)));
     ASSERT_TRUE(line.builder().audio_data(10001, 0, "op", 2));
     started = std::chrono::steady_clock::now();
     line.disconnect();

@@ -1,8 +1,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <thread>
 
+#include "hang_guard.h"
 #include "peers/loopback/tcp.h"
 #include "service_process.h"
 #include "temp_folder.h"
@@ -35,19 +35,17 @@ TEST(MeetingProgram, NamesItsMeetingServerInTheClientSettings) {
     loopback::Socket client = loopback::connect_local(port);
     ASSERT_TRUE(client.valid());
     ASSERT_TRUE(client.write_all(std::string("\x00\x08\x00\x00", 4)));
-    const std::string line = "meeting received link=1 user=0 type=0x08 bytes=0";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (process.log().find(line) == std::string::npos && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_NE(process.log().find(line), std::string::npos) << process.log();
+    // Whether the service's log came to hold `text` (bounded by the tests' floor).
+    const auto logged = [&process](const std::string& text) {
+        return hang_guard::poll_until([&] { return process.log().find(text) != std::string::npos; },
+                                      std::chrono::seconds(10), std::chrono::milliseconds(10));
+    };
+    EXPECT_TRUE(logged("meeting received link=1 user=0 type=0x08 bytes=0")) << process.log();
     // Media are counted, not logged one by one.
     std::string pictures;
     for (int i = 0; i < 1000; ++i) pictures += std::string("\x00\x31\x00\x00", 4);
     ASSERT_TRUE(client.write_all(pictures));
-    const std::string counted = "meeting media packets received: 1000";
-    while (process.log().find(counted) == std::string::npos && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_NE(process.log().find(counted), std::string::npos);
+    EXPECT_TRUE(logged("meeting media packets received: 1000")) << process.log();
     EXPECT_EQ(process.log().find("type=0x31"), std::string::npos);
     client.shutdown();
     EXPECT_EQ(process.stop(), 0);

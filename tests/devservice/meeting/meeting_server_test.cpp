@@ -7,6 +7,8 @@
 #include <sys/time.h>
 #include <vector>
 
+#include "hang_guard.h"
+
 // The meeting server driven over TCP with packets written byte by byte from the protocol's tables.
 namespace loopback_test {
 namespace {
@@ -35,11 +37,12 @@ std::string answer(unsigned sequence, char command, const std::string& fields) {
     return packet('\x02', seq(sequence) + "\x06" + u16(static_cast<std::uint8_t>(command)) + fields);
 }
 
-// One client connection reading whole packets, each read bounded by a time-out.
+// One client connection reading whole packets, each read bounded by a time-out no shorter than
+// the tests' floor.
 class Client {
 public:
     explicit Client(std::uint16_t port) : socket_(loopback::connect_local(port)) {
-        timeval limit{5, 0};
+        timeval limit{std::chrono::duration_cast<std::chrono::seconds>(hang_guard::limit(5s)).count(), 0};
         setsockopt(socket_.fd(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     }
     void send(const std::string& bytes) { ASSERT_TRUE(socket_.write_all(bytes)); }
@@ -137,7 +140,7 @@ TEST_F(MeetingServerTest, FirstFourToEnterSpeakAndTheirMediaReachTheOthers) {
     for (int other : {0, 2, 3, 4}) EXPECT_EQ(clients[other]->next(), relayed) << other;
     // The fifth is no speaker: its video goes nowhere, so the next packet the others see is the leave.
     clients[4]->send(packet('\x31', "\x16" + u32(5) + u32(1) + "\x07\x18" + "h264"));
-    ASSERT_TRUE(server.wait_for(0x31, 1, 5s));
+    ASSERT_TRUE(server.wait_for(0x31, 1, hang_guard::limit(5s)));
     clients[0]->shutdown();
     for (int other : {1, 2, 3, 4}) {
         EXPECT_EQ(clients[other]->next(), packet('\x51', id_field('\x12', 1))) << other;
@@ -199,7 +202,7 @@ TEST_F(MeetingServerTest, ALaterMemberGetsEachSpeakersLastVideoFormatAndNoMediaA
     speaker.send(packet('\x30', format(640)));
     const std::string picture = "\x16" + u32(99) + u32(1) + "\x07\x18" + "h264";
     for (int i = 0; i < 50; ++i) speaker.send(packet('\x31', picture));
-    ASSERT_TRUE(server.wait_for(0x31, 50, 5s));
+    ASSERT_TRUE(server.wait_for(0x31, 50, hang_guard::limit(5s)));
     for (const loopback::MeetingRecord& record : server.received())
         EXPECT_TRUE(record.type != 0x30 && record.type != 0x31) << "a media packet was kept";
 
@@ -235,11 +238,11 @@ TEST_F(MeetingServerTest, TestsScriptRefusalsWithheldAnswersRawBytesAndClosing) 
     EXPECT_EQ(client.next(), answer(2, '\x12', id_field('\x01', 7)));
     server.withhold_answers(0x11, true);
     client.send(packet('\x11', seq(3)));
-    ASSERT_TRUE(server.wait_for(0x11, 1, 5s));
+    ASSERT_TRUE(server.wait_for(0x11, 1, hang_guard::limit(5s)));
     server.send_raw(std::string("\x01\x02\x00\x00", 4), {2});
     EXPECT_EQ(client.next(), std::string("\x01\x02\x00\x00", 4));  // the withheld answer never came first
     client.send(packet('\x08', ""));
-    ASSERT_TRUE(server.wait_for(0x08, 1, 5s));
+    ASSERT_TRUE(server.wait_for(0x08, 1, hang_guard::limit(5s)));
     EXPECT_EQ(server.received().back().user, 7);
     server.close_connections();
     EXPECT_EQ(client.next(), "");

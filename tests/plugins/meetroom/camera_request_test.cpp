@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <gtest/gtest.h>
 #include <string>
@@ -229,29 +230,39 @@ TEST(CameraServiceText, TheStreamAddressIsTheIpAndThePort) {
 // A server that takes the request and never answers holds a worker only until the module's
 // end: the end cancels its transfer, and the worker ends with it.
 TEST_F(CameraRequestTest, TheEndCancelsARequestTheServerNeverAnswers) {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool released = false;
-    peer_.respond("/silent/", [&](const peers::loopback::recorded_request&) {
-        std::unique_lock hold(mutex);
-        changed.wait(hold, [&] { return released; });
+    // The peer records a request before its thread calls the responder, so the responder may run
+    // after this body ended: what it waits on lives as long as the peer keeps it.
+    struct gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool released = false;
+    };
+    const auto silence = std::make_shared<gate>();
+    peer_.respond("/silent/", [silence](const peers::loopback::recorded_request&) {
+        std::unique_lock hold(silence->mutex);
+        silence->changed.wait(hold, [&] { return silence->released; });
         return peers::loopback::scripted_answer{};
     });
-    const auto release = [&] {
+    const auto release = [&silence] {
         {
-            std::lock_guard hold(mutex);
-            released = true;
+            std::lock_guard hold(silence->mutex);
+            silence->released = true;
         }
-        changed.notify_all();
+        silence->changed.notify_all();
     };
     use_base(peer_.url("/silent/"));
     ASSERT_TRUE(requests_.RequestProvince(asker_));
-    ASSERT_TRUE(peer_.wait_for_requests(1, 10s));
+    ASSERT_TRUE(peer_.wait_for_requests(1, hang_guard::limit(10s)));
+    // A loaded machine may take seconds to run the cancelled worker to its end: the end's limit
+    // is only a guard here, and the wait for the end outlasts it.
+    const auto end_limit = hang_guard::limit(module_workers::default_end_limit);
+    meetroom_workers().set_end_limit(end_limit);
     std::future<bool> ended = std::async(std::launch::async, [] { return meetroom_workers().end_all(); });
-    const bool returned = ended.wait_for(20s) == std::future_status::ready;
+    const bool returned = ended.wait_for(2 * end_limit) == std::future_status::ready;
     release();
     ASSERT_TRUE(returned) << "the end waited for a request the server never answered";
     EXPECT_TRUE(ended.get()) << "every worker ended";
+    meetroom_workers().set_end_limit(module_workers::default_end_limit);
     ASSERT_TRUE(wait_for_events(1));
     EXPECT_EQ(seen_[0].text, L"");
 }
@@ -269,7 +280,7 @@ TEST(ModuleWorkers, AWorkerPastTheLimitIsLeftRunningAndTheEndSaysSo) {
         done->set_value();
     });
     std::future<bool> ended = std::async(std::launch::async, [&workers] { return workers.end_all(); });
-    const bool returned = ended.wait_for(20s) == std::future_status::ready;
+    const bool returned = ended.wait_for(hang_guard::limit(20s)) == std::future_status::ready;
     go.set_value();
     finished.wait();
     ASSERT_TRUE(returned) << "the end waited past its limit";

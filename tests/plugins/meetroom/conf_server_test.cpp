@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "conf_manager.h"
+#include "hang_guard.h"
 #include "interface/log_interface.h"
 #include "line_log.h"
 #include "meeting_engine/meeting_protocol.h"
@@ -44,10 +45,10 @@ protected:
         manager_.Start(std::move(context));
         manager_.CreateSession();
     }
-    // Serves the UI thread until `count` states were posted (or five seconds passed), then a
+    // Serves the UI thread until `count` states were posted (or the tests' floor passed), then a
     // moment more so a state too many would be seen.
     std::vector<int32_t> states_after(std::size_t count) {
-        const auto limit = std::chrono::steady_clock::now() + 5s;
+        const auto limit = std::chrono::steady_clock::now() + hang_guard::limit(5s);
         UiLib::Dispatcher::ServeUntil(
             [&] { return states_.size() >= count || std::chrono::steady_clock::now() > limit; });
         const auto settle = std::chrono::steady_clock::now() + 50ms;
