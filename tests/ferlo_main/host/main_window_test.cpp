@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -21,6 +22,7 @@
 #include "ferlo_host/process_work.h"
 #include "ferlo_host/program_restart.h"
 #include "ferlo_host/sip_line.h"
+#include "hang_guard.h"
 #include "install_tree.h"
 #include "interface/event_ids.h"
 #include "interface/istr.h"
@@ -103,6 +105,35 @@ TEST_F(host_windows, LoginWindowLoadsComponentsThenClosesOnRequest) {
     EXPECT_EQ(tree.record_starting("plugin_a.dll").size(), 0u) << "plug-ins wait for the main window";
     EXPECT_EQ(manager->main().login_window(), nullptr);
     set_host_arguments({});
+}
+
+// A login window closed while the helper maps the bridge ends the program: the hand-off the
+// helper queues behind the close finds nothing to load, and the bridge is never registered.
+TEST_F(host_windows, ALoginWindowClosedWhileTheBridgeIsMappedNeverRegistersIt) {
+    tree.add_module("plugin_a", "svcbridge.dll");
+    tree.write_modules_xml({"bin/test_component.dll", "bin/svcbridge.dll"},
+                           {"bin/plugin_a.dll", "bin/plugin_b.dll", "bin/callpad.dll", "bin/popkit.dll"});
+    auto* window = new dlg_login;
+    const UiLib::HWND handle = window->Create(nullptr, L"login", UiLib::WS_VISIBLE, 0);
+    ASSERT_NE(handle, nullptr);
+    // The close is queued before the helper starts, and the loop only turns once the helper has
+    // mapped the bridge: its hand-off comes behind the close.
+    window->Close();
+    manager->load_later_components();
+    const std::string bridge = (tree.bin() / "svcbridge.dll").string();
+    ASSERT_TRUE(hang_guard::poll_until(
+        [&] {
+            void* mapped = dlopen(bridge.c_str(), RTLD_NOW | RTLD_NOLOAD);
+            if (mapped) dlclose(mapped);
+            return mapped != nullptr;
+        },
+        std::chrono::seconds(5)))
+        << "the helper maps the bridge";
+    ASSERT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle); }));
+    ASSERT_TRUE(uitest::pump_posted()) << "the hand-off, queued before this, has had its turn";
+    // The test module records under its own name.
+    EXPECT_TRUE(tree.record_starting("plugin_a.dll").empty()) << "no module object was made";
+    EXPECT_TRUE(tree.record_starting("log: enter loading [" + bridge).empty());
 }
 
 TEST_F(host_windows, LoginStopsWithoutTheGlobalDataOrAnArgument) {

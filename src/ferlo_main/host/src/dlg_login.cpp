@@ -811,10 +811,14 @@ void dlg_login::open_auth_page(UiLib::EventArgs& args) {
 
 void dlg_login::OnFinalMessage(UiLib::HWND) {
     remove_events();
-    if (dll_manager* manager = dll_manager::current()) {
-        if (manager->main().login_window() == this) manager->main().set_login_window(nullptr);
+    dll_manager* manager = dll_manager::current();
+    if (manager && manager->main().login_window() == this) manager->main().set_login_window(nullptr);
+    if (!main_opened_) {
+        // The program ends: a bridge the helper is still mapping, or whose hand-off is queued
+        // behind this close, is not loaded (a sign-in registers it before any main window).
+        if (manager) manager->cancel_later_components();
+        UiLib::PostQuitMessage(0);
     }
-    if (!main_opened_) UiLib::PostQuitMessage(0);
     delete this;
 }
 

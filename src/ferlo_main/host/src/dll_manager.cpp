@@ -251,9 +251,13 @@ void dll_manager::finish_later_components() {
     regist_component(&info);
 }
 
-void dll_manager::drop_later_components() {
+void dll_manager::cancel_later_components() {
     later_components_.clear();
     later_token_.reset();
+}
+
+void dll_manager::drop_later_components() {
+    cancel_later_components();
     later_preload_.reset();
 }
 

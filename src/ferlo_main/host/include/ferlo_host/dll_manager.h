@@ -62,7 +62,11 @@ public:
     // regist_component do (the same log lines, module objects and registrations). Nothing when
     // none are left or they are on their way.
     void load_later_components();
-    // The program is ending: the later components not loaded by now never are.
+    // The program is ending: the later components not loaded by now never are. A helper still
+    // mapping them is left to finish: drop_later_components (or the manager's end) waits for it
+    // and lets its references go, once the window that ended has freed what it held.
+    void cancel_later_components();
+    // As cancel_later_components, then waits for the helper and lets its references go.
     void drop_later_components();
     bool regist_plugins(qel::kx::regist_info* info);
     void unregist_plugins();
