@@ -76,6 +76,8 @@ void NetHandler::startProcess() {
     if (state == NOT_STARTED || state == STOPPING) {
         if (thread_.joinable()) thread_.join();
         try {
+            // Set before the thread exists: a stop asked before the thread reaches its loop is
+            // the state that loop finds.
             state_ = RUNNING;
             setLooping(true);
             thread_ = std::thread([this] { onProcess(); });
@@ -132,7 +134,6 @@ bool NetHandler::waitStopped(std::chrono::milliseconds limit) {
 }
 
 void NetHandler::runLoop() {
-    state_ = RUNNING;
     netReceiver.startReceiveProcess();
     std::chrono::milliseconds wait = shortestWait;
     for (;;) {

@@ -11,6 +11,7 @@
 
 #include "connection_test_support.h"
 #include "hang_guard.h"
+#include "parlo_core/log.h"
 #include "parlo_net/long_connector.h"
 #include "parlo_net/net_handler.h"
 #include "parlo_net/net_receiver.h"
@@ -116,6 +117,40 @@ public:
         TestStatus::onComplete(std::move(request), std::move(reply));
         repeated = serviceCenterMgr.doServiceNoCB<TestStatus>(-3);
     }
+};
+
+// Holds the thread that writes the processing thread's first line, the entry of its run, until
+// released: the log calls its appenders on the writing thread.
+class RunStartHold final : public parlo::log::Appender {
+public:
+    RunStartHold() { parlo::log::ensureLogger().addAppender(this); }
+    ~RunStartHold() override {
+        release();
+        parlo::log::ensureLogger().removeAppender(this);
+    }
+    RunStartHold(const RunStartHold&) = delete;
+    RunStartHold& operator=(const RunStartHold&) = delete;
+
+    void write(const parlo::log::Record& record) override {
+        if (record.function != "parlo::network::NetHandler::onProcess" || record.message != "enter......" ||
+            held_.exchange(true))
+            return;
+        entered_.set_value();
+        released_.wait();
+    }
+    bool waitEntered() const {
+        return entered_.get_future().wait_for(hang_guard::limit(10s)) == std::future_status::ready;
+    }
+    void release() {
+        if (!releasedOnce_.exchange(true)) release_.set_value();
+    }
+
+private:
+    std::atomic<bool> held_{false};
+    mutable std::promise<void> entered_;
+    std::promise<void> release_;
+    std::shared_future<void> released_ = release_.get_future().share();
+    std::atomic<bool> releasedOnce_{false};
 };
 
 class Processing : public ConnectionTest {
@@ -256,6 +291,24 @@ TEST_F(Processing, ARequestQueuedByAReplyOnTheReceiveThreadWhileTheRunStopsEndsW
     ASSERT_TRUE(parlo::network::netHandler.waitStopped(hang_guard::limit(10s)));
     EXPECT_FALSE(parlo::network::longConnector.isConnected());
     EXPECT_EQ(receivedCount(proto::CID_ChangeStatus), 1u);
+}
+
+// The started thread, not yet in its loop, finds the stop asked meanwhile: that run ends.
+TEST_F(Processing, AStopAskedBeforeTheStartedThreadEntersItsLoopEndsThatRun) {
+    parlo::network::netHandler.stopProcess();
+    ASSERT_TRUE(parlo::network::netHandler.waitStopped(hang_guard::limit(10s)));
+    RunStartHold hold;
+    // The sign-in after the stop starts the next run, whose thread is held at its start.
+    const std::uint32_t signIn = startLogin();
+    ASSERT_TRUE(hold.waitEntered());
+    parlo::network::netHandler.stopProcess();
+    hold.release();
+    ASSERT_TRUE(parlo::network::netHandler.waitStopped(hang_guard::limit(10s)));
+    const auto ended = completions().waitFor(signIn);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->code, 60002);
+    EXPECT_FALSE(parlo::network::longConnector.isConnected());
+    EXPECT_EQ(receivedCount(proto::CID_Login), 1u) << "only the fixture's sign-in reached the service";
 }
 
 TEST_F(Processing, APackHeldInItsBeforeSendHookStillLeavesBeforeThePackQueuedAfterIt) {
