@@ -17,6 +17,7 @@
 #include "parlo_net/net_receiver.h"
 #include "parlo_net/session_pack_mgr.h"
 #include "parlo_services/service_center_mgr.h"
+#include "parlo_services/task_pool_mgr.h"
 
 namespace lc_test {
 namespace {
@@ -151,6 +152,36 @@ private:
     std::promise<void> release_;
     std::shared_future<void> released_ = release_.get_future().share();
     std::atomic<bool> releasedOnce_{false};
+};
+
+// A status request asked again by a task of the pool, as a request retried later is: the task
+// waits until the test lets it go, at the latest when this object goes.
+class PoolRetry {
+public:
+    explicit PoolRetry(int tag) {
+        parlo::manager::taskPoolMgr.postTask([shared = shared_, tag] {
+            shared->released.wait();
+            shared->reqid = serviceCenterMgr.doServiceNoCB<TestStatus>(tag);
+        });
+    }
+    ~PoolRetry() { letGo(); }
+    PoolRetry(const PoolRetry&) = delete;
+    PoolRetry& operator=(const PoolRetry&) = delete;
+
+    void letGo() {
+        if (!shared_->let.exchange(true)) shared_->go.set_value();
+    }
+    // The retried request's id once it has been sent, else 0.
+    std::uint32_t reqid() const { return shared_->reqid; }
+
+private:
+    struct Shared {
+        std::promise<void> go;
+        std::shared_future<void> released = go.get_future().share();
+        std::atomic<bool> let{false};
+        std::atomic<std::uint32_t> reqid{0};
+    };
+    const std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
 };
 
 class Processing : public ConnectionTest {
@@ -309,6 +340,47 @@ TEST_F(Processing, AStopAskedBeforeTheStartedThreadEntersItsLoopEndsThatRun) {
     EXPECT_EQ(ended->code, 60002);
     EXPECT_FALSE(parlo::network::longConnector.isConnected());
     EXPECT_EQ(receivedCount(proto::CID_Login), 1u) << "only the fixture's sign-in reached the service";
+}
+
+// A request the pool asks again once the session ended (the stop of a sign-out) ends with the
+// stop too, whether its run still stops or has ended: it neither starts the run again nor waits
+// in the queue for the next session.
+TEST_F(Processing, ARequestRetriedFromThePoolDuringOrAfterTheStopEndsWithTheStop) {
+    struct Case {
+        const char* when;
+        bool runHeld;  // the stopping run waits for a reply's completion held on the receive thread
+    };
+    int tag = 10;
+    for (const Case& c : {Case{"while the run stops", true}, Case{"once the run has ended", false}}) {
+        SCOPED_TRACE(c.when);
+        if (!parlo::network::netHandler.isActive()) login();
+        const std::size_t statusesBefore = receivedCount(proto::CID_ChangeStatus);
+        PoolRetry retry(++tag);
+        std::uint32_t held = 0;
+        if (c.runHeld) {
+            held = serviceCenterMgr.doServiceNoCB<HeldStatus>(++tag);
+            ASSERT_TRUE(eventually([&] { return gate_.entered.load(); }));
+        }
+        parlo::network::netHandler.stopProcess();
+        if (!c.runHeld) {
+            ASSERT_TRUE(parlo::network::netHandler.waitStopped(hang_guard::limit(10s)));
+        }
+        retry.letGo();
+        // Its request has been sent: the retry did not wait for the stopping run.
+        ASSERT_TRUE(eventually([&] { return retry.reqid() != 0; }));
+        if (c.runHeld) {
+            open();
+            ASSERT_TRUE(completions().waitFor(held));
+        }
+        const auto retried = completions().waitFor(retry.reqid());
+        ASSERT_TRUE(retried);
+        EXPECT_EQ(retried->code, 60002);
+        ASSERT_TRUE(parlo::network::netHandler.waitStopped(hang_guard::limit(10s)));
+        EXPECT_FALSE(parlo::network::netHandler.isRunning()) << "started again";
+        EXPECT_FALSE(parlo::network::longConnector.isConnected());
+        EXPECT_TRUE(sessionPackMgr.isEmpty());
+        EXPECT_EQ(receivedCount(proto::CID_ChangeStatus), statusesBefore + (c.runHeld ? 1u : 0u));
+    }
 }
 
 TEST_F(Processing, APackHeldInItsBeforeSendHookStillLeavesBeforeThePackQueuedAfterIt) {
