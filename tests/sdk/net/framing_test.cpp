@@ -115,9 +115,10 @@ TEST_F(Framing, AnIncompletePacketIsTimedFromItsOwnStartNotFromTheLastPacket) {
     // A quiet spell longer than the limit on a healthy link, then a packet whose second half is
     // held by the service until the clock has moved up to the limit after its first byte.
     clock.advance(2 * limit);
+    const std::size_t quiet = looksAtTheFirstHalf();
     service_->split_next_packet(10, 1h);
     pushNotice(42);
-    ASSERT_TRUE(eventually([&] { return looksAtTheFirstHalf() > 0; }));
+    ASSERT_TRUE(eventually([&] { return looksAtTheFirstHalf() > quiet; }));
     clock.advance(limit);
     ASSERT_TRUE(nextLook());
     service_->release_split_packet();
