@@ -12,7 +12,7 @@ class LongConnectionPacks final : public PackConnection {
 public:
     ~LongConnectionPacks() override { uninstallLongConnection(); }
     void setKeepConnected(bool keep) override { longConnector.setKeepConnected(keep); }
-    void startProcessing() override { netHandler.startProcess(); }
+    void startProcessing(bool login) override { netHandler.startProcess(login); }
     void wakeProcessing() override { netHandler.notify(); }
     bool canWriteNow() const override { return netHandler.isActive() && longConnector.isConnected(); }
     bool sendPack(const std::shared_ptr<SessionPack>& pack) override { return netConnector.sendPack(pack); }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <exception>
 
+#include "parlo_base/account_mgr.h"
 #include "parlo_base/config_mgr.h"
 #include "parlo_base/static_order.h"
 #include "parlo_core/function_tracer.h"
@@ -50,7 +51,7 @@ void NetHandler::onBytesRead() {
     notify();
 }
 
-void NetHandler::startProcess() {
+void NetHandler::startProcess(bool login) {
     if (state_ == RUNNING) return;
     PARLO_FUNCTION_TRACER();
     if (manager::configMgr.isShutdown()) {
@@ -73,9 +74,20 @@ void NetHandler::startProcess() {
     }
     std::lock_guard lock(startMutex_);
     const int state = state_;
+    if (state == STOPPING && !login && manager::accountMgr.getSignIn() == stoppedSignIn_) {
+        // A pack of the session the stop ended, from another thread (a request the pool asks
+        // again, a caller that began before the sign-out): it ends with the stop, cancelled by
+        // the stopping run or refused by the queue that run closed. Only the next session starts
+        // a run: its login, or any pack once the account has signed in again.
+        PARLO_LOGI << "the session ended with the stop: no new run";
+        return;
+    }
     if (state == NOT_STARTED || state == STOPPING) {
         if (thread_.joinable()) thread_.join();
+        manager::sessionPackMgr.open();
         try {
+            // Set before the thread exists: a stop asked before the thread reaches its loop is
+            // the state that loop finds.
             state_ = RUNNING;
             setLooping(true);
             thread_ = std::thread([this] { onProcess(); });
@@ -101,6 +113,8 @@ void NetHandler::stopProcess() {
     if (!isRunning()) return;
     PARLO_FUNCTION_TRACER();
     connectionServices().outputTraffic();
+    // The sign-in the stop ends; read with the state by a later start.
+    stoppedSignIn_ = manager::accountMgr.getSignIn();
     state_ = STOPPING;
     notify();
 }
@@ -132,7 +146,6 @@ bool NetHandler::waitStopped(std::chrono::milliseconds limit) {
 }
 
 void NetHandler::runLoop() {
-    state_ = RUNNING;
     netReceiver.startReceiveProcess();
     std::chrono::milliseconds wait = shortestWait;
     for (;;) {
@@ -173,9 +186,10 @@ void NetHandler::runLoop() {
         if (state != RUNNING && state != PAUSED && manager::sessionPackMgr.isEmpty()) {
             // The receive thread ends first: a reply's completion there may still queue a pack of
             // the ending session (its pack left the queue as it completed), which the next pass
-            // then cancels.
+            // then cancels. The queue closes once empty: a pack another thread queues later
+            // ends with the stop there.
             netReceiver.stopReceiveProcess();
-            if (manager::sessionPackMgr.isEmpty()) break;
+            if (manager::sessionPackMgr.closeIfEmpty()) break;
         }
     }
     netConnector.close();

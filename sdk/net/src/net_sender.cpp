@@ -46,7 +46,7 @@ void NetSender::prepareSend(const PackPtr& pack) {
     PARLO_LOGI << "cmd=" << pack->getCmdName() << ", reqid=" << pack->getReqid();
     PackConnection& connection = packConnection();
     connection.setKeepConnected(true);
-    connection.startProcessing();
+    connection.startProcessing(pack->cmdid == proto::CID_Login);
 }
 
 void NetSender::sendPack(const PackPtr& pack) {

@@ -8,7 +8,7 @@ namespace {
 class NoConnection final : public PackConnection {
 public:
     void setKeepConnected(bool) override {}
-    void startProcessing() override {}
+    void startProcessing(bool) override {}
     void wakeProcessing() override {}
     bool sendPack(const std::shared_ptr<SessionPack>&) override { return false; }
     void onSendFailed(int, std::uint32_t) override {}

@@ -6,6 +6,7 @@
 
 #include "parlo_base/static_order.h"
 #include "parlo_core/log.h"
+#include "parlo_net/connection_services.h"
 #include "parlo_net/pack_connection.h"
 
 namespace parlo::manager {
@@ -52,11 +53,31 @@ bool SessionPackMgr::insert(const PackPtr& pack, Place place) {
         std::lock_guard lock(mutex_);
         result = insertLocked(pack, place, finished);
     }
-    if (result == Insertion::refused) pack->onCompleted(network::PACK_RESULT_REQID_IN_USE);
+    endRefused(pack, result);
     return result == Insertion::claimed;
 }
 
+void SessionPackMgr::endRefused(const PackPtr& pack, Insertion result) {
+    if (result == Insertion::refused) {
+        pack->onCompleted(network::PACK_RESULT_REQID_IN_USE);
+        return;
+    }
+    if (result != Insertion::closed) return;
+    // The stop that closed the queue ended the session the pack belongs to. Its request's send
+    // has not returned the id to its caller yet: the end comes on the IM-callback thread.
+    PARLO_LOGW << "cmd=" << pack->getCmdName() << ", reqid=" << pack->getReqid()
+               << " queued after the stop, ends with it";
+    pack->setCancel(true);
+    pack->setState(PACK_STATE_FAILED);
+    auto unrun = std::make_shared<network::PackAbandonedUnrun>(pack);
+    network::connectionServices().callbackByIM([pack, unrun] {
+        unrun->ran();
+        pack->onCompleted(network::PACK_RESULT_CANCELLED);
+    });
+}
+
 SessionPackMgr::Insertion SessionPackMgr::insertLocked(const PackPtr& pack, Place place, PackList& finished) {
+    if (closed_) return Insertion::closed;
     const std::uint32_t reqid = pack->getReqid();
     if (const auto held = byReqid_.find(reqid); held != byReqid_.end()) {
         // A request re-issued from its own completion reuses its id: its finished pack gives
@@ -173,10 +194,11 @@ bool SessionPackMgr::putHeadUnlessHeld(const PackPtr& pack, std::uint32_t& heldR
                 return false;
             }
         }
-        if (beforeQueued) beforeQueued();
+        // A closed queue takes no login either: the account stays as it is.
+        if (beforeQueued && !closed_) beforeQueued();
         result = insertLocked(pack, Place::front, finished);
     }
-    if (result == Insertion::refused) pack->onCompleted(network::PACK_RESULT_REQID_IN_USE);
+    endRefused(pack, result);
     return true;
 }
 
@@ -325,6 +347,17 @@ void SessionPackMgr::abandonAll() {
 bool SessionPackMgr::isEmpty() {
     std::lock_guard lock(mutex_);
     return queue_.empty();
+}
+
+bool SessionPackMgr::closeIfEmpty() {
+    std::lock_guard lock(mutex_);
+    closed_ = queue_.empty();
+    return closed_;
+}
+
+void SessionPackMgr::open() {
+    std::lock_guard lock(mutex_);
+    closed_ = false;
 }
 
 }  // namespace parlo::manager

@@ -48,7 +48,7 @@ std::vector<Completion> Completions::list() const {
 std::optional<Completion> Completions::waitFor(std::uint32_t reqid, std::chrono::milliseconds limit) const {
     std::unique_lock lock(mutex_);
     std::optional<Completion> found;
-    changed_.wait_for(lock, limit, [&] {
+    changed_.wait_for(lock, hang_guard::limit(limit), [&] {
         for (const auto& completion : list_)
             if (completion.reqid == reqid) found = completion;
         return found.has_value();

@@ -47,6 +47,8 @@ class Completions {
 public:
     void add(Completion completion);
     std::vector<Completion> list() const;
+    // The completion of `reqid` once it came; none after `limit` (never less than the tests' floor,
+    // hang_guard.h).
     std::optional<Completion> waitFor(std::uint32_t reqid, std::chrono::milliseconds limit = 10s) const;
     void clear();
 

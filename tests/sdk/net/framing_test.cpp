@@ -5,12 +5,14 @@
 #include <memory>
 #include <proto/BaseDefine.pb.h>
 #include <proto/ContactMaintain.pb.h>
-#include <thread>
+#include <string>
 
 #include "connection_test_support.h"
 #include "parlo_base/account_mgr.h"
 #include "parlo_net/net_connector.h"
+#include "parlo_net/net_handler.h"
 #include "parlo_services/task_pool_mgr.h"
+#include "winport/clock.h"
 
 namespace lc_test {
 namespace {
@@ -36,6 +38,13 @@ protected:
         auto delivered = std::make_shared<std::promise<void>>();
         parlo::manager::taskPoolMgr.callbackByIM([delivered] { delivered->set_value(); });
         ASSERT_EQ(delivered->get_future().wait_for(10s), std::future_status::ready);
+    }
+
+    // The SDK's log lines so far that contain `text`.
+    std::size_t linesContaining(const std::string& text) const {
+        std::size_t count = 0;
+        for (const auto& record : log_.records()) count += record.message.find(text) != std::string::npos ? 1 : 0;
+        return count;
     }
 
     // Whether the application was told of a disconnection since the last clear.
@@ -79,30 +88,54 @@ TEST_F(Framing, LengthPrefixesOutsideTheHeaderAndTheLimitCloseTheConnection) {
 }
 
 TEST_F(Framing, AnIncompletePacketIsTimedFromItsOwnStartNotFromTheLastPacket) {
+    // The limit passes on the SDK's clock, held still here until the test moves it: it outlives
+    // the case, as a pool task may still read it.
+    static winport::ManualClock clock;
+    const winport::ScopedClock scopedClock(clock);
     auto timings = shortTimings();
-    // The halves of the healthy packet are far inside the limit, so a loaded machine that wakes the
-    // reader late still receives them in time; the quiet spell before it outlasts the limit.
-    timings.incompletePacket = 700ms;
-    timings.keepAlive = 10s;  // no heartbeat reply completes a packet meanwhile
+    timings.keepAlive = 1h;  // the clock moves far: no heartbeat reply completes a packet meanwhile
     setTimings(timings);
-    login();  // under the new keep-alive
-    // A long quiet spell on a healthy link, then a packet whose halves are 20 ms apart. The
-    // status notices of the new login may still be on their way when it completes: they are
-    // let through before the link is watched.
-    std::this_thread::sleep_for(900ms);
+    // A connection of its own, made and timed on the still clock.
+    stopConnection();
+    login();
+    const auto limit = timings.incompletePacket;
+    // The status notices of the new login may still be on their way: they are let through before
+    // the link is watched.
     deliverQueuedNotices();
     notices_->clear();
-    service_->split_next_packet(10, 20ms);
+    // Each look at the front packet while its first 10 bytes wait for the rest.
+    const auto looksAtTheFirstHalf = [this] { return linesContaining("receieved buffer size 10, need size"); };
+    // A look that reads the clock after it was moved: the processing thread's next pass.
+    const auto nextLook = [&] {
+        const std::size_t seen = looksAtTheFirstHalf();
+        parlo::network::netHandler.notify();
+        return eventually([&] { return looksAtTheFirstHalf() > seen; });
+    };
+
+    // A quiet spell longer than the limit on a healthy link, then a packet whose second half is
+    // held by the service until the clock has moved up to the limit after its first byte.
+    clock.advance(2 * limit);
+    const std::size_t quiet = looksAtTheFirstHalf();
+    service_->split_next_packet(10, 1h);
     pushNotice(42);
+    ASSERT_TRUE(eventually([&] { return looksAtTheFirstHalf() > quiet; }));
+    clock.advance(limit);
+    ASSERT_TRUE(nextLook());
+    service_->release_split_packet();
     ASSERT_TRUE(notices_->waitFor("OnRecentSessionUpdate", 1));
     EXPECT_FALSE(log_.contains("socket recv error. recv time is too long..."));
     EXPECT_TRUE(notices_->calls("OnNetworkStatusUpdate").empty());
 
     // A packet that stays incomplete past the limit closes the connection.
-    service_->split_next_packet(10, 1500ms);
+    const std::size_t before = looksAtTheFirstHalf();
+    service_->split_next_packet(10, 1h);
     pushNotice(43);
+    ASSERT_TRUE(eventually([&] { return looksAtTheFirstHalf() > before; }));
+    clock.advance(limit + 1ms);
+    parlo::network::netHandler.notify();
     EXPECT_TRUE(disconnected());
     EXPECT_TRUE(log_.contains("socket recv error. recv time is too long..."));
+    service_->release_split_packet();
 }
 
 }  // namespace

@@ -11,11 +11,13 @@
 
 #include "connection_test_support.h"
 #include "hang_guard.h"
+#include "parlo_core/log.h"
 #include "parlo_net/long_connector.h"
 #include "parlo_net/net_handler.h"
 #include "parlo_net/net_receiver.h"
 #include "parlo_net/session_pack_mgr.h"
 #include "parlo_services/service_center_mgr.h"
+#include "parlo_services/task_pool_mgr.h"
 
 namespace lc_test {
 namespace {
@@ -116,6 +118,70 @@ public:
         TestStatus::onComplete(std::move(request), std::move(reply));
         repeated = serviceCenterMgr.doServiceNoCB<TestStatus>(-3);
     }
+};
+
+// Holds the thread that writes the processing thread's first line, the entry of its run, until
+// released: the log calls its appenders on the writing thread.
+class RunStartHold final : public parlo::log::Appender {
+public:
+    RunStartHold() { parlo::log::ensureLogger().addAppender(this); }
+    ~RunStartHold() override {
+        release();
+        parlo::log::ensureLogger().removeAppender(this);
+    }
+    RunStartHold(const RunStartHold&) = delete;
+    RunStartHold& operator=(const RunStartHold&) = delete;
+
+    void write(const parlo::log::Record& record) override {
+        if (record.function != "parlo::network::NetHandler::onProcess" || record.message != "enter......" ||
+            held_.exchange(true))
+            return;
+        entered_.set_value();
+        released_.wait();
+    }
+    bool waitEntered() const {
+        return entered_.get_future().wait_for(hang_guard::limit(10s)) == std::future_status::ready;
+    }
+    void release() {
+        if (!releasedOnce_.exchange(true)) release_.set_value();
+    }
+
+private:
+    std::atomic<bool> held_{false};
+    mutable std::promise<void> entered_;
+    std::promise<void> release_;
+    std::shared_future<void> released_ = release_.get_future().share();
+    std::atomic<bool> releasedOnce_{false};
+};
+
+// A status request asked again by a task of the pool, as a request retried later is: the task
+// waits until the test lets it go, at the latest when this object goes.
+class PoolRetry {
+public:
+    explicit PoolRetry(int tag) {
+        parlo::manager::taskPoolMgr.postTask([shared = shared_, tag] {
+            shared->released.wait();
+            shared->reqid = serviceCenterMgr.doServiceNoCB<TestStatus>(tag);
+        });
+    }
+    ~PoolRetry() { letGo(); }
+    PoolRetry(const PoolRetry&) = delete;
+    PoolRetry& operator=(const PoolRetry&) = delete;
+
+    void letGo() {
+        if (!shared_->let.exchange(true)) shared_->go.set_value();
+    }
+    // The retried request's id once it has been sent, else 0.
+    std::uint32_t reqid() const { return shared_->reqid; }
+
+private:
+    struct Shared {
+        std::promise<void> go;
+        std::shared_future<void> released = go.get_future().share();
+        std::atomic<bool> let{false};
+        std::atomic<std::uint32_t> reqid{0};
+    };
+    const std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
 };
 
 class Processing : public ConnectionTest {
@@ -256,6 +322,65 @@ TEST_F(Processing, ARequestQueuedByAReplyOnTheReceiveThreadWhileTheRunStopsEndsW
     ASSERT_TRUE(parlo::network::netHandler.waitStopped(hang_guard::limit(10s)));
     EXPECT_FALSE(parlo::network::longConnector.isConnected());
     EXPECT_EQ(receivedCount(proto::CID_ChangeStatus), 1u);
+}
+
+// The started thread, not yet in its loop, finds the stop asked meanwhile: that run ends.
+TEST_F(Processing, AStopAskedBeforeTheStartedThreadEntersItsLoopEndsThatRun) {
+    parlo::network::netHandler.stopProcess();
+    ASSERT_TRUE(parlo::network::netHandler.waitStopped(hang_guard::limit(10s)));
+    RunStartHold hold;
+    // The sign-in after the stop starts the next run, whose thread is held at its start.
+    const std::uint32_t signIn = startLogin();
+    ASSERT_TRUE(hold.waitEntered());
+    parlo::network::netHandler.stopProcess();
+    hold.release();
+    ASSERT_TRUE(parlo::network::netHandler.waitStopped(hang_guard::limit(10s)));
+    const auto ended = completions().waitFor(signIn);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->code, 60002);
+    EXPECT_FALSE(parlo::network::longConnector.isConnected());
+    EXPECT_EQ(receivedCount(proto::CID_Login), 1u) << "only the fixture's sign-in reached the service";
+}
+
+// A request the pool asks again once the session ended (the stop of a sign-out) ends with the
+// stop too, whether its run still stops or has ended: it neither starts the run again nor waits
+// in the queue for the next session.
+TEST_F(Processing, ARequestRetriedFromThePoolDuringOrAfterTheStopEndsWithTheStop) {
+    struct Case {
+        const char* when;
+        bool runHeld;  // the stopping run waits for a reply's completion held on the receive thread
+    };
+    int tag = 10;
+    for (const Case& c : {Case{"while the run stops", true}, Case{"once the run has ended", false}}) {
+        SCOPED_TRACE(c.when);
+        if (!parlo::network::netHandler.isActive()) login();
+        const std::size_t statusesBefore = receivedCount(proto::CID_ChangeStatus);
+        PoolRetry retry(++tag);
+        std::uint32_t held = 0;
+        if (c.runHeld) {
+            held = serviceCenterMgr.doServiceNoCB<HeldStatus>(++tag);
+            ASSERT_TRUE(eventually([&] { return gate_.entered.load(); }));
+        }
+        parlo::network::netHandler.stopProcess();
+        if (!c.runHeld) {
+            ASSERT_TRUE(parlo::network::netHandler.waitStopped(hang_guard::limit(10s)));
+        }
+        retry.letGo();
+        // Its request has been sent: the retry did not wait for the stopping run.
+        ASSERT_TRUE(eventually([&] { return retry.reqid() != 0; }));
+        if (c.runHeld) {
+            open();
+            ASSERT_TRUE(completions().waitFor(held));
+        }
+        const auto retried = completions().waitFor(retry.reqid());
+        ASSERT_TRUE(retried);
+        EXPECT_EQ(retried->code, 60002);
+        ASSERT_TRUE(parlo::network::netHandler.waitStopped(hang_guard::limit(10s)));
+        EXPECT_FALSE(parlo::network::netHandler.isRunning()) << "started again";
+        EXPECT_FALSE(parlo::network::longConnector.isConnected());
+        EXPECT_TRUE(sessionPackMgr.isEmpty());
+        EXPECT_EQ(receivedCount(proto::CID_ChangeStatus), statusesBefore + (c.runHeld ? 1u : 0u));
+    }
 }
 
 TEST_F(Processing, APackHeldInItsBeforeSendHookStillLeavesBeforeThePackQueuedAfterIt) {

@@ -128,6 +128,12 @@ public:
         std::lock_guard lock(mutex_);
         return thread_;
     }
+    // A case's own watch: an id left by an earlier pass may name a thread of this one, as ids of
+    // ended threads are given again.
+    void forget() {
+        std::lock_guard lock(mutex_);
+        thread_.reset();
+    }
 
 private:
     mutable std::mutex mutex_;
@@ -147,6 +153,7 @@ public:
 // The request was made on another thread; freed on the receive thread, its memory took glibc's
 // shared path there, the thread a burst of replies waits for.
 TEST_F(Receiver, ARequestItsReplyCompletedIsLetGoOfOutsideTheReceiveThread) {
+    watchedLetGoOf().forget();
     const std::uint32_t watched = parlo::manager::serviceCenterMgr.doServiceNoCB<WatchedStatus>(1);
     const auto done = completions().waitFor(watched);
     ASSERT_TRUE(done);

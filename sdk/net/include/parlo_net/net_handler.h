@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 
@@ -20,7 +21,10 @@ public:
 
     virtual ~NetHandler();
 
-    void startProcess();
+    // Starts the run unless it runs. After a stop, only the next session starts one: a login
+    // (`login`), or any caller once the account has signed in again; a pack of the session
+    // that stopped ends with the stop (see SessionPackMgr::closeIfEmpty).
+    void startProcess(bool login = false);
     void pauseProcess();
     // Asks the thread to stop once the send queue is empty; does not wait for it.
     void stopProcess();
@@ -51,6 +55,7 @@ private:
 
     std::mutex startMutex_;  // the thread object, between callers of startProcess
     std::atomic<std::thread::id> processingThread_{};
+    std::atomic<std::uint64_t> stoppedSignIn_{0};  // the account's sign-in the last stop ended
 };
 
 extern NetHandler netHandler;

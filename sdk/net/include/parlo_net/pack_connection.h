@@ -15,8 +15,9 @@ public:
     virtual ~PackConnection() = default;
 
     virtual void setKeepConnected(bool keep) = 0;
-    // Starts the processing thread unless it runs.
-    virtual void startProcessing() = 0;
+    // Starts the processing thread unless it runs, for a pack that is a login (`login`) or not:
+    // after a stop, only the next session starts it.
+    virtual void startProcessing(bool login) = 0;
     // Asks the processing thread for a pass now; called with the send queue locked, so it must
     // not call back into the queue.
     virtual void wakeProcessing() = 0;

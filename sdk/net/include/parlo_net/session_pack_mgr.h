@@ -32,7 +32,8 @@ public:
 
     // Queue at the back / at the front and wake the processing. A completed pack under the same
     // id gives way to the new pack; a live one makes the new pack end at once with
-    // PACK_RESULT_REQID_IN_USE.
+    // PACK_RESULT_REQID_IN_USE. A closed queue takes no pack: it ends cancelled, as the stop's own
+    // packs did, on the IM-callback thread.
     void pushBack(const PackPtr& pack);
     void putHead(const PackPtr& pack);
     // Queues `pack` at the front unless a live pack of its command is held, in one step under
@@ -67,10 +68,16 @@ public:
     // and is abandoned (it lets go of its request, which would otherwise keep it for ever).
     void abandonAll();
     bool isEmpty();
+    // The stopping run's last step: closes the queue when it is empty, in one step with the
+    // check, so that a pack queued by another thread after the run's last pass is not left
+    // behind: the closed queue refuses it. True when closed.
+    bool closeIfEmpty();
+    // A new run takes packs again.
+    void open();
 
 private:
     enum class Place { back, front, backClaimed };
-    enum class Insertion { refused, queued, claimed };
+    enum class Insertion { refused, closed, queued, claimed };
     struct Queued {
         std::uint32_t reqid;
         std::uint64_t serial;  // tells a pack from a later one queued under the same id
@@ -88,6 +95,8 @@ private:
     bool insert(const PackPtr& pack, Place place);
     // Under the lock; a completed pack it takes out of the queue goes to `finished`.
     Insertion insertLocked(const PackPtr& pack, Place place, PackList& finished);
+    // After the lock: ends a pack the queue did not take.
+    static void endRefused(const PackPtr& pack, Insertion result);
     // Completed packs leave as a pack is queued, so that the queue holds the packs in flight and
     // their entries serve the next ones; a cancelled one still to be ended waits for removeFinished.
     void dropCompletedLocked();
@@ -113,6 +122,7 @@ private:
     std::deque<Ticket> unsent_;         // packs that may wait to be written, in queue order
     std::vector<Ticket> hookDue_;       // packs whose before-send step the next pass runs
     std::uint64_t nextDeadline_ = std::numeric_limits<std::uint64_t>::max();  // earliest, or later
+    bool closed_ = false;  // from a stopping run's end to the next run's start
     std::mutex mutex_;
 
     std::mutex endedMutex_;            // taken alone, or inside mutex_

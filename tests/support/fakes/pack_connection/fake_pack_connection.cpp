@@ -20,7 +20,7 @@ void FakePackConnection::setKeepConnected(bool keep) {
     keepConnected_ = keep;
 }
 
-void FakePackConnection::startProcessing() {
+void FakePackConnection::startProcessing(bool) {
     std::lock_guard lock(mutex_);
     ++starts_;
 }

@@ -24,7 +24,7 @@ public:
     FakePackConnection& operator=(const FakePackConnection&) = delete;
 
     void setKeepConnected(bool keep) override;
-    void startProcessing() override;
+    void startProcessing(bool login) override;
     void wakeProcessing() override;
     bool sendPack(const std::shared_ptr<parlo::network::SessionPack>& pack) override;
     void onSendFailed(int flag, std::uint32_t connectMode) override;
