@@ -298,16 +298,18 @@ void ChooseUserDlgBase::chosen_changed(int selected, int first_changed) {
 
 void ChooseUserDlgBase::add_chosen(std::shared_ptr<const choose_user_info> shared, bool interactive) {
     const choose_user_info& record = *shared;
-    if (chosen_list_alive_.expired() || is_chosen(record.value, record.type)) return;
-    if (phone_mode_ && over_limit(1)) return;
+    // Over the limit nothing is added, chosen or not: the key is then looked up once.
+    if (chosen_list_alive_.expired() || (phone_mode_ && over_limit(1))) return;
+    uint32_t& types = chosen_keys_[record.value];
+    if ((types & type_bit(record.type)) != 0) return;
+    types |= type_bit(record.type);
     chosen_entry& entry = *chosen_.emplace_back(std::make_unique<chosen_entry>());
     entry.record = std::move(shared);
     entry.key = record.value;
     entry.type = record.type;
-    entry.mobile = record.value;
+    if (record.type == kEntryMobile) entry.mobile = record.value;
     entry.listens = interactive && record.type == kEntryMobile && phone_mode_;
     entry.removable = interactive;
-    chosen_keys_[record.value] |= type_bit(record.type);
     if (entry.listens && !binding_listened_) {
         binding_listened_ = true;
         module_event_center().RegisterEvent(kx::events::EVT_GET_USER_BINDING_INFO_SUCCESS, &on_binding_found_);
@@ -381,14 +383,12 @@ void ChooseUserDlgBase::sync_rows(const std::wstring& id, int32_t type, bool tic
         for (CTreeNodeExUI* row = rows->next_of_key(); row != rows; row = row->next_of_key()) ring.push_back(row);
         for (CTreeNodeExUI* row : ring) show(*row);
     }
-    if (!folds_.empty()) {
-        const auto user = static_cast<uint32_t>(wcstoul(id.c_str(), nullptr, 10));
-        for (choose_member_fold* fold : folds_)
-            if (fold->holds(user)) show_fold_state(*fold);
-    }
+    const auto user = static_cast<uint32_t>(wcstoul(id.c_str(), nullptr, 10));
+    for (choose_member_fold* fold : folds_)
+        if (fold->holds(user)) show_fold_state(*fold);
     if (type != kEntryOrdinary) return;
     std::vector<choose_dep_item*> departments;
-    unloaded_departments_of(static_cast<uint32_t>(wcstoul(id.c_str(), nullptr, 10)), departments);
+    unloaded_departments_of(user, departments);
     for (choose_dep_item* department : departments) department->set_check_state(tick ? partial : unchecked);
 }
 

@@ -25,7 +25,7 @@ struct chosen_entry {
     // The entry's full key that identifies it (the user id of a mobile entry).
     std::wstring key;
     int32_t type = 0;
-    // A mobile entry's fetched mobile (empty: none); starts as the key.
+    // A mobile entry's fetched mobile (empty: none); starts as the key (other entries keep none).
     std::wstring mobile;
     // A mobile entry of phone mode that waits for its user's binding answer.
     bool listens = false;
