@@ -300,7 +300,7 @@ void ChooseUserDlgBase::add_chosen(std::shared_ptr<const choose_user_info> share
     chosen_entry& entry = *chosen_.emplace_back(std::make_unique<chosen_entry>());
     entry.record = std::move(shared);
     entry.type = record.type;
-    if (record.type == kEntryMobile) entry.mobile = record.value;
+    entry.mobile = record.value;
     entry.listens = interactive && record.type == kEntryMobile && phone_mode_;
     entry.removable = interactive;
     if (entry.listens && !binding_listened_) {

@@ -25,7 +25,7 @@ struct chosen_entry {
     // The entry's full key that identifies it (the user id of a mobile entry): the record's own.
     const std::wstring& key() const { return record->value; }
     int32_t type = 0;
-    // A mobile entry's fetched mobile (empty: none); starts as the key (other entries keep none).
+    // A mobile entry's fetched mobile (empty: none); starts as the key.
     std::wstring mobile;
     // A mobile entry of phone mode that waits for its user's binding answer.
     bool listens = false;
