@@ -375,7 +375,7 @@ TEST_F(GroupPages, AddingToAnInternalGroupOffersItsEnterpriseAndSendsOnlyNewMemb
         offered = dynamic_cast<UiLib::CComboUI*>(manager.FindControl(L"combo_ent"))->GetCount();
         auto* chosen = dynamic_cast<UiLib::CListUI*>(manager.FindControl(L"choose_list_user"));
         if (auto* picker = dynamic_cast<qel::popkit::ChooseUserDlgBase*>(chosen->GetRowSource()))
-            for (const auto& entry : picker->chosen_entries()) chosen_before.push_back(entry->key);
+            for (const auto& entry : picker->chosen_entries()) chosen_before.push_back(entry->key());
         load_department(manager.GetRoot(), L"A");
         const auto rows = rows_of(L"10002", 1, manager.GetRoot());
         ASSERT_FALSE(rows.empty());

@@ -339,7 +339,7 @@ TEST_F(GroupSettings, TheBlackListsLimitAndPicker) {
         manager.UpdateLayout();
         auto* chosen = dynamic_cast<UiLib::CListUI*>(manager.FindControl(L"choose_list_user"));
         if (auto* picker = dynamic_cast<qel::popkit::ChooseUserDlgBase*>(chosen->GetRowSource()))
-            for (const auto& entry : picker->chosen_entries()) chosen_before.push_back(entry->key);
+            for (const auto& entry : picker->chosen_entries()) chosen_before.push_back(entry->key());
         uitest::click(*shown, manager, L"btn_ok");
     });
     page->DoAddBlackList();

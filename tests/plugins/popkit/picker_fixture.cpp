@@ -354,7 +354,7 @@ std::vector<std::wstring> PickerTest::chosen_keys() {
     std::vector<std::wstring> keys;
     auto* list = control<UiLib::CListUI>(L"choose_list_user");
     if (auto* picker = list ? dynamic_cast<qel::popkit::ChooseUserDlgBase*>(list->GetRowSource()) : nullptr)
-        for (const auto& entry : picker->chosen_entries()) keys.push_back(entry->key);
+        for (const auto& entry : picker->chosen_entries()) keys.push_back(entry->key());
     return keys;
 }
 

@@ -98,7 +98,7 @@ protected:
         auto* picker = list ? dynamic_cast<qel::popkit::ChooseUserDlgBase*>(list->GetRowSource()) : nullptr;
         if (!picker) return nullptr;
         for (const auto& entry : picker->chosen_entries())
-            if (entry->key == key && entry->type == type) return entry.get();
+            if (entry->key() == key && entry->type == type) return entry.get();
         return nullptr;
     }
 };

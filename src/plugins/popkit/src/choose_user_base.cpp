@@ -35,12 +35,6 @@ std::wstring language_text(const wchar_t* key) {
     return UiLib::CLanguageUI::GetString(L"choose_user", key).GetData();
 }
 
-UiLib::CDuiString format_text(const std::wstring& format, int a, int b = 0) {
-    UiLib::CDuiString text;
-    text.Format(format.c_str(), a, b);
-    return text;
-}
-
 // An entry type's bit among a chosen key's types.
 uint32_t type_bit(int32_t type) {
     return type >= 0 && type < 32 ? 1u << type : 0;
@@ -298,16 +292,17 @@ void ChooseUserDlgBase::chosen_changed(int selected, int first_changed) {
 
 void ChooseUserDlgBase::add_chosen(std::shared_ptr<const choose_user_info> shared, bool interactive) {
     const choose_user_info& record = *shared;
-    if (chosen_list_alive_.expired() || is_chosen(record.value, record.type)) return;
-    if (phone_mode_ && over_limit(1)) return;
+    // Over the limit nothing is added, chosen or not: the key is then looked up once.
+    if (chosen_list_alive_.expired() || (phone_mode_ && over_limit(1))) return;
+    uint32_t& types = chosen_keys_[record.value];
+    if ((types & type_bit(record.type)) != 0) return;
+    types |= type_bit(record.type);
     chosen_entry& entry = *chosen_.emplace_back(std::make_unique<chosen_entry>());
     entry.record = std::move(shared);
-    entry.key = record.value;
     entry.type = record.type;
     entry.mobile = record.value;
     entry.listens = interactive && record.type == kEntryMobile && phone_mode_;
     entry.removable = interactive;
-    chosen_keys_[record.value] |= type_bit(record.type);
     if (entry.listens && !binding_listened_) {
         binding_listened_ = true;
         module_event_center().RegisterEvent(kx::events::EVT_GET_USER_BINDING_INFO_SUCCESS, &on_binding_found_);
@@ -323,7 +318,7 @@ void ChooseUserDlgBase::on_binding(UiLib::EventArgs& args, bool succeeded) {
     if (!user || !user->c_str()) return;
     for (size_t i = 0; i < chosen_.size(); ++i) {
         chosen_entry& entry = *chosen_[i];
-        if (!entry.listens || entry.type != kEntryMobile || entry.key != user->c_str()) continue;
+        if (!entry.listens || entry.type != kEntryMobile || entry.key() != user->c_str()) continue;
         if (succeeded) {
             auto* mobile = reinterpret_cast<kx::istr*>(args.lParam);
             entry.mobile = mobile && mobile->c_str() ? mobile->c_str() : L"";
@@ -350,13 +345,14 @@ void ChooseUserDlgBase::forget_chosen_key(const std::wstring& key, int32_t type)
 void ChooseUserDlgBase::remove_chosen(const std::wstring& id, int32_t type) {
     if (!is_fixed(id, type) && is_chosen(id, type)) {
         const auto found = std::find_if(chosen_.begin(), chosen_.end(), [&](const auto& entry) {
-            return entry->key == id && entry->type == type;
+            return entry->key() == id && entry->type == type;
         });
         if (found != chosen_.end()) {
             const int removed = static_cast<int>(found - chosen_.begin());
             const int selected = chosen_selection();
-            chosen_.erase(found);
+            // Forgotten first: `id` may be the removed entry's own key.
             forget_chosen_key(id, type);
+            chosen_.erase(found);
             chosen_changed(selected == removed ? -1 : selected > removed ? selected - 1 : selected, removed);
         }
     }
@@ -381,14 +377,12 @@ void ChooseUserDlgBase::sync_rows(const std::wstring& id, int32_t type, bool tic
         for (CTreeNodeExUI* row = rows->next_of_key(); row != rows; row = row->next_of_key()) ring.push_back(row);
         for (CTreeNodeExUI* row : ring) show(*row);
     }
-    if (!folds_.empty()) {
-        const auto user = static_cast<uint32_t>(wcstoul(id.c_str(), nullptr, 10));
-        for (choose_member_fold* fold : folds_)
-            if (fold->holds(user)) show_fold_state(*fold);
-    }
+    const auto user = static_cast<uint32_t>(wcstoul(id.c_str(), nullptr, 10));
+    for (choose_member_fold* fold : folds_)
+        if (fold->holds(user)) show_fold_state(*fold);
     if (type != kEntryOrdinary) return;
     std::vector<choose_dep_item*> departments;
-    unloaded_departments_of(static_cast<uint32_t>(wcstoul(id.c_str(), nullptr, 10)), departments);
+    unloaded_departments_of(user, departments);
     for (choose_dep_item* department : departments) department->set_check_state(tick ? partial : unchecked);
 }
 
@@ -426,8 +420,9 @@ void ChooseUserDlgBase::update_count() {
             count_text_ = language_text(L"member_count");
             max_count_text_ = language_text(L"max_member_count");
         }
-        label->SetText((max_count_ < 1 ? format_text(count_text_, count) : format_text(max_count_text_, count, max_count_))
-                           .GetData());
+        // Formatted into a kept text: a tick allocates none for it.
+        shown_count_.Format((max_count_ < 1 ? count_text_ : max_count_text_).c_str(), count, max_count_);
+        label->SetText(shown_count_.GetData());
     }
     if (host)
         host->on_picker_event(EVT_CHOOSE_COUNT_CHANGED, max_count_ > 0 && max_count_ < count ? 1 : 0,
@@ -508,7 +503,7 @@ void ChooseUserDlgBase::OnClick(UiLib::TNotifyUI& msg) {
             if (auto* row = dynamic_cast<choose_list_item*>(up)) {
                 const int index = chosen_list_alive_.expired() ? -1 : chosen_list_->GetItemIndex(row);
                 if (index < 0 || index >= chosen_size()) return;
-                const std::wstring key = chosen_[static_cast<size_t>(index)]->key;
+                const std::wstring key = chosen_[static_cast<size_t>(index)]->key();
                 const int32_t type = chosen_[static_cast<size_t>(index)]->type;
                 remove_chosen(key, type);
                 sync_rows(key, type, false);
@@ -532,11 +527,11 @@ void ChooseUserDlgBase::clear_chosen() {
     int kept_selected = -1;
     std::vector<std::unique_ptr<chosen_entry>> kept;
     for (size_t i = 0; i < chosen_.size(); ++i) {
-        if (is_fixed(chosen_[i]->key, chosen_[i]->type)) {
+        if (is_fixed(chosen_[i]->key(), chosen_[i]->type)) {
             if (static_cast<int>(i) == selected) kept_selected = static_cast<int>(kept.size());
             kept.push_back(std::move(chosen_[i]));
         } else {
-            forget_chosen_key(chosen_[i]->key, chosen_[i]->type);
+            forget_chosen_key(chosen_[i]->key(), chosen_[i]->type);
         }
     }
     chosen_ = std::move(kept);
@@ -556,7 +551,7 @@ void ChooseUserDlgBase::retry_failed_bindings() {
         if (entry.type != kEntryMobile || entry.state != binding_failed) continue;
         entry.state = binding_fetching;
         if (!chosen_list_alive_.expired()) chosen_list_->RowChanged(static_cast<int>(i));
-        users.push_back(static_cast<uint32_t>(wcstoul(entry.key.c_str(), nullptr, 10)));
+        users.push_back(static_cast<uint32_t>(wcstoul(entry.key().c_str(), nullptr, 10)));
     }
     if (users.empty()) return;
     pub::IImUser* facade = user_facade();
@@ -622,7 +617,7 @@ bool ChooseUserDlgBase::get_chosen_users(kx::istr2str_map* map) {
             key = entry.mobile;
             found_mobile = true;
         } else {
-            key = entry.key;
+            key = entry.key();
         }
         if (key.empty()) continue;
         if ((!include_fixed_ && entry.type == kEntryOrdinary && is_fixed(key, kEntryOrdinary)) ||

@@ -281,6 +281,8 @@ private:
 
     // The count's two texts ("member_count", "max_member_count"), read at the first count.
     std::wstring count_text_, max_count_text_;
+    // The count's label text as last formatted.
+    UiLib::CDuiString shown_count_;
     // What a count shows itself in, found at the first count once the skin is built.
     struct count_parts {
         bool found = false;

@@ -22,8 +22,8 @@ struct chosen_entry {
     // The record the entry was chosen from (the ticked row's own), whose name, shown id (cut) and
     // face the list shows.
     std::shared_ptr<const choose_user_info> record;
-    // The entry's full key that identifies it (the user id of a mobile entry).
-    std::wstring key;
+    // The entry's full key that identifies it (the user id of a mobile entry): the record's own.
+    const std::wstring& key() const { return record->value; }
     int32_t type = 0;
     // A mobile entry's fetched mobile (empty: none); starts as the key.
     std::wstring mobile;
