@@ -9,6 +9,7 @@
 #include "python_digest.h"
 #include "sipp_agent_fixture.h"
 #include "sipua/sip_api_impl.h"
+#include "sipua/sip_register_session.h"
 #include "winport/clock.h"
 
 namespace {
@@ -25,6 +26,22 @@ protected:
     // Lets the worker act on the clock's current time and on what sipp sent before: a message it
     // sent in the first of its two passes had the second one's time to reach sipp's trace.
     void settle() { ASSERT_TRUE(worker_passes()); }
+    // Waits, the clock standing still, until the registration took a grant for its latest REGISTER
+    // and armed the refresh: it counts the refresh from the clock's time then, so a clock moved
+    // before the registrar's answer was taken (it may still lie in the socket on a busy machine)
+    // would put the refresh that much later.
+    bool granted(uint32_t handle) {
+        sipua::sip_engine& engine = *api.engine();
+        return wait_for([&] {
+            engine.input().wake();
+            std::lock_guard api_lock(api.lock());
+            std::lock_guard engine_lock(engine.lock());
+            const auto* line = dynamic_cast<const sipua::sip_register_session*>(engine.session(handle));
+            sipua::sip_status answer{};
+            if (line) line->status(answer);
+            return line && answer.code == 200 && line->state() == sipua::sip_register_session::state_refresh_due;
+        });
+    }
     // The refresh is due at the clock's time, so the clock stands still while sipp takes its time to
     // log it: moving it on would run the retransmission timer against a peer that is merely slow.
     static bool sipp_received_registers(peers::sipp_peer& sipp, size_t count) {
@@ -39,8 +56,9 @@ TEST_F(SipRegistration, ChallengeIsAnsweredTheGrantRefreshedAt59SecondsAndHangup
     const uint32_t handle = register_at(sipp.port(), 60);
     ASSERT_NE(handle, 0u);
     EXPECT_EQ(register_at(sipp.port(), 60), handle) << "the same user keeps its registration";
+    ASSERT_TRUE(granted(handle)) << sipp.trace();
     sipua::sip_event event{};
-    ASSERT_TRUE(next_event(event)) << sipp.output();
+    ASSERT_TRUE(api.get_event(&event, 0)) << "the grant posts the event";
     EXPECT_EQ(event.kind, sipua::SIP_EVENT_REGISTERED);
     EXPECT_EQ(uint32_t(event.handle), handle);
 
@@ -69,7 +87,7 @@ TEST_F(SipRegistration, ChallengeIsAnsweredTheGrantRefreshedAt59SecondsAndHangup
     EXPECT_TRUE(has(registers[2], "CSeq: 3 REGISTER"));
     EXPECT_TRUE(has(registers[2], "Expires: 60"));
     EXPECT_TRUE(has(registers[2], "response=\""));
-    settle();
+    ASSERT_TRUE(granted(handle)) << sipp.trace();
     EXPECT_FALSE(api.get_event(&event, 0)) << "a refresh posts no event";
 
     EXPECT_TRUE(api.hangup(handle));
@@ -85,13 +103,12 @@ TEST_F(SipRegistration, ExpiresZeroAndAnAbsentHeaderGrantThirtySeconds) {
     peers::sipp_peer sipp(scenario("registrar_short_grants.xml"));
     const uint32_t handle = register_at(sipp.port(), 0);
     ASSERT_NE(handle, 0u);
+    ASSERT_TRUE(granted(handle)) << sipp.trace();
     sipua::sip_event event{};
-    ASSERT_TRUE(next_event(event)) << sipp.output();
+    ASSERT_TRUE(api.get_event(&event, 0)) << "the grant posts the event";
     EXPECT_EQ(event.kind, sipua::SIP_EVENT_REGISTERED);
     EXPECT_TRUE(has(sipp.received("REGISTER")[0], "Expires: 100"));
     for (size_t expected = 2; expected <= 3; ++expected) {
-        // The grant's answer reaches the worker before the clock moves: the refresh counts from it.
-        settle();
         clock.advance(28500ms);
         settle();
         EXPECT_EQ(sipp.received("REGISTER").size(), expected - 1);
@@ -99,6 +116,7 @@ TEST_F(SipRegistration, ExpiresZeroAndAnAbsentHeaderGrantThirtySeconds) {
         settle();
         ASSERT_TRUE(sipp_received_registers(sipp, expected)) << sipp.trace();
         EXPECT_TRUE(has(sipp.received("REGISTER")[expected - 1], "Expires: 30"));
+        ASSERT_TRUE(granted(handle)) << sipp.trace();
     }
     EXPECT_EQ(sipp.wait_exit(3000ms), 0) << sipp.output();
 }
