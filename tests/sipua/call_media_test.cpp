@@ -77,7 +77,7 @@ TEST_F(SipCallMedia, TheAudioWeSendComesBackFromTheEcho) {
         << " of " << sent.size() << " bytes came back";
     EXPECT_EQ(received, sent);
     EXPECT_TRUE(api.hangup(call));
-    EXPECT_TRUE(pump([&] { return sipp.wait_exit(1ms) == 0; })) << sipp.output();
+    EXPECT_TRUE(pump([&] { return sipp.wait_exit(0ms) == 0; })) << sipp.output();
 }
 
 TEST_F(SipCallMedia, A183WithADescriptionStartsEarlyMediaThatIsReceived) {
@@ -116,7 +116,7 @@ TEST_F(SipCallMedia, A183WithADescriptionStartsEarlyMediaThatIsReceived) {
     ASSERT_TRUE(answered || pump([&] { return api.get_event(&event, 0); }, 20000ms)) << sipp.trace();
     EXPECT_EQ(event.kind, sipua::SIP_EVENT_CONNECTED) << "the answer follows";
     EXPECT_TRUE(api.hangup(call));
-    EXPECT_TRUE(pump([&] { return sipp.wait_exit(1ms) == 0; })) << sipp.output();
+    EXPECT_TRUE(pump([&] { return sipp.wait_exit(0ms) == 0; })) << sipp.output();
 }
 
 }  // namespace
