@@ -29,7 +29,7 @@ protected:
         const sipua::sip_account account{"alice", "s3cret", 0, 0, "127.0.0.1", server_port, 3600};
         ASSERT_NE(api.register_account(&account), 0u);
         sipua::sip_event event{};
-        ASSERT_TRUE(next_event(event)) << registrar.output();
+        ASSERT_TRUE(taken_event(event)) << registrar.output();
         ASSERT_EQ(event.kind, sipua::SIP_EVENT_REGISTERED);
         ASSERT_EQ(registrar.wait_exit(3000ms), 0) << registrar.output();
         const std::vector<uint16_t> ports = own_udp_ports();

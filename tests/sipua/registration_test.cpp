@@ -40,11 +40,6 @@ protected:
             return line && answer.code == 200 && line->state() == sipua::sip_register_session::state_refresh_due;
         });
     }
-    // The next event, the clock standing still: the registrar's answers need no time of the clock,
-    // and moving it meanwhile would run the retransmission timer against a peer that is merely slow.
-    bool taken_event(sipua::sip_event& event) {
-        return standing_until([&] { return api.get_event(&event, 0); });
-    }
     // The refresh is due at the clock's time, so the clock stands still while sipp takes its time to
     // log it: moving it on would run the retransmission timer against a peer that is merely slow.
     static bool sipp_received_registers(peers::sipp_peer& sipp, size_t count) {

@@ -51,6 +51,12 @@ protected:
         const uint64_t start = api.engine()->passes();
         return standing_until([&] { return api.engine()->passes() >= start + 2; });
     }
+    // The next event, the clock standing still: for what the peer's answers bring (a registrar's
+    // grant), which needs no time of the clock; moving it meanwhile would run the retransmission
+    // timer against a peer that is merely slow.
+    bool taken_event(sipua::sip_event& event) {
+        return standing_until([&] { return api.get_event(&event, 0); });
+    }
     // The next event, pumping the clock for it.
     bool next_event(sipua::sip_event& event,
                     std::chrono::milliseconds limit = std::chrono::milliseconds(3000)) {

@@ -89,8 +89,9 @@ int sipp_peer::wait_exit(std::chrono::milliseconds limit) {
         exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
         return true;
     };
-    if (limit.count() == 0) return ended() ? exit_code_ : -1;
-    return hang_guard::poll_until(ended, limit, std::chrono::milliseconds(10)) ? exit_code_ : -1;
+    constexpr std::chrono::milliseconds poll_step(10);
+    if (limit <= poll_step) return ended() ? exit_code_ : -1;
+    return hang_guard::poll_until(ended, limit, poll_step) ? exit_code_ : -1;
 }
 
 std::string sipp_peer::trace() const {

@@ -25,7 +25,8 @@ public:
     // "127.0.0.1:port" of sipp.
     std::string address() const;
     // Waits for sipp to end, up to `limit` but never less than the tests' floor (hang_guard): its
-    // exit code, or -1 when it is still running. A zero limit looks once without waiting.
+    // exit code, or -1 when it is still running. A limit of one poll (10 ms) or less looks once
+    // without waiting.
     int wait_exit(std::chrono::milliseconds limit);
     // The trace: sipp's sent and received messages as it logged them.
     std::string trace() const;
