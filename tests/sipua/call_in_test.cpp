@@ -29,7 +29,7 @@ protected:
         const sipua::sip_account account{"alice", "s3cret", 0, 0, "127.0.0.1", server_port, 3600};
         ASSERT_NE(api.register_account(&account), 0u);
         sipua::sip_event event{};
-        ASSERT_TRUE(next_event(event)) << registrar.output();
+        ASSERT_TRUE(taken_event(event)) << registrar.output();
         ASSERT_EQ(event.kind, sipua::SIP_EVENT_REGISTERED);
         ASSERT_EQ(registrar.wait_exit(3000ms), 0) << registrar.output();
         const std::vector<uint16_t> ports = own_udp_ports();
@@ -98,7 +98,7 @@ TEST_F(SipCallIn, APeersHoldIsAnsweredReceiveOnly) {
     EXPECT_TRUE(has(*hold, "a=recvonly")) << *hold;
     EXPECT_EQ(expect_event(sipua::SIP_EVENT_CLOSED), call);
     EXPECT_TRUE(api.hangup(call));
-    EXPECT_TRUE(pump([&] { return sipp->wait_exit(1ms) == 0; })) << sipp->output();
+    EXPECT_TRUE(pump([&] { return sipp->wait_exit(0ms) == 0; })) << sipp->output();
 }
 
 TEST_F(SipCallIn, ABYEOfTheCallFromAnotherAddressLeavesItUp) {
@@ -121,7 +121,7 @@ TEST_F(SipCallIn, ABYEOfTheCallFromAnotherAddressLeavesItUp) {
     EXPECT_EQ(expect_event(sipua::SIP_EVENT_CLOSED, 20000ms), call);
     EXPECT_EQ(end_reason(call), 3);
     EXPECT_TRUE(api.hangup(call));
-    EXPECT_TRUE(pump([&] { return sipp->wait_exit(1ms) == 0; })) << sipp->output();
+    EXPECT_TRUE(pump([&] { return sipp->wait_exit(0ms) == 0; })) << sipp->output();
 }
 
 TEST_F(SipCallIn, AnInviteFromAnotherAddressIsRefusedAndRaisesNoCall) {
@@ -155,7 +155,7 @@ TEST_F(SipCallIn, SixtySecondsWithoutAnswerGive480) {
     EXPECT_EQ(expect_event(sipua::SIP_EVENT_CLOSED, 3000ms), call) << sipp->trace();
     EXPECT_EQ(end_reason(call), 4);
     // The 480 goes out on the session's timer, which runs on the test's clock.
-    EXPECT_TRUE(pump([&] { return sipp->wait_exit(1ms) == 0; })) << sipp->output() << sipp->trace();
+    EXPECT_TRUE(pump([&] { return sipp->wait_exit(0ms) == 0; })) << sipp->output() << sipp->trace();
     EXPECT_TRUE(api.hangup(call));
 }
 
@@ -174,7 +174,7 @@ TEST_F(SipCallIn, ATransferSendsOurReferInTheDialogAndItsAcceptanceEndsTheCallHe
     EXPECT_TRUE(has(refer, ";tag=caller1")) << refer;
     EXPECT_TRUE(has(refer, "CSeq: 2 REFER"));
     EXPECT_TRUE(has(refer, "Refer-To: \"\"<sip:carol@127.0.0.1:")) << "the INVITE's domain: " << refer;
-    EXPECT_TRUE(pump([&] { return sipp->wait_exit(1ms) == 0; })) << sipp->output() << sipp->trace();
+    EXPECT_TRUE(pump([&] { return sipp->wait_exit(0ms) == 0; })) << sipp->output() << sipp->trace();
     EXPECT_EQ(end_reason(call), 0) << "ended by the transfer, not closed";
     EXPECT_TRUE(api.hangup(call));
     EXPECT_TRUE(pump([&] { return api.get_session_info(call) == nullptr; }));

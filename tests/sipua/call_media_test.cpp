@@ -30,7 +30,7 @@ protected:
         const sipua::sip_account account{"alice", "s3cret", 0, 0, "127.0.0.1", sipp.port(), 60};
         const uint32_t line = api.register_account(&account);
         sipua::sip_event event{};
-        if (line == 0 || !next_event(event) || event.kind != sipua::SIP_EVENT_REGISTERED) return 0;
+        if (line == 0 || !taken_event(event) || event.kind != sipua::SIP_EVENT_REGISTERED) return 0;
         const uint32_t call = api.dial(line, "100", 1);
         const bool connected =
             pump([&] { return api.get_event(&event, 0) && event.kind == sipua::SIP_EVENT_CONNECTED; });
@@ -77,7 +77,7 @@ TEST_F(SipCallMedia, TheAudioWeSendComesBackFromTheEcho) {
         << " of " << sent.size() << " bytes came back";
     EXPECT_EQ(received, sent);
     EXPECT_TRUE(api.hangup(call));
-    EXPECT_TRUE(pump([&] { return sipp.wait_exit(1ms) == 0; })) << sipp.output();
+    EXPECT_TRUE(pump([&] { return sipp.wait_exit(0ms) == 0; })) << sipp.output();
 }
 
 TEST_F(SipCallMedia, A183WithADescriptionStartsEarlyMediaThatIsReceived) {
@@ -86,7 +86,7 @@ TEST_F(SipCallMedia, A183WithADescriptionStartsEarlyMediaThatIsReceived) {
     const sipua::sip_account account{"alice", "s3cret", 0, 0, "127.0.0.1", sipp.port(), 60};
     const uint32_t line = api.register_account(&account);
     sipua::sip_event event{};
-    ASSERT_TRUE(next_event(event) && event.kind == sipua::SIP_EVENT_REGISTERED) << sipp.output();
+    ASSERT_TRUE(taken_event(event) && event.kind == sipua::SIP_EVENT_REGISTERED) << sipp.output();
     const uint32_t call = api.dial(line, "100", 1);
     ASSERT_TRUE(next_event(event) && event.kind == sipua::SIP_EVENT_RINGING) << sipp.trace();
     auto* media = dynamic_cast<sipua::rtp_session_impl*>(api.get_stream_stats(call));
@@ -116,7 +116,7 @@ TEST_F(SipCallMedia, A183WithADescriptionStartsEarlyMediaThatIsReceived) {
     ASSERT_TRUE(answered || pump([&] { return api.get_event(&event, 0); }, 20000ms)) << sipp.trace();
     EXPECT_EQ(event.kind, sipua::SIP_EVENT_CONNECTED) << "the answer follows";
     EXPECT_TRUE(api.hangup(call));
-    EXPECT_TRUE(pump([&] { return sipp.wait_exit(1ms) == 0; })) << sipp.output();
+    EXPECT_TRUE(pump([&] { return sipp.wait_exit(0ms) == 0; })) << sipp.output();
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ protected:
         line_ = api.register_account(&account);
         EXPECT_NE(line_, 0u);
         sipua::sip_event event{};
-        EXPECT_TRUE(next_event(event)) << sipp.output();
+        EXPECT_TRUE(taken_event(event)) << sipp.output();
         EXPECT_EQ(event.kind, sipua::SIP_EVENT_REGISTERED);
         return api.dial(line_, "100", 1);
     }

@@ -85,7 +85,7 @@ protected:
         line_ = api.register_account(&account);
         EXPECT_NE(line_, 0u);
         sipua::sip_event event{};
-        EXPECT_TRUE(next_event(event)) << sipp.output();
+        EXPECT_TRUE(taken_event(event)) << sipp.output();
         EXPECT_EQ(event.kind, sipua::SIP_EVENT_REGISTERED);
         return api.dial(line_, "100", 1);
     }
@@ -96,7 +96,7 @@ protected:
         const sipua::sip_account account{"alice", "s3cret", 0, 0, "127.0.0.1", server_port_, 3600};
         EXPECT_NE(api.register_account(&account), 0u);
         sipua::sip_event event{};
-        EXPECT_TRUE(next_event(event)) << registrar.output();
+        EXPECT_TRUE(taken_event(event)) << registrar.output();
         EXPECT_EQ(registrar.wait_exit(3000ms), 0) << registrar.output();
         const std::vector<uint16_t> ports = own_udp_ports();
         EXPECT_EQ(ports.size(), 1u) << "the agent's SIP socket";

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "call_test_support.h"
 #include "h264_pattern.h"
+#include "hang_guard.h"
 #include "sipua/media_sample.h"
 #include "sipua/rtp_queues.h"
 #include "sipua/rtp_session.h"
@@ -223,19 +223,27 @@ TEST_F(SipKamailioCall, PolicyTwoCarriesTheAudioThroughTheRelayAndPolicyOneAlloc
         sipua::media_format format{};
         sipua::format_buffer buffer{&format, sizeof format};
         ASSERT_TRUE(sending->audio_writer()->get_format(buffer));
+        // A frame every 10 ms, as a call sends them, until 20 came through: a busy relay may pass the
+        // first ones late.
         size_t received = 0;
-        for (uint64_t i = 0; i < 200 && received < 20; ++i) {
-            sipua::media_sample* sample = sipua::media_sample::create(
-                sipua::media_kind::audio, format, std::vector<uint8_t>(160, uint8_t(i)).data(), 160, i * 160, 0);
-            sending->audio_writer()->push(sample);
-            sample->release();
-            std::this_thread::sleep_for(10ms);
-            while (sipua::if_media_sample* got = receiving->audio_reader()->pop()) {
-                ++received;
-                got->release();
-            }
-        }
-        EXPECT_GE(received, 20u) << relay.log();
+        uint64_t sent = 0;
+        EXPECT_TRUE(hang_guard::poll_until(
+            [&] {
+                while (sipua::if_media_sample* got = receiving->audio_reader()->pop()) {
+                    ++received;
+                    got->release();
+                }
+                if (received >= 20) return true;
+                sipua::media_sample* sample = sipua::media_sample::create(
+                    sipua::media_kind::audio, format, std::vector<uint8_t>(160, uint8_t(sent)).data(), 160,
+                    sent * 160, 0);
+                ++sent;
+                sending->audio_writer()->push(sample);
+                sample->release();
+                return false;
+            },
+            2000ms, 10ms))
+            << received << " frames came through; " << relay.log();
         EXPECT_EQ(relay.allocations(), policy == 2 ? 2u : 0u) << relay.log();
         EXPECT_TRUE(alice.api.hangup(out));
         EXPECT_EQ(bob.expect_event(sipua::SIP_EVENT_CLOSED), in);

@@ -34,16 +34,28 @@ protected:
         }
         return condition();
     }
-    // Waits until the engine's worker completed two passes that began after the call, woken as the
-    // API wakes it (its wait runs on the test's clock, which stands still): it has acted on the
-    // clock's current time and on whatever it had received before the call.
-    bool worker_passes() {
+    // Waits until `condition` holds, the clock standing still, the engine's worker woken as the API
+    // wakes it (its wait runs on the test's clock): what the agent does meanwhile happens at the
+    // clock's current time, however late a busy machine lets its peer answer.
+    template <typename Condition>
+    bool standing_until(Condition condition) {
         sipua::sip_engine& engine = *api.engine();
-        const uint64_t start = engine.passes();
         return wait_for([&] {
             engine.input().wake();
-            return engine.passes() >= start + 2;
+            return condition();
         });
+    }
+    // Waits until the engine's worker completed two passes that began after the call: it has acted
+    // on the clock's current time and on whatever it had received before the call.
+    bool worker_passes() {
+        const uint64_t start = api.engine()->passes();
+        return standing_until([&] { return api.engine()->passes() >= start + 2; });
+    }
+    // The next event, the clock standing still: for what the peer's answers bring (a registrar's
+    // grant), which needs no time of the clock; moving it meanwhile would run the retransmission
+    // timer against a peer that is merely slow.
+    bool taken_event(sipua::sip_event& event) {
+        return standing_until([&] { return api.get_event(&event, 0); });
     }
     // The next event, pumping the clock for it.
     bool next_event(sipua::sip_event& event,

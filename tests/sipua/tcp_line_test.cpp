@@ -233,7 +233,7 @@ TEST_F(SipTcpLine, ThePeerRelaysMessagesAsDatagramsAndBack) {
     char datagram[100] = {};
     sockaddr_storage from{};
     socklen_t from_length = sizeof from;
-    ASSERT_TRUE(sipua::wait_readable(server, 3000) > 0);
+    ASSERT_TRUE(sipua::wait_readable(server, hang_guard::limit_ms(3000)) > 0);
     const ssize_t got =
         recvfrom(server, datagram, sizeof datagram, 0, reinterpret_cast<sockaddr*>(&from), &from_length);
     EXPECT_EQ(std::string(datagram, size_t(std::max<ssize_t>(got, 0))), "OPTIONS sip:server SIP/2.0");

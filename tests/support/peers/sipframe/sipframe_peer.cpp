@@ -7,6 +7,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "hang_guard.h"
+
 namespace peers {
 namespace {
 
@@ -137,7 +139,7 @@ void sipframe_peer::relay_to(const sockaddr* to, socklen_t length) {
 
 bool sipframe_peer::wait_until(const std::function<bool()>& condition,
                                std::chrono::milliseconds limit) const {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(limit);
     std::unique_lock lock(mutex_);
     for (;;) {
         lock.unlock();

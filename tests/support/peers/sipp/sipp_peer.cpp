@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
+#include "hang_guard.h"
 #include "peers/run_tool.h"
 #include "peers/udp_ports.h"
 #include "voip_registrar.h"
@@ -51,10 +51,9 @@ sipp_peer::sipp_peer(const std::string& scenario, const std::string& remote,
         for (const char* name : run_files) std::remove((folder_ + name).c_str());
         pid_ = start_tool(arguments, folder_ + "/output.log");
         // sipp binds its port before it reads anything; wait until it holds it (or ended).
-        for (int i = 0; i < 200 && pid_ > 0 && !holds_port(); ++i) {
-            if (wait_exit(std::chrono::milliseconds(0)) != -1) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        if (pid_ > 0)
+            hang_guard::poll_until([&] { return holds_port() || wait_exit(std::chrono::milliseconds(0)) != -1; },
+                                   hang_guard::kFloor, std::chrono::milliseconds(20));
         if (exit_code_ == -1 || output().find("Unable to bind main socket") == std::string::npos) break;
         exit_code_ = -1;
     }
@@ -84,16 +83,15 @@ std::string sipp_peer::address() const {
 int sipp_peer::wait_exit(std::chrono::milliseconds limit) {
     if (pid_ <= 0) return -1;
     if (exit_code_ != -1) return exit_code_;
-    const auto end = std::chrono::steady_clock::now() + limit;
-    do {
+    const auto ended = [&] {
         int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-            return exit_code_;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    } while (std::chrono::steady_clock::now() < end);
-    return -1;
+        if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+        exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        return true;
+    };
+    constexpr std::chrono::milliseconds poll_step(10);
+    if (limit <= poll_step) return ended() ? exit_code_ : -1;
+    return hang_guard::poll_until(ended, limit, poll_step) ? exit_code_ : -1;
 }
 
 std::string sipp_peer::trace() const {

@@ -53,7 +53,8 @@ public:
     void relay_to(const sockaddr* to, socklen_t length);
     uint16_t udp_port() const { return udp_port_; }
 
-    // Waits up to `limit` until `condition` holds (checked whenever the peer's state changes).
+    // Waits until `condition` holds (checked whenever the peer's state changes), up to `limit` but
+    // never less than the tests' floor (hang_guard).
     bool wait_until(const std::function<bool()>& condition,
                     std::chrono::milliseconds limit = std::chrono::milliseconds(3000)) const;
 

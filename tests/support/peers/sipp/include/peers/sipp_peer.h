@@ -24,7 +24,9 @@ public:
     uint16_t port() const { return port_; }
     // "127.0.0.1:port" of sipp.
     std::string address() const;
-    // Waits up to `limit` for sipp to end; its exit code, or -1 when it is still running.
+    // Waits for sipp to end, up to `limit` but never less than the tests' floor (hang_guard): its
+    // exit code, or -1 when it is still running. A limit of one poll (10 ms) or less looks once
+    // without waiting.
     int wait_exit(std::chrono::milliseconds limit);
     // The trace: sipp's sent and received messages as it logged them.
     std::string trace() const;
