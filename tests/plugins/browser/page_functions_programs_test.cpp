@@ -9,7 +9,9 @@
 #include <temp_folder.h>
 #include <unistd.h>
 #include <winport/process.h>
+#include <winport/process_walk.h>
 #include <winport/profile.h>
+#include <winport/utf8.h>
 
 #include "interface/imain.h"
 #include "page_bridge_fixture.h"
@@ -60,6 +62,22 @@ std::vector<std::string> lines_of(const fs::path& file) {
     std::ifstream in(file);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
+}
+
+// The updaters running from outside `own_folder`, a line each: while one runs the page starts
+// none. Tests that start updaters never run beside this suite (ctest's lock), yet one's updater
+// may outlive its test for a moment; an updater of another run of the suites on this machine, or
+// a user's, runs as long as it likes.
+std::string updaters_elsewhere(const fs::path& own_folder) {
+    const std::string own = fs::weakly_canonical(own_folder).string() + "/";
+    std::string found;
+    for (const winport::ProcessImage& image : winport::list_process_images()) {
+        const std::string program = winport::detail::to_utf8(image.program_path);
+        const std::string name = fs::path(program).filename().string();
+        if ((name == "mirvo_update" || name == "ferlo_v8_update.ts3") && !program.starts_with(own))
+            found += std::to_string(image.pid) + " " + program + "\n";
+    }
+    return found;
 }
 
 // A process running a copy of sleep named `name` while this lives.
@@ -159,9 +177,14 @@ TEST_F(PagePrograms, TheUpdaterStartsOnlyWhileNoUpdaterRuns) {
     write_counting_stub(stub, "updated");
     const fs::path updated = folder_.path() / "updated";
     const auto runs = [&] { return lines_of(updated).size(); };
+    // Each ask that is to start one is made once no updater of another program runs.
+    const auto alone = [&] {
+        return pump_until([&] { return updaters_elsewhere(folder_.path()).empty(); });
+    };
     {
         named_process other_case(folder_.path() / "elsewhere", "Mirvo_update");
         ASSERT_TRUE(other_case.running());
+        ASSERT_TRUE(alone()) << "other updaters run:\n" << updaters_elsewhere(folder_.path());
         EXPECT_EQ(ask("start_update_client", "[]"), L"null");
         EXPECT_TRUE(pump_until([&] { return runs() == 1; })) << "a name in other letters is another program";
     }
@@ -174,6 +197,7 @@ TEST_F(PagePrograms, TheUpdaterStartsOnlyWhileNoUpdaterRuns) {
             EXPECT_EQ(ask("start_update_client", "[]"), L"null");
         }
         // Once that updater has gone the next ask starts one, after any start the first made.
+        ASSERT_TRUE(alone()) << "other updaters run:\n" << updaters_elsewhere(folder_.path());
         EXPECT_EQ(ask("start_update_client", "[]"), L"null");
         ASSERT_TRUE(pump_until([&] { return runs() > before && !runs_alive(stub); }));
         EXPECT_EQ(runs(), before + 1) << "started while an updater ran";
