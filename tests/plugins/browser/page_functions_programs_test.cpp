@@ -5,6 +5,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <hang_guard.h>
+#include <set>
 #include <sys/wait.h>
 #include <temp_folder.h>
 #include <unistd.h>
@@ -80,6 +82,17 @@ std::string updaters_elsewhere(const fs::path& own_folder) {
     return found;
 }
 
+// The processes this process's main thread (the UI thread, where the page's starts run) started
+// and has not reaped. The client never waits for a program it starts, so each start stays among
+// them, ended or not, from the moment its start returned: before the program's name shows in
+// its command line.
+std::set<pid_t> started_processes() {
+    std::set<pid_t> ids;
+    std::ifstream in("/proc/self/task/" + std::to_string(::getpid()) + "/children");
+    for (pid_t id; in >> id;) ids.insert(id);
+    return ids;
+}
+
 // A process running a copy of sleep named `name` while this lives.
 class named_process {
 public:
@@ -131,6 +144,30 @@ protected:
         if (!pump_until([&] { return window_->title().rfind(prefix, 0) == 0; })) return L"(no answer)";
         return window_->title().substr(prefix.size());
     }
+    // The programs one ask for the updater started: the start is posted, so it has come, if at
+    // all, once a task posted after the answer has run; -1 when the page did not answer.
+    size_t starts_of_one_ask() {
+        const std::set<pid_t> before = started_processes();
+        if (ask("start_update_client", "[]") != L"null" || !pump_posted()) return size_t(-1);
+        size_t started = 0;
+        for (const pid_t id : started_processes()) started += !before.contains(id);
+        return started;
+    }
+    // Asks for the updater until an ask starts one; the programs that ask started, 0 when none
+    // did before the guard ran out. Each ask is made once no updater of another program runs (one
+    // that another test started and that outlived it, another run's of the suites on this
+    // machine, a user's), and made again when one came meanwhile: the page started none then.
+    size_t ask_for_updater() {
+        const auto deadline = std::chrono::steady_clock::now() + hang_guard::kFloor;
+        do {
+            if (!pump_until([&] { return updaters_elsewhere(folder_.path()).empty(); })) {
+                ADD_FAILURE() << "other updaters run:\n" << updaters_elsewhere(folder_.path());
+                return 0;
+            }
+            if (const size_t started = starts_of_one_ask()) return started;
+        } while (std::chrono::steady_clock::now() < deadline);
+        return 0;
+    }
     // Whether `file` appears (what the page left for later has run by then).
     static bool appears(const fs::path& file) {
         return pump_until([&] { return fs::exists(file); });
@@ -177,16 +214,11 @@ TEST_F(PagePrograms, TheUpdaterStartsOnlyWhileNoUpdaterRuns) {
     write_counting_stub(stub, "updated");
     const fs::path updated = folder_.path() / "updated";
     const auto runs = [&] { return lines_of(updated).size(); };
-    // Each ask that is to start one is made once no updater of another program runs.
-    const auto alone = [&] {
-        return pump_until([&] { return updaters_elsewhere(folder_.path()).empty(); });
-    };
     {
         named_process other_case(folder_.path() / "elsewhere", "Mirvo_update");
         ASSERT_TRUE(other_case.running());
-        ASSERT_TRUE(alone()) << "other updaters run:\n" << updaters_elsewhere(folder_.path());
-        EXPECT_EQ(ask("start_update_client", "[]"), L"null");
-        EXPECT_TRUE(pump_until([&] { return runs() == 1; })) << "a name in other letters is another program";
+        EXPECT_EQ(ask_for_updater(), 1u) << "a name in other letters is another program";
+        EXPECT_TRUE(pump_until([&] { return runs() == 1; }));
     }
     for (const char* name : {"mirvo_update", "ferlo_v8_update.ts3"}) {
         SCOPED_TRACE(name);
@@ -194,13 +226,10 @@ TEST_F(PagePrograms, TheUpdaterStartsOnlyWhileNoUpdaterRuns) {
         {
             named_process updater(folder_.path() / "running", name);
             ASSERT_TRUE(updater.running());
-            EXPECT_EQ(ask("start_update_client", "[]"), L"null");
+            EXPECT_EQ(starts_of_one_ask(), 0u) << "started while an updater ran";
         }
-        // Once that updater has gone the next ask starts one, after any start the first made.
-        ASSERT_TRUE(alone()) << "other updaters run:\n" << updaters_elsewhere(folder_.path());
-        EXPECT_EQ(ask("start_update_client", "[]"), L"null");
-        ASSERT_TRUE(pump_until([&] { return runs() > before && !runs_alive(stub); }));
-        EXPECT_EQ(runs(), before + 1) << "started while an updater ran";
+        EXPECT_EQ(ask_for_updater(), 1u) << "once that updater has gone the next ask starts one";
+        ASSERT_TRUE(pump_until([&] { return runs() == before + 1; }));
     }
 }
 
