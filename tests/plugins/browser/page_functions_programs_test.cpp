@@ -3,7 +3,6 @@
 #include <QString>
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <fstream>
 #include <hang_guard.h>
 #include <set>
@@ -35,28 +34,6 @@ void write_stub(const fs::path& program, const std::string& record) {
 void write_counting_stub(const fs::path& program, const std::string& record) {
     std::ofstream(program) << "#!/bin/sh\necho \"ran $*\" >> \"$(dirname \"$0\")/" << record << "\"\n";
     fs::permissions(program, fs::perms::owner_all);
-}
-
-// The command line of the process of folder `proc_entry`, as far as it could be read: empty once
-// the process has ended. It may end while read, which makes a stream reading it throw.
-std::string command_line(const fs::path& proc_entry) {
-    std::string text;
-    const int fd = ::open((proc_entry / "cmdline").c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return text;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<size_t>(got));
-    ::close(fd);
-    return text;
-}
-
-// Whether a run of the script `program` is still alive. A run the page started before another
-// exists from its start on (the start returns once the shell runs it), and one that ended shows
-// no command line: once none is alive, every run started so far has written its record.
-bool runs_alive(const fs::path& program) {
-    for (const auto& entry : fs::directory_iterator("/proc"))
-        if (command_line(entry.path()).find(program.string()) != std::string::npos) return true;
-    return false;
 }
 
 std::vector<std::string> lines_of(const fs::path& file) {
@@ -144,11 +121,12 @@ protected:
         if (!pump_until([&] { return window_->title().rfind(prefix, 0) == 0; })) return L"(no answer)";
         return window_->title().substr(prefix.size());
     }
-    // The programs one ask for the updater started: the start is posted, so it has come, if at
-    // all, once a task posted after the answer has run; -1 when the page did not answer.
-    size_t starts_of_one_ask() {
+    // The programs the page's call `name(arguments...)` started: a start is posted, so it has
+    // come, if at all, once a task posted after the answer has run; -1 when the page did not answer.
+    size_t starts_of_one_ask(const std::string& name = "start_update_client",
+                             const std::string& arguments = "[]") {
         const std::set<pid_t> before = started_processes();
-        if (ask("start_update_client", "[]") != L"null" || !pump_posted()) return size_t(-1);
+        if (ask(name, arguments) != L"null" || !pump_posted()) return size_t(-1);
         size_t started = 0;
         for (const pid_t id : started_processes()) started += !before.contains(id);
         return started;
@@ -193,19 +171,11 @@ TEST_F(PagePrograms, TheConferenceClientGetsThePagesTextsAndNumbersAsSeparateArg
     EXPECT_EQ(lines_of(started), (std::vector<std::string>{"x; rm -rf y", "$(id)", "-4", "2", "0"}));
     fs::remove(started);
 
-    // Texts that cannot be single arguments start nothing: once the good call after them has
-    // started the client and no run is left, its run is the only one recorded.
-    const fs::path client = folder_.path() / "dolk_client";
-    write_counting_stub(client, "runs");
-    const fs::path runs = folder_.path() / "runs";
+    // Texts that cannot be single arguments start nothing.
     for (const char* refused : {"['', 'b', 1, 2, 3]", "['a\\nb', 'b', 1, 2, 3]", "['a']",
                                 "['-o/tmp/x', 'b', 1, 2, 3]", "['a', '--config=/tmp/y', 1, 2, 3]"}) {
         SCOPED_TRACE(refused);
-        EXPECT_EQ(ask("start_vm_client", refused), L"null");
-        EXPECT_EQ(ask("start_vm_client", "['after', 'b', 1, 2, 3]"), L"null");
-        ASSERT_TRUE(pump_until([&] { return !lines_of(runs).empty() && !runs_alive(client); }));
-        EXPECT_EQ(lines_of(runs), (std::vector<std::string>{"ran after b 1 2 3"}));
-        fs::remove(runs);
+        EXPECT_EQ(starts_of_one_ask("start_vm_client", refused), 0u);
     }
 }
 
