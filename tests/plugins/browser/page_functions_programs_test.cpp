@@ -3,13 +3,16 @@
 #include <QString>
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <fstream>
+#include <hang_guard.h>
+#include <set>
 #include <sys/wait.h>
 #include <temp_folder.h>
 #include <unistd.h>
 #include <winport/process.h>
+#include <winport/process_walk.h>
 #include <winport/profile.h>
+#include <winport/utf8.h>
 
 #include "interface/imain.h"
 #include "page_bridge_fixture.h"
@@ -33,33 +36,38 @@ void write_counting_stub(const fs::path& program, const std::string& record) {
     fs::permissions(program, fs::perms::owner_all);
 }
 
-// The command line of the process of folder `proc_entry`, as far as it could be read: empty once
-// the process has ended. It may end while read, which makes a stream reading it throw.
-std::string command_line(const fs::path& proc_entry) {
-    std::string text;
-    const int fd = ::open((proc_entry / "cmdline").c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return text;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<size_t>(got));
-    ::close(fd);
-    return text;
-}
-
-// Whether a run of the script `program` is still alive. A run the page started before another
-// exists from its start on (the start returns once the shell runs it), and one that ended shows
-// no command line: once none is alive, every run started so far has written its record.
-bool runs_alive(const fs::path& program) {
-    for (const auto& entry : fs::directory_iterator("/proc"))
-        if (command_line(entry.path()).find(program.string()) != std::string::npos) return true;
-    return false;
-}
-
 std::vector<std::string> lines_of(const fs::path& file) {
     std::vector<std::string> lines;
     std::ifstream in(file);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
+}
+
+// The updaters running from outside `own_folder`, a line each: while one runs the page starts
+// none. Tests that start updaters never run beside this suite (ctest's lock), yet one's updater
+// may outlive its test for a moment; an updater of another run of the suites on this machine, or
+// a user's, runs as long as it likes.
+std::string updaters_elsewhere(const fs::path& own_folder) {
+    const std::string own = fs::weakly_canonical(own_folder).string() + "/";
+    std::string found;
+    for (const winport::ProcessImage& image : winport::list_process_images()) {
+        const std::string program = winport::detail::to_utf8(image.program_path);
+        const std::string name = fs::path(program).filename().string();
+        if ((name == "mirvo_update" || name == "ferlo_v8_update.ts3") && !program.starts_with(own))
+            found += std::to_string(image.pid) + " " + program + "\n";
+    }
+    return found;
+}
+
+// The processes this process's main thread (the UI thread, where the page's starts run) started
+// and has not reaped. The client never waits for a program it starts, so each start stays among
+// them, ended or not, from the moment its start returned: before the program's name shows in
+// its command line.
+std::set<pid_t> started_processes() {
+    std::set<pid_t> ids;
+    std::ifstream in("/proc/self/task/" + std::to_string(::getpid()) + "/children");
+    for (pid_t id; in >> id;) ids.insert(id);
+    return ids;
 }
 
 // A process running a copy of sleep named `name` while this lives.
@@ -113,6 +121,31 @@ protected:
         if (!pump_until([&] { return window_->title().rfind(prefix, 0) == 0; })) return L"(no answer)";
         return window_->title().substr(prefix.size());
     }
+    // The programs the page's call `name(arguments...)` started: a start is posted, so it has
+    // come, if at all, once a task posted after the answer has run; -1 when the page did not answer.
+    size_t starts_of_one_ask(const std::string& name = "start_update_client",
+                             const std::string& arguments = "[]") {
+        const std::set<pid_t> before = started_processes();
+        if (ask(name, arguments) != L"null" || !pump_posted()) return size_t(-1);
+        size_t started = 0;
+        for (const pid_t id : started_processes()) started += !before.contains(id);
+        return started;
+    }
+    // Asks for the updater until an ask starts one; the programs that ask started, 0 when none
+    // did before the guard ran out. Each ask is made once no updater of another program runs (one
+    // that another test started and that outlived it, another run's of the suites on this
+    // machine, a user's), and made again when one came meanwhile: the page started none then.
+    size_t ask_for_updater() {
+        const auto deadline = std::chrono::steady_clock::now() + hang_guard::kFloor;
+        do {
+            if (!pump_until([&] { return updaters_elsewhere(folder_.path()).empty(); })) {
+                ADD_FAILURE() << "other updaters run:\n" << updaters_elsewhere(folder_.path());
+                return 0;
+            }
+            if (const size_t started = starts_of_one_ask()) return started;
+        } while (std::chrono::steady_clock::now() < deadline);
+        return 0;
+    }
     // Whether `file` appears (what the page left for later has run by then).
     static bool appears(const fs::path& file) {
         return pump_until([&] { return fs::exists(file); });
@@ -138,19 +171,11 @@ TEST_F(PagePrograms, TheConferenceClientGetsThePagesTextsAndNumbersAsSeparateArg
     EXPECT_EQ(lines_of(started), (std::vector<std::string>{"x; rm -rf y", "$(id)", "-4", "2", "0"}));
     fs::remove(started);
 
-    // Texts that cannot be single arguments start nothing: once the good call after them has
-    // started the client and no run is left, its run is the only one recorded.
-    const fs::path client = folder_.path() / "dolk_client";
-    write_counting_stub(client, "runs");
-    const fs::path runs = folder_.path() / "runs";
+    // Texts that cannot be single arguments start nothing.
     for (const char* refused : {"['', 'b', 1, 2, 3]", "['a\\nb', 'b', 1, 2, 3]", "['a']",
                                 "['-o/tmp/x', 'b', 1, 2, 3]", "['a', '--config=/tmp/y', 1, 2, 3]"}) {
         SCOPED_TRACE(refused);
-        EXPECT_EQ(ask("start_vm_client", refused), L"null");
-        EXPECT_EQ(ask("start_vm_client", "['after', 'b', 1, 2, 3]"), L"null");
-        ASSERT_TRUE(pump_until([&] { return !lines_of(runs).empty() && !runs_alive(client); }));
-        EXPECT_EQ(lines_of(runs), (std::vector<std::string>{"ran after b 1 2 3"}));
-        fs::remove(runs);
+        EXPECT_EQ(starts_of_one_ask("start_vm_client", refused), 0u);
     }
 }
 
@@ -162,8 +187,8 @@ TEST_F(PagePrograms, TheUpdaterStartsOnlyWhileNoUpdaterRuns) {
     {
         named_process other_case(folder_.path() / "elsewhere", "Mirvo_update");
         ASSERT_TRUE(other_case.running());
-        EXPECT_EQ(ask("start_update_client", "[]"), L"null");
-        EXPECT_TRUE(pump_until([&] { return runs() == 1; })) << "a name in other letters is another program";
+        EXPECT_EQ(ask_for_updater(), 1u) << "a name in other letters is another program";
+        EXPECT_TRUE(pump_until([&] { return runs() == 1; }));
     }
     for (const char* name : {"mirvo_update", "ferlo_v8_update.ts3"}) {
         SCOPED_TRACE(name);
@@ -171,12 +196,10 @@ TEST_F(PagePrograms, TheUpdaterStartsOnlyWhileNoUpdaterRuns) {
         {
             named_process updater(folder_.path() / "running", name);
             ASSERT_TRUE(updater.running());
-            EXPECT_EQ(ask("start_update_client", "[]"), L"null");
+            EXPECT_EQ(starts_of_one_ask(), 0u) << "started while an updater ran";
         }
-        // Once that updater has gone the next ask starts one, after any start the first made.
-        EXPECT_EQ(ask("start_update_client", "[]"), L"null");
-        ASSERT_TRUE(pump_until([&] { return runs() > before && !runs_alive(stub); }));
-        EXPECT_EQ(runs(), before + 1) << "started while an updater ran";
+        EXPECT_EQ(ask_for_updater(), 1u) << "once that updater has gone the next ask starts one";
+        ASSERT_TRUE(pump_until([&] { return runs() == before + 1; }));
     }
 }
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <hang_guard.h>
 #include <iterator>
-#include <thread>
 
 #include "mirvo_update/update_outcomes.h"
 #include "mirvo_update/update_state.h"
@@ -70,13 +70,15 @@ TEST_F(UpdateOutcome, TheUpdatedClientIsStartedByItsPath) {
     fs::permissions(client, fs::perms::owner_all);
 
     ASSERT_TRUE(start_client(state.folders));
-    // The client runs on its own: its mark is waited for, at most 5 s.
+    // The client runs on its own: its mark is waited for.
     std::string folder;
-    for (int i = 0; i < 500 && folder.empty(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::ifstream in(marker);
-        folder.assign(std::istreambuf_iterator<char>(in), {});
-    }
+    EXPECT_TRUE(hang_guard::poll_until(
+        [&] {
+            std::ifstream in(marker);
+            folder.assign(std::istreambuf_iterator<char>(in), {});
+            return !folder.empty();
+        },
+        std::chrono::seconds(5), std::chrono::milliseconds(10)));
     EXPECT_EQ(folder, fs::canonical(bin()).string() + "\n");
     EXPECT_TRUE(logged(L"dlg_main::on_succ start_by_shell=0!"));
 }
