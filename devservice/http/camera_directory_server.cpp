@@ -164,8 +164,7 @@ scripted_answer camera_directory_server::answer_directory(const recorded_request
         known = tokens_.count(token) != 0;
         check = token_check_;
     }
-    if (!known && !(check && !token.empty() && check(token)))
-        return json_answer(R"({"code":401,"data":[]})");
+    if (!known && !(check && !token.empty() && check(token))) return json_answer(R"({"code":401,"data":[]})");
     const std::string path = request.target.substr(0, request.target.find('?'));
     std::string data;
     if (path == directory_path_ + "emergency/getProvince.html") {

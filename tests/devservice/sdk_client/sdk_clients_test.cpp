@@ -318,8 +318,8 @@ TEST_F(SdkClientsTest, TwoThousandMessagesSentWhileSignedOutAreSyncedOnceAndInOr
         auto b = start(kB);
         const std::size_t before = syncs_asked();
         b->command("history 10001 1");
-        ASSERT_TRUE(hang_guard::poll_until([&] { return syncs_asked() >= before + 3; }, std::chrono::seconds(10),
-                                           std::chrono::milliseconds(5)))
+        ASSERT_TRUE(hang_guard::poll_until([&] { return syncs_asked() >= before + 3; },
+                                           std::chrono::seconds(10), std::chrono::milliseconds(5)))
             << "the sync had begun";
         b->kill_now();
     }

@@ -1,7 +1,6 @@
 // The user profile reads against the loopback's user service and a real contacts database:
 // answered locally from current rows, stored before delivery, announced to the user sync handler
 // after the commit, and the Block reads with their background refresh.
-#include "hang_guard.h"
 #include "parlo_clients/user_info_reads.h"
 
 #include <chrono>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "clients_test_support.h"
+#include "hang_guard.h"
 #include "null_handlers.h"
 #include "parlo_base/account_mgr.h"
 #include "parlo_clients/notification.h"
@@ -80,8 +80,9 @@ public:
                                            std::to_string(id));
             seen->set_value(TUserInfo::getInstance()->getNickName(id, "<none>"));
         }).detach();
-        events_.add(readBack.wait_for(hang_guard::limit(2s)) == std::future_status::ready ? "read:" + readBack.get()
-                                                                                         : "read:<blocked>");
+        events_.add(readBack.wait_for(hang_guard::limit(2s)) == std::future_status::ready
+                        ? "read:" + readBack.get()
+                        : "read:<blocked>");
     }
 
 private:

@@ -39,7 +39,8 @@ bool ContactManagersTest::connectionFreeForOthers() {
         parlo::database::AutoTransaction transaction(&db());
         transaction.commit();
     }));
-    return attempts_.back().wait_for(hang_guard::limit(std::chrono::milliseconds(500))) == std::future_status::ready;
+    return attempts_.back().wait_for(hang_guard::limit(std::chrono::milliseconds(500))) ==
+           std::future_status::ready;
 }
 
 void ContactManagersTest::receiveProbeNotice(const std::string& module, std::uint32_t id) {
