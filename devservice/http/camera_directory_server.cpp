@@ -123,6 +123,11 @@ camera_directory_server::~camera_directory_server() {
     peer_.stop();
 }
 
+void camera_directory_server::set_token_check(std::function<bool(const std::string&)> check) {
+    std::lock_guard hold(mutex_);
+    token_check_ = std::move(check);
+}
+
 std::string camera_directory_server::issue_token() {
     std::random_device random;
     std::lock_guard hold(mutex_);
@@ -151,12 +156,15 @@ const directory_camera* camera_directory_server::find_camera(const std::string& 
 scripted_answer camera_directory_server::answer_directory(const recorded_request& request) {
     const std::string token = query_value(request.target, "token");
     bool known = false;
+    // The peer's threads answer while the service is still being set up: the check is read as the
+    // tokens are, under the lock its setter takes.
+    std::function<bool(const std::string&)> check;
     {
         std::lock_guard hold(mutex_);
         known = tokens_.count(token) != 0;
+        check = token_check_;
     }
-    if (!known && !(token_check_ && !token.empty() && token_check_(token)))
-        return json_answer(R"({"code":401,"data":[]})");
+    if (!known && !(check && !token.empty() && check(token))) return json_answer(R"({"code":401,"data":[]})");
     const std::string path = request.target.substr(0, request.target.find('?'));
     std::string data;
     if (path == directory_path_ + "emergency/getProvince.html") {

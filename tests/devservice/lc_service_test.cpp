@@ -12,6 +12,7 @@
 #include <proto/UserStatusNotify.pb.h>
 #include <proto/parse.h>
 
+#include "hang_guard.h"
 #include "keys_fixture.h"
 #include "lc_test_client.h"
 
@@ -54,7 +55,7 @@ TEST_F(LongConnectionTest, LoginAnswersUnderTheProposedKeyAndRequestsUnderTheSes
     EXPECT_EQ(code, 200u);
     ASSERT_EQ(session_key.size(), 16u);
 
-    const auto login_reply = service_.wait_for(loopback::sent(loopback::kLcLogin), 1s);
+    const auto login_reply = service_.wait_for(loopback::sent(loopback::kLcLogin), hang_guard::limit(1s));
     ASSERT_TRUE(login_reply);
     proto::LoginResponse response;
     ASSERT_TRUE(login_reply->read(response));
@@ -157,7 +158,7 @@ TEST_F(LongConnectionTest, ChatPushCarriesItsTimeStampAndTheAckIsRecordedDecoded
     ack.mutable_session()->set_id(30003);
     ack.set_msg_id("m-1");
     ASSERT_TRUE(client.send(kSendMsg, true, 0, ack.SerializeAsString(), session_key_));
-    const auto recorded = service_.wait_for(loopback::received(kSendMsg, true), 2s);
+    const auto recorded = service_.wait_for(loopback::received(kSendMsg, true), hang_guard::limit(2s));
     ASSERT_TRUE(recorded);
     proto::SendMsgResponse seen;
     ASSERT_TRUE(recorded->read(seen));
@@ -192,14 +193,15 @@ TEST_F(LongConnectionTest, NoticesGoOutAsRequestsWithTheirBodies) {
     }
     // A header-only acknowledgement (command 80) is recorded too.
     ASSERT_TRUE(client.send(80, true, 0, "", session_key_));
-    EXPECT_TRUE(service_.wait_for(loopback::received(80, true), 2s));
+    EXPECT_TRUE(service_.wait_for(loopback::received(80, true), hang_guard::limit(2s)));
 }
 
 TEST_F(LongConnectionTest, UndecodablePacketsAreRecordedAndBadFramingEndsTheLink) {
     LcTestClient client = logged_in_client();
     ASSERT_TRUE(client.send(kGetDevStatus, false, 5, "abc", "another key 16by"));
     const auto bad = service_.wait_for(
-        [](const LcRecord& r) { return r.direction == LcRecord::Direction::received && !r.decoded; }, 2s);
+        [](const LcRecord& r) { return r.direction == LcRecord::Direction::received && !r.decoded; },
+        hang_guard::limit(2s));
     ASSERT_TRUE(bad);
     EXPECT_EQ(bad->command, kGetDevStatus);
 

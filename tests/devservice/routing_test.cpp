@@ -21,6 +21,7 @@
 #include <proto/UserStatusNotify.pb.h>
 #include <thread>
 
+#include "hang_guard.h"
 #include "message_service_fixture.h"
 #include "peers/loopback/chat_pushes.h"
 #include "peers/loopback/message_store.h"
@@ -62,12 +63,7 @@ std::optional<ClientPacket> next_push(Signed& who, std::uint16_t command) {
 }
 
 bool eventually(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return hang_guard::poll_until(condition, std::chrono::seconds(5), std::chrono::milliseconds(5));
 }
 
 // True when the link ends after at most a few more packets.

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "exec_arguments.h"
+#include "hang_guard.h"
 
 namespace loopback_test {
 
@@ -33,7 +34,7 @@ ServiceProcess::ServiceProcess(const Options& options) : log_(options.log) {
     }
     if (log >= 0) close(log);
     close(out[1]);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(std::chrono::seconds(20));
     while (!ready() && std::chrono::steady_clock::now() < deadline) {
         pollfd waiting{out[0], POLLIN, 0};
         if (poll(&waiting, 1, 200) < 0) break;
@@ -72,7 +73,7 @@ int ServiceProcess::stop() {
 
 int ServiceProcess::wait_exit() {
     if (pid_ <= 0) return -1;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(std::chrono::seconds(20));
     int status = 0;
     pid_t ended = 0;
     while ((ended = waitpid(pid_, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)

@@ -1,5 +1,6 @@
 #include "facade_test_support.h"
 
+#include "hang_guard.h"
 #include "parlo_services/task_pool_mgr.h"
 
 namespace facade_test {
@@ -27,7 +28,7 @@ void Inbox::clear() {
 std::optional<Received> Inbox::waitFor(std::uint32_t reqid, std::chrono::milliseconds limit) const {
     std::unique_lock lock(mutex_);
     std::optional<Received> found;
-    changed_.wait_for(lock, limit, [&] {
+    changed_.wait_for(lock, hang_guard::limit(limit), [&] {
         for (const auto& received : list_)
             if (received.reqid == reqid) found = received;
         return found.has_value();

@@ -2,6 +2,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "hang_guard.h"
 #include "peers/loopback/http_peer.h"
 #include "result_window.h"
 #include "webapi/result_codes.h"
@@ -83,7 +84,7 @@ TEST(WebApiExports, TheTableOfRefusalsAndABusyRequest) {
 
     // The key request is held: a second request is refused and changes nothing.
     ASSERT_EQ(library.request(first.GetHWND(), kResultMessage, link.c_str()), webapi::WEBAPI_OK);
-    ASSERT_TRUE(peer.wait_for_requests(1, std::chrono::seconds(10)));
+    ASSERT_TRUE(peer.wait_for_requests(1, hang_guard::limit(std::chrono::seconds(10))));
     EXPECT_EQ(library.request(second.GetHWND(), kResultMessage, link.c_str()), webapi::WEBAPI_BUSY);
     peer.release_held();
     const auto& received = first.wait_for(1);

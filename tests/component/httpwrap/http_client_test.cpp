@@ -10,6 +10,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "hang_guard.h"
 #include "httpwrap_test_support.h"
 #include "peers/loopback/http_peer.h"
 
@@ -43,7 +44,7 @@ protected:
         std::thread download([this, &client, file, &code] {
             code = client.download_file(url("/held").c_str(), file.wstring().c_str(), nullptr, nullptr);
         });
-        EXPECT_TRUE(peer_.wait_for_requests(1, wait_limit));
+        EXPECT_TRUE(peer_.wait_for_requests(1, hang_guard::limit(wait_limit)));
         return download;
     }
 
@@ -78,7 +79,7 @@ TEST_F(HttpClient, FormParametersGoInKeyOrderInTheBodyOrTheQuery) {
         add_form(*client);
         EXPECT_EQ(client->get_text(wide(get.url).c_str(), body), 0) << get.url;
         // A refused request line is recorded only after its answer went out.
-        EXPECT_TRUE(peer_.wait_for_requests(++sent, wait_limit));
+        EXPECT_TRUE(peer_.wait_for_requests(++sent, hang_guard::limit(wait_limit)));
     }
     EXPECT_EQ(client->get_text(url("/r").c_str(), body), 0);
 

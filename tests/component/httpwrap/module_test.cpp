@@ -7,6 +7,7 @@
 #include <map>
 
 #include "fake_host.h"
+#include "hang_guard.h"
 #include "httpwrap/http_client_interface.h"
 #include "httpwrap/ihttpwrap.h"
 #include "interface/module_exports.h"
@@ -148,7 +149,7 @@ TEST_F(HttpwrapModule, UnloadingEndsARequestInFlightWhichCallsBackOnce) {
     EXPECT_TRUE(client->post_async(std::wstring(url.begin(), url.end()).c_str(), record_end,
                                    reinterpret_cast<intptr_t>(&end)));
     client->release();  // the request keeps the object until its callback returns
-    ASSERT_TRUE(peer.wait_for_requests(1, module_wait_limit));
+    ASSERT_TRUE(peer.wait_for_requests(1, hang_guard::limit(module_wait_limit)));
 
     release_(0, 0);
     EXPECT_EQ(end.calls, 1);

@@ -113,7 +113,7 @@ TEST(BridgeSignIn, ThePasswordLoginGoesOverRpcThenTheLongConnectionAndAnswersThe
 
     EXPECT_FALSE(bridge.store().calls_of("loginWithAccountPwd").empty());
     // The long connection's login carries the session the RPC login granted, so it came second.
-    const auto login = signedIn.lc.wait_for(loopback::received(proto::CID_Login), 1s);
+    const auto login = signedIn.lc.wait_for(loopback::received(proto::CID_Login), hang_guard::limit(1s));
     ASSERT_TRUE(login);
     proto::LoginRequest request;
     ASSERT_TRUE(login->read(request));

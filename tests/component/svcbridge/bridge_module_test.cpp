@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bridge_fixture.h"
+#include "hang_guard.h"
 #include "interface/pub/iconfig.h"
 
 namespace {
@@ -29,8 +30,8 @@ TEST(BridgeFixtureModule, IConfigIsOneObjectThatReleaseNeverFreesAndOnlyItsExact
 
 TEST(BridgeFixtureModule, RegistrationStartsTheSdkAndAsksForThePreLoginConfigurationAndLatestVersion) {
     BridgeFixture& bridge = BridgeFixture::instance();
-    EXPECT_TRUE(bridge.rpc().wait_for_call("getConfigsNoLogin", 10s));
-    EXPECT_TRUE(bridge.rpc().wait_for_call("getLatestVersion", 10s));
+    EXPECT_TRUE(bridge.rpc().wait_for_call("getConfigsNoLogin", hang_guard::limit(10s)));
+    EXPECT_TRUE(bridge.rpc().wait_for_call("getLatestVersion", hang_guard::limit(10s)));
     const auto answered = bridge.host().wait_for_event(24177);
     ASSERT_TRUE(answered);
     EXPECT_EQ(answered->type, 0);

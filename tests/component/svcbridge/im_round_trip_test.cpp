@@ -7,6 +7,7 @@
 #include <proto/SendMsgRequest.pb.h>
 
 #include "bridge_sign_in.h"
+#include "hang_guard.h"
 #include "interface/pub/chat_message.h"
 #include "interface/pub/chat_send_result.h"
 #include "interface/pub/iim_im.h"
@@ -94,7 +95,7 @@ TEST(BridgeIm, ASentTextReachesTheServiceAndItsOutcomeComesBackWithTheRequestId)
         [](const LcRecord& record) {
             return record.direction == LcRecord::Direction::sent && record.command == proto::CID_SendMsg;
         },
-        1s);
+        hang_guard::limit(1s));
     ASSERT_TRUE(reply);
     EXPECT_EQ(outcome->serverTime, reply->timestamp);
 
@@ -157,7 +158,7 @@ TEST(BridgeIm, HistoryRequestsAreFiledSoAnEqualOneWhileTheFirstIsHeldJoinsIt) {
 
     const uint32_t first = facade->GetMessageRecord(20003, 1, 0, 20, true, false, true, false);
     ASSERT_NE(first, 0u);
-    ASSERT_TRUE(signedIn.lc.wait_for(loopback::received(proto::CID_GetSyncMsg), 5s));
+    ASSERT_TRUE(signedIn.lc.wait_for(loopback::received(proto::CID_GetSyncMsg), hang_guard::limit(5s)));
     EXPECT_EQ(facade->GetMessageRecord(20003, 1, 0, 20, true, false, true, false), first);
     EXPECT_EQ(
         signedIn.bridge.host().log().count(L"parlo::service::Message::GetMessageRecord already exists in the "

@@ -77,7 +77,7 @@ TEST(BridgeLogin, APasswordLoginPreparesTheUserAndReleasesPushedMessagesAfterIts
 
     // The follow-up requests; the friend cache was empty, so the friends are asked for too.
     for (const char* method : {"getUserInfo", "getConfigs", "getUserGroups", "getFriends"})
-        EXPECT_TRUE(bridge.rpc().wait_for_call(method, 10s)) << method;
+        EXPECT_TRUE(bridge.rpc().wait_for_call(method, hang_guard::limit(10s))) << method;
 
     // The login event with its presence, then the pushed messages in arrival order.
     ASSERT_TRUE(eventually([&] { return bridge.host().events(24194).size() >= 2; }))

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "exec_arguments.h"
+#include "hang_guard.h"
 
 namespace sdk_client_test {
 
@@ -48,9 +49,9 @@ ClientProcess::~ClientProcess() {
         input_ = -1;
     }
     if (pid_ > 0) {
-        // A client that does not end by itself within seconds is ended.
-        for (int i = 0; i < 200 && waitpid(pid_, nullptr, WNOHANG) == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // A client that does not end by itself is ended.
+        hang_guard::poll_until([&] { return waitpid(pid_, nullptr, WNOHANG) != 0; }, std::chrono::seconds(10),
+                               std::chrono::milliseconds(50));
         kill_now();
     }
     if (reader_.joinable()) reader_.join();
@@ -89,7 +90,7 @@ std::string ClientProcess::wait_line(const std::function<bool(const std::string&
                                      std::chrono::milliseconds limit) const {
     std::unique_lock lock(mutex_);
     std::string found;
-    changed_.wait_for(lock, limit, [&] {
+    changed_.wait_for(lock, hang_guard::limit(limit), [&] {
         for (std::size_t i = from; i < lines_.size(); ++i)
             if (match(lines_[i])) {
                 found = lines_[i];
@@ -107,7 +108,7 @@ std::string ClientProcess::wait_prefix(const std::string& prefix, std::chrono::m
 bool ClientProcess::wait_count(const std::string& prefix, std::size_t count,
                                std::chrono::milliseconds limit) const {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, limit, [&] {
+    return changed_.wait_for(lock, hang_guard::limit(limit), [&] {
         std::size_t found = 0;
         for (const std::string& line : lines_) found += line.rfind(prefix, 0) == 0 ? 1 : 0;
         return found >= count;

@@ -16,6 +16,7 @@
 #include "../lc_test_client.h"
 #include "../service_process.h"
 #include "client_process.h"
+#include "hang_guard.h"
 #include "hex_text.h"
 #include "peers/loopback/account_store.h"
 #include "peers/loopback/chat_pushes.h"
@@ -317,9 +318,9 @@ TEST_F(SdkClientsTest, TwoThousandMessagesSentWhileSignedOutAreSyncedOnceAndInOr
         auto b = start(kB);
         const std::size_t before = syncs_asked();
         b->command("history 10001 1");
-        for (int i = 0; i < 2000 && syncs_asked() < before + 3; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_GE(syncs_asked(), before + 3) << "the sync had begun";
+        ASSERT_TRUE(hang_guard::poll_until([&] { return syncs_asked() >= before + 3; },
+                                           std::chrono::seconds(10), std::chrono::milliseconds(5)))
+            << "the sync had begun";
         b->kill_now();
     }
     auto b = start(kB);

@@ -8,6 +8,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "hang_guard.h"
 #include "peers/loopback/account_store.h"
 #include "peers/loopback/service_store.h"
 #include "service_process.h"
@@ -25,9 +26,9 @@ std::string read_file(const std::filesystem::path& file) {
     return text.str();
 }
 
-// The first event of `handle` within ten seconds.
+// The first event of `handle`.
 bool event_of(sipua::sip_api_impl& api, uint32_t handle, sipua::sip_event& event) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(std::chrono::seconds(10));
     while (std::chrono::steady_clock::now() < deadline) {
         if (api.get_event(&event, 100) && uint32_t(event.handle) == handle) return true;
     }
@@ -135,7 +136,7 @@ TEST(RelayProgram, TheRelayAcceptsTheAccountTheClientDerivesFromItsSetting) {
         sipua::StunClientImpl client({handle, &callback, sipua::sock_address::loopback(false, port), user.c_str(),
                                       password.c_str(), &clock});
         client.allocate(600, false, false);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(std::chrono::seconds(10));
         while (callback.result == -1 && std::chrono::steady_clock::now() < deadline) {
             uint8_t datagram[1500];
             const ssize_t n = recv(handle, datagram, sizeof datagram, 0);

@@ -5,6 +5,7 @@
 #include "ferlo_host/dlg_login_auth.h"
 #include "ferlo_host/main_object.h"
 #include "framework/text.h"
+#include "hang_guard.h"
 #include "sign_in_tree.h"
 #include "uilib/language.h"
 #include "uilib/paint_manager.h"
@@ -65,7 +66,7 @@ TEST_F(AuthSignInTree, BoundMobileGetsACodeCountsDownAndSignsInWithTheCode) {
     // The code request: the user number and channel 0 at the service.
     ASSERT_TRUE(uitest::click(*window, pm, L"btn_mobile_auth"));
     EXPECT_FALSE(find(L"btn_mobile_auth")->IsEnabled()) << "disabled while its request runs";
-    ASSERT_TRUE(rpc.wait_for_call("sendVerificationCodeForDeviceBinding", 10s));
+    ASSERT_TRUE(rpc.wait_for_call("sendVerificationCodeForDeviceBinding", hang_guard::limit(10s)));
     ASSERT_TRUE(uitest::pump_until(
         [&] { return tabs && dynamic_cast<UiLib::CTabLayoutUI*>(find(L"tab_layout"))->GetCurSel() == 1; }));
     const auto calls = services.store->calls_of("sendVerificationCodeForDeviceBinding");
@@ -104,7 +105,7 @@ TEST_F(AuthSignInTree, BoundMobileGetsACodeCountsDownAndSignsInWithTheCode) {
 
     ASSERT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle); }, 20000))
         << "the login did not end";
-    EXPECT_TRUE(rpc.wait_for_call("loginWithDeviceBinding", 1s));
+    EXPECT_TRUE(rpc.wait_for_call("loginWithDeviceBinding", hang_guard::limit(1s)));
     ASSERT_NE(manager->main().main_window(), nullptr) << "the main window is open";
     EXPECT_TRUE(never_logged(kMobile)) << "bound numbers are never logged";
     EXPECT_TRUE(never_logged(kPassword));

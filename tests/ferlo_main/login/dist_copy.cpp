@@ -12,6 +12,7 @@
 #include "ferlo_host/main_object.h"
 #include "ferlo_host/saved_logins.h"
 #include "framework/text.h"
+#include "hang_guard.h"
 #include "interface/statebank_wrapper.h"
 #include "uitest/ui_driver.h"
 #include "test_folders.h"
@@ -112,7 +113,7 @@ bool running_copy::wait_for(const std::string& text, std::chrono::milliseconds l
 }
 
 bool running_copy::wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(limit);
     while (!done()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
@@ -131,7 +132,7 @@ size_t running_copy::occurrences(const std::string& text) {
 
 int running_copy::wait_exit(std::chrono::milliseconds limit) {
     if (pid_ <= 0) return -1;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(limit);
     // The pipe ends when the process (and every child holding it) ended.
     while (std::chrono::steady_clock::now() < deadline) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -149,13 +150,15 @@ int running_copy::wait_exit(std::chrono::milliseconds limit) {
 
 std::optional<winport::ChannelEndpoint> published_window(const std::wstring& name, pid_t pid,
                                                          std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        for (const auto& endpoint : winport::list_channel_endpoints())
-            if (endpoint.class_name == name && endpoint.pid == pid) return endpoint;
-        std::this_thread::sleep_for(20ms);
-    }
-    return std::nullopt;
+    std::optional<winport::ChannelEndpoint> found;
+    hang_guard::poll_until(
+        [&] {
+            for (const auto& endpoint : winport::list_channel_endpoints())
+                if (!found && endpoint.class_name == name && endpoint.pid == pid) found = endpoint;
+            return found.has_value();
+        },
+        limit, 20ms);
+    return found;
 }
 
 std::optional<int64_t> send_record(const winport::ChannelEndpoint& to,

@@ -6,6 +6,7 @@
 #include <proto/BaseDefine.pb.h>
 
 #include "dist_copy.h"
+#include "hang_guard.h"
 
 using namespace std::chrono_literals;
 
@@ -13,12 +14,12 @@ TEST_F(DistSignIn, SavedLoginWithAutomaticLoginSignsInByItselfButNotAfterALogout
     {
         running_copy logout(program(), {.arguments = {"Ferlo:logout?"}, .environment = {}});
         ASSERT_TRUE(logout.wait_for("ferlo_main: login window open", 20s)) << logout.output();
-        ASSERT_TRUE(services.rpc.wait_for_call("getConfigsNoLogin", 10s));
+        ASSERT_TRUE(services.rpc.wait_for_call("getConfigsNoLogin", hang_guard::limit(10s)));
         EXPECT_FALSE(services.rpc.wait_for_call("loginWithAccountPwd", 300ms)) << logout.output();
     }
     running_copy start(program(), {});
     EXPECT_TRUE(start.wait_for("dlg_login::show_main_wnd() close", 30s)) << start.output();
-    EXPECT_TRUE(services.rpc.wait_for_call("loginWithAccountPwd", 1s));
+    EXPECT_TRUE(services.rpc.wait_for_call("loginWithAccountPwd", hang_guard::limit(1s)));
     EXPECT_EQ(start.output().find(login_services::kPassword), std::string::npos);
 }
 
@@ -29,12 +30,14 @@ TEST_F(DistSignIn, TheLeaveRecordOfAnotherProcessLogsTheSignedInClientOutAndEnds
     ASSERT_TRUE(host.wait_for("dlg_login::show_main_wnd() close", 30s)) << host.output();
     const auto main_window = published_window(L"ferlo_main", host.pid(), 20s);
     ASSERT_TRUE(main_window) << host.output();
-    ASSERT_TRUE(services.lc.wait_for(loopback::received(proto::CID_Login), 20s)) << "online first";
+    ASSERT_TRUE(services.lc.wait_for(loopback::received(proto::CID_Login), hang_guard::limit(20s)))
+        << "online first";
     EXPECT_FALSE(services.lc.wait_for(loopback::received(proto::CID_Logout), 0ms));
 
     const auto answer = send_record(*main_window, ferlo::make_process_work(ferlo::command_leave, 0, L""));
     EXPECT_TRUE(answer) << "the sender read an answer";
-    EXPECT_TRUE(services.lc.wait_for(loopback::received(proto::CID_Logout), 20s)) << host.output();
+    EXPECT_TRUE(services.lc.wait_for(loopback::received(proto::CID_Logout), hang_guard::limit(20s)))
+        << host.output();
     EXPECT_EQ(host.wait_exit(60s), 0) << host.output();
     const std::vector<loopback::LcRecord> records = services.lc.records();
     EXPECT_EQ(std::count_if(records.begin(), records.end(), loopback::received(proto::CID_Logout)), 1);

@@ -12,6 +12,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "hang_guard.h"
 #include "http_client_impl.h"
 #include "peers/loopback/http_peer.h"
 #include "temp_folder.h"
@@ -186,7 +187,7 @@ TEST(LoginWorkers, EndingThemCancelsHeldTransfersAndJoinsTheThreads) {
             },
             [](const std::wstring&, const std::wstring&) {});
     });
-    ASSERT_TRUE(peer.wait_for_requests(2, std::chrono::seconds(10)));
+    ASSERT_TRUE(peer.wait_for_requests(2, hang_guard::limit(std::chrono::seconds(10))));
 
     const auto began = std::chrono::steady_clock::now();
     EXPECT_TRUE(login_worker_threads::instance().end_all(std::chrono::seconds(10)));

@@ -6,6 +6,7 @@
 
 #include "ferlo_core/event_centers.h"
 #include "ferlo_host/host_events.h"
+#include "hang_guard.h"
 #include "main_session_tree.h"
 #include "uilib/paint_manager.h"
 #include "uitest/ui_driver.h"
@@ -27,7 +28,8 @@ TEST_F(MainSession, SearchGoesToTheCommonDialogsAndTheSystemMenuCloseLogsOutOnce
     UiLib::SendMessage(handle, UiLib::WM_SYSCOMMAND, UiLib::SC_CLOSE, 0);
     // The update hand-off asks to leave while the client is already leaving.
     get_main_event_center().SendEvent(EVT_PATCH_UPDATE_LAUNCHED, 0, 0);
-    ASSERT_TRUE(lc.wait_for(loopback::received(proto::CID_Logout), 10s)) << "the service heard the logout";
+    ASSERT_TRUE(lc.wait_for(loopback::received(proto::CID_Logout), hang_guard::limit(10s)))
+        << "the service heard the logout";
     ASSERT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(handle); }));
     EXPECT_EQ(count_logged("dlg_ferlo_main::exit_app"), 2u);
     const std::vector<loopback::LcRecord> records = lc.records();

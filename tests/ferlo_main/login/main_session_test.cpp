@@ -17,6 +17,7 @@
 #include "ferlo_host/main_object.h"
 #include "ferlo_host/net_adapter_detect_svc.h"
 #include "ferlo_host/program_restart.h"
+#include "hang_guard.h"
 #include "interface/statebank_wrapper.h"
 #include "main_session_tree.h"
 #include "uitest/ui_driver.h"
@@ -76,7 +77,7 @@ TEST_F(MainSession, PresenceReachesTheServiceTheNetworkWatcherDropsAndRestoresIt
     // Busy: the service hears presence 2 and its answer (24237) draws the busy badge.
     window->OnMenuItemClick(L"menu_status_busy");
     const std::optional<loopback::LcRecord> change =
-        lc.wait_for(loopback::received(proto::CID_ChangeStatus), 10s);
+        lc.wait_for(loopback::received(proto::CID_ChangeStatus), hang_guard::limit(10s));
     ASSERT_TRUE(change);
     proto::ChangeStatusRequest asked;
     ASSERT_TRUE(change->read(asked));

@@ -4,6 +4,7 @@
 #include "ferlo_host/login_page_functions.h"
 #include "ferlo_host/main_object.h"
 #include "framework/text.h"
+#include "hang_guard.h"
 #include "interface/ipemo_op.h"
 #include "interface/module_ids.h"
 #include "interface/pub/iim_auth.h"
@@ -27,7 +28,7 @@ TEST_F(SignInTree, RefusedLoginShowsTheServicesFailureLineAndStaysOnTheAccountPa
     dynamic_cast<UiLib::CRichEditUI*>(pm.FindControl(L"edit_password"))->SetText(L"not-the-password");
     pm.FindControl(L"lab_err_desc")->SetText(L"");
     ASSERT_TRUE(uitest::click(*window, pm, L"btn_login"));
-    EXPECT_TRUE(rpc.wait_for_call("loginWithAccountPwd", 10s));
+    EXPECT_TRUE(rpc.wait_for_call("loginWithAccountPwd", hang_guard::limit(10s)));
 
     // The loopback service refuses a wrong password with 401 and a line in the interface's language.
     ASSERT_TRUE(

@@ -11,6 +11,7 @@
 #include "ferlo_host/login_page_functions.h"
 #include "ferlo_host/main_object.h"
 #include "framework/text.h"
+#include "hang_guard.h"
 #include "interface/event_ids.h"
 #include "interface/ipemo_op.h"
 #include "interface/module_ids.h"
@@ -87,7 +88,7 @@ TEST_F(SignInTree, TypedAccountSignsInOnceTheConfigurationArrivesAndOpensTheMain
     ASSERT_GE(resumed, 0) << "the configuration's arrival resumed the login";
     EXPECT_GT(nth_holding(lines, "ParloAuthImpl::LoginWithAccountPwd", 0), resumed)
         << "nothing is sent before the configuration";
-    EXPECT_TRUE(rpc.wait_for_call("loginWithAccountPwd", 1s));
+    EXPECT_TRUE(rpc.wait_for_call("loginWithAccountPwd", hang_guard::limit(1s)));
     EXPECT_TRUE(lc.logged_in_links() > 0) << "the long connection signed in";
     EXPECT_TRUE(logged("dlg_login::show_main_wnd() close"));
     host_main_window* main_window = manager->main().main_window();

@@ -10,6 +10,7 @@
 
 #include "ferlo_host/main_object.h"
 #include "framework/text.h"
+#include "hang_guard.h"
 #include "interface/statebank_wrapper.h"
 #include "peer_process.h"
 #include "peers/loopback/http_peer.h"
@@ -230,7 +231,7 @@ TEST_F(UpdateRun, ClosingTheWindowDuringAHeldConfigurationDownloadReturnsAtOnce)
     install(server.url("/update/"), true);
     dlg_download_patch& window = dlg_download_patch::instance();
     window.OpenByModal(0);
-    ASSERT_TRUE(server.wait_for_requests(1, std::chrono::seconds(10)));
+    ASSERT_TRUE(server.wait_for_requests(1, hang_guard::limit(std::chrono::seconds(10))));
     // Only so that a window that does wait for the download gets its answer in the end.
     std::mutex lock;
     std::condition_variable changed;

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "clients_test_support.h"
+#include "hang_guard.h"
 #include "parlo_core/log.h"
 #include "parlo_services/service_center_mgr.h"
 
@@ -35,13 +36,14 @@ public:
         if (released_) return;
         ++reached_;
         changed_.notify_all();
-        changed_.wait_for(lock, std::chrono::seconds(10), [&] { return released_; });
+        changed_.wait_for(lock, hang_guard::limit(std::chrono::seconds(10)), [&] { return released_; });
     }
 
     // Whether `workers` workers in all are held.
     bool waitReached(std::size_t workers = 1) {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return reached_ >= workers; });
+        return changed_.wait_for(lock, hang_guard::limit(std::chrono::seconds(10)),
+                                 [&] { return reached_ >= workers; });
     }
 
     void release() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "clients_test_support.h"
+#include "hang_guard.h"
 #include "null_handlers.h"
 #include "parlo_base/account_mgr.h"
 #include "parlo_clients/notification.h"
@@ -79,8 +80,9 @@ public:
                                            std::to_string(id));
             seen->set_value(TUserInfo::getInstance()->getNickName(id, "<none>"));
         }).detach();
-        events_.add(readBack.wait_for(2s) == std::future_status::ready ? "read:" + readBack.get()
-                                                                       : "read:<blocked>");
+        events_.add(readBack.wait_for(hang_guard::limit(2s)) == std::future_status::ready
+                        ? "read:" + readBack.get()
+                        : "read:<blocked>");
     }
 
 private:

@@ -7,6 +7,7 @@
 #include <random>
 #include <thread>
 
+#include "hang_guard.h"
 #include "parlo_core/function_tracer.h"
 #include "parlo_core/log_capture.h"
 #include "parlo_core/rolling_file_appender.h"
@@ -199,7 +200,7 @@ public:
     // False when the condition did not come within the guard time (the test failed).
     bool waitFor(const std::function<bool()>& condition) {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(10), condition);
+        return changed_.wait_for(lock, hang_guard::limit(std::chrono::seconds(10)), condition);
     }
     bool holding() const { return holding_; }
     bool received(const std::string& message) const {

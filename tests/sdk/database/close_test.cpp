@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <thread>
 
+#include "hang_guard.h"
 #include "sqlite_test_support.h"
 
 namespace sqlite_test {
@@ -81,7 +82,8 @@ std::optional<int> codeWithin(std::function<void()> call) {
     auto done = std::make_shared<std::promise<int>>();
     std::future<int> code = done->get_future();
     std::thread([call = std::move(call), done] { done->set_value(thrownCode(call)); }).detach();
-    if (code.wait_for(std::chrono::seconds(5)) != std::future_status::ready) return std::nullopt;
+    if (code.wait_for(hang_guard::limit(std::chrono::seconds(5))) != std::future_status::ready)
+        return std::nullopt;
     return code.get();
 }
 

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "hang_guard.h"
 #include "parlo_core/log_capture.h"
 #include "sqlite_test_support.h"
 
@@ -139,7 +140,8 @@ bool lockIsFree(const std::shared_ptr<Connection>& connection) {
         taken->set_value(connection->lock());
         connection->unlock();
     }).detach();
-    return depth.wait_for(std::chrono::seconds(5)) == std::future_status::ready && depth.get() == 1;
+    return depth.wait_for(hang_guard::limit(std::chrono::seconds(5))) == std::future_status::ready &&
+           depth.get() == 1;
 }
 
 class TransactionFaultTest : public ConnectionTest {};

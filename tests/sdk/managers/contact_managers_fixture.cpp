@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "hang_guard.h"
 #include "parlo_managers/biz_message_mgr.h"
 #include "parlo_managers/sync_version_mgr.h"
 #include "parlo_tables/auto_transaction.h"
@@ -38,7 +39,8 @@ bool ContactManagersTest::connectionFreeForOthers() {
         parlo::database::AutoTransaction transaction(&db());
         transaction.commit();
     }));
-    return attempts_.back().wait_for(std::chrono::milliseconds(500)) == std::future_status::ready;
+    return attempts_.back().wait_for(hang_guard::limit(std::chrono::milliseconds(500))) ==
+           std::future_status::ready;
 }
 
 void ContactManagersTest::receiveProbeNotice(const std::string& module, std::uint32_t id) {

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "client_handlers.h"
+#include "hang_guard.h"
 #include "null_handlers.h"
 #include "parlo/sdk.h"
 #include "parlo/service/message.h"
@@ -67,9 +68,8 @@ std::atomic<bool> sendStarted{false};
 
 void holdSendUntilShutdown() {
     sendStarted = true;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!parlo::manager::configMgr.isShutdown() && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    hang_guard::poll_until([] { return parlo::manager::configMgr.isShutdown(); }, std::chrono::seconds(10),
+                           std::chrono::milliseconds(1));
 }
 
 // A running SDK with work in every part that SDKShutdown stops: a synchronised module of a
@@ -123,12 +123,7 @@ public:
 // Polls `condition` every millisecond; false when it did not come within the guard time.
 template <class Condition>
 bool waitUntil(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return hang_guard::poll_until(condition, std::chrono::seconds(10), std::chrono::milliseconds(1));
 }
 
 }  // namespace
@@ -259,9 +254,7 @@ int main(int argc, char** argv) {
         message->content = std::move(body);
         const bool sent = parlo::service::Message::SendMessageW(message, std::move(handler), 0,
                                                                 parlo::types::DeviceType::Unknown) != 0;
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (sent && !sendStarted && std::chrono::steady_clock::now() < limit)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (sent) waitUntil([] { return sendStarted.load(); });
         SDKShutdown();
         const bool held = !watched.expired();
         watched.reset();  // its control block is the module's code

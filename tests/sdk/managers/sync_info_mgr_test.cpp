@@ -7,6 +7,7 @@
 #include <limits>
 #include <thread>
 
+#include "hang_guard.h"
 #include "message_managers_fixture.h"
 #include "parlo_base/account_mgr.h"
 #include "parlo_core/log_capture.h"
@@ -270,15 +271,14 @@ TEST_F(SyncRanges, MergeAndAThreadInATransactionFinishTogether) {
         inTransaction.set_value();
         // Once the merge stands in line for this transaction's connection, a merge that took the
         // manager's lock first holds it.
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (connection->waiting() == 0 && std::chrono::steady_clock::now() < limit)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        hang_guard::poll_until([&] { return connection->waiting() != 0; }, std::chrono::seconds(20),
+                               std::chrono::milliseconds(1));
         EXPECT_EQ(connection->waiting(), 1) << "the merge waits for the connection";
         return syncInfoMgr.updateSyncInfo(7, SessionType::User, 5, 5, false, SyncInfoType::OnlineMessage);
     });
     inTransaction.get_future().wait();
     auto merge = std::async(std::launch::async, [&] { syncInfoMgr.mergeSyncInfoCache(); });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(std::chrono::seconds(20));
     if (writer.wait_until(deadline) != std::future_status::ready ||
         merge.wait_until(deadline) != std::future_status::ready) {
         ADD_FAILURE() << "the merge and the transaction wait for each other";

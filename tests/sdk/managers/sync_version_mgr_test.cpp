@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "change_event_fixture.h"
+#include "hang_guard.h"
 #include "parlo_base/account_mgr.h"
 #include "parlo_net/engine_timings.h"
 #include "readings_clock.h"
@@ -48,9 +49,8 @@ TEST_F(SyncVersionMgrTest, JoinReturnsTheStatusAnotherThreadSets) {
         clock.recount();
         // Set once the join took its deadline and looked at the time: it waits for the status.
         std::thread setter([&] {
-            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (clock.readings_of(joiner) < 2 && std::chrono::steady_clock::now() < limit)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            hang_guard::poll_until([&] { return clock.readings_of(joiner) >= 2; }, std::chrono::seconds(10),
+                                   std::chrono::milliseconds(1));
             mgr_.setModuleSyncStatus(module, 2);
         });
         EXPECT_EQ(mgr_.joinModuleSyncCompleted(module), 2);
@@ -90,9 +90,8 @@ TEST_F(SyncVersionMgrTest, StoppedWaitsReleaseTheWaitingWorkerAndLaterJoinsWaitF
     std::atomic<int> joined{-1};
     std::thread worker([&] { joined = mgr_.joinModuleSyncCompleted(kModules[0]); });
     // Its deadline taken and its time looked at, the worker waits.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (clock.readings_of(worker.get_id()) < 2 && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    hang_guard::poll_until([&] { return clock.readings_of(worker.get_id()) >= 2; }, std::chrono::seconds(10),
+                           std::chrono::milliseconds(1));
     EXPECT_GE(clock.readings_of(worker.get_id()), 2) << "the worker never came to its wait";
     mgr_.stopWaits();
     worker.join();

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "hang_guard.h"
 #include "null_handlers.h"
 #include "parlo_base/account_mgr.h"
 #include "parlo_services/handler_mgr.h"
@@ -49,7 +50,8 @@ public:
     // The first `count` reports, waiting for them as long as the pool needs.
     std::vector<UserStatus> waitFor(std::size_t count) {
         std::unique_lock lock(mutex_);
-        arrived_.wait_for(lock, std::chrono::seconds(10), [&] { return reports_.size() >= count; });
+        arrived_.wait_for(lock, hang_guard::limit(std::chrono::seconds(10)),
+                          [&] { return reports_.size() >= count; });
         return reports_;
     }
     std::vector<UserStatus> reports() {

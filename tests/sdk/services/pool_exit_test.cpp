@@ -12,6 +12,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "hang_guard.h"
 #include "parlo_services/task_pool_mgr.h"
 
 namespace {
@@ -24,16 +25,12 @@ enum ChildExit { clean = 0, cleanedUnderTheTask = 3, noTask = 4, digestFailed = 
 
 std::atomic<bool> firstTaskRan{false};
 std::atomic<bool> taskRunning{false};
-std::atomic<bool> exiting{false};
+std::atomic<bool> pastLateCleanUps{false};
 std::atomic<bool> opensslCleanedUp{false};
 
-// Polls (1 ms steps) until `done` or `limit`; true when done.
-bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    for (auto waited = 0ms; waited < limit; waited += 1ms) {
-        if (done()) return true;
-        std::this_thread::sleep_for(1ms);
-    }
-    return done();
+// Polls (1 ms steps) until `done`; false when it did not come within the hang guard.
+bool waitFor(const std::function<bool()>& done) {
+    return hang_guard::poll_until(done, 5s, 1ms);
 }
 
 bool digestWorks() {
@@ -45,20 +42,21 @@ bool digestWorks() {
 void exitWhileATaskUsesOpenSsl() {
     // The pool's first thread: the pool's stop at exit is registered now.
     taskPoolMgr.postTask([] { firstTaskRan = true; });
-    if (!waitFor([] { return firstTaskRan.load(); }, 5s)) _exit(noTask);
+    if (!waitFor([] { return firstTaskRan.load(); })) _exit(noTask);
+    // Registered after the pool's stop and before OpenSSL's first use, this step runs at exit
+    // before the stop and after any clean-up OpenSSL would register at that use: once it ran, a
+    // clean-up that comes before the stop has come.
+    std::atexit([] { pastLateCleanUps = true; });
     // OpenSSL is used for the first time only now, as by a request after the SDK's first task.
     if (!digestWorks()) _exit(digestFailed);
     OPENSSL_atexit([] { opensslCleanedUp = true; });
-    // Registered last, this step runs first at exit and lets the task go on while the exit does.
-    std::atexit([] { exiting = true; });
     taskPoolMgr.postTask([] {
         taskRunning = true;
-        waitFor([] { return exiting.load(); }, 5s);
-        // A clean-up of OpenSSL before the pool's stop would come while this task still works.
-        if (waitFor([] { return opensslCleanedUp.load(); }, 300ms)) _exit(cleanedUnderTheTask);
+        if (!waitFor([] { return pastLateCleanUps.load(); })) _exit(noTask);
+        if (opensslCleanedUp) _exit(cleanedUnderTheTask);
         if (!digestWorks()) _exit(digestFailed);
     });
-    if (!waitFor([] { return taskRunning.load(); }, 5s)) _exit(noTask);
+    if (!waitFor([] { return taskRunning.load(); })) _exit(noTask);
     std::exit(clean);
 }
 
@@ -85,7 +83,7 @@ void stopFromThePoolsOwnThread(Post post) {
         taskPoolMgr.shutdown();
         stopReturned = true;
     });
-    if (!waitFor([] { return stopReturned.load(); }, 5s)) _exit(stopDidNotReturn);
+    if (!waitFor([] { return stopReturned.load(); })) _exit(stopDidNotReturn);
     std::exit(clean);
 }
 
@@ -94,11 +92,12 @@ std::atomic<bool> posted{false};
 void exitFromThePoolsOwnThread(Post post) {
     // The exit waits until the poster has left the pool, whose objects the exit destroys.
     post([] {
-        waitFor([] { return posted.load(); }, 5s);
+        waitFor([] { return posted.load(); });
         std::exit(clean);
     });
     posted = true;
-    waitFor([] { return false; }, 5s);
+    // The exit ends this thread with the process; a process still here after the hang guard hung.
+    std::this_thread::sleep_for(hang_guard::kFloor);
     _exit(stopDidNotReturn);
 }
 

@@ -9,6 +9,7 @@
 
 #include "background_starts.h"
 #include "engine_test_support.h"
+#include "hang_guard.h"
 #include "null_handlers.h"
 #include "parlo/sdk.h"
 #include "parlo_base/account_mgr.h"
@@ -134,7 +135,7 @@ TEST_F(RpcRequestTest, WithoutLoginOnlyNoLoginMethodsGoOutAndThoseUnencrypted) {
     ASSERT_NE(serviceCenterMgr.doService<GetConfigsNoLogin>(deliveries.callback(), 3), 0u);
     ASSERT_TRUE(deliveries.waitFor(1));
     EXPECT_NE(deliveries.list()[0].resultcode, 60010);
-    const auto call = peer().service.wait_for_call("getConfigsNoLogin", 1s);
+    const auto call = peer().service.wait_for_call("getConfigsNoLogin", hang_guard::limit(1s));
     ASSERT_TRUE(call.has_value());
     EXPECT_FALSE(call->encrypted);
 

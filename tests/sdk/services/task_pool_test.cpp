@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine_test_support.h"
+#include "hang_guard.h"
 #include "parlo_base/config_mgr.h"
 #include "parlo_core/log_capture.h"
 #include "parlo_services/task_pool_mgr.h"
@@ -63,7 +64,7 @@ TEST(TaskPoolMgr, IMCallbacksRunOneByOneInQueueOrderPastAThrowingOne) {
             if (i == 2) throw std::runtime_error("callback failed");
         });
     pool.callbackByIM([&done] { done.set_value(); });
-    ASSERT_EQ(done.get_future().wait_for(10s), std::future_status::ready);
+    ASSERT_EQ(done.get_future().wait_for(hang_guard::limit(10s)), std::future_status::ready);
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_FALSE(overlapped);
     EXPECT_TRUE(capture.contains("invoke im callback std::exception. callback failed, reqid: "));
@@ -194,7 +195,7 @@ TEST(TaskPoolMgr, AThrowingTaskIsLoggedAndItsWorkerGoesOn) {
     ASSERT_TRUE(eventually([&] { return pool.busyCount() == 0; }));
     pool.startTask(8, [&next] { next.set_value(std::this_thread::get_id()); });
     auto ran = next.get_future();
-    ASSERT_EQ(ran.wait_for(10s), std::future_status::ready);
+    ASSERT_EQ(ran.wait_for(hang_guard::limit(10s)), std::future_status::ready);
     EXPECT_NE(ran.get(), std::this_thread::get_id());
     EXPECT_TRUE(
         capture.contains("TaskPoolMgr invoke task std::exception. task failed, reqid: 7, thread index: "));
@@ -217,7 +218,7 @@ TEST(TaskPoolMgr, AWorkerThatFailsToStartLeavesTheCountsAsTheyWere) {
 
     std::promise<void> second;
     pool.startTask(2, [&second] { second.set_value(); });
-    EXPECT_EQ(second.get_future().wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(second.get_future().wait_for(hang_guard::limit(10s)), std::future_status::ready);
     pool.shutdown();
     EXPECT_FALSE(firstRan);
 }
@@ -232,7 +233,7 @@ TEST(TaskPoolMgr, AnIMThreadThatFailsToStartIsStartedByTheNextCallback) {
     EXPECT_THROW(pool.callbackByIM(1, [] {}), std::system_error);
     std::promise<void> second;
     pool.callbackByIM(2, [&second] { second.set_value(); });
-    EXPECT_EQ(second.get_future().wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(second.get_future().wait_for(hang_guard::limit(10s)), std::future_status::ready);
 }
 
 TEST(TaskPoolMgr, ShutdownWaitsForTheRunningTaskThenRefusesWork) {
@@ -307,7 +308,7 @@ TEST(TaskPoolMgr, ShutdownReturnsOnceTheWorkersOwnEndHasRun) {
         (void)end;
         ran.set_value();
     });
-    ASSERT_EQ(ran.get_future().wait_for(10s), std::future_status::ready);
+    ASSERT_EQ(ran.get_future().wait_for(hang_guard::limit(10s)), std::future_status::ready);
     pool.shutdown();
     EXPECT_EQ(ended, 1);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "contacts_database_fixture.h"
+#include "hang_guard.h"
 #include "parlo_tables/t_department_info.h"
 #include "parlo_tables/t_dept_member_info.h"
 #include "parlo_tables/t_enter_info.h"
@@ -68,7 +69,7 @@ protected:
     template <class Walk>
     static void returns(Walk walk) {
         auto done = std::async(std::launch::async, walk);
-        ASSERT_EQ(done.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        ASSERT_EQ(done.wait_for(hang_guard::limit(std::chrono::seconds(20))), std::future_status::ready);
     }
 };
 

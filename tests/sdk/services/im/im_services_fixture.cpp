@@ -67,7 +67,7 @@ void Deliveries::onDelivery(std::function<void(const Delivery&)> action) {
 std::optional<Delivery> Deliveries::waitFor(std::uint32_t reqid, std::chrono::milliseconds limit) const {
     std::unique_lock lock(mutex_);
     std::optional<Delivery> found;
-    changed_.wait_for(lock, limit, [&] {
+    changed_.wait_for(lock, hang_guard::limit(limit), [&] {
         for (const auto& delivery : list_)
             if (delivery.reqid == reqid) found = delivery;
         return found.has_value();

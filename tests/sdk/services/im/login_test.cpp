@@ -11,6 +11,7 @@
 #include <set>
 #include <sqlite3.h>
 
+#include "hang_guard.h"
 #include "im_services_fixture.h"
 #include "parlo_base/account_mgr.h"
 #include "parlo_managers/sync_info_mgr.h"
@@ -57,7 +58,7 @@ TEST_F(LoginTest, SendsTheDocumentedRequestAndInstallsTheRepliedSession) {
     EXPECT_TRUE(sent.has_client_info());
     EXPECT_EQ(sent.client_info().sid(), "12");
 
-    const auto replies = service_->wait_for(loopback::sent(proto::CID_Login), 1s);
+    const auto replies = service_->wait_for(loopback::sent(proto::CID_Login), hang_guard::limit(1s));
     ASSERT_TRUE(replies);
     proto::LoginResponse reply;
     ASSERT_TRUE(replies->read(reply));

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string_view>
 
+#include "hang_guard.h"
 #include "im_services_fixture.h"
 #include "message_database_fixture.h"
 #include "parlo_core/utils.h"
@@ -166,7 +167,7 @@ TEST_F(RecallTest, AnAcceptedRecallOutsideABatchWhoseCommitFailsIsReportedFailed
     std::promise<void> letGo;
     const std::shared_future<void> released = letGo.get_future().share();
     service_->on_request(proto::CID_SendMsg, [released](const loopback::LcRequest&) {
-        released.wait_for(std::chrono::seconds(10));
+        released.wait_for(hang_guard::limit(std::chrono::seconds(10)));
         return std::optional<std::string>(loopback::base_response_message(200));
     });
     const auto reqid = serviceCenterMgr.doService<parlo::service::im::RecallMessageService>(

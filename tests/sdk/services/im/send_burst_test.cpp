@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "fast_clock.h"
+#include "hang_guard.h"
 #include "im_services_fixture.h"
 #include "parlo_database/connection.h"
 #include "parlo_message_convert/message_utils.h"
@@ -114,7 +115,7 @@ TEST_F(SendBurstTest, AReplyReadAfterTheDeadlineEndsTheSendAsATimeOut) {
     EXPECT_EQ(end->code, kTimedOut);
     // The reply that comes now finds its send ended and changes nothing.
     service_->set_reply_delay(proto::CID_SendMsg, {});
-    ASSERT_TRUE(service_->wait_for(loopback::sent(proto::CID_SendMsg), 10s));
+    ASSERT_TRUE(service_->wait_for(loopback::sent(proto::CID_SendMsg), hang_guard::limit(10s)));
     ASSERT_TRUE(eventually([this, reqid] {
         const std::string id = "reqid: " + std::to_string(reqid);
         return log_.contains(id + " already ended, reply dropped") || log_.contains(id + " not exsits !!!");

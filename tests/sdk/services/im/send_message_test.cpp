@@ -10,6 +10,7 @@
 #include <proto/BaseDefine.pb.h>
 #include <sqlite3.h>
 
+#include "hang_guard.h"
 #include "im_services_fixture.h"
 #include "message_database_fixture.h"
 #include "parlo_base/account_mgr.h"
@@ -418,7 +419,7 @@ TEST_F(SendMessageTest, AnIdenticalResendWhileTheFirstRunsJoinsIt) {
     service_->on_request(proto::CID_SendMsg, [calls, released](const loopback::LcRequest&) {
         if (calls->fetch_add(1) == 0)
             return std::optional<std::string>(loopback::base_response_message(500, "busy"));
-        released.wait_for(std::chrono::seconds(10));
+        released.wait_for(hang_guard::limit(std::chrono::seconds(10)));
         return std::optional<std::string>(loopback::base_response_message(200));
     });
     const auto message = richTextTo(kPeer, SessionType::User);

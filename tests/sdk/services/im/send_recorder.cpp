@@ -1,5 +1,6 @@
 #include "send_recorder.h"
 
+#include "hang_guard.h"
 #include "parlo_database/sql_result.h"
 #include "parlo_database/statement.h"
 #include "parlo_tables/db_message.h"
@@ -31,7 +32,7 @@ void SendRecorder::add(SendEvent event) {
 std::optional<SendEvent> SendRecorder::waitEnd(std::uint32_t reqid, std::chrono::milliseconds limit) const {
     std::unique_lock lock(mutex_);
     std::optional<SendEvent> found;
-    changed_.wait_for(lock, limit, [&] {
+    changed_.wait_for(lock, hang_guard::limit(limit), [&] {
         for (const auto& event : events_)
             if (event.reqid == reqid && event.kind != SendEvent::Kind::attach) found = event;
         return found.has_value();

@@ -8,6 +8,7 @@
 #include <proto/SessionListResponse.pb.h>
 #include <set>
 
+#include "hang_guard.h"
 #include "im_services_fixture.h"
 #include "parlo_base/account_mgr.h"
 #include "parlo_managers/sync_info_mgr.h"
@@ -129,7 +130,7 @@ TEST_F(SessionListTest, AFailedPullIsAskedAgainWhileOtherRepliesFlow) {
         proto::CID_SessionList,
         loopback::replies_in_turn({loopback::base_response_message(500), empty.SerializeAsString()}));
     startLogin();
-    ASSERT_TRUE(service_->wait_for(loopback::sent(proto::CID_SessionList), 10s));
+    ASSERT_TRUE(service_->wait_for(loopback::sent(proto::CID_SessionList), hang_guard::limit(10s)));
     // The retry's wait has begun on the held clock.
     ASSERT_TRUE(eventually([&] { return log_.contains("session list asked again in 1500 ms"); }));
 
@@ -161,7 +162,7 @@ TEST_F(SessionListTest, NoRetryAfterLogout) {
     parlo::manager::setEngineTimings(timings);
     replyWith(proto::CID_SessionList, loopback::base_response_message(500));
     startLogin();
-    ASSERT_TRUE(service_->wait_for(loopback::sent(proto::CID_SessionList), 10s));
+    ASSERT_TRUE(service_->wait_for(loopback::sent(proto::CID_SessionList), hang_guard::limit(10s)));
     // The failed pull has put its retry on the pool.
     ASSERT_TRUE(eventually([&] { return log_.contains("GetSessionList failed. reqid: "); }));
     log_.clear();

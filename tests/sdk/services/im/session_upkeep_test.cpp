@@ -8,6 +8,7 @@
 #include <proto/KickoutNotify.pb.h>
 #include <proto/SubPushRequest.pb.h>
 
+#include "hang_guard.h"
 #include "im_services_fixture.h"
 #include "parlo_managers/session_update_mgr.h"
 #include "parlo_net/session_pack_mgr.h"
@@ -148,7 +149,7 @@ TEST_F(SessionUpkeepTest, ABusinessSendCarriesTheCallersBytesAndStoresNothing) {
                 return record.direction == loopback::LcRecord::Direction::sent && record.response &&
                        record.command == proto::CID_SendMsg;
             },
-            10s));
+            hang_guard::limit(10s)));
         EXPECT_TRUE(eventually([] { return parlo::manager::sessionPackMgr.isEmpty(); }));
         const auto sent = sentMessages(received(proto::CID_SendMsg));
         const auto& payload = sent.back().payload();

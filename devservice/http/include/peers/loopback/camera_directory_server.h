@@ -59,8 +59,8 @@ public:
     // A fresh token the directory answers from now on.
     std::string issue_token();
     void accept_token(const std::string& token);
-    // Also answers the tokens `check` accepts (the service's own login tokens); set before requests arrive.
-    void set_token_check(std::function<bool(const std::string&)> check) { token_check_ = std::move(check); }
+    // Also answers the tokens `check` accepts (the service's own login tokens).
+    void set_token_check(std::function<bool(const std::string&)> check);
     const std::vector<directory_province>& provinces() const { return provinces_; }
     // The device values of the stream requests, decoded, in arrival order.
     std::vector<std::string> requested_devices() const;
