@@ -12,6 +12,7 @@
 #include <uilib/button.h>
 
 #include "framework/text.h"
+#include "hang_guard.h"
 #include "homeview/busi_notice_cards.h"
 #include "homeview/dlg_busi_notice_panel.h"
 #include "homeview/dlg_impl.h"
@@ -265,7 +266,7 @@ TEST_F(NoticePageTest, UnregisteringDuringAHeldDownloadEndsIt) {
     peer_.script("/p/held.png", held);
     home()->show_page(kType, page_busi_notice);
     deliver_page({notice(L"h", 1700000001, L"single_text_general", kType, url("/p/held.png"))});
-    ASSERT_TRUE(peer_.wait_for_requests(1, std::chrono::seconds(10)));
+    ASSERT_TRUE(peer_.wait_for_requests(1, hang_guard::limit(std::chrono::seconds(10))));
     const auto began = std::chrono::steady_clock::now();
     plugin_->on_unregist();
     EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(2));

@@ -16,6 +16,7 @@
 
 #include "fake_host.h"
 #include "framework/text.h"
+#include "hang_guard.h"
 #include "interface/idll.h"
 #include "interface/istr.h"
 #include "interface/module_exports.h"
@@ -262,7 +263,7 @@ TEST_F(IconCacheTest, StoppingDuringAHeldDownloadReturnsAtOnce) {
     held.held = true;
     peer_.script("/icons/held.png", held);
     cache_.download(L"biz", wide_url("/icons/held.png").c_str());
-    ASSERT_TRUE(peer_.wait_for_requests(1, 10s));
+    ASSERT_TRUE(peer_.wait_for_requests(1, hang_guard::limit(10s)));
     // Only so that a cache that does wait for the answer ends in the end.
     std::mutex lock;
     std::condition_variable done;

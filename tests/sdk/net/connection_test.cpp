@@ -11,6 +11,7 @@
 
 #include "connection_test_support.h"
 #include "fast_clock.h"
+#include "hang_guard.h"
 #include "parlo_base/account_mgr.h"
 #include "parlo_net/net_connector.h"
 #include "parlo_services/handler_mgr.h"
@@ -76,7 +77,7 @@ TEST_F(LongConnection, OneHeartbeatGoesOutAfterTheIdleTime) {
     EXPECT_EQ(receivedCount(proto::CID_Heartbeat), 0u) << "a heartbeat before the idle time";
 
     clock.advance(shortTimings().keepAlive);
-    ASSERT_TRUE(service_->wait_for(loopback::received(proto::CID_Heartbeat), 5s));
+    ASSERT_TRUE(service_->wait_for(loopback::received(proto::CID_Heartbeat), hang_guard::limit(5s)));
     // Behind the heartbeat, on the clock that has not moved since: no second one.
     ASSERT_TRUE(answered());
     EXPECT_EQ(receivedCount(proto::CID_Heartbeat), 1u);
@@ -99,7 +100,7 @@ TEST_F(LongConnection, AHeartbeatThatTimesOutClosesAndReconnects) {
     }));
     const std::size_t mark = networkStatuses(*notices_).size();
 
-    ASSERT_TRUE(service_->wait_for(loopback::received(proto::CID_Heartbeat), 5s));
+    ASSERT_TRUE(service_->wait_for(loopback::received(proto::CID_Heartbeat), hang_guard::limit(5s)));
     // Disconnected, connecting, connected: each reported once and in the order of the changes.
     const int expected[] = {parlo::network::NetConnector::DISCONNECTED,
                             parlo::network::NetConnector::CONNECTING,
@@ -169,7 +170,7 @@ TEST_F(LongConnection, LosingTheServiceReportsOnceRetriesOnScheduleAndResendsAft
                              return loopback::base_response_message(200);
                          });
     const std::uint32_t pending = startStatus();
-    ASSERT_TRUE(service_->wait_for(loopback::received(proto::CID_ChangeStatus), 5s));
+    ASSERT_TRUE(service_->wait_for(loopback::received(proto::CID_ChangeStatus), hang_guard::limit(5s)));
     notices_->clear();
     log_.clear();
 

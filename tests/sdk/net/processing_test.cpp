@@ -279,7 +279,7 @@ TEST_F(Processing, ARequestQueuedOnTheProcessingThreadWhileItStopsEndsWithTheSto
                              return loopback::base_response_message(200);
                          });
     const std::uint32_t first = serviceCenterMgr.doServiceNoCB<RepeatingStatus>(1);
-    ASSERT_TRUE(service_->wait_for(loopback::received(proto::CID_ChangeStatus), 5s));
+    ASSERT_TRUE(service_->wait_for(loopback::received(proto::CID_ChangeStatus), hang_guard::limit(5s)));
 
     // The cancelled request completes on the processing thread and queues the next one there:
     // the stop, as a sign-out asks it, still ends the run, and the next request with it.

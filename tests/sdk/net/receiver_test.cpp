@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "connection_test_support.h"
+#include "hang_guard.h"
 #include "parlo_base/account_mgr.h"
 #include "parlo_managers/domain_managers.h"
 #include "parlo_net/net_connector.h"
@@ -70,7 +71,7 @@ TEST_F(Receiver, ABatchCompletesRepliesHandlesNoticesThenAcksAndDeliversMessages
     const std::uint32_t group = 300;
     service_->merge_next_packets(4);  // the reply and three pushes arrive in one read
     const std::uint32_t reply = startStatus();
-    ASSERT_TRUE(service_->wait_for(loopback::received(proto::CID_ChangeStatus), 5s));
+    ASSERT_TRUE(service_->wait_for(loopback::received(proto::CID_ChangeStatus), hang_guard::limit(5s)));
     service_->push(proto::CID_ContactMaintain, contact(1, user, 1));
     service_->push(proto::CID_SendMsg, message("m1", user, kUserId, 1), {kUserId, 2'000'000});
     service_->push(proto::CID_SendMsg, message("m2", 20003, group, 2), {kUserId, 1'000'000});
@@ -222,7 +223,7 @@ TEST_F(Receiver, NoticesAreAnsweredAsTheProtocolAsks) {
     // header-only reply, which the service reads after anything sent before it.
     service_->push(proto::CID_ContactMaintain, contact(5, 20002, 1));
     service_->push_bytes(proto::CID_NewMsgNotify, "");
-    ASSERT_TRUE(service_->wait_for(loopback::received(proto::CID_NewMsgNotify, true), 5s));
+    ASSERT_TRUE(service_->wait_for(loopback::received(proto::CID_NewMsgNotify, true), hang_guard::limit(5s)));
     EXPECT_TRUE(log_.contains("option is unknown!! option: 5"));
     EXPECT_EQ(acks(proto::CID_ContactMaintain).size(), 2u);
     const auto reply = acks(proto::CID_NewMsgNotify).front();

@@ -13,6 +13,7 @@
 
 #include "event_watch.h"
 #include "filexfer/ifilexfer.h"
+#include "hang_guard.h"
 #include "interface/container_impl.h"
 #include "interface/event_ids.h"
 #include "plugin_fixture.h"
@@ -181,7 +182,7 @@ TEST_F(Transfers, AUrlIsFetchedOnceWhileTwoCallersWantIt) {
         ++answered;
     };
     std::thread first(fetch, L"first");
-    ASSERT_TRUE(peer_.wait_for_requests(1, std::chrono::seconds(5)));
+    ASSERT_TRUE(peer_.wait_for_requests(1, hang_guard::limit(std::chrono::seconds(5))));
     std::thread second(fetch, L"second");
     peer_.release_held();
     ASSERT_TRUE(uitest::pump_until([&] { return answered == 2; }));
@@ -351,7 +352,7 @@ TEST_F(Avatars, StoppingOrUnregisteringEndsAHeldDownload) {
         SCOPED_TRACE(c.how);
         FaceDownloader::instance().start();
         request(0, c.id, "/face/held.png");
-        ASSERT_TRUE(peer_.wait_for_requests(static_cast<size_t>(ended + 1), std::chrono::seconds(5)));
+        ASSERT_TRUE(peer_.wait_for_requests(static_cast<size_t>(ended + 1), hang_guard::limit(std::chrono::seconds(5))));
         c.end();
         EXPECT_EQ(
             host_.log.count(L"FaceDownloader::StartDownload(shared_ptr<DownloadParam> ptrParam): failed"),

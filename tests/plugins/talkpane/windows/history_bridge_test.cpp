@@ -16,6 +16,7 @@
 #include <uilib/window.h>
 
 #include "close_chat_window.h"
+#include "hang_guard.h"
 #include "idle_im.h"
 #include "interface/ipemo_op.h"
 #include "interface/pub/message_record_results.h"
@@ -395,7 +396,7 @@ TEST_F(HistoryPanel, OfTwoQuickPageClicksOnlyTheSecondAnswerIsShown) {
             return record.command == proto::CID_GetSyncMsg &&
                    record.direction == LcRecord::Direction::received;
         },
-        std::chrono::seconds(5)));
+        hang_guard::limit(std::chrono::seconds(5))));
     lc.set_reply_delay(proto::CID_GetSyncMsg, std::chrono::milliseconds(0));
     auto& host = bridge().bridge.host();
     ASSERT_TRUE(route_until([&] { return host.events(ev::EVT_GET_MESSAGE_RECORD_SUCCESS).size() >= 3; }));

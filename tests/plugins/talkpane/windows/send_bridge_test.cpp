@@ -11,6 +11,7 @@
 #include "box_content.h"
 #include "close_chat_window.h"
 #include "fake_picview_in_host.h"
+#include "hang_guard.h"
 #include "interface/directory_interface.h"
 #include "interface/history_tables_interface.h"
 #include "interface/ipemo_op.h"
@@ -65,7 +66,7 @@ TEST_F(SendThroughBridge, ATextReachesTheServiceAndItsSuccessMarksThePacket) {
         [](const LcRecord& record) {
             return record.direction == LcRecord::Direction::sent && record.command == proto::CID_SendMsg;
         },
-        std::chrono::seconds(1));
+        hang_guard::limit(std::chrono::seconds(1)));
     ASSERT_TRUE(reply);
     EXPECT_EQ(static_cast<uint64_t>(packet->MsgTime), reply->timestamp);
     const auto seen = local_.seen();
