@@ -111,7 +111,7 @@ TEST(EarlyAnswers, AnAnswerInsideTheSdkCallClosesTheRequestAndSchedulesOrDropsIt
         const auto kept = earlyKept(key);
         EXPECT_EQ(kept.has_value(), c.kept) << c.code;
         if (kept) {
-            EXPECT_TRUE(kept->due) << c.code << ": the failure schedules the retry";
+            EXPECT_TRUE(kept->due) << c.code << ": a kept entry is due again";
         }
 
         // A later equal call is a new request, not the answered one.
