@@ -19,7 +19,9 @@ std::shared_ptr<RequestParam> HandleRequestResult(
     const std::shared_ptr<parlo::service::result::BaseResult>& result) {
     auto* log = log_interface::instance();
     auto& manager = requestMgr();
+    const bool succeeded = result->resultcode == kSuccess;
     auto request = manager.GetRequest(reqid);
+    if (!request) request = manager.HoldAnswer(reqid, succeeded);
     if (request)
         manager.RemoveRequest(reqid);
     else
@@ -27,7 +29,7 @@ std::shared_ptr<RequestParam> HandleRequestResult(
                    L"%ls reqid '%u' not exsit!!! resultcode: %d, resultmsg: %ls", handlerName, reqid,
                    result->resultcode, result->resultmsg.c_str());
 
-    if (result->resultcode == kSuccess) {
+    if (succeeded) {
         manager.RemoveRetry(request);
         log->write(QEL_DEBUG | QEL_LM_INFO, sourceFile, line, L"%ls success. reqid: %u", handlerName, reqid);
         return request;

@@ -95,6 +95,45 @@ void RequestMgr::AddRequest(std::uint32_t id, ParamList params, std::string name
     AddLoginCompleteCountLocked(id);
 }
 
+void RequestMgr::BeginFiling() {
+    std::lock_guard lock(requestLock_);
+    ++filings_;
+}
+
+std::optional<RequestMgr::HeldAnswer> RequestMgr::FileRequest(std::uint32_t id, ParamList params,
+                                                              std::string name) {
+    auto request = std::make_shared<RequestParam>();
+    request->params = std::move(params);
+    request->name = std::move(name);
+    std::optional<HeldAnswer> answer;
+    std::lock_guard lock(requestLock_);
+    if (const auto held = heldAnswers_.find(id); held != heldAnswers_.end()) {
+        answer = HeldAnswer{std::move(request), held->second};
+        heldAnswers_.erase(held);
+    } else {
+        requests_[id] = std::move(request);
+        filed_.notify_all();
+        AddLoginCompleteCountLocked(id);
+    }
+    if (--filings_ == 0) heldAnswers_.clear();
+    return answer;
+}
+
+void RequestMgr::ApplyHeldAnswer(const std::optional<HeldAnswer>& answer) {
+    if (!answer) return;
+    if (answer->succeeded)
+        RemoveRetry(answer->request);
+    else
+        ScheduleRetry(answer->request);
+}
+
+std::shared_ptr<RequestParam> RequestMgr::HoldAnswer(std::uint32_t id, bool succeeded) {
+    std::lock_guard lock(requestLock_);
+    if (const auto at = requests_.find(id); at != requests_.end()) return at->second;
+    if (filings_ > 0) heldAnswers_[id] = succeeded;
+    return nullptr;
+}
+
 std::uint32_t RequestMgr::AddLoginCompleteCount(std::uint32_t id) {
     std::lock_guard lock(requestLock_);
     return AddLoginCompleteCountLocked(id);
@@ -249,17 +288,23 @@ void RequestMgr::RetryLoop() {
 }
 
 void RequestMgr::IssueDueEntries() {
-    std::lock_guard lock(retryLock_);
-    if (closed_) return;
-    const auto now = winport::clock().steady_now();
-    for (auto& entry : retries_) {
-        if (!entry.due || *entry.due > now) continue;
-        const std::uint32_t id = entry.call();
-        ParamList arguments(entry.params.begin(), entry.params.end() - 1);
-        AddRequest(id, std::move(arguments), entry.name);
-        entry.due.reset();
-        QEL_LOG_INFO(L"%ls retry for the %d", wide(entry.name).c_str(), static_cast<int>(entry.retries));
+    std::list<std::optional<HeldAnswer>> answers;
+    {
+        std::lock_guard lock(retryLock_);
+        if (closed_) return;
+        const auto now = winport::clock().steady_now();
+        for (auto& entry : retries_) {
+            if (!entry.due || *entry.due > now) continue;
+            BeginFiling();
+            const std::uint32_t id = entry.call();
+            ParamList arguments(entry.params.begin(), entry.params.end() - 1);
+            answers.push_back(FileRequest(id, std::move(arguments), entry.name));
+            entry.due.reset();
+            QEL_LOG_INFO(L"%ls retry for the %d", wide(entry.name).c_str(), static_cast<int>(entry.retries));
+        }
     }
+    // An answer that came before its filing reschedules or drops its entry, which takes the lock.
+    for (const auto& answer : answers) ApplyHeldAnswer(answer);
 }
 
 RequestMgr& requestMgr() {

@@ -62,16 +62,24 @@ public:
     }
 
     // The common request pattern of every asynchronous facade operation: duplicate check, the
-    // SDK call outside every lock, filing of the returned id, retry offer; the id.
+    // SDK call outside every lock, retry offer, filing of the returned id; the id. The offer comes
+    // first so that an answer finding the filed request finds its kept entry too; an answer that
+    // comes before the filing (even inside the call) is held for it and applied by it.
     template <class Function, class Handler, class... Args>
     std::uint32_t DoRequest(Function function, const std::string& name, Handler handler,
                             const Args&... args) {
         if (const auto open = FindExists(name, args...)) return open;
+        BeginFiling();
         const std::uint32_t id = function(args..., handler);
-        AddRequest(id, MakeParamList(args...), name);
         AddRetry(name, function, handler, args...);
+        ApplyHeldAnswer(FileRequest(id, MakeParamList(args...), name));
         return id;
     }
+
+    // For the answer of `id`, which was not filed within the filing wait: the record if it has
+    // been filed since; else null, and the outcome is held for the filing of `id` while a filing
+    // is under way (an answer no filing takes is let go when none is).
+    std::shared_ptr<RequestParam> HoldAnswer(std::uint32_t id, bool succeeded);
 
     // The record of `id`, waiting up to the filing wait (100 ms) for it to be filed (an SDK may
     // answer before the facade has filed the id); null when it is not filed by then.
@@ -119,6 +127,19 @@ private:
         std::uint32_t remaining = 0;
     };
 
+    // An answer held for a filing: the request it completed and whether it succeeded.
+    struct HeldAnswer {
+        std::shared_ptr<RequestParam> request;
+        bool succeeded = false;
+    };
+
+    // Opens a filing: answers not yet filed are held until it ends.
+    void BeginFiling();
+    // Ends the filing begun for `id`: files it, or, when its answer is already held, returns that
+    // answer instead (applied by the caller outside the retry lock).
+    std::optional<HeldAnswer> FileRequest(std::uint32_t id, ParamList params, std::string name);
+    // Drops the kept entry after a success, schedules it after a failure.
+    void ApplyHeldAnswer(const std::optional<HeldAnswer>& answer);
     void KeepRetry(RetryEntry entry);
     std::uint32_t AddLoginCompleteCountLocked(std::uint32_t id);
     void StartRetryThread();
@@ -131,6 +152,9 @@ private:
     std::unordered_map<std::uint32_t, std::shared_ptr<RequestParam>> requests_;
     std::unordered_map<std::string, LoginCount> loginCounts_;
     std::mutex requestLock_;
+    // Under the request lock: filings under way, and the outcomes of answers they may yet file.
+    std::uint32_t filings_ = 0;
+    std::unordered_map<std::uint32_t, bool> heldAnswers_;
     std::list<RetryEntry> retries_;
     mutable std::mutex retryLock_;
     std::atomic<bool> running_{false};
