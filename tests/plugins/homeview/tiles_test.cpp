@@ -2,6 +2,8 @@
 #include <QImage>
 #include <uilib/button.h>
 
+#include "hang_guard.h"
+#include "homeview/face_files.h"
 #include "homeview/member_item.h"
 #include "homeview_fixture.h"
 #include "uitest/ui_driver.h"
@@ -106,6 +108,14 @@ TEST_F(TilesTest, TheGridSortsByRolePresenceAndPinyinAfterItsFirstControl) {
     tile(34, L"abc");
     tile(35, L"owner", 2);
     tile(36, L"manager", 1);
+    // The pinyin table fills on the search component's worker, and a name it does not hold yet
+    // has no spelling to sort by: the sort waits for the two ideographs' readings.
+    const auto spelled = [](const wchar_t* name) {
+        const std::wstring spelling = qel::homeview::pinyin_spelling(name);
+        return !spelling.empty() && spelling[0] >= L'A' && spelling[0] <= L'Z';
+    };
+    ASSERT_TRUE(hang_guard::poll_until([&] { return spelled(L"张") && spelled(L"王"); },
+                                       std::chrono::seconds(10)));
     grid_->sort(true);
     EXPECT_EQ(order().front(), 35u);
     EXPECT_EQ(order()[1], 36u);
