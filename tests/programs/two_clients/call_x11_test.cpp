@@ -13,6 +13,7 @@
 #include <map>
 #include <vector>
 
+#include "hang_guard.h"
 #include "peers/run_tool.h"
 #include "screen_grab.h"
 #include "two_clients.h"
@@ -155,6 +156,15 @@ protected:
         return found;
     }
 
+    // Return on B's dock answers. The focus is asked again until the dock holds it: on a busy
+    // machine xdotool's own wait for the window manager's hand-over may end first, and asking for
+    // the focus again changes nothing else; the key goes only once the dock has it.
+    bool answer_at_dock() {
+        const std::string dock = std::to_string(dock_id_);
+        return keep_trying([&] { return xdotool({"windowfocus", "--sync", dock}); }, hang_guard::limit(30s)) &&
+               xdotool({"key", "Return"});
+    }
+
     // What xdotool listed last, for the message of a failed step.
     std::string windows_seen_;
     int dock_id_ = 0;
@@ -177,7 +187,7 @@ TEST_F(CallX11, ACallsBWhoAnswersAndHearsAAndAfterTheHangUpBothCallListsShowTheC
 
     // (The dock's places are written where it was first painted, beyond the screen's edge; a
     // window's move paints nothing: it is found by its X window instead.)
-    ASSERT_TRUE(xdotool({"windowfocus", "--sync", std::to_string(dock_id_), "key", "Return"}));
+    ASSERT_TRUE(answer_at_dock());
     ASSERT_TRUE(a_->copy().wait_for("DoSipEventConnected(): [voice]", 20s)) << a_->copy().output();
     ASSERT_TRUE(b_->copy().wait_for("DoSipEventConnected(): [voice]", 20s)) << b_->copy().output();
     // Talking: B's speaker plays A's tone (written after the answer, past B's ring).
@@ -235,7 +245,7 @@ TEST_F(CallX11, ACallsBWithVideoAndEachSeesTheOthersCamera) {
     ASSERT_TRUE(a_->click(kChatWindow, "btn_video")) << a_->copy().output();
     ASSERT_TRUE(b_->copy().wait_for("DoSipEventIncoming(): [video]", 30s)) << a_->copy().output() << b_->copy().output();
     ASSERT_TRUE(dock_window(*b_)) << windows_seen_ << b_->copy().output();
-    ASSERT_TRUE(xdotool({"windowfocus", "--sync", std::to_string(dock_id_), "key", "Return"}));
+    ASSERT_TRUE(answer_at_dock());
     ASSERT_TRUE(a_->copy().wait_for("DoSipEventConnected(): [video]", 20s)) << a_->copy().output();
     ASSERT_TRUE(b_->copy().wait_for("DoSipEventConnected(): [video]", 20s)) << b_->copy().output();
 
