@@ -209,7 +209,7 @@ TEST_F(UploadTest, BaseUrlPathFoldersAreCreated) {
     start_server({}, "/crash/2026");
     const std::string archive = make_archive("crash-5.7z", 5000);
 
-    ASSERT_TRUE(Upload::instance().upload(archive, false));
+    ASSERT_TRUE(Upload::instance().upload(archive, false)) << server->output();
 
     EXPECT_EQ(read_file(server->root_folder() + "/crash/2026/crash-5.7z"), read_file(archive));
 }
