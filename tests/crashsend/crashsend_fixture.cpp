@@ -20,10 +20,14 @@ void CrashsendTest::SetUp() {
     winport::set_service_keys_file(widen(work("no_service_keys.ini")));
     crashsend::Upload::instance().set_probe_pause(short_pause);
     crashsend::Upload::instance().set_limits({});
+    working_folder_ = fs::current_path();
 }
 
 void CrashsendTest::TearDown() {
     winport::set_service_keys_file(L"");
+    // A test may work in its own folder, which goes with it: the next tests' FTP servers inherit
+    // the working folder, and pyftpdlib fails every CWD in one that is gone.
+    fs::current_path(working_folder_);
 }
 
 void CrashsendTest::start_server(peers::ftp_faults faults, const std::string& path) {

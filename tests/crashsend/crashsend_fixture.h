@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <peers/ftp_peer.h>
@@ -35,6 +36,7 @@ protected:
     std::unique_ptr<peers::ftp_peer> server;
 
 private:
+    std::filesystem::path working_folder_;
     TempFolder runtime_{"XDG_RUNTIME_DIR"};
     TempFolder state_{"XDG_STATE_HOME"};
     TempFolder work_;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <future>
 #include <gtest/gtest.h>
+#include <hang_guard.h>
 #include <mutex>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -194,12 +195,10 @@ TEST_F(UploadTest, AServerThatAcceptsAndNeverGreetsEndsEveryAttemptAtItsLimits) 
         const std::size_t before = silent.accepted();
         auto upload =
             std::async(std::launch::async, [&] { return Upload::instance().upload(archive, resume); });
-        ASSERT_EQ(upload.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+        ASSERT_EQ(upload.wait_for(hang_guard::limit(std::chrono::seconds(30))), std::future_status::ready);
         EXPECT_FALSE(upload.get());
         // The last connection may still wait in the backlog for the acceptor.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (silent.accepted() < before + 5 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
+        hang_guard::poll_until([&] { return silent.accepted() >= before + 5; }, std::chrono::seconds(10));
         EXPECT_EQ(silent.accepted() - before, 5u);
         EXPECT_TRUE(fs::exists(archive));
     }
@@ -209,7 +208,7 @@ TEST_F(UploadTest, BaseUrlPathFoldersAreCreated) {
     start_server({}, "/crash/2026");
     const std::string archive = make_archive("crash-5.7z", 5000);
 
-    ASSERT_TRUE(Upload::instance().upload(archive, false));
+    ASSERT_TRUE(Upload::instance().upload(archive, false)) << server->output();
 
     EXPECT_EQ(read_file(server->root_folder() + "/crash/2026/crash-5.7z"), read_file(archive));
 }

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
+#include "hang_guard.h"
 #include "peers/run_tool.h"
 
 namespace fs = std::filesystem;
@@ -17,7 +17,6 @@ namespace fs = std::filesystem;
 namespace peers {
 namespace {
 
-constexpr auto start_limit = std::chrono::seconds(10);
 constexpr auto start_poll = std::chrono::milliseconds(10);
 
 std::string make_folder() {
@@ -65,22 +64,23 @@ ftp_peer::ftp_peer(ftp_faults faults) : folder_(make_folder()) {
         error_ = "cannot start python3 (python3-pyftpdlib)";
         return;
     }
-    const auto deadline = std::chrono::steady_clock::now() + start_limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::ifstream in(port_file);
-        unsigned port = 0;
-        if (in >> port && port > 0 && port < 65536) {
-            port_ = static_cast<uint16_t>(port);
-            return;
-        }
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+    // python3 and pyftpdlib load slowly on a busy machine: the start is guarded by the tests' floor.
+    const bool settled = hang_guard::poll_until(
+        [&] {
+            std::ifstream in(port_file);
+            unsigned port = 0;
+            if (in >> port && port > 0 && port < 65536) {
+                port_ = static_cast<uint16_t>(port);
+                return true;
+            }
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
             pid_ = -1;
             error_ = "the FTP server ended at start: " + output();
-            return;
-        }
-        std::this_thread::sleep_for(start_poll);
-    }
+            return true;
+        },
+        hang_guard::kFloor, start_poll);
+    if (settled) return;
     error_ = "the FTP server did not start in time: " + output();
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
