@@ -112,8 +112,18 @@ bool running_copy::wait_for(const std::string& text, std::chrono::milliseconds l
     return wait_until([&] { return output_.find(text) != std::string::npos; }, limit);
 }
 
+namespace {
+
+// A limit of zero asks for one look at what the copy has done until now (a control's last place,
+// whether it still runs), not for a wait: only a wait gives up no earlier than the floor.
+std::chrono::milliseconds guarded(std::chrono::milliseconds limit) {
+    return limit.count() <= 0 ? limit : hang_guard::limit(limit);
+}
+
+}  // namespace
+
 bool running_copy::wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(limit);
+    const auto deadline = std::chrono::steady_clock::now() + guarded(limit);
     while (!done()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
@@ -132,7 +142,7 @@ size_t running_copy::occurrences(const std::string& text) {
 
 int running_copy::wait_exit(std::chrono::milliseconds limit) {
     if (pid_ <= 0) return -1;
-    const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(limit);
+    const auto deadline = std::chrono::steady_clock::now() + guarded(limit);
     // The pipe ends when the process (and every child holding it) ended.
     while (std::chrono::steady_clock::now() < deadline) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
