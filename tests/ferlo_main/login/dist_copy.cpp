@@ -120,6 +120,8 @@ std::chrono::milliseconds guarded(std::chrono::milliseconds limit) {
     return limit.count() <= 0 ? limit : hang_guard::limit(limit);
 }
 
+constexpr std::chrono::milliseconds poll_step{20};
+
 }  // namespace
 
 bool running_copy::wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
@@ -127,7 +129,9 @@ bool running_copy::wait_until(const std::function<bool()>& done, std::chrono::mi
     while (!done()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || !read_some(left)) return done();
+        // A state may lie outside the output (a file the copy writes): looked at again at least
+        // every poll step, not only when the copy writes a line.
+        if (left.count() <= 0 || !read_some(std::min(left, poll_step))) return done();
     }
     return true;
 }
