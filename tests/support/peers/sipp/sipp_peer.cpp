@@ -66,7 +66,9 @@ bool sipp_peer::holds_port() const {
 
 sipp_peer::~sipp_peer() {
     if (pid_ > 0 && exit_code_ == -1) {
-        kill(pid_, SIGTERM);
+        // Not SIGTERM: sipp's handler of it takes locks, and one that arrives while sipp holds
+        // them leaves it waiting for ever (seen on a busy machine), and this wait with it.
+        kill(pid_, SIGKILL);
         int status = 0;
         waitpid(pid_, &status, 0);
     }
