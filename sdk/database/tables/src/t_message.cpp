@@ -425,16 +425,18 @@ bool TMessage::isExistByTime(std::uint32_t sessionId, std::uint32_t sessionType,
 }
 
 int TMessage::queryMessageCount(std::uint32_t sessionId, std::uint32_t sessionType, common::Uint64 beginTime,
-                                common::Uint64 endTime, bool includeBegin, bool includeEnd) {
+                                common::Uint64 endTime, bool includeBegin, bool includeEnd, int limit) {
     return static_cast<int>(scalar(
         *this,
-        // count(*), not of a column: the chat's time index alone answers it, without a read of
-        // every row it counts (msg_id is never null, so the two agree).
-        "select count(*) from message where session_id=? and session_type=? and msg_time>? and msg_time<?;",
+        // Rows, not a column: the chat's time index alone answers it, without a read of every row
+        // it counts.
+        "select count(*) from (select 1 from message where session_id=? and session_type=? and msg_time>? and "
+        "msg_time<? limit ?);",
         [&](sqlite::Statement& s) {
             sessionBinding(sessionId, sessionType)(s);
             s.bind(3, (includeBegin ? beginTime.minusOne() : beginTime).bound());
             s.bind(4, (includeEnd ? endTime.plusOne() : endTime).bound());
+            s.bind(5, limit);
         }));
 }
 

@@ -52,6 +52,13 @@ result::MessageList orderedCopy(const std::list<types::MessageItem>& page, bool 
     return list;
 }
 
+// Whether `range` holds the page read from `t` (a read from above every range starts at the
+// newest range's end, `aboveRanges`).
+bool holdsRead(const SyncInfo& range, std::uint64_t t, bool front, bool aboveRanges) {
+    return front ? ((range.beginTime < t || (aboveRanges && range.beginTime == t)) && t <= range.endTime)
+                 : (range.beginTime <= t && t <= range.endTime);
+}
+
 }  // namespace
 
 std::atomic<std::uint8_t> GetMessageRecordService::nReqCount{0};
@@ -167,12 +174,13 @@ bool GetMessageRecordService::readMessageByLoacl(std::uint32_t sessionId, types:
     const int newest = static_cast<int>(ranges.size()) - 1;
     for (int i = newest; i >= 0; --i) {
         const SyncInfo& r = ranges[static_cast<std::size_t>(i)];
-        const bool holds = front ? ((r.beginTime < t || (aboveRanges && r.beginTime == t)) && t <= r.endTime)
-                                 : (r.beginTime <= t && t <= r.endTime);
+        const bool holds = holdsRead(r, t, front, aboveRanges);
+        // Counted only as far as the page needs: one more than it lacks tells the same.
+        const int lacking = count - localCount + 1;
         if (holds && front) {
             if (!r.hasMore)
                 localCount +=
-                    table.queryMessageCount(sessionId, type, r.beginTime, queryTime, true, includeTime);
+                    table.queryMessageCount(sessionId, type, r.beginTime, queryTime, true, includeTime, lacking);
             if (r.beginTime == 0 && !r.hasMore && localCount <= count) {
                 PARLO_LOGD << "hasMore = false."
                            << " it->beginTime=" << r.beginTime << ","
@@ -189,7 +197,7 @@ bool GetMessageRecordService::readMessageByLoacl(std::uint32_t sessionId, types:
             pick(i > 0 ? ranges[static_cast<std::size_t>(i - 1)] : r);
         } else if (holds) {
             if (!r.hasMore)
-                localCount += table.queryMessageCount(sessionId, type, t, r.endTime, true, includeTime);
+                localCount += table.queryMessageCount(sessionId, type, t, r.endTime, true, includeTime, lacking);
             if (syncMode == 2 && localCount <= count && i == newest) hasMore = r.hasMore;
             if (r.hasMore && localCount < count) {
                 pick(r);
@@ -213,7 +221,29 @@ bool GetMessageRecordService::readMessageByLoacl(std::uint32_t sessionId, types:
                    << " includeTimestamp=" << includeTime << ",";
         page = table.queryMessage(sessionId, type, queryTime, n, front, includeTime);
     }
-    return page.size() >= count;
+    const bool full = page.size() >= count;
+    nextPageStored = full && !isPreLoad && storedWholeBeyond(ranges, page, front);
+    return full;
+}
+
+bool GetMessageRecordService::storedWholeBeyond(const std::vector<SyncInfo>& ranges,
+                                                const std::list<types::MessageItem>& page, bool front) const {
+    // As the pre-load of the next page would read it: from the page's far edge, that time
+    // excluded, inside the complete range that holds it.
+    const auto edge = std::minmax_element(
+        page.begin(), page.end(),
+        [](const types::MessageItem& a, const types::MessageItem& b) { return a.msgTime < b.msgTime; });
+    const std::uint64_t anchor = front ? edge.first->msgTime : clamped(edge.second->msgTime);
+    const auto holder = std::find_if(ranges.rbegin(), ranges.rend(), [&](const SyncInfo& r) {
+        return holdsRead(r, anchor, front, false);
+    });
+    if (holder == ranges.rend() || holder->hasMore) return false;
+    const int next = nextPageCount();
+    auto& table = *database::message::TMessage::getInstance();
+    const auto type = static_cast<std::uint32_t>(reqSessionType);
+    const int beyond = front ? table.queryMessageCount(reqSessionId, type, holder->beginTime, anchor, true, false, next)
+                             : table.queryMessageCount(reqSessionId, type, anchor, holder->endTime, true, false, next);
+    return beyond >= next;
 }
 
 void GetMessageRecordService::requestSyncMessage(std::uint32_t id, std::uint32_t sessionId,
@@ -431,6 +461,9 @@ void GetMessageRecordService::PreLoadRecord(std::uint8_t count) {
         return;
     }
     if (isPreLoad) return;
+    // Its read would find the page stored whole and end there: half of a catch-up's page reads
+    // were such pre-loads, each a transaction of its own beside the caller's next page.
+    if (nextPageStored) return;
     isPreLoad = true;
     // The next page starts at the page's far edge in the paging direction, whatever order the
     // page list is in.

@@ -123,7 +123,10 @@ TEST_F(MessageTable, PagesComeOldestFirst) {
         EXPECT_EQ(times(messages().queryMessage(7, 1, c.queryTime, c.count, c.front, c.includeTimestamp)),
                   c.expected)
             << c.queryTime << " " << int(c.count) << c.front << c.includeTimestamp;
-    EXPECT_EQ(messages().queryMessageCount(7, 1, 10, 30, true, false), 2);
+    // Counted up to the limit only.
+    EXPECT_EQ(messages().queryMessageCount(7, 1, 10, 30, true, false, 10), 2);
+    EXPECT_EQ(messages().queryMessageCount(7, 1, 10, 30, true, true, 2), 2);
+    EXPECT_EQ(messages().queryMessageCount(7, 1, 10, 30, true, true, 3), 3);
 }
 
 TEST_F(MessageTable, LastMessageOfAnEmptyTableHasNoId) {

@@ -3,6 +3,9 @@
 
 #include <proto/BaseDefine.pb.h>
 #include <proto/GetSyncMsgRequest.pb.h>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "history_support.h"
 #include "parlo_net/session_pack_mgr.h"
@@ -99,6 +102,44 @@ TEST_F(HistoryPagingTest, APageInsideACompleteRangeIsReadLocallyThenThePageBelow
     ASSERT_TRUE(eventually([this] { return !preLoads().empty(); }));
     EXPECT_TRUE(eventually([this] { return localCompletions() >= 2; }));
     EXPECT_EQ(preLoads(), std::vector<std::string>{"2000"});
+    EXPECT_TRUE(received(proto::CID_GetSyncMsg).empty());
+}
+
+// A page read from the store pre-loads the page below it only when the store may lack some of
+// that page: the same read tells when the complete range holds it whole.
+TEST_F(HistoryPagingTest, APageReadLocallyPreLoadsThePageBelowOnlyWhenItIsNotStoredWhole) {
+    struct Case {
+        int stored;  // messages from 1000 on, 50 apart, inside the complete range 1000-5000
+        std::uint64_t oldestDelivered;
+        std::vector<std::string> preLoads;
+    };
+    const Case cases[] = {
+        {40, 2000, {}},        // twenty below the page: the next page is read whole from the store
+        {39, 1950, {"1950"}},  // nineteen below it: the pre-load asks for the rest
+    };
+    login();
+    storeRange(1000, 5000, false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        log_.clear();
+        std::set<std::string> previous;
+        for (const auto time : timesFrom(1000, 50, 40)) previous.insert("m" + std::to_string(time));
+        ASSERT_TRUE(parlo::database::message::TMessage::getInstance()->deleteMessages(previous));
+        storeMessagesAt(timesFrom(1000, 50, c.stored));
+        const std::uint32_t reqid = startPage({.isDesc = true});
+        const auto result = resultOf<MessageRecordResult>(deliveries_, reqid);
+        ASSERT_TRUE(result);
+        ASSERT_EQ(result->messages.size(), 20u);
+        EXPECT_EQ(result->messages.back()->msgTime, c.oldestDelivered);
+        // The page leaves the request centre only after any pre-load it starts has been asked.
+        ASSERT_TRUE(eventually([reqid] { return !parlo::manager::serviceCenterMgr.exists(reqid); }));
+        EXPECT_EQ(preLoads(), c.preLoads);
+        ASSERT_TRUE(eventually([this] {
+            for (const auto& start : preLoadStarts())
+                if (parlo::manager::serviceCenterMgr.exists(start.first)) return false;
+            return true;
+        }));
+    }
     EXPECT_TRUE(received(proto::CID_GetSyncMsg).empty());
 }
 

@@ -89,8 +89,10 @@ public:
     std::uint64_t getMessageTime(const std::string& msgId);
     bool isExistByMsgId(const std::string& msgId);
     bool isExistByTime(std::uint32_t sessionId, std::uint32_t sessionType, common::Uint64 time);
+    // The chat's stored messages between the two times, counted up to `limit`: a page only needs
+    // to know whether there are enough, not how many a long range holds.
     int queryMessageCount(std::uint32_t sessionId, std::uint32_t sessionType, common::Uint64 beginTime,
-                          common::Uint64 endTime, bool includeBegin, bool includeEnd);
+                          common::Uint64 endTime, bool includeBegin, bool includeEnd, int limit);
     // The chat's stored messages newer than `time` (older when not `newer`), counted up to `limit`.
     int countMessagesBeyond(std::uint32_t sessionId, std::uint32_t sessionType, common::Uint64 time, bool newer,
                             int limit);

@@ -5,8 +5,13 @@
 #include <list>
 #include <memory>
 #include <parlo/service/result/message_results.h>
+#include <vector>
 
 #include "parlo_services/im/get_sync_msg_service.h"
+
+namespace parlo::database::message {
+struct SyncInfo;
+}
 
 namespace parlo::service::im {
 
@@ -70,6 +75,9 @@ protected:
     bool gapEndsAtOlderRange = false;
     // The conversation's ended fetches counted before the page's last read of the store.
     std::uint64_t endingsAtRead = 0;
+    // The page's last read of the store found it whole and the page after it stored whole too,
+    // so it starts no pre-load.
+    bool nextPageStored = false;
 
 private:
     // The time the page's first local read starts from.
@@ -79,6 +87,10 @@ private:
     // The time a repeated read starts from: one step towards the page when the time itself
     // belongs to it.
     common::Uint64 rereadTime() const;
+    // Whether the complete range holding the far edge of `page` (read in the same transaction
+    // as `ranges`) holds the next page whole, as that page's pre-load would count it.
+    bool storedWholeBeyond(const std::vector<database::message::SyncInfo>& ranges,
+                           const std::list<types::MessageItem>& page, bool front) const;
     // How many messages the pre-load asks: the page's own count when it is larger than
     // `preLoadCount`, so the caller's next page is read from the store whole.
     std::uint8_t nextPageCount() const;
