@@ -179,8 +179,8 @@ bool GetMessageRecordService::readMessageByLoacl(std::uint32_t sessionId, types:
         const int lacking = count - localCount + 1;
         if (holds && front) {
             if (!r.hasMore)
-                localCount +=
-                    table.queryMessageCount(sessionId, type, r.beginTime, queryTime, true, includeTime, lacking);
+                localCount += table.queryMessageCount(sessionId, type, r.beginTime, queryTime, true,
+                                                      includeTime, lacking);
             if (r.beginTime == 0 && !r.hasMore && localCount <= count) {
                 PARLO_LOGD << "hasMore = false."
                            << " it->beginTime=" << r.beginTime << ","
@@ -197,7 +197,8 @@ bool GetMessageRecordService::readMessageByLoacl(std::uint32_t sessionId, types:
             pick(i > 0 ? ranges[static_cast<std::size_t>(i - 1)] : r);
         } else if (holds) {
             if (!r.hasMore)
-                localCount += table.queryMessageCount(sessionId, type, t, r.endTime, true, includeTime, lacking);
+                localCount +=
+                    table.queryMessageCount(sessionId, type, t, r.endTime, true, includeTime, lacking);
             if (syncMode == 2 && localCount <= count && i == newest) hasMore = r.hasMore;
             if (r.hasMore && localCount < count) {
                 pick(r);
@@ -222,27 +223,28 @@ bool GetMessageRecordService::readMessageByLoacl(std::uint32_t sessionId, types:
         page = table.queryMessage(sessionId, type, queryTime, n, front, includeTime);
     }
     const bool full = page.size() >= count;
-    nextPageStored = full && !isPreLoad && storedWholeBeyond(ranges, page, front);
+    nextPageStored = full && !isPreLoad && storedWholeBeyond(ranges, page, sessionId, type, front);
     return full;
 }
 
 bool GetMessageRecordService::storedWholeBeyond(const std::vector<SyncInfo>& ranges,
-                                                const std::list<types::MessageItem>& page, bool front) const {
+                                                const std::list<types::MessageItem>& page,
+                                                std::uint32_t sessionId, std::uint32_t sessionType,
+                                                bool front) const {
     // As the pre-load of the next page would read it: from the page's far edge, that time
     // excluded, inside the complete range that holds it.
     const auto edge = std::minmax_element(
         page.begin(), page.end(),
         [](const types::MessageItem& a, const types::MessageItem& b) { return a.msgTime < b.msgTime; });
     const std::uint64_t anchor = front ? edge.first->msgTime : clamped(edge.second->msgTime);
-    const auto holder = std::find_if(ranges.rbegin(), ranges.rend(), [&](const SyncInfo& r) {
-        return holdsRead(r, anchor, front, false);
-    });
+    const auto holder = std::find_if(ranges.rbegin(), ranges.rend(),
+                                     [&](const SyncInfo& r) { return holdsRead(r, anchor, front, false); });
     if (holder == ranges.rend() || holder->hasMore) return false;
     const int next = nextPageCount();
     auto& table = *database::message::TMessage::getInstance();
-    const auto type = static_cast<std::uint32_t>(reqSessionType);
-    const int beyond = front ? table.queryMessageCount(reqSessionId, type, holder->beginTime, anchor, true, false, next)
-                             : table.queryMessageCount(reqSessionId, type, anchor, holder->endTime, true, false, next);
+    const int beyond =
+        front ? table.queryMessageCount(sessionId, sessionType, holder->beginTime, anchor, true, false, next)
+              : table.queryMessageCount(sessionId, sessionType, anchor, holder->endTime, true, false, next);
     return beyond >= next;
 }
 

@@ -90,7 +90,8 @@ private:
     // Whether the complete range holding the far edge of `page` (read in the same transaction
     // as `ranges`) holds the next page whole, as that page's pre-load would count it.
     bool storedWholeBeyond(const std::vector<database::message::SyncInfo>& ranges,
-                           const std::list<types::MessageItem>& page, bool front) const;
+                           const std::list<types::MessageItem>& page, std::uint32_t sessionId,
+                           std::uint32_t sessionType, bool front) const;
     // How many messages the pre-load asks: the page's own count when it is larger than
     // `preLoadCount`, so the caller's next page is read from the store whole.
     std::uint8_t nextPageCount() const;
