@@ -1,0 +1,34 @@
+/* Written by bench/cold_start/start_up_order.py from one start to the login window and out: the
+   functions of filexfer.dll that ran, in one run of code ahead of the rest. */
+SECTIONS
+{
+  .text.start_up :
+  {
+    *(.text._GLOBAL__sub_I_unity_0_cxx.cxx .text.startup._GLOBAL__sub_I_unity_0_cxx.cxx .text.hot._GLOBAL__sub_I_unity_0_cxx.cxx)
+    *(.text._ZN3qel2kx15dll_object_baseC2EPKw .text.startup._ZN3qel2kx15dll_object_baseC2EPKw .text.hot._ZN3qel2kx15dll_object_baseC2EPKw)
+    *(.text._ZNSt7__cxx1112basic_stringIwSt11char_traitsIwESaIwEE9_M_mutateEmmPKwm .text.startup._ZNSt7__cxx1112basic_stringIwSt11char_traitsIwESaIwEE9_M_mutateEmmPKwm .text.hot._ZNSt7__cxx1112basic_stringIwSt11char_traitsIwESaIwEE9_M_mutateEmmPKwm)
+    *(.text._ZN13log_interface6attachEPN3qel2kx4ilogE .text.startup._ZN13log_interface6attachEPN3qel2kx4ilogE .text.hot._ZN13log_interface6attachEPN3qel2kx4ilogE)
+    *(.text._ZN13log_interface4bindEPN3qel2kx5imainEPKwS5_S5_i .text.startup._ZN13log_interface4bindEPN3qel2kx5imainEPKwS5_S5_i .text.hot._ZN13log_interface4bindEPN3qel2kx5imainEPKwS5_S5_i)
+    *(.text._ZNSt3mapIjSt10shared_ptrIN7winport12_GLOBAL__N_18EndpointEESt4lessIjESaISt4pairIKjS4_EEED1Ev .text.startup._ZNSt3mapIjSt10shared_ptrIN7winport12_GLOBAL__N_18EndpointEESt4lessIjESaISt4pairIKjS4_EEED1Ev .text.hot._ZNSt3mapIjSt10shared_ptrIN7winport12_GLOBAL__N_18EndpointEESt4lessIjESaISt4pairIKjS4_EEED1Ev .text._ZNSt3mapIjSt10shared_ptrIN7winport12_GLOBAL__N_18EndpointEESt4lessIjESaISt4pairIKjS4_EEED2Ev .text.startup._ZNSt3mapIjSt10shared_ptrIN7winport12_GLOBAL__N_18EndpointEESt4lessIjESaISt4pairIKjS4_EEED2Ev .text.hot._ZNSt3mapIjSt10shared_ptrIN7winport12_GLOBAL__N_18EndpointEESt4lessIjESaISt4pairIKjS4_EEED2Ev)
+    *(.text._ZN3qel2kx14interface_base7abi_tagEv .text.startup._ZN3qel2kx14interface_base7abi_tagEv .text.hot._ZN3qel2kx14interface_base7abi_tagEv)
+    *(.text._ZN3qel2kx14interface_base7dec_refEv .text.startup._ZN3qel2kx14interface_base7dec_refEv .text.hot._ZN3qel2kx14interface_base7dec_refEv)
+    *(.text._ZN12_GLOBAL__N_113sink_disposerD1Ev .text.startup._ZN12_GLOBAL__N_113sink_disposerD1Ev .text.hot._ZN12_GLOBAL__N_113sink_disposerD1Ev .text._ZN12_GLOBAL__N_113sink_disposerD2Ev .text.startup._ZN12_GLOBAL__N_113sink_disposerD2Ev .text.hot._ZN12_GLOBAL__N_113sink_disposerD2Ev)
+    *(.text._ZN2vq13mutex_adapterINS_12thread_mutexEED1Ev .text.startup._ZN2vq13mutex_adapterINS_12thread_mutexEED1Ev .text.hot._ZN2vq13mutex_adapterINS_12thread_mutexEED1Ev .text._ZN2vq13mutex_adapterINS_12thread_mutexEED2Ev .text.startup._ZN2vq13mutex_adapterINS_12thread_mutexEED2Ev .text.hot._ZN2vq13mutex_adapterINS_12thread_mutexEED2Ev)
+    *(.text._ZNSt8functionIFbRKNSt7__cxx1112basic_stringIwSt11char_traitsIwESaIwEEERKSt6vectorIS5_SaIS5_EEbEED1Ev .text.startup._ZNSt8functionIFbRKNSt7__cxx1112basic_stringIwSt11char_traitsIwESaIwEEERKSt6vectorIS5_SaIS5_EEbEED1Ev .text.hot._ZNSt8functionIFbRKNSt7__cxx1112basic_stringIwSt11char_traitsIwESaIwEEERKSt6vectorIS5_SaIS5_EEbEED1Ev .text._ZNSt8functionIFbRKNSt7__cxx1112basic_stringIwSt11char_traitsIwESaIwEEERKSt6vectorIS5_SaIS5_EEbEED2Ev .text.startup._ZNSt8functionIFbRKNSt7__cxx1112basic_stringIwSt11char_traitsIwESaIwEEERKSt6vectorIS5_SaIS5_EEbEED2Ev .text.hot._ZNSt8functionIFbRKNSt7__cxx1112basic_stringIwSt11char_traitsIwESaIwEEERKSt6vectorIS5_SaIS5_EEbEED2Ev)
+    *(.text.f_create_obj .text.startup.f_create_obj .text.hot.f_create_obj)
+    *(.text._ZN3qel2kx15dll_object_baseD2Ev .text.startup._ZN3qel2kx15dll_object_baseD2Ev .text.hot._ZN3qel2kx15dll_object_baseD2Ev)
+    *(.text._ZNSt8_Rb_treeIjSt4pairIKjSt10shared_ptrIN7winport12_GLOBAL__N_18EndpointEEESt10_Select1stIS7_ESt4lessIjESaIS7_EE8_M_eraseEPSt13_Rb_tree_nodeIS7_E.isra.0 .text.startup._ZNSt8_Rb_treeIjSt4pairIKjSt10shared_ptrIN7winport12_GLOBAL__N_18EndpointEEESt10_Select1stIS7_ESt4lessIjESaIS7_EE8_M_eraseEPSt13_Rb_tree_nodeIS7_E.isra.0 .text.hot._ZNSt8_Rb_treeIjSt4pairIKjSt10shared_ptrIN7winport12_GLOBAL__N_18EndpointEEESt10_Select1stIS7_ESt4lessIjESaIS7_EE8_M_eraseEPSt13_Rb_tree_nodeIS7_E.isra.0)
+    *(.text._ZNSt7__cxx1112basic_stringIwSt11char_traitsIwESaIwEED1Ev .text.startup._ZNSt7__cxx1112basic_stringIwSt11char_traitsIwESaIwEED1Ev .text.hot._ZNSt7__cxx1112basic_stringIwSt11char_traitsIwESaIwEED1Ev .text._ZNSt7__cxx1112basic_stringIwSt11char_traitsIwESaIwEED2Ev .text.startup._ZNSt7__cxx1112basic_stringIwSt11char_traitsIwESaIwEED2Ev .text.hot._ZNSt7__cxx1112basic_stringIwSt11char_traitsIwESaIwEED2Ev)
+    *(.text._ZN13log_interface8instanceEv .text.startup._ZN13log_interface8instanceEv .text.hot._ZN13log_interface8instanceEv)
+    *(.text._ZN13log_interface5writeEiPKwiS1_z .text.startup._ZN13log_interface5writeEiPKwiS1_z .text.hot._ZN13log_interface5writeEiPKwiS1_z)
+    *(.text._GLOBAL__sub_I_unity_1_cxx.cxx .text.startup._GLOBAL__sub_I_unity_1_cxx.cxx .text.hot._GLOBAL__sub_I_unity_1_cxx.cxx)
+    *(.text._ZTv0_n64_N3qel2kx15dll_object_base4nameEv .text.startup._ZTv0_n64_N3qel2kx15dll_object_base4nameEv .text.hot._ZTv0_n64_N3qel2kx15dll_object_base4nameEv)
+    *(.text._ZN12_GLOBAL__N_110dll_object9on_registEPN3qel2kx11regist_infoEPNS2_10regist_outE .text.startup._ZN12_GLOBAL__N_110dll_object9on_registEPN3qel2kx11regist_infoEPNS2_10regist_outE .text.hot._ZN12_GLOBAL__N_110dll_object9on_registEPN3qel2kx11regist_infoEPNS2_10regist_outE)
+    *(.text._ZN3qel2kx17statebank_wrapper4initEPNS0_5imainE .text.startup._ZN3qel2kx17statebank_wrapper4initEPNS0_5imainE .text.hot._ZN3qel2kx17statebank_wrapper4initEPNS0_5imainE)
+    *(.text._GLOBAL__sub_I_unity_2_cxx.cxx .text.startup._GLOBAL__sub_I_unity_2_cxx.cxx .text.hot._GLOBAL__sub_I_unity_2_cxx.cxx)
+    *(.text._ZN3qel2kx15dll_object_base4nameEv .text.startup._ZN3qel2kx15dll_object_base4nameEv .text.hot._ZN3qel2kx15dll_object_base4nameEv)
+    *(.text._ZTv0_n48_N3qel2kx20single_module_objectIN12_GLOBAL__N_110dll_objectESt15recursive_mutexE4held7releaseEv .text.startup._ZTv0_n48_N3qel2kx20single_module_objectIN12_GLOBAL__N_110dll_objectESt15recursive_mutexE4held7releaseEv .text.hot._ZTv0_n48_N3qel2kx20single_module_objectIN12_GLOBAL__N_110dll_objectESt15recursive_mutexE4held7releaseEv)
+    *(.text._ZN3qel2kx14interface_baseD1Ev .text.startup._ZN3qel2kx14interface_baseD1Ev .text.hot._ZN3qel2kx14interface_baseD1Ev .text._ZN3qel2kx14interface_baseD2Ev .text.startup._ZN3qel2kx14interface_baseD2Ev .text.hot._ZN3qel2kx14interface_baseD2Ev)
+  }
+}
+INSERT BEFORE .text;
