@@ -11,10 +11,11 @@ include(GoogleTest)
 # file's head with all of them at load, and packed it is a fraction of the size (libparlo's
 # 704 -> 184 KB).
 #
-# A deliverable the start-up runs code of also puts the functions it runs to the login window ahead
-# of the rest of its code (cmake/start_up_order/<target>.ld, written by
-# bench/cold_start/start_up_order.py): they were spread over all of it, so every 64 KB of the code
-# of the program, the toolkit, the SDK and the components was resident at the login window.
+# A deliverable the start-up runs code of also puts the functions it runs up to the login window
+# and the bridge's registration after it ahead of the rest of its code (cmake/start_up_order/
+# <target>.ld, written by bench/cold_start/start_up_order.py): they were spread over all of it, so
+# nearly every 64 KB of the code of the program, the toolkit, the SDK and the components was
+# resident at the login window.
 function(qel_link_lean target)
   target_link_options(${target} PRIVATE LINKER:--gc-sections LINKER:-z,pack-relative-relocs)
   set(order ${CMAKE_SOURCE_DIR}/cmake/start_up_order/${target}.ld)
