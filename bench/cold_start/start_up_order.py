@@ -71,8 +71,9 @@ def defined_functions(bin_folder):
 
 def ran_functions(callgrind_out, bin_folder, defined, ran):
     """Adds to `ran`, per file of `bin_folder`, the functions that ran, in the order callgrind first
-    names them. Code callgrind names no object for ("???": in a run that goes on past the window,
-    the program's own among it) goes to the files of the run that define the name."""
+    names them. Code callgrind names no object for ("???": valgrind gives the functions of a
+    section other than .text, the orders' own among them, no object) goes to the files of the
+    run that define the name."""
     with open(callgrind_out, encoding="utf-8", errors="replace") as out:
         lines = out.read().splitlines()
     in_run = {os.path.basename(line[3:]) for line in lines
