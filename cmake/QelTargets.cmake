@@ -10,8 +10,32 @@ include(GoogleTest)
 # whole 64 KB runs), and the relative relocations are packed (DT_RELR): the loader reads the
 # file's head with all of them at load, and packed it is a fraction of the size (libparlo's
 # 704 -> 184 KB).
+#
+# A deliverable the start-up runs code of also puts the functions it runs up to the login window
+# and the bridge's registration after it ahead of the rest of its code (cmake/start_up_order/
+# <target>.ld, written by bench/cold_start/start_up_order.py): they were spread over all of it, so
+# nearly every 64 KB of the code of the program, the toolkit, the SDK and the components was
+# resident at the login window.
 function(qel_link_lean target)
   target_link_options(${target} PRIVATE LINKER:--gc-sections LINKER:-z,pack-relative-relocs)
+  set(order ${CMAKE_SOURCE_DIR}/cmake/start_up_order/${target}.ld)
+  if(EXISTS ${order})
+    target_link_options(${target} PRIVATE LINKER:-T,${order})
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${order})
+  endif()
+endfunction()
+
+# Every start-up order names a deliverable: one whose target was renamed would silently be linked
+# in the old spread again. Called once every folder has declared its targets.
+function(qel_check_start_up_orders)
+  file(GLOB orders ${CMAKE_SOURCE_DIR}/cmake/start_up_order/*.ld)
+  foreach(order IN LISTS orders)
+    get_filename_component(target ${order} NAME_WLE)
+    if(NOT TARGET ${target})
+      message(FATAL_ERROR "cmake/start_up_order/${target}.ld names no target: write the orders again "
+                          "(bench/cold_start/start_up_order.py) or rename the file after its target")
+    endif()
+  endforeach()
 endfunction()
 
 # A plug-in or component: a shared library named by its module file name (NAME.dll) in bin/,
