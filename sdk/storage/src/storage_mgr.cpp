@@ -1,7 +1,11 @@
 #include "parlo_storage/storage_mgr.h"
 
 #include <array>
+#include <exception>
+#include <functional>
 #include <future>
+#include <memory>
+#include <mutex>
 #include <system_error>
 
 #include "parlo_base/account_mgr.h"
@@ -17,10 +21,30 @@ RegisteredDatabases registeredDatabases PARLO_STATIC_OBJECT(storageDatabases) = 
 
 namespace {
 
-bool open(database::DBBase* db, int32_t uid) {
-    if (db->initDB(static_cast<uint32_t>(uid))) return true;
+bool open(database::DBBase* db, int32_t uid, const std::function<void(bool)>& usable = {}) {
+    if (db->initDB(static_cast<uint32_t>(uid), usable)) return true;
     PARLO_LOGF << "file " << db->getDatabaseName() << " initDB failed.!!!";
     return false;
+}
+
+// The user database's opening thread, which goes on preparing its hook's statements once it
+// reported the database usable: joined before the databases open again or close.
+std::mutex finishingMutex;
+std::future<bool> usersFinishing;
+
+void joinUsersFinishing() {
+    std::future<bool> finishing;
+    {
+        std::lock_guard lock(finishingMutex);
+        finishing = std::move(usersFinishing);
+    }
+    if (!finishing.valid()) return;
+    try {
+        finishing.get();
+    } catch (const std::exception& e) {
+        // Its hook's statements failed after the database was reported usable.
+        PARLO_LOGE << "the user database's opening thread failed: " << e.what();
+    }
 }
 
 // The signed-in user's databases.
@@ -30,12 +54,12 @@ std::array<database::DBBase*, 2> userDatabases() {
 
 }  // namespace
 
-StorageMgr::UsersOpening::UsersOpening(bool messagesOpen, std::future<bool> usersOpen, int32_t uid)
-    : messagesOpen_(messagesOpen), usersOpen_(std::move(usersOpen)), uid_(uid) {}
+StorageMgr::UsersOpening::UsersOpening(bool messagesOpen, std::future<bool> usersUsable, int32_t uid)
+    : messagesOpen_(messagesOpen), usersUsable_(std::move(usersUsable)), uid_(uid) {}
 
 bool StorageMgr::UsersOpening::wait() {
     const bool usersOpen =
-        usersOpen_.valid() ? usersOpen_.get() : open(database::user::DBUser::getInstance(), uid_);
+        usersUsable_.valid() ? usersUsable_.get() : open(database::user::DBUser::getInstance(), uid_);
     return messagesOpen_ && usersOpen;
 }
 
@@ -50,17 +74,35 @@ StorageMgr::UsersOpening StorageMgr::openMessagesFirst(int32_t uid) {
     registeredDatabases.insert(users);
     // Side by side: opening a file derives its key (tens of milliseconds of PBKDF2 each), the
     // longest step of a login.
-    std::future<bool> usersOpened;
+    joinUsersFinishing();
+    auto usable = std::make_shared<std::promise<bool>>();
+    std::future<bool> usersUsable = usable->get_future();
     try {
-        usersOpened = std::async(std::launch::async, open, users, uid);
+        auto opening = std::async(std::launch::async, [users, uid, usable] {
+            bool told = false;
+            try {
+                return open(users, uid, [&](bool open) {
+                    told = true;
+                    usable->set_value(open);
+                });
+            } catch (...) {
+                // The waiter hears of it through its future, as from the open's own before.
+                if (!told) usable->set_exception(std::current_exception());
+                throw;
+            }
+        });
+        std::lock_guard lock(finishingMutex);
+        usersFinishing = std::move(opening);
     } catch (const std::system_error& e) {
         PARLO_LOGW << "no thread to open the user database beside the messages: " << e.what();
+        usersUsable = {};
     }
     const bool messagesOpen = open(messages, uid);
-    return UsersOpening(messagesOpen, std::move(usersOpened), uid);
+    return UsersOpening(messagesOpen, std::move(usersUsable), uid);
 }
 
 void StorageMgr::closeDB() {
+    joinUsersFinishing();
     for (database::DBBase* db : registeredDatabases) {
         PARLO_LOGI << "close db " << db->getDatabaseName();
         db->closeDB();

@@ -1,9 +1,12 @@
 #include "parlo_storage/storage_mgr.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <future>
 #include <gtest/gtest.h>
 #include <regex>
+#include <thread>
 
 #include "parlo_base/account_mgr.h"
 #include "parlo_base/config_mgr.h"
@@ -12,6 +15,9 @@
 #include "parlo_database/connection.h"
 #include "parlo_tables/db_message.h"
 #include "parlo_tables/db_user.h"
+#include "hang_guard.h"
+#include "parlo_database/sql_result.h"
+#include "parlo_database/statement.h"
 #include "sdk_managers_fixtures.h"
 #include "winport/user_secret.h"
 
@@ -130,4 +136,36 @@ TEST_F(StorageMgrTest, FileNamesAndPassphrasesComeFromTheUsersOwnSecrets) {
     for (const auto& record : capture.records())
         for (const std::string& secret : {*salt, *key, passphrase})
             EXPECT_EQ(record.message.find(secret), std::string::npos) << record.message;
+}
+
+// The user database is usable once its tables are checked: the sign-in goes on while the opening
+// thread still prepares the full-text statements of its hook (a millisecond or two, when its key
+// was the later one), and a write meanwhile waits for them, so its full-text row is written.
+TEST_F(StorageMgrTest, TheUserDatabaseIsUsableWhileItsHooksStatementsArePrepared) {
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> holding{false};
+    parlo::database::DBBase::setBeforeHookStatements([&](const parlo::database::DBBase& db) {
+        if (&db != DBUser::getInstance()) return;
+        holding = true;
+        released.wait_for(hang_guard::limit(std::chrono::seconds(10)));
+        holding = false;
+    });
+    auto opening = StorageMgr::openMessagesFirst(2468);
+    EXPECT_TRUE(opening.wait());
+    const bool usableBeforeItsStatements = holding;
+    EXPECT_TRUE(usableBeforeItsStatements) << "reported usable only once the hook's statements were ready";
+    std::thread writer([] {
+        EXPECT_TRUE(DBUser::getInstance()->execSql("insert into user_info(user_id, nick_name) values(7, 'zed')"));
+    });
+    if (usableBeforeItsStatements) {
+        EXPECT_TRUE(hang_guard::poll_until([] { return DBUser::getInstance()->getConnection()->waiting() > 0; },
+                                           std::chrono::seconds(10)))
+            << "the write did not wait for the hook's statements";
+    }
+    release.set_value();
+    writer.join();
+    parlo::database::DBBase::setBeforeHookStatements(nullptr);
+    auto hits = DBUser::getInstance()->compileSQL("select count(*) from fts_user_info where fts_user_info match '\"zed\"'")->query();
+    EXPECT_EQ(hits->getInt(0), 1) << "the write went without its full-text row";
 }

@@ -30,9 +30,26 @@ std::string secret(const char* name, std::size_t hexChars) {
     return *value;
 }
 
+std::mutex beforeHookStatementsMutex;
+std::function<void(const DBBase&)> beforeHookStatements;
+
+void callBeforeHookStatements(const DBBase& db) {
+    std::function<void(const DBBase&)> call;
+    {
+        std::lock_guard lock(beforeHookStatementsMutex);
+        call = beforeHookStatements;
+    }
+    if (call) call(db);
+}
+
 }  // namespace
 
 DBBase::~DBBase() = default;
+
+void DBBase::setBeforeHookStatements(std::function<void(const DBBase&)> call) {
+    std::lock_guard lock(beforeHookStatementsMutex);
+    beforeHookStatements = std::move(call);
+}
 
 void DBBase::onPreUpdate(sqlite::IHookApi&, int, const char*, std::int64_t, std::int64_t) {
     if (!checkDB()) throw sqlite::SqlException(sqlite::kNoHandleCode, sqlite::kNoHandleMessage);
@@ -42,21 +59,28 @@ void DBBase::onUpdate(sqlite::IHookApi&, int, const char*, std::int64_t) {
     if (!checkDB()) throw sqlite::SqlException(sqlite::kNoHandleCode, sqlite::kNoHandleMessage);
 }
 
-bool DBBase::initDB(std::uint32_t uid) {
+bool DBBase::initDB(std::uint32_t uid, const std::function<void(bool)>& usable) {
+    const auto answer = [&usable](bool open) {
+        if (usable) usable(open);
+        return open;
+    };
     // A database whose open failed is tried again rather than taken as open for its user.
-    if (uid == uid_ && (ready_ || uid == 0)) return true;
+    if (uid == uid_ && (ready_ || uid == 0)) return answer(true);
     PARLO_LOGI << "old uid=" << uid_ << ", new uid=" << uid;
     if (uid_ != 0) closeDB();
     ready_.exchange(false);
     uid_ = uid;
-    if (!openDB()) return false;
+    if (!openDB()) return answer(false);
     // Held until the hook's statements are ready: another thread's write on the new connection
     // runs the hook, which reads them.
     const std::shared_ptr<sqlite::Connection> connection = getConnection();
     connection->lock();
     ready_.exchange(true);
-    const bool created = createTables();
-    if (created) prepareHookStatements();
+    const bool created = answer(createTables());
+    if (created) {
+        callBeforeHookStatements(*this);
+        prepareHookStatements();
+    }
     connection->unlock();
     return created;
 }

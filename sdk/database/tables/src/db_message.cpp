@@ -196,12 +196,19 @@ void DBMessage::releaseHookStatements() {
     deleteMessageFtsStmt.reset();
     insertImageStmt.reset();
     deleteImageStmt.reset();
+    // A pull of the session list ends with its connection: nothing more is stored for it.
+    beforeTimesWrite_.store(nullptr);
 }
 
 void DBMessage::onPreUpdate(sqlite::IHookApi& api, int op, const char* table, std::int64_t oldRowid,
                             std::int64_t newRowid) {
     DBBase::onPreUpdate(api, op, table, oldRowid, newRowid);
-    if (table != nullptr && std::strcmp(table, "message") == 0) messageHook(api, op, oldRowid, newRowid);
+    if (table == nullptr) return;
+    if (std::strcmp(table, "message") == 0) {
+        messageHook(api, op, oldRowid, newRowid);
+    } else if (std::strcmp(table, "sync_info") == 0 || std::strcmp(table, "session_update") == 0) {
+        if (const auto call = beforeTimesWrite_.load()) call();
+    }
 }
 
 std::string DBMessage::sessionKey(std::uint32_t sessionId, std::uint32_t sessionType) {

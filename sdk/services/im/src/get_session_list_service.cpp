@@ -20,6 +20,7 @@
 #include "parlo_services/task_pool_mgr.h"
 #include "parlo_tables/auto_transaction.h"
 #include "parlo_tables/db_message.h"
+#include "session_list_resume.h"
 #include "winport/clock.h"
 
 namespace parlo::service::im {
@@ -54,20 +55,21 @@ void GetSessionListService::onComplete(std::shared_ptr<proto::SessionListRequest
         PARLO_LOGI << "GetSessionListService"
                    << " is complete. reqid: " << reqid << ", code: " << base.code()
                    << ", message: " << base.message();
+        const std::uint64_t askedFrom = sent ? sent->last_msg_timestamp() : 0;
         if (base.code() == 200) {
-            applyReply(response);
+            applyReply(response, askedFrom);
             return;
         }
         PARLO_LOGE << "GetSessionList failed. reqid: " << reqid;
         // Withdrawn first, so that the next request is not taken for a duplicate of this one.
         manager::serviceCenterMgr.remove(reqid);
-        retryLater(sent ? sent->last_msg_timestamp() : 0);
+        retryLater(askedFrom);
     } catch (const std::exception& e) {
         PARLO_LOGE << "exception. " << e.what();
     }
 }
 
-void GetSessionListService::applyReply(const proto::SessionListResponse& response) {
+void GetSessionListService::applyReply(const proto::SessionListResponse& response, std::uint64_t askedFrom) {
     std::list<types::RecentSessionInfo> sessions;
     std::list<types::FixStickInfo> pinned;
     {
@@ -128,6 +130,8 @@ void GetSessionListService::applyReply(const proto::SessionListResponse& respons
         }
         // The pull is done with the list: its resume point goes in the same commit.
         if (!manager::syncInfoMgr.setSessionListFailTime(0)) PARLO_LOGE << "saveSessionListFailTime(0) fail.";
+        // Not applied, the list is asked again at the next sign-in, from the point still held.
+        if (transaction.commit()) releaseResumePoint(askedFrom);
     }
     manager::accountMgr.setSessionListLoaded(true);
     manager::syncInfoMgr.mergeSyncInfoCache();

@@ -28,10 +28,9 @@
 #include "parlo_services/service_center_mgr.h"
 #include "parlo_services/task_pool_mgr.h"
 #include "parlo_storage/storage_mgr.h"
-#include "parlo_tables/auto_transaction.h"
-#include "parlo_tables/db_message.h"
 #include "parlo_tables/t_session_update.h"
 #include "parlo_tables/t_sync_info.h"
+#include "session_list_resume.h"
 
 namespace parlo::service::im {
 namespace {
@@ -201,19 +200,10 @@ void LoginService::onLoggedIn(const proto::LoginResponse& response) {
     // The user database goes on opening while the session list is asked for.
     auto usersOpening = manager::StorageMgr::openMessagesFirst(uid);
     const std::uint64_t resumeTime = sessionListResumeTime();
-    {
-        // Stored before the pull's reply is applied, so that an interrupted pull resumes from the
-        // same point: the pull is asked inside the write, whose commit then runs during the
-        // pull's round trip, and the reply's application waits for the store until it ends.
-        database::AutoTransaction transaction(database::message::DBMessage::getInstance());
-        if (!manager::syncInfoMgr.setSessionListFailTime(resumeTime))
-            PARLO_LOGE << "saveSessionListFailTime Fail."
-                       << " lastMsgTimeFinal=" << resumeTime << ",";
-        manager::serviceCenterMgr.doServiceNoCB<GetSessionListService>(resumeTime);
-        if (!transaction.commit())
-            PARLO_LOGE << "saveSessionListFailTime not committed."
-                       << " lastMsgTimeFinal=" << resumeTime << ",";
-    }
+    // An interrupted pull resumes from the same point: it is stored with the first write that
+    // would move the times it was read from, and no commit comes between the login and the list.
+    holdResumePoint(resumeTime);
+    manager::serviceCenterMgr.doServiceNoCB<GetSessionListService>(resumeTime);
     lastUserSaved.wait();
     // Open before the login's result, which lets the application at the contacts, and before
     // the contacts' sync.

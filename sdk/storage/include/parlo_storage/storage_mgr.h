@@ -16,13 +16,14 @@ public:
     // The user database opening on a thread of its own beside the caller's work.
     class UsersOpening {
     public:
-        UsersOpening(bool messagesOpen, std::future<bool> usersOpen, int32_t uid);
-        // Until the user database is open (or has failed); true when both are open.
+        UsersOpening(bool messagesOpen, std::future<bool> usersUsable, int32_t uid);
+        // Until the user database is usable (its tables checked; a write waits for the hook's
+        // statements that its thread still prepares) or has failed; true when both are open.
         bool wait();
 
     private:
         bool messagesOpen_;
-        std::future<bool> usersOpen_;
+        std::future<bool> usersUsable_;
         int32_t uid_;
     };
 
@@ -32,7 +33,7 @@ public:
     // The same for a caller with work of its own on the message database meanwhile (the login's):
     // the message database is open (or has failed) on return, the user database once `wait` returns.
     static UsersOpening openMessagesFirst(int32_t uid);
-    // Closes every database opened here.
+    // Closes every database opened here, once the user database's opening thread has ended.
     static void closeDB();
 };
 

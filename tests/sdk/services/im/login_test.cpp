@@ -18,7 +18,9 @@
 #include "parlo_services/im/status_services.h"
 #include "parlo_services/service_center_mgr.h"
 #include "parlo_storage/storage_mgr.h"
+#include "parlo_tables/auto_transaction.h"
 #include "parlo_tables/db_message.h"
+#include "parlo_tables/t_session_update.h"
 
 namespace im_test {
 namespace {
@@ -79,10 +81,9 @@ TEST_F(LoginTest, SendsTheDocumentedRequestAndInstallsTheRepliedSession) {
     EXPECT_EQ(pull.last_msg_timestamp(), 777u);
 }
 
-// The pull of the session list is asked while its resume point commits, and its reply is
-// applied after that commit: no commit of the message database ends between the login's reply
-// and the pull's request (the sign-in would wait for the disk before the list's round trip), and
-// the pull still resumes from the stored point and clears it once applied.
+// The pull of the session list is asked before any commit of the message database (the sign-in
+// would wait for the disk before the list's round trip), and it still resumes from the point an
+// earlier, interrupted pull stored and clears it once applied.
 std::function<bool()> pullAsked;  // set by the test while its commit hook is in place
 std::atomic<int> commitsBeforeThePull{0};
 
@@ -91,7 +92,7 @@ int countCommitsBeforeThePull(void*) {
     return 0;
 }
 
-TEST_F(LoginTest, ThePullIsAskedWhileItsResumePointCommitsAndAppliedAfter) {
+TEST_F(LoginTest, ThePullIsAskedBeforeAnyCommitAndResumesFromTheStoredPoint) {
     // Open before the login, which keeps the connection, so the hook sees the sign-in's commits.
     ASSERT_TRUE(parlo::manager::StorageMgr::initializeDB(kUser));
     ASSERT_TRUE(parlo::manager::syncInfoMgr.setSessionListFailTime(777));
@@ -108,6 +109,81 @@ TEST_F(LoginTest, ThePullIsAskedWhileItsResumePointCommitsAndAppliedAfter) {
     proto::SessionListRequest pull;
     ASSERT_TRUE(pulls[0].read(pull));
     EXPECT_EQ(pull.last_msg_timestamp(), 777u);
+    EXPECT_EQ(parlo::manager::syncInfoMgr.getSessionListFailTime(), 0);
+}
+
+// A sign-in whose session list stays out: the list is asked from the newest time the message
+// database holds (a session's update stored at 900), and the login's result has come, which
+// follows the sign-in's steps on the message database. Commits of the message database since
+// the login was asked are counted in `commitsWhileTheListIsOut`.
+std::atomic<int> commitsWhileTheListIsOut{0};
+
+int countCommitWhileTheListIsOut(void*) {
+    ++commitsWhileTheListIsOut;
+    return 0;
+}
+
+constexpr std::uint64_t kNewestTime = 900;
+
+class LoginWithTheListOutTest : public ImServicesTest {
+protected:
+    void SetUp() override {
+        ImServicesTest::SetUp();
+        // Open before the login, which keeps the connection, so the hook sees the sign-in's commits.
+        ASSERT_TRUE(parlo::manager::StorageMgr::initializeDB(kUser));
+        ASSERT_TRUE(parlo::database::message::TSessionUpdate::getInstance()->insert(kPeer, 1, kNewestTime));
+        service_->on_request(proto::CID_SessionList, [](const loopback::LcRequest&) { return std::nullopt; });
+        store_ = parlo::database::message::DBMessage::getInstance()->getConnection()->handle();
+        commitsWhileTheListIsOut = 0;
+        sqlite3_commit_hook(store_, countCommitWhileTheListIsOut, nullptr);
+        const auto start = startLogin();
+        ASSERT_TRUE(deliveries_.waitFor(start.callerId));
+        ASSERT_TRUE(waitReceived(proto::CID_SessionList, 1));
+        proto::SessionListRequest pull;
+        ASSERT_TRUE(received(proto::CID_SessionList)[0].read(pull));
+        ASSERT_EQ(pull.last_msg_timestamp(), kNewestTime);
+    }
+    void TearDown() override {
+        if (store_ != nullptr) sqlite3_commit_hook(store_, nullptr, nullptr);
+        ImServicesTest::TearDown();
+    }
+
+    sqlite3* store_ = nullptr;
+};
+
+// The resume point needs no commit of its own before the list: until a write moves the newest
+// time, the next sign-in would resume from the same point. Such a commit put the disk's flushes
+// of a transaction between the login and the list's application.
+TEST_F(LoginWithTheListOutTest, TheSignInCommitsNothingBeforeTheListIsApplied) {
+    EXPECT_EQ(commitsWhileTheListIsOut.load(), 0) << "the sign-in committed while the list was out";
+    EXPECT_EQ(parlo::manager::syncInfoMgr.getSessionListFailTime(), 0);
+}
+
+// A write that moves the newest times while the list is out stores the resume point inside
+// itself, so that a sign-in after a kill still resumes from where the list was asked; a write
+// taken back takes the point with it, and the next one stores it again.
+TEST_F(LoginWithTheListOutTest, AWriteThatMovesTheNewestTimeStoresTheResumePointWithIt) {
+    auto* const updates = parlo::database::message::TSessionUpdate::getInstance();
+    {
+        parlo::database::AutoTransaction takenBack(parlo::database::message::DBMessage::getInstance());
+        ASSERT_TRUE(updates->insert(kPeer, 1, kNewestTime + 50));
+        EXPECT_EQ(parlo::manager::syncInfoMgr.getSessionListFailTime(), static_cast<std::int64_t>(kNewestTime))
+            << "the write's own transaction holds the point";
+        takenBack.rollback();
+    }
+    EXPECT_EQ(parlo::manager::syncInfoMgr.getSessionListFailTime(), 0) << "taken back with its write";
+    ASSERT_TRUE(updates->insert(kPeer, 1, kNewestTime + 60));
+    EXPECT_EQ(parlo::manager::syncInfoMgr.getSessionListFailTime(), static_cast<std::int64_t>(kNewestTime));
+    EXPECT_EQ(parlo::database::message::TSessionUpdate::getInstance()->getMaxTime(), kNewestTime + 60);
+}
+
+// Once the list is applied the pull is over: later writes that move the newest time store no
+// resume point.
+TEST_F(LoginTest, WritesAfterTheListIsAppliedStoreNoResumePoint) {
+    ASSERT_TRUE(parlo::manager::StorageMgr::initializeDB(kUser));
+    ASSERT_TRUE(parlo::database::message::TSessionUpdate::getInstance()->insert(kPeer, 1, kNewestTime));
+    login();
+    ASSERT_TRUE(parlo::database::message::TSessionUpdate::getInstance()->insert(kPeer, 1, kNewestTime + 70));
     EXPECT_EQ(parlo::manager::syncInfoMgr.getSessionListFailTime(), 0);
 }
 

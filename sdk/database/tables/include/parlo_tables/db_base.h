@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -58,7 +59,13 @@ public:
 
     // Opens the database of `uid` (closing another user's first); true at once when it is open
     // for `uid` already, and for uid 0 on a database never opened. A failed open is tried again.
-    bool initDB(std::uint32_t uid);
+    // `usable`, when given, hears the same answer as soon as the tables are checked, before the
+    // hook's statements are prepared: readers may go on from then, and a write waits for them on
+    // the connection's lock, which the opening thread holds until they are ready.
+    bool initDB(std::uint32_t uid, const std::function<void(bool)>& usable = {});
+    // Tests: called on the opening thread once the tables are checked, before the hook's
+    // statements are prepared; empty for none.
+    static void setBeforeHookStatements(std::function<void(const DBBase&)> call);
     // Waits for a transaction of another thread to end, then closes, also while statements of
     // other threads are alive (they fail from then on). False only when called from inside a
     // call on the database (a hook).

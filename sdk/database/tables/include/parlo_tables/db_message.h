@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <unordered_map>
 
 #include "parlo_tables/db_base.h"
@@ -94,6 +95,10 @@ public:
     // The settings of this database as the session list keeps them.
     std::string readConfig(const std::string& key) { return readConfigByString(key, "0"); }
     bool saveConfig64(const char* key, unsigned long long value) { return saveConfig(key, value); }
+    // Called by the hook inside every write to `sync_info` and `session_update` (the tables whose
+    // newest times the session list resumes from), before the row changes, on the writing
+    // thread; null for none. The database's close drops it.
+    void setBeforeTimesWrite(void (*call)()) { beforeTimesWrite_.store(call); }
 
 private:
     DBMessage() : DBBase("m_", "msg_") {}
@@ -111,6 +116,7 @@ private:
     std::shared_ptr<sqlite::Statement> deleteMessageFtsStmt;
     std::shared_ptr<sqlite::Statement> insertImageStmt;
     std::shared_ptr<sqlite::Statement> deleteImageStmt;
+    std::atomic<void (*)()> beforeTimesWrite_{nullptr};
 };
 
 }  // namespace parlo::database::message

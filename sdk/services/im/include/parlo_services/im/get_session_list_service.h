@@ -20,7 +20,8 @@ public:
                     std::shared_ptr<proto::SessionListResponse> response) override;
 
 private:
-    void applyReply(const proto::SessionListResponse& response);
+    // Applies the list asked from `askedFrom` and ends its pull (its resume point cleared).
+    void applyReply(const proto::SessionListResponse& response, std::uint64_t askedFrom);
     // Asks again after the delay from a pool task, unless the request was cancelled, the account
     // went offline or the SDK shut down meanwhile.
     void retryLater(std::uint64_t lastMsgTimestamp);
