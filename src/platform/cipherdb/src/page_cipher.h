@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "cipherdb/cipherdb.h"
+#include "one_pass_check.h"
 #include "page_mac.h"
 
 typedef struct evp_cipher_ctx_st EVP_CIPHER_CTX;
@@ -39,6 +40,8 @@ private:
     EVP_CIPHER_CTX* encryptor_ = nullptr;
     EVP_CIPHER_CTX* decryptor_ = nullptr;
     std::optional<PageMac> mac_;
+    // Where the processor can: the check and decryption of a read page in one pass.
+    std::optional<OnePassCheck> onePass_;
     bool ok_ = false;
 };
 
