@@ -118,5 +118,40 @@ TEST_F(OnePassCheckTest, RefusesWhatTheMacDoesNotCover) {
     EXPECT_FALSE(other.open(9, stored.page.data(), out.data()));
 }
 
+// Pages checked side by side give each its own verdict and plaintext, whatever their number, and
+// a changed page among them fails alone.
+TEST_F(OnePassCheckTest, PagesSideBySideGiveEachItsOwnVerdict) {
+    const cipherdb::PageMac mac(macKey_, sizeof macKey_);
+    const cipherdb::OnePassCheck check(key_, mac);
+    for (int count = 1; count <= 2 * cipherdb::OnePassCheck::kLanes + 1; ++count) {
+        for (int changed = -1; changed < count; ++changed) {
+            std::vector<std::uint32_t> numbers;
+            std::vector<Stored> pages;
+            for (int i = 0; i < count; ++i) {
+                numbers.push_back(static_cast<std::uint32_t>(i == 1 ? 1 : 40 + i));
+                pages.push_back(storedPage(numbers.back()));
+            }
+            if (changed >= 0) pages[changed].page[100] ^= 0x20;
+            std::vector<const std::uint8_t*> stored;
+            std::vector<std::vector<std::uint8_t>> outs(count, std::vector<std::uint8_t>(kPageSize));
+            std::vector<std::uint8_t*> out;
+            for (int i = 0; i < count; ++i) {
+                stored.push_back(pages[i].page.data());
+                out.push_back(outs[i].data());
+            }
+            bool matches[2 * cipherdb::OnePassCheck::kLanes + 1] = {};
+            check.openPages(count, numbers.data(), stored.data(), out.data(), matches);
+            for (int i = 0; i < count; ++i) {
+                EXPECT_EQ(matches[i], i != changed) << count << " pages, page " << i << ", changed " << changed;
+                const int start = cipherdb::dataStart(numbers[i]);
+                if (i == changed) continue;
+                EXPECT_TRUE(std::equal(outs[i].begin() + start, outs[i].begin() + cipherdb::kDataEnd,
+                                       pages[i].plain.begin() + start))
+                    << count << " pages, page " << i;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace cipherdb_test

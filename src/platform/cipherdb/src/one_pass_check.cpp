@@ -50,35 +50,46 @@ ONE_PASS_TARGET __m128i fourRounds(__m128i abcd, __m128i e, int group) {
     }
 }
 
-// One compression of the block whose message words `w` holds; `between(group)` runs after each of
-// the 20 groups of four rounds, for independent work to fill the rounds' latency.
-template <typename Between>
-ONE_PASS_TARGET inline __attribute__((always_inline)) void compress(ShaState& state, __m128i (&w)[4],
+// One compression per lane of the block whose message words `w` holds, the lanes' chains side by
+// side; `between(group)` runs after each of the 20 groups of four rounds, for independent work to
+// fill the rounds' latency.
+template <int N, typename Between>
+ONE_PASS_TARGET inline __attribute__((always_inline)) void compress(ShaState (&state)[N], __m128i (&w)[N][4],
                                                                      Between&& between) {
-    const ShaState saved = state;
-    __m128i previous = state.abcd;
+    ShaState saved[N];
+    __m128i previous[N];
+    for (int i = 0; i < N; ++i) saved[i] = state[i];
 #pragma GCC unroll 20
     for (int group = 0; group < 20; ++group) {
-        if (group >= 4)
-            w[group % 4] = _mm_sha1msg2_epu32(
-                _mm_xor_si128(_mm_sha1msg1_epu32(w[group % 4], w[(group + 1) % 4]), w[(group + 2) % 4]),
-                w[(group + 3) % 4]);
-        const __m128i e = group == 0 ? _mm_add_epi32(state.e, w[0]) : _mm_sha1nexte_epu32(previous, w[group % 4]);
-        previous = state.abcd;
-        state.abcd = fourRounds(state.abcd, e, group);
+        for (int i = 0; i < N; ++i) {
+            __m128i(&m)[4] = w[i];
+            if (group >= 4)
+                m[group % 4] = _mm_sha1msg2_epu32(
+                    _mm_xor_si128(_mm_sha1msg1_epu32(m[group % 4], m[(group + 1) % 4]), m[(group + 2) % 4]),
+                    m[(group + 3) % 4]);
+            const __m128i e =
+                group == 0 ? _mm_add_epi32(state[i].e, m[0]) : _mm_sha1nexte_epu32(previous[i], m[group % 4]);
+            previous[i] = state[i].abcd;
+            state[i].abcd = fourRounds(state[i].abcd, e, group);
+        }
         between(group);
     }
-    state.e = _mm_sha1nexte_epu32(previous, saved.e);
-    state.abcd = _mm_add_epi32(state.abcd, saved.abcd);
+    for (int i = 0; i < N; ++i) {
+        state[i].e = _mm_sha1nexte_epu32(previous[i], saved[i].e);
+        state[i].abcd = _mm_add_epi32(state[i].abcd, saved[i].abcd);
+    }
 }
 
 struct NothingBetween {
     void operator()(int) const {}
 };
 
-ONE_PASS_TARGET void compressBlock(ShaState& state, const std::uint8_t* block) {
-    __m128i w[4];
-    for (int i = 0; i < 4; ++i) w[i] = bigEndianWords(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i)));
+template <int N>
+ONE_PASS_TARGET void compressBlocks(ShaState (&state)[N], const std::uint8_t* const (&blocks)[N]) {
+    __m128i w[N][4];
+    for (int i = 0; i < N; ++i)
+        for (int k = 0; k < 4; ++k)
+            w[i][k] = bigEndianWords(_mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks[i] + 16 * k)));
     compress(state, w, NothingBetween{});
 }
 
@@ -136,15 +147,18 @@ ONE_PASS_TARGET void decryptionKeys(const std::uint8_t* key, std::uint8_t (*out)
     OPENSSL_cleanse(keys, sizeof keys);
 }
 
-// The rounds of four AES blocks spread over a compression's groups: one round after each of the
-// groups 1..14 (the first key was added before).
+// The rounds of each lane's four AES blocks spread over a compression's groups: one round after
+// each of the groups 1..14 (the first key was added before).
+template <int N>
 struct AesRounds {
     const __m128i (&keys)[15];
-    __m128i (&blocks)[4];
+    __m128i (&blocks)[N][4];
     ONE_PASS_TARGET inline __attribute__((always_inline)) void operator()(int group) const {
         if (group == 0 || group > 14) return;
-        for (int i = 0; i < 4; ++i)
-            blocks[i] = group < 14 ? _mm_aesdec_si128(blocks[i], keys[group]) : _mm_aesdeclast_si128(blocks[i], keys[14]);
+        for (int i = 0; i < N; ++i)
+            for (int k = 0; k < 4; ++k)
+                blocks[i][k] = group < 14 ? _mm_aesdec_si128(blocks[i][k], keys[group])
+                                          : _mm_aesdeclast_si128(blocks[i][k], keys[14]);
     }
 };
 
@@ -154,61 +168,84 @@ ONE_PASS_TARGET __m128i decryptBlock(const __m128i (&keys)[15], __m128i block) {
     return _mm_aesdeclast_si128(block, keys[14]);
 }
 
-ONE_PASS_TARGET bool openPage(const std::uint8_t (*roundKeys)[16], const std::uint32_t inner[5],
-                              const std::uint32_t outer[5], std::uint32_t pageNumber, const std::uint8_t* stored,
-                              std::uint8_t* out) {
+// Opens N pages side by side (see OnePassCheck::open), each in its own lane.
+template <int N>
+ONE_PASS_TARGET void openPages(const std::uint8_t (*roundKeys)[16], const std::uint32_t inner[5],
+                               const std::uint32_t outer[5], const std::uint32_t* pageNumbers,
+                               const std::uint8_t* const* stored, std::uint8_t* const* out, bool* matches) {
     __m128i keys[15];
     for (int i = 0; i < 15; ++i) keys[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(roundKeys[i]));
-    const int start = dataStart(pageNumber);
-    const std::uint8_t* in = stored + start;
-    std::uint8_t* plain = out + start;
+    const std::uint8_t* in[N];
+    std::uint8_t* plain[N];
     // CBC: each block's plaintext is its decryption XOR the ciphertext before it (the IV first).
-    __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(stored + kIvOffset));
-    ShaState state = loadState(inner);
-    for (int block = 0; block < kWholeBlocks; ++block, in += kShaBlock, plain += kShaBlock) {
-        // Everything is loaded before anything is stored, so `out` may be `stored`.
-        __m128i cipher[4];
-        __m128i w[4];
-        __m128i aes[4];
-        for (int i = 0; i < 4; ++i) {
-            cipher[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * i));
-            w[i] = bigEndianWords(cipher[i]);
-            aes[i] = _mm_xor_si128(cipher[i], keys[0]);
-        }
-        compress(state, w, AesRounds{keys, aes});
-        for (int i = 0; i < 4; ++i) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(plain + 16 * i), _mm_xor_si128(aes[i], before));
-            before = cipher[i];
+    __m128i before[N];
+    ShaState state[N];
+    for (int i = 0; i < N; ++i) {
+        const int start = dataStart(pageNumbers[i]);
+        in[i] = stored[i] + start;
+        plain[i] = out[i] + start;
+        before[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(stored[i] + kIvOffset));
+        state[i] = loadState(inner);
+    }
+    for (int block = 0; block < kWholeBlocks; ++block) {
+        __m128i w[N][4];
+        __m128i aes[N][4];
+        for (int i = 0; i < N; ++i)
+            for (int k = 0; k < 4; ++k) {
+                const __m128i cipher = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in[i] + 16 * k));
+                w[i][k] = bigEndianWords(cipher);
+                aes[i][k] = _mm_xor_si128(cipher, keys[0]);
+            }
+        compress(state, w, AesRounds<N>{keys, aes});
+        for (int i = 0; i < N; ++i) {
+            // All four loaded before any is stored, so `out` may be `stored`.
+            __m128i cipher[4];
+            for (int k = 0; k < 4; ++k) cipher[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in[i] + 16 * k));
+            for (int k = 0; k < 4; ++k) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(plain[i] + 16 * k), _mm_xor_si128(aes[i][k], before[i]));
+                before[i] = cipher[k];
+            }
+            in[i] += kShaBlock;
+            plain[i] += kShaBlock;
         }
     }
     // What is left: ciphertext up to the IV (none on page 1), the IV, the page number.
-    const int tailLength = static_cast<int>(stored + kMacOffset - in);
-    std::uint8_t tail[kShaBlock];
-    std::memcpy(tail, in, tailLength);
-    pageNumberBytes(pageNumber, tail + tailLength);
-    std::uint8_t block[kShaBlock];
-    lastBlock(tail, tailLength + 4, static_cast<std::uint64_t>(kMacOffset - start + 4), block);
-    for (const std::uint8_t* left = tail; plain < out + kDataEnd; left += 16, plain += 16) {
-        const __m128i cipher = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(plain), _mm_xor_si128(decryptBlock(keys, cipher), before));
-        before = cipher;
+    std::uint8_t blocks[N][kShaBlock];
+    const std::uint8_t* last[N];
+    for (int i = 0; i < N; ++i) {
+        const int tailLength = static_cast<int>(stored[i] + kMacOffset - in[i]);
+        std::uint8_t tail[kShaBlock];
+        std::memcpy(tail, in[i], tailLength);
+        pageNumberBytes(pageNumbers[i], tail + tailLength);
+        lastBlock(tail, tailLength + 4, static_cast<std::uint64_t>(kMacOffset - dataStart(pageNumbers[i]) + 4),
+                  blocks[i]);
+        for (const std::uint8_t* left = tail; plain[i] < out[i] + kDataEnd; left += 16, plain[i] += 16) {
+            const __m128i cipher = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(plain[i]), _mm_xor_si128(decryptBlock(keys, cipher), before[i]));
+            before[i] = cipher;
+        }
+        OPENSSL_cleanse(tail, sizeof tail);
+        last[i] = blocks[i];
     }
-    compressBlock(state, block);
-    std::uint32_t digest[5];
-    storeState(state, digest);
-    std::uint8_t innerDigest[20];
-    for (int i = 0; i < 5; ++i) putBigEndian(digest[i], innerDigest + 4 * i, 4);
-    lastBlock(innerDigest, sizeof innerDigest, sizeof innerDigest, block);
-    state = loadState(outer);
-    compressBlock(state, block);
-    storeState(state, digest);
-    std::uint8_t mac[kMacSize];
-    for (int i = 0; i < 5; ++i) putBigEndian(digest[i], mac + 4 * i, 4);
-    const bool matches = CRYPTO_memcmp(mac, stored + kMacOffset, kMacSize) == 0;
+    compressBlocks(state, last);
+    for (int i = 0; i < N; ++i) {
+        std::uint32_t digest[5];
+        storeState(state[i], digest);
+        std::uint8_t innerDigest[20];
+        for (int w = 0; w < 5; ++w) putBigEndian(digest[w], innerDigest + 4 * w, 4);
+        lastBlock(innerDigest, sizeof innerDigest, sizeof innerDigest, blocks[i]);
+        state[i] = loadState(outer);
+    }
+    compressBlocks(state, last);
+    for (int i = 0; i < N; ++i) {
+        std::uint32_t digest[5];
+        storeState(state[i], digest);
+        std::uint8_t mac[kMacSize];
+        for (int w = 0; w < 5; ++w) putBigEndian(digest[w], mac + 4 * w, 4);
+        matches[i] = CRYPTO_memcmp(mac, stored[i] + kMacOffset, kMacSize) == 0;
+    }
     OPENSSL_cleanse(keys, sizeof keys);
-    OPENSSL_cleanse(tail, sizeof tail);
-    OPENSSL_cleanse(block, sizeof block);
-    return matches;
+    OPENSSL_cleanse(blocks, sizeof blocks);
 }
 
 }  // namespace
@@ -233,7 +270,20 @@ OnePassCheck::~OnePassCheck() {
 }
 
 bool OnePassCheck::open(std::uint32_t pageNumber, const std::uint8_t* stored, std::uint8_t* out) const {
-    return openPage(roundKeys_, inner_, outer_, pageNumber, stored, out);
+    bool matches = false;
+    cipherdb::openPages<1>(roundKeys_, inner_, outer_, &pageNumber, &stored, &out, &matches);
+    return matches;
+}
+
+void OnePassCheck::openPages(int count, const std::uint32_t* pageNumbers, const std::uint8_t* const* stored,
+                             std::uint8_t* const* out, bool* matches) const {
+    int done = 0;
+    for (; done + kLanes <= count; done += kLanes)
+        cipherdb::openPages<kLanes>(roundKeys_, inner_, outer_, pageNumbers + done, stored + done, out + done,
+                                    matches + done);
+    for (; done < count; ++done)
+        cipherdb::openPages<1>(roundKeys_, inner_, outer_, pageNumbers + done, stored + done, out + done,
+                               matches + done);
 }
 
 }  // namespace cipherdb

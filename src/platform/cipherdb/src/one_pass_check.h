@@ -26,6 +26,12 @@ public:
     // HMAC matches; when it does not, `out`'s data part holds no plaintext to use (the caller
     // wipes it). The reserved tail of `out` and, on page 1, the salt are left as they were.
     bool open(std::uint32_t pageNumber, const std::uint8_t* stored, std::uint8_t* out) const;
+    // `count` pages as `open` does, `kLanes` at a time in chains side by side: a chain alone waits
+    // on each step's latency most of the time. `out[i]` may be `stored[i]`.
+    void openPages(int count, const std::uint32_t* pageNumbers, const std::uint8_t* const* stored,
+                   std::uint8_t* const* out, bool* matches) const;
+
+    static constexpr int kLanes = 2;
 
 private:
     static constexpr int kRoundKeys = 15;

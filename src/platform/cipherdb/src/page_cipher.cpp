@@ -73,13 +73,15 @@ bool PageCipher::encrypt(std::uint32_t pageNumber, const std::uint8_t* plain, st
            pageMac(pageNumber, out, out + kMacOffset);
 }
 
-bool PageCipher::decrypt(std::uint32_t pageNumber, const std::uint8_t* stored, std::uint8_t* out) {
+bool PageCipher::open(std::uint32_t pageNumber, const std::uint8_t* stored, std::uint8_t* out) {
+    if (onePass_) return onePass_->open(pageNumber, stored, out);
     const int start = dataStart(pageNumber);
     std::uint8_t mac[kMacSize];
-    const bool valid =
-        onePass_ ? onePass_->open(pageNumber, stored, out)
-                 : pageMac(pageNumber, stored, mac) && CRYPTO_memcmp(mac, stored + kMacOffset, kMacSize) == 0 &&
-                       runAes(decryptor_, stored + kIvOffset, stored + start, kDataEnd - start, out + start);
+    return pageMac(pageNumber, stored, mac) && CRYPTO_memcmp(mac, stored + kMacOffset, kMacSize) == 0 &&
+           runAes(decryptor_, stored + kIvOffset, stored + start, kDataEnd - start, out + start);
+}
+
+bool PageCipher::finish(std::uint32_t pageNumber, bool valid, std::uint8_t* out) {
     if (!valid) {
         std::memset(out, 0, kPageSize);
         return false;
@@ -87,6 +89,28 @@ bool PageCipher::decrypt(std::uint32_t pageNumber, const std::uint8_t* stored, s
     if (pageNumber == 1) std::memcpy(out, kFileHeader, sizeof kFileHeader);
     std::memset(out + kDataEnd, 0, kReservedBytes);
     return true;
+}
+
+bool PageCipher::decrypt(std::uint32_t pageNumber, const std::uint8_t* stored, std::uint8_t* out) {
+    return finish(pageNumber, open(pageNumber, stored, out), out);
+}
+
+void PageCipher::decryptPages(std::uint32_t first, int count, const std::uint8_t* stored, std::uint8_t* const* out,
+                              bool* valid) {
+    constexpr int kMost = 16;
+    if (!onePass_ || count > kMost) {
+        for (int i = 0; i < count; ++i)
+            valid[i] = decrypt(first + static_cast<std::uint32_t>(i), stored + i * kPageSize, out[i]);
+        return;
+    }
+    std::uint32_t numbers[kMost] = {};
+    const std::uint8_t* pages[kMost] = {};
+    for (int i = 0; i < count; ++i) {
+        numbers[i] = first + static_cast<std::uint32_t>(i);
+        pages[i] = stored + i * kPageSize;
+    }
+    onePass_->openPages(count, numbers, pages, out, valid);
+    for (int i = 0; i < count; ++i) valid[i] = finish(numbers[i], valid[i], out[i]);
 }
 
 }  // namespace cipherdb
