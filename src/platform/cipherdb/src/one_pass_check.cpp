@@ -1,5 +1,7 @@
 #include "one_pass_check.h"
 
+#if defined(__x86_64__)
+
 #include <cpuid.h>
 #include <cstring>
 #include <immintrin.h>
@@ -287,3 +289,28 @@ void OnePassCheck::openPages(int count, const std::uint32_t* pageNumbers, const 
 }
 
 }  // namespace cipherdb
+
+#else  // Other processors: no object is made, OpenSSL checks and decrypts every page.
+
+namespace cipherdb {
+
+bool OnePassCheck::available() {
+    return false;
+}
+
+OnePassCheck::OnePassCheck(const std::uint8_t*, const PageMac&) : roundKeys_{}, inner_{}, outer_{} {}
+
+OnePassCheck::~OnePassCheck() = default;
+
+bool OnePassCheck::open(std::uint32_t, const std::uint8_t*, std::uint8_t*) const {
+    return false;
+}
+
+void OnePassCheck::openPages(int count, const std::uint32_t*, const std::uint8_t* const*, std::uint8_t* const*,
+                             bool* matches) const {
+    for (int i = 0; i < count; ++i) matches[i] = false;
+}
+
+}  // namespace cipherdb
+
+#endif
