@@ -110,6 +110,90 @@ TEST_F(InteropTest, OpenConnectionReadsInteriorPagesOthersRewroteAnew) {
     }
 }
 
+// A scan reads runs of consecutive pages in one go and keeps those it has not reached yet. Pages
+// rewritten since (by another connection or the tool once the scan's transaction ended, or by the
+// connection itself inside its own transaction, with a page cache too small to hold its changes)
+// are read anew: look-ups of the rows on the last pages the scan read and later scans give what
+// was written. The look-ups go from the last row back, so they land inside the scan's last run
+// (in ascending order each leaf would follow the one before and start a run of its own).
+TEST_F(InteropTest, ScansReadPagesRewrittenSinceAnew) {
+    Db reader(path("s.db"), kKey);
+    ASSERT_EQ(reader.exec("PRAGMA cache_size=10;"
+                          "CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT, pad BLOB);"
+                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<3000)"
+                          " INSERT INTO t SELECT i, 'row-' || i, randomblob(300) FROM n;"),
+              SQLITE_OK);
+    const char* const scan = "SELECT count(*) || ' ' || sum(length(name)) || ' ' || sum(unicode(name)) FROM t";
+    // The rows of the last pages, one look-up each; "" when all have the name `prefix` gives them.
+    const auto misnamedLastRows = [&reader](const std::string& prefix) {
+        std::string wrong;
+        for (int id = 3000; id >= 2800; --id) {
+            const std::string name = reader.value("SELECT name FROM t WHERE id = " + std::to_string(id));
+            if (name != prefix + std::to_string(id)) wrong += name + " ";
+        }
+        return wrong;
+    };
+    enum class Writer { Other, Tool, Itself };
+    struct change {
+        const char* name;
+        Writer writer;
+        const char* sql;
+        const char* prefix;
+    };
+    // The same lengths, so the rows stay on their pages and only the pages' bytes change.
+    const change changes[] = {
+        {"another connection renames every row", Writer::Other, "UPDATE t SET name = 'abc-' || id;", "abc-"},
+        {"the tool renames every row", Writer::Tool, "UPDATE t SET name = 'bcd-' || id;\n", "bcd-"},
+        {"the connection renames every row inside its transaction", Writer::Itself,
+         "UPDATE t SET name = 'cde-' || id;", "cde-"},
+    };
+    for (const change& c : changes) {
+        if (c.writer == Writer::Itself) {
+            ASSERT_EQ(reader.exec("BEGIN"), SQLITE_OK);
+        }
+        ASSERT_EQ(reader.value(scan), "3000 22893 342000") << c.name;
+        if (c.writer == Writer::Other) {
+            Db writer(path("s.db"), kKey);
+            ASSERT_EQ(writer.exec(c.sql), SQLITE_OK) << c.name;
+        } else if (c.writer == Writer::Tool) {
+            ASSERT_EQ(runSqlcipher(path("s.db"), kKey, c.sql), "") << c.name;
+        } else {
+            ASSERT_EQ(reader.exec(c.sql), SQLITE_OK) << c.name;
+        }
+        EXPECT_EQ(misnamedLastRows(c.prefix), "") << c.name;
+        if (c.writer == Writer::Itself) {
+            ASSERT_EQ(reader.exec("COMMIT"), SQLITE_OK);
+        }
+        EXPECT_EQ(reader.value(scan), Db(path("s.db"), kKey).value(scan)) << c.name;
+        // Back to the first names, for the next case's scan.
+        ASSERT_EQ(reader.exec("UPDATE t SET name = 'row-' || id"), SQLITE_OK) << c.name;
+    }
+}
+
+// A damaged page in a run read together fails alone, with SQLITE_NOTADB, as when read by itself:
+// rows on the pages before it are read, a scan that reaches it fails.
+TEST_F(InteropTest, DamagedPageInARunFailsAlone) {
+    {
+        Db db(path("d.db"), kKey);
+        ASSERT_EQ(db.exec("CREATE TABLE t(id INTEGER PRIMARY KEY, pad BLOB);"
+                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<400)"
+                          " INSERT INTO t SELECT i, randomblob(300) FROM n;"),
+                  SQLITE_OK);
+    }
+    // A leaf in the middle of the table (its pages follow the schema's page), with one byte of its
+    // ciphertext changed.
+    std::vector<unsigned char> bytes = readFile(path("d.db"));
+    ASSERT_GT(bytes.size(), 30u * 4096);
+    bytes[bytes.size() / 4096 / 2 * 4096 + 100] ^= 0x01;
+    std::ofstream(path("d.db"), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    Db db(path("d.db"), kKey);
+    ASSERT_EQ(db.exec("PRAGMA cache_size=10"), SQLITE_OK);
+    EXPECT_EQ(db.value("SELECT count(*) FROM t WHERE id <= 20"), "20");
+    EXPECT_EQ(db.value("SELECT count(*) FROM t"), "error 26");
+    EXPECT_EQ(db.value("SELECT count(*) FROM t WHERE id >= 380"), "21");
+}
+
 // The benchmark compares us with Debian's SQLCipher on files of the same settings: what its
 // reference program writes (with the same passphrase as kKey) opens in the tool and here.
 TEST_F(InteropTest, BenchmarkReferenceFileHasOurFormat) {

@@ -50,10 +50,14 @@ int fileSize(sqlite3_file* file, sqlite3_int64* size) {
 }
 int fileLock(sqlite3_file* file, int level) {
     sqlite3_file* real = underlying(file);
-    return real->pMethods->xLock(real, level);
+    const int rc = real->pMethods->xLock(real, level);
+    if (rc == SQLITE_OK) codecOf(file)->lockChanged(level);
+    return rc;
 }
 int fileUnlock(sqlite3_file* file, int level) {
     sqlite3_file* real = underlying(file);
+    // Told before the lock goes: another connection may write as soon as it has.
+    codecOf(file)->lockChanged(level);
     return real->pMethods->xUnlock(real, level);
 }
 int fileCheckReservedLock(sqlite3_file* file, int* result) {

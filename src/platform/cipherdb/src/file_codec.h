@@ -20,6 +20,8 @@ public:
     virtual int fileControl(int op, void* argument) {
         return file_->pMethods->xFileControl(file_, op, argument);
     }
+    // The file's lock is now at `level` (SQLITE_LOCK_NONE..SQLITE_LOCK_EXCLUSIVE).
+    virtual void lockChanged(int /*level*/) {}
 
     const std::shared_ptr<DatabaseKey>& key() const { return key_; }
 

@@ -42,6 +42,13 @@ MainFile::MainFile(sqlite3_file* file) : FileCodec(file, std::make_shared<Databa
 // The page is read into `page` (SQLite's own buffer on a whole-page read), checked and decrypted
 // in place: a cold read costs one read, one MAC and one decryption, nothing copied.
 int MainFile::readPage(std::uint32_t pageNumber, std::uint8_t* page, std::uint8_t* reserve) {
+    if (reserve == nullptr) {
+        const bool follows = pageNumber == lastPage_ + 1;
+        lastPage_ = pageNumber;
+        if (readAhead_.take(pageNumber, page)) return SQLITE_OK;
+        int rc = SQLITE_OK;
+        if (follows && readRun(pageNumber, page, &rc)) return rc;
+    }
     int rc = readFile(page, kPageSize, static_cast<sqlite3_int64>(pageNumber - 1) * kPageSize);
     PageCipher* cipher = nullptr;
     if (rc == SQLITE_OK) rc = pageNumber == 1 ? key_->cipherForSalt(page, &cipher) : key_->cipher(&cipher);
@@ -57,6 +64,30 @@ int MainFile::readPage(std::uint32_t pageNumber, std::uint8_t* page, std::uint8_
     key_->confirm();
     if (PlainPageCache::interior(pageNumber, page)) decrypted_.keep(pageNumber, stored, page);
     return SQLITE_OK;
+}
+
+// A scan asks for the leaves of a tree one after the other, mostly lying in consecutive pages.
+// Only while the shared lock is held: pages read before it was taken may have been rewritten. Page 2
+// after page 1 is what SQLite reads whenever it looks at the schema anew, seldom a scan's start.
+bool MainFile::readRun(std::uint32_t pageNumber, std::uint8_t* page, int* rc) {
+    PageCipher* cipher = nullptr;
+    if (pageNumber < 3 || lockLevel_ < SQLITE_LOCK_SHARED || key_->cipher(&cipher) != SQLITE_OK ||
+        (size_ < 0 && file_->pMethods->xFileSize(file_, &size_) != SQLITE_OK)) {
+        size_ = -1;
+        return false;
+    }
+    const sqlite3_int64 offset = static_cast<sqlite3_int64>(pageNumber - 1) * kPageSize;
+    const sqlite3_int64 left = (size_ - offset) / kPageSize;
+    const int count = static_cast<int>(left < ReadAhead::kPages ? left : ReadAhead::kPages);
+    if (count < 2 || readFile(readAhead_.stored(), count * kPageSize, offset) != SQLITE_OK) return false;
+    std::uint8_t* out[ReadAhead::kPages] = {page};
+    for (int i = 1; i < count; ++i) out[i] = readAhead_.plain(i);
+    bool valid[ReadAhead::kPages] = {};
+    cipher->decryptPages(pageNumber, count, readAhead_.stored(), out, valid);
+    readAhead_.keep(pageNumber, count, valid);
+    *rc = valid[0] ? SQLITE_OK : SQLITE_NOTADB;
+    if (valid[0]) key_->confirm();
+    return true;
 }
 
 int MainFile::read(void* buffer, int amount, sqlite3_int64 offset) {
@@ -98,6 +129,8 @@ int MainFile::write(const void* buffer, int amount, sqlite3_int64 offset) {
     const std::uint32_t pageNumber = pageNumberAt(offset);
     if (pageNumber == partialPage_) partialPage_ = 0;
     decrypted_.forget(pageNumber);
+    readAhead_.forget();
+    size_ = -1;
     if (!cipher->encrypt(pageNumber, static_cast<const std::uint8_t*>(buffer), stored_.data()))
         return SQLITE_IOERR_WRITE;
     return writeFile(stored_.data(), kPageSize, offset);
@@ -131,12 +164,20 @@ int MainFile::pragma(char** arguments) {
     return FileCodec::fileControl(SQLITE_FCNTL_PRAGMA, arguments);
 }
 
+void MainFile::lockChanged(int level) {
+    lockLevel_ = level;
+    if (level >= SQLITE_LOCK_SHARED) return;
+    readAhead_.forget();
+    size_ = -1;
+}
+
 int MainFile::fileControl(int op, void* argument) {
     switch (op) {
         case kKeyFileControl: {
             const auto* key = static_cast<const KeyArgument*>(argument);
             partialPage_ = 0;
             decrypted_.clear();
+            readAhead_.forget();
             return key_->setPassphrase(key->key, key->length);
         }
         case SQLITE_FCNTL_MMAP_SIZE:

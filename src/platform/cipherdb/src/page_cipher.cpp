@@ -6,22 +6,13 @@
 #include <openssl/rand.h>
 
 #include "cipherdb/cipherdb.h"
+#include "page_layout.h"
 
 namespace cipherdb {
 namespace {
 
-constexpr int kIvSize = 16;
-constexpr int kMacSize = PageMac::kSize;
-constexpr int kDataEnd = kPageSize - kReservedBytes;
-constexpr int kIvOffset = kDataEnd;
-constexpr int kMacOffset = kIvOffset + kIvSize;
-constexpr int kFillerOffset = kMacOffset + kMacSize;
+static_assert(kMacSize == PageMac::kSize);
 constexpr char kFileHeader[] = "SQLite format 3";  // 16 bytes with its NUL
-
-// Page 1 begins with the salt, so its encrypted part starts behind it.
-int dataStart(std::uint32_t pageNumber) {
-    return pageNumber == 1 ? kSaltSize : 0;
-}
 
 EVP_CIPHER_CTX* newAes(const std::uint8_t* key, int encrypt) {
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
@@ -49,6 +40,7 @@ PageCipher::PageCipher(const std::uint8_t* passphrase, std::size_t length, const
         encryptor_ = newAes(key, 1);
         decryptor_ = newAes(key, 0);
         mac_.emplace(macKey, kKeySize);
+        if (mac_->ok() && OnePassCheck::available()) onePass_.emplace(key, *mac_);
     }
     OPENSSL_cleanse(key, sizeof key);
     OPENSSL_cleanse(macKey, sizeof macKey);
@@ -63,9 +55,8 @@ PageCipher::~PageCipher() {
 
 bool PageCipher::pageMac(std::uint32_t pageNumber, const std::uint8_t* stored, std::uint8_t* mac) const {
     const int start = dataStart(pageNumber);
-    const std::uint8_t number[4] = {
-        static_cast<std::uint8_t>(pageNumber), static_cast<std::uint8_t>(pageNumber >> 8),
-        static_cast<std::uint8_t>(pageNumber >> 16), static_cast<std::uint8_t>(pageNumber >> 24)};
+    std::uint8_t number[4];
+    pageNumberBytes(pageNumber, number);
     // Ciphertext and IV lie next to each other in the page; the filler is not covered.
     return mac_->compute(stored + start, kMacOffset - start, number, sizeof number, mac);
 }
@@ -82,11 +73,15 @@ bool PageCipher::encrypt(std::uint32_t pageNumber, const std::uint8_t* plain, st
            pageMac(pageNumber, out, out + kMacOffset);
 }
 
-bool PageCipher::decrypt(std::uint32_t pageNumber, const std::uint8_t* stored, std::uint8_t* out) {
+bool PageCipher::open(std::uint32_t pageNumber, const std::uint8_t* stored, std::uint8_t* out) {
+    if (onePass_) return onePass_->open(pageNumber, stored, out);
     const int start = dataStart(pageNumber);
     std::uint8_t mac[kMacSize];
-    bool valid = pageMac(pageNumber, stored, mac) && CRYPTO_memcmp(mac, stored + kMacOffset, kMacSize) == 0 &&
-                 runAes(decryptor_, stored + kIvOffset, stored + start, kDataEnd - start, out + start);
+    return pageMac(pageNumber, stored, mac) && CRYPTO_memcmp(mac, stored + kMacOffset, kMacSize) == 0 &&
+           runAes(decryptor_, stored + kIvOffset, stored + start, kDataEnd - start, out + start);
+}
+
+bool PageCipher::finish(std::uint32_t pageNumber, bool valid, std::uint8_t* out) {
     if (!valid) {
         std::memset(out, 0, kPageSize);
         return false;
@@ -94,6 +89,28 @@ bool PageCipher::decrypt(std::uint32_t pageNumber, const std::uint8_t* stored, s
     if (pageNumber == 1) std::memcpy(out, kFileHeader, sizeof kFileHeader);
     std::memset(out + kDataEnd, 0, kReservedBytes);
     return true;
+}
+
+bool PageCipher::decrypt(std::uint32_t pageNumber, const std::uint8_t* stored, std::uint8_t* out) {
+    return finish(pageNumber, open(pageNumber, stored, out), out);
+}
+
+void PageCipher::decryptPages(std::uint32_t first, int count, const std::uint8_t* stored, std::uint8_t* const* out,
+                              bool* valid) {
+    constexpr int kMost = 16;
+    if (!onePass_ || count > kMost) {
+        for (int i = 0; i < count; ++i)
+            valid[i] = decrypt(first + static_cast<std::uint32_t>(i), stored + i * kPageSize, out[i]);
+        return;
+    }
+    std::uint32_t numbers[kMost] = {};
+    const std::uint8_t* pages[kMost] = {};
+    for (int i = 0; i < count; ++i) {
+        numbers[i] = first + static_cast<std::uint32_t>(i);
+        pages[i] = stored + i * kPageSize;
+    }
+    onePass_->openPages(count, numbers, pages, out, valid);
+    for (int i = 0; i < count; ++i) valid[i] = finish(numbers[i], valid[i], out[i]);
 }
 
 }  // namespace cipherdb

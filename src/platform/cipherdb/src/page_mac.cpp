@@ -32,6 +32,18 @@ PageMac::~PageMac() {
     OPENSSL_cleanse(&outer_, sizeof outer_);
 }
 
+void PageMac::keyedStates(std::uint32_t inner[5], std::uint32_t outer[5]) const {
+    const auto copy = [](const SHA_CTX& state, std::uint32_t* out) {
+        out[0] = state.h0;
+        out[1] = state.h1;
+        out[2] = state.h2;
+        out[3] = state.h3;
+        out[4] = state.h4;
+    };
+    copy(inner_, inner);
+    copy(outer_, outer);
+}
+
 bool PageMac::compute(const std::uint8_t* first, std::size_t firstLength, const std::uint8_t* second,
                       std::size_t secondLength, std::uint8_t* mac) const {
     if (!ok_) return false;

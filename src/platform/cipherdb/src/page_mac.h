@@ -20,6 +20,8 @@ public:
     PageMac& operator=(const PageMac&) = delete;
 
     bool ok() const { return ok_; }
+    // The SHA-1 chaining values after the key block: inner (key XOR 0x36) and outer (XOR 0x5c).
+    void keyedStates(std::uint32_t inner[5], std::uint32_t outer[5]) const;
 
     // The MAC of `first` followed by `second`.
     bool compute(const std::uint8_t* first, std::size_t firstLength, const std::uint8_t* second,
