@@ -166,7 +166,7 @@ public:
     // The rows of a department's copied contents below `parent` (the tree's top when null).
     void add_contents(UiLib::CTreeViewUI* tree, UiLib::CTreeNodeUI* parent, uint32_t ent_id,
                       department_contents contents);
-    choose_dep_item* create_dep_row(uint32_t ent_id, const department_copy& department, UiLib::CTreeViewUI* tree,
+    choose_dep_item* create_dep_row(uint32_t ent_id, department_copy department, UiLib::CTreeViewUI* tree,
                                     UiLib::CTreeNodeUI* parent);
     // Makes the rows `fold` stands for in its place; answers how many.
     int unfold(choose_member_fold& fold);
@@ -179,8 +179,9 @@ public:
     // again at the next tick.
     void departments_changed() { unloaded_members_known_ = false; }
 
-    // The entry of `record` goes into the chosen list, which shares the record.
-    void add_chosen(std::shared_ptr<const choose_user_info> record, bool interactive);
+    // The entry of `record` goes into the chosen list, which shares the record; answers whether
+    // it was chosen before (then nothing changes), so a tick looks its key up once.
+    bool add_chosen(std::shared_ptr<const choose_user_info> record, bool interactive);
     void remove_chosen(const std::wstring& id, int32_t type);
     // Every row of entry (`id`, `type`) shows `checked`, and the departments not loaded that hold
     // the user show it partly; `rows` is one of the entry's rows when the caller has one (the
@@ -225,9 +226,14 @@ protected:
 
     // One user row of each entry key; the key's other rows are in its ring (`next_of_key`).
     std::unordered_map<std::wstring, CTreeNodeExUI*> user_rows_;
-    std::unordered_map<std::wstring, choose_dep_item*> dep_rows_;
+    // Each department's row with the department's direct members as copied with it.
+    struct department_row {
+        choose_dep_item* row = nullptr;
+        std::vector<uint32_t> member_ids;
+    };
+    std::unordered_map<std::wstring, department_row> dep_rows_;
     // The direct members of each department row not loaded, for the partial marks of a tick:
-    // read from the directory once after the department rows changed, not per tick.
+    // indexed once after the department rows changed, not per tick.
     member_index unloaded_members_;
     bool unloaded_members_known_ = false;
     // The rows of the departments not loaded that hold `user` as a member, into `out`.
