@@ -294,7 +294,7 @@ bool ChooseUserDlgBase::add_chosen(std::shared_ptr<const choose_user_info> share
     const choose_user_info& record = *shared;
     // Over the limit nothing is added, chosen or not.
     if (chosen_list_alive_.expired() || (phone_mode_ && over_limit(1))) return is_chosen(record.value, record.type);
-    uint32_t& types = chosen_keys_[record.value];
+    uint32_t& types = chosen_keys_.try_emplace(shared, 0u).first->second;
     if ((types & type_bit(record.type)) != 0) return true;
     types |= type_bit(record.type);
     chosen_entry& entry = *chosen_.emplace_back(std::make_unique<chosen_entry>());

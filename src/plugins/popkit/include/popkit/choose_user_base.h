@@ -242,8 +242,30 @@ protected:
     std::vector<choose_member_fold*> folds_;
     std::vector<std::unique_ptr<chosen_entry>> chosen_;
     // The keys of `chosen_`, each with its types as bits (1 << type), for the look-ups of every
-    // tick: a look-up by the key itself copies nothing.
-    std::unordered_map<std::wstring, uint32_t> chosen_keys_;
+    // tick. A key is held as the record of the entry that first chose it (its value), so a tick
+    // copies no key's text; a look-up by the text itself copies nothing.
+    struct chosen_key_hash {
+        using is_transparent = void;
+        // Not noexcept: the table then keeps each key's hash and never reads a record again to
+        // place it.
+        size_t operator()(std::wstring_view key) const { return std::hash<std::wstring_view>{}(key); }
+        size_t operator()(const std::shared_ptr<const choose_user_info>& record) const {
+            return (*this)(record->value);
+        }
+    };
+    struct chosen_key_equal {
+        using is_transparent = void;
+        static std::wstring_view text(std::wstring_view key) { return key; }
+        static std::wstring_view text(const std::shared_ptr<const choose_user_info>& record) {
+            return record->value;
+        }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return text(a) == text(b);
+        }
+    };
+    std::unordered_map<std::shared_ptr<const choose_user_info>, uint32_t, chosen_key_hash, chosen_key_equal>
+        chosen_keys_;
     CTreeViewExUI* first_ent_tree_ = nullptr;
 
 private:
