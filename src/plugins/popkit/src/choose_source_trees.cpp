@@ -373,7 +373,8 @@ void ChooseUserDlgBase::init_depart(const std::wstring& depart_id) {
 
 void ChooseUserDlgBase::add_contents(UiLib::CTreeViewUI* tree, UiLib::CTreeNodeUI* parent, uint32_t ent_id,
                                      department_contents contents) {
-    for (department_copy& department : contents.departments) create_dep_row(ent_id, std::move(department), tree, parent);
+    for (department_copy& department : contents.departments)
+        create_dep_row(ent_id, std::move(department), tree, parent);
     if (!parent && tree)
         tree->SortItems([](UiLib::CControlUI* a, UiLib::CControlUI* b) {
             auto* first = dynamic_cast<choose_dep_item*>(a);

@@ -293,7 +293,8 @@ void ChooseUserDlgBase::chosen_changed(int selected, int first_changed) {
 bool ChooseUserDlgBase::add_chosen(std::shared_ptr<const choose_user_info> shared, bool interactive) {
     const choose_user_info& record = *shared;
     // Over the limit nothing is added, chosen or not.
-    if (chosen_list_alive_.expired() || (phone_mode_ && over_limit(1))) return is_chosen(record.value, record.type);
+    if (chosen_list_alive_.expired() || (phone_mode_ && over_limit(1)))
+        return is_chosen(record.value, record.type);
     uint32_t& types = chosen_keys_.try_emplace(shared, 0u).first->second;
     if ((types & type_bit(record.type)) != 0) return true;
     types |= type_bit(record.type);
@@ -392,7 +393,8 @@ void ChooseUserDlgBase::unloaded_departments_of(uint32_t user, std::vector<choos
         unloaded_members_known_ = true;
         std::vector<member_index::department_members> unloaded;
         for (const auto& [id, department] : dep_rows_)
-            if (!department.row->children_loaded()) unloaded.push_back({department.row, department.member_ids});
+            if (!department.row->children_loaded())
+                unloaded.push_back({department.row, department.member_ids});
         unloaded_members_.make(unloaded);
     }
     unloaded_members_.find(user, out);
