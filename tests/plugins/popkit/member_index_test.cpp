@@ -29,8 +29,9 @@ TEST(MemberIndex, FindsEveryRowHoldingTheUser) {
     std::vector<uint32_t> spread, shared_low_bits;
     for (uint32_t i = 1; i <= 3000; ++i) spread.push_back(100000 + i);
     for (uint32_t i = 1; i <= 3000; ++i) shared_low_bits.push_back(i << 16);
+    const std::vector<uint32_t> mixed{100001, 65536, 0, 7};
     member_index index;
-    index.make({{row(0), spread}, {row(1), shared_low_bits}, {row(2), {100001, 65536, 0, 7}}, {row(3), {}}});
+    index.make({{row(0), spread}, {row(1), shared_low_bits}, {row(2), mixed}, {row(3), {}}});
     const struct {
         uint32_t user;
         std::vector<choose_dep_item*> rows;
@@ -53,8 +54,9 @@ TEST(MemberIndex, AnEmptyOrUnmadeIndexHoldsNobody) {
     index.make({});
     index.find(1, found);
     EXPECT_TRUE(found.empty());
-    index.make({{row(0), {5}}});
-    index.make({{row(1), {6}}});
+    const std::vector<uint32_t> five{5}, six{6};
+    index.make({{row(0), five}});
+    index.make({{row(1), six}});
     index.find(5, found);
     EXPECT_TRUE(found.empty()) << "made again, it holds only the new rows";
 }

@@ -357,7 +357,7 @@ void ChooseUserDlgBase::init_depart(const std::wstring& depart_id) {
     auto* combo = find(L"combo_ent");
     auto* pages = find_as<UiLib::CTabLayoutUI>(L"ent_tab_tree");
     if (depart_id.empty() || depart_only_ || !pages) return;
-    const std::optional<department_in_enterprise> found = copy_department(ent_id_, depart_id);
+    std::optional<department_in_enterprise> found = copy_department(ent_id_, depart_id);
     if (!found) return;
     if (combo && combo->GetParent()) combo->GetParent()->SetVisible(false);
     CTreeViewExUI* tree = create_ent_tree(L"popkit/choose_ent_tree.xml");
@@ -366,14 +366,15 @@ void ChooseUserDlgBase::init_depart(const std::wstring& depart_id) {
     if (!first_ent_tree_) first_ent_tree_ = tree;
     pages->SelectItem(0);
     tree->SetName(found->enterprise_name.c_str());
-    choose_dep_item* row = create_dep_row(ent_id_, found->department, tree, nullptr);
+    choose_dep_item* row = create_dep_row(ent_id_, std::move(found->department), tree, nullptr);
     tree->SelectItem(0);
     tree->SetItemExpand(true, row);
 }
 
 void ChooseUserDlgBase::add_contents(UiLib::CTreeViewUI* tree, UiLib::CTreeNodeUI* parent, uint32_t ent_id,
                                      department_contents contents) {
-    for (const department_copy& department : contents.departments) create_dep_row(ent_id, department, tree, parent);
+    for (department_copy& department : contents.departments)
+        create_dep_row(ent_id, std::move(department), tree, parent);
     if (!parent && tree)
         tree->SortItems([](UiLib::CControlUI* a, UiLib::CControlUI* b) {
             auto* first = dynamic_cast<choose_dep_item*>(a);
@@ -458,7 +459,7 @@ void ChooseUserDlgBase::unfold_members(UiLib::CTreeNodeUI& department) {
     }
 }
 
-choose_dep_item* ChooseUserDlgBase::create_dep_row(uint32_t ent_id, const department_copy& department,
+choose_dep_item* ChooseUserDlgBase::create_dep_row(uint32_t ent_id, department_copy department,
                                                    UiLib::CTreeViewUI* tree, UiLib::CTreeNodeUI* parent) {
     auto node = std::make_shared<choose_node_info>();
     node->id = cut_text(department.id, kNodeIdChars);
@@ -473,7 +474,7 @@ choose_dep_item* ChooseUserDlgBase::create_dep_row(uint32_t ent_id, const depart
     data->kind = choose_kind::department;
     data->node = std::move(node);
     row->set_item_data(std::move(data));
-    dep_rows_[department.id] = row;
+    dep_rows_[department.id] = {row, std::move(department.member_ids)};
     departments_changed();
     return row;
 }

@@ -290,12 +290,13 @@ void ChooseUserDlgBase::chosen_changed(int selected, int first_changed) {
     if (!chosen_list_alive_.expired()) chosen_list_->RowsChanged(selected, first_changed);
 }
 
-void ChooseUserDlgBase::add_chosen(std::shared_ptr<const choose_user_info> shared, bool interactive) {
+bool ChooseUserDlgBase::add_chosen(std::shared_ptr<const choose_user_info> shared, bool interactive) {
     const choose_user_info& record = *shared;
-    // Over the limit nothing is added, chosen or not: the key is then looked up once.
-    if (chosen_list_alive_.expired() || (phone_mode_ && over_limit(1))) return;
-    uint32_t& types = chosen_keys_[record.value];
-    if ((types & type_bit(record.type)) != 0) return;
+    // Over the limit nothing is added, chosen or not.
+    if (chosen_list_alive_.expired() || (phone_mode_ && over_limit(1)))
+        return is_chosen(record.value, record.type);
+    uint32_t& types = chosen_keys_.try_emplace(shared, 0u).first->second;
+    if ((types & type_bit(record.type)) != 0) return true;
     types |= type_bit(record.type);
     chosen_entry& entry = *chosen_.emplace_back(std::make_unique<chosen_entry>());
     entry.record = std::move(shared);
@@ -311,6 +312,7 @@ void ChooseUserDlgBase::add_chosen(std::shared_ptr<const choose_user_info> share
     chosen_changed(chosen_selection(), chosen_size() - 1);
     update_count();
     if (interactive && record.type == kEntryMobile) request_binding_info(record.value);
+    return false;
 }
 
 void ChooseUserDlgBase::on_binding(UiLib::EventArgs& args, bool succeeded) {
@@ -391,8 +393,8 @@ void ChooseUserDlgBase::unloaded_departments_of(uint32_t user, std::vector<choos
         unloaded_members_known_ = true;
         std::vector<member_index::department_members> unloaded;
         for (const auto& [id, department] : dep_rows_)
-            if (!department->children_loaded())
-                unloaded.push_back({department, copy_member_ids(department->ent_id(), id)});
+            if (!department.row->children_loaded())
+                unloaded.push_back({department.row, department.member_ids});
         unloaded_members_.make(unloaded);
     }
     unloaded_members_.find(user, out);
@@ -448,7 +450,8 @@ void ChooseUserDlgBase::show_limit_toast() {
 
 void ChooseUserDlgBase::OnSelectChanged(UiLib::TNotifyUI& msg) {
     const UiLib::CDuiString& sender = msg.pSender->GetName();
-    for (int page = 0; page < static_cast<int>(std::size(kSourceOptions)); ++page) {
+    // A tree row's box has no name: a tick compares no option names.
+    for (int page = 0; page < static_cast<int>(std::size(kSourceOptions)) && !sender.IsEmpty(); ++page) {
         if (sender != kSourceOptions[page]) continue;
         if (auto* edit = find(L"edit_search")) edit->SetText(L"");
         // Each source option shows its own page of sources.
@@ -464,14 +467,14 @@ void ChooseUserDlgBase::OnSelectChanged(UiLib::TNotifyUI& msg) {
     if (data->kind == choose_kind::user && data->user) {
         const choose_user_info& record = *data->user;
         if (tick) {
-            if (is_fixed(record.value, record.type) || is_chosen(record.value, record.type)) return;
+            if (is_fixed(record.value, record.type)) return;
             if (phone_mode_ && over_limit(1)) {
+                if (is_chosen(record.value, record.type)) return;
                 show_limit_toast();
                 row->set_check_state(unchecked);
                 return;
             }
-            add_chosen(data->user, true);
-            sync_rows(record.value, record.type, true, row);
+            if (!add_chosen(data->user, true)) sync_rows(record.value, record.type, true, row);
         } else {
             if (is_fixed(record.value, record.type)) {
                 row->set_check_state(checked);

@@ -15,6 +15,7 @@ department_copy copy_of(glb::ienterprise_info& ent, glb::idepart_info& depart) {
     copy.name = depart.get_name() ? depart.get_name() : L"";
     copy.orders = depart.get_orders();
     copy.member_count = ent.get_member_count_in_depart(copy.id.c_str(), false);
+    if (depart.member_ids) copy.member_ids = *depart.member_ids->data();
     return copy;
 }
 
@@ -54,15 +55,6 @@ department_contents copy_contents(uint32_t ent_id, const std::wstring& depart_id
         }
     });
     return contents;
-}
-
-std::vector<uint32_t> copy_member_ids(uint32_t ent_id, const std::wstring& depart_id) {
-    std::vector<uint32_t> ids;
-    with_enterprise(ent_id, [&](glb::ienterprise_info& ent) {
-        glb::idepart_info* depart = ent.get_dep_info(depart_id.c_str(), false);
-        if (depart && depart->member_ids) ids = *depart->member_ids->data();
-    });
-    return ids;
 }
 
 void name_members(uint32_t ent_id, std::vector<member_copy>& members) {

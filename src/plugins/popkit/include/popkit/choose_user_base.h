@@ -166,7 +166,7 @@ public:
     // The rows of a department's copied contents below `parent` (the tree's top when null).
     void add_contents(UiLib::CTreeViewUI* tree, UiLib::CTreeNodeUI* parent, uint32_t ent_id,
                       department_contents contents);
-    choose_dep_item* create_dep_row(uint32_t ent_id, const department_copy& department, UiLib::CTreeViewUI* tree,
+    choose_dep_item* create_dep_row(uint32_t ent_id, department_copy department, UiLib::CTreeViewUI* tree,
                                     UiLib::CTreeNodeUI* parent);
     // Makes the rows `fold` stands for in its place; answers how many.
     int unfold(choose_member_fold& fold);
@@ -179,8 +179,9 @@ public:
     // again at the next tick.
     void departments_changed() { unloaded_members_known_ = false; }
 
-    // The entry of `record` goes into the chosen list, which shares the record.
-    void add_chosen(std::shared_ptr<const choose_user_info> record, bool interactive);
+    // The entry of `record` goes into the chosen list, which shares the record; answers whether
+    // it was chosen before (then nothing changes), so a tick looks its key up once.
+    bool add_chosen(std::shared_ptr<const choose_user_info> record, bool interactive);
     void remove_chosen(const std::wstring& id, int32_t type);
     // Every row of entry (`id`, `type`) shows `checked`, and the departments not loaded that hold
     // the user show it partly; `rows` is one of the entry's rows when the caller has one (the
@@ -225,9 +226,14 @@ protected:
 
     // One user row of each entry key; the key's other rows are in its ring (`next_of_key`).
     std::unordered_map<std::wstring, CTreeNodeExUI*> user_rows_;
-    std::unordered_map<std::wstring, choose_dep_item*> dep_rows_;
+    // Each department's row with the department's direct members as copied with it.
+    struct department_row {
+        choose_dep_item* row = nullptr;
+        std::vector<uint32_t> member_ids;
+    };
+    std::unordered_map<std::wstring, department_row> dep_rows_;
     // The direct members of each department row not loaded, for the partial marks of a tick:
-    // read from the directory once after the department rows changed, not per tick.
+    // indexed once after the department rows changed, not per tick.
     member_index unloaded_members_;
     bool unloaded_members_known_ = false;
     // The rows of the departments not loaded that hold `user` as a member, into `out`.
@@ -236,8 +242,30 @@ protected:
     std::vector<choose_member_fold*> folds_;
     std::vector<std::unique_ptr<chosen_entry>> chosen_;
     // The keys of `chosen_`, each with its types as bits (1 << type), for the look-ups of every
-    // tick: a look-up by the key itself copies nothing.
-    std::unordered_map<std::wstring, uint32_t> chosen_keys_;
+    // tick. A key is held as the record of the entry that first chose it (its value), so a tick
+    // copies no key's text; a look-up by the text itself copies nothing.
+    struct chosen_key_hash {
+        using is_transparent = void;
+        // Not noexcept: the table then keeps each key's hash and never reads a record again to
+        // place it.
+        size_t operator()(std::wstring_view key) const { return std::hash<std::wstring_view>{}(key); }
+        size_t operator()(const std::shared_ptr<const choose_user_info>& record) const {
+            return (*this)(record->value);
+        }
+    };
+    struct chosen_key_equal {
+        using is_transparent = void;
+        static std::wstring_view text(std::wstring_view key) { return key; }
+        static std::wstring_view text(const std::shared_ptr<const choose_user_info>& record) {
+            return record->value;
+        }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return text(a) == text(b);
+        }
+    };
+    std::unordered_map<std::shared_ptr<const choose_user_info>, uint32_t, chosen_key_hash, chosen_key_equal>
+        chosen_keys_;
     CTreeViewExUI* first_ent_tree_ = nullptr;
 
 private:

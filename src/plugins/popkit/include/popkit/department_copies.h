@@ -15,6 +15,9 @@ struct department_copy {
     std::wstring name;
     int32_t orders = 0;
     int member_count = 0;
+    // The user ids of its direct members, in the directory's order: its row's partial marks
+    // while not loaded come from them, read with the department rather than looked up again.
+    std::vector<uint32_t> member_ids;
 };
 
 struct member_copy {
@@ -39,8 +42,6 @@ std::optional<department_in_enterprise> copy_department(uint32_t ent_id, const s
 // What lies directly below `depart_id` ("0": the enterprise's top); empty when unknown. The
 // members come without their names: a department of thousands shows a few.
 department_contents copy_contents(uint32_t ent_id, const std::wstring& depart_id);
-// The ids of the direct members of `depart_id`, in the directory's order; empty when unknown.
-std::vector<uint32_t> copy_member_ids(uint32_t ent_id, const std::wstring& depart_id);
 // The members' names as the directory has them now; a member it no longer holds is left out.
 void name_members(uint32_t ent_id, std::vector<member_copy>& members);
 

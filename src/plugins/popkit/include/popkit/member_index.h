@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace qel::popkit {
@@ -14,7 +15,7 @@ class member_index {
 public:
     struct department_members {
         choose_dep_item* department;
-        std::vector<uint32_t> members;
+        std::span<const uint32_t> members;
     };
     void make(const std::vector<department_members>& departments);
     // The rows holding `user`, into `out` (emptied first).
