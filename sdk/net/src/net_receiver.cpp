@@ -287,9 +287,6 @@ void NetReceiver::onReceivedResponsePack(const RawPackPtr& pack) {
                    << " already ended, reply dropped. cmd: " << pack->cmd;
         return;
     }
-    // The request was made on another thread: freed here, each of its blocks took glibc's shared
-    // path on the thread a burst of replies waits for. It goes with the handled packet instead.
-    pack->answered = sessionPack->owner();
     sessionPack->setRecvTime(static_cast<std::uint64_t>(common::Utils::getNowMilliseconds()));
     if (pack->extendHeader) sessionPack->setReplyTimestamp(pack->extendHeader->timestamp());
     if (!pack->bodyBuffer) {

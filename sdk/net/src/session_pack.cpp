@@ -73,9 +73,10 @@ std::shared_ptr<SessionPack::Bytes> SessionPack::getReplyBytes() const {
     return replyBytes_;
 }
 
-std::shared_ptr<void> SessionPack::owner() const {
+void SessionPack::leftQueue() {
+    std::shared_ptr<void> owner;  // let go after the lock
     std::lock_guard lock(mutex_);
-    return owner_;
+    if (released_) owner.swap(owner_);
 }
 
 void SessionPack::setReplyBytes(std::shared_ptr<Bytes> bytes) {
@@ -130,7 +131,12 @@ void SessionPack::release() {
     requestToByteArrayHandler_ = nullptr;
     completedHandler_ = nullptr;
     afterCompletedHandler_ = nullptr;
-    owner.swap(owner_);
+    released_ = true;
+    // The request was mostly made on another thread than the one ending its pack (the reply's
+    // receive thread): the queue lets go of it as the next pack is queued, on the thread that
+    // queues, whose allocator takes its blocks back on the fast path. Freed here, each of them
+    // took glibc's shared path. The queue clears the listener before it calls leftQueue.
+    if (endListener_.load() == nullptr) owner.swap(owner_);
 }
 
 bool SessionPack::isRecvTimeout() const {
@@ -221,7 +227,7 @@ void SessionPack::onCompleted(int result) {
     const bool filed = !unfiled_ && cmdid != proto::CID_Heartbeat;
     RequestRegistry* registry = requestRegistry();
     const std::shared_ptr<void> request = filed && registry ? registry->holdRequest(reqid_) : nullptr;
-    // Whatever happens below, the pack lets go of its owner and hooks when it is done.
+    // Whatever happens below, the pack lets go of its hooks (and owner, see release) when it is done.
     struct Release {
         SessionPack& pack;
         ~Release() { pack.release(); }

@@ -38,8 +38,8 @@ protected:
 
 // One request/response exchange on the long connection. It ends exactly once, whichever thread
 // gets there first (reply, time-out, cancellation, failed send); after that it lets go of its
-// owner and its hooks, so a finished request and its pack do not keep each other alive.
-// Always made with std::make_shared.
+// hooks, and of its owner once it is out of the send queue (at once when it is not queued), so a
+// finished request and its pack do not keep each other alive. Always made with std::make_shared.
 class SessionPack : public std::enable_shared_from_this<SessionPack> {
 public:
     using Bytes = std::vector<std::uint8_t>;
@@ -93,8 +93,9 @@ public:
     std::shared_ptr<Bytes> getRequestBytes() const;
     std::shared_ptr<Bytes> getReplyBytes() const;
     void setReplyBytes(std::shared_ptr<Bytes> bytes);
-    // The request that made the pack, while the pack holds it (until it completes).
-    std::shared_ptr<void> owner() const;
+    // The send queue let go of the pack (its end listener is cleared already): an ended pack lets
+    // go of the owner it kept while queued. Called after the queue's lock.
+    void leftQueue();
 
     // A request's hooks, set in one step (each setter below takes the lock once).
     struct Hooks {
@@ -149,7 +150,8 @@ private:
     // the call even when the pack completes on another thread meanwhile.
     template <class Hook>
     std::pair<Hook, std::shared_ptr<void>> take(const Hook& hook) const;
-    // Drops the owner (after the lock: its destructor may reach this pack) and every hook.
+    // Drops every hook, and the owner unless the pack is queued (after the lock: its destructor
+    // may reach this pack).
     void release();
     void tellEnded();
 
@@ -171,6 +173,7 @@ private:
 
     mutable std::mutex mutex_;  // the owner, the buffers and the hooks
     std::shared_ptr<void> owner_;
+    bool released_ = false;  // the hooks are gone; the owner stays while queued
     std::shared_ptr<Bytes> encodedBody_;
     std::shared_ptr<Bytes> requestBytes_;
     std::shared_ptr<Bytes> replyBytes_;

@@ -90,20 +90,31 @@ private:
         std::uint64_t serial;
     };
 
+    // Packs taken out of the queue under its lock. Made before the lock and gone after it: then
+    // each lets go of the request it kept, on this thread (SessionPack::leftQueue).
+    struct Leaving {
+        PackList packs;
+        Leaving() = default;
+        Leaving(const Leaving&) = delete;
+        Leaving& operator=(const Leaving&) = delete;
+        ~Leaving();
+    };
+
     void packEnded(std::uint32_t reqid) override;
     // True when the pack was claimed (Place::backClaimed only).
     bool insert(const PackPtr& pack, Place place);
-    // Under the lock; a completed pack it takes out of the queue goes to `finished`.
-    Insertion insertLocked(const PackPtr& pack, Place place, PackList& finished);
+    // Under the lock; the completed packs it takes out of the queue go to `finished`.
+    Insertion insertLocked(const PackPtr& pack, Place place, Leaving& finished);
     // After the lock: ends a pack the queue did not take.
     static void endRefused(const PackPtr& pack, Insertion result);
     // Completed packs leave as a pack is queued, so that the queue holds the packs in flight and
     // their entries serve the next ones; a cancelled one still to be ended waits for removeFinished.
-    void dropCompletedLocked();
+    void dropCompletedLocked(Leaving& finished);
     // Queues before `before`, in a kept entry when there is one.
     Queue::iterator queueLocked(Queue::iterator before, Queued&& queued);
-    // Takes the pack out of the queue and the index; their entries are kept for the next packs.
-    void eraseLocked(Queue::iterator queued);
+    // Takes the pack out of the queue and the index, into `leaving`; their entries are kept for
+    // the next packs.
+    void eraseLocked(Queue::iterator queued, Leaving& leaving);
     // The pack of a ticket that is still queued, else null.
     PackPtr queuedPack(const Ticket& ticket) const;
     // Whether a pack still waits to be written; tickets ahead of the first waiting one go.
