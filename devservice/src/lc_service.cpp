@@ -207,6 +207,7 @@ void LongConnectionService::read_loop(const LinkPtr& link) {
     LcStreamCutter cutter;
     std::vector<char> chunk(64 * 1024);
     std::string packet;  // its room serves the next packets
+    std::string key;     // the same: a session key is longer than a string holds in place
     bool open = true;
     while (open) {
         const std::size_t count = link->socket.read_some(chunk.data(), chunk.size());
@@ -226,7 +227,7 @@ void LongConnectionService::read_loop(const LinkPtr& link) {
                 open = false;
                 break;
             }
-            handle_packet(link, packet);
+            handle_packet(link, packet, key);
         }
     }
     link->socket.shutdown();
@@ -280,40 +281,47 @@ void LongConnectionService::write_out(const LinkPtr& link, std::vector<LcRecord>
     if (link->close_when_written && link->queue.empty()) link->socket.shutdown();
 }
 
-void LongConnectionService::handle_packet(const LinkPtr& link, const std::string& raw) {
+void LongConnectionService::handle_packet(const LinkPtr& link, const std::string& raw, std::string& key) {
     const LcHeader header = read_lc_header(raw);
     const bool login_request = header.command == kLcLogin && !header.response;
-    std::string key;
+    LcRequest call;  // who asks, read with the key
     if (login_request) {
         key = login_key_;
     } else {
         std::lock_guard lock(link->mutex);
         key = link->session_key;
+        call.user_id = link->user_id;
+        call.device_type = link->device_type;
     }
+    // Nobody reads records: none is made.
     const bool recorded = records_wanted();
     LcRecord received_record;
-    received_record.link = link->id;
-    received_record.command = header.command;
-    received_record.response = header.response;
-    if (recorded) received_record.raw = raw;
+    if (recorded) {
+        received_record.link = link->id;
+        received_record.command = header.command;
+        received_record.response = header.response;
+        received_record.raw = raw;
+    }
     std::string error;
     auto packet = key.empty() ? std::nullopt : decode_lc_packet(raw, key, error);
     if (!packet) {
         received_record.decoded = false;
-        record(std::move(received_record));
+        if (recorded) record(std::move(received_record));
         return;
     }
-    received_record.seq_no = packet->ext.seq_no();
-    received_record.timestamp = packet->ext.timestamp();
-    received_record.route_flag = packet->ext.route_flag();
-    if (recorded) received_record.message = packet->message;
-    record(std::move(received_record));
+    if (recorded) {
+        received_record.seq_no = packet->ext.seq_no();
+        received_record.timestamp = packet->ext.timestamp();
+        received_record.route_flag = packet->ext.route_flag();
+        received_record.message = packet->message;
+        record(std::move(received_record));
+    }
     // Acknowledgements of pushes are only recorded; unknown commands get no answer.
     if (packet->response || !proto::CommandId_IsValid(packet->command)) return;
     if (login_request)
         handle_login(link, *packet);
     else
-        handle_request(link, std::move(*packet), key);
+        handle_request(link, std::move(*packet), key, std::move(call));
 }
 
 void LongConnectionService::handle_login(const LinkPtr& link, const LcPacket& request) {
@@ -375,13 +383,8 @@ void LongConnectionService::handle_login(const LinkPtr& link, const LcPacket& re
                   static_cast<std::uint32_t>(login.status())});
 }
 
-void LongConnectionService::handle_request(const LinkPtr& link, LcPacket request, const std::string& key) {
-    LcRequest call;
-    {
-        std::lock_guard lock(link->mutex);
-        call.user_id = link->user_id;
-        call.device_type = link->device_type;
-    }
+void LongConnectionService::handle_request(const LinkPtr& link, LcPacket request, const std::string& key,
+                                           LcRequest call) {
     call.link = link->id;
     call.command = request.command;
     call.seq_no = request.ext.seq_no();
@@ -450,7 +453,8 @@ void LongConnectionService::queue_bytes(const LinkPtr& link, std::string bytes, 
     {
         std::lock_guard lock(link->mutex);
         Link::Chunk chunk;
-        if (link->merge_left > 0) {
+        const bool merging = link->merge_left > 0;
+        if (merging) {
             link->merged.bytes += bytes;
             link->merged.records.push_back(std::move(sent_record));
             if (--link->merge_left > 0) return;
@@ -458,7 +462,6 @@ void LongConnectionService::queue_bytes(const LinkPtr& link, std::string bytes, 
             link->merged = {};
         } else {
             chunk.bytes = std::move(bytes);
-            chunk.records.push_back(std::move(sent_record));
         }
         const auto now = Clock::now();
         chunk.due = delay.count() > 0 ? now + delay : std::max(now, link->barrier);
@@ -474,7 +477,10 @@ void LongConnectionService::queue_bytes(const LinkPtr& link, std::string bytes, 
         }
         link->split.reset();
         // Due now with nothing ahead of it: written on this thread, without waking the writer.
-        if (link->queue.empty() && !link->writing && chunk.due <= now && !link->closing) {
+        const bool write_now = link->queue.empty() && !link->writing && chunk.due <= now && !link->closing;
+        // A queued chunk's record is what a held reply is found by; one written now only records.
+        if (!merging && (!write_now || records_wanted())) chunk.records.push_back(std::move(sent_record));
+        if (write_now) {
             link->writing = true;
             now_chunk = std::move(chunk);
         } else {

@@ -172,10 +172,12 @@ private:
     void write_loop(const LinkPtr& link);
     // Records, then writes bytes that were due; a failed write ends the link.
     void write_out(const LinkPtr& link, std::vector<LcRecord>& records, const std::string& bytes);
-    void handle_packet(const LinkPtr& link, const std::string& raw);
+    // `key` is the reader's room for the key the packet is read under.
+    void handle_packet(const LinkPtr& link, const std::string& raw, std::string& key);
     void handle_login(const LinkPtr& link, const LcPacket& request);
-    // `key` is the session key the request came under; its reply goes under it too.
-    void handle_request(const LinkPtr& link, LcPacket request, const std::string& key);
+    // `key` is the session key the request came under; its reply goes under it too. `call`
+    // holds the link's user and device, read with the key.
+    void handle_request(const LinkPtr& link, LcPacket request, const std::string& key, LcRequest call);
     std::optional<LcReply> reply_for(const LcRequest& request);
     void send_packet(const LinkPtr& link, LcPacket packet, const std::string& key, Milliseconds delay = {});
     bool reply_delayed(std::uint16_t command);
