@@ -47,7 +47,14 @@ bool SessionPackMgr::pushBackClaimed(const PackPtr& pack) {
 }
 
 SessionPackMgr::Leaving::~Leaving() {
-    for (const auto& pack : packs) pack->leftQueue();
+    forEach([](const PackPtr& pack) { pack->leftQueue(); });
+}
+
+void SessionPackMgr::Leaving::add(PackPtr pack) {
+    if (!first_)
+        first_ = std::move(pack);
+    else
+        more_.push_back(std::move(pack));
 }
 
 bool SessionPackMgr::insert(const PackPtr& pack, Place place) {
@@ -142,7 +149,7 @@ void SessionPackMgr::dropCompletedLocked(Leaving& finished) {
 
 void SessionPackMgr::eraseLocked(Queue::iterator queued, Leaving& leaving) {
     queued->pack->setEndListener(nullptr);
-    leaving.packs.push_back(std::move(queued->pack));
+    leaving.add(std::move(queued->pack));
     if (const auto found = byReqid_.find(queued->reqid); found != byReqid_.end())
         spareIds_.erase(byReqid_, found);
     if (spareQueued_.size() >= keptSpareQueued) {
@@ -338,7 +345,7 @@ void SessionPackMgr::abandonAll() {
         hookDue_.clear();
         nextDeadline_ = std::numeric_limits<std::uint64_t>::max();
     }
-    for (const auto& pack : left.packs) pack->abandon();
+    left.forEach([](const PackPtr& pack) { pack->abandon(); });
 }
 
 bool SessionPackMgr::isEmpty() {

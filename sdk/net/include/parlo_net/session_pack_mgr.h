@@ -92,12 +92,22 @@ private:
 
     // Packs taken out of the queue under its lock. Made before the lock and gone after it: then
     // each lets go of the request it kept, on this thread (SessionPack::leftQueue).
-    struct Leaving {
-        PackList packs;
+    class Leaving {
+    public:
         Leaving() = default;
         Leaving(const Leaving&) = delete;
         Leaving& operator=(const Leaving&) = delete;
         ~Leaving();
+        void add(PackPtr pack);
+        template <class Visit>
+        void forEach(Visit visit) const {
+            if (first_) visit(first_);
+            for (const auto& pack : more_) visit(pack);
+        }
+
+    private:
+        PackPtr first_;  // mostly the only one: kept in place, not in a node of its own
+        std::vector<PackPtr> more_;
     };
 
     void packEnded(std::uint32_t reqid) override;
