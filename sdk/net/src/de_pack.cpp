@@ -9,6 +9,7 @@
 #include "parlo_base/certificate_mgr.h"
 #include "parlo_core/crypt.h"
 #include "parlo_core/log.h"
+#include "parlo_net/kept_buffer.h"
 #include "parlo_net/session_pack.h"
 
 namespace parlo::network {
@@ -58,10 +59,7 @@ bool DEPack::EncodePack(const std::shared_ptr<SessionPack>& pack) {
         PARLO_LOGE << "EncodePack error. sessionPack is nullptr";
         return false;
     }
-    if (!pack->requestToByteArray()) {
-        PARLO_LOGE << "EncodePack error. requestToByteArray failed.";
-        return false;
-    }
+    const std::shared_ptr<SessionPack::Bytes> requestBytes = pack->requestToByteArray();
     proto::ExtHeader extHeader;
     if (pack->getReqid() != 0) extHeader.set_seq_no(pack->getReqid());
     if (pack->getRouteFlag() != 0) extHeader.set_route_flag(pack->getRouteFlag());
@@ -70,8 +68,9 @@ bool DEPack::EncodePack(const std::shared_ptr<SessionPack>& pack) {
         PARLO_LOGE << "extHeader->SerializeToArray failed.";
         return false;
     }
-    const std::shared_ptr<SessionPack::Bytes> requestBytes = pack->getRequestBytes();
-    Bytes plaintext;
+    // Only ciphered from: the thread's own room, which one packet grew larger gives back at the next.
+    thread_local Bytes plaintext;
+    trimKept(plaintext);
     if (!joinPlaintext(extBytes, requestBytes.get(), plaintext)) return false;
     pack->setExtHeaderLength(static_cast<std::uint8_t>(extBytes.size()));
     PARLO_LOGD << "cmd: " << pack->cmdid << "(" << pack->getCmdName()

@@ -178,22 +178,30 @@ bool SessionPack::beforeSendHere() {
     return false;
 }
 
-bool SessionPack::requestToByteArray() {
+std::shared_ptr<SessionPack::Bytes> SessionPack::requestToByteArray() {
     const auto [hook, owner] = take(requestToByteArrayHandler_);
-    if (!hook) return true;
+    if (!hook) return getRequestBytes();
     std::shared_ptr<Bytes> bytes = hook();
     std::lock_guard lock(mutex_);
-    requestBytes_ = std::move(bytes);
-    return true;
+    requestBytes_ = bytes;
+    return bytes;
 }
 
 bool SessionPack::onResponseParser() {
-    const auto [hook, owner] = take(responseFromByteArrayHandler_);
+    ResponseFromByteArrayHandler hook;
+    std::shared_ptr<void> owner;  // outlives the call
+    std::shared_ptr<Bytes> reply;
+    {
+        std::lock_guard lock(mutex_);
+        hook = responseFromByteArrayHandler_;
+        owner = owner_;
+        reply = replyBytes_;
+    }
     if (!hook) {
         PARLO_LOGE << "responseFromByteArrayHandler is empty!!!";
         return false;
     }
-    return hook(getReplyBytes());
+    return hook(std::move(reply));
 }
 
 bool SessionPack::claimState(std::uint32_t limit, std::uint32_t to) {
@@ -216,13 +224,6 @@ void SessionPack::onCompleted(int result) {
     const bool timed = parlo::log::enabled(parlo::log::info);
     const auto started = timed ? winport::clock().steady_now() : std::chrono::steady_clock::time_point{};
     PARLO_LOGI << "pack result: " << result << ", cmd: " << getCmdName() << ", reqid : " << reqid_;
-    {
-        // The request's own bytes go with the pack, which the send queue lets go of on the
-        // requesting side (the next request queued, or the processing pass): the thread that
-        // made them frees them, on its allocator's fast path.
-        std::lock_guard lock(mutex_);
-        replyBytes_.reset();
-    }
     // The heartbeat is never filed: looking it up would only wait out the filing time.
     const bool filed = !unfiled_ && cmdid != proto::CID_Heartbeat;
     RequestRegistry* registry = requestRegistry();
@@ -233,7 +234,19 @@ void SessionPack::onCompleted(int result) {
         ~Release() { pack.release(); }
     } release{*this};
 
-    const auto [completed, owner] = take(completedHandler_);
+    CompletedHandler completed;
+    std::shared_ptr<void> owner;  // outlives the call
+    std::shared_ptr<Bytes> reply;
+    {
+        // Only the reply's bytes go now: the request's own go with the pack, which the send
+        // queue lets go of on the requesting side (the next request queued, or the processing
+        // pass), where the thread that made them frees them on its allocator's fast path.
+        std::lock_guard lock(mutex_);
+        completed = completedHandler_;
+        owner = owner_;
+        reply.swap(replyBytes_);
+    }
+    reply.reset();
     if (completed) {
         try {
             completed(PackResultArgs{cancelled_ ? static_cast<int>(PACK_RESULT_CANCELLED) : result});

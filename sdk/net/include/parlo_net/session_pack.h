@@ -132,8 +132,9 @@ public:
     // there is none, or this call ran it and it agreed. False when another thread runs it, or it
     // refused: the pack is then PACK_STATE_HOOK_FAILED and the next beforeSend ends it.
     bool beforeSendHere();
-    // Stores what the serialising hook returns as the request bytes; true in every case.
-    bool requestToByteArray();
+    // Stores what the serialising hook returns as the request bytes; the request bytes (those
+    // stored before when there is no hook; null when none).
+    std::shared_ptr<Bytes> requestToByteArray();
     // The parsing hook over the reply bytes; false (logged) when there is none.
     bool onResponseParser();
     // Ends the pack with `result` (2800 when it was cancelled); later calls do nothing.
