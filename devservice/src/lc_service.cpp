@@ -360,8 +360,7 @@ void LongConnectionService::handle_login(const LinkPtr& link, const LcPacket& re
     Milliseconds delay{};
     {
         std::lock_guard lock(mutex_);
-        if (const auto found = reply_delays_.find(kLcLogin); found != reply_delays_.end())
-            delay = found->second;
+        delay = reply_delay_locked(kLcLogin);
     }
     if (!session_key.empty()) {
         // Later packets of this link, in both directions, are under the new key; it is in place
@@ -389,7 +388,8 @@ void LongConnectionService::handle_request(const LinkPtr& link, LcPacket request
     call.command = request.command;
     call.seq_no = request.ext.seq_no();
     call.message = std::move(request.message);
-    auto reply = reply_for(call);
+    Milliseconds delay{};
+    auto reply = reply_for(call, delay);
     if (!reply) return;
     LcPacket packet;
     packet.command = request.command;
@@ -397,12 +397,6 @@ void LongConnectionService::handle_request(const LinkPtr& link, LcPacket request
     packet.ext.set_seq_no(call.seq_no);
     packet.ext.set_timestamp(reply->timestamp ? *reply->timestamp : now_us());
     packet.message = std::move(reply->message);
-    Milliseconds delay{};
-    {
-        std::lock_guard lock(mutex_);
-        if (const auto found = reply_delays_.find(request.command); found != reply_delays_.end())
-            delay = found->second;
-    }
     send_packet(link, std::move(packet), key, delay);
     // A hold the test let go while this reply was being queued missed it: let it go too.
     if (delay.count() > 0 && !reply_delayed(request.command)) release_held_replies(request.command);
@@ -413,21 +407,31 @@ bool LongConnectionService::reply_delayed(std::uint16_t command) {
     return reply_delays_.count(command) > 0;
 }
 
-std::optional<LcReply> LongConnectionService::reply_for(const LcRequest& request) {
+Milliseconds LongConnectionService::reply_delay_locked(std::uint16_t command) const {
+    const auto found = reply_delays_.find(command);
+    return found == reply_delays_.end() ? Milliseconds{} : found->second;
+}
+
+std::optional<LcReply> LongConnectionService::reply_for(const LcRequest& request, Milliseconds& delay) {
     LcTimedHandler handler;
     {
         std::lock_guard lock(mutex_);
         if (const auto found = handlers_.find(request.command); found != handlers_.end()) {
             handler = found->second;
-        } else if (request.command == kLcHeartbeat) {
-            return answer_heartbeats_ ? std::optional<LcReply>(LcReply{}) : std::nullopt;
         } else {
+            // Nothing runs before the reply is queued: its delay is read with it.
+            delay = reply_delay_locked(request.command);
+            if (request.command == kLcHeartbeat)
+                return answer_heartbeats_ ? std::optional<LcReply>(LcReply{}) : std::nullopt;
             if (default_reply_) return LcReply{*default_reply_, std::nullopt};
             return std::nullopt;
         }
     }
-    // Outside the lock: a handler may configure the service or push.
-    return handler(request);
+    // Outside the lock: a handler may configure the service or push, its own reply's delay too.
+    auto reply = handler(request);
+    std::lock_guard lock(mutex_);
+    delay = reply_delay_locked(request.command);
+    return reply;
 }
 
 void LongConnectionService::send_packet(const LinkPtr& link, LcPacket packet, const std::string& key,

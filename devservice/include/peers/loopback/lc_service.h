@@ -178,7 +178,9 @@ private:
     // `key` is the session key the request came under; its reply goes under it too. `call`
     // holds the link's user and device, read with the key.
     void handle_request(const LinkPtr& link, LcPacket request, const std::string& key, LcRequest call);
-    std::optional<LcReply> reply_for(const LcRequest& request);
+    // The reply to `request`, if any, and the delay it leaves with.
+    std::optional<LcReply> reply_for(const LcRequest& request, Milliseconds& delay);
+    Milliseconds reply_delay_locked(std::uint16_t command) const;
     void send_packet(const LinkPtr& link, LcPacket packet, const std::string& key, Milliseconds delay = {});
     bool reply_delayed(std::uint16_t command);
     // Replies to `command` waiting out a delay are due now.
