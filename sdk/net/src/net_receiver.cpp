@@ -301,8 +301,7 @@ void NetReceiver::onReceivedResponsePack(const RawPackPtr& pack) {
         sessionPack->setState(PACK_STATE_DONE);
         return;
     }
-    sessionPack->setReplyBytes(pack->bodyBuffer);
-    if (sessionPack->onResponseParser()) {
+    if (sessionPack->onResponseParser(pack->bodyBuffer)) {
         sessionPack->onCompleted(PACK_RESULT_SUCCESS);
         sessionPack->setState(PACK_STATE_DONE);
     } else {

@@ -68,20 +68,11 @@ std::shared_ptr<SessionPack::Bytes> SessionPack::getRequestBytes() const {
     return requestBytes_;
 }
 
-std::shared_ptr<SessionPack::Bytes> SessionPack::getReplyBytes() const {
-    std::lock_guard lock(mutex_);
-    return replyBytes_;
-}
 
 void SessionPack::leftQueue() {
     std::shared_ptr<void> owner;  // let go after the lock
     std::lock_guard lock(mutex_);
     if (released_) owner.swap(owner_);
-}
-
-void SessionPack::setReplyBytes(std::shared_ptr<Bytes> bytes) {
-    std::lock_guard lock(mutex_);
-    replyBytes_ = std::move(bytes);
 }
 
 void SessionPack::setHooks(Hooks hooks) {
@@ -187,16 +178,8 @@ std::shared_ptr<SessionPack::Bytes> SessionPack::requestToByteArray() {
     return bytes;
 }
 
-bool SessionPack::onResponseParser() {
-    ResponseFromByteArrayHandler hook;
-    std::shared_ptr<void> owner;  // outlives the call
-    std::shared_ptr<Bytes> reply;
-    {
-        std::lock_guard lock(mutex_);
-        hook = responseFromByteArrayHandler_;
-        owner = owner_;
-        reply = replyBytes_;
-    }
+bool SessionPack::onResponseParser(std::shared_ptr<Bytes> reply) {
+    const auto [hook, owner] = take(responseFromByteArrayHandler_);
     if (!hook) {
         PARLO_LOGE << "responseFromByteArrayHandler is empty!!!";
         return false;
@@ -234,19 +217,10 @@ void SessionPack::onCompleted(int result) {
         ~Release() { pack.release(); }
     } release{*this};
 
-    CompletedHandler completed;
-    std::shared_ptr<void> owner;  // outlives the call
-    std::shared_ptr<Bytes> reply;
-    {
-        // Only the reply's bytes go now: the request's own go with the pack, which the send
-        // queue lets go of on the requesting side (the next request queued, or the processing
-        // pass), where the thread that made them frees them on its allocator's fast path.
-        std::lock_guard lock(mutex_);
-        completed = completedHandler_;
-        owner = owner_;
-        reply.swap(replyBytes_);
-    }
-    reply.reset();
+    // The request's own bytes go with the pack, which the send queue lets go of on the
+    // requesting side (the next request queued, or the processing pass), where the thread that
+    // made them frees them on its allocator's fast path.
+    const auto [completed, owner] = take(completedHandler_);
     if (completed) {
         try {
             completed(PackResultArgs{cancelled_ ? static_cast<int>(PACK_RESULT_CANCELLED) : result});

@@ -91,8 +91,6 @@ public:
     std::shared_ptr<Bytes> getEncodedBody() const;
     void setEncodedBody(std::shared_ptr<Bytes> body);
     std::shared_ptr<Bytes> getRequestBytes() const;
-    std::shared_ptr<Bytes> getReplyBytes() const;
-    void setReplyBytes(std::shared_ptr<Bytes> bytes);
     // The send queue let go of the pack (its end listener is cleared already): an ended pack lets
     // go of the owner it kept while queued. Called after the queue's lock.
     void leftQueue();
@@ -135,8 +133,9 @@ public:
     // Stores what the serialising hook returns as the request bytes; the request bytes (those
     // stored before when there is no hook; null when none).
     std::shared_ptr<Bytes> requestToByteArray();
-    // The parsing hook over the reply bytes; false (logged) when there is none.
-    bool onResponseParser();
+    // The parsing hook over the reply's bytes; false (logged) when there is none. The bytes are
+    // not kept: the reply's packet holds them.
+    bool onResponseParser(std::shared_ptr<Bytes> reply);
     // Ends the pack with `result` (2800 when it was cancelled); later calls do nothing.
     void onCompleted(int result);
     // For a pack whose completion was dropped unrun: it ends without any hook running and lets go
@@ -177,7 +176,6 @@ private:
     bool released_ = false;  // the hooks are gone; the owner stays while queued
     std::shared_ptr<Bytes> encodedBody_;
     std::shared_ptr<Bytes> requestBytes_;
-    std::shared_ptr<Bytes> replyBytes_;
     BeforeSendHandler beforeSendHandler_;
     ResponseFromByteArrayHandler responseFromByteArrayHandler_;
     RequestToByteArrayHandler requestToByteArrayHandler_;
