@@ -68,7 +68,6 @@ std::shared_ptr<SessionPack::Bytes> SessionPack::getRequestBytes() const {
     return requestBytes_;
 }
 
-
 void SessionPack::leftQueue() {
     std::shared_ptr<void> owner;  // let go after the lock
     std::lock_guard lock(mutex_);
@@ -217,9 +216,6 @@ void SessionPack::onCompleted(int result) {
         ~Release() { pack.release(); }
     } release{*this};
 
-    // The request's own bytes go with the pack, which the send queue lets go of on the
-    // requesting side (the next request queued, or the processing pass), where the thread that
-    // made them frees them on its allocator's fast path.
     const auto [completed, owner] = take(completedHandler_);
     if (completed) {
         try {
