@@ -34,6 +34,14 @@ bool waitsToBeWritten(const network::SessionPack& pack) {
 
 }  // namespace
 
+SessionPackMgr::~SessionPackMgr() {
+    // Nothing sends or answers any more (at exit): no lock.
+    for (const Queued& queued : queue_) {
+        queued.pack->setEndListener(nullptr);
+        queued.pack->leftQueue();
+    }
+}
+
 void SessionPackMgr::pushBack(const PackPtr& pack) {
     insert(pack, Place::back);
 }

@@ -224,6 +224,30 @@ TEST_F(SendQueue, ACompletedPacksRequestIsLetGoOfByTheThreadThatQueuesTheNextPac
     EXPECT_EQ(sessionPackMgr.findPackByReqid(101), nullptr);
 }
 
+// The request that made a pack holds it too: a completed pack still queued when its queue goes
+// (at exit) must let go of its request, or the two keep each other for ever.
+TEST_F(SendQueue, AQueueGoingAwayLetsGoOfTheRequestsItsCompletedPacksKept) {
+    struct Request {
+        std::shared_ptr<parlo::network::SessionPack> pack;
+    };
+    std::weak_ptr<Request> watched;
+    {
+        parlo::manager::SessionPackMgr queue;
+        auto request = std::make_shared<Request>();
+        watched = request;
+        request->pack = std::make_shared<parlo::network::SessionPack>(request);
+        request->pack->cmdid = proto::CID_SendMsg;
+        request->pack->setReqid(121);
+        request->pack->setUnfiled();
+        queue.pushBack(request->pack);
+        request->pack->setState(parlo::network::PACK_STATE_DONE);
+        request->pack->onCompleted(200);
+        request.reset();
+        EXPECT_FALSE(watched.expired()) << "the queued pack keeps its request";
+    }
+    EXPECT_TRUE(watched.expired());
+}
+
 TEST_F(SendQueue, RefusingBeforeSendHookEndsThePackOnceEvenWhileDisconnected) {
     net_test::Completions completions;
     const auto pack = net_test::makePack(proto::CID_SendMsg, 71, {1});

@@ -28,7 +28,8 @@ public:
     using PackPtr = std::shared_ptr<network::SessionPack>;
     using PackList = std::list<PackPtr>;
 
-    ~SessionPackMgr() = default;
+    // A completed pack still queued lets go of the request it kept, which holds the pack too.
+    ~SessionPackMgr();
 
     // Queue at the back / at the front and wake the processing. A completed pack under the same
     // id gives way to the new pack; a live one makes the new pack end at once with
