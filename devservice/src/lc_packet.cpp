@@ -1,5 +1,6 @@
 #include "peers/loopback/lc_packet.h"
 
+#include <algorithm>
 #include <proto/parse.h>
 
 #include "peers/loopback/cipher.h"
@@ -37,12 +38,13 @@ std::string encode_lc_packet(const LcPacket& packet, std::string_view key) {
     // The body is ciphered straight behind room left for the header, which needs its length.
     std::string out(kLcHeaderSize, '\0');
     if (!plain.empty()) aes128_cbc_encrypt_append(out, plain, key, kZeroIv);
-    std::string header;
-    append_be32(header, static_cast<std::uint32_t>(out.size()));
-    header += static_cast<char>(0x20 | kLcHeaderSize / 2);
-    header += static_cast<char>(ext_size);
-    append_be16(header, static_cast<std::uint16_t>((packet.response ? 0x8000 : 0) | (packet.command & 0x1FFF)));
-    out.replace(0, kLcHeaderSize, header);
+    const auto total = static_cast<std::uint32_t>(out.size());
+    const auto word = static_cast<std::uint16_t>((packet.response ? 0x8000 : 0) | (packet.command & 0x1FFF));
+    const char header[kLcHeaderSize] = {static_cast<char>(total >> 24),         static_cast<char>(total >> 16),
+                                        static_cast<char>(total >> 8),          static_cast<char>(total),
+                                        static_cast<char>(0x20 | kLcHeaderSize / 2), static_cast<char>(ext_size),
+                                        static_cast<char>(word >> 8),           static_cast<char>(word & 0xFF)};
+    std::copy(header, header + kLcHeaderSize, out.begin());
     return out;
 }
 

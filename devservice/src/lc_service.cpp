@@ -207,6 +207,7 @@ void LongConnectionService::read_loop(const LinkPtr& link) {
     LcStreamCutter cutter;
     std::vector<char> chunk(64 * 1024);
     std::string packet;  // its room serves the next packets
+    std::string key;     // the same: a session key is longer than a string holds in place
     bool open = true;
     while (open) {
         const std::size_t count = link->socket.read_some(chunk.data(), chunk.size());
@@ -226,7 +227,7 @@ void LongConnectionService::read_loop(const LinkPtr& link) {
                 open = false;
                 break;
             }
-            handle_packet(link, packet);
+            handle_packet(link, packet, key);
         }
     }
     link->socket.shutdown();
@@ -280,40 +281,47 @@ void LongConnectionService::write_out(const LinkPtr& link, std::vector<LcRecord>
     if (link->close_when_written && link->queue.empty()) link->socket.shutdown();
 }
 
-void LongConnectionService::handle_packet(const LinkPtr& link, const std::string& raw) {
+void LongConnectionService::handle_packet(const LinkPtr& link, const std::string& raw, std::string& key) {
     const LcHeader header = read_lc_header(raw);
     const bool login_request = header.command == kLcLogin && !header.response;
-    std::string key;
+    LcRequest call;  // who asks, read with the key
     if (login_request) {
         key = login_key_;
     } else {
         std::lock_guard lock(link->mutex);
         key = link->session_key;
+        call.user_id = link->user_id;
+        call.device_type = link->device_type;
     }
+    // Nobody reads records: none is made.
     const bool recorded = records_wanted();
     LcRecord received_record;
-    received_record.link = link->id;
-    received_record.command = header.command;
-    received_record.response = header.response;
-    if (recorded) received_record.raw = raw;
+    if (recorded) {
+        received_record.link = link->id;
+        received_record.command = header.command;
+        received_record.response = header.response;
+        received_record.raw = raw;
+    }
     std::string error;
     auto packet = key.empty() ? std::nullopt : decode_lc_packet(raw, key, error);
     if (!packet) {
         received_record.decoded = false;
-        record(std::move(received_record));
+        if (recorded) record(std::move(received_record));
         return;
     }
-    received_record.seq_no = packet->ext.seq_no();
-    received_record.timestamp = packet->ext.timestamp();
-    received_record.route_flag = packet->ext.route_flag();
-    if (recorded) received_record.message = packet->message;
-    record(std::move(received_record));
+    if (recorded) {
+        received_record.seq_no = packet->ext.seq_no();
+        received_record.timestamp = packet->ext.timestamp();
+        received_record.route_flag = packet->ext.route_flag();
+        received_record.message = packet->message;
+        record(std::move(received_record));
+    }
     // Acknowledgements of pushes are only recorded; unknown commands get no answer.
     if (packet->response || !proto::CommandId_IsValid(packet->command)) return;
     if (login_request)
         handle_login(link, *packet);
     else
-        handle_request(link, std::move(*packet), key);
+        handle_request(link, std::move(*packet), key, std::move(call));
 }
 
 void LongConnectionService::handle_login(const LinkPtr& link, const LcPacket& request) {
@@ -352,8 +360,7 @@ void LongConnectionService::handle_login(const LinkPtr& link, const LcPacket& re
     Milliseconds delay{};
     {
         std::lock_guard lock(mutex_);
-        if (const auto found = reply_delays_.find(kLcLogin); found != reply_delays_.end())
-            delay = found->second;
+        delay = reply_delay_locked(kLcLogin);
     }
     if (!session_key.empty()) {
         // Later packets of this link, in both directions, are under the new key; it is in place
@@ -375,18 +382,14 @@ void LongConnectionService::handle_login(const LinkPtr& link, const LcPacket& re
                   static_cast<std::uint32_t>(login.status())});
 }
 
-void LongConnectionService::handle_request(const LinkPtr& link, LcPacket request, const std::string& key) {
-    LcRequest call;
-    {
-        std::lock_guard lock(link->mutex);
-        call.user_id = link->user_id;
-        call.device_type = link->device_type;
-    }
+void LongConnectionService::handle_request(const LinkPtr& link, LcPacket request, const std::string& key,
+                                           LcRequest call) {
     call.link = link->id;
     call.command = request.command;
     call.seq_no = request.ext.seq_no();
     call.message = std::move(request.message);
-    auto reply = reply_for(call);
+    Milliseconds delay{};
+    auto reply = reply_for(call, delay);
     if (!reply) return;
     LcPacket packet;
     packet.command = request.command;
@@ -394,12 +397,6 @@ void LongConnectionService::handle_request(const LinkPtr& link, LcPacket request
     packet.ext.set_seq_no(call.seq_no);
     packet.ext.set_timestamp(reply->timestamp ? *reply->timestamp : now_us());
     packet.message = std::move(reply->message);
-    Milliseconds delay{};
-    {
-        std::lock_guard lock(mutex_);
-        if (const auto found = reply_delays_.find(request.command); found != reply_delays_.end())
-            delay = found->second;
-    }
     send_packet(link, std::move(packet), key, delay);
     // A hold the test let go while this reply was being queued missed it: let it go too.
     if (delay.count() > 0 && !reply_delayed(request.command)) release_held_replies(request.command);
@@ -410,21 +407,31 @@ bool LongConnectionService::reply_delayed(std::uint16_t command) {
     return reply_delays_.count(command) > 0;
 }
 
-std::optional<LcReply> LongConnectionService::reply_for(const LcRequest& request) {
+Milliseconds LongConnectionService::reply_delay_locked(std::uint16_t command) const {
+    const auto found = reply_delays_.find(command);
+    return found == reply_delays_.end() ? Milliseconds{} : found->second;
+}
+
+std::optional<LcReply> LongConnectionService::reply_for(const LcRequest& request, Milliseconds& delay) {
     LcTimedHandler handler;
     {
         std::lock_guard lock(mutex_);
         if (const auto found = handlers_.find(request.command); found != handlers_.end()) {
             handler = found->second;
-        } else if (request.command == kLcHeartbeat) {
-            return answer_heartbeats_ ? std::optional<LcReply>(LcReply{}) : std::nullopt;
         } else {
+            // Nothing runs before the reply is queued: its delay is read with it.
+            delay = reply_delay_locked(request.command);
+            if (request.command == kLcHeartbeat)
+                return answer_heartbeats_ ? std::optional<LcReply>(LcReply{}) : std::nullopt;
             if (default_reply_) return LcReply{*default_reply_, std::nullopt};
             return std::nullopt;
         }
     }
-    // Outside the lock: a handler may configure the service or push.
-    return handler(request);
+    // Outside the lock: a handler may configure the service or push, its own reply's delay too.
+    auto reply = handler(request);
+    std::lock_guard lock(mutex_);
+    delay = reply_delay_locked(request.command);
+    return reply;
 }
 
 void LongConnectionService::send_packet(const LinkPtr& link, LcPacket packet, const std::string& key,
@@ -450,7 +457,8 @@ void LongConnectionService::queue_bytes(const LinkPtr& link, std::string bytes, 
     {
         std::lock_guard lock(link->mutex);
         Link::Chunk chunk;
-        if (link->merge_left > 0) {
+        const bool merging = link->merge_left > 0;
+        if (merging) {
             link->merged.bytes += bytes;
             link->merged.records.push_back(std::move(sent_record));
             if (--link->merge_left > 0) return;
@@ -458,7 +466,6 @@ void LongConnectionService::queue_bytes(const LinkPtr& link, std::string bytes, 
             link->merged = {};
         } else {
             chunk.bytes = std::move(bytes);
-            chunk.records.push_back(std::move(sent_record));
         }
         const auto now = Clock::now();
         chunk.due = delay.count() > 0 ? now + delay : std::max(now, link->barrier);
@@ -474,7 +481,10 @@ void LongConnectionService::queue_bytes(const LinkPtr& link, std::string bytes, 
         }
         link->split.reset();
         // Due now with nothing ahead of it: written on this thread, without waking the writer.
-        if (link->queue.empty() && !link->writing && chunk.due <= now && !link->closing) {
+        const bool write_now = link->queue.empty() && !link->writing && chunk.due <= now && !link->closing;
+        // A queued chunk's record is what a held reply is found by; one written now only records.
+        if (!merging && (!write_now || records_wanted())) chunk.records.push_back(std::move(sent_record));
+        if (write_now) {
             link->writing = true;
             now_chunk = std::move(chunk);
         } else {

@@ -9,6 +9,7 @@
 #include "parlo_base/certificate_mgr.h"
 #include "parlo_core/crypt.h"
 #include "parlo_core/log.h"
+#include "parlo_net/kept_buffer.h"
 #include "parlo_net/session_pack.h"
 
 namespace parlo::network {
@@ -53,29 +54,38 @@ bool DEPack::joinPlaintext(const std::string& extHeader, const Bytes* message, B
     return true;
 }
 
+std::string DEPack::extHeaderBytes(std::uint32_t seqNo, std::uint32_t routeFlag) {
+    // Two varints in field order, each after its tag (field number << 3, wire type 0): at most
+    // 12 bytes, which the string holds in place. The generic encoder cost about 280 instructions.
+    char bytes[12];
+    std::size_t size = 0;
+    const auto field = [&](std::uint8_t number, std::uint32_t value) {
+        if (value == 0) return;
+        bytes[size++] = static_cast<char>(number << 3);
+        for (; value >= 0x80; value >>= 7) bytes[size++] = static_cast<char>(value | 0x80);
+        bytes[size++] = static_cast<char>(value);
+    };
+    field(proto::ExtHeader::kRouteFlagFieldNumber, routeFlag);
+    field(proto::ExtHeader::kSeqNoFieldNumber, seqNo);
+    return std::string(bytes, size);
+}
+
 bool DEPack::EncodePack(const std::shared_ptr<SessionPack>& pack) {
     if (!pack) {
         PARLO_LOGE << "EncodePack error. sessionPack is nullptr";
         return false;
     }
-    if (!pack->requestToByteArray()) {
-        PARLO_LOGE << "EncodePack error. requestToByteArray failed.";
-        return false;
-    }
-    proto::ExtHeader extHeader;
-    if (pack->getReqid() != 0) extHeader.set_seq_no(pack->getReqid());
-    if (pack->getRouteFlag() != 0) extHeader.set_route_flag(pack->getRouteFlag());
-    std::string extBytes;
-    if (extHeader.ByteSizeLong() != 0 && !extHeader.SerializeToString(&extBytes)) {
-        PARLO_LOGE << "extHeader->SerializeToArray failed.";
-        return false;
-    }
-    const std::shared_ptr<SessionPack::Bytes> requestBytes = pack->getRequestBytes();
-    Bytes plaintext;
+    const std::shared_ptr<SessionPack::Bytes> requestBytes = pack->requestToByteArray();
+    const std::uint32_t seqNo = pack->getReqid();
+    const std::uint32_t routeFlag = pack->getRouteFlag();
+    const std::string extBytes = extHeaderBytes(seqNo, routeFlag);
+    // Only ciphered from: the thread's own room, which one packet grew larger gives back at the next.
+    thread_local Bytes plaintext;
+    trimKept(plaintext);
     if (!joinPlaintext(extBytes, requestBytes.get(), plaintext)) return false;
     pack->setExtHeaderLength(static_cast<std::uint8_t>(extBytes.size()));
     PARLO_LOGD << "cmd: " << pack->cmdid << "(" << pack->getCmdName()
-               << "), route_flag: " << extHeader.route_flag() << ", seq_no: " << extHeader.seq_no();
+               << "), route_flag: " << routeFlag << ", seq_no: " << seqNo;
     if (plaintext.empty()) return true;
 
     AesKey key;

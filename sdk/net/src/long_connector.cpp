@@ -7,6 +7,7 @@
 #include "parlo_core/log.h"
 #include "parlo_net/connection_services.h"
 #include "parlo_net/engine_timings.h"
+#include "parlo_net/kept_buffer.h"
 #include "parlo_net/net_pack.h"
 #include "parlo_net/net_sender.h"
 #include "parlo_net/session_pack.h"
@@ -22,14 +23,6 @@ constexpr std::uint32_t longConnectionMode = 0;
 
 std::chrono::steady_clock::duration now() {
     return winport::clock().steady_now().time_since_epoch();
-}
-
-// Packets are laid out and read in buffers of the thread's own, kept for its next packet; one
-// that a large packet made larger than this is given back.
-constexpr std::size_t keptPacketBytes = 64 * 1024;
-
-void trimKept(LongConnector::Bytes& buffer) {
-    if (buffer.capacity() > keptPacketBytes) LongConnector::Bytes().swap(buffer);
 }
 
 }  // namespace

@@ -26,6 +26,15 @@ std::uint32_t seqNo(const NetConnector::RawPackBody& pack) {
     return pack.extendHeader ? pack.extendHeader->seq_no() : 0;
 }
 
+// Each reply's queued pack, found once: the receive thread completes the one found here.
+void findAnsweredPacks(const NetConnector::RawPackList& packs) {
+    for (const auto& pack : packs) {
+        if (!pack || pack->requestType != 1) continue;
+        if (const std::uint32_t reqid = seqNo(*pack); reqid != 0)
+            pack->answers = manager::sessionPackMgr.findPackByReqid(reqid);
+    }
+}
+
 // A send's completion only writes its row and range, never rolls back and never closes the
 // store; a sync reply's writes are a level of their own that rolls back alone when a message
 // cannot be stored, leaving the batch's other rows. The session's own replies (login, logout,
@@ -127,6 +136,7 @@ bool NetReceiver::collectPackets() {
     if (packs.empty()) return true;
     // The deadline measures the service's answer, not the wait in the receive queue behind the
     // replies before it: the time a reply was read is the time that counts.
+    findAnsweredPacks(packs);
     forEachReplyPack(packs, [](SessionPack& pack) { pack.markArrived(); });
     if (packs.size() >= 2) PARLO_LOGI << "received multiple packet is count " << packs.size();
     if (packs.size() == 1 && packs.front()->cmd == proto::CID_Login) {
@@ -147,12 +157,8 @@ bool NetReceiver::collectPackets() {
 
 void NetReceiver::forEachReplyPack(const NetConnector::RawPackList& packs,
                                    const std::function<void(SessionPack&)>& action) {
-    for (const auto& pack : packs) {
-        if (!pack || pack->requestType != 1) continue;
-        const std::uint32_t reqid = seqNo(*pack);
-        if (reqid == 0) continue;
-        if (const auto sessionPack = manager::sessionPackMgr.findPackByReqid(reqid)) action(*sessionPack);
-    }
+    for (const auto& pack : packs)
+        if (pack && pack->answers) action(*pack->answers);
 }
 
 bool NetReceiver::hasPending() {
@@ -265,16 +271,17 @@ bool NetReceiver::isResponsePack(const RawPackPtr& pack) const {
     return pack->requestType == 1;
 }
 
-std::shared_ptr<SessionPack> NetReceiver::getResponsePack(const RawPackPtr& pack) const {
+std::shared_ptr<SessionPack> NetReceiver::takeResponsePack(const RawPackPtr& pack) const {
     const std::uint32_t reqid = seqNo(*pack);
     if (reqid == 0) return nullptr;
-    auto found = manager::sessionPackMgr.findPackByReqid(reqid);
+    // Out of the packet, which goes back to its collector: the pack stays the queue's to let go of.
+    auto found = std::move(pack->answers);
     if (!found) PARLO_LOGE << "reqid: " << reqid << " not exsits !!! cmd: " << pack->cmd;
     return found;
 }
 
 void NetReceiver::onReceivedResponsePack(const RawPackPtr& pack) {
-    const auto sessionPack = getResponsePack(pack);
+    const auto sessionPack = takeResponsePack(pack);
     if (!sessionPack) {
         PARLO_LOGE << "sessionPack is nullptr!!!";
         return;
@@ -287,9 +294,6 @@ void NetReceiver::onReceivedResponsePack(const RawPackPtr& pack) {
                    << " already ended, reply dropped. cmd: " << pack->cmd;
         return;
     }
-    // The request was made on another thread: freed here, each of its blocks took glibc's shared
-    // path on the thread a burst of replies waits for. It goes with the handled packet instead.
-    pack->answered = sessionPack->owner();
     sessionPack->setRecvTime(static_cast<std::uint64_t>(common::Utils::getNowMilliseconds()));
     if (pack->extendHeader) sessionPack->setReplyTimestamp(pack->extendHeader->timestamp());
     if (!pack->bodyBuffer) {
@@ -297,8 +301,7 @@ void NetReceiver::onReceivedResponsePack(const RawPackPtr& pack) {
         sessionPack->setState(PACK_STATE_DONE);
         return;
     }
-    sessionPack->setReplyBytes(pack->bodyBuffer);
-    if (sessionPack->onResponseParser()) {
+    if (sessionPack->onResponseParser(pack->bodyBuffer)) {
         sessionPack->onCompleted(PACK_RESULT_SUCCESS);
         sessionPack->setState(PACK_STATE_DONE);
     } else {

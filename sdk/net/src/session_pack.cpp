@@ -68,19 +68,10 @@ std::shared_ptr<SessionPack::Bytes> SessionPack::getRequestBytes() const {
     return requestBytes_;
 }
 
-std::shared_ptr<SessionPack::Bytes> SessionPack::getReplyBytes() const {
+void SessionPack::leftQueue() {
+    std::shared_ptr<void> owner;  // let go after the lock
     std::lock_guard lock(mutex_);
-    return replyBytes_;
-}
-
-std::shared_ptr<void> SessionPack::owner() const {
-    std::lock_guard lock(mutex_);
-    return owner_;
-}
-
-void SessionPack::setReplyBytes(std::shared_ptr<Bytes> bytes) {
-    std::lock_guard lock(mutex_);
-    replyBytes_ = std::move(bytes);
+    if (released_) owner.swap(owner_);
 }
 
 void SessionPack::setHooks(Hooks hooks) {
@@ -130,7 +121,12 @@ void SessionPack::release() {
     requestToByteArrayHandler_ = nullptr;
     completedHandler_ = nullptr;
     afterCompletedHandler_ = nullptr;
-    owner.swap(owner_);
+    released_ = true;
+    // The request was mostly made on another thread than the one ending its pack (the reply's
+    // receive thread): the queue lets go of it as the next pack is queued, on the thread that
+    // queues, whose allocator takes its blocks back on the fast path. Freed here, each of them
+    // took glibc's shared path. The queue clears the listener before it calls leftQueue.
+    if (endListener_.load() == nullptr) owner.swap(owner_);
 }
 
 bool SessionPack::isRecvTimeout() const {
@@ -172,22 +168,22 @@ bool SessionPack::beforeSendHere() {
     return false;
 }
 
-bool SessionPack::requestToByteArray() {
+std::shared_ptr<SessionPack::Bytes> SessionPack::requestToByteArray() {
     const auto [hook, owner] = take(requestToByteArrayHandler_);
-    if (!hook) return true;
+    if (!hook) return getRequestBytes();
     std::shared_ptr<Bytes> bytes = hook();
     std::lock_guard lock(mutex_);
-    requestBytes_ = std::move(bytes);
-    return true;
+    requestBytes_ = bytes;
+    return bytes;
 }
 
-bool SessionPack::onResponseParser() {
+bool SessionPack::onResponseParser(std::shared_ptr<Bytes> reply) {
     const auto [hook, owner] = take(responseFromByteArrayHandler_);
     if (!hook) {
         PARLO_LOGE << "responseFromByteArrayHandler is empty!!!";
         return false;
     }
-    return hook(getReplyBytes());
+    return hook(std::move(reply));
 }
 
 bool SessionPack::claimState(std::uint32_t limit, std::uint32_t to) {
@@ -210,18 +206,11 @@ void SessionPack::onCompleted(int result) {
     const bool timed = parlo::log::enabled(parlo::log::info);
     const auto started = timed ? winport::clock().steady_now() : std::chrono::steady_clock::time_point{};
     PARLO_LOGI << "pack result: " << result << ", cmd: " << getCmdName() << ", reqid : " << reqid_;
-    {
-        // The request's own bytes go with the pack, which the send queue lets go of on the
-        // requesting side (the next request queued, or the processing pass): the thread that
-        // made them frees them, on its allocator's fast path.
-        std::lock_guard lock(mutex_);
-        replyBytes_.reset();
-    }
     // The heartbeat is never filed: looking it up would only wait out the filing time.
     const bool filed = !unfiled_ && cmdid != proto::CID_Heartbeat;
     RequestRegistry* registry = requestRegistry();
     const std::shared_ptr<void> request = filed && registry ? registry->holdRequest(reqid_) : nullptr;
-    // Whatever happens below, the pack lets go of its owner and hooks when it is done.
+    // Whatever happens below, the pack lets go of its hooks (and owner, see release) when it is done.
     struct Release {
         SessionPack& pack;
         ~Release() { pack.release(); }

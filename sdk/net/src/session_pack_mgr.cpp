@@ -34,6 +34,14 @@ bool waitsToBeWritten(const network::SessionPack& pack) {
 
 }  // namespace
 
+SessionPackMgr::~SessionPackMgr() {
+    // Nothing sends or answers any more (at exit): no lock.
+    for (const Queued& queued : queue_) {
+        queued.pack->setEndListener(nullptr);
+        queued.pack->leftQueue();
+    }
+}
+
 void SessionPackMgr::pushBack(const PackPtr& pack) {
     insert(pack, Place::back);
 }
@@ -46,9 +54,20 @@ bool SessionPackMgr::pushBackClaimed(const PackPtr& pack) {
     return insert(pack, Place::backClaimed);
 }
 
+SessionPackMgr::Leaving::~Leaving() {
+    forEach([](const PackPtr& pack) { pack->leftQueue(); });
+}
+
+void SessionPackMgr::Leaving::add(PackPtr pack) {
+    if (!first_)
+        first_ = std::move(pack);
+    else
+        more_.push_back(std::move(pack));
+}
+
 bool SessionPackMgr::insert(const PackPtr& pack, Place place) {
     Insertion result;
-    PackList finished;  // let go after the lock
+    Leaving finished;
     {
         std::lock_guard lock(mutex_);
         result = insertLocked(pack, place, finished);
@@ -76,7 +95,7 @@ void SessionPackMgr::endRefused(const PackPtr& pack, Insertion result) {
     });
 }
 
-SessionPackMgr::Insertion SessionPackMgr::insertLocked(const PackPtr& pack, Place place, PackList& finished) {
+SessionPackMgr::Insertion SessionPackMgr::insertLocked(const PackPtr& pack, Place place, Leaving& finished) {
     if (closed_) return Insertion::closed;
     const std::uint32_t reqid = pack->getReqid();
     if (const auto held = byReqid_.find(reqid); held != byReqid_.end()) {
@@ -86,10 +105,9 @@ SessionPackMgr::Insertion SessionPackMgr::insertLocked(const PackPtr& pack, Plac
             PARLO_LOGE << "cmdid: " << pack->cmdid << ", session id: " << reqid << " is exist in list.";
             return Insertion::refused;
         }
-        finished.push_back(held->second->pack);
-        eraseLocked(held->second);
+        eraseLocked(held->second, finished);
     }
-    dropCompletedLocked();
+    dropCompletedLocked(finished);
     // The sender writes what waits in queue order: the caller may only go first when nothing
     // waits ahead.
     const bool claimed = place == Place::backClaimed && !waitingAheadLocked() &&
@@ -122,30 +140,30 @@ SessionPackMgr::Queue::iterator SessionPackMgr::queueLocked(Queue::iterator befo
     return std::prev(before);
 }
 
-void SessionPackMgr::dropCompletedLocked() {
+void SessionPackMgr::dropCompletedLocked(Leaving& finished) {
     std::lock_guard lock(endedMutex_);
     auto kept = ended_.begin();
     for (const std::uint32_t reqid : ended_) {
         const auto found = byReqid_.find(reqid);
         if (found == byReqid_.end()) continue;
-        // Its completion let go of its request and hooks: the last reference may go here.
+        // Its completion let go of its hooks; its request goes with `finished`, after the lock.
         if (found->second->pack->isCompleted())
-            eraseLocked(found->second);
+            eraseLocked(found->second, finished);
         else
             *kept++ = reqid;
     }
     ended_.erase(kept, ended_.end());
 }
 
-void SessionPackMgr::eraseLocked(Queue::iterator queued) {
+void SessionPackMgr::eraseLocked(Queue::iterator queued, Leaving& leaving) {
     queued->pack->setEndListener(nullptr);
+    leaving.add(std::move(queued->pack));
     if (const auto found = byReqid_.find(queued->reqid); found != byReqid_.end())
         spareIds_.erase(byReqid_, found);
     if (spareQueued_.size() >= keptSpareQueued) {
         queue_.erase(queued);
         return;
     }
-    queued->pack.reset();
     spareQueued_.splice(spareQueued_.end(), queue_, queued);
 }
 
@@ -184,7 +202,7 @@ void SessionPackMgr::handBack(const PackPtr& pack) {
 bool SessionPackMgr::putHeadUnlessHeld(const PackPtr& pack, std::uint32_t& heldReqid,
                                        const std::function<void()>& beforeQueued) {
     Insertion result;
-    PackList finished;  // let go after the lock
+    Leaving finished;
     {
         std::lock_guard lock(mutex_);
         // A finished pack waiting to leave the queue is no longer held: its request has answered.
@@ -222,12 +240,11 @@ SessionPackMgr::PackPtr SessionPackMgr::findPackByReqid(std::uint32_t reqid) {
 }
 
 void SessionPackMgr::removePack(std::uint32_t reqid) {
-    PackPtr removed;  // let go after the lock: it may hold the last reference to its request
+    Leaving removed;  // let go after the lock: it may hold the last reference to its request
     std::lock_guard lock(mutex_);
     const auto found = byReqid_.find(reqid);
     if (found == byReqid_.end()) return;
-    removed = found->second->pack;
-    eraseLocked(found->second);
+    eraseLocked(found->second, removed);
 }
 
 SessionPackMgr::PackList SessionPackMgr::getNotSendedList() {
@@ -307,7 +324,7 @@ void SessionPackMgr::removeFinished() {
         ended.swap(ended_);
     }
     PackList cancelled;
-    PackList finished;  // let go after the lock, like the cancelled ones
+    Leaving finished;  // the cancelled ones too
     {
         std::lock_guard lock(mutex_);
         for (const std::uint32_t reqid : ended) {
@@ -319,29 +336,24 @@ void SessionPackMgr::removeFinished() {
             if (pack->isCancel() && !pack->isCompleted() &&
                 pack->claimState(PACK_STATE_ANSWERED, PACK_STATE_FAILED))
                 cancelled.push_back(pack);
-            else if (pack->isCompleted())
-                finished.push_back(pack);
-            else
+            else if (!pack->isCompleted())
                 continue;
-            eraseLocked(found->second);
+            eraseLocked(found->second, finished);
         }
     }
     completeEach(cancelled, network::PACK_RESULT_CANCELLED);
 }
 
 void SessionPackMgr::abandonAll() {
-    PackList left;  // let go after the lock: each may hold the last reference to its request
+    Leaving left;  // let go after the lock: each may hold the last reference to its request
     {
         std::lock_guard lock(mutex_);
-        while (!queue_.empty()) {
-            left.push_back(queue_.front().pack);
-            eraseLocked(queue_.begin());
-        }
+        while (!queue_.empty()) eraseLocked(queue_.begin(), left);
         unsent_.clear();
         hookDue_.clear();
         nextDeadline_ = std::numeric_limits<std::uint64_t>::max();
     }
-    for (const auto& pack : left) pack->abandon();
+    left.forEach([](const PackPtr& pack) { pack->abandon(); });
 }
 
 bool SessionPackMgr::isEmpty() {

@@ -176,28 +176,44 @@ void SocketClient::appendData(const std::uint8_t* data, std::uint32_t length) {
     netHandler.onBytesRead();
 }
 
-bool SocketClient::isRecvCompleted(std::uint32_t& length) {
-    enum class Verdict { incomplete, complete, oversized, undersized, stale };
+SocketClient::Verdict SocketClient::judgeFrontLocked(std::uint32_t& length) {
+    if (buffered_ == 0) return Verdict::incomplete;
+    length = buffered_ < headerLength ? 0 : readLength(receiveBuffer_.data());
+    if (buffered_ < headerLength) {
+        // Even a partial header is timed: its packet may never complete either.
+        return winport::clock().steady_now() - partialStart_ <= manager::engineTimings().incompletePacket
+                   ? Verdict::incomplete
+                   : Verdict::stale;
+    }
+    if (length > maxPacketLength) return Verdict::oversized;
+    if (length < headerLength) return Verdict::undersized;
+    if (buffered_ >= length) return Verdict::complete;
+    PARLO_LOGI << "receieved buffer size " << buffered_ << ", need size " << length;
+    return winport::clock().steady_now() - partialStart_ > manager::engineTimings().incompletePacket
+               ? Verdict::stale
+               : Verdict::incomplete;
+}
+
+void SocketClient::takePacket(Bytes& packet) {
+    packet.clear();
+    std::uint32_t length = 0;
     Verdict verdict = Verdict::incomplete;
     {
+        // Judged and taken under one lock: a close on the reader thread cannot empty the buffer
+        // in between.
         std::lock_guard lock(bufferMutex_);
-        if (buffered_ == 0) return false;
-        length = buffered_ < headerLength ? 0 : readLength(receiveBuffer_.data());
-        if (buffered_ < headerLength) {
-            // Even a partial header is timed: its packet may never complete either.
-            if (winport::clock().steady_now() - partialStart_ <= manager::engineTimings().incompletePacket)
-                return false;
-            verdict = Verdict::stale;
-        } else if (length > maxPacketLength)
-            verdict = Verdict::oversized;
-        else if (length < headerLength)
-            verdict = Verdict::undersized;
-        else if (buffered_ >= length)
-            return true;
-        else {
-            PARLO_LOGI << "receieved buffer size " << buffered_ << ", need size " << length;
-            if (winport::clock().steady_now() - partialStart_ > manager::engineTimings().incompletePacket)
-                verdict = Verdict::stale;
+        verdict = judgeFrontLocked(length);
+        if (verdict == Verdict::complete) {
+            packet.assign(receiveBuffer_.begin(), receiveBuffer_.begin() + length);
+            if (buffered_ > length) {
+                std::memmove(receiveBuffer_.data(), receiveBuffer_.data() + length, buffered_ - length);
+                buffered_ -= length;
+                partialStart_ = lastAppend_;
+            } else {
+                std::fill_n(receiveBuffer_.begin(), 4, 0);
+                buffered_ = 0;
+            }
+            return;
         }
     }
     switch (verdict) {
@@ -212,28 +228,9 @@ bool SocketClient::isRecvCompleted(std::uint32_t& length) {
             PARLO_LOGE << "socket recv error. recv time is too long...";
             break;
         default:
-            return false;
+            return;
     }
     close();
-    return false;
-}
-
-void SocketClient::takePacket(Bytes& packet) {
-    packet.clear();
-    std::uint32_t length = 0;
-    if (!isRecvCompleted(length)) return;
-    std::lock_guard lock(bufferMutex_);
-    // A close on the reader thread may have emptied the buffer since the check.
-    if (buffered_ < length) return;
-    packet.assign(receiveBuffer_.begin(), receiveBuffer_.begin() + length);
-    if (buffered_ > length) {
-        std::memmove(receiveBuffer_.data(), receiveBuffer_.data() + length, buffered_ - length);
-        buffered_ -= length;
-        partialStart_ = lastAppend_;
-    } else {
-        std::fill_n(receiveBuffer_.begin(), 4, 0);
-        buffered_ = 0;
-    }
 }
 
 }  // namespace parlo::network

@@ -35,12 +35,10 @@ void RequestFilterMgr::addFingerprint(std::uint32_t reqid, std::string_view func
                                       const std::optional<Fingerprint>& hashes) {
     if (!hashes) return;
     std::lock_guard lock(mutex);
-    if (mapFuncNames.find(reqid) != mapFuncNames.end()) return;
     Running& running = *classTable(funcName, true);
-    spareRegistered.emplace(mapFuncNames, reqid, Registered{&running, *hashes});
-    auto same = running.find(*hashes);
-    if (same == running.end()) same = spareRunning.emplaceKeepingValue(running, *hashes).first;
-    same->second.push_back(reqid);
+    // Each looks its key up once: an id registered already stays as it is.
+    if (!spareRegistered.emplace(mapFuncNames, reqid, Registered{&running, *hashes}).second) return;
+    spareRunning.emplaceKeepingValue(running, *hashes).first->second.push_back(reqid);
 }
 
 RequestFilterMgr::Running* RequestFilterMgr::classTable(std::string_view funcName, bool create) {

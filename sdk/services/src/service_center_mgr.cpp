@@ -56,8 +56,12 @@ service::im::NetKeepAlive* ServiceCenterMgr::getNetKeepAlive() const {
 template <class Read>
 auto ServiceCenterMgr::findTask(std::uint32_t reqid, Read read) {
     std::unique_lock lock(mutex);
-    waitUpTo(filed, lock, filingWait, [&] { return mapTasks.find(reqid) == mapTasks.end(); });
-    const auto found = mapTasks.find(reqid);
+    auto found = mapTasks.find(reqid);
+    // Mostly filed already: no deadline is read then.
+    if (found == mapTasks.end()) {
+        waitUpTo(filed, lock, filingWait, [&] { return mapTasks.find(reqid) == mapTasks.end(); });
+        found = mapTasks.find(reqid);
+    }
     return read(found == mapTasks.end() ? nullptr : &found->second);
 }
 

@@ -120,6 +120,22 @@ TEST_F(PacketCodec, ExtensionHeaderMustFitItsLengthByte) {
     EXPECT_TRUE(log_.contains("extend header size > 256, size: 256"));
 }
 
+// Laid out by hand: byte for byte what the protobuf encoder makes of the same header.
+TEST_F(PacketCodec, TheExtensionHeaderIsLaidOutAsItsMessageEncodes) {
+    struct Case {
+        std::uint32_t seqNo;
+        std::uint32_t routeFlag;
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 0}, Case{0, 1}, Case{127, 128}, Case{16384, 300},
+                         Case{0xFFFFFFFFu, 0x7FFFFFFFu}, Case{2'000'000'000u, 0xFFFFFFFFu}}) {
+        SCOPED_TRACE(testing::Message() << c.seqNo << ", " << c.routeFlag);
+        proto::ExtHeader header;
+        header.set_seq_no(c.seqNo);
+        header.set_route_flag(c.routeFlag);
+        EXPECT_EQ(DEPack::extHeaderBytes(c.seqNo, c.routeFlag), header.SerializeAsString());
+    }
+}
+
 TEST_F(PacketCodec, OwnRequestParsesBackUnderTheSessionKey) {
     const auto pack = net_test::makePack(proto::CID_GetDevStatus, 77, Bytes{'h', 'e', 'l', 'l', 'o'});
     pack->setRouteFlag(9);

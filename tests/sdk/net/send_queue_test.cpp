@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <proto/BaseDefine.pb.h>
+#include <thread>
 #include <vector>
 
 #include "net_test_support.h"
@@ -187,6 +188,64 @@ TEST_F(SendQueue, AbandonedPacksLeaveUnheardAndLetGoOfTheirRequests) {
     FakePackConnection::runPass();
     EXPECT_TRUE(connection_.writes().empty());
     EXPECT_TRUE(completions.list().empty());
+}
+
+// A reply completes its pack on the receive thread, but the request it made was made by the
+// caller: the queued pack keeps it until the queue lets go of the pack as the next one is queued,
+// so that its memory goes back on the thread that queues (mostly the one that made it), on its
+// allocator's fast path.
+TEST_F(SendQueue, ACompletedPacksRequestIsLetGoOfByTheThreadThatQueuesTheNextPack) {
+    struct Request {
+        explicit Request(std::thread::id& letGoOn) : letGoOn_(letGoOn) {}
+        ~Request() { letGoOn_ = std::this_thread::get_id(); }
+        std::thread::id& letGoOn_;
+    };
+    std::thread::id letGoOn;
+    auto request = std::make_shared<Request>(letGoOn);
+    const std::weak_ptr<Request> watched = request;
+    {
+        auto pack = std::make_shared<parlo::network::SessionPack>(std::move(request));
+        pack->cmdid = proto::CID_SendMsg;
+        pack->setReqid(101);
+        pack->setUnfiled();
+        netSender.sendPack(pack);
+        FakePackConnection::runPass();
+        ASSERT_EQ(writtenIds(), (std::vector<std::uint32_t>{101}));
+        std::thread receiver([pack] {
+            pack->setState(parlo::network::PACK_STATE_DONE);
+            pack->onCompleted(200);
+        });
+        receiver.join();
+    }
+    EXPECT_FALSE(watched.expired()) << "the queued pack keeps its request";
+    netSender.sendPack(net_test::makePack(proto::CID_SendMsg, 102, {1}));
+    EXPECT_TRUE(watched.expired());
+    EXPECT_EQ(letGoOn, std::this_thread::get_id());
+    EXPECT_EQ(sessionPackMgr.findPackByReqid(101), nullptr);
+}
+
+// The request that made a pack holds it too: a completed pack still queued when its queue goes
+// (at exit) must let go of its request, or the two keep each other for ever.
+TEST_F(SendQueue, AQueueGoingAwayLetsGoOfTheRequestsItsCompletedPacksKept) {
+    struct Request {
+        std::shared_ptr<parlo::network::SessionPack> pack;
+    };
+    std::weak_ptr<Request> watched;
+    {
+        parlo::manager::SessionPackMgr queue;
+        auto request = std::make_shared<Request>();
+        watched = request;
+        request->pack = std::make_shared<parlo::network::SessionPack>(request);
+        request->pack->cmdid = proto::CID_SendMsg;
+        request->pack->setReqid(121);
+        request->pack->setUnfiled();
+        queue.pushBack(request->pack);
+        request->pack->setState(parlo::network::PACK_STATE_DONE);
+        request->pack->onCompleted(200);
+        request.reset();
+        EXPECT_FALSE(watched.expired()) << "the queued pack keeps its request";
+    }
+    EXPECT_TRUE(watched.expired());
 }
 
 TEST_F(SendQueue, RefusingBeforeSendHookEndsThePackOnceEvenWhileDisconnected) {

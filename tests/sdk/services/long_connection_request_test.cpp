@@ -120,9 +120,9 @@ TEST_F(LongConnectionRequest, UnparsableReplyEndsWithTheDataErrorAndOneLogLine) 
     const auto pack = sessionPackMgr.findPackByReqid(reqid);
     ASSERT_NE(pack, nullptr);
     pack->setState(parlo::network::PACK_STATE_ANSWERED);
-    pack->setReplyBytes(
-        std::make_shared<std::vector<std::uint8_t>>(std::vector<std::uint8_t>{0x0a, 0x05, 0x08}));
-    if (!pack->onResponseParser()) pack->onCompleted(parlo::network::PACK_RESULT_PARSE_ERROR);
+    const auto reply =
+        std::make_shared<std::vector<std::uint8_t>>(std::vector<std::uint8_t>{0x0a, 0x05, 0x08});
+    if (!pack->onResponseParser(reply)) pack->onCompleted(parlo::network::PACK_RESULT_PARSE_ERROR);
 
     ASSERT_TRUE(deliveries_.waitFor(1));
     EXPECT_EQ(deliveries_.list()[0].resultcode, 60101);

@@ -172,11 +172,15 @@ private:
     void write_loop(const LinkPtr& link);
     // Records, then writes bytes that were due; a failed write ends the link.
     void write_out(const LinkPtr& link, std::vector<LcRecord>& records, const std::string& bytes);
-    void handle_packet(const LinkPtr& link, const std::string& raw);
+    // `key` is the reader's room for the key the packet is read under.
+    void handle_packet(const LinkPtr& link, const std::string& raw, std::string& key);
     void handle_login(const LinkPtr& link, const LcPacket& request);
-    // `key` is the session key the request came under; its reply goes under it too.
-    void handle_request(const LinkPtr& link, LcPacket request, const std::string& key);
-    std::optional<LcReply> reply_for(const LcRequest& request);
+    // `key` is the session key the request came under; its reply goes under it too. `call`
+    // holds the link's user and device, read with the key.
+    void handle_request(const LinkPtr& link, LcPacket request, const std::string& key, LcRequest call);
+    // The reply to `request`, if any, and the delay it leaves with.
+    std::optional<LcReply> reply_for(const LcRequest& request, Milliseconds& delay);
+    Milliseconds reply_delay_locked(std::uint16_t command) const;
     void send_packet(const LinkPtr& link, LcPacket packet, const std::string& key, Milliseconds delay = {});
     bool reply_delayed(std::uint16_t command);
     // Replies to `command` waiting out a delay are due now.

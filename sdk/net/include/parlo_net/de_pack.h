@@ -24,6 +24,9 @@ public:
     // Extension header followed by the message; false (logged) when the header is longer than
     // its 8-bit length field can say.
     static bool joinPlaintext(const std::string& extHeader, const Bytes* message, Bytes& plaintext);
+    // The extension header of a request: its id and route flag, laid out as the protobuf
+    // encoder lays out proto::ExtHeader with only those set (a zero is left out).
+    static std::string extHeaderBytes(std::uint32_t seqNo, std::uint32_t routeFlag);
 };
 
 }  // namespace parlo::network

@@ -29,9 +29,9 @@ public:
         int requestType = 0;
         std::shared_ptr<proto::ExtHeader> extendHeader;         // may be null
         std::shared_ptr<std::vector<std::uint8_t>> bodyBuffer;  // decrypted; may be null
-        // The request a reply completed, let go of with the packet by the thread that collects
-        // the next ones, not by the receive thread.
-        std::shared_ptr<void> answered;
+        // The queued pack a reply answers, looked up once by the collector that cut the packet;
+        // the receive thread takes it out as it handles the reply.
+        std::shared_ptr<SessionPack> answers;
     };
     using RawPackList = std::list<std::shared_ptr<RawPackBody>>;
 

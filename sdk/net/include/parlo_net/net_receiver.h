@@ -58,13 +58,15 @@ private:
     // Whether a packet is pending, waiting up to `linger` for one.
     bool pendingWithin(std::chrono::milliseconds linger);
     bool hasPending();
-    // Runs `action` on the session pack of every reply among `packs` whose pack is still queued.
+    // Runs `action` on the session pack of every reply among `packs` whose pack was queued when
+    // the packets were collected.
     static void forEachReplyPack(const NetConnector::RawPackList& packs,
                                  const std::function<void(SessionPack&)>& action);
     // Ends and joins the thread and drops what is pending; the count dropped.
     std::size_t endThread();
     bool isResponsePack(const RawPackPtr& pack) const;
-    std::shared_ptr<SessionPack> getResponsePack(const RawPackPtr& pack) const;
+    // The pack the reply answers, taken out of the packet.
+    std::shared_ptr<SessionPack> takeResponsePack(const RawPackPtr& pack) const;
     void onReceivedResponsePack(const RawPackPtr& pack);
     std::shared_ptr<NewMessageBody> parseMessage(const RawPackPtr& pack) const;
 

@@ -38,8 +38,8 @@ protected:
 
 // One request/response exchange on the long connection. It ends exactly once, whichever thread
 // gets there first (reply, time-out, cancellation, failed send); after that it lets go of its
-// owner and its hooks, so a finished request and its pack do not keep each other alive.
-// Always made with std::make_shared.
+// hooks, and of its owner once it is out of the send queue (at once when it is not queued), so a
+// finished request and its pack do not keep each other alive. Always made with std::make_shared.
 class SessionPack : public std::enable_shared_from_this<SessionPack> {
 public:
     using Bytes = std::vector<std::uint8_t>;
@@ -91,10 +91,9 @@ public:
     std::shared_ptr<Bytes> getEncodedBody() const;
     void setEncodedBody(std::shared_ptr<Bytes> body);
     std::shared_ptr<Bytes> getRequestBytes() const;
-    std::shared_ptr<Bytes> getReplyBytes() const;
-    void setReplyBytes(std::shared_ptr<Bytes> bytes);
-    // The request that made the pack, while the pack holds it (until it completes).
-    std::shared_ptr<void> owner() const;
+    // The send queue let go of the pack (its end listener is cleared already): an ended pack lets
+    // go of the owner it kept while queued. Called after the queue's lock.
+    void leftQueue();
 
     // A request's hooks, set in one step (each setter below takes the lock once).
     struct Hooks {
@@ -131,10 +130,12 @@ public:
     // there is none, or this call ran it and it agreed. False when another thread runs it, or it
     // refused: the pack is then PACK_STATE_HOOK_FAILED and the next beforeSend ends it.
     bool beforeSendHere();
-    // Stores what the serialising hook returns as the request bytes; true in every case.
-    bool requestToByteArray();
-    // The parsing hook over the reply bytes; false (logged) when there is none.
-    bool onResponseParser();
+    // Stores what the serialising hook returns as the request bytes; the request bytes (those
+    // stored before when there is no hook; null when none).
+    std::shared_ptr<Bytes> requestToByteArray();
+    // The parsing hook over the reply's bytes; false (logged) when there is none. The bytes are
+    // not kept: the reply's packet holds them.
+    bool onResponseParser(std::shared_ptr<Bytes> reply);
     // Ends the pack with `result` (2800 when it was cancelled); later calls do nothing.
     void onCompleted(int result);
     // For a pack whose completion was dropped unrun: it ends without any hook running and lets go
@@ -149,7 +150,8 @@ private:
     // the call even when the pack completes on another thread meanwhile.
     template <class Hook>
     std::pair<Hook, std::shared_ptr<void>> take(const Hook& hook) const;
-    // Drops the owner (after the lock: its destructor may reach this pack) and every hook.
+    // Drops every hook, and the owner unless the pack is queued (after the lock: its destructor
+    // may reach this pack).
     void release();
     void tellEnded();
 
@@ -171,9 +173,9 @@ private:
 
     mutable std::mutex mutex_;  // the owner, the buffers and the hooks
     std::shared_ptr<void> owner_;
+    bool released_ = false;  // the hooks are gone; the owner stays while queued
     std::shared_ptr<Bytes> encodedBody_;
     std::shared_ptr<Bytes> requestBytes_;
-    std::shared_ptr<Bytes> replyBytes_;
     BeforeSendHandler beforeSendHandler_;
     ResponseFromByteArrayHandler responseFromByteArrayHandler_;
     RequestToByteArrayHandler requestToByteArrayHandler_;

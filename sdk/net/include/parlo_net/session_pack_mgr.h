@@ -28,7 +28,8 @@ public:
     using PackPtr = std::shared_ptr<network::SessionPack>;
     using PackList = std::list<PackPtr>;
 
-    ~SessionPackMgr() = default;
+    // A completed pack still queued lets go of the request it kept, which holds the pack too.
+    ~SessionPackMgr();
 
     // Queue at the back / at the front and wake the processing. A completed pack under the same
     // id gives way to the new pack; a live one makes the new pack end at once with
@@ -90,20 +91,41 @@ private:
         std::uint64_t serial;
     };
 
+    // Packs taken out of the queue under its lock. Made before the lock and gone after it: then
+    // each lets go of the request it kept, on this thread (SessionPack::leftQueue).
+    class Leaving {
+    public:
+        Leaving() = default;
+        Leaving(const Leaving&) = delete;
+        Leaving& operator=(const Leaving&) = delete;
+        ~Leaving();
+        void add(PackPtr pack);
+        template <class Visit>
+        void forEach(Visit visit) const {
+            if (first_) visit(first_);
+            for (const auto& pack : more_) visit(pack);
+        }
+
+    private:
+        PackPtr first_;  // mostly the only one: kept in place, not in a node of its own
+        std::vector<PackPtr> more_;
+    };
+
     void packEnded(std::uint32_t reqid) override;
     // True when the pack was claimed (Place::backClaimed only).
     bool insert(const PackPtr& pack, Place place);
-    // Under the lock; a completed pack it takes out of the queue goes to `finished`.
-    Insertion insertLocked(const PackPtr& pack, Place place, PackList& finished);
+    // Under the lock; the completed packs it takes out of the queue go to `finished`.
+    Insertion insertLocked(const PackPtr& pack, Place place, Leaving& finished);
     // After the lock: ends a pack the queue did not take.
     static void endRefused(const PackPtr& pack, Insertion result);
     // Completed packs leave as a pack is queued, so that the queue holds the packs in flight and
     // their entries serve the next ones; a cancelled one still to be ended waits for removeFinished.
-    void dropCompletedLocked();
+    void dropCompletedLocked(Leaving& finished);
     // Queues before `before`, in a kept entry when there is one.
     Queue::iterator queueLocked(Queue::iterator before, Queued&& queued);
-    // Takes the pack out of the queue and the index; their entries are kept for the next packs.
-    void eraseLocked(Queue::iterator queued);
+    // Takes the pack out of the queue and the index, into `leaving`; their entries are kept for
+    // the next packs.
+    void eraseLocked(Queue::iterator queued, Leaving& leaving);
     // The pack of a ticket that is still queued, else null.
     PackPtr queuedPack(const Ticket& ticket) const;
     // Whether a pack still waits to be written; tickets ahead of the first waiting one go.

@@ -41,7 +41,9 @@ public:
     void takePacket(Bytes& packet);
 
 private:
-    bool isRecvCompleted(std::uint32_t& length);
+    enum class Verdict { incomplete, complete, oversized, undersized, stale };
+    // What the buffer holds at its front, under the buffer's lock; `length` the packet's.
+    Verdict judgeFrontLocked(std::uint32_t& length);
     void appendData(const std::uint8_t* data, std::uint32_t length);
     bool doReceive();
     void readProcess();
