@@ -13,8 +13,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The C++ names (mangled, "_Z...") a shared library defines in its dynamic symbol table; empty
-// when the file is no 64-bit ELF file or has no such table.
+// The SDK's interface a module's copy of the SDK's records exports (docs/sdk-records.md).
+bool of_the_sdk_interface(const std::string& name) {
+    for (const char* prefix : {"_ZN5parlo", "_ZNK5parlo", "_ZTIN5parlo", "_ZTSN5parlo", "_ZTVN5parlo"})
+        if (name.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
+// The C++ names (mangled, "_Z...") but the SDK's interface a shared library defines in its dynamic
+// symbol table; empty when the file is no 64-bit ELF file or has no such table.
 std::vector<std::string> exported_cxx_names(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     const std::string image{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -32,7 +39,7 @@ std::vector<std::string> exported_cxx_names(const fs::path& file) {
             const unsigned char bind = ELF64_ST_BIND(symbols[s].st_info);
             if (symbols[s].st_shndx == SHN_UNDEF || (bind != STB_GLOBAL && bind != STB_WEAK)) continue;
             const std::string name = image.c_str() + strings.sh_offset + symbols[s].st_name;
-            if (name.rfind("_Z", 0) == 0) names.push_back(name);
+            if (name.rfind("_Z", 0) == 0 && !of_the_sdk_interface(name)) names.push_back(name);
         }
     }
     return names;
