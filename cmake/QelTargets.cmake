@@ -38,12 +38,21 @@ function(qel_check_start_up_orders)
   endforeach()
 endfunction()
 
+# A library the host or a test finds things in by C names only (the modules, the crash handler)
+# keeps its C++ names inside it (cmake/module_exports.map).
+function(qel_export_c_names_only target)
+  set(exports ${CMAKE_SOURCE_DIR}/cmake/module_exports.map)
+  target_link_options(${target} PRIVATE LINKER:--version-script=${exports})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${exports})
+endfunction()
+
 # A plug-in or component: a shared library named by its module file name (NAME.dll) in bin/,
 # exporting only f_create_obj / f_release_obj. Linked to be bound at once (-z now): the host
 # loads modules with lazy binding for the libraries they bring, and a module missing a function
-# must still be refused at load.
+# must still be refused at load. Its C++ names stay inside it (cmake/module_exports.map), but
+# for a module other deliverables link as a library too (LINKED).
 function(qel_add_module name)
-  cmake_parse_arguments(ARG "" "OUTPUT_DIR" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "LINKED" "OUTPUT_DIR" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_OUTPUT_DIR)
     set(ARG_OUTPUT_DIR ${QEL_BIN_DIR})
   endif()
@@ -52,6 +61,9 @@ function(qel_add_module name)
     LIBRARY_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,-z,now)
+  if(NOT ARG_LINKED)
+    qel_export_c_names_only(${name})
+  endif()
   qel_link_lean(${name})
   qel_stamp_version(${name})
 endfunction()
