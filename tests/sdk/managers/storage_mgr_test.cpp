@@ -153,7 +153,9 @@ TEST_F(StorageMgrTest, TheUserDatabaseIsUsableWhileItsHooksStatementsArePrepared
     });
     auto opening = StorageMgr::openMessagesFirst(2468);
     EXPECT_TRUE(opening.wait());
-    const bool usableBeforeItsStatements = holding;
+    // The opening thread reaches the hold just after it reported the database usable.
+    const bool usableBeforeItsStatements =
+        hang_guard::poll_until([&] { return holding.load(); }, std::chrono::seconds(10));
     EXPECT_TRUE(usableBeforeItsStatements) << "reported usable only once the hook's statements were ready";
     std::thread writer([] {
         EXPECT_TRUE(DBUser::getInstance()->execSql("insert into user_info(user_id, nick_name) values(7, 'zed')"));
