@@ -176,16 +176,14 @@ TEST_F(MainSession, PresenceReachesTheServiceTheNetworkWatcherDropsAndRestoresIt
     // client locks and restarts with the reason.
     const auto onlines = [&] { return count_logged("dlg_ferlo_main::on_im_reg_ret status=0!"); };
     const size_t onlines_before = onlines();
-    // Heard after the window's own handler, registered before this one.
-    int updates = 0;
-    UiLib::EventHandler hear_update([&](UiLib::EventArgs&) { ++updates; });
-    get_main_event_center().RegisterEvent(qel::kx::events::EVT_USER_STATUS_UPDATE, &hear_update);
     window->OnMenuItemClick(L"menu_status_online");
     ASSERT_TRUE(uitest::pump_until([&] { return onlines() == onlines_before + 1; }, 20000));
     EXPECT_EQ(presence(), presence_online);
-    // The login's own presence update is through: a late "online" would end the idle rule's turn.
-    ASSERT_TRUE(uitest::pump_until([&] { return updates > 0; }));
-    get_main_event_center().RemoveEvent(qel::kx::events::EVT_USER_STATUS_UPDATE, &hear_update);
+    // The login's own presence update is through: heard while the away below is on its way, its
+    // "online" ends the idle rule's turn, and the away's answer then shows online here only. It
+    // goes through the bus behind what going offline dispatched, so an update heard now may be
+    // one of those.
+    ASSERT_TRUE(bus_delivered());
 
     // Idle for 5 minutes and a second while online: away at the service; input brings the user
     // back online on the next tick of the idle timer.

@@ -4,9 +4,13 @@
 #include <proto/BaseDefine.pb.h>
 #include <proto/ChangeStatusRequest.pb.h>
 
+#include "ferlo_core/event_centers.h"
 #include "ferlo_host/dlg_login.h"
 #include "ferlo_host/main_object.h"
 #include "framework/text.h"
+#include "interface/container_impl.h"
+#include "interface/event_ids.h"
+#include "interface/event_param.h"
 #include "interface/statebank_wrapper.h"
 #include "uilib/button.h"
 #include "uilib/paint_manager.h"
@@ -78,4 +82,30 @@ int MainSession::last_status_asked() const {
             asked = static_cast<int>(request.status());
     }
     return asked;
+}
+
+bool MainSession::bus_delivered() {
+    // No account of the loopback service has this number.
+    constexpr uint32_t marker = 1;
+    const auto event = static_cast<UiLib::UINT>(qel::kx::events::EVT_USER_STATUS_UPDATE);
+    bool arrived = false;
+    UiLib::EventHandler hear([&](UiLib::EventArgs& args) {
+        auto* ids = reinterpret_cast<qel::kx::ivec_uint32*>(args.wParam);
+        if (!ids) return;
+        for (ids->move_first(); !ids->is_end(); ids->move_next())
+            if (ids->get() == marker) arrived = true;
+    });
+    UiLib::EventCenter& main = ferlo::get_main_event_center();
+    main.RegisterEvent(event, &hear);
+    auto* ids = new qel::kx::ivec_uint32_impl;
+    ids->push_back(marker);
+    // The payload's reference keeps the ids alive until the bus has delivered them.
+    qel::kx::event_param owner;
+    owner.obj1 = ids;
+    manager->main().dispatch_sys_event(0, qel::kx::events::EVT_USER_STATUS_UPDATE,
+                                       reinterpret_cast<intptr_t>(static_cast<qel::kx::ivec_uint32*>(ids)), 0,
+                                       &owner);
+    const bool through = uitest::pump_until([&] { return arrived; });
+    main.RemoveEvent(event, &hear);
+    return through;
 }

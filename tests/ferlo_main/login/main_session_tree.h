@@ -25,4 +25,8 @@ protected:
     size_t count_logged(const std::string& line) const;
     // The presence the last ChangeStatus request asked the service for; -1 when none came.
     int last_status_asked() const;
+    // Pumps the UI loop until the host's event bus has handed the main window everything
+    // dispatched to it before the call: the bus keeps their order, so a presence update of a user
+    // nobody knows, dispatched behind them, has arrived. False when it did not come.
+    bool bus_delivered();
 };
