@@ -160,8 +160,8 @@ bool LongConnector::onReadSocket(const Bytes& packet,
     }
     body->cmd = response.cmd;
     body->requestType = response.requestType;
-    body->extendHeader = response.extendHeader;
-    body->bodyBuffer = response.body;
+    body->extendHeader = std::move(response.extendHeader);
+    body->bodyBuffer = std::move(response.body);
     return true;
 }
 
