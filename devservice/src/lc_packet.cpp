@@ -53,12 +53,23 @@ bool read_plain_ext_header(std::string_view bytes, proto::ExtHeader& ext) {
         }
         const auto narrow = static_cast<std::uint32_t>(value);
         switch (tag >> 3) {
-            case proto::ExtHeader::kDataOriLenFieldNumber: ext.set_data_ori_len(narrow); break;
-            case proto::ExtHeader::kTimestampFieldNumber: ext.set_timestamp(value); break;
-            case proto::ExtHeader::kRouteFlagFieldNumber: ext.set_route_flag(narrow); break;
-            case proto::ExtHeader::kSeqNoFieldNumber: ext.set_seq_no(narrow); break;
-            case proto::ExtHeader::kExpireTimestampFieldNumber: ext.set_expire_timestamp(narrow); break;
-            default: return false;  // a zero tag, a number the message does not declare, a longer tag
+            case proto::ExtHeader::kDataOriLenFieldNumber:
+                ext.set_data_ori_len(narrow);
+                break;
+            case proto::ExtHeader::kTimestampFieldNumber:
+                ext.set_timestamp(value);
+                break;
+            case proto::ExtHeader::kRouteFlagFieldNumber:
+                ext.set_route_flag(narrow);
+                break;
+            case proto::ExtHeader::kSeqNoFieldNumber:
+                ext.set_seq_no(narrow);
+                break;
+            case proto::ExtHeader::kExpireTimestampFieldNumber:
+                ext.set_expire_timestamp(narrow);
+                break;
+            default:
+                return false;  // a zero tag, a number the message does not declare, a longer tag
         }
     }
     return true;

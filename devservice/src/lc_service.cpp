@@ -270,8 +270,9 @@ void LongConnectionService::write_loop(const LinkPtr& link) {
     }
 }
 
-std::unique_lock<std::mutex> LongConnectionService::write_out(const LinkPtr& link, std::vector<LcRecord>& records,
-                                                             const std::string& bytes) {
+std::unique_lock<std::mutex> LongConnectionService::write_out(const LinkPtr& link,
+                                                              std::vector<LcRecord>& records,
+                                                              const std::string& bytes) {
     // Recorded as the bytes leave, so a client that has read them always finds the record.
     for (auto& sent_record : records) record(std::move(sent_record));
     if (!link->socket.write_all(bytes)) link->socket.shutdown();

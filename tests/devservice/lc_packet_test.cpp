@@ -47,9 +47,8 @@ TEST(LoopbackPacket, TheExtensionHeaderIsWrittenAsItsMessageEncodes) {
         const loopback::LcHeader header = loopback::read_lc_header(wire);
         ASSERT_EQ(header.total_length, wire.size());
         EXPECT_EQ(header.ext_length, expected_ext.size());
-        const auto plain =
-            loopback::aes128_cbc_decrypt(std::string_view(wire).substr(header.header_length), kKey,
-                                         std::string(loopback::kKeySize, '\0'));
+        const auto plain = loopback::aes128_cbc_decrypt(std::string_view(wire).substr(header.header_length),
+                                                        kKey, std::string(loopback::kKeySize, '\0'));
         ASSERT_TRUE(plain.has_value());
         EXPECT_EQ(*plain, expected_ext + c.message);
     }
@@ -65,9 +64,10 @@ TEST(LoopbackPacket, AnExtensionHeaderReadsAsTheGenericReaderReadsIt) {
     };
     const Case cases[] = {
         {"as clients write it", std::string("\x20\x09\x28\x2A", 4)},
-        {"every field", std::string("\x10\x01\x18\x80\x80\x80\x80\x80\x80\x80\x80\x80\x01\x20\x02\x28\xFF\xFF\xFF\xFF"
-                                    "\x0F\x30\x05",
-                                    23)},
+        {"every field",
+         std::string("\x10\x01\x18\x80\x80\x80\x80\x80\x80\x80\x80\x80\x01\x20\x02\x28\xFF\xFF\xFF\xFF"
+                     "\x0F\x30\x05",
+                     23)},
         {"out of field order", std::string("\x28\x2A\x20\x09", 4)},
         {"a field twice", std::string("\x28\x01\x28\x02", 4)},
         {"a field the message does not declare", std::string("\x08\x07\x28\x2A", 4)},
@@ -88,10 +88,14 @@ TEST(LoopbackPacket, AnExtensionHeaderReadsAsTheGenericReaderReadsIt) {
         ASSERT_TRUE(loopback::aes128_cbc_encrypt_append(wire, c.ext + message, kKey,
                                                         std::string(loopback::kKeySize, '\0')));
         const auto total = static_cast<std::uint32_t>(wire.size());
-        const char header[] = {static_cast<char>(total >> 24), static_cast<char>(total >> 16),
-                               static_cast<char>(total >> 8),  static_cast<char>(total),
-                               0x24,                           static_cast<char>(c.ext.size()),
-                               0x04,                           static_cast<char>(0xD2)};
+        const char header[] = {static_cast<char>(total >> 24),
+                               static_cast<char>(total >> 16),
+                               static_cast<char>(total >> 8),
+                               static_cast<char>(total),
+                               0x24,
+                               static_cast<char>(c.ext.size()),
+                               0x04,
+                               static_cast<char>(0xD2)};
         wire.replace(0, sizeof header, header, sizeof header);
 
         proto::ExtHeader expected;
