@@ -10,6 +10,71 @@ namespace {
 
 const std::string kZeroIv(kKeySize, '\0');
 
+// Beyond this a packet's plaintext room is given back after use rather than kept for the
+// thread's next packet.
+constexpr std::size_t kKeptPlainBytes = 64 * 1024;
+
+// The extension header as protobuf encodes it: each field that is not zero as a varint after its
+// one-byte tag (field number << 3, wire type 0), in field order. The service's headers hold only
+// the fields it sets. The generic encoder cost about 300 instructions a packet.
+void append_ext_header(std::string& out, const proto::ExtHeader& ext) {
+    char bytes[5 * 11];  // five fields, each a tag and at most ten bytes of varint
+    std::size_t size = 0;
+    const auto field = [&](int number, std::uint64_t value) {
+        if (value == 0) return;
+        bytes[size++] = static_cast<char>(number << 3);
+        for (; value >= 0x80; value >>= 7) bytes[size++] = static_cast<char>(value | 0x80);
+        bytes[size++] = static_cast<char>(value);
+    };
+    field(proto::ExtHeader::kDataOriLenFieldNumber, ext.data_ori_len());
+    field(proto::ExtHeader::kTimestampFieldNumber, ext.timestamp());
+    field(proto::ExtHeader::kRouteFlagFieldNumber, ext.route_flag());
+    field(proto::ExtHeader::kSeqNoFieldNumber, ext.seq_no());
+    field(proto::ExtHeader::kExpireTimestampFieldNumber, ext.expire_timestamp());
+    out.append(bytes, size);
+}
+
+// Reads an extension header whose fields are all declared varints after one-byte tags, the form
+// clients write, as the generic reader would: a field given twice keeps its last value, a wider
+// value is cut to its field's width. False for any other bytes, which are left to
+// proto::ParseMessage (the generic reader cost about 400 instructions a packet); `ext` may then
+// hold some of them.
+bool read_plain_ext_header(std::string_view bytes, proto::ExtHeader& ext) {
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const auto tag = static_cast<unsigned char>(bytes[at++]);
+        if ((tag & 7) != 0) return false;
+        std::uint64_t value = 0;
+        for (int shift = 0;; shift += 7) {
+            if (at == bytes.size() || shift > 63) return false;
+            const auto byte = static_cast<unsigned char>(bytes[at++]);
+            value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+            if ((byte & 0x80) == 0) break;
+        }
+        const auto narrow = static_cast<std::uint32_t>(value);
+        switch (tag >> 3) {
+            case proto::ExtHeader::kDataOriLenFieldNumber:
+                ext.set_data_ori_len(narrow);
+                break;
+            case proto::ExtHeader::kTimestampFieldNumber:
+                ext.set_timestamp(value);
+                break;
+            case proto::ExtHeader::kRouteFlagFieldNumber:
+                ext.set_route_flag(narrow);
+                break;
+            case proto::ExtHeader::kSeqNoFieldNumber:
+                ext.set_seq_no(narrow);
+                break;
+            case proto::ExtHeader::kExpireTimestampFieldNumber:
+                ext.set_expire_timestamp(narrow);
+                break;
+            default:
+                return false;  // a zero tag, a number the message does not declare, a longer tag
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::uint32_t read_be32(std::string_view bytes) {
@@ -30,9 +95,10 @@ void append_be16(std::string& out, std::uint16_t value) {
 }
 
 std::string encode_lc_packet(const LcPacket& packet, std::string_view key) {
-    std::string plain;
-    plain.reserve(packet.ext.ByteSizeLong() + packet.message.size());
-    packet.ext.AppendToString(&plain);
+    // Only ciphered from: the thread's own room, which one large packet grew is given back after it.
+    thread_local std::string plain;
+    plain.clear();
+    append_ext_header(plain, packet.ext);
     const std::size_t ext_size = plain.size();
     plain += packet.message;
     // The body is ciphered straight behind room left for the header, which needs its length.
@@ -45,6 +111,7 @@ std::string encode_lc_packet(const LcPacket& packet, std::string_view key) {
                                         static_cast<char>(0x20 | kLcHeaderSize / 2), static_cast<char>(ext_size),
                                         static_cast<char>(word >> 8),           static_cast<char>(word & 0xFF)};
     std::copy(header, header + kLcHeaderSize, out.begin());
+    if (plain.capacity() > kKeptPlainBytes) std::string().swap(plain);
     return out;
 }
 
@@ -76,8 +143,9 @@ std::optional<LcPacket> decode_lc_packet(std::string_view packet, std::string_vi
         error = "body does not decrypt";
         return std::nullopt;
     }
+    const std::string_view ext_bytes(plain->data(), std::min<std::size_t>(header.ext_length, plain->size()));
     if (header.ext_length > plain->size() ||
-        (header.ext_length > 0 && !proto::ParseMessage(plain->data(), header.ext_length, decoded.ext))) {
+        (!read_plain_ext_header(ext_bytes, decoded.ext) && !proto::ParseMessage(ext_bytes, decoded.ext))) {
         error = "extension header does not parse";
         return std::nullopt;
     }

@@ -266,19 +266,20 @@ void LongConnectionService::write_loop(const LinkPtr& link) {
         link->queue.erase(first);
         link->writing = true;
         lock.unlock();
-        write_out(link, chunk.records, chunk.bytes);
-        lock.lock();
-        link->writing = false;
+        lock = write_out(link, chunk.records, chunk.bytes);
     }
 }
 
-void LongConnectionService::write_out(const LinkPtr& link, std::vector<LcRecord>& records,
-                                      const std::string& bytes) {
+std::unique_lock<std::mutex> LongConnectionService::write_out(const LinkPtr& link,
+                                                              std::vector<LcRecord>& records,
+                                                              const std::string& bytes) {
     // Recorded as the bytes leave, so a client that has read them always finds the record.
     for (auto& sent_record : records) record(std::move(sent_record));
     if (!link->socket.write_all(bytes)) link->socket.shutdown();
-    std::lock_guard lock(link->mutex);
+    std::unique_lock lock(link->mutex);
     if (link->close_when_written && link->queue.empty()) link->socket.shutdown();
+    link->writing = false;
+    return lock;
 }
 
 void LongConnectionService::handle_packet(const LinkPtr& link, const std::string& raw, std::string& key) {
@@ -492,9 +493,7 @@ void LongConnectionService::queue_bytes(const LinkPtr& link, std::string bytes, 
         }
     }
     if (now_chunk) {
-        write_out(link, now_chunk->records, now_chunk->bytes);
-        std::lock_guard lock(link->mutex);
-        link->writing = false;
+        const auto lock = write_out(link, now_chunk->records, now_chunk->bytes);
         // What was queued meanwhile waited for this write.
         if (link->queue.empty()) return;
     }

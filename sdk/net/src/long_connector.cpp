@@ -133,7 +133,9 @@ void LongConnector::close() {
 
 void LongConnector::readPacks(NetConnector::RawPackList& packs) {
     thread_local Bytes packet;
-    while (readPackBuffer(packet)) {
+    // A buffer emptied by its last packet is not looked at again: one lock of it less a packet.
+    bool more = true;
+    while (more && readPackBuffer(packet, more)) {
         auto body = std::make_shared<NetConnector::RawPackBody>();
         if (!onReadSocket(packet, body)) break;
         packs.push_back(body);
@@ -143,9 +145,9 @@ void LongConnector::readPacks(NetConnector::RawPackList& packs) {
     trimKept(packet);
 }
 
-bool LongConnector::readPackBuffer(Bytes& packet) {
+bool LongConnector::readPackBuffer(Bytes& packet, bool& more) {
     if (!socket_.isConnected()) return false;
-    socket_.takePacket(packet);
+    more = socket_.takePacket(packet);
     if (packet.empty()) return false;
     sendFailures_ = 0;
     return true;
@@ -160,8 +162,8 @@ bool LongConnector::onReadSocket(const Bytes& packet,
     }
     body->cmd = response.cmd;
     body->requestType = response.requestType;
-    body->extendHeader = response.extendHeader;
-    body->bodyBuffer = response.body;
+    body->extendHeader = std::move(response.extendHeader);
+    body->bodyBuffer = std::move(response.body);
     return true;
 }
 

@@ -131,12 +131,12 @@ bool NetPack::Response::unserializeFromBuffer(const Bytes& buffer) {
     const std::size_t extLength = headWord & 0xFF;
     extendHeader.reset();
     if (extLength != 0) {
-        auto parsed = std::make_shared<proto::ExtHeader>();
-        if (extLength > plaintext.size() || !proto::ParseMessage(plaintext.data(), extLength, *parsed)) {
+        if (extLength > plaintext.size() ||
+            !proto::ParseMessage(plaintext.data(), extLength, extendHeader.emplace())) {
+            extendHeader.reset();
             PARLO_LOGE << "extend ParseFromArray failed cmd: " << cmd;
             return false;
         }
-        extendHeader = std::move(parsed);
         PARLO_LOGI << "data_ori_len: " << extendHeader->data_ori_len()
                    << ", timestamp: " << extendHeader->timestamp()
                    << ", route_flag: " << extendHeader->route_flag() << ", seq_no: " << extendHeader->seq_no()

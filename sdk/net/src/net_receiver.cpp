@@ -192,8 +192,14 @@ void NetReceiver::receiveProcess() {
     receiveThread_ = std::this_thread::get_id();
     std::unique_ptr<WriteBatch> writeBatch;
     NetConnector::RawPackList batch;
+    bool waitFirst = false;
     for (;;) {
         if (writeBatch && !moreForWriteBatch(*writeBatch)) writeBatch.reset();
+        // After a look at the list, whether more came is told by the signal, which keeps a notify
+        // given meanwhile: the batch handled goes back and the next is taken under one lock, not
+        // two. A write batch that lingers has waited for its next packet already.
+        if (waitFirst && !writeBatch) signal_.waitFor(manager::engineTimings().receiveWait);
+        waitFirst = true;
         bool running = false;
         {
             // Taken only while running, decided under the lock: what endThread finds pending it
@@ -208,10 +214,7 @@ void NetReceiver::receiveProcess() {
             receiveThread_ = std::thread::id();
             return;
         }
-        if (batch.empty()) {
-            signal_.waitFor(manager::engineTimings().receiveWait);
-            continue;
-        }
+        if (batch.empty()) continue;
         try {
             onReceive(batch, writeBatch);
         } catch (const std::exception& e) {

@@ -194,7 +194,7 @@ SocketClient::Verdict SocketClient::judgeFrontLocked(std::uint32_t& length) {
                : Verdict::incomplete;
 }
 
-void SocketClient::takePacket(Bytes& packet) {
+bool SocketClient::takePacket(Bytes& packet) {
     packet.clear();
     std::uint32_t length = 0;
     Verdict verdict = Verdict::incomplete;
@@ -209,11 +209,11 @@ void SocketClient::takePacket(Bytes& packet) {
                 std::memmove(receiveBuffer_.data(), receiveBuffer_.data() + length, buffered_ - length);
                 buffered_ -= length;
                 partialStart_ = lastAppend_;
-            } else {
-                std::fill_n(receiveBuffer_.begin(), 4, 0);
-                buffered_ = 0;
+                return true;
             }
-            return;
+            std::fill_n(receiveBuffer_.begin(), 4, 0);
+            buffered_ = 0;
+            return false;
         }
     }
     switch (verdict) {
@@ -228,9 +228,10 @@ void SocketClient::takePacket(Bytes& packet) {
             PARLO_LOGE << "socket recv error. recv time is too long...";
             break;
         default:
-            return;
+            return false;
     }
     close();
+    return false;
 }
 
 }  // namespace parlo::network

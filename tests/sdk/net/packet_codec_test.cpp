@@ -143,7 +143,7 @@ TEST_F(PacketCodec, OwnRequestParsesBackUnderTheSessionKey) {
     NetPack::Response response;
     ASSERT_TRUE(response.unserializeFromBuffer(layOut(pack)));
     EXPECT_EQ(response.cmd, proto::CID_GetDevStatus);
-    ASSERT_NE(response.extendHeader, nullptr);
+    ASSERT_TRUE(response.extendHeader.has_value());
     EXPECT_EQ(response.extendHeader->seq_no(), 77u);
     EXPECT_EQ(response.extendHeader->route_flag(), 9u);
     EXPECT_EQ(*response.body, (Bytes{'h', 'e', 'l', 'l', 'o'}));

@@ -170,8 +170,10 @@ private:
     void accept(Socket socket);
     void read_loop(const LinkPtr& link);
     void write_loop(const LinkPtr& link);
-    // Records, then writes bytes that were due; a failed write ends the link.
-    void write_out(const LinkPtr& link, std::vector<LcRecord>& records, const std::string& bytes);
+    // Records, then writes bytes that were due; a failed write ends the link. Returns holding the
+    // link's lock, the write ended (`writing` cleared): one lock for both, per packet.
+    std::unique_lock<std::mutex> write_out(const LinkPtr& link, std::vector<LcRecord>& records,
+                                           const std::string& bytes);
     // `key` is the reader's room for the key the packet is read under.
     void handle_packet(const LinkPtr& link, const std::string& raw, std::string& key);
     void handle_login(const LinkPtr& link, const LcPacket& request);

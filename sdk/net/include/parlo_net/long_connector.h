@@ -38,7 +38,8 @@ public:
     void readPacks(NetConnector::RawPackList& packs);
 
 private:
-    bool readPackBuffer(Bytes& packet);
+    // Takes the next whole packet; `more` tells whether bytes stay buffered behind it.
+    bool readPackBuffer(Bytes& packet, bool& more);
     bool onReadSocket(const Bytes& packet, const std::shared_ptr<NetConnector::RawPackBody>& body);
     std::chrono::milliseconds attemptWait() const;
 

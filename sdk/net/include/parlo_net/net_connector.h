@@ -5,13 +5,11 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <proto/BaseDefine.pb.h>
 #include <vector>
 
 #include "winport/clock.h"
-
-namespace proto {
-class ExtHeader;
-}
 
 namespace parlo::network {
 
@@ -27,7 +25,8 @@ public:
     struct RawPackBody {
         int cmd = 0;
         int requestType = 0;
-        std::shared_ptr<proto::ExtHeader> extendHeader;         // may be null
+        // In place: a block of its own per packet cost an allocation and a free on the reader.
+        std::optional<proto::ExtHeader> extendHeader;           // absent when the packet has none
         std::shared_ptr<std::vector<std::uint8_t>> bodyBuffer;  // decrypted; may be null
         // The queued pack a reply answers, looked up once by the collector that cut the packet;
         // the receive thread takes it out as it handles the reply.

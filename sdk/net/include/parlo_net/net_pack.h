@@ -2,11 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <proto/BaseDefine.pb.h>
 #include <vector>
-
-namespace proto {
-class ExtHeader;
-}
 
 namespace parlo::network {
 
@@ -46,7 +44,7 @@ public:
         std::uint16_t headWord = 0;
         std::uint16_t cmd = 0;
         std::uint16_t certVer = 0;  // as it arrived
-        std::shared_ptr<proto::ExtHeader> extendHeader;
+        std::optional<proto::ExtHeader> extendHeader;
         std::shared_ptr<Bytes> body;
         int requestType = 0;
     };

@@ -37,8 +37,10 @@ public:
     // Writes one whole packet; writers never interleave.
     bool send(const std::uint8_t* data, int length);
     bool isConnected() const { return connected_; }
-    // One whole packet, or an empty vector when none is complete.
-    void takePacket(Bytes& packet);
+    // One whole packet, or an empty vector when none is complete. True when bytes stay buffered
+    // behind the packet taken: otherwise a look for the next would find none until the reader
+    // appends more, which then collects again itself.
+    bool takePacket(Bytes& packet);
 
 private:
     enum class Verdict { incomplete, complete, oversized, undersized, stale };
