@@ -122,6 +122,57 @@ TEST_F(NotifyMapTest, AVirtualWindowGetsTheNotificationsOfItsOwnControlsOnly) {
     EXPECT_FALSE(window.RemoveVirtualWindow(&page));
 }
 
+// A control's page is where it stands now: the page around it when it joins (alone or with the
+// subtree it heads), none once moved among the window's own controls, and a container's own once
+// that container is named as a page, whatever came below it before.
+TEST_F(NotifyMapTest, AControlsPageIsThePageItStandsInAfterEveryMove) {
+    HostWindow window;
+    window.open();
+    Page page;
+    auto* root = dynamic_cast<CContainerUI*>(window.AddVirtualWindow(CDuiString(L"slot"), &page));
+    ASSERT_NE(root, nullptr);
+    root->SetAutoDestroy(false);
+    // Made apart, three deep, and joined whole: its parts meet the page only as it joins.
+    auto* outer = new CVerticalLayoutUI;
+    auto* inner = new CHorizontalLayoutUI;
+    auto* deep = new CButtonUI;
+    deep->SetName(L"deep");
+    inner->Add(deep);
+    outer->Add(inner);
+    outer->EnableScrollBar(true, false);
+    const auto pages = [&] {
+        return std::vector<std::wstring>{outer->GetVirtualWnd().str(), inner->GetVirtualWnd().str(),
+                                         deep->GetVirtualWnd().str(),
+                                         outer->GetVerticalScrollBar()->GetVirtualWnd().str()};
+    };
+    using Pages = std::vector<std::wstring>;
+    EXPECT_EQ(pages(), Pages(4, L"")) << "in no tree";
+    root->Add(outer);
+    EXPECT_EQ(pages(), Pages(4, L"slot")) << "joined the page";
+    // The page's map hears its new control.
+    window.manager().UpdateLayout();
+    const RECT& rc = deep->GetPos();
+    uitest::click_at(window, POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+    EXPECT_EQ(page.trace.back(), L"page click deep");
+    auto* later = new CButtonUI;
+    inner->Add(later);
+    EXPECT_EQ(later->GetVirtualWnd().str(), L"slot") << "added below the page";
+
+    ASSERT_TRUE(root->Remove(outer));
+    auto* row = dynamic_cast<CContainerUI*>(window.manager().FindControl(L"ok")->GetParent());
+    ASSERT_NE(row, nullptr);
+    row->Add(outer);
+    EXPECT_EQ(pages(), Pages(4, L"")) << "moved among the window's own controls";
+
+    outer->SetVirtualWnd(L"named");
+    EXPECT_EQ(pages(), Pages(4, L"named")) << "its container named as a page";
+    inner->SetVirtualWnd(L"nested");
+    EXPECT_EQ(pages(), (Pages{L"named", L"nested", L"nested", L"named"})) << "a page inside it";
+    outer->SetVirtualWnd(L"");
+    EXPECT_EQ(pages(), (Pages{L"", L"nested", L"nested", L""})) << "the outer name cleared";
+    EXPECT_EQ(later->GetVirtualWnd().str(), L"nested");
+}
+
 TEST_F(NotifyMapTest, PagesAreInsertedAtTheirIndexAndLeaveWhenDestroyed) {
     HostWindow window;
     window.open();

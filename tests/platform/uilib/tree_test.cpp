@@ -1,4 +1,5 @@
 #include <QImage>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -161,6 +162,39 @@ TEST_F(TreeTest, CollapsingANodeHidesItsRowsFromPaintAndClicks) {
     tree->SetItemExpand(true, a);
     EXPECT_EQ(window.count(L"itemexpand", L"A"), 2);
     EXPECT_TRUE(member->IsVisible());
+}
+
+// Each tick a click sends from the boxes of a node and its subtree leads to the node whose box
+// sent it, without a walk up the row's parts; no other control is taken for a node's box.
+TEST_F(TreeTest, ANodesCheckBoxLeadsToItsNode) {
+    SkinWindow window(kTreeSkin);
+    window.open();
+    window.ShowWindow();
+    auto* tree = window.find<CTreeViewUI>(L"tree");
+    tree->AddAt(make_enterprise(L"A"), 0);
+    tree->SetItemExpand(true);
+    auto* department = window.find<CTreeNodeUI>(L"A.d");
+    tree->SetItemExpand(true, department);
+    window.GetPaintManager().UpdateLayout();
+    // The expansions' folder buttons sent theirs.
+    window.messages.clear();
+    uitest::click_at(window, centre(department->GetCheckBox()->GetPos()));
+    std::vector<std::wstring> ticked;
+    for (const TNotifyUI& msg : window.messages) {
+        if (msg.sType.str() != L"selectchanged") continue;
+        CTreeNodeUI* node = CTreeNodeUI::OfCheckBox(msg.pSender);
+        ASSERT_NE(node, nullptr) << "a box's tick";
+        EXPECT_EQ(node->GetCheckBox(), msg.pSender);
+        ticked.push_back(node->GetName().str());
+    }
+    std::sort(ticked.begin(), ticked.end());
+    EXPECT_EQ(ticked, (std::vector<std::wstring>{L"A", L"A.d", L"A.d.m1", L"A.d.m2"}));
+    for (CControlUI* other : {static_cast<CControlUI*>(department->GetFolderButton()),
+                              static_cast<CControlUI*>(department->GetItemButton()),
+                              static_cast<CControlUI*>(department->GetTreeNodeHorizontal()),
+                              static_cast<CControlUI*>(department), static_cast<CControlUI*>(tree),
+                              static_cast<CControlUI*>(nullptr)})
+        EXPECT_EQ(CTreeNodeUI::OfCheckBox(other), nullptr);
 }
 
 TEST_F(TreeTest, TickingANodeTicksItsSubtreeAndUntickingAChildShowsItsParentsPartial) {

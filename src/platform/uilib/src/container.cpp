@@ -65,6 +65,12 @@ struct CContainerUI::Scroll {
         return *made;
     }
     CScrollBarUI* made_bar(bool vertical) const { return (vertical ? v_bar : h_bar).get(); }
+    // The bars made so far, each with its container as its parent.
+    template <class Visit>
+    void each_made_bar(Visit visit) const {
+        for (bool vertical : {true, false})
+            if (CScrollBarUI* made = made_bar(vertical)) visit(*made);
+    }
     // Puts the bars at their drawn rectangles (a bar not made yet is made once it shows).
     void place_bars() {
         for (bool vertical : {true, false}) {
@@ -265,13 +271,19 @@ void CContainerUI::SetChildPadding(int padding) {
 }
 
 void CContainerUI::SetManager(CPaintManagerUI* manager, CControlUI* parent) {
+    // The page first: the children take it from here.
+    TakeParent(parent);
     for (CControlUI* item : m_items) {
         item->SetManager(manager, this);
     }
-    if (m_scroll)
-        for (bool vertical : {true, false})
-            if (CScrollBarUI* bar = m_scroll->made_bar(vertical)) bar->SetManager(manager, this);
+    if (m_scroll) m_scroll->each_made_bar([&](CScrollBarUI& bar) { bar.SetManager(manager, this); });
     CControlUI::SetManager(manager, parent);
+}
+
+void CContainerUI::PageChanged() {
+    CControlUI::PageChanged();
+    for (CControlUI* item : m_items) item->PageChanged();
+    if (m_scroll) m_scroll->each_made_bar([](CScrollBarUI& bar) { bar.PageChanged(); });
 }
 
 RECT CContainerUI::InnerRect() const {

@@ -39,13 +39,21 @@ LPCTSTR CControlUI::GetClass() const {
 }
 
 CDuiString CControlUI::GetVirtualWnd() const {
-    // Asked for every notification, up every parent: most hold no rare texts at all.
-    for (const CControlUI* c = this; c; c = c->m_pParent) {
-        if (c->m_rare && !c->m_rare->virtualWnd.IsEmpty()) {
-            return c->m_rare->virtualWnd;
-        }
-    }
-    return CDuiString();
+    return m_pPage ? m_pPage->m_rare->virtualWnd : CDuiString();
+}
+
+void CControlUI::SetVirtualWnd(LPCTSTR name) {
+    SetRareText(&RareTexts::virtualWnd, name);
+    PageChanged();
+}
+
+void CControlUI::TakeParent(CControlUI* parent) {
+    m_pParent = parent;
+    m_pPage = m_rare && !m_rare->virtualWnd.IsEmpty() ? this : parent ? parent->m_pPage : nullptr;
+}
+
+void CControlUI::PageChanged() {
+    TakeParent(m_pParent);
 }
 
 CDuiString CControlUI::GetLanguageGroup() const {
@@ -93,7 +101,7 @@ void CControlUI::SetText(LPCTSTR text) {
 
 void CControlUI::SetManager(CPaintManagerUI* manager, CControlUI* parent) {
     m_pManager = manager;
-    m_pParent = parent;
+    TakeParent(parent);
     if (manager && !m_bInited) {
         m_bInited = true;
         DoInit();

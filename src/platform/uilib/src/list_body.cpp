@@ -60,9 +60,16 @@ int ListBody::index_of(CControlUI* control) const {
 }
 
 void ListBody::SetManager(CPaintManagerUI* manager, CControlUI* parent) {
+    TakeParent(parent);
     for (auto& [kind, controls] : spare_)
         for (CControlUI* control : controls) control->SetManager(manager, this);
     CVerticalLayoutUI::SetManager(manager, parent);
+}
+
+void ListBody::PageChanged() {
+    CVerticalLayoutUI::PageChanged();
+    for (auto& [kind, controls] : spare_)
+        for (CControlUI* control : controls) control->PageChanged();
 }
 
 void ListBody::SetPos(RECT rc) {

@@ -36,6 +36,7 @@ public:
 
     void SetPos(RECT rc) override;
     void SetManager(CPaintManagerUI* manager, CControlUI* parent) override;
+    void PageChanged() override;
 
 protected:
     // With a source the rows in view are placed (and the children changed) by `place_rows`

@@ -1,6 +1,8 @@
 #include "uilib/paint_manager.h"
 #include "uilib/tree_view.h"
 
+#include <typeinfo>
+
 namespace UiLib {
 
 namespace {
@@ -36,10 +38,17 @@ public:
         m_node->CheckClicked();
         return true;
     }
+    CTreeNodeUI* node() const { return m_node; }
 
 private:
     CTreeNodeUI* m_node;
 };
+
+CTreeNodeUI* CTreeNodeUI::OfCheckBox(const CControlUI* control) {
+    // Told by the box's own type, read from the box the tick touched already.
+    if (!control || typeid(*control) != typeid(NodeCheckBox)) return nullptr;
+    return static_cast<const NodeCheckBox*>(control)->node();
+}
 
 CTreeNodeUI::CTreeNodeUI()
     : m_pHoriz(new CHorizontalLayoutUI),

@@ -40,9 +40,12 @@ uint32_t type_bit(int32_t type) {
     return type >= 0 && type < 32 ? 1u << type : 0;
 }
 
-// The tree row at or above `control`. Rows are list rows: only those are cast (a failed cast
-// up every part of a row, at every tick, cost more than the tick's own look-ups).
+// The tree row at or above `control`. A row's own box leads to it at once (the walk up read the
+// row's layout, a cache miss at every tick on a row not touched since it was made). Rows are list
+// rows: only those are cast (a failed cast up every part of a row, at every tick, cost more than
+// the tick's own look-ups).
 CTreeNodeExUI* row_of(UiLib::CControlUI* control) {
+    if (auto* row = dynamic_cast<CTreeNodeExUI*>(UiLib::CTreeNodeUI::OfCheckBox(control))) return row;
     for (UiLib::CControlUI* up = control; up; up = up->GetParent()) {
         if (!up->GetListItem()) continue;
         if (auto* row = dynamic_cast<CTreeNodeExUI*>(up)) return row;

@@ -109,6 +109,7 @@ public:
     RECT GetHScrollThumbRect() const;
 
     void SetManager(CPaintManagerUI* manager, CControlUI* parent) override;
+    void PageChanged() override;
     void SetPos(RECT rc) override;
     CControlUI* FindControl(LPCTSTR name) override;
     CControlUI* FindControlAt(POINT pt, UINT flags) override;

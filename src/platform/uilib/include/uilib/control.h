@@ -76,7 +76,7 @@ public:
     void SetLanguageGroup(LPCTSTR group) { SetRareText(&RareTexts::languageGroup, group); }
     CDuiString GetLanguageGroup() const;
     // The virtual window (page) the control belongs to: its own, else its parent's.
-    void SetVirtualWnd(LPCTSTR name) { SetRareText(&RareTexts::virtualWnd, name); }
+    void SetVirtualWnd(LPCTSTR name);
     CDuiString GetVirtualWnd() const;
     UINT_PTR GetTag() const { return m_tag; }
     void SetTag(UINT_PTR tag) { m_tag = tag; }
@@ -96,6 +96,8 @@ public:
     // Joins a window (and its subtree with it); called when a control is added to a container.
     // The first time a control joins a manager, its DoInit runs (children before their container).
     virtual void SetManager(CPaintManagerUI* manager, CControlUI* parent);
+    // Finds its page again (its own name or its parent's page), and so does everything below it.
+    virtual void PageChanged();
     virtual void DoInit() {}
 
     // Layout: the rectangle given by the parent, and what the control asks of it.
@@ -211,12 +213,12 @@ protected:
 
     CPaintManagerUI* m_pManager = nullptr;
     CControlUI* m_pParent = nullptr;
+    // Takes `parent` as its parent, and the page that comes with it.
+    void TakeParent(CControlUI* parent);
 
 private:
     // Texts most controls never get (a long list's rows none), kept apart from the control: it
-    // carries one pointer for them until one is set to something. The pointer sits beside the
-    // parent: every notification looks for its page up the sender's parents, reading both of
-    // each, and a tick's row and box are not in the cache yet.
+    // carries one pointer for them until one is set to something.
     struct RareTexts {
         CDuiString toolTip;
         CDuiString languageGroup;
@@ -225,6 +227,11 @@ private:
         CDuiString bkImage;
     };
     std::unique_ptr<RareTexts> m_rare;
+    // The control at or above this one that names its page (null: none), kept as parents are
+    // taken and pages named: every notification asks for its sender's page, and a walk up the
+    // parents met a cache miss at each part of a row not touched since it was made (a tick's box,
+    // its row's layout and the row).
+    const CControlUI* m_pPage = nullptr;
 
 protected:
     mutable std::shared_ptr<void> m_life;

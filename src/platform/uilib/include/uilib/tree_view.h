@@ -41,6 +41,10 @@ public:
     CLabelUI* GetDottedLine() const { return m_pDottedLine; }
     COptionUI* GetFolderButton() const { return m_pFolderButton; }
     CCheckBoxUI* GetCheckBox() const { return m_pCheckBox; }
+    // The node whose check box `control` is (null for any other control): a tick's handler
+    // reaches its row from the box at once, rather than up the row's parts, each a cache miss
+    // on a row not touched since it was made.
+    static CTreeNodeUI* OfCheckBox(const CControlUI* control);
     COptionUI* GetItemButton() const { return m_pItemButton; }
     void SetVisibleDottedLine(bool visible) { m_pDottedLine->SetVisible(visible); }
     void SetDottedLineWidth(int width) { m_pDottedLine->SetFixedWidth(width); }
