@@ -2,6 +2,7 @@
 
 #include <array>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <system_error>
 
 #include "parlo_base/account_mgr.h"
+#include "parlo_base/config_mgr.h"
 #include "parlo_base/static_order.h"
 #include "parlo_core/log.h"
 #include "parlo_tables/db_base.h"
@@ -50,6 +52,26 @@ void joinUsersFinishing() {
 // The signed-in user's databases.
 std::array<database::DBBase*, 2> userDatabases() {
     return {database::message::DBMessage::getInstance(), database::user::DBUser::getInstance()};
+}
+
+// The end of the last opening ahead: a close waits for it, as for the user database's thread.
+std::shared_future<void> aheadEnded;
+
+void waitForTheOpeningAhead() {
+    std::shared_future<void> ended;
+    {
+        std::lock_guard lock(finishingMutex);
+        ended = aheadEnded;
+    }
+    if (ended.valid()) ended.wait();
+}
+
+// Whether the user's database folder holds what an earlier sign-in made.
+bool madeByAnEarlierSignIn(int32_t uid) {
+    std::error_code error;
+    const bool empty = std::filesystem::is_empty(
+        configMgr.getUserPath(static_cast<uint32_t>(uid), ConfigMgr::databaseFolder), error);
+    return !error && !empty;
 }
 
 }  // namespace
@@ -101,7 +123,42 @@ StorageMgr::UsersOpening StorageMgr::openMessagesFirst(int32_t uid) {
     return UsersOpening(messagesOpen, std::move(usersUsable), uid);
 }
 
+std::future<StorageMgr::UsersOpening> StorageMgr::openAhead(int32_t uid) {
+    const auto [messages, users] = userDatabases();
+    if (messages->isDbOpen() || users->isDbOpen() || !madeByAnEarlierSignIn(uid)) return {};
+    auto ended = std::make_shared<std::promise<void>>();
+    std::shared_future<void> endedFuture = ended->get_future().share();
+    try {
+        auto opening = std::async(std::launch::async, [uid, ended] {
+            // Also when the open throws: a close must not wait for it forever.
+            struct Tell {
+                std::promise<void>& ended;
+                ~Tell() { ended.set_value(); }
+            } tell{*ended};
+            return openMessagesFirst(uid);
+        });
+        std::lock_guard lock(finishingMutex);
+        aheadEnded = std::move(endedFuture);
+        return opening;
+    } catch (const std::system_error& e) {
+        PARLO_LOGW << "no thread to open the databases ahead: " << e.what();
+        return {};
+    }
+}
+
+void StorageMgr::closeOpenedAhead(std::future<UsersOpening> opening) {
+    if (!opening.valid()) return;
+    try {
+        opening.get().wait();
+    } catch (const std::exception& e) {
+        PARLO_LOGE << "the databases' opening ahead failed: " << e.what();
+    }
+    PARLO_LOGI << "the login failed: the databases opened ahead close";
+    closeDB();
+}
+
 void StorageMgr::closeDB() {
+    waitForTheOpeningAhead();
     joinUsersFinishing();
     for (database::DBBase* db : registeredDatabases) {
         PARLO_LOGI << "close db " << db->getDatabaseName();
