@@ -54,16 +54,17 @@ std::array<database::DBBase*, 2> userDatabases() {
     return {database::message::DBMessage::getInstance(), database::user::DBUser::getInstance()};
 }
 
-// The end of the last opening ahead: a close waits for it, as for the user database's thread.
-std::shared_future<void> aheadEnded;
+// The thread of the last opening ahead: joined before the databases close and before another
+// one begins. The opening's outcome goes to its task's own future.
+std::future<void> aheadRunning;
 
-void waitForTheOpeningAhead() {
-    std::shared_future<void> ended;
+void joinTheOpeningAhead() {
+    std::future<void> running;
     {
         std::lock_guard lock(finishingMutex);
-        ended = aheadEnded;
+        running = std::move(aheadRunning);
     }
-    if (ended.valid()) ended.wait();
+    if (running.valid()) running.wait();
 }
 
 // Whether the user's database folder holds what an earlier sign-in made.
@@ -123,26 +124,23 @@ StorageMgr::UsersOpening StorageMgr::openMessagesFirst(int32_t uid) {
     return UsersOpening(messagesOpen, std::move(usersUsable), uid);
 }
 
-std::future<StorageMgr::UsersOpening> StorageMgr::openAhead(int32_t uid) {
+std::packaged_task<StorageMgr::UsersOpening()> StorageMgr::openAhead(int32_t uid) {
     const auto [messages, users] = userDatabases();
     if (messages->isDbOpen() || users->isDbOpen() || !madeByAnEarlierSignIn(uid)) return {};
-    auto ended = std::make_shared<std::promise<void>>();
-    std::shared_future<void> endedFuture = ended->get_future().share();
+    return std::packaged_task<UsersOpening()>([uid] { return openMessagesFirst(uid); });
+}
+
+void StorageMgr::runAhead(std::packaged_task<UsersOpening()> opening) {
+    if (!opening.valid()) return;
+    auto task = std::make_shared<std::packaged_task<UsersOpening()>>(std::move(opening));
+    joinTheOpeningAhead();
     try {
-        auto opening = std::async(std::launch::async, [uid, ended] {
-            // Also when the open throws: a close must not wait for it forever.
-            struct Tell {
-                std::promise<void>& ended;
-                ~Tell() { ended.set_value(); }
-            } tell{*ended};
-            return openMessagesFirst(uid);
-        });
+        auto running = std::async(std::launch::async, [task] { (*task)(); });
         std::lock_guard lock(finishingMutex);
-        aheadEnded = std::move(endedFuture);
-        return opening;
+        aheadRunning = std::move(running);
     } catch (const std::system_error& e) {
         PARLO_LOGW << "no thread to open the databases ahead: " << e.what();
-        return {};
+        (*task)();
     }
 }
 
@@ -158,7 +156,7 @@ void StorageMgr::closeOpenedAhead(std::future<UsersOpening> opening) {
 }
 
 void StorageMgr::closeDB() {
-    waitForTheOpeningAhead();
+    joinTheOpeningAhead();
     joinUsersFinishing();
     for (database::DBBase* db : registeredDatabases) {
         PARLO_LOGI << "close db " << db->getDatabaseName();

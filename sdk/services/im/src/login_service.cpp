@@ -106,18 +106,25 @@ std::uint32_t LoginService::doService(std::uint32_t caller, types::IMStatus want
     status = wanted;
     const std::string sessionKey = manager::certificateMgr.createSessionKey();
     fillRequest(sessionKey);
+    // The files' key derivations, the longest step of a sign-in, need nothing of the answer.
+    auto ahead = manager::StorageMgr::openAhead(accountMgr.getUserId());
+    bool queued = false;
     // The account changes only when this pack is the one queued: a login that finds another
     // one held (also one queued by another thread a moment ago) leaves that login's key alone.
-    const std::uint32_t sent = sendSole(proto::CID_Login, [this, &sessionKey] {
+    const std::uint32_t sent = sendSole(proto::CID_Login, [this, &sessionKey, &ahead, &queued] {
         network::longConnector.resetConnect();
         accountMgr.setSessionListLoaded(false);
         previousSessionKey = accountMgr.getSessionKey();
         previousEncryptType = accountMgr.getEncryptType();
         accountMgr.setSessionKey(sessionKey);
         accountMgr.setEncryptType(kEncryptType);
-        // The files' key derivations, the longest step of a sign-in, need nothing of the answer.
-        openingAhead = manager::StorageMgr::openAhead(accountMgr.getUserId());
+        // Taken before the pack can complete.
+        if (ahead.valid()) openingAhead = ahead.get_future();
+        queued = true;
     });
+    // Begun once the processing has the pack: a thread started earlier took the caller's core
+    // before the login went on.
+    if (queued) manager::StorageMgr::runAhead(std::move(ahead));
     if (sent != reqid) PARLO_LOGW << "CID_Login exsit in session quque. reqid: " << sent;
     return sent;
 }
