@@ -151,7 +151,7 @@ void StorageMgr::closeOpenedAhead(std::future<UsersOpening> opening) {
     } catch (const std::exception& e) {
         PARLO_LOGE << "the databases' opening ahead failed: " << e.what();
     }
-    PARLO_LOGI << "the login failed: the databases opened ahead close";
+    PARLO_LOGI << "the login did not succeed: the databases opened ahead close";
     closeDB();
 }
 
