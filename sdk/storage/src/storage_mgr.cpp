@@ -2,6 +2,7 @@
 
 #include <array>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <system_error>
 
 #include "parlo_base/account_mgr.h"
+#include "parlo_base/config_mgr.h"
 #include "parlo_base/static_order.h"
 #include "parlo_core/log.h"
 #include "parlo_tables/db_base.h"
@@ -50,6 +52,27 @@ void joinUsersFinishing() {
 // The signed-in user's databases.
 std::array<database::DBBase*, 2> userDatabases() {
     return {database::message::DBMessage::getInstance(), database::user::DBUser::getInstance()};
+}
+
+// The thread of the last opening ahead: joined before the databases close and before another
+// one begins. The opening's outcome goes to its task's own future.
+std::future<void> aheadRunning;
+
+void joinTheOpeningAhead() {
+    std::future<void> running;
+    {
+        std::lock_guard lock(finishingMutex);
+        running = std::move(aheadRunning);
+    }
+    if (running.valid()) running.wait();
+}
+
+// Whether the user's database folder holds what an earlier sign-in made.
+bool madeByAnEarlierSignIn(int32_t uid) {
+    std::error_code error;
+    const bool empty = std::filesystem::is_empty(
+        configMgr.getUserPath(static_cast<uint32_t>(uid), ConfigMgr::databaseFolder), error);
+    return !error && !empty;
 }
 
 }  // namespace
@@ -101,7 +124,39 @@ StorageMgr::UsersOpening StorageMgr::openMessagesFirst(int32_t uid) {
     return UsersOpening(messagesOpen, std::move(usersUsable), uid);
 }
 
+std::packaged_task<StorageMgr::UsersOpening()> StorageMgr::openAhead(int32_t uid) {
+    const auto [messages, users] = userDatabases();
+    if (messages->isDbOpen() || users->isDbOpen() || !madeByAnEarlierSignIn(uid)) return {};
+    return std::packaged_task<UsersOpening()>([uid] { return openMessagesFirst(uid); });
+}
+
+void StorageMgr::runAhead(std::packaged_task<UsersOpening()> opening) {
+    if (!opening.valid()) return;
+    auto task = std::make_shared<std::packaged_task<UsersOpening()>>(std::move(opening));
+    joinTheOpeningAhead();
+    try {
+        auto running = std::async(std::launch::async, [task] { (*task)(); });
+        std::lock_guard lock(finishingMutex);
+        aheadRunning = std::move(running);
+    } catch (const std::system_error& e) {
+        PARLO_LOGW << "no thread to open the databases ahead: " << e.what();
+        (*task)();
+    }
+}
+
+void StorageMgr::closeOpenedAhead(std::future<UsersOpening> opening) {
+    if (!opening.valid()) return;
+    try {
+        opening.get().wait();
+    } catch (const std::exception& e) {
+        PARLO_LOGE << "the databases' opening ahead failed: " << e.what();
+    }
+    PARLO_LOGI << "the login did not succeed: the databases opened ahead close";
+    closeDB();
+}
+
 void StorageMgr::closeDB() {
+    joinTheOpeningAhead();
     joinUsersFinishing();
     for (database::DBBase* db : registeredDatabases) {
         PARLO_LOGI << "close db " << db->getDatabaseName();

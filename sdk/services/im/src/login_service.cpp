@@ -106,16 +106,25 @@ std::uint32_t LoginService::doService(std::uint32_t caller, types::IMStatus want
     status = wanted;
     const std::string sessionKey = manager::certificateMgr.createSessionKey();
     fillRequest(sessionKey);
+    // The files' key derivations, the longest step of a sign-in, need nothing of the answer.
+    auto ahead = manager::StorageMgr::openAhead(accountMgr.getUserId());
+    bool queued = false;
     // The account changes only when this pack is the one queued: a login that finds another
     // one held (also one queued by another thread a moment ago) leaves that login's key alone.
-    const std::uint32_t sent = sendSole(proto::CID_Login, [this, &sessionKey] {
+    const std::uint32_t sent = sendSole(proto::CID_Login, [this, &sessionKey, &ahead, &queued] {
         network::longConnector.resetConnect();
         accountMgr.setSessionListLoaded(false);
         previousSessionKey = accountMgr.getSessionKey();
         previousEncryptType = accountMgr.getEncryptType();
         accountMgr.setSessionKey(sessionKey);
         accountMgr.setEncryptType(kEncryptType);
+        // Taken before the pack can complete.
+        if (ahead.valid()) openingAhead = ahead.get_future();
+        queued = true;
     });
+    // Begun once the processing has the pack: a thread started earlier took the caller's core
+    // before the login went on.
+    if (queued) manager::StorageMgr::runAhead(std::move(ahead));
     if (sent != reqid) PARLO_LOGW << "CID_Login exsit in session quque. reqid: " << sent;
     return sent;
 }
@@ -158,6 +167,7 @@ void LoginService::onComplete(std::shared_ptr<proto::LoginRequest>,
                    << " is complete. reqid: " << reqid << ", code: " << base.code()
                    << ", message: " << base.message();
         const std::uint32_t code = base.code();
+        if (code != 200) manager::StorageMgr::closeOpenedAhead(std::move(openingAhead));
         if (code == 200) {
             onLoggedIn(response);
         } else if (code == kAlreadyLoggedIn) {
@@ -198,7 +208,8 @@ void LoginService::onLoggedIn(const proto::LoginResponse& response) {
     // A flushed file write, beside the databases' key derivations.
     auto lastUserSaved = beside([uid] { accountMgr.saveLastLoginUid(static_cast<std::uint32_t>(uid)); });
     // The user database goes on opening while the session list is asked for.
-    auto usersOpening = manager::StorageMgr::openMessagesFirst(uid);
+    auto usersOpening =
+        openingAhead.valid() ? openingAhead.get() : manager::StorageMgr::openMessagesFirst(uid);
     const std::uint64_t resumeTime = sessionListResumeTime();
     // An interrupted pull resumes from the same point: it is stored with the first write that
     // would move the times it was read from, and no commit comes between the login and the list.

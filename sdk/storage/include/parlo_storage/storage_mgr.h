@@ -33,7 +33,17 @@ public:
     // The same for a caller with work of its own on the message database meanwhile (the login's):
     // the message database is open (or has failed) on return, the user database once `wait` returns.
     static UsersOpening openMessagesFirst(int32_t uid);
-    // Closes every database opened here, once the user database's opening thread has ended.
+    // openMessagesFirst as a task for runAhead, to begin before the caller knows it will use the
+    // databases (a login's call, whose answer comes a round trip later): the key derivations run
+    // meanwhile. Empty unless neither database is open and an earlier sign-in of `uid` made its
+    // files, so that a login that fails makes no files and leaves an open database alone.
+    static std::packaged_task<UsersOpening()> openAhead(int32_t uid);
+    // Runs such a task on a thread of its own (on the caller's when none can be started).
+    static void runAhead(std::packaged_task<UsersOpening()> opening);
+    // Closes what an opening ahead opened, once it has ended: the login it was begun for failed.
+    static void closeOpenedAhead(std::future<UsersOpening> opening);
+    // Closes every database opened here, once an opening ahead and the user database's opening
+    // thread have ended.
     static void closeDB();
 };
 

@@ -20,6 +20,7 @@
 #include "parlo_storage/storage_mgr.h"
 #include "parlo_tables/auto_transaction.h"
 #include "parlo_tables/db_message.h"
+#include "parlo_tables/db_user.h"
 #include "parlo_tables/t_session_update.h"
 
 namespace im_test {
@@ -185,6 +186,60 @@ TEST_F(LoginTest, WritesAfterTheListIsAppliedStoreNoResumePoint) {
     login();
     ASSERT_TRUE(parlo::database::message::TSessionUpdate::getInstance()->insert(kPeer, 1, kNewestTime + 70));
     EXPECT_EQ(parlo::manager::syncInfoMgr.getSessionListFailTime(), 0);
+}
+
+bool bothDatabasesOpen() {
+    return parlo::database::message::DBMessage::getInstance()->isDbOpen() &&
+           parlo::database::user::DBUser::getInstance()->isDbOpen();
+}
+
+bool eitherDatabaseOpen() {
+    return parlo::database::message::DBMessage::getInstance()->isDbOpen() ||
+           parlo::database::user::DBUser::getInstance()->isDbOpen();
+}
+
+// A sign-in on the files an earlier one made derives their keys (the longest step of a sign-in)
+// while the login's answer is on its way: both open while the service still holds the answer.
+TEST_F(LoginTest, TheFilesOfAnEarlierSignInOpenWhileTheAnswerIsOnItsWay) {
+    ASSERT_TRUE(parlo::manager::StorageMgr::initializeDB(kUser));
+    parlo::manager::StorageMgr::closeDB();
+    // Held until let go below, however long the opening takes on a loaded machine.
+    service_->set_reply_delay(proto::CID_Login, 1h);
+    const auto start = startLogin();
+    const bool openedAhead = hang_guard::poll_until(bothDatabasesOpen, 1s);
+    service_->set_reply_delay(proto::CID_Login, 0ms);
+    EXPECT_TRUE(openedAhead) << "the files opened only once the login was answered";
+    const auto result = loginResult(deliveries_.waitFor(start.callerId));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->resultcode, 200);
+    ASSERT_TRUE(waitReceived(proto::CID_SessionList, 1));
+}
+
+// A refused login leaves the user's databases closed, also those it began opening before its
+// answer came, and makes no files where no earlier sign-in made them.
+TEST_F(LoginTest, ARefusedLoginLeavesTheDatabasesClosedAndMakesNoFiles) {
+    struct Case {
+        const char* name;
+        bool earlierSignIn;
+    };
+    const Case cases[] = {{"files of an earlier sign-in", true}, {"no files yet", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(databaseFolder());
+        if (c.earlierSignIn) {
+            ASSERT_TRUE(parlo::manager::StorageMgr::initializeDB(kUser));
+            parlo::manager::StorageMgr::closeDB();
+        }
+        accountMgr.setAuthenticated(true);
+        accounts_->refuse_login(kUser, {1401, "refused"});
+        const auto result = loginResult(deliveries_.waitFor(startLogin().callerId));
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->resultcode, 1401);
+        EXPECT_FALSE(eitherDatabaseOpen());
+        if (!c.earlierSignIn) {
+            EXPECT_TRUE(std::filesystem::is_empty(databaseFolder()));
+        }
+    }
 }
 
 TEST_F(LoginTest, LoginsStartedTogetherSendOnePackAndShareItsId) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <parlo/types/presence.h>
 #include <proto/LoginRequest.pb.h>
@@ -9,6 +10,7 @@
 
 #include "parlo_net/pack_result.h"
 #include "parlo_services/base_service_protobuf.h"
+#include "parlo_storage/storage_mgr.h"
 
 namespace parlo::service::result {
 struct LoginResult;
@@ -42,6 +44,9 @@ private:
     // answer leaves the running session as it was.
     std::string previousSessionKey;
     std::int32_t previousEncryptType = 0;
+    // The user's databases opening since the login was queued (StorageMgr::openAhead): taken
+    // over by a success, closed by any other answer.
+    std::future<manager::StorageMgr::UsersOpening> openingAhead;
 };
 
 }  // namespace parlo::service::im
