@@ -152,7 +152,7 @@ ONE_PASS_TARGET void decryptionKeys(const std::uint8_t* key, std::uint8_t (*out)
 // The rounds of each lane's four AES blocks spread over a compression's groups: one round after
 // each of the groups 1..14 (the first key was added before). Unrolled, so the blocks stay in
 // registers: as loops GCC kept them on the stack, a load and a store around every round, and a
-// page took about half as long again as its SHA-1 chain alone (docs/cipherdb.md).
+// page took 1.2-1.8 times as long as its SHA-1 chain alone (docs/cipherdb.md).
 template <int N>
 struct AesRounds {
     const __m128i (&keys)[15];
