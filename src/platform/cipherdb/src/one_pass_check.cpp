@@ -150,14 +150,18 @@ ONE_PASS_TARGET void decryptionKeys(const std::uint8_t* key, std::uint8_t (*out)
 }
 
 // The rounds of each lane's four AES blocks spread over a compression's groups: one round after
-// each of the groups 1..14 (the first key was added before).
+// each of the groups 1..14 (the first key was added before). Unrolled, so the blocks stay in
+// registers: as loops GCC kept them on the stack, a load and a store around every round, and a
+// page took 1.2-1.8 times as long as its SHA-1 chain alone (docs/cipherdb.md).
 template <int N>
 struct AesRounds {
     const __m128i (&keys)[15];
     __m128i (&blocks)[N][4];
     ONE_PASS_TARGET inline __attribute__((always_inline)) void operator()(int group) const {
         if (group == 0 || group > 14) return;
+#pragma GCC unroll 8
         for (int i = 0; i < N; ++i)
+#pragma GCC unroll 4
             for (int k = 0; k < 4; ++k)
                 blocks[i][k] = group < 14 ? _mm_aesdec_si128(blocks[i][k], keys[group])
                                           : _mm_aesdeclast_si128(blocks[i][k], keys[14]);
