@@ -110,6 +110,31 @@ TEST_F(ChatX11, BOpensAPictureOfTheConversationInTheViewerAndStepsToTheNext) {
     EXPECT_TRUE(viewer_shows(second)) << "the next picture, A's second" << b->copy().output().substr(before);
 }
 
+// A takes a screen capture with the input bar's capture button: the rectangle dragged over B's
+// face in the side panel lands in the input box as a picture.
+TEST_F(ChatX11, AScreenCaptureTakenInAsConversationLandsInItsInputBox) {
+    std::unique_ptr<client> a = sign_in(accounts[0]);
+    ASSERT_TRUE(a->open_chat(accounts[1].user));
+    const QColor disc = QColor::fromRgb(peers::loopback::avatar_painter::disc_colour(accounts[1].user));
+    // The 64-pixel head is mostly the disc (the letter on it is white).
+    const long least = 64 * 64 * 3 / 10;
+    ASSERT_GE(shows_colour(*a, "headBg", disc, least), least) << a->copy().output();
+    const std::optional<place> head = a->place_of(kChatWindow, "headBg");
+    const std::optional<place> input = a->place_of(kChatWindow, "richEditInput");
+    ASSERT_TRUE(head && input) << a->copy().output();
+    ASSERT_EQ(pixels_of_colour(grab_screen(*input, folder_.path().string()), disc), 0)
+        << "nothing of the face's colour in the input box before the capture";
+
+    ASSERT_TRUE(a->click(kChatWindow, "btnCapture"));
+    ASSERT_TRUE(keep_trying([&] { return a->shows_window("mirvo-capture"); })) << a->copy().output();
+    a->settle();
+    // The release point lies outside the rectangle taken.
+    ASSERT_TRUE(xdotool({"mousemove", "--sync", std::to_string(head->left), std::to_string(head->top), "mousedown",
+                         "1", "mousemove", "--sync", std::to_string(head->right), std::to_string(head->bottom),
+                         "mouseup", "1"}));
+    EXPECT_GE(shows_colour(*a, "richEditInput", disc, least), least) << a->copy().output();
+}
+
 // At 100 % and at 200 %: the side panel's 64-pixel head is mostly the disc (the letter on it is white).
 TEST_F(ChatX11, BsConversationWithAShowsTheAvatarTheServiceDrewAtBothScales) {
     const std::uint32_t disc = peers::loopback::avatar_painter::disc_colour(accounts[0].user);

@@ -2,7 +2,11 @@
 // on the drawn controls and keys (real X input), checked by what the screen shows and the states
 // the copies write (their places, their log lines), never by time.
 #include <QImage>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <peers/loopback/avatar_painter.h>
+#include <set>
 
 #include "directory_tab.h"
 #include "screen_grab.h"
@@ -27,6 +31,34 @@ constexpr long kFoundWordPixels = 10;
 // The seeded group of the research department, A and B among its members.
 constexpr std::uint32_t kTeamGroup = 80001;
 const std::string group_name = "研发讨论组";
+
+// The sockets and pipes the process `pid` holds open beyond its standard streams, by the
+// kernel's names ("socket:[inode]"), which no other object shares.
+std::set<std::string> channels_of(pid_t pid) {
+    std::set<std::string> channels;
+    std::error_code error;
+    const std::filesystem::path folder = "/proc/" + std::to_string(pid) + "/fd";
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (std::stoi(entry.path().filename().string()) <= 2) continue;
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (target.starts_with("socket:[") || target.starts_with("pipe:[")) channels.insert(target);
+    }
+    return channels;
+}
+
+// A process other than `other` running `program` with `argument` among its arguments, or 0.
+pid_t process_running(const std::filesystem::path& program, const std::string& argument, pid_t other) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos || std::stoi(name) == other) continue;
+        if (std::filesystem::read_symlink(entry.path() / "exe", error) != program) continue;
+        std::ifstream in(entry.path() / "cmdline");
+        const std::string arguments((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (arguments.find(argument) != std::string::npos) return std::stoi(name);
+    }
+    return 0;
+}
 
 class RoadX11 : public TwoClients {
 protected:
@@ -72,6 +104,23 @@ protected:
             EXPECT_TRUE(who.click_at(item->centre_x(), item->centre_y()));
         }
         return before_choice;
+    }
+
+    // 切换账号 chosen in the head's menu of `who`'s main window (its confirmation is answered
+    // unattended); the output's mark from before the choice, after which the program started in
+    // the copy's place writes its login window's places.
+    size_t switch_account(client& who) {
+        who.raise_main();
+        const size_t before_menu = who.mark();
+        EXPECT_TRUE(who.click("ferlo_main", "head_user"));
+        const std::optional<place> item = who.place_since(before_menu, "MenuWnd", "menu_modify_user");
+        EXPECT_TRUE(item) << who.copy().output();
+        who.settle();
+        const size_t before = who.mark();
+        if (item) {
+            EXPECT_TRUE(who.click_at(item->centre_x(), item->centre_y()));
+        }
+        return before;
     }
 
     // The copy's settings (设置, `main_setting`) opened at the basic page, once its check boxes
@@ -383,15 +432,8 @@ TEST_F(RoadX11, AUserWalksFromSigningInToQuittingAndStartingAgain) {
     // A switches account (切换账号 in the head's menu), confirms, and signs in again.
     {
         SCOPED_TRACE("switching account");
-        a->raise_main();
-        const size_t before_menu = a->mark();
-        ASSERT_TRUE(a->click("ferlo_main", "head_user"));
-        const std::optional<place> item = a->place_since(before_menu, "MenuWnd", "menu_modify_user");
-        ASSERT_TRUE(item) << a->copy().output();
-        a->settle();
-        const size_t before = a->mark();
         const size_t signed_in = a->copy().occurrences("dlg_login::show_main_wnd() close");
-        ASSERT_TRUE(a->click_at(item->centre_x(), item->centre_y()));
+        const size_t before = switch_account(*a);
         const std::optional<place> password = a->place_since(before, "ferlo_login", "edit_password");
         ASSERT_TRUE(password) << a->copy().output();
         ASSERT_TRUE(a->click_at(password->centre_x(), password->centre_y()));
@@ -442,6 +484,28 @@ TEST_F(RoadX11, AUserWalksFromSigningInToQuittingAndStartingAgain) {
         ASSERT_EQ(again.size(), boxes.size());
         for (size_t i = 0; i < boxes.size(); ++i) EXPECT_EQ(again[i], changed[i]) << boxes[i] << " as it was left";
     }
+}
+
+// Switching account starts the program again in the copy's place: the program started holds
+// nothing the one before had open but the standard streams (a socket of the browser engine's
+// helpers kept in it would keep those helpers running as long as it runs).
+TEST_F(RoadX11, TheProgramStartedBySwitchingAccountHoldsNothingTheOneBeforeHadOpen) {
+    std::unique_ptr<client> a = sign_in(accounts[0]);
+    const pid_t first = a->copy().pid();
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/" + std::to_string(first) + "/exe", error);
+    const std::set<std::string> held = channels_of(first);
+    ASSERT_FALSE(held.empty()) << "a signed-in program holds its connections";
+
+    const size_t before = switch_account(*a);
+    ASSERT_TRUE(a->place_since(before, "ferlo_login", "edit_password")) << a->copy().output().substr(before);
+    const pid_t started = process_running(program, "Ferlo:logout?", first);
+    ASSERT_GT(started, 0) << "the login window is the started program's";
+    std::string kept;
+    for (const std::string& channel : channels_of(started))
+        if (held.contains(channel)) kept += channel + " ";
+    kill(started, SIGTERM);
+    EXPECT_EQ(kept, "");
 }
 
 }  // namespace

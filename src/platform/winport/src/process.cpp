@@ -54,7 +54,10 @@ SpawnResult start_process(const std::wstring& program, const std::vector<std::ws
     argv.push_back(nullptr);
 
     SpawnSetup setup;
-    if (window == ProcessWindow::hidden) result.error = setup.detach();
+    // Descriptors opened without close-on-exec (the browser engine's channels to its helpers,
+    // among others) would live on in the child, keeping those peers running as long as it runs.
+    result.error = posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3);
+    if (result.error == 0 && window == ProcessWindow::hidden) result.error = setup.detach();
     const std::string folder = detail::to_utf8(working_folder);
     if (result.error == 0 && !folder.empty())
         result.error = posix_spawn_file_actions_addchdir_np(&setup.actions, folder.c_str());
