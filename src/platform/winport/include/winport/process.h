@@ -21,8 +21,9 @@ struct SpawnResult {
 // Starts `program` with `arguments` (argv[1...]; argv[0] is the program path) and the caller's
 // environment, and of the caller's open descriptors its standard streams alone. No shell is
 // involved, so no argument is ever parsed or expanded. The caller does not have to wait for the
-// child; a child that is never waited for stays a zombie until the caller ends. A non-empty `working_folder` is the child's current folder (a folder that cannot be
-// entered fails the start).
+// child; a child that is never waited for stays a zombie until the caller ends. A non-empty
+// `working_folder` is the child's current folder (a folder that cannot be entered fails the
+// start).
 SpawnResult start_process(const std::wstring& program, const std::vector<std::wstring>& arguments,
                           ProcessWindow window = ProcessWindow::inherit,
                           const std::wstring& working_folder = {});
