@@ -224,6 +224,9 @@ TEST_F(OnlineTransfer, WithoutTheModuleFilesGoOfflineAndOffersAreRefused) {
     auto sending = sender.add_item();
     EXPECT_TRUE(sending->SendFile(source_.wstring()));
     EXPECT_EQ(sending->state(), online_item::kOfflineUpload);
+    EXPECT_TRUE(sender.status.empty()) << "the peer is online: no tip says otherwise";
+    services().global_data->user_status_mgr->set_status(7, qel::glb::presence_offline);
+    EXPECT_TRUE(sender.add_item()->SendFile(source_.wstring()));
     ASSERT_EQ(sender.status.size(), 1u);
     EXPECT_EQ(sender.status[0], L"15 对方不在线，已转为发送离线文件");
 

@@ -173,8 +173,9 @@ bool listitem_file_transfer::SendFile(const std::wstring& path) {
     // Without the peer-to-peer module a direct transfer is impossible: as for an unreachable peer.
     const bool reachable = file_sending::peer_reachable(owner_.session_id());
     if (owner_.file_confirmed() || chat_type == e_d2d_chat || !reachable) {
-        const bool away = !is_user_status_visible(owner_.session_id()) || !services().peer_file;
-        if (!owner_.file_confirmed() && away)
+        // Only a peer who is away is told of: without the module a reachable peer's file goes
+        // offline too, and "the peer is not online" would be untrue.
+        if (!owner_.file_confirmed() && !is_user_status_visible(owner_.session_id()))
             owner_.show_status_tip(text(L"frame_chat", L"not_online_change_offline"), 15);
         OnlineChangeOffline(false);
         return true;
