@@ -96,6 +96,12 @@ protected:
         if (!row) return who.mark();
         const size_t before_menu = who.mark();
         EXPECT_TRUE(who.click_at(row->centre_x(), row->centre_y(), 3));
+        return choose_in_menu(who, before_menu, element);
+    }
+
+    // The menu's element `element`, shown since the mark `before_menu`, clicked; the output's mark
+    // from before the click.
+    size_t choose_in_menu(client& who, size_t before_menu, const std::string& element) {
         const std::optional<place> item = who.place_since(before_menu, "MenuWnd", element);
         EXPECT_TRUE(item) << who.copy().output();
         who.settle();
@@ -113,14 +119,7 @@ protected:
         who.raise_main();
         const size_t before_menu = who.mark();
         EXPECT_TRUE(who.click("ferlo_main", "head_user"));
-        const std::optional<place> item = who.place_since(before_menu, "MenuWnd", "menu_modify_user");
-        EXPECT_TRUE(item) << who.copy().output();
-        who.settle();
-        const size_t before = who.mark();
-        if (item) {
-            EXPECT_TRUE(who.click_at(item->centre_x(), item->centre_y()));
-        }
-        return before;
+        return choose_in_menu(who, before_menu, "menu_modify_user");
     }
 
     // The copy's settings (设置, `main_setting`) opened at the basic page, once its check boxes
