@@ -1,7 +1,7 @@
 #include "peers/loopback/lc_packet.h"
 
 #include <algorithm>
-#include <proto/parse.h>
+#include <proto/ext_header.h>
 
 #include "peers/loopback/cipher.h"
 
@@ -32,47 +32,6 @@ void append_ext_header(std::string& out, const proto::ExtHeader& ext) {
     field(proto::ExtHeader::kSeqNoFieldNumber, ext.seq_no());
     field(proto::ExtHeader::kExpireTimestampFieldNumber, ext.expire_timestamp());
     out.append(bytes, size);
-}
-
-// Reads an extension header whose fields are all declared varints after one-byte tags, the form
-// clients write, as the generic reader would: a field given twice keeps its last value, a wider
-// value is cut to its field's width. False for any other bytes, which are left to
-// proto::ParseMessage (the generic reader cost about 400 instructions a packet); `ext` may then
-// hold some of them.
-bool read_plain_ext_header(std::string_view bytes, proto::ExtHeader& ext) {
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        const auto tag = static_cast<unsigned char>(bytes[at++]);
-        if ((tag & 7) != 0) return false;
-        std::uint64_t value = 0;
-        for (int shift = 0;; shift += 7) {
-            if (at == bytes.size() || shift > 63) return false;
-            const auto byte = static_cast<unsigned char>(bytes[at++]);
-            value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
-            if ((byte & 0x80) == 0) break;
-        }
-        const auto narrow = static_cast<std::uint32_t>(value);
-        switch (tag >> 3) {
-            case proto::ExtHeader::kDataOriLenFieldNumber:
-                ext.set_data_ori_len(narrow);
-                break;
-            case proto::ExtHeader::kTimestampFieldNumber:
-                ext.set_timestamp(value);
-                break;
-            case proto::ExtHeader::kRouteFlagFieldNumber:
-                ext.set_route_flag(narrow);
-                break;
-            case proto::ExtHeader::kSeqNoFieldNumber:
-                ext.set_seq_no(narrow);
-                break;
-            case proto::ExtHeader::kExpireTimestampFieldNumber:
-                ext.set_expire_timestamp(narrow);
-                break;
-            default:
-                return false;  // a zero tag, a number the message does not declare, a longer tag
-        }
-    }
-    return true;
 }
 
 }  // namespace
@@ -145,7 +104,7 @@ std::optional<LcPacket> decode_lc_packet(std::string_view packet, std::string_vi
     }
     const std::string_view ext_bytes(plain->data(), std::min<std::size_t>(header.ext_length, plain->size()));
     if (header.ext_length > plain->size() ||
-        (!read_plain_ext_header(ext_bytes, decoded.ext) && !proto::ParseMessage(ext_bytes, decoded.ext))) {
+        !proto::ParseExtHeader(ext_bytes, decoded.ext)) {
         error = "extension header does not parse";
         return std::nullopt;
     }

@@ -322,7 +322,7 @@ void LongConnectionService::handle_packet(const LinkPtr& link, const std::string
     if (login_request)
         handle_login(link, *packet);
     else
-        handle_request(link, std::move(*packet), key, std::move(call));
+        handle_request(link, *packet, key, call);
 }
 
 void LongConnectionService::handle_login(const LinkPtr& link, const LcPacket& request) {
@@ -383,8 +383,8 @@ void LongConnectionService::handle_login(const LinkPtr& link, const LcPacket& re
                   static_cast<std::uint32_t>(login.status())});
 }
 
-void LongConnectionService::handle_request(const LinkPtr& link, LcPacket request, const std::string& key,
-                                           LcRequest call) {
+void LongConnectionService::handle_request(const LinkPtr& link, LcPacket& request, const std::string& key,
+                                           LcRequest& call) {
     call.link = link->id;
     call.command = request.command;
     call.seq_no = request.ext.seq_no();
@@ -435,7 +435,7 @@ std::optional<LcReply> LongConnectionService::reply_for(const LcRequest& request
     return reply;
 }
 
-void LongConnectionService::send_packet(const LinkPtr& link, LcPacket packet, const std::string& key,
+void LongConnectionService::send_packet(const LinkPtr& link, LcPacket&& packet, const std::string& key,
                                         Milliseconds delay) {
     LcRecord sent_record;
     sent_record.direction = LcRecord::Direction::sent;
@@ -452,12 +452,13 @@ void LongConnectionService::send_packet(const LinkPtr& link, LcPacket packet, co
     queue_bytes(link, std::move(bytes), std::move(sent_record), delay);
 }
 
-void LongConnectionService::queue_bytes(const LinkPtr& link, std::string bytes, LcRecord sent_record,
+void LongConnectionService::queue_bytes(const LinkPtr& link, std::string&& bytes, LcRecord&& sent_record,
                                         Milliseconds delay) {
-    std::optional<Link::Chunk> now_chunk;
+    // Written from here when it is due at once: built where it is written from, not moved there.
+    Link::Chunk chunk;
+    bool write_now = false;
     {
         std::lock_guard lock(link->mutex);
-        Link::Chunk chunk;
         const bool merging = link->merge_left > 0;
         if (merging) {
             link->merged.bytes += bytes;
@@ -482,18 +483,16 @@ void LongConnectionService::queue_bytes(const LinkPtr& link, std::string bytes, 
         }
         link->split.reset();
         // Due now with nothing ahead of it: written on this thread, without waking the writer.
-        const bool write_now = link->queue.empty() && !link->writing && chunk.due <= now && !link->closing;
+        write_now = link->queue.empty() && !link->writing && chunk.due <= now && !link->closing;
         // A queued chunk's record is what a held reply is found by; one written now only records.
         if (!merging && (!write_now || records_wanted())) chunk.records.push_back(std::move(sent_record));
-        if (write_now) {
+        if (write_now)
             link->writing = true;
-            now_chunk = std::move(chunk);
-        } else {
+        else
             link->queue.push_back(std::move(chunk));
-        }
     }
-    if (now_chunk) {
-        const auto lock = write_out(link, now_chunk->records, now_chunk->bytes);
+    if (write_now) {
+        const auto lock = write_out(link, chunk.records, chunk.bytes);
         // What was queued meanwhile waited for this write.
         if (link->queue.empty()) return;
     }
@@ -735,7 +734,7 @@ std::size_t LongConnectionService::send_raw(std::string bytes, std::uint32_t use
         raw_record.link = link->id;
         raw_record.decoded = false;
         raw_record.raw = bytes;
-        queue_bytes(link, bytes, std::move(raw_record), {});
+        queue_bytes(link, std::string(bytes), std::move(raw_record), {});
     }
     return links.size();
 }

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cstring>
+#include <string_view>
 #include <proto/BaseDefine.pb.h>
-#include <proto/parse.h>
+#include <proto/ext_header.h>
 
 #include "parlo_base/certificate_mgr.h"
 #include "parlo_core/log.h"
@@ -132,7 +133,8 @@ bool NetPack::Response::unserializeFromBuffer(const Bytes& buffer) {
     extendHeader.reset();
     if (extLength != 0) {
         if (extLength > plaintext.size() ||
-            !proto::ParseMessage(plaintext.data(), extLength, extendHeader.emplace())) {
+            !proto::ParseExtHeader(std::string_view(reinterpret_cast<const char*>(plaintext.data()), extLength),
+                                   extendHeader.emplace())) {
             extendHeader.reset();
             PARLO_LOGE << "extend ParseFromArray failed cmd: " << cmd;
             return false;

@@ -179,15 +179,15 @@ private:
     void handle_login(const LinkPtr& link, const LcPacket& request);
     // `key` is the session key the request came under; its reply goes under it too. `call`
     // holds the link's user and device, read with the key.
-    void handle_request(const LinkPtr& link, LcPacket request, const std::string& key, LcRequest call);
+    void handle_request(const LinkPtr& link, LcPacket& request, const std::string& key, LcRequest& call);
     // The reply to `request`, if any, and the delay it leaves with.
     std::optional<LcReply> reply_for(const LcRequest& request, Milliseconds& delay);
     Milliseconds reply_delay_locked(std::uint16_t command) const;
-    void send_packet(const LinkPtr& link, LcPacket packet, const std::string& key, Milliseconds delay = {});
+    void send_packet(const LinkPtr& link, LcPacket&& packet, const std::string& key, Milliseconds delay = {});
     bool reply_delayed(std::uint16_t command);
     // Replies to `command` waiting out a delay are due now.
     void release_held_replies(std::uint16_t command);
-    void queue_bytes(const LinkPtr& link, std::string bytes, LcRecord record, Milliseconds delay);
+    void queue_bytes(const LinkPtr& link, std::string&& bytes, LcRecord&& record, Milliseconds delay);
     void push_on(const LinkPtr& link, std::uint16_t command, const std::string& message,
                  std::uint64_t timestamp);
     // The same under the link's session key, read already.
