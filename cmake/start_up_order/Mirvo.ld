@@ -237,6 +237,7 @@ SECTIONS
     *(.text._ZN3qel2kx7utility15simple_file_logD1Ev .text.startup._ZN3qel2kx7utility15simple_file_logD1Ev .text.hot._ZN3qel2kx7utility15simple_file_logD1Ev .text._ZN3qel2kx7utility15simple_file_logD2Ev .text.startup._ZN3qel2kx7utility15simple_file_logD2Ev .text.hot._ZN3qel2kx7utility15simple_file_logD2Ev)
     *(.text.main .text.startup.main .text.hot.main)
     *(.text._ZN8cipherdb24install_wiping_allocatorEv .text.startup._ZN8cipherdb24install_wiping_allocatorEv .text.hot._ZN8cipherdb24install_wiping_allocatorEv)
+    *(.text._ZN8cipherdb24take_cache_pages_as_readEv .text.startup._ZN8cipherdb24take_cache_pages_as_readEv .text.hot._ZN8cipherdb24take_cache_pages_as_readEv)
     *(.text._ZN7winport14program_folderB5cxx11Ev .text.startup._ZN7winport14program_folderB5cxx11Ev .text.hot._ZN7winport14program_folderB5cxx11Ev)
     *(.text._ZN5ferlo26preload_checked_componentsERKNSt7__cxx1112basic_stringIwSt11char_traitsIwESaIwEEE .text.startup._ZN5ferlo26preload_checked_componentsERKNSt7__cxx1112basic_stringIwSt11char_traitsIwESaIwEEE .text.hot._ZN5ferlo26preload_checked_componentsERKNSt7__cxx1112basic_stringIwSt11char_traitsIwESaIwEEE)
     *(.text._ZN7winport12_GLOBAL__N_19find_noteERKSt6vectorIcSaIcEEm.isra.0 .text.startup._ZN7winport12_GLOBAL__N_19find_noteERKSt6vectorIcSaIcEEm.isra.0 .text.hot._ZN7winport12_GLOBAL__N_19find_noteERKSt6vectorIcSaIcEEm.isra.0)
