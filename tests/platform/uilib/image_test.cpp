@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <uitest/ui_driver.h>
@@ -14,6 +16,8 @@
 #include "image_pixels_check.h"
 #include "skin_window.h"
 #include "uilib/image_text.h"
+
+#include <sys/stat.h>
 
 using namespace UiLib;
 
@@ -345,6 +349,41 @@ TEST_F(ImageTest, AFaceShowsEachChangeOfItsFileOrItsFoldersAtTheNextPaint) {
         control->Invalidate();
         EXPECT_EQ(uitest::grab(window).pixel(20, 20), step.shown) << "painted again";
     }
+    CPaintManagerUI::RemoveAllImages();
+}
+
+// Whether an inotify descriptor of this process watches the file at `at` (by its inode).
+bool watched_by_the_process(const std::filesystem::path& at) {
+    namespace fs = std::filesystem;
+    struct stat file {};
+    if (::stat(at.c_str(), &file) != 0) return false;
+    const std::string inode = " ino:" + (std::ostringstream() << std::hex << file.st_ino).str() + " ";
+    std::error_code ignored;
+    for (const fs::directory_entry& fd : fs::directory_iterator("/proc/self/fd", ignored)) {
+        if (fs::read_symlink(fd.path(), ignored) != "anon_inode:inotify") continue;
+        std::ifstream info("/proc/self/fdinfo/" + fd.path().filename().string());
+        for (std::string line; std::getline(info, line);)
+            if (line.rfind("inotify ", 0) == 0 && line.find(inode) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// A watch spares the looks after the first one, and every watch the process holds makes its end
+// wait for the kernel to tear it down: a face painted once is not watched, painted again it is.
+TEST_F(ImageTest, AFaceIsWatchedOnlyOnceItIsLookedAtAgain) {
+    ImageFolder folder;
+    QImage picture(10, 10, QImage::Format_ARGB32);
+    picture.fill(kBlue);
+    folder.save(picture, "once.png");
+    SkinWindow window(skin_with(L"file='once.png'", {40, 40}));
+    window.open();
+    window.ShowWindow();
+    auto* control = window.find<CControlUI>(L"c");
+    ASSERT_EQ(uitest::grab(window).pixel(20, 20), kBlue);
+    EXPECT_FALSE(watched_by_the_process(folder.path("once.png"))) << "painted once";
+    control->Invalidate();
+    ASSERT_EQ(uitest::grab(window).pixel(20, 20), kBlue);
+    EXPECT_TRUE(watched_by_the_process(folder.path("once.png"))) << "painted again";
     CPaintManagerUI::RemoveAllImages();
 }
 

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace UiLib::detail {
@@ -16,7 +17,8 @@ namespace {
 
 constexpr uint32_t kMask = IN_ATTRIB | IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM |
                            IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
-// Looks kept at most; then they are taken again (the watches stay).
+// Looks kept at most, and paths remembered as looked at; then they are taken again (the watches
+// stay).
 constexpr size_t kMaxKnown = 16384;
 
 struct Known {
@@ -48,6 +50,11 @@ struct Watches {
     std::unordered_map<std::wstring, int> wd_of;
     std::unordered_map<int, std::vector<std::wstring>> paths_of;  // a file under several names: several
     std::map<std::wstring, Known> known;
+    // Paths looked at before. A path is watched from its second look on: a watch spares only the
+    // looks after it, and the end of a process holding watches waits for the kernel to tear them
+    // down (a grace period of its notifications, milliseconds), so a file looked at once is not
+    // worth one.
+    std::unordered_set<std::wstring> looked_at;
     // The thread painting (passes are the UI thread's): other threads still take the changes at
     // each look, their own writes included.
     int pass_depth = 0;
@@ -56,6 +63,11 @@ struct Watches {
     bool open() {
         if (fd == -2) fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         return fd >= 0;
+    }
+
+    bool first_look(const std::wstring& path) {
+        if (looked_at.size() >= kMaxKnown) looked_at.clear();
+        return looked_at.insert(path).second;
     }
 
     // Events of the whole machine's folders above ("/", "/tmp") come too: only the looks at or
@@ -99,6 +111,7 @@ struct Watches {
     }
 
     void take_changes() {
+        if (fd < 0) return;
         alignas(inotify_event) char buffer[8192];
         for (;;) {
             const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -132,7 +145,7 @@ Watches& watches() {
 bool watched_stamp(const std::wstring& path, file_stamp& stamp) {
     Watches& w = watches();
     std::lock_guard lock(w.mutex);
-    if (!w.open()) return stamp_of(path, stamp);
+    if (w.fd == -1) return stamp_of(path, stamp);
     if (w.pass_depth == 0 || w.pass_thread != std::this_thread::get_id()) w.take_changes();
     // Only paths of plain parts are kept.
     if (const auto it = w.known.find(path); it != w.known.end()) {
@@ -140,7 +153,7 @@ bool watched_stamp(const std::wstring& path, file_stamp& stamp) {
         return it->second.exists;
     }
     std::vector<std::wstring> folders;
-    if (!folders_above(path, folders)) return stamp_of(path, stamp);
+    if (!folders_above(path, folders) || w.first_look(path) || !w.open()) return stamp_of(path, stamp);
     // The watches first, then the look: a change made after the look is reported.
     bool watched = std::all_of(folders.begin(), folders.end(), [&](const std::wstring& f) { return w.watch(f); });
     const bool exists = stamp_of(path, stamp);
@@ -158,7 +171,7 @@ watch_pass::watch_pass() {
     std::lock_guard lock(w.mutex);
     if (w.pass_depth++ > 0) return;
     w.pass_thread = std::this_thread::get_id();
-    if (w.open()) w.take_changes();
+    w.take_changes();
 }
 
 watch_pass::~watch_pass() {
