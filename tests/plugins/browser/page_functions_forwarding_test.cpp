@@ -229,18 +229,23 @@ TEST_F(PageForwarding, TheServicesMeetingPageOpenedFromAChatCallsItsOtherMemberB
         std::wstring title;
         std::vector<std::wstring> recorded;  // in sorted order
     } const cases[] = {
-        {LR"([{"id":"10002","name":"乙"}])", L"视频会议已开始：视频呼叫 1 位成员", {opened, L"video_call 10002"}},
-        {LR"([{"id":"10001","name":"甲"},{"id":"10002","name":"乙"}])", L"视频会议已开始：视频呼叫 1 位成员",
+        {LR"([{"id":"10002","name":"乙"}])",
+         L"视频会议已开始：视频呼叫 1 位成员",
+         {opened, L"video_call 10002"}},
+        {LR"([{"id":"10001","name":"甲"},{"id":"10002","name":"乙"}])",
+         L"视频会议已开始：视频呼叫 1 位成员",
          {opened, L"video_call 10002"}},
         {LR"([{"id":"10002","name":"乙"},{"id":"10001","name":"甲"},{"id":"10003","name":"丙"}])",
-         L"视频会议已开始：请在会议窗口中邀请 2 位成员", {opened}},
+         L"视频会议已开始：请在会议窗口中邀请 2 位成员",
+         {opened}},
         {LR"([{"id":"10002;x","name":"x"}])", L"视频会议已开始", {opened}},
         {L"not json", L"视频会议已开始", {opened}},
     };
     for (const page_case& row : cases) {
         SCOPED_TRACE(QString::fromStdWString(row.members).toStdString());
         recorders_->clear();
-        auto window = open(QString::fromStdString(service.url("/meeting/immediate.html?entId=1001")).toStdWString());
+        auto window =
+            open(QString::fromStdString(service.url("/meeting/immediate.html?entId=1001")).toStdWString());
         window->page()->ExecuteJavaScript(UiLib::format_script_call_text(L"clientCall", row.members, self));
         ASSERT_TRUE(wait_title(*window, row.title));
         EXPECT_TRUE(pump_until([&] { return recorders_->calls().size() >= row.recorded.size(); }, 5000));

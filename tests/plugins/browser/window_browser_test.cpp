@@ -432,8 +432,9 @@ TEST_F(TabbedWindow, TheServicesMeetingPageOpenedFromAChatClosesOnlyAfterCalling
     CCefBrowserExUI* control = nullptr;
     ASSERT_TRUE(window().open_url(url, 2, 4, 1001, &control, 0));
     ASSERT_NE(control, nullptr);
-    control->ExecuteJavaScript(UiLib::format_script_call_text(L"clientCall", std::wstring(LR"([{"id":"10002","name":"乙"}])"),
-                                                              std::wstring(LR"([{"id":"10001","name":"甲"}])")));
+    control->ExecuteJavaScript(
+        UiLib::format_script_call_text(L"clientCall", std::wstring(LR"([{"id":"10002","name":"乙"}])"),
+                                       std::wstring(LR"([{"id":"10001","name":"甲"}])")));
     EXPECT_TRUE(pump_until([] { return window_browser::current() == nullptr; })) << "the page stayed";
     ASSERT_TRUE(pump_posted());
     std::vector<std::wstring> calls = recorders.calls();
