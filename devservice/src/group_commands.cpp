@@ -97,7 +97,9 @@ void GroupCommands::addGroup(group_rpc::AddGroupResult& reply, const std::string
     card.__set_userNumber(*owner);
     card.__set_enterId(enterId);
     card.__set_numbers(static_cast<std::int32_t>(rows.size()));
-    if (internal != 0) card.__set_groupType(shared_rpc::GroupType::GROUP_TYPE_INNER);
+    // Every card names its type: one without reads as type -1, which a client lists nowhere.
+    card.__set_groupType(internal != 0 ? shared_rpc::GroupType::GROUP_TYPE_INNER
+                                       : shared_rpc::GroupType::GROUP_TYPE_NORMAL);
     card.__set_openInvitation(openInvitation
                                   ? shared_rpc::GroupOpenInvitation::GROUP_OPEN_INVITATION_ENABLE
                                   : shared_rpc::GroupOpenInvitation::GROUP_OPEN_INVITATION_DISABLE);

@@ -391,6 +391,15 @@ TEST_F(GroupServiceTest, AddGroupMakesTheCallerOwnerOfTheNextNumber) {
     std::vector<std::string> names;
     for (const auto& member : *groups_->members(number)) names.push_back(member.nickName);
     EXPECT_EQ(names, (std::vector<std::string>{"张伟", "李娜", "", "陈静"})) << "user 4 has no stored name";
+
+    // A group that is not internal is an ordinary one, as a client reads its type to list it.
+    group_rpc::AddGroupResult ordinary;
+    call([](Client& c) { c.send_addGroup("chat", 0, 0, false, "", {3}); },
+         [&](Client& c) { c.recv_addGroup(ordinary); });
+    ASSERT_EQ(ordinary.resultcode, 200);
+    EXPECT_EQ(ordinary.groupInfo.groupType, shared_rpc::GroupType::GROUP_TYPE_NORMAL);
+    EXPECT_EQ(groups_->card(ordinary.groupInfo.groupNumber)->groupType,
+              shared_rpc::GroupType::GROUP_TYPE_NORMAL);
 }
 
 TEST_F(GroupServiceTest, WithRequestNoticesApplicationsReachTheManagersAndInvitationsWaitForTheInvitee) {
