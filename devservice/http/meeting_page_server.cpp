@@ -18,6 +18,14 @@ std::string json_number(const std::string& text) {
     return std::to_string(value);
 }
 
+// The ids of a JSON text of members [{"id","name"}], as the client hands them to a page; none
+// for a text that is no such list.
+constexpr const char* kMemberIds =
+    "function member_ids(text) {\n"
+    "  try { const list = JSON.parse(text); return Array.isArray(list) ? list.map(m => String(m && m.id)) : []; }\n"
+    "  catch (e) { return []; }\n"
+    "}\n";
+
 std::string fresh_token() {
     unsigned char bytes[16];
     if (RAND_bytes(bytes, sizeof bytes) != 1) return {};
@@ -46,14 +54,11 @@ meeting_page_server::meeting_page_server(http_peer& peer, granter grant, std::st
     // Only whole numbers are called: the ids are the client's, but a page takes no risk with them.
     audio.body =
         "<!DOCTYPE html><html><head><meta charset=\"UTF-8\"><title>audio meeting: ready</title></head>"
-        "<body><script>\n"
-        "function ids(text) {\n"
-        "  try { const list = JSON.parse(text); return Array.isArray(list) ? list.map(m => String(m && m.id)) : []; }\n"
-        "  catch (e) { return []; }\n"
-        "}\n"
+        "<body><script>\n" +
+        std::string(kMemberIds) +
         "function clientCall(members, self) {\n"
-        "  const own = ids(self);\n"
-        "  const called = ids(members).filter(id => /^[0-9]+$/.test(id) && !own.includes(id));\n"
+        "  const own = member_ids(self);\n"
+        "  const called = member_ids(members).filter(id => /^[0-9]+$/.test(id) && !own.includes(id));\n"
         "  if (window.external && window.external.call_audio) called.forEach(id => window.external.call_audio(id));\n"
         "  document.title = 'audio meeting: calling ' + called.length;\n"
         "}\n"
@@ -129,13 +134,23 @@ scripted_answer meeting_page_server::answer(const recorded_request& request) con
     }
     page.body =
         "<!DOCTYPE html><html><head><meta charset=\"UTF-8\"><title>视频会议</title></head>"
-        "<body><p id=\"state\">正在开始会议…</p><script>\n"
+        "<body><p id=\"state\">正在开始会议…</p><p id=\"members\"></p><script>\n" +
+        std::string(kMemberIds) +
+        "var invited = '';\n"
         "function say(title, line) {\n"
-        "  document.title = title;\n"
+        "  document.title = invited ? title + '：' + invited : title;\n"
         "  document.getElementById('state').textContent = line;\n"
         "}\n"
-        // Once the conference window opens this page has nothing to show: it closes its tab, or
-        // where it has none (the discovery tab) goes back to the page that opened it.
+        "var opened = false, calling = 0;\n"
+        // Once the conference window opens and the member's call went out this page has nothing to
+        // show: it closes its tab, or where it has none (the discovery tab) goes back to the page
+        // that opened it.
+        "function leave() {\n"
+        "  if (!opened || calling > 0) return;\n"
+        "  if (window.external.closeWindow) window.external.closeWindow();\n"
+        "  else if (history.length > 1) history.back();\n"
+        "  else say('视频会议已开始', '会议已在客户端中打开，可以关闭此页。');\n"
+        "}\n"
         "function answered(v) {\n"
         "  var answer = null;\n"
         "  try { answer = typeof v === 'string' ? JSON.parse(v) : v; } catch (e) {}\n"
@@ -143,15 +158,34 @@ scripted_answer meeting_page_server::answer(const recorded_request& request) con
         "    say('视频会议未能开始', '会议未能开始，请稍后再试。');\n"
         "    return;\n"
         "  }\n"
-        "  if (window.external.closeWindow) window.external.closeWindow();\n"
-        "  else if (history.length > 1) history.back();\n"
-        "  else say('视频会议已开始', '会议已在客户端中打开，可以关闭此页。');\n"
+        "  opened = true;\n"
+        "  leave();\n"
         "}\n"
-        "if (window.external && window.external.tolvs_commandMeeting)\n"
-        "  window.external.tolvs_commandMeeting(JSON.stringify({" +
+        // A chat hands the page its members: a video call holds two parties, so the chat's one
+        // other member is called by video; more are invited from the conference window, whose
+        // picker the page cannot fill.
+        "function clientCall(members, self) {\n"
+        "  const own = member_ids(self);\n"
+        "  const others = member_ids(members).filter(id => /^[0-9]+$/.test(id) && !own.includes(id));\n"
+        "  if (others.length === 1 && window.external && window.external.call_video) {\n"
+        "    calling++;\n"
+        "    invited = '视频呼叫 1 位成员';\n"
+        "    window.external.call_video(others[0], function () { calling--; leave(); });\n"
+        "  } else if (others.length > 1) {\n"
+        "    invited = '请在会议窗口中邀请 ' + others.length + ' 位成员';\n"
+        "  }\n"
+        "  document.getElementById('members').textContent = invited;\n"
+        "  if (invited) document.title = document.title + '：' + invited;\n"
+        "}\n"
+        // Asked once the page has loaded: the client hands a page its members at that moment, so
+        // they are here before the answer lets the page close.
+        "window.addEventListener('load', function () {\n"
+        "  if (window.external && window.external.tolvs_commandMeeting)\n"
+        "    window.external.tolvs_commandMeeting(JSON.stringify({" +
         fields +
         "}), answered);\n"
-        "else say('视频会议未能开始', '请在客户端中打开此页。');\n"
+        "  else say('视频会议未能开始', '请在客户端中打开此页。');\n"
+        "});\n"
         "</script></body></html>";
     return page;
 }

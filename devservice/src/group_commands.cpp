@@ -12,18 +12,25 @@ std::string group_argument(std::int32_t group) {
     return argument("groupNumber", group);
 }
 
-group_rpc::GroupMember member_row(std::int32_t user, shared_rpc::GroupMemberIdentity::type role) {
+// A new member's row carries the user's stored name, as a service's rows do: a client shows a
+// member of any group but a plain one by the row's name alone.
+group_rpc::GroupMember member_row(const ServiceStore& store, std::int32_t user,
+                                  shared_rpc::GroupMemberIdentity::type role) {
     group_rpc::GroupMember row;
     row.userMember = user;
     row.__set_memberIdentity(role);
+    const std::string name = stored_nick_name(store, static_cast<std::uint32_t>(user));
+    if (!name.empty()) row.__set_nickName(name);
     return row;
 }
 
 // New members of an invitation or an accepted request: ordinary members.
-std::vector<group_rpc::GroupMember> ordinary_rows(const std::vector<std::int32_t>& users) {
+std::vector<group_rpc::GroupMember> ordinary_rows(const ServiceStore& store,
+                                                  const std::vector<std::int32_t>& users) {
     std::vector<group_rpc::GroupMember> rows;
     for (const auto user : users)
-        rows.push_back(member_row(user, shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_NORMAL));
+        rows.push_back(
+            member_row(store, user, shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_NORMAL));
     return rows;
 }
 
@@ -79,17 +86,20 @@ void GroupCommands::addGroup(group_rpc::AddGroupResult& reply, const std::string
     const auto owner = caller_of(reply);
     if (!owner) return;
     std::vector<group_rpc::GroupMember> rows{
-        member_row(*owner, shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_SUPER)};
+        member_row(*store_, *owner, shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_SUPER)};
     for (const auto user : userNumbers)
         if (std::none_of(rows.begin(), rows.end(), [&](const auto& row) { return row.userMember == user; }))
-            rows.push_back(member_row(user, shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_NORMAL));
+            rows.push_back(
+                member_row(*store_, user, shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_NORMAL));
     group_rpc::GroupInfo card;
     card.__set_name(groupName);
     card.__set_avatar(avatar);
     card.__set_userNumber(*owner);
     card.__set_enterId(enterId);
     card.__set_numbers(static_cast<std::int32_t>(rows.size()));
-    if (internal != 0) card.__set_groupType(shared_rpc::GroupType::GROUP_TYPE_INNER);
+    // Every card names its type: one without reads as type -1, which a client lists nowhere.
+    card.__set_groupType(internal != 0 ? shared_rpc::GroupType::GROUP_TYPE_INNER
+                                       : shared_rpc::GroupType::GROUP_TYPE_NORMAL);
     card.__set_openInvitation(openInvitation
                                   ? shared_rpc::GroupOpenInvitation::GROUP_OPEN_INVITATION_ENABLE
                                   : shared_rpc::GroupOpenInvitation::GROUP_OPEN_INVITATION_DISABLE);
@@ -315,7 +325,7 @@ void GroupCommands::inviteUserJoinGroup(group_rpc::InviteGroupResult& reply, int
                        argument("remark", remark)}),
             [&] {
                 if (notify_) return groups_->card(groupNumber).has_value();
-                return groups_->put_members(groupNumber, ordinary_rows({reqUserNumber})).has_value();
+                return groups_->put_members(groupNumber, ordinary_rows(*store_, {reqUserNumber})).has_value();
             });
     if (reply.resultcode != 200) return;
     reply.__set_userNumber(reqUserNumber);
@@ -330,7 +340,9 @@ void GroupCommands::inviteUsersJoinGroup(group_rpc::InviteGroupsResult& reply, i
     command(reply, "inviteUsersJoinGroup", groupNumber,
             arguments({group_argument(groupNumber), argument("reqUserNumbers", reqUserNumbers),
                        argument("remark", remark)}),
-            [&] { return groups_->put_members(groupNumber, ordinary_rows(reqUserNumbers)).has_value(); });
+            [&] {
+                return groups_->put_members(groupNumber, ordinary_rows(*store_, reqUserNumbers)).has_value();
+            });
     if (reply.resultcode != 200) return;
     std::vector<group_rpc::InviteGroupResult> entries;
     for (const auto user : reqUserNumbers) {
@@ -355,7 +367,8 @@ void GroupCommands::acceptGroupInviteUser(shared_rpc::Result& reply, const std::
     const auto invitee = RpcService::caller();
     command(reply, "acceptGroupInviteUser", groupNumber, args, [&] {
         return invitee &&
-               groups_->put_members(groupNumber, ordinary_rows({static_cast<std::int32_t>(*invitee)}))
+               groups_
+                   ->put_members(groupNumber, ordinary_rows(*store_, {static_cast<std::int32_t>(*invitee)}))
                    .has_value();
     });
 }
@@ -393,7 +406,9 @@ void GroupCommands::acceptUserApplyGroup(shared_rpc::Result& reply, int32_t reqU
     command(reply, "acceptUserApplyGroup", groupNumber,
             arguments({argument("reqUserNumber", reqUserNumber), argument("applyCode", applyCode),
                        group_argument(groupNumber)}),
-            [&] { return groups_->put_members(groupNumber, ordinary_rows({reqUserNumber})).has_value(); });
+            [&] {
+                return groups_->put_members(groupNumber, ordinary_rows(*store_, {reqUserNumber})).has_value();
+            });
 }
 
 void GroupCommands::refuseUserApplyGroup(shared_rpc::Result& reply, int32_t reqUserNumber,

@@ -15,6 +15,7 @@
 
 #include "keys_fixture.h"
 #include "peers/loopback/group_talk_status.h"
+#include "peers/loopback/user_profiles.h"
 #include "rpc_test_client.h"
 
 namespace loopback_test {
@@ -355,7 +356,15 @@ TEST_F(GroupServiceTest, TalkStatusFollowsTheListsAndTheWholeGroupBan) {
     }
 }
 
+// The new group's rows, and those of members invited later, carry each user's stored name, as the
+// seeded groups' rows do: a client shows a group member by the name of the member's row.
 TEST_F(GroupServiceTest, AddGroupMakesTheCallerOwnerOfTheNextNumber) {
+    for (const auto& [user, name] : {std::pair{kUser, "张伟"}, std::pair{3, "李娜"}, std::pair{5, "陈静"}}) {
+        loopback::user_rpc::UserPublicInfo profile;
+        profile.userNumber = user;
+        profile.nickName = name;
+        loopback::store_public_info(*store_, profile);
+    }
     group_rpc::AddGroupResult added;
     call(
         [](Client& c) {
@@ -374,6 +383,23 @@ TEST_F(GroupServiceTest, AddGroupMakesTheCallerOwnerOfTheNextNumber) {
     EXPECT_EQ(store_->calls_of("addGroup").front().arguments,
               "groupName=new,internal=1,enterId=66,openInvitation=1,avatar=av,userNumbers=3 " +
                   std::to_string(kUser) + " 3 4");
+    const std::int32_t number = added.groupInfo.groupNumber;
+    group_rpc::InviteGroupsResult invited;
+    call([&](Client& c) { c.send_inviteUsersJoinGroup(number, {5}, ""); },
+         [&](Client& c) { c.recv_inviteUsersJoinGroup(invited); });
+    ASSERT_EQ(invited.resultcode, 200);
+    std::vector<std::string> names;
+    for (const auto& member : *groups_->members(number)) names.push_back(member.nickName);
+    EXPECT_EQ(names, (std::vector<std::string>{"张伟", "李娜", "", "陈静"})) << "user 4 has no stored name";
+
+    // A group that is not internal is an ordinary one, as a client reads its type to list it.
+    group_rpc::AddGroupResult ordinary;
+    call([](Client& c) { c.send_addGroup("chat", 0, 0, false, "", {3}); },
+         [&](Client& c) { c.recv_addGroup(ordinary); });
+    ASSERT_EQ(ordinary.resultcode, 200);
+    EXPECT_EQ(ordinary.groupInfo.groupType, shared_rpc::GroupType::GROUP_TYPE_NORMAL);
+    EXPECT_EQ(groups_->card(ordinary.groupInfo.groupNumber)->groupType,
+              shared_rpc::GroupType::GROUP_TYPE_NORMAL);
 }
 
 TEST_F(GroupServiceTest, WithRequestNoticesApplicationsReachTheManagersAndInvitationsWaitForTheInvitee) {

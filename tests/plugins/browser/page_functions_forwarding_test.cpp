@@ -2,6 +2,7 @@
 // conferences, web meetings), from real pages: each row is a page's call, the call the stand-in
 // recorded and the page's answer.
 #include <QString>
+#include <algorithm>
 #include <peers/loopback/http_peer.h>
 #include <peers/loopback/meeting_page_server.h>
 
@@ -208,6 +209,51 @@ TEST_F(PageForwarding, TheServicesMeetingPageOpensTheConferenceOfItsAddress) {
     ASSERT_TRUE(pump_posted());
     EXPECT_TRUE(recorders_->calls().empty());
     EXPECT_EQ(pages.page_url(), service.url("/meeting/immediate.html") + "?entId=#ENTERID");
+}
+
+// The local service's conference page as a chat's 视频会议 opens it: the chat hands it the members
+// before the page has loaded, as it does right after opening it. The chat's one other member is
+// called by video beside the conference; a group's members are left to the conference window's
+// picker, and the page says so.
+TEST_F(PageForwarding, TheServicesMeetingPageOpenedFromAChatCallsItsOtherMemberByVideo) {
+    peers::loopback::http_peer service;
+    ASSERT_NE(service.start(), 0);
+    peers::loopback::meeting_page_server pages(
+        service, [](const std::string& token, const std::vector<std::string>& functions) {
+            grant(token, 200, functions);
+        });
+    const std::wstring self = LR"([{"id":"10001","name":"甲"}])";
+    const std::wstring opened = L"open_conference 1001 -1";
+    struct page_case {
+        std::wstring members;
+        std::wstring title;
+        std::vector<std::wstring> recorded;  // in sorted order
+    } const cases[] = {
+        {LR"([{"id":"10002","name":"乙"}])",
+         L"视频会议已开始：视频呼叫 1 位成员",
+         {opened, L"video_call 10002"}},
+        {LR"([{"id":"10001","name":"甲"},{"id":"10002","name":"乙"}])",
+         L"视频会议已开始：视频呼叫 1 位成员",
+         {opened, L"video_call 10002"}},
+        {LR"([{"id":"10002","name":"乙"},{"id":"10001","name":"甲"},{"id":"10003","name":"丙"}])",
+         L"视频会议已开始：请在会议窗口中邀请 2 位成员",
+         {opened}},
+        {LR"([{"id":"10002;x","name":"x"}])", L"视频会议已开始", {opened}},
+        {L"not json", L"视频会议已开始", {opened}},
+    };
+    for (const page_case& row : cases) {
+        SCOPED_TRACE(QString::fromStdWString(row.members).toStdString());
+        recorders_->clear();
+        auto window =
+            open(QString::fromStdString(service.url("/meeting/immediate.html?entId=1001")).toStdWString());
+        window->page()->ExecuteJavaScript(UiLib::format_script_call_text(L"clientCall", row.members, self));
+        ASSERT_TRUE(wait_title(*window, row.title));
+        EXPECT_TRUE(pump_until([&] { return recorders_->calls().size() >= row.recorded.size(); }, 5000));
+        ASSERT_TRUE(pump_posted());
+        std::vector<std::wstring> calls = recorders_->calls();
+        std::sort(calls.begin(), calls.end());
+        EXPECT_EQ(calls, row.recorded);
+    }
 }
 
 // The local service's audio meeting page, as the contact page's 电话会议 opens it and hands it the

@@ -21,6 +21,7 @@
 #include "browser/panel_browser.h"
 #include "page_bridge_fixture.h"
 #include "plugin_recorders.h"
+#include "qel_browser/script_call.h"
 #include "qelcef/engine.h"
 #include "qelcef/page.h"
 #include "test_folders.h"
@@ -413,6 +414,32 @@ TEST_F(TabbedWindow, TheServicesMeetingPageClosesOnceTheConferenceOpensAndSaysSo
         return tabs.size() == 1 && tabs[0]->GetText() == L"视频会议未能开始";
     })) << "no refusal shown";
     EXPECT_TRUE(recorders.calls().empty());
+}
+
+// The same page as a chat's 视频会议 opens it: the chat hands the page its members as soon as it
+// has the page's control, before the page has loaded. The tab closes only once the chat's other
+// member has been called by video beside the conference.
+TEST_F(TabbedWindow, TheServicesMeetingPageOpenedFromAChatClosesOnlyAfterCallingTheMember) {
+    plugin_recorders recorders(bridge().host());
+    peers::loopback::http_peer service;
+    ASSERT_NE(service.start(), 0);
+    peers::loopback::meeting_page_server pages(
+        service, [](const std::string& token, const std::vector<std::string>& functions) {
+            grant(token, 200, functions);
+        });
+    const std::wstring url =
+        QString::fromStdString(service.url("/meeting/immediate.html?entId=1001")).toStdWString();
+    CCefBrowserExUI* control = nullptr;
+    ASSERT_TRUE(window().open_url(url, 2, 4, 1001, &control, 0));
+    ASSERT_NE(control, nullptr);
+    control->ExecuteJavaScript(
+        UiLib::format_script_call_text(L"clientCall", std::wstring(LR"([{"id":"10002","name":"乙"}])"),
+                                       std::wstring(LR"([{"id":"10001","name":"甲"}])")));
+    EXPECT_TRUE(pump_until([] { return window_browser::current() == nullptr; })) << "the page stayed";
+    ASSERT_TRUE(pump_posted());
+    std::vector<std::wstring> calls = recorders.calls();
+    std::sort(calls.begin(), calls.end());
+    EXPECT_EQ(calls, (std::vector<std::wstring>{L"open_conference 1001 -1", L"video_call 10002"}));
 }
 
 }  // namespace browser_test

@@ -3,6 +3,7 @@
 // recorders. Answers with hits are the bridge's result objects handed to popkit's module centre
 // under the request id the panel kept.
 #include <uilib/tree_view.h>
+#include <uitest/ui_driver.h>
 
 #include "group_card_fixture.h"
 #include "interface/pub/message_record_results.h"
@@ -271,6 +272,43 @@ TEST_F(SearchPanel, KeysSkipHeadersAndEnterOpensTheResultAndClosesTheSearch) {
     search(L"王芳");
     enter_on(qel::popkit::search_item_person);
     EXPECT_EQ(group_card_test::plugins().chats.calls, (std::vector<std::wstring>{L"OpenChat 0 10002 0"}));
+}
+
+// A double click anywhere on a result row, its texts as well, opens the result as Enter does.
+TEST_F(SearchPanel, ADoubleClickOnAResultRowOpensIt) {
+    // The person row of a fresh search, placed.
+    const auto person_row = [this]() -> tree_search_item* {
+        search(L"王芳");
+        window->manager().UpdateLayout();
+        for (int i = 0; i < panel->tree()->GetCount(); ++i)
+            if (auto* row = dynamic_cast<tree_search_item*>(panel->tree()->GetItemAt(i));
+                row && row->type() == qel::popkit::search_item_person)
+                return row;
+        return nullptr;
+    };
+    struct place_case {
+        const char* where;
+        std::function<UiLib::POINT(tree_search_item&)> point;
+    } const cases[] = {
+        {"on the name",
+         [](tree_search_item& row) {
+             const UiLib::RECT& text = row.find_control(L"name")->GetPos();
+             return UiLib::POINT{(text.left + text.right) / 2, (text.top + text.bottom) / 2};
+         }},
+        {"on the row's edge", [](tree_search_item& row) {
+             const UiLib::RECT& place = row.GetPos();
+             return UiLib::POINT{place.left + 4, place.bottom - 4};
+         }},
+    };
+    for (const place_case& row : cases) {
+        SCOPED_TRACE(row.where);
+        tree_search_item* person = person_row();
+        ASSERT_NE(person, nullptr);
+        group_card_test::plugins().chats.calls.clear();
+        uitest::double_click_at(*window, row.point(*person));
+        settle();
+        EXPECT_EQ(group_card_test::plugins().chats.calls, (std::vector<std::wstring>{L"OpenChat 0 10002 0"}));
+    }
 }
 
 TEST_F(SearchPanel, TheCardButtonOpensThePersonsCardAndATribeOpensItsChat) {

@@ -241,6 +241,30 @@ TEST_F(ChatWindow, ASecondConversationShowsTheMergedListWidensTheWindowAndHidesT
     }
 }
 
+// A click on an entry of the merged list, anywhere on it, shows that entry's conversation, as a
+// click on the conversation's own entry again keeps it.
+TEST_F(ChatWindow, AClickOnAMergedListEntryShowsItsConversation) {
+    ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, kPeer, 0, L""));
+    ASSERT_TRUE(chat_->OpenChat(qel::e_tribe_chat, kTribe, 0, L""));
+    window().WindowImplBase::GetPaintManager().UpdateLayout();
+    ASSERT_EQ(window().current_frame().get(), frame(3, kTribe).get());
+    const auto peer = frame(0, kPeer);
+    for (const auto& shown : {peer, frame(3, kTribe), frame(3, kTribe)}) {
+        listitem_user_merger* entry = window().entry_of(shown.get());
+        ASSERT_NE(entry, nullptr);
+        const UiLib::RECT& place = entry->GetPos();
+        for (const int x : {place.left + 20, (place.left + place.right) / 2, place.right - 4}) {
+            SCOPED_TRACE(x);
+            ASSERT_TRUE(uitest::click_at(window(), {x, (place.top + place.bottom) / 2}));
+            EXPECT_EQ(window().current_frame().get(), shown.get());
+            const auto* tabs = dynamic_cast<UiLib::CTabLayoutUI*>(
+                window().WindowImplBase::GetPaintManager().FindControl(L"tab_chat_window"));
+            ASSERT_NE(tabs, nullptr);
+            EXPECT_EQ(tabs->GetItemAt(tabs->GetCurSel()), entry->page());
+        }
+    }
+}
+
 TEST_F(ChatWindow, EscAndAltF4CloseTheCurrentConversationAndTypedTextAsksFirst) {
     for (auto [key, modifiers] :
          {std::pair{Qt::Key_Escape, Qt::NoModifier}, std::pair{Qt::Key_F4, Qt::AltModifier}}) {

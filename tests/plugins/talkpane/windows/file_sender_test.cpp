@@ -160,6 +160,21 @@ TEST_F(SendFiles, TheConfirmationSwitchAsksFirstAndCancelSendsNothing) {
     EXPECT_EQ(target_.shown, std::vector<std::wstring>{L"line 3 暂不支持向群发送文件夹"});
 }
 
+// A colleague who is online, where no direct transfer is possible: the file goes offline without
+// the question that says he is not online; one who is away is asked about.
+TEST_F(SendFiles, OnlyAPeerWhoIsAwayIsAskedAboutAnOfflineFile) {
+    UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_SECOND);
+    target_.chat = {qel::e_single_chat, false, 100, true, L"王芳", false};
+    file_sending::SendFiles(paths({"limit.bin"}), target_);
+    EXPECT_EQ(target_.listed, std::vector<std::wstring>{L"limit.bin"}) << "sent unasked";
+    EXPECT_FALSE(target_.confirmed);
+
+    target_.listed.clear();
+    target_.chat.peer_away = true;
+    file_sending::SendFiles(paths({"limit.bin"}), target_);
+    EXPECT_TRUE(target_.listed.empty()) << "asked, and Cancel sends nothing";
+}
+
 // The conversation was removed while its question was up (its group dissolved): an OK sends
 // nothing into it.
 TEST_F(SendFiles, AConversationRemovedWhileItsQuestionIsUpGetsNothing) {

@@ -14,7 +14,10 @@ namespace peers::loopback {
 // signature is a page token granted for that function alone at this request (`grant`, which files
 // it where the service's authority check finds it). The page shows the bridge's answer in its title
 // ("meeting: <answer>"), "meeting: no bridge" where the page has no `window.external`. A number
-// that is no whole decimal number is left out of the JSON (the bridge reads -1). Beside it, the
+// that is no whole decimal number is left out of the JSON (the bridge reads -1). The page asks once
+// it has loaded; a chat hands it the conversation's members first ("clientCall"), and the page calls
+// the one other member by video ("call_video") before it closes, or says how many to invite from the
+// conference window when there are more. Beside it, the
 // start page (the browser's default page, which also makes this host one the client's bridge
 // serves): the service's meeting page, whose buttons share the desktop ("share_desktop":
 // `tolvs_shareDesktop` with a page token granted for it at this request), start a web meeting

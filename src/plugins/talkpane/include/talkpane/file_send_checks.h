@@ -39,6 +39,9 @@ struct conversation {
     // The confirmation switch (check_send_offline_file).
     bool confirm_offline = false;
     std::wstring display_name;
+    // One-to-one: the peer's presence shows him away. A peer who is online but cannot take a
+    // direct transfer gets the file offline unasked: "the peer is not online" would be untrue.
+    bool peer_away = true;
 };
 
 // One path: folders (empty, holding a locked file, to a chat kind that cannot take one) and

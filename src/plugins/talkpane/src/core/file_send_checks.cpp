@@ -84,7 +84,7 @@ list_plan plan_list(const std::vector<std::wstring>& paths, const conversation& 
     }
     if (first_file.empty() || !chat.confirm_offline) return plan;
     const bool group = chat.chat_type == e_tribe_chat;
-    const bool offline = chat.chat_type == e_single_chat && !chat.peer_reachable;
+    const bool offline = chat.chat_type == e_single_chat && !chat.peer_reachable && chat.peer_away;
     if (!group && !offline) return plan;
     const std::wstring name = get_file_name(first_file);
     if (paths.size() == 1) {

@@ -56,6 +56,9 @@ void listitem_user_merger::DoInit() {
               : builder.Create(L"talkpane/listitem_user_merger.xml", &maker, GetManager(), this);
     built = built || content;
     root_ = content;
+    // The entry's own layout takes no pointer, so a click anywhere on it but the close button
+    // reaches the entry and selects it.
+    if (root_) root_->SetMouseEnabled(false);
     SetFixedHeight(50);
     btn_head_ = dynamic_cast<CHeadButtonUI*>(FindControl(L"btnHead"));
     lab_name_ = dynamic_cast<UiLib::CLabelUI*>(FindControl(L"labName"));
