@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <system_error>
+#include <utility>
 
 #include "parlo_base/account_mgr.h"
 #include "parlo_base/config_mgr.h"
@@ -24,9 +25,19 @@ RegisteredDatabases registeredDatabases PARLO_STATIC_OBJECT(storageDatabases) = 
 namespace {
 
 bool open(database::DBBase* db, int32_t uid, const std::function<void(bool)>& usable = {}) {
-    if (db->initDB(static_cast<uint32_t>(uid), usable)) return true;
-    PARLO_LOGF << "file " << db->getDatabaseName() << " initDB failed.!!!";
-    return false;
+    // Said before a waiter hears of the failure (the database answers before it returns), so
+    // the line comes before anything the waiter does next.
+    bool said = false;
+    const auto sayFailed = [&] {
+        if (std::exchange(said, true)) return;
+        PARLO_LOGF << "file " << db->getDatabaseName() << " initDB failed.!!!";
+    };
+    const bool opened = db->initDB(static_cast<uint32_t>(uid), [&](bool usableNow) {
+        if (!usableNow) sayFailed();
+        if (usable) usable(usableNow);
+    });
+    if (!opened) sayFailed();
+    return opened;
 }
 
 // The user database's opening thread, which goes on preparing its hook's statements once it
