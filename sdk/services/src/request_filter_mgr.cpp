@@ -31,14 +31,19 @@ std::uint32_t RequestFilterMgr::findFingerprint(std::string_view funcName,
     return reqid;
 }
 
-void RequestFilterMgr::addFingerprint(std::uint32_t reqid, std::string_view funcName,
-                                      const std::optional<Fingerprint>& hashes) {
-    if (!hashes) return;
+RequestFilterMgr::Record RequestFilterMgr::addFingerprint(std::uint32_t reqid, std::string_view funcName,
+                                                         const std::optional<Fingerprint>& hashes) {
+    Record record;
+    if (!hashes) return record;
     std::lock_guard lock(mutex);
     Running& running = *classTable(funcName, true);
-    // Each looks its key up once: an id registered already stays as it is.
-    if (!spareRegistered.emplace(mapFuncNames, reqid, Registered{&running, *hashes}).second) return;
-    spareRunning.emplaceKeepingValue(running, *hashes).first->second.push_back(reqid);
+    Ids& ids = spareRunning.emplaceKeepingValue(running, *hashes).first->second;
+    // A handful of identical calls at most run at once: the list is short.
+    if (std::find(ids.begin(), ids.end(), reqid) != ids.end()) return record;
+    ids.push_back(reqid);
+    record.running_ = &running;
+    record.hashes_ = *hashes;
+    return record;
 }
 
 RequestFilterMgr::Running* RequestFilterMgr::classTable(std::string_view funcName, bool create) {
@@ -53,22 +58,20 @@ RequestFilterMgr::Running* RequestFilterMgr::classTable(std::string_view funcNam
     return lastClassTable;
 }
 
-void RequestFilterMgr::removeRequest(std::uint32_t reqid) {
+void RequestFilterMgr::removeRequest(std::uint32_t reqid, const Record& record) {
+    if (record.empty()) return;
     std::lock_guard lock(mutex);
-    const auto named = mapFuncNames.find(reqid);
-    if (named == mapFuncNames.end()) return;
-    Running& running = *named->second.running;
-    const auto same = running.find(named->second.hashes);
+    Running& running = *record.running_;
+    const auto same = running.find(record.hashes_);
     const auto registered =
         same == running.end() ? Ids::iterator() : std::find(same->second.begin(), same->second.end(), reqid);
     if (same == running.end() || registered == same->second.end()) {
         PARLO_LOGE << " reqid=" << reqid << ","
                    << " not exsits in mapRequests";
-    } else {
-        same->second.erase(registered);
-        if (same->second.empty()) spareRunning.eraseKeepingValue(running, same);
+        return;
     }
-    spareRegistered.erase(mapFuncNames, named);
+    same->second.erase(registered);
+    if (same->second.empty()) spareRunning.eraseKeepingValue(running, same);
 }
 
 }  // namespace parlo::manager

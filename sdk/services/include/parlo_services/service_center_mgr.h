@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <typeinfo>
 #include <unordered_map>
 #include <utility>
@@ -42,6 +43,8 @@ public:
         bool isInner = false;  // filed without a callback
         bool isCancelled = false;
         bool isClosed = false;  // its outcome is settled: nothing joins it any more
+        // Its registration in the filter, withdrawn with the entry or when it is closed.
+        RequestFilterMgr::Record filterRecord;
     };
 
     // The centre answers the long connection's questions about filed requests while it exists.
@@ -108,6 +111,12 @@ private:
     template <class T, class... Args>
     std::uint32_t start(ResultCallback callback, const Args&... arguments);
 
+    // Files the request and registers it in the filter under the centre's lock, so that a call
+    // which finds the filter's record finds the entry too. An entry filed already keeps its
+    // record, and keeps the new registration's otherwise.
+    void file(std::uint32_t reqid, std::shared_ptr<service::BaseService> service, ResultCallback callback,
+              std::string_view className, const std::optional<Fingerprint>& hashes);
+
     // Whether a new call may join the running request `reqid`: it is still filed and not closed,
     // and both were made with a callback or both without.
     bool canJoin(std::uint32_t reqid, bool withoutCallback);
@@ -116,6 +125,9 @@ private:
     auto findTask(std::uint32_t reqid, Read read);
 
     using Tasks = std::unordered_map<std::uint32_t, TaskInfo>;
+    // Withdraws the entry at `at` and its filter record, under the centre's lock (the filter's is
+    // taken inside it, never the other way round).
+    void eraseLocked(Tasks::iterator at);
     Tasks mapTasks;
     // Filed on the caller's thread, removed on the one that completes the request.
     common::SpareNodes<Tasks> spareTasks;
@@ -141,15 +153,13 @@ std::uint32_t ServiceCenterMgr::start(ResultCallback callback, const Args&... ar
     try {
         auto request = std::make_shared<T>();
         filedId = request->getReqid();
-        requestFilterMgr.addFingerprint(filedId, name, hashes);
-        insertTask(filedId, request, callback);
+        file(filedId, request, callback, name, hashes);
         const std::uint32_t started = request->doService(arguments...);
         if (started == filedId) return started;
         withdraw(filedId);
         filedId = started;
         if (started == 0) return 0;
-        requestFilterMgr.addFingerprint(started, name, hashes);
-        insertTask(started, request, std::move(callback));
+        file(started, request, std::move(callback), name, hashes);
         return started;
     } catch (const std::exception& e) {
         if (filedId != 0) withdraw(filedId);
