@@ -2,13 +2,10 @@
 
 #include <algorithm>
 
-#include "parlo_base/static_order.h"
 #include "parlo_core/log.h"
 #include "parlo_core/utils.h"
 
 namespace parlo::manager {
-
-RequestFilterMgr requestFilterMgr PARLO_STATIC_OBJECT(requestFilterMgr);
 
 std::size_t RequestFilterMgr::FingerprintHash::operator()(const Fingerprint& hashes) const {
     std::size_t combined = hashes.size();
@@ -20,7 +17,6 @@ std::size_t RequestFilterMgr::FingerprintHash::operator()(const Fingerprint& has
 std::uint32_t RequestFilterMgr::findFingerprint(std::string_view funcName,
                                                 const std::optional<Fingerprint>& hashes) {
     if (!hashes) return 0;
-    std::lock_guard lock(mutex);
     Running* const requests = classTable(funcName, false);
     if (requests == nullptr) return 0;
     const auto same = requests->find(*hashes);
@@ -35,7 +31,6 @@ RequestFilterMgr::Record RequestFilterMgr::addFingerprint(std::uint32_t reqid, s
                                                          const std::optional<Fingerprint>& hashes) {
     Record record;
     if (!hashes) return record;
-    std::lock_guard lock(mutex);
     Running& running = *classTable(funcName, true);
     Ids& ids = spareRunning.emplaceKeepingValue(running, *hashes).first->second;
     // A handful of identical calls at most run at once: the list is short.
@@ -60,7 +55,6 @@ RequestFilterMgr::Running* RequestFilterMgr::classTable(std::string_view funcNam
 
 void RequestFilterMgr::removeRequest(std::uint32_t reqid, const Record& record) {
     if (record.empty()) return;
-    std::lock_guard lock(mutex);
     Running& running = *record.running_;
     const auto same = running.find(record.hashes_);
     const auto registered =

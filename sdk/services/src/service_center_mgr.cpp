@@ -85,12 +85,12 @@ void ServiceCenterMgr::file(std::uint32_t reqid, std::shared_ptr<service::BaseSe
         task = std::move(info);
         task.filterRecord = std::move(kept);
     }
-    if (task.filterRecord.empty()) task.filterRecord = requestFilterMgr.addFingerprint(reqid, className, hashes);
+    if (task.filterRecord.empty()) task.filterRecord = filter.addFingerprint(reqid, className, hashes);
     filed.notify_all();
 }
 
 void ServiceCenterMgr::eraseLocked(Tasks::iterator at) {
-    requestFilterMgr.removeRequest(at->first, at->second.filterRecord);
+    filter.removeRequest(at->first, at->second.filterRecord);
     spareTasks.erase(mapTasks, at);
 }
 
@@ -118,7 +118,7 @@ void ServiceCenterMgr::close(std::uint32_t reqid) {
     if (found == mapTasks.end()) return;
     TaskInfo& task = found->second;
     task.isClosed = true;
-    requestFilterMgr.removeRequest(reqid, task.filterRecord);
+    filter.removeRequest(reqid, task.filterRecord);
     task.filterRecord = {};
 }
 
@@ -159,10 +159,14 @@ bool ServiceCenterMgr::isNoCallback(std::uint32_t reqid) {
     return findTask(reqid, [](const TaskInfo* info) { return info && info->isInner; });
 }
 
-bool ServiceCenterMgr::canJoin(std::uint32_t reqid, bool withoutCallback) {
-    return findTask(reqid, [&](const TaskInfo* info) {
-        return info && !info->isClosed && info->isInner == withoutCallback;
-    });
+std::uint32_t ServiceCenterMgr::joinable(std::string_view className, const std::optional<Fingerprint>& hashes,
+                                       bool withoutCallback) {
+    if (!hashes) return 0;
+    std::lock_guard lock(mutex);
+    const std::uint32_t existing = filter.findFingerprint(className, hashes);
+    const auto found = existing == 0 ? mapTasks.end() : mapTasks.find(existing);
+    if (found == mapTasks.end() || found->second.isClosed || found->second.isInner != withoutCallback) return 0;
+    return existing;
 }
 
 bool ServiceCenterMgr::isCancelled(std::uint32_t reqid) {
@@ -194,8 +198,8 @@ void ServiceCenterMgr::releaseRequests() {
     {
         std::lock_guard lock(mutex);
         released.swap(mapTasks);
+        for (const auto& [reqid, info] : released) filter.removeRequest(reqid, info.filterRecord);
     }
-    for (const auto& [reqid, info] : released) requestFilterMgr.removeRequest(reqid, info.filterRecord);
     // `released` goes after the lock: a request's destructor may free the caller's objects.
 }
 

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,7 +16,8 @@ namespace parlo::manager {
 // The running requests by request class and argument fingerprint, so that an identical call
 // made while one runs joins it instead of starting a duplicate. The class is named by its
 // compiler type name. A burst keeps thousands of one class running: a call finds its match by
-// hash, never by walking them.
+// hash, never by walking them. It has no lock of its own: its owner's lock guards it (the request
+// centre's, which files a request's entry and its record at once).
 class RequestFilterMgr {
     struct FingerprintHash {
         std::size_t operator()(const Fingerprint& hashes) const;
@@ -80,9 +80,6 @@ private:
     Running* classTable(std::string_view funcName, bool create);
     // A request is registered on the caller's thread and removed on the one that completes it.
     common::SpareNodes<Running> spareRunning;
-    std::mutex mutex;
 };
-
-extern RequestFilterMgr requestFilterMgr;
 
 }  // namespace parlo::manager
