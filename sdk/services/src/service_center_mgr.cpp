@@ -111,13 +111,11 @@ void ServiceCenterMgr::withdraw(std::uint32_t reqid) {
 }
 
 void ServiceCenterMgr::close(std::uint32_t reqid) {
-    // The flag, under the lock that a joining call's check takes, closes the window in which a
-    // call that found the filter record before its removal would still join.
+    // Under the lock that a joining call's look takes: no call finds the record after this.
     std::lock_guard lock(mutex);
     const auto found = mapTasks.find(reqid);
     if (found == mapTasks.end()) return;
     TaskInfo& task = found->second;
-    task.isClosed = true;
     filter.removeRequest(reqid, task.filterRecord);
     task.filterRecord = {};
 }
@@ -165,7 +163,7 @@ std::uint32_t ServiceCenterMgr::joinable(std::string_view className, const std::
     std::lock_guard lock(mutex);
     const std::uint32_t existing = filter.findFingerprint(className, hashes);
     const auto found = existing == 0 ? mapTasks.end() : mapTasks.find(existing);
-    if (found == mapTasks.end() || found->second.isClosed || found->second.isInner != withoutCallback) return 0;
+    if (found == mapTasks.end() || found->second.isInner != withoutCallback) return 0;
     return existing;
 }
 

@@ -42,8 +42,8 @@ public:
         ResultCallback callback;
         bool isInner = false;  // filed without a callback
         bool isCancelled = false;
-        bool isClosed = false;  // its outcome is settled: nothing joins it any more
-        // Its registration in the filter, withdrawn with the entry or when it is closed.
+        // Its registration in the filter, withdrawn with the entry or when it is closed (its
+        // outcome is settled: nothing joins it any more).
         RequestFilterMgr::Record filterRecord;
     };
 
@@ -124,8 +124,8 @@ private:
     void file(std::uint32_t reqid, std::shared_ptr<service::BaseService> service, ResultCallback callback,
               std::string_view className, const std::optional<Fingerprint>& hashes);
 
-    // The oldest running request registered with the call's class and fingerprint, when it is
-    // not closed and was made with a callback as the call is or without as it is; else 0. A
+    // The oldest running request registered with the call's class and fingerprint (a closed one
+    // is not), when it was made with a callback as the call is or without as it is; else 0. A
     // record always has its entry under the centre's lock: nothing waits for a filing.
     std::uint32_t joinable(std::string_view className, const std::optional<Fingerprint>& hashes,
                            bool withoutCallback);
