@@ -32,12 +32,13 @@ RequestFilterMgr::Record RequestFilterMgr::addFingerprint(std::uint32_t reqid, s
     Record record;
     if (!hashes) return record;
     Running& running = *classTable(funcName, true);
-    Ids& ids = spareRunning.emplaceKeepingValue(running, *hashes).first->second;
+    auto& entry = *spareRunning.emplaceKeepingValue(running, *hashes).first;
+    Ids& ids = entry.second;
     // A handful of identical calls at most run at once: the list is short.
     if (std::find(ids.begin(), ids.end(), reqid) != ids.end()) return record;
     ids.push_back(reqid);
     record.running_ = &running;
-    record.hashes_ = *hashes;
+    record.entry_ = &entry;
     return record;
 }
 
@@ -55,17 +56,16 @@ RequestFilterMgr::Running* RequestFilterMgr::classTable(std::string_view funcNam
 
 void RequestFilterMgr::removeRequest(std::uint32_t reqid, const Record& record) {
     if (record.empty()) return;
-    Running& running = *record.running_;
-    const auto same = running.find(record.hashes_);
-    const auto registered =
-        same == running.end() ? Ids::iterator() : std::find(same->second.begin(), same->second.end(), reqid);
-    if (same == running.end() || registered == same->second.end()) {
+    Ids& ids = record.entry_->second;
+    const auto registered = std::find(ids.begin(), ids.end(), reqid);
+    if (registered == ids.end()) {
         PARLO_LOGE << " reqid=" << reqid << ","
                    << " not exsits in mapRequests";
         return;
     }
-    same->second.erase(registered);
-    if (same->second.empty()) spareRunning.eraseKeepingValue(running, same);
+    ids.erase(registered);
+    // The entry's node goes only with its list's last request: it is looked up for that alone.
+    if (ids.empty()) spareRunning.eraseKeepingValue(*record.running_, record.running_->find(record.entry_->first));
 }
 
 }  // namespace parlo::manager

@@ -29,16 +29,17 @@ class RequestFilterMgr {
 
 public:
     // Where a registration lies: kept by whoever withdraws the request (the request centre keeps
-    // it in the request's entry), so that the filter needs no index by id of its own and a
-    // withdrawal looks one key up. Empty when nothing was registered.
+    // it in the request's entry), so that the filter needs no index by id of its own. It points
+    // at the fingerprint's entry, which stays in place while the request is in its list; taken
+    // once. Empty when nothing was registered.
     class Record {
     public:
-        bool empty() const { return running_ == nullptr; }
+        bool empty() const { return entry_ == nullptr; }
 
     private:
         friend class RequestFilterMgr;
         Running* running_ = nullptr;  // its class's, which stays
-        Fingerprint hashes_;
+        Running::value_type* entry_ = nullptr;
     };
 
     virtual ~RequestFilterMgr() = default;
