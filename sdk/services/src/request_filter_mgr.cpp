@@ -28,7 +28,7 @@ std::uint32_t RequestFilterMgr::findFingerprint(std::string_view funcName,
 }
 
 RequestFilterMgr::Record RequestFilterMgr::addFingerprint(std::uint32_t reqid, std::string_view funcName,
-                                                         const std::optional<Fingerprint>& hashes) {
+                                                          const std::optional<Fingerprint>& hashes) {
     Record record;
     if (!hashes) return record;
     Running& running = *classTable(funcName, true);
@@ -65,7 +65,8 @@ void RequestFilterMgr::removeRequest(std::uint32_t reqid, const Record& record) 
     }
     ids.erase(registered);
     // The entry's node goes only with its list's last request: it is looked up for that alone.
-    if (ids.empty()) spareRunning.eraseKeepingValue(*record.running_, record.running_->find(record.entry_->first));
+    if (ids.empty())
+        spareRunning.eraseKeepingValue(*record.running_, record.running_->find(record.entry_->first));
 }
 
 }  // namespace parlo::manager

@@ -158,7 +158,7 @@ bool ServiceCenterMgr::isNoCallback(std::uint32_t reqid) {
 }
 
 std::uint32_t ServiceCenterMgr::joinable(std::string_view className, const std::optional<Fingerprint>& hashes,
-                                       bool withoutCallback) {
+                                         bool withoutCallback) {
     if (!hashes) return 0;
     std::lock_guard lock(mutex);
     const std::uint32_t existing = filter.findFingerprint(className, hashes);

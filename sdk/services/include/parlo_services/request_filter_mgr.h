@@ -59,7 +59,8 @@ public:
     // The same for a call whose fingerprint is built already (fingerprintOf). An id registered
     // already with that fingerprint stays as it is, and the record handed back is empty.
     std::uint32_t findFingerprint(std::string_view funcName, const std::optional<Fingerprint>& hashes);
-    Record addFingerprint(std::uint32_t reqid, std::string_view funcName, const std::optional<Fingerprint>& hashes);
+    Record addFingerprint(std::uint32_t reqid, std::string_view funcName,
+                          const std::optional<Fingerprint>& hashes);
 
     // Withdraws the registration `record` (handed back for `reqid`); an empty one is nothing.
     void removeRequest(std::uint32_t reqid, const Record& record);
