@@ -2,13 +2,10 @@
 
 #include <algorithm>
 
-#include "parlo_base/static_order.h"
 #include "parlo_core/log.h"
 #include "parlo_core/utils.h"
 
 namespace parlo::manager {
-
-RequestFilterMgr requestFilterMgr PARLO_STATIC_OBJECT(requestFilterMgr);
 
 std::size_t RequestFilterMgr::FingerprintHash::operator()(const Fingerprint& hashes) const {
     std::size_t combined = hashes.size();
@@ -20,7 +17,6 @@ std::size_t RequestFilterMgr::FingerprintHash::operator()(const Fingerprint& has
 std::uint32_t RequestFilterMgr::findFingerprint(std::string_view funcName,
                                                 const std::optional<Fingerprint>& hashes) {
     if (!hashes) return 0;
-    std::lock_guard lock(mutex);
     Running* const requests = classTable(funcName, false);
     if (requests == nullptr) return 0;
     const auto same = requests->find(*hashes);
@@ -31,14 +27,19 @@ std::uint32_t RequestFilterMgr::findFingerprint(std::string_view funcName,
     return reqid;
 }
 
-void RequestFilterMgr::addFingerprint(std::uint32_t reqid, std::string_view funcName,
-                                      const std::optional<Fingerprint>& hashes) {
-    if (!hashes) return;
-    std::lock_guard lock(mutex);
+RequestFilterMgr::Record RequestFilterMgr::addFingerprint(std::uint32_t reqid, std::string_view funcName,
+                                                          const std::optional<Fingerprint>& hashes) {
+    Record record;
+    if (!hashes) return record;
     Running& running = *classTable(funcName, true);
-    // Each looks its key up once: an id registered already stays as it is.
-    if (!spareRegistered.emplace(mapFuncNames, reqid, Registered{&running, *hashes}).second) return;
-    spareRunning.emplaceKeepingValue(running, *hashes).first->second.push_back(reqid);
+    auto& entry = *spareRunning.emplaceKeepingValue(running, *hashes).first;
+    Ids& ids = entry.second;
+    // A handful of identical calls at most run at once: the list is short.
+    if (std::find(ids.begin(), ids.end(), reqid) != ids.end()) return record;
+    ids.push_back(reqid);
+    record.running_ = &running;
+    record.entry_ = &entry;
+    return record;
 }
 
 RequestFilterMgr::Running* RequestFilterMgr::classTable(std::string_view funcName, bool create) {
@@ -53,22 +54,19 @@ RequestFilterMgr::Running* RequestFilterMgr::classTable(std::string_view funcNam
     return lastClassTable;
 }
 
-void RequestFilterMgr::removeRequest(std::uint32_t reqid) {
-    std::lock_guard lock(mutex);
-    const auto named = mapFuncNames.find(reqid);
-    if (named == mapFuncNames.end()) return;
-    Running& running = *named->second.running;
-    const auto same = running.find(named->second.hashes);
-    const auto registered =
-        same == running.end() ? Ids::iterator() : std::find(same->second.begin(), same->second.end(), reqid);
-    if (same == running.end() || registered == same->second.end()) {
+void RequestFilterMgr::removeRequest(std::uint32_t reqid, const Record& record) {
+    if (record.empty()) return;
+    Ids& ids = record.entry_->second;
+    const auto registered = std::find(ids.begin(), ids.end(), reqid);
+    if (registered == ids.end()) {
         PARLO_LOGE << " reqid=" << reqid << ","
                    << " not exsits in mapRequests";
-    } else {
-        same->second.erase(registered);
-        if (same->second.empty()) spareRunning.eraseKeepingValue(running, same);
+        return;
     }
-    spareRegistered.erase(mapFuncNames, named);
+    ids.erase(registered);
+    // The entry's node goes only with its list's last request: it is looked up for that alone.
+    if (ids.empty())
+        spareRunning.eraseKeepingValue(*record.running_, record.running_->find(record.entry_->first));
 }
 
 }  // namespace parlo::manager

@@ -67,39 +67,57 @@ auto ServiceCenterMgr::findTask(std::uint32_t reqid, Read read) {
 
 void ServiceCenterMgr::insertTask(std::uint32_t reqid, std::shared_ptr<service::BaseService> service,
                                   ResultCallback callback) {
-    const bool isInner = !callback;
-    TaskInfo info{std::move(service), std::move(callback), isInner};
+    file(reqid, std::move(service), std::move(callback), {}, std::nullopt);
+}
+
+void ServiceCenterMgr::file(std::uint32_t reqid, std::shared_ptr<service::BaseService> service,
+                            ResultCallback callback, std::string_view className,
+                            const std::optional<Fingerprint>& hashes) {
+    TaskInfo info;
+    info.isInner = !callback;
+    info.service = std::move(service);
+    info.callback = std::move(callback);
     std::lock_guard lock(mutex);
     const auto entry = spareTasks.emplace(mapTasks, reqid, std::move(info));
-    if (!entry.second) entry.first->second = std::move(info);
+    TaskInfo& task = entry.first->second;
+    if (!entry.second) {
+        RequestFilterMgr::Record kept = std::move(task.filterRecord);
+        task = std::move(info);
+        task.filterRecord = std::move(kept);
+    }
+    if (task.filterRecord.empty()) task.filterRecord = filter.addFingerprint(reqid, className, hashes);
     filed.notify_all();
 }
 
+void ServiceCenterMgr::eraseLocked(Tasks::iterator at) {
+    filter.removeRequest(at->first, at->second.filterRecord);
+    spareTasks.erase(mapTasks, at);
+}
+
 void ServiceCenterMgr::remove(std::uint32_t reqid) {
-    requestFilterMgr.removeRequest(reqid);
     std::lock_guard lock(mutex);
     const auto found = mapTasks.find(reqid);
     if (found == mapTasks.end()) {
         PARLO_LOGW << "reqid [" << reqid << "] don't exsit!";
         return;
     }
-    spareTasks.erase(mapTasks, found);
+    eraseLocked(found);
 }
 
 void ServiceCenterMgr::withdraw(std::uint32_t reqid) {
     if (reqid == 0) return;
-    requestFilterMgr.removeRequest(reqid);
     std::lock_guard lock(mutex);
-    if (const auto found = mapTasks.find(reqid); found != mapTasks.end()) spareTasks.erase(mapTasks, found);
+    if (const auto found = mapTasks.find(reqid); found != mapTasks.end()) eraseLocked(found);
 }
 
 void ServiceCenterMgr::close(std::uint32_t reqid) {
-    // The flag, under the lock that a joining call's check takes, closes the window in which a
-    // call that found the filter record before its removal would still join.
-    requestFilterMgr.removeRequest(reqid);
+    // Under the lock that a joining call's look takes: no call finds the record after this.
     std::lock_guard lock(mutex);
     const auto found = mapTasks.find(reqid);
-    if (found != mapTasks.end()) found->second.isClosed = true;
+    if (found == mapTasks.end()) return;
+    TaskInfo& task = found->second;
+    filter.removeRequest(reqid, task.filterRecord);
+    task.filterRecord = {};
 }
 
 void ServiceCenterMgr::setCallback(std::uint32_t reqid, ResultCallback callback) {
@@ -139,10 +157,14 @@ bool ServiceCenterMgr::isNoCallback(std::uint32_t reqid) {
     return findTask(reqid, [](const TaskInfo* info) { return info && info->isInner; });
 }
 
-bool ServiceCenterMgr::canJoin(std::uint32_t reqid, bool withoutCallback) {
-    return findTask(reqid, [&](const TaskInfo* info) {
-        return info && !info->isClosed && info->isInner == withoutCallback;
-    });
+std::uint32_t ServiceCenterMgr::joinable(std::string_view className, const std::optional<Fingerprint>& hashes,
+                                         bool withoutCallback) {
+    if (!hashes) return 0;
+    std::lock_guard lock(mutex);
+    const std::uint32_t existing = filter.findFingerprint(className, hashes);
+    const auto found = existing == 0 ? mapTasks.end() : mapTasks.find(existing);
+    if (found == mapTasks.end() || found->second.isInner != withoutCallback) return 0;
+    return existing;
 }
 
 bool ServiceCenterMgr::isCancelled(std::uint32_t reqid) {
@@ -174,8 +196,8 @@ void ServiceCenterMgr::releaseRequests() {
     {
         std::lock_guard lock(mutex);
         released.swap(mapTasks);
+        for (const auto& [reqid, info] : released) filter.removeRequest(reqid, info.filterRecord);
     }
-    for (const auto& [reqid, info] : released) requestFilterMgr.removeRequest(reqid);
     // `released` goes after the lock: a request's destructor may free the caller's objects.
 }
 

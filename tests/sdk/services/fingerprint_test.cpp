@@ -153,37 +153,46 @@ TEST(RequestFilterMgr, ACallWithAnUnknownArgumentNeitherJoinsNorIsJoined) {
     EXPECT_TRUE(deliveries.waitFor(2));
 }
 
+// A registration hands back its record, which its withdrawal takes: the filter keeps no index of
+// its own by id (the request centre's entry holds the record).
 TEST(RequestFilterMgr, FindsTheOldestMatchAndForgetsRemovedRequests) {
     parlo::manager::RequestFilterMgr filter;
     parlo::log::CapturingAppender capture;
-    filter.addRequest(11, "Cls", 5, "abc");
-    filter.addRequest(12, "Cls", 5, "abc");
-    filter.addRequest(13, "Cls", 6, "abc");
+    const auto r11 = filter.addRequest(11, "Cls", 5, "abc");
+    const auto r12 = filter.addRequest(12, "Cls", 5, "abc");
+    const auto r13 = filter.addRequest(13, "Cls", 6, "abc");
     EXPECT_EQ(filter.findExists("Cls", 5, std::string("abc")), 11u);
     EXPECT_EQ(filter.findExists("Other", 5, "abc"), 0u);
     // One buffer naming two classes in turn: each is found by its text.
     std::string name = "Other";
-    filter.addRequest(16, name, 5, "abc");
+    const auto r16 = filter.addRequest(16, name, 5, "abc");
     name = "Cls";
     EXPECT_EQ(filter.findExists(name, 5, "abc"), 11u);
     name = "Other";
     EXPECT_EQ(filter.findExists(name, 5, "abc"), 16u);
-    filter.removeRequest(16);
-    filter.removeRequest(11);
+    filter.removeRequest(16, r16);
+    filter.removeRequest(11, r11);
     EXPECT_EQ(filter.findExists("Cls", 5, "abc"), 12u);
-    filter.removeRequest(99);  // never registered: nothing, no log
-    filter.removeRequest(12);
-    filter.removeRequest(13);
+    // A call without a fingerprint is not registered: its empty record withdraws nothing, silently.
+    const auto unregistered = filter.addRequest(99, "Cls", DirectoryRecord{});
+    EXPECT_TRUE(unregistered.empty());
+    filter.removeRequest(99, unregistered);
+    // An id registered already stays as it is: the second registration hands back nothing to take.
+    EXPECT_TRUE(filter.addRequest(12, "Cls", 5, "abc").empty());
+    filter.removeRequest(12, r12);
     EXPECT_EQ(filter.findExists("Cls", 5, "abc"), 0u);
+    filter.removeRequest(13, r13);
+    EXPECT_EQ(filter.findExists("Cls", 6, "abc"), 0u);
     // Registered again after the class's last one left; and one with a long fingerprint.
     const std::vector<int> many{9, 8, 7, 6, 5};
-    filter.addRequest(14, "Cls", 5, "abc");
-    filter.addRequest(15, "Cls", many);
+    const auto r14 = filter.addRequest(14, "Cls", 5, "abc");
+    const auto r15 = filter.addRequest(15, "Cls", many);
+    EXPECT_FALSE(r14.empty());
     EXPECT_EQ(filter.findExists("Cls", 5, "abc"), 14u);
     EXPECT_EQ(filter.findExists("Cls", std::vector<int>{5, 6, 7, 8, 9}), 15u);
     EXPECT_EQ(filter.findExists("Cls", std::vector<int>{5, 6, 7, 8}), 0u);
-    filter.removeRequest(14);
-    filter.removeRequest(15);
+    filter.removeRequest(14, r14);
+    filter.removeRequest(15, r15);
     EXPECT_EQ(filter.findExists("Cls", many), 0u);
     EXPECT_TRUE(capture.contains("Cls is exists in request list!!! reqInfo.reqid=11,"));
     EXPECT_FALSE(capture.contains("not exsits"));

@@ -70,6 +70,7 @@ TEST(ServiceCenterMgr, AnIdenticalCallJoinsTheRunningRequestAndGetsNoCallback) {
         serviceCenterMgr.doService<GatedRequest<std::string>>(other.callback(), std::string("j"));
     EXPECT_NE(inner, reqid);
     EXPECT_NE(different, reqid);
+    EXPECT_EQ(serviceCenterMgr.joinable<GatedRequest<std::string>>(true, std::string("k")), reqid);
     gate().open();
     ASSERT_TRUE(first.waitFor(1));
     ASSERT_TRUE(other.waitFor(1));
@@ -180,7 +181,7 @@ TEST(ServiceCenterMgr, AStartThatRefusesOrThrowsIsWithdrawn) {
     // Nothing is left to join: the same calls start afresh.
     EXPECT_EQ(serviceCenterMgr.doService<RefusedStartRequest>(deliveries.callback(), 1), 0u);
     EXPECT_NE(lastRefusedId(), refused);
-    EXPECT_EQ(parlo::manager::requestFilterMgr.findExists(typeid(ThrowingStartRequest).name(), 1), 0u);
+    EXPECT_EQ(serviceCenterMgr.joinable<ThrowingStartRequest>(true, 1), 0u);
 }
 
 // A clock that stands still until told, counting its readings: a waiter that has read it twice

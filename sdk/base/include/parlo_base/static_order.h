@@ -21,7 +21,6 @@ enum StaticObject : int {
     historyFetches,
     hostServiceMgr,
     netTrafficMgr,
-    requestFilterMgr,
     requestStatMgr,
     serviceCenterMgr,
     sessionPackMgr,

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <typeinfo>
 #include <unordered_map>
 #include <utility>
@@ -41,7 +42,9 @@ public:
         ResultCallback callback;
         bool isInner = false;  // filed without a callback
         bool isCancelled = false;
-        bool isClosed = false;  // its outcome is settled: nothing joins it any more
+        // Its registration in the filter, withdrawn with the entry or when it is closed (its
+        // outcome is settled: nothing joins it any more).
+        RequestFilterMgr::Record filterRecord;
     };
 
     // The centre answers the long connection's questions about filed requests while it exists.
@@ -96,6 +99,13 @@ public:
         return start<T>(ResultCallback(), arguments...);
     }
 
+    // The running request of class T that an identical call would join (see doService); 0 when
+    // none.
+    template <class T, class... Args>
+    std::uint32_t joinable(bool withCallback, const Args&... arguments) {
+        return joinable(typeid(T).name(), fingerprintOf(arguments...), !withCallback);
+    }
+
     // Runs T's blocking operation on the caller's thread: not filed, not de-duplicated.
     template <class T, class... Args>
     auto doServiceBlock(const Args&... arguments) {
@@ -108,19 +118,31 @@ private:
     template <class T, class... Args>
     std::uint32_t start(ResultCallback callback, const Args&... arguments);
 
-    // Whether a new call may join the running request `reqid`: it is still filed and not closed,
-    // and both were made with a callback or both without.
-    bool canJoin(std::uint32_t reqid, bool withoutCallback);
+    // Files the request and registers it in the filter under the centre's lock at once, so that
+    // a call which finds the filter's record finds the entry too. An entry filed already keeps its
+    // record, and keeps the new registration's otherwise.
+    void file(std::uint32_t reqid, std::shared_ptr<service::BaseService> service, ResultCallback callback,
+              std::string_view className, const std::optional<Fingerprint>& hashes);
+
+    // The oldest running request registered with the call's class and fingerprint (a closed one
+    // is not), when it was made with a callback as the call is or without as it is; else 0. A
+    // record always has its entry under the centre's lock: nothing waits for a filing.
+    std::uint32_t joinable(std::string_view className, const std::optional<Fingerprint>& hashes,
+                           bool withoutCallback);
     // Waits up to 100 ms for `reqid` to be filed; then `read` with its entry or null, under the lock.
     template <class Read>
     auto findTask(std::uint32_t reqid, Read read);
 
     using Tasks = std::unordered_map<std::uint32_t, TaskInfo>;
+    // Withdraws the entry at `at` and its filter record, under the centre's lock.
+    void eraseLocked(Tasks::iterator at);
     Tasks mapTasks;
     // Filed on the caller's thread, removed on the one that completes the request.
     common::SpareNodes<Tasks> spareTasks;
     mutable std::mutex mutex;
     std::condition_variable filed;
+    // The running requests by class and fingerprint, guarded by `mutex`.
+    RequestFilterMgr filter;
     std::shared_ptr<service::im::NetKeepAlive> netKeepAlive;
     std::unique_ptr<network::RequestRegistry> registry;
 };
@@ -135,21 +157,18 @@ std::uint32_t ServiceCenterMgr::start(ResultCallback callback, const Args&... ar
     // The compiler's type name lives as long as the program; the fingerprint is built once.
     const char* const name = typeid(T).name();
     const std::optional<Fingerprint> hashes = fingerprintOf(arguments...);
-    const std::uint32_t existing = requestFilterMgr.findFingerprint(name, hashes);
-    if (existing != 0 && canJoin(existing, !callback)) return existing;
+    if (const std::uint32_t existing = joinable(name, hashes, !callback); existing != 0) return existing;
     std::uint32_t filedId = 0;
     try {
         auto request = std::make_shared<T>();
         filedId = request->getReqid();
-        requestFilterMgr.addFingerprint(filedId, name, hashes);
-        insertTask(filedId, request, callback);
+        file(filedId, request, callback, name, hashes);
         const std::uint32_t started = request->doService(arguments...);
         if (started == filedId) return started;
         withdraw(filedId);
         filedId = started;
         if (started == 0) return 0;
-        requestFilterMgr.addFingerprint(started, name, hashes);
-        insertTask(started, request, std::move(callback));
+        file(started, request, std::move(callback), name, hashes);
         return started;
     } catch (const std::exception& e) {
         if (filedId != 0) withdraw(filedId);
