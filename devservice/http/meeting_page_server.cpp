@@ -18,6 +18,10 @@ std::string json_number(const std::string& text) {
     return std::to_string(value);
 }
 
+// How long the conference page waits, once the conference opened, for a chat's members before it
+// leaves: they come after the client has seen the page loaded, which can be after the answer.
+constexpr int kMembersAwaitedMs = 2000;
+
 // The ids of a JSON text of members [{"id","name"}], as the client hands them to a page; none
 // for a text that is no such list.
 constexpr const char* kMemberIds =
@@ -141,12 +145,13 @@ scripted_answer meeting_page_server::answer(const recorded_request& request) con
         "  document.title = invited ? title + '：' + invited : title;\n"
         "  document.getElementById('state').textContent = line;\n"
         "}\n"
-        "var opened = false, calling = 0;\n"
+        "var opened = false, calling = 0, heard = false, left = false;\n"
         // Once the conference window opens and the member's call went out this page has nothing to
         // show: it closes its tab, or where it has none (the discovery tab) goes back to the page
         // that opened it.
         "function leave() {\n"
-        "  if (!opened || calling > 0) return;\n"
+        "  if (!opened || calling > 0 || left) return;\n"
+        "  left = true;\n"
         "  if (window.external.closeWindow) window.external.closeWindow();\n"
         "  else if (history.length > 1) history.back();\n"
         "  else say('视频会议已开始', '会议已在客户端中打开，可以关闭此页。');\n"
@@ -159,12 +164,15 @@ scripted_answer meeting_page_server::answer(const recorded_request& request) con
         "    return;\n"
         "  }\n"
         "  opened = true;\n"
-        "  leave();\n"
+        // A chat's members come once the client has seen the page loaded, which may be after the
+        // answer: without them yet, the page stays a while, so that they are not lost with it.
+        "  setTimeout(leave, heard ? 0 : " + std::to_string(kMembersAwaitedMs) + ");\n"
         "}\n"
         // A chat hands the page its members: a video call holds two parties, so the chat's one
         // other member is called by video; more are invited from the conference window, whose
         // picker the page cannot fill.
         "function clientCall(members, self) {\n"
+        "  heard = true;\n"
         "  const own = member_ids(self);\n"
         "  const others = member_ids(members).filter(id => /^[0-9]+$/.test(id) && !own.includes(id));\n"
         "  if (others.length === 1 && window.external && window.external.call_video) {\n"
@@ -176,6 +184,7 @@ scripted_answer meeting_page_server::answer(const recorded_request& request) con
         "  }\n"
         "  document.getElementById('members').textContent = invited;\n"
         "  if (invited) document.title = document.title + '：' + invited;\n"
+        "  leave();\n"
         "}\n"
         // Asked once the page has loaded: the client hands a page its members at that moment, so
         // they are here before the answer lets the page close.

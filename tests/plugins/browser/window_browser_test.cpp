@@ -417,8 +417,9 @@ TEST_F(TabbedWindow, TheServicesMeetingPageClosesOnceTheConferenceOpensAndSaysSo
 }
 
 // The same page as a chat's 视频会议 opens it: the chat hands the page its members as soon as it
-// has the page's control, before the page has loaded. The tab closes only once the chat's other
-// member has been called by video beside the conference.
+// has the page's control, before the page has loaded, and the control runs them at the page's
+// load end, which on a loaded machine can come after the conference's answer. In either order the
+// tab closes only once the chat's other member has been called by video beside the conference.
 TEST_F(TabbedWindow, TheServicesMeetingPageOpenedFromAChatClosesOnlyAfterCallingTheMember) {
     plugin_recorders recorders(bridge().host());
     peers::loopback::http_peer service;
@@ -429,17 +430,26 @@ TEST_F(TabbedWindow, TheServicesMeetingPageOpenedFromAChatClosesOnlyAfterCalling
         });
     const std::wstring url =
         QString::fromStdString(service.url("/meeting/immediate.html?entId=1001")).toStdWString();
-    CCefBrowserExUI* control = nullptr;
-    ASSERT_TRUE(window().open_url(url, 2, 4, 1001, &control, 0));
-    ASSERT_NE(control, nullptr);
-    control->ExecuteJavaScript(
+    const std::wstring members =
         UiLib::format_script_call_text(L"clientCall", std::wstring(LR"([{"id":"10002","name":"乙"}])"),
-                                       std::wstring(LR"([{"id":"10001","name":"甲"}])")));
-    EXPECT_TRUE(pump_until([] { return window_browser::current() == nullptr; })) << "the page stayed";
-    ASSERT_TRUE(pump_posted());
-    std::vector<std::wstring> calls = recorders.calls();
-    std::sort(calls.begin(), calls.end());
-    EXPECT_EQ(calls, (std::vector<std::wstring>{L"open_conference 1001 -1", L"video_call 10002"}));
+                                       std::wstring(LR"([{"id":"10001","name":"甲"}])"));
+    for (const bool after_the_answer : {false, true}) {
+        SCOPED_TRACE(after_the_answer ? "members after the answer" : "members before the load");
+        close_window();
+        recorders.clear();
+        CCefBrowserExUI* control = nullptr;
+        ASSERT_TRUE(window().open_url(url, 2, 4, 1001, &control, 0));
+        ASSERT_NE(control, nullptr);
+        if (after_the_answer) {
+            ASSERT_TRUE(pump_until([&] { return !recorders.calls().empty(); })) << "no conference asked";
+        }
+        control->ExecuteJavaScript(members);
+        EXPECT_TRUE(pump_until([] { return window_browser::current() == nullptr; })) << "the page stayed";
+        ASSERT_TRUE(pump_posted());
+        std::vector<std::wstring> calls = recorders.calls();
+        std::sort(calls.begin(), calls.end());
+        EXPECT_EQ(calls, (std::vector<std::wstring>{L"open_conference 1001 -1", L"video_call 10002"}));
+    }
 }
 
 }  // namespace browser_test
