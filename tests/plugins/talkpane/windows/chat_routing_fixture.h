@@ -4,6 +4,7 @@
 // against the loopback service's routing (its clock ahead on demand) and a file server of the
 // service's HTTP side, and a second client, user 7 "张晓明": the SDK client program in a process
 // of its own, signed in afresh for each test.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -107,6 +108,16 @@ protected:
         if (sent.size() != 4u) return {};
         EXPECT_EQ(sent[2], "200");
         return {sent[1], sent[3]};
+    }
+
+    // The peer names a file by its content's MD5: each file a case sends differs in its first
+    // bytes from every file sent before in the process, so a case run again offers a new file
+    // rather than one this computer already received.
+    static std::string distinct(std::string bytes) {
+        static std::atomic<uint32_t> sent{0};
+        const std::string mark = std::to_string(++sent) + ":";
+        bytes.replace(0, std::min(mark.size(), bytes.size()), mark);
+        return bytes;
     }
 
     // Makes `into` the receive folder, has the peer send `bytes` as its offline file `name` to the

@@ -83,8 +83,9 @@ TEST_F(ChatRouting, ARecallPastTheServicesLimitLeavesTheBubbleOnBothSides) {
 
 TEST_F(ChatRouting, TheOtherClientsTwentyMebibyteOfflineFileIsReceivedWhole) {
     const std::filesystem::path into = folder_.path() / "received";
-    std::string bytes(20u << 20, '\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xff);
+    std::string pattern(20u << 20, '\0');
+    for (std::size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<char>((i * 7 + i / 251) & 0xff);
+    const std::string bytes = distinct(std::move(pattern));
     std::wstring id;
     ASSERT_NO_FATAL_FAILURE(receive_peers_file(into, "report.bin", bytes, id));
     EXPECT_EQ(peers::loopback::md5_hex(read_all(into / "report.bin")), peers::loopback::md5_hex(bytes));
@@ -94,7 +95,7 @@ TEST_F(ChatRouting, TheOtherClientsTwentyMebibyteOfflineFileIsReceivedWhole) {
 // shows where the file was saved instead of offering it for download again.
 TEST_F(ChatRouting, AReceivedFileStaysReceivedWhenTheConversationIsOpenedAgain) {
     const std::filesystem::path into = folder_.path() / "received";
-    const std::string bytes = "minutes of the meeting";
+    const std::string bytes = distinct("minutes of the meeting");
     std::wstring id;
     ASSERT_NO_FATAL_FAILURE(receive_peers_file(into, "minutes.txt", bytes, id));
     ASSERT_EQ(read_all(into / "minutes.txt"), bytes);
