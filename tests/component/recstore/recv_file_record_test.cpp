@@ -24,6 +24,7 @@ protected:
         int32_t retrans = 0;
         const wchar_t* path = L"";
         const wchar_t* download = L"";
+        int32_t status = 0;
     };
 
     bool store(const file& f, const wchar_t* peer = L"peer") {
@@ -40,6 +41,7 @@ protected:
         record->retrans = f.retrans;
         record->file_path->assign(f.path);
         record->download_path->assign(f.download);
+        record->status = f.status;
         return op_->replace(record.get());
     }
 
@@ -163,6 +165,19 @@ TEST_F(FileRecords, StatusFollowsTheFileId) {
               "b|/other|m-a\n");
     ASSERT_TRUE(op_->delete_by_msgid(L"m-a"));
     EXPECT_EQ(user_rows("select count(*) from receive_file_record"), "0\n");
+}
+
+// A file offered, then downloaded, has a row for each; the file's look-ups answer with the later.
+TEST_F(FileRecords, AFileStoredAgainIsReadAsItsLatestRecord) {
+    ASSERT_TRUE(store({.name = L"a", .time = 1, .offline = 1, .status = 2}));
+    ASSERT_TRUE(store({.name = L"a", .time = 2, .offline = 1, .download = L"/saved", .status = 4}));
+    EXPECT_EQ(user_rows("select count(*) from receive_file_record"), "2\n");
+    EXPECT_EQ(op_->read_status(L"f-a"), 4);
+    qel::data::irecv_file_info* record = nullptr;
+    ASSERT_TRUE(op_->get_by_fileid(L"f-a", &record));
+    qel::kx::iface_holder<qel::data::irecv_file_info> held(record);
+    EXPECT_EQ(record->status, 4);
+    EXPECT_EQ(std::wstring(record->download_path->c_str()), L"/saved/");
 }
 
 TEST_F(FileRecords, AStatementThatFailsIsReportedAsAFailure) {

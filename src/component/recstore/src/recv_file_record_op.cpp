@@ -30,6 +30,10 @@ constexpr const char* kRecordColumns =
     "select id, size, is_folder, file_type, trans_flag, status, retrans, offline, date_time, fileid, file_name, "
     "sender_id, sender_name, file_path, receive_id, receive_name, download_path, msgid from receive_file_record ";
 
+// A file's record: every state a file reaches is stored as a row of its own (an offer, then its
+// download), so the one written last tells where the file stands.
+constexpr const char* kFileRecord = "where fileid=? order by id desc limit 1";
+
 // The rows of one conversation, before any further condition.
 constexpr const char* kPeerCondition = "where (sender_id=? or receive_id=?) and file_type=? and trans_flag=1";
 
@@ -303,7 +307,7 @@ bool recv_file_record_op_impl::get_by_fileid(const wchar_t* fileid, irecv_file_i
     if (!fileid) return false;
     bool found = false;
     const bool ran =
-        recstore::bound_query(user_db(), (std::string(kRecordColumns) + "where fileid=? limit 1").c_str(),
+        recstore::bound_query(user_db(), (std::string(kRecordColumns) + kFileRecord).c_str(),
                               {std::wstring(fileid)}, [&](isqlite3_query& row) {
                                   read_record(row, record);
                                   found = true;
@@ -331,11 +335,11 @@ int32_t recv_file_record_op_impl::read_status(const wchar_t* fileid) {
         QEL_LOG_ERROR(L"recv_file_record_op_impl::read_status fileId is null or empty!");
         return 0;
     }
-    constexpr const char* sql = "select status from receive_file_record where fileid=? limit 1";
+    const std::string sql = std::string("select status from receive_file_record ") + kFileRecord;
     int32_t status = 0;
-    if (!recstore::bound_query(user_db(), sql, {std::wstring(fileid)},
+    if (!recstore::bound_query(user_db(), sql.c_str(), {std::wstring(fileid)},
                                [&status](isqlite3_query& row) { status = row.get_int(0, 0); })) {
-        QEL_LOG_ERROR(L"recv_file_record_op_impl::read_status exec failed, sql=%s", sql);
+        QEL_LOG_ERROR(L"recv_file_record_op_impl::read_status exec failed, sql=%s", sql.c_str());
         return 0;
     }
     return status;

@@ -4,6 +4,7 @@
 // against the loopback service's routing (its clock ahead on demand) and a file server of the
 // service's HTTP side, and a second client, user 7 "张晓明": the SDK client program in a process
 // of its own, signed in afresh for each test.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -15,12 +16,16 @@
 #include <peers/loopback/http_peer.h>
 #include <peers/loopback/message_service.h>
 #include <temp_folder.h>
+#include <uitest/ui_driver.h>
 
 #include "chat_window_fixture.h"
 #include "client_process.h"
 #include "hex_text.h"
 #include "interface/module_ids.h"
 #include "interface/pub/chat_message.h"
+#include "talkpane/panel_expand_file_transfer.h"
+#include "talkpane/panel_expand_main.h"
+#include "talkpane/plugin_services.h"
 #include "test_folders.h"
 
 namespace chat_routing {
@@ -103,6 +108,54 @@ protected:
         if (sent.size() != 4u) return {};
         EXPECT_EQ(sent[2], "200");
         return {sent[1], sent[3]};
+    }
+
+    // The peer names a file by its content's MD5: each file a case sends differs in its first
+    // bytes from every file sent before in the process, so a case run again offers a new file
+    // rather than one this computer already received.
+    static std::string distinct(std::string bytes) {
+        static std::atomic<uint32_t> sent{0};
+        const std::string mark = std::to_string(++sent) + ":";
+        bytes.replace(0, std::min(mark.size(), bytes.size()), mark);
+        return bytes;
+    }
+
+    // Makes `into` the receive folder, has the peer send `bytes` as its offline file `name` to the
+    // open conversation and receives it from the chat window's file list as the user does, until
+    // the download ended; `id` is the file's message.
+    void receive_peers_file(const std::filesystem::path& into, const std::string& name, const std::string& bytes,
+                            std::wstring& id) {
+        std::filesystem::create_directories(into);
+        {
+            auto* settings = qel::talkpane::services().global_data->cfg_mgr.get();
+            settings->lock();
+            settings->file_trans_path->assign(into.wstring().c_str());
+            settings->unlock();
+        }
+        const std::string md5 = files_->server.store().put(name, bytes);
+        ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, kPeer, 0, L""));
+        auto conversation = frame(0, kPeer);
+        ASSERT_NE(conversation, nullptr);
+        ASSERT_TRUE(uitest::pump_until([&] { return conversation->GetMidToolbar() != nullptr; }));
+        const auto sent = peer_runs("file " + std::to_string(bridge_test::kUserId) + " " +
+                                    sdk_client_test::hex(files_->server.stored_url(md5)) + " " +
+                                    sdk_client_test::hex(name) + " " + std::to_string(bytes.size()) + " " + md5);
+        ASSERT_EQ(sent.size(), 4u);
+        ASSERT_EQ(sent[2], "200");
+        id = widen(sent[1]);
+        deliver_message(id, parlo::types::MessageType::MSG_TYPE_OFFLINE_FILE);
+        const auto transfer_list = [&] {
+            const auto& area = conversation->GetExpandPanel();
+            return area ? area->GetTab(qel::talkpane::panel_expand_main::EXPAND_TAB_FILE_TRANSFER, false) : nullptr;
+        };
+        ASSERT_TRUE(uitest::pump_until([&] { return transfer_list() && transfer_list()->item_count() == 1; }))
+            << "the offer waits in the chat window's file list";
+        window().WindowImplBase::GetPaintManager().UpdateLayout();
+        UiLib::CControlUI* receive = transfer_list()->GetRoot()->FindControl(L"btnReciveAll");
+        ASSERT_NE(receive, nullptr);
+        const UiLib::RECT& at = receive->GetPos();
+        ASSERT_TRUE(uitest::click_at(window(), UiLib::POINT{(at.left + at.right) / 2, (at.top + at.bottom) / 2}));
+        ASSERT_TRUE(uitest::pump_until([&] { return !transfer_list(); }, 60000)) << "the download ended";
     }
 
     // The message `msg_id` of kind `type` that the bridge posted as received, handed over.

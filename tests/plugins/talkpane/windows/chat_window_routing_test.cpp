@@ -1,22 +1,24 @@
 // The chat window against the local service's routing with a second client at the other end:
 // what the other client sends and recalls reaches the open conversation, a recall the service
-// finds too late changes nothing on either side, and its 20-MiB offline file lands whole in the
-// receive folder.
+// finds too late changes nothing on either side, its 20-MiB offline file lands whole in the
+// receive folder, and a file it sent stays received when the conversation is opened again.
 #include <proto/BaseDefine.pb.h>
 #include <proto/SendMsgRequest.pb.h>
 #include <peers/loopback/file_store.h>
 #include <uitest/ui_driver.h>
 
 #include "chat_routing_fixture.h"
+#include "close_chat_window.h"
 #include "interface/pub/chat_send_result.h"
 #include "interface/pub/iim_im.h"
-#include "talkpane/panel_expand_file_transfer.h"
-#include "talkpane/panel_expand_main.h"
+#include "interface/pub/message_record_results.h"
 #include "talkpane/plugin_services.h"
+#include "talkpane/richtext/info_card_items.h"
 #include "talkpane/richtext/marker_items.h"
 #include "talkpane/richtext/notice_items.h"
 #include "talkpane/richtext/text_item.h"
 #include "talkpane/send_pipeline.h"
+#include "talkpane/tracked_threads.h"
 #include "view_rows.h"
 
 namespace {
@@ -81,39 +83,41 @@ TEST_F(ChatRouting, ARecallPastTheServicesLimitLeavesTheBubbleOnBothSides) {
 
 TEST_F(ChatRouting, TheOtherClientsTwentyMebibyteOfflineFileIsReceivedWhole) {
     const std::filesystem::path into = folder_.path() / "received";
-    std::filesystem::create_directories(into);
-    {
-        auto* settings = qel::talkpane::services().global_data->cfg_mgr.get();
-        settings->lock();
-        settings->file_trans_path->assign(into.wstring().c_str());
-        settings->unlock();
-    }
-    std::string bytes(20u << 20, '\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xff);
-    const std::string md5 = files_->server.store().put("report.bin", bytes);
+    std::string pattern(20u << 20, '\0');
+    for (std::size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<char>((i * 7 + i / 251) & 0xff);
+    const std::string bytes = distinct(std::move(pattern));
+    std::wstring id;
+    ASSERT_NO_FATAL_FAILURE(receive_peers_file(into, "report.bin", bytes, id));
+    EXPECT_EQ(peers::loopback::md5_hex(read_all(into / "report.bin")), peers::loopback::md5_hex(bytes));
+}
+
+// The conversation opened again reads the message from the store, as after a restart: the card
+// shows where the file was saved instead of offering it for download again.
+TEST_F(ChatRouting, AReceivedFileStaysReceivedWhenTheConversationIsOpenedAgain) {
+    const std::filesystem::path into = folder_.path() / "received";
+    const std::string bytes = distinct("minutes of the meeting");
+    std::wstring id;
+    ASSERT_NO_FATAL_FAILURE(receive_peers_file(into, "minutes.txt", bytes, id));
+    ASSERT_EQ(read_all(into / "minutes.txt"), bytes);
+    // The finished file is stored by a worker.
+    qel::talkpane::worker_threads().join_all();
+
+    close_chat_window();
     ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, kPeer, 0, L""));
-    auto conversation = frame(0, kPeer);
-    ASSERT_NE(conversation, nullptr);
-    ASSERT_TRUE(uitest::pump_until([&] { return conversation->GetMidToolbar() != nullptr; }));
-    const auto sent = peer_runs("file " + std::to_string(bridge_test::kUserId) + " " +
-                                sdk_client_test::hex(files_->server.stored_url(md5)) + " " +
-                                sdk_client_test::hex("report.bin") + " " + std::to_string(bytes.size()) + " " + md5);
-    ASSERT_EQ(sent.size(), 4u);
-    ASSERT_EQ(sent[2], "200");
-    deliver_message(widen(sent[1]), parlo::types::MessageType::MSG_TYPE_OFFLINE_FILE);
-    const auto transfer_list = [&] {
-        const auto& area = conversation->GetExpandPanel();
-        return area ? area->GetTab(qel::talkpane::panel_expand_main::EXPAND_TAB_FILE_TRANSFER, false) : nullptr;
-    };
-    ASSERT_TRUE(uitest::pump_until([&] { return transfer_list() && transfer_list()->item_count() == 1; }))
-        << "the offer waits in the chat window's file list";
-    window().WindowImplBase::GetPaintManager().UpdateLayout();
-    UiLib::CControlUI* receive = transfer_list()->GetRoot()->FindControl(L"btnReciveAll");
-    ASSERT_NE(receive, nullptr);
-    const UiLib::RECT& at = receive->GetPos();
-    ASSERT_TRUE(uitest::click_at(window(), UiLib::POINT{(at.left + at.right) / 2, (at.top + at.bottom) / 2}));
-    ASSERT_TRUE(uitest::pump_until([&] { return !transfer_list(); }, 60000)) << "the download ended";
-    EXPECT_EQ(peers::loopback::md5_hex(read_all(into / "report.bin")), md5);
+    deliver(ev::EVT_GET_MESSAGE_RECORD_SUCCESS, [&](const bridge_test::HostEvent& event) {
+        if (!event.obj2) return false;
+        for (const auto& message : static_cast<qel::pub::GetMsgRecordInfoImpl*>(
+                                       static_cast<qel::pub::IGetMsgRecordInfo*>(event.obj2.get()))
+                                       ->messages)
+            if (message->msgId == id) return true;
+        return false;
+    });
+    UiLib::RichUI::CFileRichItem* card = nullptr;
+    ASSERT_TRUE(uitest::pump_until([&] {
+        card = dynamic_cast<UiLib::RichUI::CFileRichItem*>(UiLib::RichUI::FindMsgItem(view(0, kPeer), id));
+        return card != nullptr;
+    })) << "the conversation shows the file's message again";
+    EXPECT_EQ(card->Description(), L"文件已成功接收，保存在 " + (into / "minutes.txt").wstring());
 }
 
 }  // namespace
