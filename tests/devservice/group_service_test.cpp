@@ -388,8 +388,10 @@ TEST_F(GroupServiceTest, AddGroupMakesTheCallerOwnerOfTheNextNumber) {
     call([&](Client& c) { c.send_inviteUsersJoinGroup(number, {5}, ""); },
          [&](Client& c) { c.recv_inviteUsersJoinGroup(invited); });
     ASSERT_EQ(invited.resultcode, 200);
+    const auto stored = groups_->members(number);
+    ASSERT_TRUE(stored);
     std::vector<std::string> names;
-    for (const auto& member : *groups_->members(number)) names.push_back(member.nickName);
+    for (const auto& member : *stored) names.push_back(member.nickName);
     EXPECT_EQ(names, (std::vector<std::string>{"张伟", "李娜", "", "陈静"})) << "user 4 has no stored name";
 
     // A group that is not internal is an ordinary one, as a client reads its type to list it.
