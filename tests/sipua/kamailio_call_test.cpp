@@ -140,6 +140,23 @@ TEST_F(SipKamailioCall, AnUnansweredCallIsCancelledThroughTheProxy) {
     EXPECT_TRUE(bob.api.hangup(in));
 }
 
+// The called side turns the ringing call down (its hang-up answers 486): the caller hears busy
+// through the proxy, not a call that timed out.
+TEST_F(SipKamailioCall, ACallTheCalledSideRejectsWhileRingingEndsAsBusy) {
+    const uint32_t out = alice.api.dial(alice.line, "bob", 1);
+    ASSERT_NE(out, 0u);
+    const uint32_t in = bob.expect_event(sipua::SIP_EVENT_INCOMING);
+    ASSERT_NE(in, 0u) << registrar.output();
+    EXPECT_EQ(alice.expect_event(sipua::SIP_EVENT_RINGING), out);
+    EXPECT_TRUE(bob.api.hangup(in));
+    EXPECT_EQ(alice.expect_event(sipua::SIP_EVENT_CLOSED), out) << registrar.output();
+    EXPECT_EQ(alice.end_reason(out), 2) << "the callee's 486";
+    sipua::sip_status status{};
+    ASSERT_TRUE(alice.api.get_line_respond(out, &status));
+    EXPECT_EQ(status.code, 486);
+    EXPECT_TRUE(alice.api.hangup(out));
+}
+
 TEST_F(SipKamailioCall, ACallToNobodyRegisteredFails) {
     const uint32_t out = alice.api.dial(alice.line, "carol", 1);
     ASSERT_NE(out, 0u);

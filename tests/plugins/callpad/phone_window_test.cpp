@@ -361,6 +361,35 @@ TEST_F(CallpadWithoutMicrophone, AVoiceCallConnectsAndTheWindowSaysTheDeviceIsMi
     EXPECT_EQ(window().current_page(), 1) << "the call goes on";
 }
 
+// An incoming call turned down with its ringing dock's reject button, by video and by voice, the
+// phone window never opened before: the caller's agent sees the call refused as busy (486), the
+// session goes and so does the dock. (A video call rang in its dock alone: the request to hang up
+// found no phone window to take it, and the caller heard the call ring until it gave up.)
+TEST_F(CallpadVideoWindow, AnIncomingCallRejectedAtItsRingingDockIsRefusedAsBusy) {
+    register_callees();
+    set_answer_mode(0);
+    for (const int media : {3, 1}) {
+        SCOPED_TRACE(media);
+        const uint32_t call = callees_.dial(callee_lines_[0], "7", media);
+        ASSERT_NE(call, 0u);
+        ASSERT_TRUE(uitest::pump_until([&] { return plugin_->docks().find_dock(L"1000") != nullptr; }, 5000));
+        dlg_dock& dock = *plugin_->docks().find_dock(L"1000");
+        ASSERT_TRUE(uitest::fire_timer(dock, dlg_dock::slide_timer_id));
+        ASSERT_TRUE(uitest::click(dock, dock.GetPaintManager(), L"btn_reject"));
+        sipua::sip_event event{};
+        bool ended = false;
+        ASSERT_TRUE(uitest::pump_until([&] {
+            return ended = ended || (callees_.get_event(&event, 10) && event.kind == 5 && uint32_t(event.handle) == call);
+        }, 15000)) << "the caller's call ended";
+        int32_t reason = 0;
+        ASSERT_TRUE(callees_.get_session_value(call, &reason));
+        EXPECT_EQ(reason, 2) << "refused as busy, not left to ring";
+        EXPECT_TRUE(uitest::pump_until([&] { return plugin_->sessions()->session_count() == 0; }));
+        EXPECT_TRUE(uitest::pump_until([&] { return plugin_->docks().find_dock(L"1000") == nullptr; }));
+        ASSERT_TRUE(callees_.hangup(call));
+    }
+}
+
 // A video call to a conference caller id shows the conference on the peer's card, not a person.
 TEST_F(CallpadVideoWindow, AVideoCallToAConferenceIdShowsTheConferenceOnThePeersCard) {
     register_callees();

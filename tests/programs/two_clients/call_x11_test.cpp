@@ -124,8 +124,9 @@ protected:
         TwoClients::TearDown();
     }
 
-    // The copy's dock on the X server once it has slid in wholly onto the screen (2400 pixels
-    // wide) from beyond its edge: the copy's 340 x 110 window, as xdotool reads it.
+    // The copy's dock on the X server once it has slid in from beyond the screen's edge (2400
+    // pixels wide) to its place 16 pixels left of it: the copy's 340 x 110 window, as xdotool
+    // reads it. (Taken while still sliding, a click at one of its buttons would miss.)
     std::optional<place> dock_window(client& who) {
         const std::string listing = (folder_.path() / "windows.txt").string();
         std::optional<place> found;
@@ -145,7 +146,7 @@ protected:
                     if (equals == std::string::npos) continue;
                     window[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
                     if (line.rfind("SCREEN=", 0) != 0) continue;
-                    if (window["WIDTH"] == 340 && window["HEIGHT"] == 110 && window["X"] + 340 <= 2400) {
+                    if (window["WIDTH"] == 340 && window["HEIGHT"] == 110 && window["X"] + 340 + 16 == 2400) {
                         found = place{window["X"], window["Y"], window["X"] + 340, window["Y"] + 110};
                         dock_id_ = window["WINDOW"];
                     }
@@ -163,6 +164,35 @@ protected:
         const std::string dock = std::to_string(dock_id_);
         return keep_trying([&] { return xdotool({"windowfocus", "--sync", dock}); }, hang_guard::limit(30s)) &&
                xdotool({"key", "Return"});
+    }
+
+    // A calls B with the chat window's `button`, B rejects the call of `kind` at its dock.
+    void reject_at_dock(const char* button, const char* kind) {
+        ASSERT_TRUE(a_->open_chat(accounts[1].user));
+        a_->raise();
+        ASSERT_TRUE(a_->click(kChatWindow, button)) << a_->copy().output();
+        ASSERT_TRUE(b_->copy().wait_for(std::string("DoSipEventIncoming(): ") + kind, 30s))
+            << a_->copy().output() << b_->copy().output();
+        const std::optional<place> dock = dock_window(*b_);
+        ASSERT_TRUE(dock) << windows_seen_ << b_->copy().output();
+        ASSERT_TRUE(click_in_dock(*b_, *dock, "btn_reject")) << b_->copy().output();
+        const std::string failed = std::string("DoSipEventClosed(): call fail ") + kind;
+        ASSERT_TRUE(a_->copy().wait_for(failed, 20s)) << a_->copy().output() << b_->copy().output();
+        const std::string& out = a_->copy().output();
+        const std::string ended = out.substr(out.find(failed));
+        EXPECT_NE(ended.find("end reason[2], errcode[486]"), std::string::npos) << ended.substr(0, ended.find('\n'));
+    }
+
+    // A click on the button `name` of the copy's dock standing at `dock`. The dock's places were
+    // written where it was painted (beyond the screen's edge): the button is found by its offset
+    // from the face, which stands 14 pixels from the dock's left and 13 from its top.
+    bool click_in_dock(client& who, const place& dock, const std::string& name) {
+        const std::optional<place> face = who.place_of(kDock, "lbl_face");
+        const std::optional<place> button = who.place_of(kDock, name);
+        if (!face || !button) return false;
+        const int x = dock.left + 14 + button->left - face->left + (button->right - button->left) / 2;
+        const int y = dock.top + 13 + button->top - face->top + (button->bottom - button->top) / 2;
+        return xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
     }
 
     // What xdotool listed last, for the message of a failed step.
@@ -234,6 +264,18 @@ TEST_F(CallX11, ACallsBWhoAnswersAndHearsAAndAfterTheHangUpBothCallListsShowTheC
     // A stored call's row shows its time (a call in progress shows its state instead).
     EXPECT_TRUE(a_->place_of(kPhoneWindow, "lbl_datetime", 20s)) << a_->copy().output();
     EXPECT_TRUE(b_->place_of(kPhoneWindow, "lbl_datetime", 20s)) << b_->copy().output();
+}
+
+// A calls B from their conversation's call button (voice) or video button, B turns the ringing
+// call down with its dock's reject button: A's call ends as refused by the peer (busy), which
+// its chat's call message words as refused, not as a call nobody answered. (A video call rang in
+// B's dock alone and was never hung up there: A's rang on until it gave up, "no answer".)
+TEST_F(CallX11, BRejectsAsVoiceCallAtItsDockAndAsCallEndsAsRefused) {
+    reject_at_dock("btn_audio", "[voice]");
+}
+
+TEST_F(CallX11, BRejectsAsVideoCallAtItsDockAndAsCallEndsAsRefused) {
+    reject_at_dock("btn_video", "[video]");
 }
 
 // A calls B with video from their conversation's video button, B answers with Enter on its

@@ -165,6 +165,11 @@ std::wstring callpad_plugin::language(const wchar_t* group, const wchar_t* key) 
 
 void callpad_plugin::on_incoming(UiLib::EventArgs& args) {
     const std::wstring number = number_of(args);
+    // The window exists for the call's flow, but only the dock is seen: the dock's reject and
+    // hang-up are requests the window carries out (a video call ringing in a dock alone was
+    // never hung up, and its caller heard it ring until it gave up).
+    show_phone_window();
+    if (phone_window_) phone_window_->ShowWindow(false, false);
     if (args.id == EVT_PHONE_VIDEO_INCOMING) {
         dlg_dock* dock = docks_->get_dock(number);
         session_info* session = sessions_ ? sessions_->find_session(number) : nullptr;
@@ -181,10 +186,7 @@ void callpad_plugin::on_incoming(UiLib::EventArgs& args) {
         if (sessions_) sessions_->play_ring_sound(ring_call_in);
         return;
     }
-    // The window exists for the call's flow, but only the dock is seen.
-    show_phone_window();
     if (!phone_window_) return;
-    phone_window_->ShowWindow(false, false);
     if (args.id == EVT_PHONE_VOICE_INCOMING)
         phone_window_->on_incoming_voice(number);
     else
