@@ -165,12 +165,11 @@ std::wstring callpad_plugin::language(const wchar_t* group, const wchar_t* key) 
 
 void callpad_plugin::on_incoming(UiLib::EventArgs& args) {
     const std::wstring number = number_of(args);
-    // The window exists for the call's flow, but only the dock is seen: the dock's reject and
-    // hang-up are requests the window carries out (a video call ringing in a dock alone was
-    // never hung up, and its caller heard it ring until it gave up).
-    show_phone_window();
-    if (phone_window_) phone_window_->ShowWindow(false, false);
     if (args.id == EVT_PHONE_VIDEO_INCOMING) {
+        // The dock's reject and hang-up are requests the window carries out: it is made, unseen,
+        // where there is none yet (a video call ringing in a dock alone was never hung up, and
+        // its caller heard it ring until it gave up). One already there stays as it is.
+        if (!phone_window_ || !UiLib::IsWindow(phone_window_->GetHWND())) show_phone_window_unseen();
         dlg_dock* dock = docks_->get_dock(number);
         session_info* session = sessions_ ? sessions_->find_session(number) : nullptr;
         if (dock && session) {
@@ -186,6 +185,8 @@ void callpad_plugin::on_incoming(UiLib::EventArgs& args) {
         if (sessions_) sessions_->play_ring_sound(ring_call_in);
         return;
     }
+    // The window exists for the call's flow, but only the dock is seen.
+    show_phone_window_unseen();
     if (!phone_window_) return;
     if (args.id == EVT_PHONE_VOICE_INCOMING)
         phone_window_->on_incoming_voice(number);
@@ -201,6 +202,11 @@ int32_t callpad_plugin::on_event(int32_t, int32_t id, intptr_t wparam, intptr_t 
 
 bool callpad_plugin::query_interface(void** out, const wchar_t* name) {
     return out && interface_ && interface_->query_interface(out, name);
+}
+
+void callpad_plugin::show_phone_window_unseen() {
+    show_phone_window();
+    if (phone_window_) phone_window_->ShowWindow(false, false);
 }
 
 void callpad_plugin::show_phone_window() {

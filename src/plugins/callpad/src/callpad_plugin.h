@@ -63,6 +63,8 @@ public:
     data::icall_record_op* call_record_store() const;
     // Makes the phone window when there is none, shows it and brings it to the front.
     void show_phone_window();
+    // Made or kept for a call's flow, hidden.
+    void show_phone_window_unseen();
     void show_page(int32_t page);
     // The window's final message: the next show makes a new one.
     void forget_phone_window() { phone_window_ = nullptr; }
