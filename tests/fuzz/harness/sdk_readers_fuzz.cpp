@@ -3,12 +3,15 @@
 // the harness encrypt the body first, as the server would, so that inputs reach what lies behind
 // the cipher. A long-connection packet is one packet as the socket's reader cuts it from the
 // stream, so its length field is made the packet's length. An RPC reply is the packet after its
-// length prefix. A business notice is the chat message's content, UTF-8.
+// length prefix. A business notice is the chat message's content, UTF-8. A pushed chat message is
+// the body of its packet as the receiver takes it out.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <proto/SendMsgRequest.pb.h>
+#include <proto/parse.h>
 #include <rapidjson/document.h>
 #include <string>
 #include <string_view>
@@ -17,6 +20,8 @@
 #include "framework/text.h"
 #include "parlo_base/account_mgr.h"
 #include "parlo_core/crypt.h"
+#include "parlo_message_convert/message_utils.h"
+#include "parlo_message_convert/type_convertor.h"
 #include "parlo_net/net_pack.h"
 #include "parlo_net/pack_crypt.h"
 #include "rpc/EnterService.h"
@@ -27,7 +32,7 @@ namespace {
 
 namespace enter = pro::ferlo::vod::cross::client::enter::service;
 
-enum reader : uint8_t { long_connection_packet, rpc_reply, biz_notice, reader_count };
+enum reader : uint8_t { long_connection_packet, rpc_reply, biz_notice, pushed_message, reader_count };
 
 // The session's key the encrypted replies are read under: any 16 bytes do.
 const std::string session_key = "0123456789abcdef";
@@ -135,6 +140,17 @@ void read_biz_notice(const uint8_t* data, size_t size) {
     qel::pub::JsonToText(document);
 }
 
+// As the receiver reads a pushed chat message and the store indexes it: the request, the message
+// with its body of the payload's kind (forwards nest bodies of any kind), and a rich text's text
+// and pictures.
+void read_pushed_message(const uint8_t* data, size_t size) {
+    proto::SendMsgRequest request;
+    if (!proto::ParseMessage(data, size, request)) return;
+    const proto::MsgPayload& payload = request.payload();
+    parlo::common::TypeConvertor::From(payload, false);
+    if (payload.msg_type() == proto::MSG_TYPE_RICH_TEXT) parlo::common::MessageUtils::ReadRichText(payload.content());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -157,6 +173,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         case biz_notice:
             read_biz_notice(rest, rest_size);
+            break;
+        case pushed_message:
+            read_pushed_message(rest, rest_size);
             break;
         default:
             break;

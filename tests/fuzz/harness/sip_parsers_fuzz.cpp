@@ -94,9 +94,10 @@ struct silent_transfer final : if_rtp_transfer {
 };
 
 // Version 2 and payload type 122 kept from the input's marker bit, the CRC over the datagram with
-// its own field zero.
+// its own field zero. The datagram is held to what a received packet carries: the line refuses a
+// longer one as it could not have come from its socket.
 void make_intact(std::vector<uint8_t>& datagram) {
-    if (datagram.size() < 12) datagram.resize(12);
+    datagram.resize(std::clamp<size_t>(datagram.size(), 12, net_packet::capacity));
     datagram[0] = 0x80;
     datagram[1] = uint8_t((datagram[1] & 0x80) | 122);
     std::memset(datagram.data() + 4, 0, 4);
