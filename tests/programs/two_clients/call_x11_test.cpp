@@ -166,20 +166,26 @@ protected:
                xdotool({"key", "Return"});
     }
 
-    // A calls B with the chat window's `button`, B rejects the call of `kind` at its dock.
+    // A calls B with the chat window's `button`, B rejects the call of `kind` at its dock. The
+    // chat is raised over A's phone window, which an earlier call left open (as a user's click on
+    // the chat brings it forward); each step looks only at what the copies wrote since this call.
     void reject_at_dock(const char* button, const char* kind) {
         ASSERT_TRUE(a_->open_chat(accounts[1].user));
-        a_->raise();
+        a_->raise(accounts[1].name);
+        const std::string incoming = std::string("DoSipEventIncoming(): ") + kind;
+        const size_t rung = b_->copy().occurrences(incoming);
+        const size_t since = a_->mark();
         ASSERT_TRUE(a_->click(kChatWindow, button)) << a_->copy().output();
-        ASSERT_TRUE(b_->copy().wait_for(std::string("DoSipEventIncoming(): ") + kind, 30s))
-            << a_->copy().output() << b_->copy().output();
+        ASSERT_TRUE(b_->copy().wait_until([&] { return b_->copy().occurrences(incoming) > rung; }, 30s))
+            << a_->copy().output().substr(since) << b_->copy().output();
         const std::optional<place> dock = dock_window(*b_);
         ASSERT_TRUE(dock) << windows_seen_ << b_->copy().output();
         ASSERT_TRUE(click_in_dock(*b_, *dock, "btn_reject")) << b_->copy().output();
         const std::string failed = std::string("DoSipEventClosed(): call fail ") + kind;
-        ASSERT_TRUE(a_->copy().wait_for(failed, 20s)) << a_->copy().output() << b_->copy().output();
         const std::string& out = a_->copy().output();
-        const std::string ended = out.substr(out.find(failed));
+        ASSERT_TRUE(a_->copy().wait_until([&] { return out.find(failed, since) != std::string::npos; }, 20s))
+            << out.substr(since) << b_->copy().output();
+        const std::string ended = out.substr(out.find(failed, since));
         EXPECT_NE(ended.find("end reason[2], errcode[486]"), std::string::npos) << ended.substr(0, ended.find('\n'));
     }
 
@@ -276,6 +282,18 @@ TEST_F(CallX11, BRejectsAsVoiceCallAtItsDockAndAsCallEndsAsRefused) {
 
 TEST_F(CallX11, BRejectsAsVideoCallAtItsDockAndAsCallEndsAsRefused) {
     reject_at_dock("btn_video", "[video]");
+}
+
+// A calls B again from the same chat window after B rejected the first call, and once more with
+// video: each call goes out and rings at B, nothing of the call before (its session, B's dock, A's
+// phone window left open over the chat) keeps the next one from starting.
+TEST_F(CallX11, ACallsBAgainFromTheSameChatAfterEachRejectedCall) {
+    const std::pair<const char*, const char*> calls[] = {{"btn_audio", "[voice]"}, {"btn_audio", "[voice]"}, {"btn_video", "[video]"}};
+    for (const auto& [button, kind] : calls) {
+        SCOPED_TRACE(std::string(button) + " " + kind);
+        reject_at_dock(button, kind);
+        if (HasFatalFailure()) return;
+    }
 }
 
 // A calls B with video from their conversation's video button, B answers with Enter on its
