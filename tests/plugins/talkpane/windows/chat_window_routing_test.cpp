@@ -103,6 +103,9 @@ TEST_F(ChatRouting, AReceivedFileStaysReceivedWhenTheConversationIsOpenedAgain) 
     qel::talkpane::worker_threads().join_all();
 
     close_chat_window();
+    // The first opening's page may hold the message too (read after the file came), and a page
+    // goes only to the window that asked for it: only the new window's page is delivered.
+    bridge().bridge.host().clear_events();
     ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, kPeer, 0, L""));
     deliver(ev::EVT_GET_MESSAGE_RECORD_SUCCESS, [&](const bridge_test::HostEvent& event) {
         if (!event.obj2) return false;
