@@ -128,33 +128,32 @@ TEST_F(SipKamailioCall, OurHoldReachesThePeerAndSetsTheFlag) {
     EXPECT_TRUE(bob.api.hangup(in));
 }
 
-TEST_F(SipKamailioCall, AnUnansweredCallIsCancelledThroughTheProxy) {
-    const uint32_t out = alice.api.dial(alice.line, "bob", 1);
-    ASSERT_NE(out, 0u);
-    const uint32_t in = bob.expect_event(sipua::SIP_EVENT_INCOMING);
-    ASSERT_NE(in, 0u) << registrar.output();
-    EXPECT_EQ(alice.expect_event(sipua::SIP_EVENT_RINGING), out);
-    EXPECT_TRUE(alice.api.hangup(out));
-    EXPECT_EQ(bob.expect_event(sipua::SIP_EVENT_CLOSED), in) << registrar.output();
-    EXPECT_EQ(bob.end_reason(in), 3) << "cancelled by the caller";
-    EXPECT_TRUE(bob.api.hangup(in));
-}
-
-// The called side turns the ringing call down (its hang-up answers 486): the caller hears busy
-// through the proxy, not a call that timed out.
-TEST_F(SipKamailioCall, ACallTheCalledSideRejectsWhileRingingEndsAsBusy) {
-    const uint32_t out = alice.api.dial(alice.line, "bob", 1);
-    ASSERT_NE(out, 0u);
-    const uint32_t in = bob.expect_event(sipua::SIP_EVENT_INCOMING);
-    ASSERT_NE(in, 0u) << registrar.output();
-    EXPECT_EQ(alice.expect_event(sipua::SIP_EVENT_RINGING), out);
-    EXPECT_TRUE(bob.api.hangup(in));
-    EXPECT_EQ(alice.expect_event(sipua::SIP_EVENT_CLOSED), out) << registrar.output();
-    EXPECT_EQ(alice.end_reason(out), 2) << "the callee's 486";
-    sipua::sip_status status{};
-    ASSERT_TRUE(alice.api.get_line_respond(out, &status));
-    EXPECT_EQ(status.code, 486);
-    EXPECT_TRUE(alice.api.hangup(out));
+// A ringing call ended through the proxy by either side: the caller's hang-up cancels it at the
+// called side; the called side's turns it down (its hang-up answers 486), which the caller hears
+// as busy, not as a call that timed out.
+TEST_F(SipKamailioCall, ARingingCallEndedByEitherSideEndsWithItsReasonThroughTheProxy) {
+    for (const bool caller_hangs_up : {true, false}) {
+        SCOPED_TRACE(caller_hangs_up ? "the caller hangs up" : "the called side rejects");
+        const uint32_t out = alice.api.dial(alice.line, "bob", 1);
+        ASSERT_NE(out, 0u);
+        const uint32_t in = bob.expect_event(sipua::SIP_EVENT_INCOMING);
+        ASSERT_NE(in, 0u) << registrar.output();
+        EXPECT_EQ(alice.expect_event(sipua::SIP_EVENT_RINGING), out);
+        Agent& ending = caller_hangs_up ? alice : bob;
+        Agent& other = caller_hangs_up ? bob : alice;
+        const uint32_t ending_call = caller_hangs_up ? out : in;
+        const uint32_t other_call = caller_hangs_up ? in : out;
+        EXPECT_TRUE(ending.api.hangup(ending_call));
+        EXPECT_EQ(other.expect_event(sipua::SIP_EVENT_CLOSED), other_call) << registrar.output();
+        EXPECT_EQ(other.end_reason(other_call), caller_hangs_up ? 3 : 2) << "cancelled, or the callee's 486";
+        if (!caller_hangs_up) {
+            sipua::sip_status status{};
+            ASSERT_TRUE(alice.api.get_line_respond(out, &status));
+            EXPECT_EQ(status.code, 486);
+        }
+        EXPECT_TRUE(other.api.hangup(other_call));
+        EXPECT_TRUE(wait_for([&] { return ending.api.get_session_info(ending_call) == nullptr; }, 5000ms));
+    }
 }
 
 TEST_F(SipKamailioCall, ACallToNobodyRegisteredFails) {
