@@ -1,5 +1,6 @@
 // Two of our agents, each registered at Debian's kamailio, call each other through it.
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <tuple>
@@ -74,6 +75,22 @@ protected:
         ASSERT_NE(agent.line, 0u);
         ASSERT_EQ(agent.expect_event(sipua::SIP_EVENT_REGISTERED), agent.line) << registrar.output();
     }
+    // One side hangs up the call (`out` at alice, `in` at bob); the other hears it end with
+    // `reason`, `ended` looks at it then, and both let it go.
+    void end_from_one_side(bool caller_hangs_up, uint32_t out, uint32_t in, int32_t reason,
+                           const std::function<void()>& ended = {}) {
+        Agent& ending = caller_hangs_up ? alice : bob;
+        Agent& other = caller_hangs_up ? bob : alice;
+        const uint32_t ending_call = caller_hangs_up ? out : in;
+        const uint32_t other_call = caller_hangs_up ? in : out;
+        EXPECT_TRUE(ending.api.hangup(ending_call));
+        EXPECT_EQ(other.expect_event(sipua::SIP_EVENT_CLOSED), other_call) << registrar.output();
+        EXPECT_EQ(other.end_reason(other_call), reason);
+        if (ended) ended();
+        EXPECT_TRUE(other.api.hangup(other_call));
+        EXPECT_TRUE(wait_for([&] { return ending.api.get_session_info(ending_call) == nullptr; }, 5000ms));
+    }
+
     // Alice calls bob with `media` (1 voice, 3 video), bob answers; both sides' call handles.
     void connect(uint32_t& out, uint32_t& in, int media = 1) {
         out = alice.api.dial(alice.line, "bob", media);
@@ -103,16 +120,7 @@ TEST_F(SipKamailioCall, AnAnsweredCallNegotiatesPCMUAndEitherSideEndsIt) {
         connect(out, in);
         EXPECT_TRUE(wait_for([&] { return alice.send_codec(out) == pcmu_id; }));
         EXPECT_TRUE(wait_for([&] { return bob.send_codec(in) == pcmu_id; }));
-
-        Agent& ending = caller_hangs_up ? alice : bob;
-        Agent& other = caller_hangs_up ? bob : alice;
-        const uint32_t ending_call = caller_hangs_up ? out : in;
-        const uint32_t other_call = caller_hangs_up ? in : out;
-        EXPECT_TRUE(ending.api.hangup(ending_call));
-        EXPECT_EQ(other.expect_event(sipua::SIP_EVENT_CLOSED), other_call) << registrar.output();
-        EXPECT_EQ(other.end_reason(other_call), 3) << "ended by the peer's BYE";
-        EXPECT_TRUE(other.api.hangup(other_call));
-        EXPECT_TRUE(wait_for([&] { return ending.api.get_session_info(ending_call) == nullptr; }, 5000ms));
+        end_from_one_side(caller_hangs_up, out, in, 3);  // ended by the peer's BYE
     }
 }
 
@@ -139,20 +147,13 @@ TEST_F(SipKamailioCall, ARingingCallEndedByEitherSideEndsWithItsReasonThroughThe
         const uint32_t in = bob.expect_event(sipua::SIP_EVENT_INCOMING);
         ASSERT_NE(in, 0u) << registrar.output();
         EXPECT_EQ(alice.expect_event(sipua::SIP_EVENT_RINGING), out);
-        Agent& ending = caller_hangs_up ? alice : bob;
-        Agent& other = caller_hangs_up ? bob : alice;
-        const uint32_t ending_call = caller_hangs_up ? out : in;
-        const uint32_t other_call = caller_hangs_up ? in : out;
-        EXPECT_TRUE(ending.api.hangup(ending_call));
-        EXPECT_EQ(other.expect_event(sipua::SIP_EVENT_CLOSED), other_call) << registrar.output();
-        EXPECT_EQ(other.end_reason(other_call), caller_hangs_up ? 3 : 2) << "cancelled, or the callee's 486";
-        if (!caller_hangs_up) {
+        // Cancelled, or turned down with the callee's 486.
+        end_from_one_side(caller_hangs_up, out, in, caller_hangs_up ? 3 : 2, [&] {
+            if (caller_hangs_up) return;
             sipua::sip_status status{};
             ASSERT_TRUE(alice.api.get_line_respond(out, &status));
-            EXPECT_EQ(status.code, 486);
-        }
-        EXPECT_TRUE(other.api.hangup(other_call));
-        EXPECT_TRUE(wait_for([&] { return ending.api.get_session_info(ending_call) == nullptr; }, 5000ms));
+            EXPECT_EQ(status.code, 486) << "the callee's answer";
+        });
     }
 }
 

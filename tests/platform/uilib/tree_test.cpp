@@ -33,6 +33,17 @@ CTreeNodeUI* make_enterprise(const std::wstring& name) {
     return enterprise;
 }
 
+// Opens `window` with enterprise "A" in its tree, every row of it shown; the tree.
+CTreeViewUI* open_expanded_enterprise(SkinWindow& window) {
+    window.open();
+    window.ShowWindow();
+    auto* tree = window.find<CTreeViewUI>(L"tree");
+    tree->AddAt(make_enterprise(L"A"), 0);
+    tree->SetItemExpand(true);
+    tree->SetItemExpand(true, window.find<CTreeNodeUI>(L"A.d"));
+    return tree;
+}
+
 std::vector<std::wstring> row_names(CListUI& list) {
     std::vector<std::wstring> names;
     for (int i = 0; i < list.GetCount(); ++i) {
@@ -168,13 +179,8 @@ TEST_F(TreeTest, CollapsingANodeHidesItsRowsFromPaintAndClicks) {
 // sent it, without a walk up the row's parts; no other control is taken for a node's box.
 TEST_F(TreeTest, ANodesCheckBoxLeadsToItsNode) {
     SkinWindow window(kTreeSkin);
-    window.open();
-    window.ShowWindow();
-    auto* tree = window.find<CTreeViewUI>(L"tree");
-    tree->AddAt(make_enterprise(L"A"), 0);
-    tree->SetItemExpand(true);
+    auto* tree = open_expanded_enterprise(window);
     auto* department = window.find<CTreeNodeUI>(L"A.d");
-    tree->SetItemExpand(true, department);
     window.GetPaintManager().UpdateLayout();
     // The expansions' folder buttons sent theirs.
     window.messages.clear();
@@ -200,14 +206,9 @@ TEST_F(TreeTest, ANodesCheckBoxLeadsToItsNode) {
 TEST_F(TreeTest, TickingANodeTicksItsSubtreeAndUntickingAChildShowsItsParentsPartial) {
     SolidImages images;
     SkinWindow window(kTreeSkin);
-    window.open();
-    window.ShowWindow();
-    auto* tree = window.find<CTreeViewUI>(L"tree");
-    tree->AddAt(make_enterprise(L"A"), 0);
-    tree->SetItemExpand(true);
+    open_expanded_enterprise(window);
     auto* a = window.find<CTreeNodeUI>(L"A");
     auto* department = window.find<CTreeNodeUI>(L"A.d");
-    tree->SetItemExpand(true, department);
     a->GetCheckBox()->SetAttribute(L"partialimage", images.name(0xFF00FFFF).c_str());
     a->GetCheckBox()->SetAttribute(L"selectedimage", images.name(0xFFFF00FF).c_str());
     window.GetPaintManager().UpdateLayout();
