@@ -16,7 +16,8 @@ using shell_starter =
 void set_shell_starter(shell_starter starter);
 
 // Opens `path` with the desktop's handler of its kind (xdg-open); false when it does not exist or
-// nothing started.
+// nothing started. Returns once xdg-open started: when it then fails (no application took the
+// path), the path is shown in its folder (`show_in_folder`), off the caller's thread.
 bool shell_open(const std::wstring& path);
 
 // Shows the file selected in a window of its folder (org.freedesktop.FileManager1.ShowItems over

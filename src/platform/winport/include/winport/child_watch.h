@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <sys/types.h>
+
+// The end of programs the caller started and does not wait for. One thread per copy of the layer
+// waits for all of them and ends with that copy (the program's exit, or the unloading of the module
+// it is linked into), so no code of an unloaded module runs after it.
+namespace winport {
+
+// Hands `pid`, a child of the caller that nothing else waits for, to the watcher: once the child
+// ended it is reaped and `ended` (may be empty) runs with its wait status on the watcher's thread.
+// A child that still runs when the watcher ends stays unreaped, and its `ended` never runs. When the
+// child cannot be watched (no process descriptor, no thread) it is reaped by `reap_when_ended`,
+// `ended` never runs, and the answer is false.
+bool watch_child(pid_t pid, std::function<void(int wait_status)> ended);
+
+// How many watched children ended and had their `ended` run, and how many are watched now: once
+// both say that the children a test made ended, every program they started has ended too (a child
+// an `ended` starts is watched before that `ended` counts).
+std::uint64_t watched_children_ended();
+std::size_t children_watched();
+
+}  // namespace winport
