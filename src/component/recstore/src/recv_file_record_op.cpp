@@ -31,11 +31,23 @@ constexpr const char* kRecordColumns =
     "sender_id, sender_name, file_path, receive_id, receive_name, download_path, msgid from receive_file_record ";
 
 // A file's record: every state a file reaches is stored as a row of its own (an offer, then its
-// download), so the one written last tells where the file stands.
-constexpr const char* kFileRecord = "where fileid=? order by id desc limit 1";
+// download; the table has no key on the file id), so the one written last tells where the file
+// stands. A row without a file id is a file of its own. The look-up of one file and the lists
+// of a conversation both take only such rows.
+constexpr const char* kLatestOfItsFile =
+    "(fileid = '' or id in (select max(id) from receive_file_record where fileid <> '' group by fileid))";
+
+std::string file_record_condition() {
+    return std::string("where fileid=? and ") + kLatestOfItsFile;
+}
 
 // The rows of one conversation, before any further condition.
 constexpr const char* kPeerCondition = "where (sender_id=? or receive_id=?) and file_type=? and trans_flag=1";
+
+// The files of one conversation, each as its record.
+std::string listed_condition() {
+    return std::string(kPeerCondition) + " and " + kLatestOfItsFile;
+}
 
 void read_record(isqlite3_query& row, irecv_file_info* record) {
     record->id = row.get_int(0, 0);
@@ -245,7 +257,7 @@ bool recv_file_record_op_impl::get_records_by_user_id(const wchar_t* peer, int32
                                                       kx::ivec_dll** out) {
     kx::ivec_dll* const list = hand_out_list(out);
     if (!list || !peer) return false;
-    return read_records(std::string(kRecordColumns) + kPeerCondition, peer_values(peer, file_type), list);
+    return read_records(kRecordColumns + listed_condition(), peer_values(peer, file_type), list);
 }
 
 bool recv_file_record_op_impl::count_by_peer(const wchar_t* peer, int32_t file_type, int32_t* count) {
@@ -253,8 +265,8 @@ bool recv_file_record_op_impl::count_by_peer(const wchar_t* peer, int32_t file_t
         if (count) *count = 0;
         return false;
     }
-    return count_rows(std::string("select count(*) from receive_file_record ") + kPeerCondition,
-                      peer_values(peer, file_type), count);
+    return count_rows("select count(*) from receive_file_record " + listed_condition(), peer_values(peer, file_type),
+                      count);
 }
 
 bool recv_file_record_op_impl::count_search_by_peer(const wchar_t* peer, int32_t file_type,
@@ -265,9 +277,8 @@ bool recv_file_record_op_impl::count_search_by_peer(const wchar_t* peer, int32_t
     }
     recstore::sql_values values = peer_values(peer, file_type);
     values.emplace_back(name_pattern(text));
-    return count_rows(
-        std::string("select count(*) from receive_file_record ") + kPeerCondition + " and file_name like ?",
-        values, count);
+    return count_rows("select count(*) from receive_file_record " + listed_condition() + " and file_name like ?",
+                      values, count);
 }
 
 bool recv_file_record_op_impl::read_page(const wchar_t* peer, int32_t file_type, const wchar_t* pattern,
@@ -282,8 +293,7 @@ bool recv_file_record_op_impl::read_page(const wchar_t* peer, int32_t file_type,
     if (pattern) values.emplace_back(name_pattern(pattern));
     values.emplace_back(int64_t{rows});
     values.emplace_back(int64_t{offset});
-    return read_records(std::string(kRecordColumns) + kPeerCondition +
-                            (pattern ? " and file_name like ?" : "") +
+    return read_records(kRecordColumns + listed_condition() + (pattern ? " and file_name like ?" : "") +
                             " order by date_time desc limit ? offset ?",
                         values, list);
 }
@@ -304,10 +314,11 @@ bool recv_file_record_op_impl::get_by_fileid(const wchar_t* fileid, irecv_file_i
     if (!out) return false;
     auto* record = new recv_file_info_impl;
     *out = record;
-    if (!fileid) return false;
+    // No file id names no file: the rows without one are each a file of their own.
+    if (is_empty(fileid)) return false;
     bool found = false;
     const bool ran =
-        recstore::bound_query(user_db(), (std::string(kRecordColumns) + kFileRecord).c_str(),
+        recstore::bound_query(user_db(), (kRecordColumns + file_record_condition()).c_str(),
                               {std::wstring(fileid)}, [&](isqlite3_query& row) {
                                   read_record(row, record);
                                   found = true;
@@ -335,7 +346,7 @@ int32_t recv_file_record_op_impl::read_status(const wchar_t* fileid) {
         QEL_LOG_ERROR(L"recv_file_record_op_impl::read_status fileId is null or empty!");
         return 0;
     }
-    const std::string sql = std::string("select status from receive_file_record ") + kFileRecord;
+    const std::string sql = "select status from receive_file_record " + file_record_condition();
     int32_t status = 0;
     if (!recstore::bound_query(user_db(), sql.c_str(), {std::wstring(fileid)},
                                [&status](isqlite3_query& row) { status = row.get_int(0, 0); })) {
