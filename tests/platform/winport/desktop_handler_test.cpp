@@ -1,6 +1,5 @@
 // Opening a file through the real xdg-open, in a desktop of the test's own: a type with a handler
 // goes to it, a type without one shows the file in its folder so the user can choose a program.
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -115,11 +114,9 @@ TEST_F(DesktopHandler, AFileGoesToItsTypesApplicationElseItIsShownInItsFolder) {
     };
     for (const auto& c : cases) {
         fs::remove(record());
-        const std::uint64_t ended_before = winport::watched_children_ended();
         ASSERT_TRUE(winport::shell_open((files_.path() / c.file).wstring())) << c.file;
-        EXPECT_TRUE(hang_guard::poll_until(
-            [&] { return winport::watched_children_ended() > ended_before && winport::children_watched() == 0; },
-            std::chrono::seconds(30), std::chrono::milliseconds(20)))
+        EXPECT_TRUE(hang_guard::poll_until(winport::watcher_idle, std::chrono::seconds(30),
+                                           std::chrono::milliseconds(20)))
             << c.file << ": recorded " << read_text(record());
         EXPECT_EQ(read_text(record()), c.record) << c.file;
     }

@@ -1,6 +1,5 @@
 #include "winport/child_watch.h"
 
-#include <atomic>
 #include <cerrno>
 #include <mutex>
 #include <poll.h>
@@ -53,25 +52,28 @@ public:
         return true;
     }
 
-    std::uint64_t ended_count() const { return ended_count_.load(); }
-
-    std::size_t watched_count() {
+    bool idle() {
         std::lock_guard lock(mutex_);
-        return watched_.size();
+        if (running_) return false;
+        // Ended after its last child: it only has to return, without the lock.
+        if (thread_.joinable()) thread_.join();
+        return true;
     }
 
 private:
+    // The thread runs while there are children to watch: a program that opened a file once keeps
+    // no thread for it, and a test that forks alone finds none once its programs ended.
     bool started_locked() {
-        if (thread_.joinable()) return true;
-        wake_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (running_) return true;
+        if (thread_.joinable()) thread_.join();  // ended after its last child, as in idle()
+        if (wake_fd_ < 0) wake_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         if (wake_fd_ < 0) return false;
         try {
             thread_ = std::thread([this] { run(); });
         } catch (const std::system_error&) {
-            close(wake_fd_);
-            wake_fd_ = -1;
             return false;
         }
+        running_ = true;
         return true;
     }
 
@@ -86,17 +88,18 @@ private:
         for (;;) {
             {
                 std::lock_guard lock(mutex_);
-                if (stopping_) return;
+                if (stopping_ || watched_.empty()) {
+                    running_ = false;
+                    return;
+                }
                 waits.assign(1, pollfd{wake_fd_, POLLIN, 0});
                 for (const watched_child& child : watched_) waits.push_back(pollfd{child.pidfd, POLLIN, 0});
             }
             if (poll(waits.data(), waits.size(), -1) < 0) continue;  // EINTR; the set is read again
             std::uint64_t wakes = 0;
             [[maybe_unused]] const ssize_t read_bytes = read(wake_fd_, &wakes, sizeof wakes);
-            for (auto& [ended, status] : take_ended(waits)) {
+            for (auto& [ended, status] : take_ended(waits))
                 if (ended) ended(status);
-                ++ended_count_;
-            }
         }
     }
 
@@ -127,8 +130,8 @@ private:
     std::vector<watched_child> watched_;
     std::thread thread_;
     int wake_fd_ = -1;
+    bool running_ = false;
     bool stopping_ = false;
-    std::atomic<std::uint64_t> ended_count_{0};
 };
 
 child_watcher& watcher() {
@@ -145,12 +148,8 @@ bool watch_child(pid_t pid, std::function<void(int wait_status)> ended) {
     return false;
 }
 
-std::uint64_t watched_children_ended() {
-    return watcher().ended_count();
-}
-
-std::size_t children_watched() {
-    return watcher().watched_count();
+bool watcher_idle() {
+    return watcher().idle();
 }
 
 }  // namespace winport

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <sys/types.h>
 
 // The end of programs the caller started and does not wait for. One thread per copy of the layer
-// waits for all of them and ends with that copy (the program's exit, or the unloading of the module
+// waits for all of them, while there are any, and ends with that copy (the program's exit, or the unloading of the module
 // it is linked into), so no code of an unloaded module runs after it.
 namespace winport {
 
@@ -17,10 +15,9 @@ namespace winport {
 // `ended` never runs, and the answer is false.
 bool watch_child(pid_t pid, std::function<void(int wait_status)> ended);
 
-// How many watched children ended and had their `ended` run, and how many are watched now: once
-// both say that the children a test made ended, every program they started has ended too (a child
-// an `ended` starts is watched before that `ended` counts).
-std::uint64_t watched_children_ended();
-std::size_t children_watched();
+// True once no child is watched and no `ended` runs: the watcher's thread has ended (it is
+// joined here). Every program a test's children started meanwhile has ended too, since a child an
+// `ended` starts is watched before that `ended` returns. The state tests wait for.
+bool watcher_idle();
 
 }  // namespace winport
