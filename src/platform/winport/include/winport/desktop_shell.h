@@ -9,8 +9,8 @@
 namespace winport {
 
 // Starts `program` with `arguments`; with `wait` it reports whether the program ran and exited
-// with 0 (within a few seconds), else whether it started. Tests replace it to see what would run;
-// an empty function restores the real one.
+// with 0 (within a few seconds), else whether it started. Tests replace it to see what would run
+// (`shell_open` then learns no outcome); an empty function restores the real one.
 using shell_starter =
     std::function<bool(const std::wstring& program, const std::vector<std::wstring>& arguments, bool wait)>;
 void set_shell_starter(shell_starter starter);
