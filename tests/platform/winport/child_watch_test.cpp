@@ -26,8 +26,8 @@ bool ended_unreaped(pid_t pid) {
 
 TEST(ChildWatch, AnEndedChildIsReapedAndItsActionHasItsStatus) {
     for (const int code : {0, 3}) {
-        const winport::SpawnResult child =
-            winport::start_process(L"/bin/sh", {L"-c", L"exit " + std::to_wstring(code)}, winport::ProcessWindow::hidden);
+        const winport::SpawnResult child = winport::start_process(
+            L"/bin/sh", {L"-c", L"exit " + std::to_wstring(code)}, winport::ProcessWindow::hidden);
         ASSERT_TRUE(child.ok());
         std::atomic<int> status{-1};
         ASSERT_TRUE(winport::watch_child(child.pid, [&status](int wait_status) { status = wait_status; }));
@@ -45,14 +45,15 @@ TEST(ChildWatch, AModulesWatcherEndsWithTheModuleAndLeavesItsChildren) {
     const std::string fifo = folder / "go";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     // The child ends once the test writes into the pipe.
-    const winport::SpawnResult child =
-        winport::start_process(L"/bin/sh", {L"-c", L"read line < \"$0\"", widen(fifo)}, winport::ProcessWindow::hidden);
+    const winport::SpawnResult child = winport::start_process(
+        L"/bin/sh", {L"-c", L"read line < \"$0\"", widen(fifo)}, winport::ProcessWindow::hidden);
     ASSERT_TRUE(child.ok());
 
     std::string error;
     winport::ModuleHandle module = winport::load_module(widen(WATCH_MODULE), &error);
     ASSERT_NE(module, nullptr) << error;
-    const auto watch = reinterpret_cast<int (*)(int)>(winport::find_symbol(module, "winport_watch_module_watch"));
+    const auto watch =
+        reinterpret_cast<int (*)(int)>(winport::find_symbol(module, "winport_watch_module_watch"));
     const auto idle = reinterpret_cast<int (*)()>(winport::find_symbol(module, "winport_watch_module_idle"));
     ASSERT_TRUE(watch && idle);
     ASSERT_EQ(watch(child.pid), 1);

@@ -67,8 +67,8 @@ protected:
         fs::permissions(script, fs::perms::owner_all);
         for (const char* kind : {"open", "folder"})
             write_file(root / "data/applications" / (std::string("mirvo-test-") + kind + ".desktop"),
-                       std::string("[Desktop Entry]\nType=Application\nName=") + kind + "\nExec=" + script.string() +
-                           " " + kind + " %f\n");
+                       std::string("[Desktop Entry]\nType=Application\nName=") + kind +
+                           "\nExec=" + script.string() + " " + kind + " %f\n");
         write_file(root / "config/mimeapps.list",
                    "[Default Applications]\ntext/plain=mirvo-test-open.desktop\n"
                    "inode/directory=mirvo-test-folder.desktop\n");

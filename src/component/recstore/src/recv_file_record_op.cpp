@@ -265,8 +265,8 @@ bool recv_file_record_op_impl::count_by_peer(const wchar_t* peer, int32_t file_t
         if (count) *count = 0;
         return false;
     }
-    return count_rows("select count(*) from receive_file_record " + listed_condition(), peer_values(peer, file_type),
-                      count);
+    return count_rows("select count(*) from receive_file_record " + listed_condition(),
+                      peer_values(peer, file_type), count);
 }
 
 bool recv_file_record_op_impl::count_search_by_peer(const wchar_t* peer, int32_t file_type,
@@ -277,8 +277,9 @@ bool recv_file_record_op_impl::count_search_by_peer(const wchar_t* peer, int32_t
     }
     recstore::sql_values values = peer_values(peer, file_type);
     values.emplace_back(name_pattern(text));
-    return count_rows("select count(*) from receive_file_record " + listed_condition() + " and file_name like ?",
-                      values, count);
+    return count_rows(
+        "select count(*) from receive_file_record " + listed_condition() + " and file_name like ?", values,
+        count);
 }
 
 bool recv_file_record_op_impl::read_page(const wchar_t* peer, int32_t file_type, const wchar_t* pattern,
@@ -317,12 +318,11 @@ bool recv_file_record_op_impl::get_by_fileid(const wchar_t* fileid, irecv_file_i
     // No file id names no file: the rows without one are each a file of their own.
     if (is_empty(fileid)) return false;
     bool found = false;
-    const bool ran =
-        recstore::bound_query(user_db(), (kRecordColumns + file_record_condition()).c_str(),
-                              {std::wstring(fileid)}, [&](isqlite3_query& row) {
-                                  read_record(row, record);
-                                  found = true;
-                              });
+    const bool ran = recstore::bound_query(user_db(), (kRecordColumns + file_record_condition()).c_str(),
+                                           {std::wstring(fileid)}, [&](isqlite3_query& row) {
+                                               read_record(row, record);
+                                               found = true;
+                                           });
     return ran && found;
 }
 

@@ -1,6 +1,6 @@
 #include "winport/child_watch.h"
 
-#include <cerrno>
+#include <cstdint>
 #include <mutex>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "winport/process.h"
@@ -117,8 +118,10 @@ private:
                 if (reaped == 0) break;  // not ended after all
                 close(child->pidfd);
                 // Reaped by someone else: its end is known, its status is not.
-                if (reaped == child->pid) ended.emplace_back(std::move(child->ended), status);
-                else ended.emplace_back(ended_action(), 0);
+                if (reaped == child->pid)
+                    ended.emplace_back(std::move(child->ended), status);
+                else
+                    ended.emplace_back(ended_action(), 0);
                 watched_.erase(child);
                 break;
             }

@@ -4,8 +4,8 @@
 #include <sys/types.h>
 
 // The end of programs the caller started and does not wait for. One thread per copy of the layer
-// waits for all of them, while there are any, and ends with that copy (the program's exit, or the unloading of the module
-// it is linked into), so no code of an unloaded module runs after it.
+// waits for all of them, while there are any, and ends with that copy (the program's exit, or the
+// unloading of the module it is linked into), so no code of an unloaded module runs after it.
 namespace winport {
 
 // Hands `pid`, a child of the caller that nothing else waits for, to the watcher: once the child
