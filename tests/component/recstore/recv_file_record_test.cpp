@@ -181,8 +181,12 @@ TEST_F(FileRecords, AFileStoredAgainIsReadAndListedAsItsLatestRecord) {
     ASSERT_TRUE(store({.name = L"a", .time = 3, .offline = 1, .download = L"/saved", .status = 4}));
     ASSERT_TRUE(store({.name = L"x", .time = 4, .fileid = L""}));
     ASSERT_TRUE(store({.name = L"y", .time = 5, .fileid = L""}));
-    EXPECT_EQ(user_rows("select count(*) from receive_file_record"), "5\n");
+    // A later row of a kind the lists leave out does not take the listed one's place there.
+    ASSERT_TRUE(store({.name = L"c", .time = 0, .offline = 1, .status = 2}));
+    ASSERT_TRUE(store({.name = L"c", .time = 0, .trans_flag = 0, .offline = 1, .status = 3}));
+    EXPECT_EQ(user_rows("select count(*) from receive_file_record"), "7\n");
     EXPECT_EQ(op_->read_status(L"f-a"), 4);
+    EXPECT_EQ(op_->read_status(L"f-c"), 3);
     qel::data::irecv_file_info* record = nullptr;
     ASSERT_TRUE(op_->get_by_fileid(L"f-a", &record));
     qel::kx::iface_holder<qel::data::irecv_file_info> held(record);
@@ -204,19 +208,19 @@ TEST_F(FileRecords, AFileStoredAgainIsReadAndListedAsItsLatestRecord) {
         }
         return listed;
     };
-    const std::vector<std::string> newest_first{"y:0:", "x:0:", "a:4:/saved/", "b:4:"};
+    const std::vector<std::string> newest_first{"y:0:", "x:0:", "a:4:/saved/", "b:4:", "c:2:"};
     qel::kx::ivec_dll* list = nullptr;
     ASSERT_TRUE(op_->get_records_by_user_id(L"peer", 0, &list));
     std::vector<std::string> all = rows(list);
     std::sort(all.begin(), all.end());
-    EXPECT_EQ(all, (std::vector<std::string>{"a:4:/saved/", "b:4:", "x:0:", "y:0:"}));
+    EXPECT_EQ(all, (std::vector<std::string>{"a:4:/saved/", "b:4:", "c:2:", "x:0:", "y:0:"}));
     ASSERT_TRUE(op_->get_page_by_peer(L"peer", 0, 10, 1, &list));
     EXPECT_EQ(rows(list), newest_first);
     ASSERT_TRUE(op_->search_page_by_peer(L"peer", 0, L"a", 10, 1, &list));
     EXPECT_EQ(rows(list), std::vector<std::string>{"a:4:/saved/"});
     int32_t count = -1;
     ASSERT_TRUE(op_->count_by_peer(L"peer", 0, &count));
-    EXPECT_EQ(count, 4);
+    EXPECT_EQ(count, 5);
     ASSERT_TRUE(op_->count_search_by_peer(L"peer", 0, L"a", &count));
     EXPECT_EQ(count, 1);
 }
