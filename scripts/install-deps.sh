@@ -14,6 +14,7 @@ packages=(
   qt6-webengine-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   sqlcipher libsqlcipher-dev sqlite3 unicode-data xvfb xauth xclip xdotool libxcb1-dev
+  xdg-utils file dbus-bin
   libcpp-httplib-dev nginx libnginx-mod-rtmp openssl
   libkainjow-mustache-dev
   libasound2-dev libpulse-dev pulseaudio pulseaudio-utils
@@ -38,7 +39,7 @@ done
 # The programs the tests start beside the tested code, each found on the PATH as the tests find it.
 # A package that installs but leaves one of them out (a dependency it only recommends, say) is
 # caught here by name instead of by a failing test.
-programs_tests_start=(xvfb-run Xvfb xauth xclip xdotool sqlcipher sqlite3 nginx openssl python3 7zr sipp kamailio kamcmd
+programs_tests_start=(xvfb-run Xvfb xauth xclip xdotool xdg-open xdg-mime file dbus-send sqlcipher sqlite3 nginx openssl python3 7zr sipp kamailio kamcmd
   ffmpeg ffprobe addr2line tshark pulseaudio parec turnserver turnutils_peer)
 
 check_programs() {

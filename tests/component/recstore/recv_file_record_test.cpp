@@ -1,4 +1,8 @@
 // Received-file records: written at once with bound values, listed per conversation newest first.
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "framework/text.h"
 #include "interface/container_impl.h"
 #include "recstore_fixture.h"
@@ -25,13 +29,14 @@ protected:
         const wchar_t* path = L"";
         const wchar_t* download = L"";
         int32_t status = 0;
+        const wchar_t* fileid = nullptr;  // "f-<name>" when not given
     };
 
     bool store(const file& f, const wchar_t* peer = L"peer") {
         qel::kx::iface_holder<qel::data::irecv_file_info> record(
             make<qel::data::irecv_file_info>(L"irecv_file_info"));
         record->file_name->assign(f.name);
-        record->fileid->assign((std::wstring(L"f-") + f.name).c_str());
+        record->fileid->assign((f.fileid ? std::wstring(f.fileid) : std::wstring(L"f-") + f.name).c_str());
         record->msgid->assign((std::wstring(L"m-") + f.name).c_str());
         record->sender_id->assign(L"me");
         record->receive_id->assign(peer);
@@ -167,17 +172,57 @@ TEST_F(FileRecords, StatusFollowsTheFileId) {
     EXPECT_EQ(user_rows("select count(*) from receive_file_record"), "0\n");
 }
 
-// A file offered, then downloaded, has a row for each; the file's look-ups answer with the later.
-TEST_F(FileRecords, AFileStoredAgainIsReadAsItsLatestRecord) {
+// A file offered, then downloaded, has a row for each; the file's look-ups answer with the later,
+// and the conversation's lists hold the file once, as that later row. Rows without a file id are
+// files of their own.
+TEST_F(FileRecords, AFileStoredAgainIsReadAndListedAsItsLatestRecord) {
     ASSERT_TRUE(store({.name = L"a", .time = 1, .offline = 1, .status = 2}));
-    ASSERT_TRUE(store({.name = L"a", .time = 2, .offline = 1, .download = L"/saved", .status = 4}));
-    EXPECT_EQ(user_rows("select count(*) from receive_file_record"), "2\n");
+    ASSERT_TRUE(store({.name = L"b", .time = 2, .offline = 1, .status = 4}));
+    ASSERT_TRUE(store({.name = L"a", .time = 3, .offline = 1, .download = L"/saved", .status = 4}));
+    ASSERT_TRUE(store({.name = L"x", .time = 4, .fileid = L""}));
+    ASSERT_TRUE(store({.name = L"y", .time = 5, .fileid = L""}));
+    // A later row of a kind the lists leave out does not take the listed one's place there.
+    ASSERT_TRUE(store({.name = L"c", .time = 0, .offline = 1, .status = 2}));
+    ASSERT_TRUE(store({.name = L"c", .time = 0, .trans_flag = 0, .offline = 1, .status = 3}));
+    EXPECT_EQ(user_rows("select count(*) from receive_file_record"), "7\n");
     EXPECT_EQ(op_->read_status(L"f-a"), 4);
+    EXPECT_EQ(op_->read_status(L"f-c"), 3);
     qel::data::irecv_file_info* record = nullptr;
     ASSERT_TRUE(op_->get_by_fileid(L"f-a", &record));
     qel::kx::iface_holder<qel::data::irecv_file_info> held(record);
     EXPECT_EQ(record->status, 4);
     EXPECT_EQ(std::wstring(record->download_path->c_str()), L"/saved/");
+    qel::data::irecv_file_info* none = nullptr;
+    EXPECT_FALSE(op_->get_by_fileid(L"", &none)) << "no file id names no file";
+    if (none) none->release();
+
+    // name:status:download of every row a list holds, in its order
+    const auto rows = [](qel::kx::ivec_dll* list) {
+        qel::kx::iface_holder<qel::kx::ivec_dll> kept(list);
+        std::vector<std::string> listed;
+        for (list->move_first(); !list->is_end(); list->move_next()) {
+            auto* row = static_cast<qel::data::irecv_file_info*>(list->get());
+            listed.push_back(qel::kx::utility::wide_to_utf8(row->file_name->c_str()) + ":" +
+                             std::to_string(row->status) + ":" +
+                             qel::kx::utility::wide_to_utf8(row->download_path->c_str()));
+        }
+        return listed;
+    };
+    const std::vector<std::string> newest_first{"y:0:", "x:0:", "a:4:/saved/", "b:4:", "c:2:"};
+    qel::kx::ivec_dll* list = nullptr;
+    ASSERT_TRUE(op_->get_records_by_user_id(L"peer", 0, &list));
+    std::vector<std::string> all = rows(list);
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, (std::vector<std::string>{"a:4:/saved/", "b:4:", "c:2:", "x:0:", "y:0:"}));
+    ASSERT_TRUE(op_->get_page_by_peer(L"peer", 0, 10, 1, &list));
+    EXPECT_EQ(rows(list), newest_first);
+    ASSERT_TRUE(op_->search_page_by_peer(L"peer", 0, L"a", 10, 1, &list));
+    EXPECT_EQ(rows(list), std::vector<std::string>{"a:4:/saved/"});
+    int32_t count = -1;
+    ASSERT_TRUE(op_->count_by_peer(L"peer", 0, &count));
+    EXPECT_EQ(count, 5);
+    ASSERT_TRUE(op_->count_search_by_peer(L"peer", 0, L"a", &count));
+    EXPECT_EQ(count, 1);
 }
 
 TEST_F(FileRecords, AStatementThatFailsIsReportedAsAFailure) {

@@ -65,6 +65,13 @@ inline std::string narrow(const std::wstring& text) {
     return QString::fromStdWString(text).toStdString();
 }
 
+// A state a file of the conversation reached, as the client stores it.
+struct file_state {
+    std::wstring file_id;
+    int32_t status = 0;
+    std::wstring download_folder;
+};
+
 class FileRecordPanel : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -125,7 +132,7 @@ protected:
     }
     // A local record of the conversation with the peer.
     static void store_local(const std::wstring& msg_id, const std::wstring& name, const std::wstring& folder,
-                            int64_t date, int32_t is_folder = 0) {
+                            int64_t date, int32_t is_folder = 0, const file_state& state = {}) {
         qel::data::irecv_file_info* row = nullptr;
         ASSERT_TRUE(qel::popkit::services().global_data->root->create_recv_file_info(&row));
         row->msgid->assign(msg_id.c_str());
@@ -138,6 +145,9 @@ protected:
         row->file_type = 0;
         row->trans_flag = 1;
         row->is_folder = is_folder;
+        row->fileid->assign(state.file_id.c_str());
+        row->status = state.status;
+        row->download_path->assign(state.download_folder.c_str());
         EXPECT_TRUE(stored_rows_op()->replace(row));
         row->release();
     }

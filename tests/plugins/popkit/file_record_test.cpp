@@ -39,6 +39,21 @@ TEST_F(FileRecordPanel, LocalRowsAndTheServicesFilesMergeByMessageIdNewestFirst)
               qel::popkit::record_date_text(1'600'000'000));
 }
 
+// A file offered and then downloaded is stored twice; the panel has one row for it, as downloaded.
+TEST_F(FileRecordPanel, AFileStoredAgainIsOneRowShowingItsLatestRecord) {
+    const std::wstring folder = folder_.path().wstring() + L"/";
+    store_local(L"m-twice", L"纪要.txt", L"http://127.0.0.1:1/f", 1'600'000'300, 0, {L"F-twice", 2, L""});
+    store_local(L"m-twice", L"纪要.txt", L"http://127.0.0.1:1/f", 1'600'000'301, 0, {L"F-twice", 4, folder});
+    open(0);
+    ASSERT_TRUE(route_answer());
+    std::vector<listitem_file_record*> rows;
+    for (listitem_file_record* row : panel_->rows())
+        if (row->record().msg_id == L"m-twice") rows.push_back(row);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front()->record().download_folder, folder);
+    EXPECT_EQ(rows.front()->record().date, 1'600'000'301);
+}
+
 TEST_F(FileRecordPanel, TheLoadingCoverStaysOverThePanelWhenItIsResized) {
     open(0);
     ASSERT_TRUE(panel_->loading());

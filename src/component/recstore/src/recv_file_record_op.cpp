@@ -30,12 +30,28 @@ constexpr const char* kRecordColumns =
     "select id, size, is_folder, file_type, trans_flag, status, retrans, offline, date_time, fileid, file_name, "
     "sender_id, sender_name, file_path, receive_id, receive_name, download_path, msgid from receive_file_record ";
 
-// A file's record: every state a file reaches is stored as a row of its own (an offer, then its
-// download), so the one written last tells where the file stands.
-constexpr const char* kFileRecord = "where fileid=? order by id desc limit 1";
-
 // The rows of one conversation, before any further condition.
 constexpr const char* kPeerCondition = "where (sender_id=? or receive_id=?) and file_type=? and trans_flag=1";
+
+// A file's record: every state a file reaches is stored as a row of its own (an offer, then its
+// download; the table has no key on the file id), so the one written last tells where the file
+// stands. A row without a file id is a file of its own. The rows `scope` selects ("where ...")
+// that are the record of their file among them; `scope`'s values are bound a second time, after
+// the outer statement's own.
+std::string latest_of_each_file(const char* scope) {
+    return std::string(scope) + " and (fileid = '' or id in (select max(id) from receive_file_record " +
+           scope + " group by fileid))";
+}
+
+// The look-up of one file: its record. Bound with the file id twice.
+std::string file_record_condition() {
+    return latest_of_each_file("where fileid=?");
+}
+
+// The files of one conversation, each as its record. Bound with listed_values.
+std::string listed_condition() {
+    return latest_of_each_file(kPeerCondition);
+}
 
 void read_record(isqlite3_query& row, irecv_file_info* record) {
     record->id = row.get_int(0, 0);
@@ -64,6 +80,14 @@ bool read_records(const std::string& sql, const recstore::sql_values& values, kx
 
 recstore::sql_values peer_values(const wchar_t* peer, int32_t file_type) {
     return {std::wstring(peer), std::wstring(peer), int64_t{file_type}};
+}
+
+// The values of listed_condition: the conversation's, for its rows and again for their files.
+recstore::sql_values listed_values(const wchar_t* peer, int32_t file_type) {
+    recstore::sql_values values = peer_values(peer, file_type);
+    const recstore::sql_values again = peer_values(peer, file_type);
+    values.insert(values.end(), again.begin(), again.end());
+    return values;
 }
 
 // A folder path ends in a separator; one ending in either kind gets none.
@@ -245,7 +269,7 @@ bool recv_file_record_op_impl::get_records_by_user_id(const wchar_t* peer, int32
                                                       kx::ivec_dll** out) {
     kx::ivec_dll* const list = hand_out_list(out);
     if (!list || !peer) return false;
-    return read_records(std::string(kRecordColumns) + kPeerCondition, peer_values(peer, file_type), list);
+    return read_records(kRecordColumns + listed_condition(), listed_values(peer, file_type), list);
 }
 
 bool recv_file_record_op_impl::count_by_peer(const wchar_t* peer, int32_t file_type, int32_t* count) {
@@ -253,8 +277,8 @@ bool recv_file_record_op_impl::count_by_peer(const wchar_t* peer, int32_t file_t
         if (count) *count = 0;
         return false;
     }
-    return count_rows(std::string("select count(*) from receive_file_record ") + kPeerCondition,
-                      peer_values(peer, file_type), count);
+    return count_rows("select count(*) from receive_file_record " + listed_condition(),
+                      listed_values(peer, file_type), count);
 }
 
 bool recv_file_record_op_impl::count_search_by_peer(const wchar_t* peer, int32_t file_type,
@@ -263,11 +287,11 @@ bool recv_file_record_op_impl::count_search_by_peer(const wchar_t* peer, int32_t
         if (count) *count = 0;
         return false;
     }
-    recstore::sql_values values = peer_values(peer, file_type);
+    recstore::sql_values values = listed_values(peer, file_type);
     values.emplace_back(name_pattern(text));
     return count_rows(
-        std::string("select count(*) from receive_file_record ") + kPeerCondition + " and file_name like ?",
-        values, count);
+        "select count(*) from receive_file_record " + listed_condition() + " and file_name like ?", values,
+        count);
 }
 
 bool recv_file_record_op_impl::read_page(const wchar_t* peer, int32_t file_type, const wchar_t* pattern,
@@ -278,12 +302,11 @@ bool recv_file_record_op_impl::read_page(const wchar_t* peer, int32_t file_type,
     int32_t rows = 0;
     int32_t offset = 0;
     if (!list || !counted || !get_page_range(total, page_size, page, &rows, &offset)) return false;
-    recstore::sql_values values = peer_values(peer, file_type);
+    recstore::sql_values values = listed_values(peer, file_type);
     if (pattern) values.emplace_back(name_pattern(pattern));
     values.emplace_back(int64_t{rows});
     values.emplace_back(int64_t{offset});
-    return read_records(std::string(kRecordColumns) + kPeerCondition +
-                            (pattern ? " and file_name like ?" : "") +
+    return read_records(kRecordColumns + listed_condition() + (pattern ? " and file_name like ?" : "") +
                             " order by date_time desc limit ? offset ?",
                         values, list);
 }
@@ -304,11 +327,12 @@ bool recv_file_record_op_impl::get_by_fileid(const wchar_t* fileid, irecv_file_i
     if (!out) return false;
     auto* record = new recv_file_info_impl;
     *out = record;
-    if (!fileid) return false;
+    // No file id names no file: the rows without one are each a file of their own.
+    if (is_empty(fileid)) return false;
     bool found = false;
     const bool ran =
-        recstore::bound_query(user_db(), (std::string(kRecordColumns) + kFileRecord).c_str(),
-                              {std::wstring(fileid)}, [&](isqlite3_query& row) {
+        recstore::bound_query(user_db(), (kRecordColumns + file_record_condition()).c_str(),
+                              {std::wstring(fileid), std::wstring(fileid)}, [&](isqlite3_query& row) {
                                   read_record(row, record);
                                   found = true;
                               });
@@ -335,9 +359,9 @@ int32_t recv_file_record_op_impl::read_status(const wchar_t* fileid) {
         QEL_LOG_ERROR(L"recv_file_record_op_impl::read_status fileId is null or empty!");
         return 0;
     }
-    const std::string sql = std::string("select status from receive_file_record ") + kFileRecord;
+    const std::string sql = "select status from receive_file_record " + file_record_condition();
     int32_t status = 0;
-    if (!recstore::bound_query(user_db(), sql.c_str(), {std::wstring(fileid)},
+    if (!recstore::bound_query(user_db(), sql.c_str(), {std::wstring(fileid), std::wstring(fileid)},
                                [&status](isqlite3_query& row) { status = row.get_int(0, 0); })) {
         QEL_LOG_ERROR(L"recv_file_record_op_impl::read_status exec failed, sql=%s", sql.c_str());
         return 0;

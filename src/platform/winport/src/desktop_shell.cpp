@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <thread>
 
+#include "winport/child_watch.h"
 #include "winport/process.h"
 #include "winport/utf8.h"
 
@@ -16,6 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr auto kWaitLimit = std::chrono::seconds(3);
+constexpr const wchar_t* kOpener = L"/usr/bin/xdg-open";
 
 std::mutex g_starter_mutex;
 shell_starter g_starter;
@@ -34,16 +36,17 @@ bool start_and_wait(const std::wstring& program, const std::vector<std::wstring>
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     } while (std::chrono::steady_clock::now() < deadline);
     // Still running: reaped when it ends.
-    reap_when_ended(started.pid);
+    watch_child(started.pid, {});
     return !wait;
 }
 
+shell_starter replaced_starter() {
+    std::lock_guard lock(g_starter_mutex);
+    return g_starter;
+}
+
 bool run(const std::wstring& program, const std::vector<std::wstring>& arguments, bool wait) {
-    shell_starter starter;
-    {
-        std::lock_guard lock(g_starter_mutex);
-        starter = g_starter;
-    }
+    const shell_starter starter = replaced_starter();
     return starter ? starter(program, arguments, wait) : start_and_wait(program, arguments, wait);
 }
 
@@ -66,7 +69,17 @@ void set_shell_starter(shell_starter starter) {
 bool shell_open(const std::wstring& path) {
     std::error_code ignored;
     if (path.empty() || !fs::exists(as_path(path), ignored)) return false;
-    return run(L"/usr/bin/xdg-open", {path}, false);
+    if (const shell_starter starter = replaced_starter()) return starter(kOpener, {path}, false);
+    // xdg-open fails (its exit status) when no application took the path, where the Windows
+    // shell would have offered a choice of program: the file shown in its folder lets the user
+    // choose one there. Its end is learnt off the caller's thread, which may be the UI's, and
+    // may come long after (xdg-open may wait for the application it started).
+    const SpawnResult started = start_process(kOpener, {path}, ProcessWindow::hidden);
+    if (!started.ok()) return show_in_folder(path);
+    watch_child(started.pid, [path](int status) {
+        if (WIFEXITED(status) && WEXITSTATUS(status) != 0) show_in_folder(path);
+    });
+    return true;
 }
 
 bool show_in_folder(const std::wstring& path) {
@@ -74,14 +87,14 @@ bool show_in_folder(const std::wstring& path) {
     std::wstring target = path;
     if (target.empty() || !fs::exists(as_path(target), ignored)) target = parent_folder(path);
     if (target.empty() || !fs::exists(as_path(target), ignored)) return false;
-    if (fs::is_directory(as_path(target), ignored)) return run(L"/usr/bin/xdg-open", {target}, false);
+    if (fs::is_directory(as_path(target), ignored)) return run(kOpener, {target}, false);
     const bool shown = run(L"/usr/bin/dbus-send",
                            {L"--session", L"--print-reply", L"--reply-timeout=2000",
                             L"--dest=org.freedesktop.FileManager1",
                             L"/org/freedesktop/FileManager1", L"org.freedesktop.FileManager1.ShowItems",
                             L"array:string:" + file_uri(target), L"string:"},
                            true);
-    return shown || run(L"/usr/bin/xdg-open", {parent_folder(target)}, false);
+    return shown || run(kOpener, {parent_folder(target)}, false);
 }
 
 std::wstring file_uri(const std::wstring& path) {

@@ -1,4 +1,4 @@
-// Clicks in the conversation view with recording stand-ins for the card, phone and desktop:
+// Clicks in the conversation view with recording stand-ins for the card, phone, desktop and shell:
 // heads, links in text bubbles, numbers, e-mail addresses, call records, and the file cards'
 // actions on files that exist or are gone.
 #include <QUrl>
@@ -9,6 +9,7 @@
 #include <uilib/desktop_open.h>
 #include <uilib/log.h>
 #include <uilib/message_box.h>
+#include <winport/desktop_shell.h>
 
 #include "chat_view_fixture.h"
 #include "event_watch.h"
@@ -132,8 +133,16 @@ protected:
             opened_.push_back(url);
             return true;
         });
+        winport::set_shell_starter(
+            [this](const std::wstring& program, const std::vector<std::wstring>& arguments, bool) {
+                std::wstring run = program;
+                for (const std::wstring& argument : arguments) run += L" " + argument;
+                shell_runs_.push_back(run);
+                return true;
+            });
     }
     void TearDown() override {
+        winport::set_shell_starter({});
         UiLib::SetDesktopOpener(previous_);
         MessageBoxW::SetUnattendedAnswer(-1);
         qel::talkpane::data_manager::clear_packets();
@@ -189,6 +198,7 @@ protected:
     recording_viewer viewer_;
     UiLib::DesktopOpener previous_;
     lines opened_;
+    lines shell_runs_;
     TempFolder folder_;
 };
 
@@ -330,9 +340,9 @@ TEST_F(ViewClicks, FileCardsOpenExistingFilesAndOfferTheDownloadOfMissingOnes) {
     file_card(L"f1", 9, present);
     click(row(L"f1"), 7, present, 1);
     click(row(L"f1"), 7, present, 2);
-    EXPECT_EQ(opened_.size(), 2u);
-    EXPECT_EQ(opened_.front(), L"file://" + present);
-    EXPECT_EQ(opened_.back(), L"file://" + folder_.wide(""));
+    // The file goes to the desktop shell, which shows it in its folder when no application takes it.
+    EXPECT_EQ(shell_runs_, lines{L"/usr/bin/xdg-open " + present});
+    EXPECT_EQ(opened_, lines{L"file://" + folder_.wide("")});
 
     // A deleted offline file: the box offers the download, its first button takes it.
     file_card(L"f2", 9, gone);
@@ -362,7 +372,8 @@ TEST_F(ViewClicks, FileCardsOpenExistingFilesAndOfferTheDownloadOfMissingOnes) {
         return line.find(gone_text) != std::wstring::npos;
     }));
     EXPECT_EQ(events.count(local::EVT_BUBBLE_FILE_RECEIVE), 1);
-    EXPECT_EQ(opened_.size(), 2u);
+    EXPECT_EQ(opened_.size(), 1u);
+    EXPECT_EQ(shell_runs_.size(), 1u);
 
     // A group file's download button fetches it as an offline file.
     file_card(L"g1", 10, gone);

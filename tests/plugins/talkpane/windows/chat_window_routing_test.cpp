@@ -1,7 +1,8 @@
 // The chat window against the local service's routing with a second client at the other end:
 // what the other client sends and recalls reaches the open conversation, a recall the service
 // finds too late changes nothing on either side, its 20-MiB offline file lands whole in the
-// receive folder, and a file it sent stays received when the conversation is opened again.
+// receive folder, and a file it sent stays received, in its conversation's file list too, when the
+// conversation is opened again.
 #include <proto/BaseDefine.pb.h>
 #include <proto/SendMsgRequest.pb.h>
 #include <peers/loopback/file_store.h>
@@ -101,6 +102,18 @@ TEST_F(ChatRouting, AReceivedFileStaysReceivedWhenTheConversationIsOpenedAgain) 
     ASSERT_EQ(read_all(into / "minutes.txt"), bytes);
     // The finished file is stored by a worker.
     qel::talkpane::worker_threads().join_all();
+    // The offer and its download are two stored rows of the file; the list the conversation's
+    // file panel reads holds it once, as downloaded (the conversation's other files aside).
+    qel::kx::ivec_dll* listed = nullptr;
+    ASSERT_TRUE(qel::talkpane::services().recv_file_records->get_records_by_user_id(kPeer, 0, &listed));
+    std::vector<std::wstring> rows;
+    for (auto* item : *listed->data()) {
+        const auto* row = static_cast<qel::data::irecv_file_info*>(item);
+        if (row->msgid->c_str() == id)
+            rows.push_back(std::to_wstring(row->status) + L" " + row->download_path->c_str());
+    }
+    listed->release();
+    EXPECT_EQ(rows, std::vector<std::wstring>{L"4 " + into.wstring() + L"/"});
 
     close_chat_window();
     // The first opening's page may hold the message too (read after the file came), and a page

@@ -9,14 +9,15 @@
 namespace winport {
 
 // Starts `program` with `arguments`; with `wait` it reports whether the program ran and exited
-// with 0 (within a few seconds), else whether it started. Tests replace it to see what would run;
-// an empty function restores the real one.
+// with 0 (within a few seconds), else whether it started. Tests replace it to see what would run
+// (`shell_open` then learns no outcome); an empty function restores the real one.
 using shell_starter =
     std::function<bool(const std::wstring& program, const std::vector<std::wstring>& arguments, bool wait)>;
 void set_shell_starter(shell_starter starter);
 
 // Opens `path` with the desktop's handler of its kind (xdg-open); false when it does not exist or
-// nothing started.
+// nothing started. Returns once xdg-open started: when it then fails (no application took the
+// path), the path is shown in its folder (`show_in_folder`), off the caller's thread.
 bool shell_open(const std::wstring& path);
 
 // Shows the file selected in a window of its folder (org.freedesktop.FileManager1.ShowItems over

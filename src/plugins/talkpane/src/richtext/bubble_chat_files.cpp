@@ -2,6 +2,7 @@
 #include <uilib/clipboard.h>
 #include <uilib/message_box.h>
 #include <uilib/paint_manager.h>
+#include <winport/desktop_shell.h>
 
 #include "talkpane/data_manager.h"
 #include "talkpane/event_router.h"
@@ -10,7 +11,6 @@
 #include "talkpane/richtext/bubble_chat_ctl.h"
 #include "talkpane/richtext/bubble_texts.h"
 #include "talkpane/richtext/info_card_items.h"
-#include "talkpane/richtext/shell_open.h"
 #include "talkpane/util.h"
 
 // A file card's buttons: open the file or its folder, copy it, or have the conversation frame
@@ -89,7 +89,8 @@ void CBubbleChatCtl::OfferMissingFile(const std::wstring& path, const std::wstri
 
 void CBubbleChatCtl::OpenFile(const std::wstring& path, const std::wstring& msg_id) {
     if (Exists(path) && !qel::talkpane::is_directory(path)) {
-        OpenLocalFile(path);
+        // The desktop shell: the type's application, else the file shown in its folder.
+        winport::shell_open(path);
         return;
     }
     if (Exists(path) && qel::talkpane::show_in_folder(path)) return;

@@ -30,11 +30,6 @@ bool OpenWebAddress(const std::wstring& text) {
     return Opener() ? Opener()(url) : UiLib::OpenWithDesktop(url.toString(QUrl::FullyEncoded).toStdWString());
 }
 
-bool OpenLocalFile(const std::wstring& path) {
-    return UiLib::OpenWithDesktop(
-        QUrl::fromLocalFile(QString::fromStdWString(path)).toString(QUrl::FullyEncoded).toStdWString());
-}
-
 void SetUrlOpener(std::function<bool(const QUrl&)> opener) {
     Opener() = std::move(opener);
 }
