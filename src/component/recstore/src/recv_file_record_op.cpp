@@ -43,10 +43,8 @@ std::string latest_of_each_file(const char* scope) {
            scope + " group by fileid))";
 }
 
-// The look-up of one file: its record. Bound with the file id twice.
-std::string file_record_condition() {
-    return latest_of_each_file("where fileid=?");
-}
+// The look-up of one file: its record, the last of its rows, found in one pass.
+constexpr const char* kFileRecord = "where fileid=? order by id desc limit 1";
 
 // The files of one conversation, each as its record. Bound with listed_values.
 std::string listed_condition() {
@@ -331,8 +329,8 @@ bool recv_file_record_op_impl::get_by_fileid(const wchar_t* fileid, irecv_file_i
     if (is_empty(fileid)) return false;
     bool found = false;
     const bool ran =
-        recstore::bound_query(user_db(), (kRecordColumns + file_record_condition()).c_str(),
-                              {std::wstring(fileid), std::wstring(fileid)}, [&](isqlite3_query& row) {
+        recstore::bound_query(user_db(), (std::string(kRecordColumns) + kFileRecord).c_str(),
+                              {std::wstring(fileid)}, [&](isqlite3_query& row) {
                                   read_record(row, record);
                                   found = true;
                               });
@@ -359,9 +357,9 @@ int32_t recv_file_record_op_impl::read_status(const wchar_t* fileid) {
         QEL_LOG_ERROR(L"recv_file_record_op_impl::read_status fileId is null or empty!");
         return 0;
     }
-    const std::string sql = "select status from receive_file_record " + file_record_condition();
+    const std::string sql = std::string("select status from receive_file_record ") + kFileRecord;
     int32_t status = 0;
-    if (!recstore::bound_query(user_db(), sql.c_str(), {std::wstring(fileid), std::wstring(fileid)},
+    if (!recstore::bound_query(user_db(), sql.c_str(), {std::wstring(fileid)},
                                [&status](isqlite3_query& row) { status = row.get_int(0, 0); })) {
         QEL_LOG_ERROR(L"recv_file_record_op_impl::read_status exec failed, sql=%s", sql.c_str());
         return 0;
