@@ -98,12 +98,13 @@ void NetReceiver::doSendACK(const std::shared_ptr<Response>& response, int cmdid
     pack->requestToByteArray();
     pack->cmdid = static_cast<std::uint32_t>(cmdid);
     pack->requestType = responseDirection;
-    if (!DEPack::EncodePack(pack)) {
+    DEPack::Bytes packet;
+    if (!DEPack::EncodePack(pack, packet)) {
         PARLO_LOGE << "response sesionpack EncodePack error!! resp=" << response->GetTypeName()
                    << ", cid=" << cmdid << ", code=" << code;
         return;
     }
-    longConnector.sendPack(pack);
+    longConnector.sendPack(pack, packet);
 }
 
 void NetReceiver::onReceivedNotifyPack(const RawPackPtr& pack) {
@@ -117,7 +118,8 @@ void NetReceiver::onReceivedNotifyPack(const RawPackPtr& pack) {
             auto reply = std::make_shared<SessionPack>(nullptr);
             reply->cmdid = proto::CID_NewMsgNotify;
             reply->requestType = responseDirection;
-            longConnector.sendPack(reply);
+            DEPack::Bytes packet;
+            if (DEPack::EncodePack(reply, packet)) longConnector.sendPack(reply, packet);
             break;
         }
         case proto::CID_UserStatusNotify:

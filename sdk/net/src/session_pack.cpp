@@ -20,11 +20,10 @@ std::string commandName(std::uint32_t cmdid) {
 }
 
 SessionPack::SessionPack(std::shared_ptr<void> owner)
-    : recvDeadline_(
-          steadyNow() +
-          static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                         std::chrono::milliseconds(manager::configMgr.getRequestTimeout()))
-                                         .count())),
+    : recvDeadline_(steadyNow() + static_cast<std::uint64_t>(
+                                      std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                          std::chrono::milliseconds(manager::configMgr.getRequestTimeout()))
+                                          .count())),
       owner_(std::move(owner)) {}
 
 std::uint64_t SessionPack::steadyNow() {
@@ -51,16 +50,6 @@ bool SessionPack::takeRetry() {
     while (left > 0)
         if (retries_.compare_exchange_weak(left, left - 1)) return true;
     return false;
-}
-
-std::shared_ptr<SessionPack::Bytes> SessionPack::getEncodedBody() const {
-    std::lock_guard lock(mutex_);
-    return encodedBody_;
-}
-
-void SessionPack::setEncodedBody(std::shared_ptr<Bytes> body) {
-    std::lock_guard lock(mutex_);
-    encodedBody_ = std::move(body);
 }
 
 std::shared_ptr<SessionPack::Bytes> SessionPack::getRequestBytes() const {

@@ -16,9 +16,10 @@ class DEPack {
 public:
     using Bytes = std::vector<std::uint8_t>;
 
-    // Makes the pack's encoded body (none when there is nothing to encode) and records its
-    // extension header length.
-    static bool EncodePack(const std::shared_ptr<SessionPack>& pack);
+    // Lays the pack's packet out in `packet` (the writing thread's own room, see kept_buffer.h):
+    // the header, then the encoded body ciphered straight into place (none when there is
+    // nothing to encode); records the extension header length.
+    static bool EncodePack(const std::shared_ptr<SessionPack>& pack, Bytes& packet);
     // The plaintext of a received body under the account's encryption type (2: AES, 0: plain).
     static bool DecodePack(const std::uint8_t* data, std::uint32_t length, Bytes& out);
     // Extension header followed by the message; false (logged) when the header is longer than

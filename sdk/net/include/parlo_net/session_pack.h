@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <utility>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "parlo_net/pack_result.h"
@@ -88,8 +88,6 @@ public:
     std::uint8_t getExtHeaderLength() const { return extHeaderLength_; }
     void setExtHeaderLength(std::uint8_t length) { extHeaderLength_ = length; }
 
-    std::shared_ptr<Bytes> getEncodedBody() const;
-    void setEncodedBody(std::shared_ptr<Bytes> body);
     std::shared_ptr<Bytes> getRequestBytes() const;
     // The send queue let go of the pack (its end listener is cleared already): an ended pack lets
     // go of the owner it kept while queued. Called after the queue's lock.
@@ -171,10 +169,9 @@ private:
     std::atomic<std::uint64_t> replyTimestamp_{0};
     std::atomic<std::uint8_t> extHeaderLength_{0};
 
-    mutable std::mutex mutex_;  // the owner, the buffers and the hooks
+    mutable std::mutex mutex_;  // the owner, the request bytes and the hooks
     std::shared_ptr<void> owner_;
     bool released_ = false;  // the hooks are gone; the owner stays while queued
-    std::shared_ptr<Bytes> encodedBody_;
     std::shared_ptr<Bytes> requestBytes_;
     BeforeSendHandler beforeSendHandler_;
     ResponseFromByteArrayHandler responseFromByteArrayHandler_;
