@@ -46,15 +46,26 @@ bool packetKey(bool login, AesKey& key) {
 
 }  // namespace
 
-bool DEPack::joinPlaintext(const std::string& extHeader, const Bytes* message, Bytes& plaintext) {
+bool DEPack::startPlaintext(const std::string& extHeader, Bytes& plaintext) {
     if (extHeader.size() > maxExtHeaderSize) {
         PARLO_LOGE << "extend header size > 256, size: " << extHeader.size();
         return false;
     }
-    plaintext.reserve(extHeader.size() + (message ? message->size() : 0));
     plaintext.assign(extHeader.begin(), extHeader.end());
-    if (message) plaintext.insert(plaintext.end(), message->begin(), message->end());
     return true;
+}
+
+bool DEPack::appendMessage(const google::protobuf::MessageLite& message, Bytes& out) {
+    const std::size_t start = out.size();
+    const std::size_t size = message.ByteSizeLong();
+    if (size > INT_MAX) {
+        PARLO_LOGE << "message too large to encode. size: " << size;
+        return false;
+    }
+    out.resize(start + size);
+    if (message.SerializeToArray(out.data() + start, static_cast<int>(size))) return true;
+    out.resize(start);
+    return false;
 }
 
 std::string DEPack::extHeaderBytes(std::uint32_t seqNo, std::uint32_t routeFlag) {
@@ -78,14 +89,14 @@ bool DEPack::EncodePack(const std::shared_ptr<SessionPack>& pack, Bytes& packet)
         PARLO_LOGE << "EncodePack error. sessionPack is nullptr";
         return false;
     }
-    const std::shared_ptr<SessionPack::Bytes> requestBytes = pack->requestToByteArray();
     const std::uint32_t seqNo = pack->getReqid();
     const std::uint32_t routeFlag = pack->getRouteFlag();
     const std::string extBytes = extHeaderBytes(seqNo, routeFlag);
     // Only ciphered from: the thread's own room, which one packet grew larger gives back at the next.
     thread_local Bytes plaintext;
     trimKept(plaintext);
-    if (!joinPlaintext(extBytes, requestBytes.get(), plaintext)) return false;
+    if (!startPlaintext(extBytes, plaintext)) return false;
+    pack->requestToByteArray(plaintext);
     pack->setExtHeaderLength(static_cast<std::uint8_t>(extBytes.size()));
     PARLO_LOGD << "cmd: " << pack->cmdid << "(" << pack->getCmdName() << "), route_flag: " << routeFlag
                << ", seq_no: " << seqNo;

@@ -92,10 +92,8 @@ template <class Response>
 void NetReceiver::doSendACK(const std::shared_ptr<Response>& response, int cmdid, int code) {
     response->mutable_base_response()->set_code(static_cast<std::uint32_t>(code));
     auto pack = std::make_shared<SessionPack>(nullptr);
-    auto bytes = std::make_shared<SessionPack::Bytes>(response->ByteSizeLong());
-    response->SerializeToArray(bytes->data(), static_cast<int>(bytes->size()));
-    pack->setRequestToByteArrayHandler([bytes] { return bytes; });
-    pack->requestToByteArray();
+    pack->setRequestToByteArrayHandler(
+        [response](SessionPack::Bytes& out) { DEPack::appendMessage(*response, out); });
     pack->cmdid = static_cast<std::uint32_t>(cmdid);
     pack->requestType = responseDirection;
     DEPack::Bytes packet;

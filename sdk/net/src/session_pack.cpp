@@ -52,11 +52,6 @@ bool SessionPack::takeRetry() {
     return false;
 }
 
-std::shared_ptr<SessionPack::Bytes> SessionPack::getRequestBytes() const {
-    std::lock_guard lock(mutex_);
-    return requestBytes_;
-}
-
 void SessionPack::leftQueue() {
     std::shared_ptr<void> owner;  // let go after the lock
     std::lock_guard lock(mutex_);
@@ -157,13 +152,9 @@ bool SessionPack::beforeSendHere() {
     return false;
 }
 
-std::shared_ptr<SessionPack::Bytes> SessionPack::requestToByteArray() {
+void SessionPack::requestToByteArray(Bytes& out) {
     const auto [hook, owner] = take(requestToByteArrayHandler_);
-    if (!hook) return getRequestBytes();
-    std::shared_ptr<Bytes> bytes = hook();
-    std::lock_guard lock(mutex_);
-    requestBytes_ = bytes;
-    return bytes;
+    if (hook) hook(out);
 }
 
 bool SessionPack::onResponseParser(std::shared_ptr<Bytes> reply) {

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <proto/BaseDefine.pb.h>
 #include <string>
@@ -94,23 +95,40 @@ TEST_F(PacketCodec, LoginRequestCarriesTheLongHeaderAndTheLoginKey) {
     EXPECT_EQ(plain(Bytes(bytes.begin() + 10, bytes.end()), net_test::loginKey), expected);
 }
 
-// A pack's packet is laid out and ciphered in the writer's own buffer: the pack keeps no copy of
-// its ciphered body while it waits for its reply, and the thread that lets go of it frees none.
+// A pack's packet is laid out and ciphered in the writer's own buffer, its request's bytes
+// written straight into the plaintext: the pack keeps no copy of either while it waits for its
+// reply, and the thread that lets go of it frees none. Its request's bytes come ready made or
+// are encoded from a message at each write, as a request's are.
 TEST_F(PacketCodec, AWrittenPackKeepsNoCopyOfItsPacket) {
-    Bytes packet;
-    // The first write warms the buffers; the log's records are let go of before each reading.
-    ASSERT_TRUE(DEPack::EncodePack(net_test::makePack(proto::CID_GetDevStatus, 76, Bytes(40, 0x5a)), packet));
-    const auto pack = net_test::makePack(proto::CID_GetDevStatus, 77, Bytes(40, 0x5a));
-    log_.clear();
-    const long before = net_test::liveBlocksOfThisThread();
-    ASSERT_TRUE(DEPack::EncodePack(pack, packet));
-    log_.clear();
-    EXPECT_EQ(net_test::liveBlocksOfThisThread() - before, 0);
+    proto::ExtHeader request;
+    request.set_seq_no(123456);
+    request.set_route_flag(7);
+    const std::string encoded = request.SerializeAsString();
+    const Bytes message(encoded.begin(), encoded.end());
+    const auto serialising = [&](std::uint32_t reqid) {
+        auto pack = net_test::makePack(proto::CID_GetDevStatus, reqid);
+        pack->setRequestToByteArrayHandler([&request](Bytes& out) { DEPack::appendMessage(request, out); });
+        return pack;
+    };
+    const auto ready = [&](std::uint32_t reqid) {
+        return net_test::makePack(proto::CID_GetDevStatus, reqid, message);
+    };
+    for (const auto& make : {std::function(ready), std::function(serialising)}) {
+        Bytes packet;
+        // The first write warms the buffers; the log's records are let go of before each reading.
+        ASSERT_TRUE(DEPack::EncodePack(make(76), packet));
+        const auto pack = make(77);
+        log_.clear();
+        const long before = net_test::liveBlocksOfThisThread();
+        ASSERT_TRUE(DEPack::EncodePack(pack, packet));
+        log_.clear();
+        EXPECT_EQ(net_test::liveBlocksOfThisThread() - before, 0);
 
-    NetPack::Response response;
-    ASSERT_TRUE(response.unserializeFromBuffer(packet));
-    EXPECT_EQ(response.extendHeader->seq_no(), 77u);
-    EXPECT_EQ(*response.body, Bytes(40, 0x5a));
+        NetPack::Response response;
+        ASSERT_TRUE(response.unserializeFromBuffer(packet));
+        EXPECT_EQ(response.extendHeader->seq_no(), 77u);
+        EXPECT_EQ(*response.body, message);
+    }
 }
 
 TEST_F(PacketCodec, PacketsWithoutBodyAndAcknowledgementsHaveTheShortHeader) {
@@ -128,9 +146,9 @@ TEST_F(PacketCodec, PacketsWithoutBodyAndAcknowledgementsHaveTheShortHeader) {
 
 TEST_F(PacketCodec, ExtensionHeaderMustFitItsLengthByte) {
     Bytes plaintext;
-    EXPECT_TRUE(DEPack::joinPlaintext(std::string(255, 'x'), nullptr, plaintext));
+    EXPECT_TRUE(DEPack::startPlaintext(std::string(255, 'x'), plaintext));
     EXPECT_EQ(plaintext.size(), 255u);
-    EXPECT_FALSE(DEPack::joinPlaintext(std::string(256, 'x'), nullptr, plaintext));
+    EXPECT_FALSE(DEPack::startPlaintext(std::string(256, 'x'), plaintext));
     EXPECT_TRUE(log_.contains("extend header size > 256, size: 256"));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <google/protobuf/message_lite.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,9 +23,11 @@ public:
     static bool EncodePack(const std::shared_ptr<SessionPack>& pack, Bytes& packet);
     // The plaintext of a received body under the account's encryption type (2: AES, 0: plain).
     static bool DecodePack(const std::uint8_t* data, std::uint32_t length, Bytes& out);
-    // Extension header followed by the message; false (logged) when the header is longer than
-    // its 8-bit length field can say.
-    static bool joinPlaintext(const std::string& extHeader, const Bytes* message, Bytes& plaintext);
+    // Starts the plaintext with the extension header, the request's bytes to follow; false
+    // (logged) when the header is longer than its 8-bit length field can say.
+    static bool startPlaintext(const std::string& extHeader, Bytes& plaintext);
+    // Appends `message` encoded to `out`; false (logged, nothing appended) when it cannot be.
+    static bool appendMessage(const google::protobuf::MessageLite& message, Bytes& out);
     // The extension header of a request: its id and route flag, laid out as the protobuf
     // encoder lays out proto::ExtHeader with only those set (a zero is left out).
     static std::string extHeaderBytes(std::uint32_t seqNo, std::uint32_t routeFlag);
