@@ -112,7 +112,6 @@ bool DEPack::EncodePack(const std::shared_ptr<SessionPack>& pack, Bytes& packet)
     NetPack::Request request(static_cast<int>(pack->cmdid), bodyLength, pack->getExtHeaderLength());
     request.setRequestType(static_cast<int>(pack->requestType));
     const std::uint32_t headLength = request.layOutHeader(packet);
-    if (headLength == 0) return false;
     if (bodyLength != 0 && !cbcstream::encrypt(plaintext.data(), plaintext.size(), packet.data() + headLength,
                                                key.data(), zeroIv.data())) {
         PARLO_LOGE << "AES_Encrypt_CBC_128 failed";

@@ -65,10 +65,6 @@ void NetPack::Request::setHeadLength(std::uint8_t length) {
 }
 
 std::uint32_t NetPack::Request::layOutHeader(Bytes& buffer) const {
-    if (totalLength == 0) {
-        PARLO_LOGE << "serializeToBuffer failed. total length == 0";
-        return 0;
-    }
     buffer.resize(totalLength);
     putBigEndian32(buffer.data(), totalLength);
     putBigEndian16(buffer.data() + 4, headWord);

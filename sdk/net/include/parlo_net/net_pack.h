@@ -25,7 +25,7 @@ public:
         void setRequestType(int requestType);
         void setHeadLength(std::uint8_t length);
         // Sizes `buffer` to the whole packet and lays the header out at its front, leaving the
-        // body's bytes to the caller; the header's length, 0 (logged) on failure.
+        // body's bytes to the caller; the header's length.
         std::uint32_t layOutHeader(Bytes& buffer) const;
 
         std::uint32_t totalLength = 0;
