@@ -167,45 +167,6 @@ TEST_F(Receiver, ARequestItsReplyCompletedIsLetGoOfOutsideTheReceiveThread) {
     EXPECT_NE(*letGoOn, done->thread);
 }
 
-// A request whose completion keeps the request and watches its parsed reply.
-class KeptRequest final : public TestStatus {
-public:
-    struct Watch {
-        std::mutex mutex;
-        std::shared_ptr<parlo::service::BaseServiceRequest> request;
-        std::weak_ptr<proto::ChangeStatusResponse> reply;
-    };
-    static Watch& watch() {
-        static Watch instance;
-        return instance;
-    }
-    void onComplete(std::shared_ptr<proto::ChangeStatusRequest> sent,
-                    std::shared_ptr<proto::ChangeStatusResponse> reply) override {
-        {
-            std::lock_guard lock(watch().mutex);
-            watch().request = shared_from_this();
-            watch().reply = reply;
-        }
-        TestStatus::onComplete(std::move(sent), std::move(reply));
-    }
-};
-
-// The reply is parsed on the receive thread; let go of there once the completion returns (unless
-// the completion kept it), its memory goes back to that thread's cache. Kept with the request,
-// it was freed with it on the thread that queues the next pack: glibc's shared path there, and
-// a receive thread that never got its blocks back.
-TEST_F(Receiver, AParsedReplyIsLetGoOfOnTheReceiveThreadOnceItsCompletionReturns) {
-    const std::uint32_t kept = parlo::manager::serviceCenterMgr.doServiceNoCB<KeptRequest>(1);
-    ASSERT_TRUE(completions().waitFor(kept));
-    // Replies complete one after another on the receive thread: the next one's completion comes
-    // after the first completion has returned.
-    ASSERT_TRUE(completions().waitFor(startStatus()));
-    std::lock_guard lock(KeptRequest::watch().mutex);
-    const auto request = std::move(KeptRequest::watch().request);
-    ASSERT_TRUE(request);
-    EXPECT_TRUE(KeptRequest::watch().reply.expired());
-}
-
 TEST_F(Receiver, AKickoutForOtherDevicesIsIgnoredAndOneForThisDeviceIsAckedReportedAndStops) {
     proto::KickoutNotify other;
     other.set_code(7);

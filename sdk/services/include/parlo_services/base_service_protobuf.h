@@ -75,10 +75,6 @@ void BaseServiceProtobuf<Req, Res>::onCompleted(const network::PackResultArgs& r
         base->set_message(message);
     }
     onComplete(request, response);
-    // Let go of here (unless the completion kept it): the reply was parsed on this thread, the
-    // receive thread, whose cache takes its blocks back; kept with the request, it was freed with
-    // the request on the thread that queues the next pack, through glibc's shared path.
-    response.reset();
 }
 
 template <class Req, class Res>
