@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstring>
 #include <proto/BaseDefine.pb.h>
 
+#include "cbcstream/cbc_stream.h"
 #include "parlo_base/account_mgr.h"
 #include "parlo_base/certificate_mgr.h"
 #include "parlo_core/crypt.h"
 #include "parlo_core/log.h"
 #include "parlo_net/kept_buffer.h"
+#include "parlo_net/net_pack.h"
 #include "parlo_net/session_pack.h"
 
 namespace parlo::network {
@@ -43,15 +46,26 @@ bool packetKey(bool login, AesKey& key) {
 
 }  // namespace
 
-bool DEPack::joinPlaintext(const std::string& extHeader, const Bytes* message, Bytes& plaintext) {
+bool DEPack::startPlaintext(const std::string& extHeader, Bytes& plaintext) {
     if (extHeader.size() > maxExtHeaderSize) {
         PARLO_LOGE << "extend header size > 256, size: " << extHeader.size();
         return false;
     }
-    plaintext.reserve(extHeader.size() + (message ? message->size() : 0));
     plaintext.assign(extHeader.begin(), extHeader.end());
-    if (message) plaintext.insert(plaintext.end(), message->begin(), message->end());
     return true;
+}
+
+bool DEPack::appendMessage(const google::protobuf::MessageLite& message, Bytes& out) {
+    const std::size_t start = out.size();
+    const std::size_t size = message.ByteSizeLong();
+    if (size > INT_MAX) {
+        PARLO_LOGE << "message too large to encode. size: " << size;
+        return false;
+    }
+    out.resize(start + size);
+    if (message.SerializeToArray(out.data() + start, static_cast<int>(size))) return true;
+    out.resize(start);
+    return false;
 }
 
 std::string DEPack::extHeaderBytes(std::uint32_t seqNo, std::uint32_t routeFlag) {
@@ -70,34 +84,39 @@ std::string DEPack::extHeaderBytes(std::uint32_t seqNo, std::uint32_t routeFlag)
     return std::string(bytes, size);
 }
 
-bool DEPack::EncodePack(const std::shared_ptr<SessionPack>& pack) {
+bool DEPack::EncodePack(const std::shared_ptr<SessionPack>& pack, Bytes& packet) {
     if (!pack) {
         PARLO_LOGE << "EncodePack error. sessionPack is nullptr";
         return false;
     }
-    const std::shared_ptr<SessionPack::Bytes> requestBytes = pack->requestToByteArray();
     const std::uint32_t seqNo = pack->getReqid();
     const std::uint32_t routeFlag = pack->getRouteFlag();
     const std::string extBytes = extHeaderBytes(seqNo, routeFlag);
     // Only ciphered from: the thread's own room, which one packet grew larger gives back at the next.
     thread_local Bytes plaintext;
     trimKept(plaintext);
-    if (!joinPlaintext(extBytes, requestBytes.get(), plaintext)) return false;
+    if (!startPlaintext(extBytes, plaintext)) return false;
+    pack->requestToByteArray(plaintext);
     pack->setExtHeaderLength(static_cast<std::uint8_t>(extBytes.size()));
-    PARLO_LOGD << "cmd: " << pack->cmdid << "(" << pack->getCmdName()
-               << "), route_flag: " << routeFlag << ", seq_no: " << seqNo;
-    if (plaintext.empty()) return true;
-
+    PARLO_LOGD << "cmd: " << pack->cmdid << "(" << pack->getCmdName() << "), route_flag: " << routeFlag
+               << ", seq_no: " << seqNo;
     AesKey key;
-    if (!packetKey(pack->cmdid == proto::CID_Login, key)) return false;
-    auto encoded = std::make_shared<Bytes>();
-    if (!common::Crypt::AES_Encrypt_CBC_128(*encoded, plaintext.data(),
-                                            static_cast<std::uint32_t>(plaintext.size()), key.data(),
-                                            zeroIv.data())) {
+    if (!plaintext.empty() && !packetKey(pack->cmdid == proto::CID_Login, key)) return false;
+    // The packet's length field has 32 bits, the header and the padding included.
+    if (plaintext.size() > UINT32_MAX - 2 * cbcstream::kBlockSize) {
+        PARLO_LOGE << "aes encrypt input too large. size: " << plaintext.size();
+        return false;
+    }
+    const auto bodyLength =
+        static_cast<std::uint32_t>(plaintext.empty() ? 0 : cbcstream::padded_size(plaintext.size()));
+    NetPack::Request request(static_cast<int>(pack->cmdid), bodyLength, pack->getExtHeaderLength());
+    request.setRequestType(static_cast<int>(pack->requestType));
+    const std::uint32_t headLength = request.layOutHeader(packet);
+    if (bodyLength != 0 && !cbcstream::encrypt(plaintext.data(), plaintext.size(), packet.data() + headLength,
+                                               key.data(), zeroIv.data())) {
         PARLO_LOGE << "AES_Encrypt_CBC_128 failed";
         return false;
     }
-    pack->setEncodedBody(std::move(encoded));
     return true;
 }
 

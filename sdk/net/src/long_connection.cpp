@@ -15,7 +15,10 @@ public:
     void startProcessing(bool login) override { netHandler.startProcess(login); }
     void wakeProcessing() override { netHandler.notify(); }
     bool canWriteNow() const override { return netHandler.isActive() && longConnector.isConnected(); }
-    bool sendPack(const std::shared_ptr<SessionPack>& pack) override { return netConnector.sendPack(pack); }
+    bool sendPack(const std::shared_ptr<SessionPack>& pack,
+                  const std::vector<std::uint8_t>& packet) override {
+        return netConnector.sendPack(pack, packet);
+    }
     void onSendFailed(int flag, std::uint32_t connectMode) override {
         netConnector.onSendFailed(flag != 0, static_cast<int>(connectMode));
     }

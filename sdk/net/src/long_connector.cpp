@@ -27,15 +27,8 @@ std::chrono::steady_clock::duration now() {
 
 }  // namespace
 
-bool LongConnector::sendPack(const std::shared_ptr<SessionPack>& pack) {
-    NetPack::Request request(static_cast<int>(pack->cmdid), pack->getEncodedBody(),
-                             pack->getExtHeaderLength());
-    request.setRequestType(static_cast<int>(pack->requestType));
-    thread_local Bytes buffer;
-    const std::uint32_t length = request.serializeToBuffer(buffer);
-    const bool sent = length != 0 && socket_.send(buffer.data(), static_cast<int>(length));
-    trimKept(buffer);
-    if (sent) {
+bool LongConnector::sendPack(const std::shared_ptr<SessionPack>& pack, const Bytes& packet) {
+    if (socket_.send(packet.data(), static_cast<int>(packet.size()))) {
         scheduleKeepAlive();
         return true;
     }

@@ -47,11 +47,12 @@ winport::Clock::steady_time NetConnector::getLastActivity() const {
     return winport::Clock::steady_time(lastActivity_.load());
 }
 
-bool NetConnector::sendPack(const std::shared_ptr<SessionPack>& pack) {
+bool NetConnector::sendPack(const std::shared_ptr<SessionPack>& pack,
+                            const std::vector<std::uint8_t>& packet) {
     touch();
     switch (static_cast<int>(pack->getConnectMode())) {
         case longConnectionMode:
-            return longConnector.sendPack(pack);
+            return longConnector.sendPack(pack, packet);
         case shortConnectionMode:
             PARLO_LOGE << "short connection mode not implemented";
             return false;

@@ -1,11 +1,10 @@
 #include "parlo_net/net_pack.h"
 
-#include <algorithm>
 #include <arpa/inet.h>
 #include <cstring>
-#include <string_view>
 #include <proto/BaseDefine.pb.h>
 #include <proto/ext_header.h>
+#include <string_view>
 
 #include "parlo_base/certificate_mgr.h"
 #include "parlo_core/log.h"
@@ -41,12 +40,11 @@ std::uint32_t bigEndian32(const std::uint8_t* at) {
 
 }  // namespace
 
-NetPack::Request::Request(int cmdid, std::shared_ptr<Bytes> body, std::uint8_t extHeaderLength)
-    : body(std::move(body)) {
+NetPack::Request::Request(int cmdid, std::uint32_t bodyLength, std::uint8_t extHeaderLength) {
     const bool login = cmdid == proto::CID_Login;
     const std::uint32_t headLength = login ? loginHeader : shortHeader;
     if (login) certVer = htons(static_cast<std::uint16_t>(manager::certificateMgr.getCertificate().version));
-    totalLength = headLength + (this->body ? static_cast<std::uint32_t>(this->body->size()) : 0);
+    totalLength = headLength + bodyLength;
     headWord = versionBits;
     setHeadLength(static_cast<std::uint8_t>(headLength));
     headWord |= extHeaderLength;
@@ -66,12 +64,8 @@ void NetPack::Request::setHeadLength(std::uint8_t length) {
     headWord |= static_cast<std::uint16_t>((length & 0xFE) << 7);
 }
 
-std::uint32_t NetPack::Request::serializeToBuffer(Bytes& buffer) const {
-    if (totalLength == 0) {
-        PARLO_LOGE << "serializeToBuffer failed. total length == 0";
-        return 0;
-    }
-    buffer.assign(totalLength, 0);
+std::uint32_t NetPack::Request::layOutHeader(Bytes& buffer) const {
+    buffer.resize(totalLength);
     putBigEndian32(buffer.data(), totalLength);
     putBigEndian16(buffer.data() + 4, headWord);
     putBigEndian16(buffer.data() + 6, cmdWord);
@@ -80,10 +74,7 @@ std::uint32_t NetPack::Request::serializeToBuffer(Bytes& buffer) const {
         std::memcpy(buffer.data() + shortHeader, &certVer, sizeof certVer);
         headLength = loginHeader;
     }
-    if (body && !body->empty())
-        std::memcpy(buffer.data() + headLength, body->data(),
-                    std::min<std::size_t>(body->size(), totalLength - headLength));
-    return totalLength;
+    return headLength;
 }
 
 bool NetPack::Response::unserializeFromBuffer(const Bytes& buffer) {
@@ -133,8 +124,9 @@ bool NetPack::Response::unserializeFromBuffer(const Bytes& buffer) {
     extendHeader.reset();
     if (extLength != 0) {
         if (extLength > plaintext.size() ||
-            !proto::ParseExtHeader(std::string_view(reinterpret_cast<const char*>(plaintext.data()), extLength),
-                                   extendHeader.emplace())) {
+            !proto::ParseExtHeader(
+                std::string_view(reinterpret_cast<const char*>(plaintext.data()), extLength),
+                extendHeader.emplace())) {
             extendHeader.reset();
             PARLO_LOGE << "extend ParseFromArray failed cmd: " << cmd;
             return false;

@@ -92,18 +92,17 @@ template <class Response>
 void NetReceiver::doSendACK(const std::shared_ptr<Response>& response, int cmdid, int code) {
     response->mutable_base_response()->set_code(static_cast<std::uint32_t>(code));
     auto pack = std::make_shared<SessionPack>(nullptr);
-    auto bytes = std::make_shared<SessionPack::Bytes>(response->ByteSizeLong());
-    response->SerializeToArray(bytes->data(), static_cast<int>(bytes->size()));
-    pack->setRequestToByteArrayHandler([bytes] { return bytes; });
-    pack->requestToByteArray();
+    pack->setRequestToByteArrayHandler(
+        [response](SessionPack::Bytes& out) { DEPack::appendMessage(*response, out); });
     pack->cmdid = static_cast<std::uint32_t>(cmdid);
     pack->requestType = responseDirection;
-    if (!DEPack::EncodePack(pack)) {
+    DEPack::Bytes packet;
+    if (!DEPack::EncodePack(pack, packet)) {
         PARLO_LOGE << "response sesionpack EncodePack error!! resp=" << response->GetTypeName()
                    << ", cid=" << cmdid << ", code=" << code;
         return;
     }
-    longConnector.sendPack(pack);
+    longConnector.sendPack(pack, packet);
 }
 
 void NetReceiver::onReceivedNotifyPack(const RawPackPtr& pack) {
@@ -117,7 +116,8 @@ void NetReceiver::onReceivedNotifyPack(const RawPackPtr& pack) {
             auto reply = std::make_shared<SessionPack>(nullptr);
             reply->cmdid = proto::CID_NewMsgNotify;
             reply->requestType = responseDirection;
-            longConnector.sendPack(reply);
+            DEPack::Bytes packet;
+            if (DEPack::EncodePack(reply, packet)) longConnector.sendPack(reply, packet);
             break;
         }
         case proto::CID_UserStatusNotify:

@@ -7,6 +7,7 @@
 #include "parlo_base/static_order.h"
 #include "parlo_core/log.h"
 #include "parlo_net/de_pack.h"
+#include "parlo_net/kept_buffer.h"
 #include "parlo_net/pack_connection.h"
 #include "parlo_net/request_registry.h"
 #include "parlo_net/session_pack_mgr.h"
@@ -33,6 +34,14 @@ public:
 private:
     std::atomic<std::thread::id>& holder_;
 };
+
+// The packet being written, laid out in the writing thread's own room: a request's own write or
+// a pass's writes, never nested on one thread (a pack queued under the order lock by its holder
+// is left to the pass).
+DEPack::Bytes& packetRoom() {
+    thread_local DEPack::Bytes room;
+    return room;
+}
 
 bool isCancelledRequest(std::uint32_t reqid) {
     RequestRegistry* registry = requestRegistry();
@@ -85,13 +94,16 @@ bool NetSender::writeNow(const PackPtr& pack) {
     if (!manager::sessionPackMgr.pushBackClaimed(pack)) return true;
     // The hook runs after queueing, as in a pass; a refusal or an encoding failure is ended by
     // the pass, never inside the request's own send.
-    if (!pack->beforeSendHere() || !DEPack::EncodePack(pack)) {
+    DEPack::Bytes& packet = packetRoom();
+    if (!pack->beforeSendHere() || !DEPack::EncodePack(pack, packet)) {
         handBack(pack);
         return true;
     }
     pack->takeRetry();
+    const bool sent = sendToConnector(pack, packet);
+    trimKept(packet);
     // A refused write has put the packs back to waiting and closed: the pass reconnects.
-    if (!sendToConnector(pack)) packConnection().wakeProcessing();
+    if (!sent) packConnection().wakeProcessing();
     return true;
 }
 
@@ -104,6 +116,7 @@ void NetSender::doSend() {
     if (!networkDevice.isNetworkAvailable()) return;
     const std::lock_guard order(writeOrder_);
     const OrderHolder holder(orderHolder_);
+    DEPack::Bytes& packet = packetRoom();
     for (const auto& pack : manager::sessionPackMgr.getNotSendedList()) {
         PARLO_LOGI << "cmd=" << pack->getCmdName() << ", reqid=" << pack->getReqid();
         if (!manager::accountMgr.isOnline() && pack->cmdid != proto::CID_Login) {
@@ -117,15 +130,16 @@ void NetSender::doSend() {
             pack->setCancel(true);
             continue;
         }
-        if (beforePack(pack))
-            sendToConnector(pack);
+        if (beforePack(pack, packet))
+            sendToConnector(pack, packet);
         else
             PARLO_LOGE << "send pack failed in beforePack function, cmd=" << pack->getCmdName()
                        << ", reqid=" << pack->getReqid();
     }
+    trimKept(packet);
 }
 
-bool NetSender::beforePack(const PackPtr& pack) {
+bool NetSender::beforePack(const PackPtr& pack, DEPack::Bytes& packet) {
     if (pack->getRetryCount() <= 0) {
         PARLO_LOGE << "send pack failed. retry count = 0, cmd=" << pack->getCmdName()
                    << ", reqid=" << pack->getReqid();
@@ -139,7 +153,7 @@ bool NetSender::beforePack(const PackPtr& pack) {
     }
     pack->takeRetry();
     pack->setState(PACK_STATE_ENCODING);
-    if (!DEPack::EncodePack(pack)) {
+    if (!DEPack::EncodePack(pack, packet)) {
         PARLO_LOGE << "EncodePack failed.";
         pack->setState(PACK_STATE_FAILED);
         pack->onCompleted(PACK_RESULT_ENCRYPT_FAILED);
@@ -148,9 +162,9 @@ bool NetSender::beforePack(const PackPtr& pack) {
     return true;
 }
 
-bool NetSender::sendToConnector(const PackPtr& pack) {
+bool NetSender::sendToConnector(const PackPtr& pack, const DEPack::Bytes& packet) {
     pack->setState(PACK_STATE_SENT);
-    if (packConnection().sendPack(pack)) return true;
+    if (packConnection().sendPack(pack, packet)) return true;
     onSendPackFailed(pack, sendFailedBySender);
     return false;
 }

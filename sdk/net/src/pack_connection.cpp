@@ -10,7 +10,9 @@ public:
     void setKeepConnected(bool) override {}
     void startProcessing(bool) override {}
     void wakeProcessing() override {}
-    bool sendPack(const std::shared_ptr<SessionPack>&) override { return false; }
+    bool sendPack(const std::shared_ptr<SessionPack>&, const std::vector<std::uint8_t>&) override {
+        return false;
+    }
     void onSendFailed(int, std::uint32_t) override {}
     void close() override {}
 };

@@ -20,11 +20,10 @@ std::string commandName(std::uint32_t cmdid) {
 }
 
 SessionPack::SessionPack(std::shared_ptr<void> owner)
-    : recvDeadline_(
-          steadyNow() +
-          static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                         std::chrono::milliseconds(manager::configMgr.getRequestTimeout()))
-                                         .count())),
+    : recvDeadline_(steadyNow() + static_cast<std::uint64_t>(
+                                      std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                          std::chrono::milliseconds(manager::configMgr.getRequestTimeout()))
+                                          .count())),
       owner_(std::move(owner)) {}
 
 std::uint64_t SessionPack::steadyNow() {
@@ -51,21 +50,6 @@ bool SessionPack::takeRetry() {
     while (left > 0)
         if (retries_.compare_exchange_weak(left, left - 1)) return true;
     return false;
-}
-
-std::shared_ptr<SessionPack::Bytes> SessionPack::getEncodedBody() const {
-    std::lock_guard lock(mutex_);
-    return encodedBody_;
-}
-
-void SessionPack::setEncodedBody(std::shared_ptr<Bytes> body) {
-    std::lock_guard lock(mutex_);
-    encodedBody_ = std::move(body);
-}
-
-std::shared_ptr<SessionPack::Bytes> SessionPack::getRequestBytes() const {
-    std::lock_guard lock(mutex_);
-    return requestBytes_;
 }
 
 void SessionPack::leftQueue() {
@@ -168,13 +152,9 @@ bool SessionPack::beforeSendHere() {
     return false;
 }
 
-std::shared_ptr<SessionPack::Bytes> SessionPack::requestToByteArray() {
+void SessionPack::requestToByteArray(Bytes& out) {
     const auto [hook, owner] = take(requestToByteArrayHandler_);
-    if (!hook) return getRequestBytes();
-    std::shared_ptr<Bytes> bytes = hook();
-    std::lock_guard lock(mutex_);
-    requestBytes_ = bytes;
-    return bytes;
+    if (hook) hook(out);
 }
 
 bool SessionPack::onResponseParser(std::shared_ptr<Bytes> reply) {

@@ -25,7 +25,7 @@ std::shared_ptr<network::SessionPack> BaseServiceRequest::newBoundPack(bool with
         return onResponseFromByteArray(std::move(bytes));
     };
     if (withBeforeSend) hooks.beforeSend = [this] { return onBeforeSend(); };
-    hooks.requestToByteArray = [this] { return onRequestToByteArray(); };
+    hooks.requestToByteArray = [this](Bytes& out) { onRequestToByteArray(out); };
     pack->setHooks(std::move(hooks));
     return pack;
 }

@@ -46,7 +46,8 @@ std::shared_ptr<parlo::network::SessionPack> makePack(std::uint32_t cmdid, std::
     pack->setReqid(reqid);
     if (!message.empty()) {
         auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::move(message));
-        pack->setRequestToByteArrayHandler([bytes] { return bytes; });
+        pack->setRequestToByteArrayHandler(
+            [bytes](std::vector<std::uint8_t>& out) { out.insert(out.end(), bytes->begin(), bytes->end()); });
     }
     return pack;
 }

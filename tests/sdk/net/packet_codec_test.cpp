@@ -2,11 +2,13 @@
 #include <array>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <proto/BaseDefine.pb.h>
 #include <string>
 #include <vector>
 
+#include "allocation_ceiling.h"
 #include "net_test_support.h"
 #include "parlo_base/account_mgr.h"
 #include "parlo_core/crypt.h"
@@ -71,23 +73,18 @@ Bytes replyPlaintext(std::uint32_t seqNo) {
     return text;
 }
 
+// The pack's packet; empty when it could not be laid out.
 Bytes layOut(const std::shared_ptr<parlo::network::SessionPack>& pack) {
-    NetPack::Request request(static_cast<int>(pack->cmdid), pack->getEncodedBody(),
-                             pack->getExtHeaderLength());
-    request.setRequestType(static_cast<int>(pack->requestType));
-    Bytes buffer;
-    request.serializeToBuffer(buffer);
-    return buffer;
+    Bytes packet;
+    if (!DEPack::EncodePack(pack, packet)) packet.clear();
+    return packet;
 }
 
 TEST_F(PacketCodec, LoginRequestCarriesTheLongHeaderAndTheLoginKey) {
     const Bytes message(100, 0x5a);
     const auto pack = net_test::makePack(proto::CID_Login, 300, message);
-    ASSERT_TRUE(DEPack::EncodePack(pack));
-    EXPECT_EQ(pack->getExtHeaderLength(), 3);
-    ASSERT_EQ(pack->getEncodedBody()->size(), 112u);
-
     const Bytes bytes = layOut(pack);
+    EXPECT_EQ(pack->getExtHeaderLength(), 3);
     ASSERT_EQ(bytes.size(), 122u);
     EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 10),
               (Bytes{0, 0, 0, 122, 0x25, 0x03, 0x00, 0x10, 0x00, 0x01}));
@@ -98,25 +95,60 @@ TEST_F(PacketCodec, LoginRequestCarriesTheLongHeaderAndTheLoginKey) {
     EXPECT_EQ(plain(Bytes(bytes.begin() + 10, bytes.end()), net_test::loginKey), expected);
 }
 
+// A pack's packet is laid out and ciphered in the writer's own buffer, its request's bytes
+// written straight into the plaintext: the pack keeps no copy of either while it waits for its
+// reply, and the thread that lets go of it frees none. Its request's bytes come ready made or
+// are encoded from a message at each write, as a request's are.
+TEST_F(PacketCodec, AWrittenPackKeepsNoCopyOfItsPacket) {
+    proto::ExtHeader request;
+    request.set_seq_no(123456);
+    request.set_route_flag(7);
+    const std::string encoded = request.SerializeAsString();
+    const Bytes message(encoded.begin(), encoded.end());
+    const auto serialising = [&](std::uint32_t reqid) {
+        auto pack = net_test::makePack(proto::CID_GetDevStatus, reqid);
+        pack->setRequestToByteArrayHandler([&request](Bytes& out) { DEPack::appendMessage(request, out); });
+        return pack;
+    };
+    const auto ready = [&](std::uint32_t reqid) {
+        return net_test::makePack(proto::CID_GetDevStatus, reqid, message);
+    };
+    for (const auto& make : {std::function(ready), std::function(serialising)}) {
+        Bytes packet;
+        // The first write warms the buffers; the log's records are let go of before each reading.
+        ASSERT_TRUE(DEPack::EncodePack(make(76), packet));
+        const auto pack = make(77);
+        log_.clear();
+        const long before = net_test::liveBlocksOfThisThread();
+        ASSERT_TRUE(DEPack::EncodePack(pack, packet));
+        log_.clear();
+        EXPECT_EQ(net_test::liveBlocksOfThisThread() - before, 0);
+
+        NetPack::Response response;
+        ASSERT_TRUE(response.unserializeFromBuffer(packet));
+        EXPECT_EQ(response.extendHeader->seq_no(), 77u);
+        EXPECT_EQ(*response.body, message);
+    }
+}
+
 TEST_F(PacketCodec, PacketsWithoutBodyAndAcknowledgementsHaveTheShortHeader) {
     const auto empty = net_test::makePack(proto::CID_Heartbeat, 0);
-    ASSERT_TRUE(DEPack::EncodePack(empty));
-    EXPECT_EQ(empty->getEncodedBody(), nullptr);
     EXPECT_EQ(layOut(empty), (Bytes{0, 0, 0, 8, 0x24, 0x00, 0x00, 0x13}));
 
-    NetPack::Request ack(proto::CID_NewMsgNotify, nullptr, 0);
+    NetPack::Request ack(proto::CID_NewMsgNotify, 0, 0);
     ack.setRequestType(1);
     Bytes bytes;
-    ASSERT_EQ(ack.serializeToBuffer(bytes), 8u);
+    ASSERT_EQ(ack.layOutHeader(bytes), 8u);
+    ASSERT_EQ(bytes.size(), 8u);
     EXPECT_EQ(bytes[6], 0x80);
     EXPECT_EQ(bytes[7], 0x50);
 }
 
 TEST_F(PacketCodec, ExtensionHeaderMustFitItsLengthByte) {
     Bytes plaintext;
-    EXPECT_TRUE(DEPack::joinPlaintext(std::string(255, 'x'), nullptr, plaintext));
+    EXPECT_TRUE(DEPack::startPlaintext(std::string(255, 'x'), plaintext));
     EXPECT_EQ(plaintext.size(), 255u);
-    EXPECT_FALSE(DEPack::joinPlaintext(std::string(256, 'x'), nullptr, plaintext));
+    EXPECT_FALSE(DEPack::startPlaintext(std::string(256, 'x'), plaintext));
     EXPECT_TRUE(log_.contains("extend header size > 256, size: 256"));
 }
 
@@ -139,7 +171,6 @@ TEST_F(PacketCodec, TheExtensionHeaderIsLaidOutAsItsMessageEncodes) {
 TEST_F(PacketCodec, OwnRequestParsesBackUnderTheSessionKey) {
     const auto pack = net_test::makePack(proto::CID_GetDevStatus, 77, Bytes{'h', 'e', 'l', 'l', 'o'});
     pack->setRouteFlag(9);
-    ASSERT_TRUE(DEPack::EncodePack(pack));
     NetPack::Response response;
     ASSERT_TRUE(response.unserializeFromBuffer(layOut(pack)));
     EXPECT_EQ(response.cmd, proto::CID_GetDevStatus);
@@ -201,11 +232,11 @@ TEST_F(PacketCodec, RefusesUnknownCommandsAndHeadersShorterThanEightBytes) {
 
 TEST_F(PacketCodec, KeysShorterThanSixteenBytesFailInsteadOfBeingReadPast) {
     std::ofstream(folder_.path() / "service_keys.ini") << "[keys]\nlogin_certificate_key=7c0b2d96e4a5f1b\n";
-    EXPECT_FALSE(DEPack::EncodePack(net_test::makePack(proto::CID_Login, 5, Bytes{1, 2, 3})));
+    EXPECT_TRUE(layOut(net_test::makePack(proto::CID_Login, 5, Bytes{1, 2, 3})).empty());
     EXPECT_TRUE(log_.contains("login key shorter than 16 bytes"));
 
     parlo::manager::accountMgr.setSessionKey("abcde");
-    EXPECT_FALSE(DEPack::EncodePack(net_test::makePack(proto::CID_GetDevStatus, 5, Bytes{1, 2, 3})));
+    EXPECT_TRUE(layOut(net_test::makePack(proto::CID_GetDevStatus, 5, Bytes{1, 2, 3})).empty());
     Bytes out;
     const Bytes block(16, 0);
     EXPECT_FALSE(DEPack::DecodePack(block.data(), static_cast<std::uint32_t>(block.size()), out));

@@ -21,8 +21,9 @@ public:
 
     virtual ~LongConnector() = default;
 
-    // Any thread: acknowledgements come from the receive thread, packs from the processing one.
-    bool sendPack(const std::shared_ptr<SessionPack>& pack);
+    // Any thread: acknowledgements come from the receive thread, packs from their writers.
+    // Writes the pack's packet, laid out by DEPack::EncodePack.
+    bool sendPack(const std::shared_ptr<SessionPack>& pack, const Bytes& packet);
     void onSendFailed(bool reconnect);
     bool checkReady();
     bool checkReadyEx();

@@ -37,7 +37,8 @@ public:
     NetConnector();
     virtual ~NetConnector() = default;
 
-    bool sendPack(const std::shared_ptr<SessionPack>& pack);
+    // Writes the pack's packet (DEPack::EncodePack) by its connection mode.
+    bool sendPack(const std::shared_ptr<SessionPack>& pack, const std::vector<std::uint8_t>& packet);
     void onSendFailed(bool reconnect, int connectMode);
     void receivePacks(RawPackList& packs);
     void checkConnect();

@@ -17,22 +17,21 @@ public:
 
     virtual ~NetPack() = default;
 
-    // One packet to write.
+    // One packet to write: its header, ahead of an encoded body of `bodyLength` bytes.
     struct Request {
-        // `body` is kept, not copied; it may be null.
-        Request(int cmdid, std::shared_ptr<Bytes> body, std::uint8_t extHeaderLength);
+        Request(int cmdid, std::uint32_t bodyLength, std::uint8_t extHeaderLength);
 
         // 1 marks the packet as a response (an acknowledgement); other values change nothing.
         void setRequestType(int requestType);
         void setHeadLength(std::uint8_t length);
-        // Lays the packet out in `buffer`; its length, 0 (logged) on failure.
-        std::uint32_t serializeToBuffer(Bytes& buffer) const;
+        // Sizes `buffer` to the whole packet and lays the header out at its front, leaving the
+        // body's bytes to the caller; the header's length.
+        std::uint32_t layOutHeader(Bytes& buffer) const;
 
         std::uint32_t totalLength = 0;
         std::uint16_t headWord = 0;
         std::uint16_t cmdWord = 0;
         std::uint16_t certVer = 0;  // network order
-        std::shared_ptr<Bytes> body;
     };
 
     // One received packet, decoded.

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "parlo_net/de_pack.h"
 #include "parlo_net/session_pack.h"
 
 namespace parlo::network {
@@ -43,9 +44,10 @@ public:
                       const std::function<void()>& beforeQueued);
     // Processing thread, once per pass while connected.
     void doSend();
-    // One send attempt: false when the pack may not go (it is completed when it never will).
-    bool beforePack(const PackPtr& pack);
-    bool sendToConnector(const PackPtr& pack);
+    // One send attempt, its packet laid out in `packet`: false when the pack may not go (it is
+    // completed when it never will).
+    bool beforePack(const PackPtr& pack, DEPack::Bytes& packet);
+    bool sendToConnector(const PackPtr& pack, const DEPack::Bytes& packet);
     void onSendPackFailed(const PackPtr& pack, int flag);
 
 private:

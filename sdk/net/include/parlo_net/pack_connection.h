@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace parlo::network {
 
@@ -26,8 +27,10 @@ public:
     // while (the login's completion commits before it returns); a connection without such
     // writes says no, and its packs wait for a pass.
     virtual bool canWriteNow() const { return false; }
-    // Writes the pack's packet; false when the connection refused it.
-    virtual bool sendPack(const std::shared_ptr<SessionPack>& pack) = 0;
+    // Writes the pack's packet, laid out by DEPack::EncodePack; false when the connection
+    // refused it.
+    virtual bool sendPack(const std::shared_ptr<SessionPack>& pack,
+                          const std::vector<std::uint8_t>& packet) = 0;
     // A refused write of a pack with `connectMode`; `flag` tells who failed (1: the sender).
     virtual void onSendFailed(int flag, std::uint32_t connectMode) = 0;
     virtual void close() = 0;

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <utility>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "parlo_net/pack_result.h"
@@ -45,7 +45,8 @@ public:
     using Bytes = std::vector<std::uint8_t>;
     using BeforeSendHandler = std::function<bool()>;
     using ResponseFromByteArrayHandler = std::function<bool(std::shared_ptr<Bytes>)>;
-    using RequestToByteArrayHandler = std::function<std::shared_ptr<Bytes>()>;
+    // Appends the request's bytes to its argument; nothing when there are none.
+    using RequestToByteArrayHandler = std::function<void(Bytes&)>;
     using CompletedHandler = std::function<void(const PackResultArgs&)>;
     using AfterCompletedHandler = std::function<void()>;
 
@@ -88,9 +89,6 @@ public:
     std::uint8_t getExtHeaderLength() const { return extHeaderLength_; }
     void setExtHeaderLength(std::uint8_t length) { extHeaderLength_ = length; }
 
-    std::shared_ptr<Bytes> getEncodedBody() const;
-    void setEncodedBody(std::shared_ptr<Bytes> body);
-    std::shared_ptr<Bytes> getRequestBytes() const;
     // The send queue let go of the pack (its end listener is cleared already): an ended pack lets
     // go of the owner it kept while queued. Called after the queue's lock.
     void leftQueue();
@@ -130,9 +128,9 @@ public:
     // there is none, or this call ran it and it agreed. False when another thread runs it, or it
     // refused: the pack is then PACK_STATE_HOOK_FAILED and the next beforeSend ends it.
     bool beforeSendHere();
-    // Stores what the serialising hook returns as the request bytes; the request bytes (those
-    // stored before when there is no hook; null when none).
-    std::shared_ptr<Bytes> requestToByteArray();
+    // Appends the request's bytes to `out` through the serialising hook (written straight into the
+    // packet's plaintext, never kept); nothing when there is no hook.
+    void requestToByteArray(Bytes& out);
     // The parsing hook over the reply's bytes; false (logged) when there is none. The bytes are
     // not kept: the reply's packet holds them.
     bool onResponseParser(std::shared_ptr<Bytes> reply);
@@ -171,11 +169,9 @@ private:
     std::atomic<std::uint64_t> replyTimestamp_{0};
     std::atomic<std::uint8_t> extHeaderLength_{0};
 
-    mutable std::mutex mutex_;  // the owner, the buffers and the hooks
+    mutable std::mutex mutex_;  // the owner and the hooks
     std::shared_ptr<void> owner_;
     bool released_ = false;  // the hooks are gone; the owner stays while queued
-    std::shared_ptr<Bytes> encodedBody_;
-    std::shared_ptr<Bytes> requestBytes_;
     BeforeSendHandler beforeSendHandler_;
     ResponseFromByteArrayHandler responseFromByteArrayHandler_;
     RequestToByteArrayHandler requestToByteArrayHandler_;

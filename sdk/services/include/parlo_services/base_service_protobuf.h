@@ -6,6 +6,7 @@
 #include <string>
 
 #include "parlo_core/log.h"
+#include "parlo_net/de_pack.h"
 #include "parlo_services/base_service_request.h"
 #include "parlo_services/task_pool_mgr.h"
 
@@ -19,7 +20,7 @@ class BaseServiceProtobuf : public BaseServiceRequest {
 public:
     BaseServiceProtobuf() : request(std::make_shared<Req>()) {}
 
-    std::shared_ptr<Bytes> onRequestToByteArray() override;
+    void onRequestToByteArray(Bytes& out) override;
     bool onResponseFromByteArray(std::shared_ptr<Bytes> bytes) override;
     void onCompleted(const network::PackResultArgs& result) override;
     virtual void onComplete(std::shared_ptr<Req> request, std::shared_ptr<Res> response) = 0;
@@ -35,20 +36,15 @@ protected:
 };
 
 template <class Req, class Res>
-std::shared_ptr<typename BaseServiceProtobuf<Req, Res>::Bytes>
-BaseServiceProtobuf<Req, Res>::onRequestToByteArray() {
+void BaseServiceProtobuf<Req, Res>::onRequestToByteArray(Bytes& out) {
     if (!request) {
         PARLO_LOGE << "request object to byte array failed. object is nullptr! reqid: " << reqid
                    << ", cmd: " << packCmdName();
-        return nullptr;
+        return;
     }
-    auto bytes = std::make_shared<Bytes>(request->ByteSizeLong());
-    if (!request->SerializeToArray(bytes->data(), static_cast<int>(bytes->size()))) {
+    if (!network::DEPack::appendMessage(*request, out))
         PARLO_LOGE << "request object to byte array failed. SerializeToArray failed! reqid: " << reqid
                    << ", cmd: " << packCmdName();
-        return nullptr;
-    }
-    return bytes;
 }
 
 template <class Req, class Res>

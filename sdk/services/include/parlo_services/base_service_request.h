@@ -27,7 +27,8 @@ public:
     virtual void createSessionPack(std::uint32_t reqid);
     // False ends the pack with 2515 before it is sent.
     virtual bool onBeforeSend() { return true; }
-    virtual std::shared_ptr<Bytes> onRequestToByteArray() = 0;
+    // Appends the request's bytes to `out`; nothing (logged) when they cannot be made.
+    virtual void onRequestToByteArray(Bytes& out) = 0;
     virtual bool onResponseFromByteArray(std::shared_ptr<Bytes> bytes) = 0;
     virtual void onCompleted(const network::PackResultArgs& result) = 0;
 

@@ -1,6 +1,5 @@
 #include "fake_pack_connection.h"
 
-#include "parlo_net/net_pack.h"
 #include "parlo_net/net_sender.h"
 #include "parlo_net/session_pack.h"
 #include "parlo_net/session_pack_mgr.h"
@@ -30,12 +29,9 @@ void FakePackConnection::wakeProcessing() {
     ++wakes_;
 }
 
-bool FakePackConnection::sendPack(const std::shared_ptr<parlo::network::SessionPack>& pack) {
-    parlo::network::NetPack::Request request(static_cast<int>(pack->cmdid), pack->getEncodedBody(),
-                                             pack->getExtHeaderLength());
-    request.setRequestType(static_cast<int>(pack->requestType));
-    Write write{pack->getReqid(), pack->cmdid, {}};
-    if (request.serializeToBuffer(write.packet) == 0) return false;
+bool FakePackConnection::sendPack(const std::shared_ptr<parlo::network::SessionPack>& pack,
+                                  const std::vector<std::uint8_t>& packet) {
+    Write write{pack->getReqid(), pack->cmdid, packet};
     std::lock_guard lock(mutex_);
     if (refuse_) return false;
     writes_.push_back(std::move(write));

@@ -26,7 +26,8 @@ public:
     void setKeepConnected(bool keep) override;
     void startProcessing(bool login) override;
     void wakeProcessing() override;
-    bool sendPack(const std::shared_ptr<parlo::network::SessionPack>& pack) override;
+    bool sendPack(const std::shared_ptr<parlo::network::SessionPack>& pack,
+                  const std::vector<std::uint8_t>& packet) override;
     void onSendFailed(int flag, std::uint32_t connectMode) override;
     void close() override;
 

@@ -15,7 +15,7 @@ public:
     // Sends one heartbeat; the object's own id, the same for every beat.
     std::uint32_t sendKeepAlive();
 
-    std::shared_ptr<Bytes> onRequestToByteArray() override { return nullptr; }
+    void onRequestToByteArray(Bytes&) override {}
     // A reply body is never read.
     bool onResponseFromByteArray(std::shared_ptr<Bytes>) override { return true; }
     void onCompleted(const network::PackResultArgs& result) override;
