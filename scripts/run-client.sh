@@ -61,9 +61,10 @@ else
     echo "run: \`make stop-service\` ends the service"
   fi
   web_srv="$dist/data/web_srv.ini"
-  # The service names its meeting server, SIP registrar and relay server in the file when it
-  # starts; those lines are kept.
-  service_lines=$(grep -s -e '^qel_client_metting_server_url=' -e '^qel_voip_addr=' -e '^qel_stun_addr=' "$web_srv" || true)
+  # The service names its servers in the file when it starts (meeting, SIP registrar, relay,
+  # camera directory, screen share): every line but the section and the four written here is kept.
+  service_lines=$(grep -s -v -e '^\[client_data_config\]' -e '^lgs_addr=' -e '^lgs_port=' -e '^im_addr=' \
+    -e '^im_port=' "$web_srv" || true)
   printf '[client_data_config]\nlgs_addr=127.0.0.1\nlgs_port=%s\nim_addr=127.0.0.1\nim_port=%s\n' \
     "$rpc_port" "$lc_port" > "$web_srv"
   [[ -z "$service_lines" ]] || printf '%s\n' "$service_lines" >> "$web_srv"

@@ -3,6 +3,8 @@
 // window once more when the window is shown again, as a menu opened again is.
 #include <gtest/gtest.h>
 #include <string>
+#include <uilib/window.h>
+#include <uilib/window_geometry.h>
 #include <uitest/ui_driver.h>
 
 #include "skin_window.h"
@@ -55,4 +57,39 @@ TEST_F(ControlPlaces, AWindowShownAgainWritesThePlacesOfItsControlsAgain) {
     EXPECT_EQ(occurrences(written, "uilib place: test_skin_window counted "), 2u)
         << "once when first shown, not at a repaint in the same place, once when shown again\n"
         << written;
+}
+
+// A window the program moves (the call dock slides in from the screen's edge) changes every
+// control's place on the screen without a paint: the places are written at the move.
+TEST_F(ControlPlaces, AWindowMovedWritesItsControlsNewPlacesWithoutAPaint) {
+    ASSERT_TRUE(places_wanted);
+    SkinWindow window(L"<Window size=\"100,50\"><VerticalLayout/></Window>");
+    window.open();
+    int paints = 0;
+    auto* counted = new PaintCount(paints);
+    counted->SetName(L"moved");
+    static_cast<CContainerUI*>(window.GetPaintManager().GetRoot())->Add(counted);
+    window.ShowWindow();
+    ASSERT_TRUE(uitest::pump_until([&] { return paints > 0; }));
+    ASSERT_TRUE(uitest::pump_paints());
+    testing::internal::CaptureStdout();
+    RECT before{};
+    GetWindowRect(window.GetHWND(), &before);
+    const int x = before.left + 37;
+    const int y = before.top + 21;
+    MoveWindow(window.GetHWND(), x, y, 0, 0);
+    const bool moved = uitest::pump_until([&] {
+        RECT now{};
+        GetWindowRect(window.GetHWND(), &now);
+        return now.left == x && now.top == y;
+    });
+    // Sentinel: what the move's handling posted has run.
+    ASSERT_TRUE(uitest::pump_posted());
+    const std::string written = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(moved);
+    POINT corner{0, 0};
+    ClientToScreen(window.GetHWND(), &corner);
+    const std::string line = "uilib place: test_skin_window moved " + std::to_string(corner.x) + " " +
+                             std::to_string(corner.y) + " ";
+    EXPECT_NE(written.find(line), std::string::npos) << line << "\n" << written;
 }

@@ -149,6 +149,9 @@ void WindowWidget::moveEvent(QMoveEvent*) {
     if (owner_) {
         const QPoint corner = mapToGlobal(QPoint(0, 0));
         owner_->SendMessage(WM_MOVE, 0, MAKELPARAM(corner.x(), corner.y()));
+        // A move paints nothing, yet every control stands elsewhere on the screen (the call
+        // dock slides in by moves alone).
+        if (manager_ && isVisible()) detail::write_control_places(*this, *manager_, owner_->GetWindowClassName());
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <functional>
 #include <gtest/gtest.h>
 #include <uilib/window_geometry.h>
 #include <uitest/ui_driver.h>
@@ -133,6 +134,31 @@ TEST_F(MarkerItems, TheNoMoreLinesAre135PixelsLongAnd20FromTheText) {
     paint();
     EXPECT_GE(row->LeftLine().left, row->GetPos().left + 30);
     EXPECT_LE(row->RightLine().right, row->GetPos().right - 30);
+}
+
+// A row that asks its list for another layout each time it is measured keeps the conversation's
+// window laying out and painting for as long as it is open.
+TEST_F(MarkerItems, ARowOfTheListLaidOutAndPaintedLeavesTheViewSettled) {
+    const struct {
+        const char* kind;
+        std::function<CMarkerItem*()> make;
+    } rows[] = {
+        {"time separator",
+         [] {
+             auto* separator = new CTimeItem;
+             separator->SetTimeText(L"昨天 10:20");
+             return separator;
+         }},
+        {"check-more", [] { return new CCheckMoreItem; }},
+        {"no-more", [] { return new CNoMoreItem; }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.kind);
+        add_row(row.make());
+        paint();
+        layout();
+        EXPECT_FALSE(view->IsUpdateNeeded()) << "laid out, the view asks for no further layout";
+    }
 }
 
 TEST_F(MarkerItems, AHintOpensBelowAndRightOrMirroredAboveWhereThereIsNoRoom) {

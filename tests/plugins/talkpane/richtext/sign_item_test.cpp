@@ -57,6 +57,18 @@ TEST_F(SignItem, TheButtonRowAddsThirtyPixelsAndShortTextsKeepTheMinimumWidth) {
     EXPECT_EQ(button.right, asking->GetBubbleRect().right - 10);
 }
 
+// Measured again at the width it was measured for, a receipt keeps its size and asks its list for
+// no further layout (a row that asked would keep the conversation's window laying out and painting).
+TEST_F(SignItem, ALaidOutReceiptLeavesTheViewSettled) {
+    for (const bool button : {false, true}) {
+        SCOPED_TRACE(button ? "with its button" : "without a button");
+        add_sign(L"请查收", sign_to_confirm, button);
+        uitest::grab(*window);
+        layout();
+        EXPECT_FALSE(view->IsUpdateNeeded()) << "laid out, the view asks for no further layout";
+    }
+}
+
 TEST_F(SignItem, BuildingTwiceKeepsOneConfirmButtonAndTheRecordViewDisablesIt) {
     auto* item = add_sign(L"请查收", sign_to_confirm, true);
     EXPECT_TRUE(item->AddConfirmButton(0, L"确认"));

@@ -12,6 +12,7 @@
 #include <proto/GetSyncMsgRequest.pb.h>
 #include <proto/SendMsgRequest.pb.h>
 #include <thread>
+#include <uilib/button.h>
 #include <uilib/dispatcher.h>
 #include <uilib/label.h>
 #include <uilib/language.h>
@@ -263,6 +264,42 @@ TEST_F(ChatWindow, AClickOnAMergedListEntryShowsItsConversation) {
             EXPECT_EQ(tabs->GetItemAt(tabs->GetCurSel()), entry->page());
         }
     }
+}
+
+// Every conversation of the window has tabs of the same names: a tab chosen in one, or a
+// conversation added, leaves the others' tabs as they were, and a message reaching a conversation
+// whose chat shows adds no unread badge to its 聊天 tab.
+TEST_F(ChatWindow, EachConversationKeepsItsOwnTabChosen) {
+    ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, kPeer, 0, L""));
+    ASSERT_TRUE(chat_->OpenChat(qel::e_tribe_chat, kTribe, 0, L""));
+    UiLib::CPaintManagerUI& pm = window().WindowImplBase::GetPaintManager();
+    pm.UpdateLayout();
+    const auto peer = frame(0, kPeer);
+    const auto tribe = frame(3, kTribe);
+    const auto tab_of = [](const std::shared_ptr<frame_chat>& conversation, const wchar_t* name) {
+        return dynamic_cast<UiLib::COptionUI*>(conversation->GetRoot()->FindControl(name));
+    };
+    for (const auto& conversation : {peer, tribe}) {
+        ASSERT_NE(tab_of(conversation, L"opt_chat"), nullptr);
+        EXPECT_TRUE(tab_of(conversation, L"opt_chat")->IsSelected()) << "each opens at its chat";
+    }
+    ASSERT_TRUE(uitest::click(window(), pm, L"opt_message"));
+    ASSERT_TRUE(uitest::pump_posted());
+    EXPECT_TRUE(tab_of(tribe, L"opt_message")->IsSelected());
+    EXPECT_TRUE(tab_of(peer, L"opt_chat")->IsSelected()) << "the other conversation's tab stays";
+
+    listitem_user_merger* entry = window().entry_of(peer.get());
+    ASSERT_NE(entry, nullptr);
+    const UiLib::RECT& place = entry->GetPos();
+    ASSERT_TRUE(uitest::click_at(window(), {(place.left + place.right) / 2, (place.top + place.bottom) / 2}));
+    ASSERT_EQ(window().current_frame().get(), peer.get());
+    auto count = std::make_shared<int32_t>(1);
+    get_event_center().SendEvent(events::EVT_CHAT_UNREAD_CHANGED, qel::e_single_chat,
+                                 reinterpret_cast<UiLib::LPARAM>(kPeer), count);
+    auto* badge = peer->GetRoot()->FindControl(L"opt_chat_count");
+    ASSERT_NE(badge, nullptr);
+    EXPECT_FALSE(badge->IsVisible()) << "read where it shows, the message is not unread";
+    EXPECT_TRUE(tab_of(tribe, L"opt_message")->IsSelected());
 }
 
 TEST_F(ChatWindow, EscAndAltF4CloseTheCurrentConversationAndTypedTextAsksFirst) {

@@ -48,12 +48,6 @@ bool CMarkerItem::Remeasure(int width) {
     return true;
 }
 
-SIZE CMarkerItem::Fixed(SIZE available, int height) {
-    SetFixedHeight(height);
-    SetFixedWidth(0);
-    return SIZE{available.cx, height};
-}
-
 // --- time separator ---
 
 void CTimeItem::SetTimeText(const std::wstring& text) {

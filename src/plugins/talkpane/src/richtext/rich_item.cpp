@@ -73,6 +73,13 @@ bool IRichItem::DrawImageAt(QPainter& painter, const std::wstring& image, const 
     });
 }
 
+SIZE IRichItem::Fixed(SIZE available, int height) {
+    // The toolkit keeps a negative height as 0.
+    if (GetFixedHeight() != std::max(0, height)) SetFixedHeight(height);
+    if (GetFixedWidth() != 0) SetFixedWidth(0);
+    return SIZE{available.cx, height};
+}
+
 void IRichItem::DoPaint(QPainter& painter, const RECT& rcPaint) {
     // The toolkit saves and clips the painter for a plug-in's control: for nothing here.
     const RECT v = GetVScrollBarRect(), h = GetHScrollBarRect();

@@ -45,10 +45,7 @@ int CSignItem::ContentHeight() {
 
 SIZE CSignItem::EstimateSize(SIZE available) {
     CTextItem::EstimateSize(available);
-    SetFixedWidth(0);
-    const int height = ContentHeight() + (HasButtonRow() ? device(30) : 0);
-    SetFixedHeight(height);
-    return SIZE{available.cx, height};
+    return Fixed(available, ContentHeight() + (HasButtonRow() ? device(30) : 0));
 }
 
 RECT CSignItem::GetBubbleRect() const {

@@ -90,6 +90,17 @@ std::wstring lang(const wchar_t* group, const wchar_t* key) {
     return string_of(UiLib::CLanguageUI::GetString(group, key));
 }
 
+// The skins' group of a conversation's tabs.
+constexpr const wchar_t* kTabGroup = L"talk_tabs";
+
+// Moves the options of the skins' tab group at or under `control` into `group`.
+void move_tabs(UiLib::CControlUI* control, const std::wstring& group) {
+    if (auto* option = dynamic_cast<UiLib::COptionUI*>(control); option && option->GetGroup() == kTabGroup)
+        option->SetGroup(group.c_str());
+    if (auto* box = dynamic_cast<UiLib::CContainerUI*>(control))
+        for (int i = 0; i < box->GetCount(); ++i) move_tabs(box->GetItemAt(i), group);
+}
+
 }  // namespace
 
 // ---- base ----
@@ -125,6 +136,11 @@ uint32_t panel_base_toolbar_top::group_number() const {
 }
 
 void panel_base_toolbar_top::OnInit() {
+    // The chat window holds every conversation's toolbar, and option groups are the window's: in
+    // a group of this toolbar's own (its page name is unique in the window) a tab chosen here,
+    // or a conversation added, leaves the other conversations' tabs chosen, whose 聊天 would
+    // otherwise count the messages it shows as unread.
+    move_tabs(GetRoot(), std::wstring(kTabGroup) + L"@" + GetVirtualName().GetData());
     opt_chat_ = find<UiLib::COptionUI>(L"opt_chat");
     opt_chat_count_ = find<UiLib::CLabelUI>(L"opt_chat_count");
     opt_message_ = find<UiLib::COptionUI>(L"opt_message");

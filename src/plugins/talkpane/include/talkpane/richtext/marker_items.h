@@ -26,7 +26,6 @@ protected:
     QFont Font() const;
     // True (and the width remembered) when `width` asks for a new measurement.
     bool Remeasure(int width);
-    SIZE Fixed(SIZE available, int height);
     void ResetMeasure() { m_nCacheWidth = -1; }
 
     int m_nFont = -1;

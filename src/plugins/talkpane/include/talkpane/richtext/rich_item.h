@@ -90,6 +90,12 @@ public:
     // The toolkit's part of a row's painting (its colour, image, children, bars and border),
     // left out for a row that has none of them: most rows draw everything themselves.
     void DoPaint(QPainter& painter, const RECT& rcPaint) override;
+
+protected:
+    // The row's size as its list lays it out: all of `available`'s width, `height` high. A size
+    // set asks the list for another layout, so only a changed one is set: a row the list measures
+    // at every layout would otherwise keep its window laying out and painting while it shows.
+    SIZE Fixed(SIZE available, int height);
 };
 
 class CMsgInfoBase {
