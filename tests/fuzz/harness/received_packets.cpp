@@ -93,7 +93,7 @@ void read_long_connection_packet(const uint8_t* data, size_t size) {
             const auto* key = reinterpret_cast<const unsigned char*>(session_key.data());
             return parlo::common::Crypt::AES_Encrypt_CBC_128(out, in, length, key, zero_iv);
         };
-        encrypt_body(packet, head_length, under_session_key);
+        replace_body(packet, head_length, under_session_key);
     }
     const uint32_t length = uint32_t(packet.size());
     for (int i = 0; i < 4; ++i) packet[i] = uint8_t(length >> (24 - 8 * i));

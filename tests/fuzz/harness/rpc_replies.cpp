@@ -3,6 +3,7 @@
 #include <exception>
 #include <string_view>
 #include <vector>
+#include <zlib.h>
 
 #include "parlo_net/pack_crypt.h"
 #include "rpc/AuthenticationService.h"
@@ -26,13 +27,36 @@ namespace group = pro::ferlo::vod::cross::client::group::service;
 namespace notice = pro::ferlo::nq::cross::client::notification::service;
 namespace user = pro::ferlo::vod::cross::client::user::service;
 
-// The RPC packet with its body encrypted under the session's key, when its header asks for AES.
-std::vector<unsigned char> with_encrypted_body(const uint8_t* data, size_t size) {
-    constexpr size_t short_header = 11;
+constexpr size_t short_header = 11;
+
+void write_big_endian(std::vector<unsigned char>& packet, size_t at, size_t value) {
+    for (size_t i = 0; i < 4; ++i) packet[at + i] = static_cast<unsigned char>(value >> (24 - 8 * i));
+}
+
+// The body deflated as the server deflates it, the header's two lengths made to match.
+bool deflate_body(std::vector<unsigned char>& out, const unsigned char* in, uint32_t length) {
+    uLongf size = compressBound(length);
+    out.resize(size);
+    if (compress2(out.data(), &size, in, length, Z_DEFAULT_COMPRESSION) != Z_OK) return false;
+    out.resize(size);
+    return true;
+}
+
+// The RPC packet as the server sends it: with its body deflated when its header asks for it and
+// the input's flag lets the harness deflate it, then encrypted under the session's key when its
+// header asks for AES and the input's flag lets the harness encrypt it.
+std::vector<unsigned char> as_server_sends(const uint8_t* data, size_t size, bool deflate, bool encrypt) {
     std::vector<unsigned char> packet(data, data + size);
     const size_t header_length = packet.empty() ? 0 : packet[0];
-    if (header_length >= short_header && header_length < packet.size() && packet[1] == 0)
-        encrypt_body(packet, 1 + header_length, parlo::thrift::Encryption);
+    if (header_length < short_header || header_length >= packet.size()) return packet;
+    const size_t body_at = 1 + header_length;
+    if (deflate && packet[3] == 0) {
+        const size_t plain_length = packet.size() - body_at;
+        replace_body(packet, body_at, deflate_body);
+        write_big_endian(packet, 4, plain_length);
+        write_big_endian(packet, 8, packet.size() - body_at);
+    }
+    if (encrypt && packet[1] == 0) replace_body(packet, body_at, parlo::thrift::Encryption);
     return packet;
 }
 
@@ -89,9 +113,9 @@ constexpr ResultReader result_readers[] = {
 void read_rpc_reply(const uint8_t* data, size_t size) {
     if (size == 0) return;
     const bool encrypt = data[0] & 1;
-    const ResultReader read = result_readers[(data[0] >> 1) % std::size(result_readers)];
-    const std::vector<unsigned char> packet = encrypt ? with_encrypted_body(data + 1, size - 1)
-                                                      : std::vector<unsigned char>(data + 1, data + size);
+    const bool deflate = data[0] & 0x80;
+    const ResultReader read = result_readers[((data[0] >> 1) & 0x3f) % std::size(result_readers)];
+    const std::vector<unsigned char> packet = as_server_sends(data + 1, size - 1, deflate, encrypt);
     if (packet.empty()) return;
     try {
         std::vector<unsigned char> message;

@@ -7,8 +7,8 @@
 
 namespace sdk_fuzz {
 
-// The input's first byte: bit 0 has the harness encrypt the body under the session key, the
-// other bits pick the method whose result is read. The rest is the packet after its length prefix.
+// The input's first byte: bit 0 has the harness encrypt the body under the session key, bit 7
+// deflate it first, bits 1-6 pick the method whose result is read. The rest is the packet after its length prefix.
 void read_rpc_reply(const uint8_t* data, size_t size);
 
 }  // namespace sdk_fuzz
