@@ -4,12 +4,15 @@
 #include <memory>
 #include <vector>
 
-#include "parlo/handler/notify_handler.h"
+#include "application_handlers.h"
 #include "parlo_base/account_mgr.h"
 #include "parlo_core/crypt.h"
+#include "parlo_managers/biz_message_mgr.h"
+#include "parlo_managers/sync_version_mgr.h"
 #include "parlo_net/connection_services.h"
 #include "parlo_net/net_pack.h"
 #include "parlo_net/net_receiver.h"
+#include "parlo_services/handler_mgr.h"
 #include "session_cipher.h"
 
 namespace sdk_fuzz {
@@ -21,27 +24,16 @@ namespace types = parlo::types;
 // The signed-in user; a presence word or a pushed message of this id is the own one.
 constexpr int32_t own_user = 1001;
 
-// The application's side of the pushes: each report is taken, as the application's handler takes
-// the copies it is handed.
-class Application final : public parlo::handler::INotifyHandler {
-public:
-    void OnSessionListUpdate(const std::list<types::RecentSessionInfo>&, const std::list<types::FixStickInfo>&) override {}
-    void OnReceivedMessages(const std::list<types::MessageItem>&) override {}
-    void OnUserStatusUpdate(const std::list<types::UserStatus>&) override {}
-    void OnDeviceStatusUpdate(types::DeviceType, types::IMStatus) override {}
-    void OnNetworkStatusUpdate(types::NetworkStatus) override {}
-    void OnKickout(uint32_t, int64_t, types::DeviceType, const std::wstring&) override {}
-    void OnRecentSessionUpdate(uint32_t, uint32_t, types::RecentSessionOption) override {}
-    void OnSessionClearAllBadge() override {}
-};
-
 // What the SDK installs above the connection, kept to what one input needs: reports run at once
-// on the receiving thread, nothing is stored, and the own presence word is remembered so that the
-// next word of it is compared as the presence cache compares it.
+// on the receiving thread to the application's handlers, nothing is stored, the business notices
+// go to the SDK's own filter (the contact modules' change events), and the own presence word is
+// remembered so that the next word of it is compared as the presence cache compares it.
 class Services final : public ConnectionServices {
 public:
     void callbackByIM(Task call) override { call(); }
-    std::shared_ptr<parlo::handler::INotifyHandler> notifyHandler() override { return application_; }
+    std::shared_ptr<parlo::handler::INotifyHandler> notifyHandler() override {
+        return parlo::manager::handlerMgr.getNotifyHandler();
+    }
     Host longAvailableHost() override { return {}; }
     void addLongRecv(std::uint32_t) override {}
     void addLongSend(std::uint32_t) override {}
@@ -49,7 +41,7 @@ public:
     void sendHeartbeat() override {}
     std::unique_ptr<parlo::network::BatchWrite> openWriteBatch() override { return nullptr; }
     bool saveReceivedMessages(const MessageList&) override { return true; }
-    void filterBizMessages(MessageList&) override {}
+    void filterBizMessages(MessageList& messages) override { parlo::manager::bizMessageMgr.onNewMessages(messages); }
     std::uint32_t getUserStatus(std::uint32_t userId) override { return userId == own_user ? own_word_ : 0; }
     void setUserStatus(std::uint32_t userId, std::uint32_t word) override {
         if (userId == own_user) own_word_ = word;
@@ -59,12 +51,13 @@ public:
     void clearUserStatus() override { own_word_ = 0; }
 
 private:
-    std::shared_ptr<Application> application_ = std::make_shared<Application>();
     std::uint32_t own_word_ = 0;
 };
 
-// Each input starts signed in: a kick-out of an earlier one reset the account and its keys.
+// Each input starts signed in afresh, as after a login: a kick-out of an earlier one reset the
+// account and its keys, and change notices held for modules not synchronised yet are dropped.
 void sign_in() {
+    parlo::manager::syncVersionMgr.reinitModuleSyncStatus();
     parlo::manager::accountMgr.setPrivateKey(session_key);
     parlo::manager::accountMgr.setSessionKey(session_key);
     parlo::manager::accountMgr.setEncryptType(2);
@@ -76,6 +69,7 @@ void sign_in() {
 void start_receiving() {
     static Services services;
     parlo::network::setConnectionServices(&services);
+    install_application_handlers();
     sign_in();
 }
 
