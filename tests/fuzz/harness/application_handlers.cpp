@@ -19,7 +19,8 @@ using DeptMembers = std::list<types::DeptMemberInfo>;
 
 class Pushes final : public parlo::handler::INotifyHandler {
 public:
-    void OnSessionListUpdate(const std::list<types::RecentSessionInfo>&, const std::list<types::FixStickInfo>&) override {}
+    void OnSessionListUpdate(const std::list<types::RecentSessionInfo>&,
+                             const std::list<types::FixStickInfo>&) override {}
     void OnReceivedMessages(const std::list<types::MessageItem>&) override {}
     void OnUserStatusUpdate(const std::list<types::UserStatus>&) override {}
     void OnDeviceStatusUpdate(types::DeviceType, types::IMStatus) override {}
@@ -69,7 +70,8 @@ public:
     void OnEnterDeptMemberRemove(uint32_t, const DeptMembers&) override {}
     void OnEnterDeptMemberUpdate(uint32_t, const DeptMembers&) override {}
     void OnEnterDeptMemberSortUpdate(uint32_t, const std::wstring&, const DeptMembers&) override {}
-    void OnEnterDeptSortUpdate(uint32_t, const std::wstring&, const std::list<types::DepartmentInfo>&) override {}
+    void OnEnterDeptSortUpdate(uint32_t, const std::wstring&,
+                               const std::list<types::DepartmentInfo>&) override {}
 };
 
 class FriendChanges final : public parlo::handler::IFriendSyncHandler {
@@ -85,9 +87,9 @@ public:
 }  // namespace
 
 void install_application_handlers() {
-    parlo::manager::handlerMgr.setHandler(std::make_shared<Pushes>(), std::make_shared<UserChanges>(),
-                                          std::make_shared<GroupChanges>(), std::make_shared<EnterpriseChanges>(),
-                                          std::make_shared<FriendChanges>());
+    parlo::manager::handlerMgr.setHandler(
+        std::make_shared<Pushes>(), std::make_shared<UserChanges>(), std::make_shared<GroupChanges>(),
+        std::make_shared<EnterpriseChanges>(), std::make_shared<FriendChanges>());
 }
 
 }  // namespace sdk_fuzz

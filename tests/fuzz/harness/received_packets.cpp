@@ -41,7 +41,9 @@ public:
     void sendHeartbeat() override {}
     std::unique_ptr<parlo::network::BatchWrite> openWriteBatch() override { return nullptr; }
     bool saveReceivedMessages(const MessageList&) override { return true; }
-    void filterBizMessages(MessageList& messages) override { parlo::manager::bizMessageMgr.onNewMessages(messages); }
+    void filterBizMessages(MessageList& messages) override {
+        parlo::manager::bizMessageMgr.onNewMessages(messages);
+    }
     std::uint32_t getUserStatus(std::uint32_t userId) override { return userId == own_user ? own_word_ : 0; }
     void setUserStatus(std::uint32_t userId, std::uint32_t word) override {
         if (userId == own_user) own_word_ = word;

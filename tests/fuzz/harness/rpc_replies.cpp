@@ -102,7 +102,7 @@ template <class Row>
 void read_row(const parlo::rpc::OpenedReply& opened) {
     typename Row::Reply reply;
     if (!read_reply<typename Row::Presult>(opened, reply)) return;
-    if constexpr (requires(typename Row::Record& record) { Row::fill(record, reply); }) {
+    if constexpr (requires(typename Row::Record & record) { Row::fill(record, reply); }) {
         typename Row::Record record;
         record.resultmsg = parlo::common::Utils::toUnicode(reply.resultmsg);
         Row::fill(record, reply);
