@@ -13,6 +13,8 @@
 #include <proto/SendMsgRequest.pb.h>
 #include <proto/parse.h>
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 #include <string>
 
 #include "framework/text.h"
@@ -36,6 +38,21 @@ enum reader : uint8_t {
     reader_count
 };
 
+// `value` as RapidJSON's own (recursive) writer writes it: within an input's length its nesting
+// stays far from the stack's end.
+std::wstring written_by_rapidjson(const rapidjson::Value& value) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    value.Accept(writer);
+    return qel::kx::utility::utf8_to_wide(std::string(buffer.GetString(), buffer.GetSize()));
+}
+
+// The bridge's writing back, which keeps its own stack, traps unless it writes what RapidJSON's
+// writer writes.
+void write_back(const rapidjson::Value& value) {
+    if (qel::pub::JsonToText(value) != written_by_rapidjson(value)) __builtin_trap();
+}
+
 // The members the notice handlers read, each as the handler reads it.
 void read_biz_notice(const uint8_t* data, size_t size) {
     const std::wstring text = qel::kx::utility::utf8_to_wide(std::string(reinterpret_cast<const char*>(data), size));
@@ -49,9 +66,9 @@ void read_biz_notice(const uint8_t* data, size_t size) {
     rapidjson::Value inner;
     if (qel::pub::JsonGetObject(document, "data", inner)) {
         qel::pub::JsonGetIntOrZero(inner, "deviceType");
-        qel::pub::JsonToText(inner);
+        write_back(inner);
     }
-    qel::pub::JsonToText(document);
+    write_back(document);
 }
 
 // As the receiver reads a pushed chat message and the store indexes it: the request, the message
