@@ -52,6 +52,8 @@ std::int64_t JsonGetInt64(const rapidjson::Value& value, const char* name) {
 
 // Without recursion (RapidJSON's own writing recurses per level): a value nested as deep as a
 // packet allows would end the stack. Each open array or object keeps the index of its next child.
+// Like RapidJSON's writing, it stops at a value the writer refuses (a number beyond a double's
+// range), keeping what was written before it.
 std::wstring JsonToText(const rapidjson::Value& value) {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
@@ -61,16 +63,18 @@ std::wstring JsonToText(const rapidjson::Value& value) {
     };
     std::vector<Open> open;
     const rapidjson::Value* pending = &value;
-    for (;;) {
+    bool written = true;
+    while (written) {
         if (pending) {
             if (pending->IsArray())
-                writer.StartArray();
+                written = writer.StartArray();
             else if (pending->IsObject())
-                writer.StartObject();
+                written = writer.StartObject();
             else
-                pending->Accept(writer);  // a scalar
+                written = pending->Accept(writer);  // a scalar
             if (pending->IsArray() || pending->IsObject()) open.push_back({pending, 0});
             pending = nullptr;
+            continue;
         }
         if (open.empty()) break;
         Open& top = open.back();
@@ -78,13 +82,11 @@ std::wstring JsonToText(const rapidjson::Value& value) {
             pending = &(*top.container)[top.next++];
         } else if (top.container->IsObject() && top.next < top.container->MemberCount()) {
             const auto child = top.container->MemberBegin() + top.next++;
-            writer.Key(child->name.GetString(), child->name.GetStringLength());
+            written = writer.Key(child->name.GetString(), child->name.GetStringLength());
             pending = &child->value;
         } else {
-            if (top.container->IsArray())
-                writer.EndArray(top.container->Size());
-            else
-                writer.EndObject(top.container->MemberCount());
+            written = top.container->IsArray() ? writer.EndArray(top.container->Size())
+                                               : writer.EndObject(top.container->MemberCount());
             open.pop_back();
         }
     }
