@@ -44,7 +44,8 @@ void BizMessageMgr::onNewMessages(ReceivedMessages& messages) {
             continue;
         }
         rapidjson::Document json;
-        json.Parse(payload.content().data(), payload.content().size());
+        // Without recursion: a content nested as deep as a packet allows would end the stack.
+        json.Parse<rapidjson::kParseIterativeFlag>(payload.content().data(), payload.content().size());
         if (json.HasParseError() || !json.IsObject()) {
             PARLO_LOGE << "parse error. "
                        << " payload.msg_id()=" << payload.msg_id() << ","

@@ -52,7 +52,8 @@ bool ChatMessageMgr::isFilter(const proto::MsgPayload& payload) {
         payload.msg_type() != proto::MSG_TYPE_BIZ)
         return false;
     rapidjson::Document json;
-    json.Parse(payload.content().data(), payload.content().size());
+    // Without recursion: a content nested as deep as a packet allows would end the stack.
+    json.Parse<rapidjson::kParseIterativeFlag>(payload.content().data(), payload.content().size());
     // Only an object has members; any other JSON value is as unreadable as broken text.
     if (json.HasParseError() || !json.IsObject()) {
         PARLO_LOGE << "parse error. "

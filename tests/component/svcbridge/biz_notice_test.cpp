@@ -290,17 +290,35 @@ TEST_F(BizNotices, MalformedMessagesEndWithTheirLineAndStoreNothing) {
     for (const wchar_t* json : {L"{", L"[1,2]", L"3", LR"("text")", L""}) {
         qel::pub::RunBizNotice(live(bizItem(L"x", json), 0));
     }
-    EXPECT_EQ(log.count(L"dll_object::doBizNotice parse failed"), 2);
+    // Nesting as deep as a packet allows: read without recursion, the reader's stack holds it.
+    const std::wstring deep(1'000'000, L'[');
+    const std::wstring deepArray = deep + std::wstring(deep.size(), L']');
+    qel::pub::RunBizNotice(live(bizItem(L"deep", deep), 0));
+    EXPECT_EQ(log.count(L"dll_object::doBizNotice parse failed"), 3);
     // JSON that is no object reads as all defaults: an empty business notice.
     ASSERT_EQ(centre.bizNotices().size(), 3u);
     EXPECT_EQ(text(centre.bizNotices()[2]->msgId), L"x");
+    qel::pub::RunBizNotice(
+        live(bizItem(L"deep data", LR"({"bizTypeCode":"D","nested":)" + deepArray + L"}"), 0));
+    ASSERT_EQ(centre.bizNotices().size(), 4u);
+    EXPECT_EQ(text(centre.bizNotices()[3]->bizTypeCode), L"D");
+    // Written back as deep as it came, also without recursion: a form and an event's data.
+    qel::pub::RunBizNotice(live(bizItem(L"deep form", LR"({"form":)" + deepArray + L"}"), 0));
+    ASSERT_EQ(centre.bizNotices().size(), 5u);
+    EXPECT_EQ(text(centre.bizNotices()[4]->form), deepArray);
+    qel::pub::RunBizNotice(
+        live(bizItem(L"deep event",
+                     LR"({"noticeType":0,"eventCode":"apply-friend","data":{"x":)" + deepArray + L"}}"),
+             0));
+    ASSERT_EQ(centre.eventNotices().size(), 1u);
+    EXPECT_EQ(text(centre.eventNotices()[0]->data), LR"({"x":)" + deepArray + L"}");
     // Members of other kinds count as absent; "msgType" "0" is no number, so the notice is live.
     qel::pub::RunBizNotice(live(bizItem(L"k",
                                         LR"({"msgType":"0","noticeType":true,"sendTime":4611686018427387904,
         "bizTypeCode":7,"enterId":"12","form":{"a":1},"detailLink":["x"]})"),
                                 0));
-    ASSERT_EQ(centre.bizNotices().size(), 4u);
-    qel::data::IBizNoticeInfo* record = centre.bizNotices()[3];
+    ASSERT_EQ(centre.bizNotices().size(), 6u);
+    qel::data::IBizNoticeInfo* record = centre.bizNotices()[5];
     EXPECT_EQ(record->sendTime, std::numeric_limits<int64_t>::max());
     EXPECT_EQ(text(record->bizTypeCode), L"");
     EXPECT_EQ(record->enterId, 0);

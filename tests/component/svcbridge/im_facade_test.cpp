@@ -213,6 +213,28 @@ TEST_F(ImHandlers, TheRecallResultCarriesTheCallersTagAndAnUnfiledAnswerPostsNot
     EXPECT_EQ(events.events().size(), 1u);
 }
 
+// Writing back keeps its own stack but writes what RapidJSON's writer writes, also where that one
+// stops: at a number beyond a double's range, which it cannot write.
+TEST(BizJson, WritingBackGivesRapidJsonsTextAndStopsWhereItStops) {
+    const struct {
+        const char* json;
+        const wchar_t* written;
+    } cases[] = {
+        {R"({"a":[1,{"b":"c","e":[]},[[2]]],"d":{},"f":null,"g":true,"h":-1.5})",
+         LR"({"a":[1,{"b":"c","e":[]},[[2]]],"d":{},"f":null,"g":true,"h":-1.5})"},
+        {R"([[],[[]],"x"])", LR"([[],[[]],"x"])"},
+        {"7", L"7"},
+        {R"({"":6E308,"next":1})", LR"({"":)"},
+        {R"([1,[6E308,2],3])", L"[1,["},
+    };
+    for (const auto& c : cases) {
+        rapidjson::Document document;
+        document.Parse(c.json);
+        ASSERT_FALSE(document.HasParseError()) << c.json;
+        EXPECT_EQ(qel::pub::JsonToText(document), c.written) << c.json;
+    }
+}
+
 TEST(BizJson, ReadersGiveTheirFallbackForAbsentMembersAndMembersOfOtherKinds) {
     rapidjson::Document document;
     document.Parse(R"({"big":3000000000,"small":-5,"text":"中文","num":"0","data":{"a":1},"list":[1]})");

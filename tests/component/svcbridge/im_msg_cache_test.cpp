@@ -223,6 +223,9 @@ TEST_F(MessageCache, BusinessMessagesGoToTheNoticeHandlingAndPostNothing) {
 
     cache.Handle(cachedBizItem(L"b-bad", L"{not json"));
     EXPECT_EQ(log.count(L"271 ImMsgCache::handleMsg parse failed, content length=9!"), 1);
+    // Nesting as deep as a packet allows: read without recursion, the reader's stack holds it.
+    cache.Handle(cachedBizItem(L"b-deep", std::wstring(1'000'000, L'[')));
+    EXPECT_EQ(log.count(L"271 ImMsgCache::handleMsg parse failed, content length=1000000!"), 1);
     auto notBiz = cachedItem(L"b-kind", 9001, static_cast<SessionType>(3), MessageType::MSG_TYPE_BIZ);
     cache.Handle(notBiz);
     EXPECT_EQ(log.count(L"268 ImMsgCache::handleMsg msgType=2000, bizMessage is null!"), 1);

@@ -110,6 +110,15 @@ TEST(NoticeFields, FormRowsNeedAnArrayOfNameAndValueStrings) {
     EXPECT_FALSE(parse_form(L"", L"BusiNoticeItemMain"));
     EXPECT_EQ(logged.log->count(L"BusiNoticeItemMain::Display json.parse failed, form length=0"), 1);
     EXPECT_FALSE(parse_form(L"[] x", L"BusiNoticeItemBillMain")) << "nothing may follow the array";
+    // Nesting as deep as a packet allows: read without recursion, the reader's stack holds it.
+    const std::wstring deep(1'000'000, L'[');
+    EXPECT_FALSE(parse_form(deep, L"BusiNoticeItemMain"));
+    EXPECT_EQ(logged.log->count(L"BusiNoticeItemMain::Display json.parse failed, form length=1000000"), 1);
+    const auto beside_deep =
+        parse_form(L"[" + deep + std::wstring(deep.size(), L']') + LR"(,{"name":"a","value":"b"}])",
+                   L"BusiNoticeItemMain");
+    ASSERT_TRUE(beside_deep);
+    EXPECT_EQ(beside_deep->size(), 1u) << "the deep element is no row";
 
     const auto rows = parse_form(
         LR"([{"name":"金额","value":"¥12.50"},{"name":"x"},{"name":1,"value":"y"},"row",{"name":"日期","value":"今天"}])",

@@ -186,7 +186,10 @@ TEST_F(CameraRequestTest, StreamRepliesOfAnotherShapePostNothing) {
         bool rtmp;
         const wchar_t* line;
     };
+    // Nesting as deep as a packet allows: read without recursion, the reader's stack holds it.
+    const std::string deep(1'000'000, '[');
     const row rows[] = {
+        {deep.c_str(), true, L"CameraRequest::RequestRtmpStream(): json parse fail"},
         {R"({"EasyDarwin":{"Header":{"ErrorNum":404},"Body":{"URL":"x"}}})", true,
          L"CameraRequest::RequestRtmpStream(): json parse fail"},
         {R"({"EasyDarwin":{"Header":{"ErrorNum":"200"},"Body":{"URL":""}}})", true,

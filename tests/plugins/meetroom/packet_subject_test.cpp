@@ -62,6 +62,14 @@ TEST(PacketSubject, EmptyOrBrokenTextIsRefusedWithItsLine) {
     EXPECT_EQ(log->count(L"PacketSubject::Parse(): fail, json empty"), 2);
     EXPECT_EQ(log->count(L"PacketSubject::Parse(): json:{"), 1);
     EXPECT_EQ(log->count(L"PacketSubject::Parse(): parse fail"), 1);
+    // Nesting as deep as a packet allows: read without recursion, the reader's stack holds it.
+    const std::wstring deep(1'000'000, L'[');
+    EXPECT_FALSE(subject.Parse(deep.c_str()));
+    EXPECT_EQ(log->count(L"PacketSubject::Parse(): parse fail"), 2);
+    const std::wstring deepData =
+        LR"({"provinceId":4,"nested":)" + deep + std::wstring(deep.size(), L']') + L"}";
+    EXPECT_TRUE(subject.Parse(deepData.c_str()));
+    EXPECT_EQ(subject.provinceId, 4);
     log_interface::instance()->detach();
 }
 

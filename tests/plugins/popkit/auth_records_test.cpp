@@ -107,6 +107,12 @@ TEST(AuthRecords, DataThatIsNoObjectOrNoJson) {
     EXPECT_FALSE(make_auth_record(L"friend")->parse(nullptr));
     for (const wchar_t* number : {LR"({"userNumber":2147483648})", LR"({"userNumber":"7"})"})
         EXPECT_EQ(parse_as(L"friend", 3, number).user, 0) << number;
+    // Nesting as deep as a packet allows: read without recursion, the reader's stack holds it.
+    const std::wstring deep(1'000'000, L'[');
+    EXPECT_FALSE(parse_as(L"friend", 3, deep.c_str()).ok);
+    const std::wstring deepData =
+        LR"({"userNumber":7,"nested":)" + deep + std::wstring(deep.size(), L']') + L"}";
+    EXPECT_EQ(parse_as(L"friend", 3, deepData.c_str()).user, 7);
 }
 
 TEST(AuthRecords, ARefusedDataTextIsLoggedByItsLengthOnly) {

@@ -71,14 +71,22 @@ TEST_F(BizMessageMgrTest, ABatchLosesOnlyItsConsumedNotices) {
         bizMessage("refused by the events", noticeContent("enter", "no_such_event", R"({"enterId":5})")));
     batch.push_back(bizMessage("no message", ""));
     batch.back()->request.reset();
+    // Nesting as deep as a packet allows: read without recursion, the reader's stack holds it.
+    constexpr std::size_t deep = 1'000'000;
+    batch.push_back(bizMessage("nested a million deep", std::string(deep, '[')));
+    batch.push_back(bizMessage("applied with deep data",
+                               noticeContent("enter", "sync_probe",
+                                             R"({"enterId":5,"note":"deep","nested":)" +
+                                                 std::string(deep, '[') + std::string(deep, ']') + "}")));
 
     bizMessageMgr.onNewMessages(batch);
 
-    EXPECT_EQ(idsOf(batch), (std::vector<std::string>{"chat", "in a user session", "in a group session",
-                                                      "no data", "msgType 1", "no msgType", "array content",
-                                                      "no JSON", "trailing text", ""}));
-    EXPECT_EQ(probe().notes(), std::vector<std::string>{"applied"});
-    EXPECT_EQ(linesWith("parse error. "), 3u);
+    EXPECT_EQ(idsOf(batch),
+              (std::vector<std::string>{"chat", "in a user session", "in a group session", "no data",
+                                        "msgType 1", "no msgType", "array content", "no JSON",
+                                        "trailing text", "", "nested a million deep"}));
+    EXPECT_EQ(probe().notes(), (std::vector<std::string>{"applied", "deep"}));
+    EXPECT_EQ(linesWith("parse error. "), 4u);
     EXPECT_EQ(linesWith("data not exists!"), 1u);
     EXPECT_EQ(linesWith("processSyncMessage failed.. "), 1u);
     EXPECT_EQ(linesWith("biz sync failed. "), 1u);

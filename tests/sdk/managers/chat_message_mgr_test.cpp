@@ -3,6 +3,7 @@
 #include <memory>
 #include <proto/RecallMessage.pb.h>
 #include <proto/SendMsgRequest.pb.h>
+#include <string>
 
 #include "message_managers_fixture.h"
 #include "parlo_core/log_capture.h"
@@ -157,6 +158,9 @@ struct FilterCase {
 };
 
 TEST_F(ChatMessages, OnlyBusinessNoticesOutsideChatsWithMsgTypeZeroAreFiltered) {
+    // Nesting as deep as a packet allows: read without recursion, the reader's stack holds it.
+    const std::string deep(1'000'000, '[');
+    const std::string deepNotice = R"({"msgType":0,"nested":)" + deep + std::string(deep.size(), ']') + "}";
     const FilterCase cases[] = {
         {"notice in a one-to-one session", kUserSession, proto::MSG_TYPE_BIZ, R"({"msgType":0})", false,
          false},
@@ -168,6 +172,9 @@ TEST_F(ChatMessages, OnlyBusinessNoticesOutsideChatsWithMsgTypeZeroAreFiltered) 
         {"notice that is an array", kSystemSession, proto::MSG_TYPE_BIZ, "[0]", false, true},
         {"notice that is a number", kSystemSession, proto::MSG_TYPE_BIZ, "0", false, true},
         {"rich text outside chats", kSystemSession, proto::MSG_TYPE_RICH_TEXT, R"({"msgType":0})", false,
+         false},
+        {"notice nested a million deep", kSystemSession, proto::MSG_TYPE_BIZ, deep.c_str(), false, true},
+        {"notice with msgType 0 and deep data", kSystemSession, proto::MSG_TYPE_BIZ, deepNotice.c_str(), true,
          false},
     };
     for (const FilterCase& c : cases) {

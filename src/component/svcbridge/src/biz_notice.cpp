@@ -35,7 +35,8 @@ const MessageBiz* bizContent(const MessageItem& item) {
 
 bool parse(rapidjson::Document& document, const std::wstring& body) {
     const std::string text = kx::utility::wide_to_utf8(body);
-    document.Parse(text.c_str(), text.size());
+    // Without recursion: a content nested as deep as a packet allows would end the stack.
+    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     return !document.HasParseError();
 }
 

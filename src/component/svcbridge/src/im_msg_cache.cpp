@@ -110,7 +110,8 @@ void ImMsgCache::handOnBizMessage(const Item& m) {
     }
     rapidjson::Document document;
     const std::string text = kx::utility::wide_to_utf8(biz->body);
-    if (document.Parse(text.c_str(), text.size()).HasParseError()) {
+    // Without recursion: a content nested as deep as a packet allows would end the stack.
+    if (document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size()).HasParseError()) {
         QEL_LOG_INFO(L"ImMsgCache::handleMsg parse failed, content length=%zu!", biz->body.size());
         return;
     }

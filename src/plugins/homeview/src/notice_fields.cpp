@@ -9,12 +9,16 @@ namespace qel::homeview {
 
 namespace {
 
+// Without recursion: a text nested as deep as a packet allows would end the stack.
+void parse(rapidjson::Document& document, const std::string& utf8) {
+    document.Parse<rapidjson::kParseIterativeFlag>(utf8.c_str(), utf8.size());
+}
+
 // The field's JSON array, or null (logged) when the text is none. Notice texts are private
 // content: the lines give their length.
 const rapidjson::Value* json_array(rapidjson::Document& document, const std::wstring& text,
                                    const wchar_t* owner, const wchar_t* field) {
-    const std::string utf8 = kx::utility::wide_to_utf8(text);
-    document.Parse(utf8.c_str(), utf8.size());
+    parse(document, kx::utility::wide_to_utf8(text));
     if (document.HasParseError()) {
         QEL_LOG_ERROR(L"%ls::Display json.parse failed, %ls length=%zu", owner, field, text.size());
         return nullptr;
@@ -122,9 +126,8 @@ std::optional<std::vector<multi_child>> parse_multi_content(const std::wstring& 
 
 std::vector<std::pair<int, std::wstring>> multi_content_pictures(const std::wstring& text) {
     std::vector<std::pair<int, std::wstring>> found;
-    const std::string utf8 = kx::utility::wide_to_utf8(text);
     rapidjson::Document document;
-    document.Parse(utf8.c_str(), utf8.size());
+    parse(document, kx::utility::wide_to_utf8(text));
     if (document.HasParseError()) {
         QEL_LOG_INFO(L"dlg_busi_notice_panel::download() json.parse failed, multiContent length=%zu", text.size());
         return found;

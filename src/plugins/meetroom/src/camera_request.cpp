@@ -79,7 +79,8 @@ const rapidjson::Value* string_member(const rapidjson::Value* object, const char
 bool stream_reply_value(const std::wstring& body, const char* key, const wchar_t* who, std::wstring& value) {
     const std::string bytes = wide_to_utf8(body);
     rapidjson::Document document;
-    document.Parse(bytes.data(), bytes.size());
+    // Without recursion: a reply nested as deep as the service sends would end the stack.
+    document.Parse<rapidjson::kParseIterativeFlag>(bytes.data(), bytes.size());
     const rapidjson::Value* root = document.HasParseError() ? nullptr : object_member(document, "EasyDarwin");
     const rapidjson::Value* header = root ? object_member(*root, "Header") : nullptr;
     const rapidjson::Value* code = string_member(header, "ErrorNum");

@@ -48,7 +48,8 @@ bool PacketSubject::Parse(const wchar_t* json) {
     QEL_LOG_INFO(L"PacketSubject::Parse(): json:%ls", json);
     const std::string bytes = wide_to_utf8(json);
     rapidjson::Document document;
-    document.Parse(bytes.data(), bytes.size());
+    // Without recursion: a text nested as deep as a packet allows would end the stack.
+    document.Parse<rapidjson::kParseIterativeFlag>(bytes.data(), bytes.size());
     if (document.HasParseError()) {
         QEL_LOG_ERROR(L"PacketSubject::Parse(): parse fail");
         return false;

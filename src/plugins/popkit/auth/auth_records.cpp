@@ -121,7 +121,8 @@ key_plan enterprise_plan(int32_t status) {
 class notice_data {
 public:
     bool parse(const std::string& text) {
-        document_.Parse(text.c_str(), text.size());
+        // Without recursion: a text nested as deep as a packet allows would end the stack.
+        document_.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
         return !document_.HasParseError();
     }
     int32_t number(const char* key) const {

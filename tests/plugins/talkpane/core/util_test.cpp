@@ -113,6 +113,11 @@ TEST(JsonReading, MembersByTheRules) {
     EXPECT_EQ(json_get_text(doc, L"missing"), L"");
     EXPECT_FALSE(parse_json_object(std::string("[1]"), doc));
     EXPECT_FALSE(parse_json_object(std::string("{"), doc));
+    // Nesting as deep as a packet allows: read without recursion, the reader's stack holds it.
+    const std::string deep(1'000'000, '[');
+    EXPECT_FALSE(parse_json_object(deep, doc));
+    ASSERT_TRUE(parse_json_object(R"({"i":8,"nested":)" + deep + std::string(deep.size(), ']') + "}", doc));
+    EXPECT_EQ(json_get_int(doc, L"i"), 8);
 }
 
 TEST(ServerTime, FromTheBridgeOrZeroAndLogged) {

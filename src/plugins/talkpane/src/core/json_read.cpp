@@ -25,7 +25,8 @@ std::wstring formatted(const wchar_t* format, auto value) {
 }  // namespace
 
 bool parse_json_object(const std::wstring& text, wjson_document& out) {
-    out.Parse(text.c_str());
+    // Without recursion: a text nested as deep as a packet allows would end the stack.
+    out.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
     return !out.HasParseError() && out.IsObject();
 }
 
