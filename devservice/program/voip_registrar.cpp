@@ -1,7 +1,5 @@
 #include "voip_registrar.h"
 
-#include "child_process.h"
-
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
@@ -10,7 +8,6 @@
 #include <fstream>
 #include <mutex>
 #include <netinet/in.h>
-#include <pwd.h>
 #include <random>
 #include <sstream>
 #include <sys/socket.h>
@@ -18,6 +15,8 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+#include "child_process.h"
 
 namespace devservice {
 namespace {
@@ -86,29 +85,25 @@ bool VoipRegistrar::start(std::uint16_t port, const std::string& folder, std::st
     }
     folder_ = folder;
     port_ = port != 0 ? port : free_udp_port();
-    std::vector<std::string> arguments = {tool("kamailio"),
-                                          "-f",
-                                          KAMAILIO_CONFIG,
-                                          "-DD",
-                                          "-E",
-                                          "-Y",
-                                          folder_,
-                                          "-l",
-                                          "udp:127.0.0.1:" + std::to_string(port_),
-                                          "-A",
-                                          "CTL_SOCKET=\"unix:" + folder_ + "/ctl\"",
-                                          "-A",
-                                          std::string("REALM=\"") + realm + "\"",
-                                          "-m",
-                                          "32",
-                                          "-M",
-                                          "8"};
-    // Started by root, it drops to nobody, which then owns its runtime folder.
-    if (geteuid() == 0) {
-        if (const passwd* nobody = getpwnam("nobody");
-            nobody && chown(folder_.c_str(), nobody->pw_uid, nobody->pw_gid) == 0)
-            arguments.insert(arguments.end(), {"-u", "nobody", "-g", std::to_string(nobody->pw_gid)});
-    }
+    const std::vector<std::string> arguments = {tool("kamailio"),
+                                                "-f",
+                                                KAMAILIO_CONFIG,
+                                                "-DD",
+                                                "-E",
+                                                "-Y",
+                                                folder_,
+                                                "-l",
+                                                "udp:127.0.0.1:" + std::to_string(port_),
+                                                "-A",
+                                                "CTL_SOCKET=\"unix:" + folder_ + "/ctl\"",
+                                                "-A",
+                                                std::string("REALM=\"") + realm + "\"",
+                                                "-m",
+                                                "32",
+                                                "-M",
+                                                "8"};
+    // Never told to change its user (-u), even when started by root: that change would clear the
+    // signal that ends it with the service.
     pid_ = spawn(arguments, -1, folder_ + "/kamailio.log");
     for (int i = 0; i < start_attempts && pid_ > 0; ++i) {
         int status = 0;
