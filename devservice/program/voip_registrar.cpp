@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "local_port.h"
 
 namespace devservice {
 namespace {
@@ -24,24 +25,6 @@ namespace {
 constexpr int start_attempts = 250;
 constexpr auto start_pause = std::chrono::milliseconds(20);
 constexpr auto stop_grace = std::chrono::seconds(5);
-
-// Whether nobody holds UDP `port` on 127.0.0.1 right now (0 asks the kernel for one); the port
-// found, 0 when taken.
-std::uint16_t probe_udp_port(std::uint16_t port) {
-    const int probe = socket(AF_INET, SOCK_DGRAM, 0);
-    if (probe == -1) return 0;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    socklen_t length = sizeof address;
-    std::uint16_t found = 0;
-    if (bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        found = ntohs(address.sin_port);
-    close(probe);
-    return found;
-}
 
 // The lower end of the kernel's ephemeral range (32768 when it cannot be read).
 unsigned ephemeral_low() {
@@ -69,10 +52,11 @@ std::uint16_t free_udp_port() {
                 const std::lock_guard<std::mutex> hold(guard);
                 port = ports(pick);
             }
-            if (const std::uint16_t found = probe_udp_port(static_cast<std::uint16_t>(port))) return found;
+            if (const std::uint16_t found = bindable_port(SOCK_DGRAM, static_cast<std::uint16_t>(port)))
+                return found;
         }
     }
-    return probe_udp_port(0);
+    return bindable_port(SOCK_DGRAM, 0);
 }
 
 bool VoipRegistrar::start(std::uint16_t port, const std::string& folder, std::string& error) {
@@ -85,6 +69,7 @@ bool VoipRegistrar::start(std::uint16_t port, const std::string& folder, std::st
     }
     folder_ = folder;
     port_ = port != 0 ? port : free_udp_port();
+    if (!port_free_for("kamailio", SOCK_DGRAM, port_, error)) return false;
     const std::vector<std::string> arguments = {tool("kamailio"),
                                                 "-f",
                                                 KAMAILIO_CONFIG,
