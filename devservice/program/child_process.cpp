@@ -1,17 +1,42 @@
 #include "child_process.h"
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
-#include <spawn.h>
 #include <sstream>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace devservice {
+namespace {
+
+// The child's side of `spawn`, between fork and exec: only async-signal-safe calls, as another
+// thread of the parent may have held any lock at the fork. An error is written to `report` as the
+// errno it failed with.
+[[noreturn]] void become(char* const* argv, int input, int output, pid_t parent, int report) {
+    setpgid(0, 0);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    signal(SIGTERM, SIG_DFL);
+    signal(SIGINT, SIG_DFL);
+    int failed = 0;
+    if (dup2(input, 0) == -1 || dup2(output, 1) == -1 || dup2(output, 2) == -1) failed = errno;
+    // The signal comes when the thread that forked ends; a parent already gone sent none.
+    if (!failed && prctl(PR_SET_PDEATHSIG, SIGTERM) != 0) failed = errno;
+    if (!failed && getppid() != parent) _exit(0);
+    if (!failed) {
+        execvp(argv[0], argv);
+        failed = errno;
+    }
+    [[maybe_unused]] const ssize_t written = write(report, &failed, sizeof failed);
+    _exit(127);
+}
+
+}  // namespace
 
 std::string read_file(const std::string& path) {
     std::ifstream in(path);
@@ -29,35 +54,33 @@ std::string tool(const char* name) {
 }
 
 pid_t spawn(const std::vector<std::string>& arguments, int input, const std::string& output) {
+    if (arguments.empty()) return -1;
     std::vector<std::string> copies = arguments;
     std::vector<char*> argv;
     for (auto& argument : copies) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (input == -1)
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    else
-        posix_spawn_file_actions_adddup2(&actions, input, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    sigset_t stop_signals;
-    sigemptyset(&stop_signals);
-    sigaddset(&stop_signals, SIGTERM);
-    sigaddset(&stop_signals, SIGINT);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &stop_signals);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes,
-                             POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+    const int null_input = input == -1 ? open("/dev/null", O_RDONLY | O_CLOEXEC) : -1;
+    const int output_file = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int report[2] = {-1, -1};
     pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ) != 0) pid = -1;
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
+    if ((input != -1 || null_input != -1) && output_file != -1 && pipe2(report, O_CLOEXEC) == 0) {
+        const pid_t parent = getpid();
+        pid = fork();
+        if (pid == 0) become(argv.data(), input == -1 ? null_input : input, output_file, parent, report[1]);
+        close(report[1]);
+        // The report's write end closes at the exec: nothing read is a started program.
+        int failed = 0;
+        ssize_t read_bytes = -1;
+        while (pid > 0 && (read_bytes = read(report[0], &failed, sizeof failed)) == -1 && errno == EINTR) {
+        }
+        close(report[0]);
+        if (pid > 0 && read_bytes > 0) {
+            waitpid(pid, nullptr, 0);
+            pid = -1;
+        }
+    }
+    if (null_input != -1) close(null_input);
+    if (output_file != -1) close(output_file);
     return pid;
 }
 

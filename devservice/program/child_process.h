@@ -6,15 +6,19 @@
 #include <vector>
 
 // Starting and stopping the Debian programs the local service runs beside itself (kamailio,
-// turnserver, turnutils_peer).
+// turnserver, turnutils_peer, nginx).
 namespace devservice {
 
 std::string read_file(const std::string& path);
 // `name` from /usr/sbin or /usr/bin when it is there (a user's PATH may lack them), else the name.
 std::string tool(const char* name);
 // Starts `arguments` in a process group of its own with standard input from `input` (-1:
-// /dev/null) and output to `output`; -1 on failure. The program blocks SIGTERM for its own
-// sigwait: the child gets an open mask and default handlers, or it could not be stopped.
+// /dev/null) and output to `output`; -1 when it cannot be started.
+// The program blocks SIGTERM for its own sigwait: the child gets an open mask and default
+// handlers, or it could not be stopped. The child gets SIGTERM when the calling thread ends, the
+// service's end however it comes (a crash, SIGKILL), so no program outlives it holding its ports:
+// call it from a thread that lives as long as the program should. A program that changes its own
+// user loses that signal.
 pid_t spawn(const std::vector<std::string>& arguments, int input, const std::string& output);
 // SIGTERM, then after `grace` SIGKILL to the whole group; reaps the process.
 void stop_group(pid_t pid, std::chrono::milliseconds grace);

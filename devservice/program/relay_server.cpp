@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include "child_process.h"
+#include "local_port.h"
 #include "voip_registrar.h"
 
 namespace devservice {
@@ -23,25 +24,12 @@ constexpr int bind_attempts = 250;
 constexpr auto bind_pause = std::chrono::milliseconds(20);
 constexpr auto stop_grace = std::chrono::milliseconds(3000);
 
-// Whether a program holds UDP `port` on 127.0.0.1 (our own bind fails).
-bool udp_port_taken(std::uint16_t port) {
-    const int probe = socket(AF_INET, SOCK_DGRAM, 0);
-    if (probe == -1) return false;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    const bool taken = bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0;
-    close(probe);
-    return taken;
-}
-
-// Starts `arguments` and waits until it holds `port`; the pid, or -1 (the process stopped) when it
-// ends or does not bind in time.
+// Starts `arguments` and waits until it holds `port`, free before; the pid, or -1 (the process
+// stopped) when it ends or does not bind in time.
 pid_t start_bound(const std::vector<std::string>& arguments, const std::string& output, std::uint16_t port) {
     pid_t pid = spawn(arguments, -1, output);
     for (int i = 0; i < bind_attempts && pid > 0; ++i) {
-        if (udp_port_taken(port)) return pid;
+        if (bindable_port(SOCK_DGRAM, port) == 0) return pid;
         std::this_thread::sleep_for(bind_pause);
     }
     stop_group(pid, stop_grace);
@@ -107,6 +95,7 @@ bool RelayServer::start(std::uint16_t port, const std::string& folder,
     std::filesystem::create_directories(folder, made);
     folder_ = folder;
     port_ = port != 0 ? port : free_udp_port();
+    if (!port_free_for("turnserver", SOCK_DGRAM, port_, error)) return false;
     const std::string config = folder_ + "/turnserver.conf";
     const std::string database = folder_ + "/turndb";
     if (!write_user_database(database, accounts, error)) return false;

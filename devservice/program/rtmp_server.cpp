@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "child_process.h"
+#include "local_port.h"
 
 namespace devservice {
 namespace {
@@ -25,19 +26,6 @@ sockaddr_in loopback(std::uint16_t port) {
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     return address;
-}
-
-std::uint16_t free_tcp_port() {
-    const int probe = socket(AF_INET, SOCK_STREAM, 0);
-    if (probe < 0) return 0;
-    sockaddr_in address = loopback(0);
-    socklen_t length = sizeof address;
-    std::uint16_t port = 0;
-    if (bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    close(probe);
-    return port;
 }
 
 bool accepts(std::uint16_t port) {
@@ -81,7 +69,8 @@ bool RtmpServer::start(std::uint16_t port, const std::string& folder, std::strin
         return false;
     }
     folder_ = folder;
-    port_ = port != 0 ? port : free_tcp_port();
+    port_ = port != 0 ? port : bindable_port(SOCK_STREAM, 0);
+    if (!port_free_for("nginx", SOCK_STREAM, port_, error)) return false;
     const std::string dir = folder_ + "/";
     if (!(std::ofstream(dir + "nginx.conf", std::ios::trunc) << configuration(dir, port_))) {
         error = "cannot write " + dir + "nginx.conf";

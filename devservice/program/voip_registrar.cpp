@@ -1,7 +1,5 @@
 #include "voip_registrar.h"
 
-#include "child_process.h"
-
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
@@ -10,7 +8,6 @@
 #include <fstream>
 #include <mutex>
 #include <netinet/in.h>
-#include <pwd.h>
 #include <random>
 #include <sstream>
 #include <sys/socket.h>
@@ -19,30 +16,15 @@
 #include <unistd.h>
 #include <vector>
 
+#include "child_process.h"
+#include "local_port.h"
+
 namespace devservice {
 namespace {
 
 constexpr int start_attempts = 250;
 constexpr auto start_pause = std::chrono::milliseconds(20);
 constexpr auto stop_grace = std::chrono::seconds(5);
-
-// Whether nobody holds UDP `port` on 127.0.0.1 right now (0 asks the kernel for one); the port
-// found, 0 when taken.
-std::uint16_t probe_udp_port(std::uint16_t port) {
-    const int probe = socket(AF_INET, SOCK_DGRAM, 0);
-    if (probe == -1) return 0;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    socklen_t length = sizeof address;
-    std::uint16_t found = 0;
-    if (bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        found = ntohs(address.sin_port);
-    close(probe);
-    return found;
-}
 
 // The lower end of the kernel's ephemeral range (32768 when it cannot be read).
 unsigned ephemeral_low() {
@@ -70,10 +52,11 @@ std::uint16_t free_udp_port() {
                 const std::lock_guard<std::mutex> hold(guard);
                 port = ports(pick);
             }
-            if (const std::uint16_t found = probe_udp_port(static_cast<std::uint16_t>(port))) return found;
+            if (const std::uint16_t found = bindable_port(SOCK_DGRAM, static_cast<std::uint16_t>(port)))
+                return found;
         }
     }
-    return probe_udp_port(0);
+    return bindable_port(SOCK_DGRAM, 0);
 }
 
 bool VoipRegistrar::start(std::uint16_t port, const std::string& folder, std::string& error) {
@@ -86,29 +69,26 @@ bool VoipRegistrar::start(std::uint16_t port, const std::string& folder, std::st
     }
     folder_ = folder;
     port_ = port != 0 ? port : free_udp_port();
-    std::vector<std::string> arguments = {tool("kamailio"),
-                                          "-f",
-                                          KAMAILIO_CONFIG,
-                                          "-DD",
-                                          "-E",
-                                          "-Y",
-                                          folder_,
-                                          "-l",
-                                          "udp:127.0.0.1:" + std::to_string(port_),
-                                          "-A",
-                                          "CTL_SOCKET=\"unix:" + folder_ + "/ctl\"",
-                                          "-A",
-                                          std::string("REALM=\"") + realm + "\"",
-                                          "-m",
-                                          "32",
-                                          "-M",
-                                          "8"};
-    // Started by root, it drops to nobody, which then owns its runtime folder.
-    if (geteuid() == 0) {
-        if (const passwd* nobody = getpwnam("nobody");
-            nobody && chown(folder_.c_str(), nobody->pw_uid, nobody->pw_gid) == 0)
-            arguments.insert(arguments.end(), {"-u", "nobody", "-g", std::to_string(nobody->pw_gid)});
-    }
+    if (!port_free_for("kamailio", SOCK_DGRAM, port_, error)) return false;
+    const std::vector<std::string> arguments = {tool("kamailio"),
+                                                "-f",
+                                                KAMAILIO_CONFIG,
+                                                "-DD",
+                                                "-E",
+                                                "-Y",
+                                                folder_,
+                                                "-l",
+                                                "udp:127.0.0.1:" + std::to_string(port_),
+                                                "-A",
+                                                "CTL_SOCKET=\"unix:" + folder_ + "/ctl\"",
+                                                "-A",
+                                                std::string("REALM=\"") + realm + "\"",
+                                                "-m",
+                                                "32",
+                                                "-M",
+                                                "8"};
+    // Never told to change its user (-u), even when started by root: that change would clear the
+    // signal that ends it with the service.
     pid_ = spawn(arguments, -1, folder_ + "/kamailio.log");
     for (int i = 0; i < start_attempts && pid_ > 0; ++i) {
         int status = 0;

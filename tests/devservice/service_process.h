@@ -35,6 +35,8 @@ public:
     // The exit status of a program that ends by itself (-1 as above).
     int wait_exit();
     std::string log() const;
+    // The running program's process id; -1 once it ended or was stopped.
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;
