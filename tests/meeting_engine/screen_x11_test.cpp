@@ -1,7 +1,10 @@
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -9,30 +12,29 @@
 
 #include "meeting_engine/audio_manager.h"
 #include "meeting_engine/screen_capture.h"
+#include "meeting_engine/screen_source.h"
 #include "peers/nginx_peer.h"
 #include "peers/run_tool.h"
+#include "trace_lines.h"
 #include "wait_until.h"
 
 // Last: Xlib's macros (None, Bool ...) would clash with the test framework's names.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace qelconf {
 namespace {
 
 using namespace std::chrono_literals;
 
-// The X server of the run (xvfb-run, 320 x 240) shows a green window over its left half; the
-// share of the real screen reaches the RTMP server, and one picture ffmpeg takes from there shows
-// green on the left and the dark root window on the right.
-TEST(ScreenShareX11, TheScreenWithAWindowOfKnownColourReachesTheServer) {
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr) << "no X server: this program runs under xvfb-run";
+// A green window (0x20, 0xC0, 0x40) over the left half of the run's 320 x 240 screen.
+Window show_green_half(Display* display) {
     const int screen = DefaultScreen(display);
     XColor green{};
     green.red = 0x2000;
     green.green = 0xC000;
     green.blue = 0x4000;
-    ASSERT_TRUE(XAllocColor(display, DefaultColormap(display, screen), &green));
+    XAllocColor(display, DefaultColormap(display, screen), &green);
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     attributes.background_pixel = green.pixel;
@@ -41,6 +43,17 @@ TEST(ScreenShareX11, TheScreenWithAWindowOfKnownColourReachesTheServer) {
                       CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
     XMapRaised(display, window);
     XSync(display, False);
+    return window;
+}
+
+// The X server of the run (a private Xvfb, 320 x 240) shows a green window over its left half;
+// the share of the real screen reaches the RTMP server, and one picture ffmpeg takes from there
+// shows green on the left and the dark root window on the right. Also run on a server reached
+// over TCP, which refuses our shared memory: the share goes on, read with XGetImage.
+TEST(ScreenShareX11, TheScreenWithAWindowOfKnownColourReachesTheServer) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr) << "no X server: this program runs under private_x_server.sh";
+    const Window window = show_green_half(display);
 
     peers::nginx_peer nginx{peers::nginx_peer::with_rtmp{}};
     ASSERT_TRUE(nginx.running()) << nginx.error();
@@ -87,6 +100,50 @@ TEST(ScreenShareX11, TheScreenWithAWindowOfKnownColourReachesTheServer) {
         EXPECT_TRUE(near(40, y, 0x20, 0xC0, 0x40)) << y;
         EXPECT_FALSE(near(280, y, 0x20, 0xC0, 0x40)) << y;
     }
+}
+
+// What the source reads is what the server shows (the cursor's corner left out); where the server
+// attaches our shared memory that is how it is read, the fast way, and where it refuses (the run
+// over TCP sets QEL_TEST_SHARED_MEMORY=refused) XGetImage reads the same picture.
+TEST(ScreenSourceX11, ReadsWhatTheServerShowsThroughSharedMemoryWhereAllowed) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr) << "no X server: this program runs under private_x_server.sh";
+    const Window window = show_green_half(display);
+    const Window root = DefaultRootWindow(display);
+    XWarpPointer(display, 0, root, 0, 0, 0, 0, 319, 239);
+    XSync(display, False);
+    test::trace_lines traces;
+    const std::unique_ptr<screen_source> source = make_screen_source();
+    int width = 0, height = 0;
+    ASSERT_TRUE(source->open(&width, &height));
+    ASSERT_EQ(width, 320);
+    ASSERT_EQ(height, 240);
+    const std::uint8_t* picture = source->grab();
+    ASSERT_NE(picture, nullptr);
+    XImage* shown = XGetImage(display, root, 0, 0, 320, 240, AllPlanes, ZPixmap);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->bits_per_pixel, 32);
+    int differing = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 280; ++x) {
+            const std::uint8_t* read = picture + (static_cast<std::size_t>(y) * 320 + x) * 4;
+            const auto* seen =
+                reinterpret_cast<const std::uint8_t*>(shown->data) + y * shown->bytes_per_line + x * 4;
+            differing += std::memcmp(read, seen, 3) != 0;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(picture[2], 0x20);  // red of the green window at (0, 0)
+    EXPECT_EQ(picture[1], 0xC0);
+    XDestroyImage(shown);
+    XDestroyWindow(display, window);
+    XCloseDisplay(display);
+    const char* refused = std::getenv("QEL_TEST_SHARED_MEMORY");
+    const bool shared = !refused || std::string(refused) != "refused";
+    EXPECT_EQ(traces.count(shared ? "screen_source: the screen is read through shared memory\n"
+                                  : "screen_source: the X server gives no shared memory; the screen is read "
+                                    "with XGetImage\n"),
+              1);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
-// The shared screen: X11 (XShm for the picture, XFixes for the cursor), or a GStreamer test
-// pattern chosen by QEL_SCREEN_SOURCE.
+// The shared screen: X11 (XShm or XGetImage for the picture, XFixes for the cursor), or a
+// GStreamer test pattern chosen by QEL_SCREEN_SOURCE.
 #include "meeting_engine/screen_source.h"
+
+#include "meeting_engine/trace.h"
+#include "x11_error_trap.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -20,58 +23,103 @@
 namespace qelconf {
 namespace {
 
+// The root window, read through shared memory where the server attaches ours, or with plain
+// XGetImage where it refuses (a display reached over the network, another user's server): the
+// same picture, one more copy. Requests the server refuses are failed grabs, never the end of the
+// process (x11_error_trap).
 class x11_screen final : public screen_source {
 public:
     ~x11_screen() override {
-        if (image_) {
-            XShmDetach(display_, &shm_);
-            XDestroyImage(image_);
-            shmdt(shm_.shmaddr);
-        }
-        if (display_) XCloseDisplay(display_);
+        if (!image_) return;
+        XShmDetach(trap_->display(), &shm_);
+        XDestroyImage(image_);
+        shmdt(shm_.shmaddr);
     }
 
     bool open(int* width, int* height) override {
-        display_ = XOpenDisplay(nullptr);
-        if (!display_ || !XShmQueryExtension(display_)) return false;
+        trap_ = x11_error_trap::open();
+        if (!trap_) return false;
+        Display* display = trap_->display();
         int event = 0, error = 0;
-        cursor_ = XFixesQueryExtension(display_, &event, &error);
-        Screen* screen = DefaultScreenOfDisplay(display_);
+        cursor_ = XFixesQueryExtension(display, &event, &error);
+        Screen* screen = DefaultScreenOfDisplay(display);
         width_ = WidthOfScreen(screen);
         height_ = HeightOfScreen(screen);
-        image_ =
-            XShmCreateImage(display_, DefaultVisualOfScreen(screen), DefaultDepthOfScreen(screen), ZPixmap,
-                            nullptr, &shm_, static_cast<unsigned>(width_), static_cast<unsigned>(height_));
-        if (!image_ || image_->bits_per_pixel != 32) return false;
-        shm_.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image_->bytes_per_line) * image_->height,
-                            IPC_CREAT | 0600);
-        if (shm_.shmid < 0) return false;
-        shm_.shmaddr = image_->data = static_cast<char*>(shmat(shm_.shmid, nullptr, 0));
-        shmctl(shm_.shmid, IPC_RMID, nullptr);  // freed once both sides detach
-        shm_.readOnly = False;
-        if (shm_.shmaddr == reinterpret_cast<char*>(-1) || !XShmAttach(display_, &shm_)) return false;
         picture_.resize(static_cast<std::size_t>(width_) * height_ * 4);
+        if (attach_shared_memory(screen)) {
+            trace("screen_source: the screen is read through shared memory\n");
+        } else {
+            trace("screen_source: the X server gives no shared memory; the screen is read with XGetImage\n");
+        }
+        // A screen that cannot be read even so fails the share here rather than sending nothing.
+        if (!read_screen()) return false;
         *width = width_;
         *height = height_;
         return true;
     }
 
     const std::uint8_t* grab() override {
-        if (!image_ || !XShmGetImage(display_, DefaultRootWindow(display_), image_, 0, 0, AllPlanes))
-            return nullptr;
-        const std::size_t row = static_cast<std::size_t>(width_) * 4;
-        for (int y = 0; y < height_; ++y) {
-            std::memcpy(picture_.data() + row * y,
-                        image_->data + static_cast<std::size_t>(image_->bytes_per_line) * y, row);
-        }
+        if (!read_screen()) return nullptr;
         if (cursor_) add_cursor();
         return picture_.data();
     }
 
 private:
+    // False leaves image_ null: the server has no extension, a picture it makes is not 32-bit, or
+    // it refused to attach the segment (its error arrives only after a round trip).
+    bool attach_shared_memory(Screen* screen) {
+        Display* display = trap_->display();
+        if (!XShmQueryExtension(display)) return false;
+        image_ =
+            XShmCreateImage(display, DefaultVisualOfScreen(screen), DefaultDepthOfScreen(screen), ZPixmap,
+                            nullptr, &shm_, static_cast<unsigned>(width_), static_cast<unsigned>(height_));
+        if (!image_) return false;
+        shm_.shmid = -1;
+        shm_.shmaddr = reinterpret_cast<char*>(-1);
+        if (image_->bits_per_pixel == 32) {
+            shm_.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image_->bytes_per_line) * image_->height,
+                                IPC_CREAT | 0600);
+        }
+        if (shm_.shmid >= 0) {
+            shm_.shmaddr = image_->data = static_cast<char*>(shmat(shm_.shmid, nullptr, 0));
+            shmctl(shm_.shmid, IPC_RMID, nullptr);  // freed once both sides detach
+        }
+        shm_.readOnly = False;
+        const bool mapped = shm_.shmaddr != reinterpret_cast<char*>(-1);
+        if (mapped && XShmAttach(display, &shm_) && trap_->settle() == Success) return true;
+        XDestroyImage(image_);
+        image_ = nullptr;
+        if (mapped) shmdt(shm_.shmaddr);
+        return false;
+    }
+
+    bool read_screen() {
+        Display* display = trap_->display();
+        if (image_) {
+            if (!XShmGetImage(display, DefaultRootWindow(display), image_, 0, 0, AllPlanes)) return false;
+            copy_picture(*image_);
+            return true;
+        }
+        XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width_),
+                                  static_cast<unsigned>(height_), AllPlanes, ZPixmap);
+        if (!image) return false;
+        const bool fits = image->bits_per_pixel == 32 && image->width == width_ && image->height == height_;
+        if (fits) copy_picture(*image);
+        XDestroyImage(image);
+        return fits;
+    }
+
+    void copy_picture(const XImage& image) {
+        const std::size_t row = static_cast<std::size_t>(width_) * 4;
+        for (int y = 0; y < height_; ++y) {
+            std::memcpy(picture_.data() + row * y,
+                        image.data + static_cast<std::size_t>(image.bytes_per_line) * y, row);
+        }
+    }
+
     // XFixes gives the cursor as premultiplied ARGB in longs.
     void add_cursor() {
-        XFixesCursorImage* image = XFixesGetCursorImage(display_);
+        XFixesCursorImage* image = XFixesGetCursorImage(trap_->display());
         if (!image) return;
         cursor_image cursor;
         cursor.width = image->width;
@@ -85,9 +133,9 @@ private:
         XFree(image);
     }
 
-    Display* display_ = nullptr;
+    std::unique_ptr<x11_error_trap> trap_;  // destroyed last: the image is detached through it
     bool cursor_ = false;
-    XImage* image_ = nullptr;
+    XImage* image_ = nullptr;  // the shared-memory image; null for plain XGetImage
     XShmSegmentInfo shm_{};
     int width_ = 0, height_ = 0;
     std::vector<std::uint8_t> picture_;

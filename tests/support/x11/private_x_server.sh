@@ -1,10 +1,19 @@
 #!/usr/bin/env bash
-# Runs a program on a private Xvfb of its own: private_x_server.sh SCREEN PROGRAM [ARGUMENTS...]
-# (SCREEN as Xvfb's "-screen 0" takes it, 800x600x24). `xvfb-run -a` picks the first display
+# Runs a program on a private Xvfb of its own: private_x_server.sh [--tcp] SCREEN PROGRAM [ARGUMENTS...]
+# (SCREEN as Xvfb's "-screen 0" takes it, 800x600x24). With --tcp the program reaches the server
+# over TCP on 127.0.0.1, as a display forwarded over ssh is reached: the server cannot tell the
+# client's user, so it refuses to attach the client's private shared memory. `xvfb-run -a` picks the first display
 # number without a lock file and gives up when that server fails, so two tests started at the same
 # moment can probe the same number and one of them fails. Here the server itself takes the lock
 # (atomically); a number taken meanwhile makes it exit, and the next number is tried.
 set -u
+listen=(-nolisten tcp)
+address=""
+if [ "${1:-}" = "--tcp" ]; then
+    listen=(-listen tcp)
+    address=127.0.0.1
+    shift
+fi
 screen=$1
 shift
 # Without the X server the test cannot run at all: it is skipped (ctest's SKIP_RETURN_CODE 77).
@@ -30,7 +39,7 @@ for _ in $(seq 20); do
     rm -f "$folder/auth" "$folder/ready"
     touch "$folder/auth"
     xauth -q -f "$folder/auth" add ":$number" MIT-MAGIC-COOKIE-1 "$cookie"
-    Xvfb ":$number" -displayfd 3 -screen 0 "$screen" -nolisten tcp -auth "$folder/auth" \
+    Xvfb ":$number" -displayfd 3 -screen 0 "$screen" "${listen[@]}" -auth "$folder/auth" \
         3>"$folder/ready" 2>"$folder/server.log" &
     server=$!
     # -displayfd writes the number once the server accepts clients; a server that lost the
@@ -53,4 +62,4 @@ if [ -z "$display" ]; then
     cat "$folder/server.log" >&2
     exit 1
 fi
-DISPLAY=":$display" XAUTHORITY="$folder/auth" "$@"
+DISPLAY="$address:$display" XAUTHORITY="$folder/auth" "$@"
