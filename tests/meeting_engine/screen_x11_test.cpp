@@ -146,5 +146,23 @@ TEST(ScreenSourceX11, ReadsWhatTheServerShowsThroughSharedMemoryWhereAllowed) {
               1);
 }
 
+int handler_of_the_test(Display*, XErrorEvent*) {
+    return 0;
+}
+
+// The process's X error handler is the one it had before a share, once the share's source ended:
+// the conference's library may be unloaded after it, and a handler left in it would be called in
+// unmapped code at the next X error anywhere in the client.
+TEST(ScreenSourceX11, GivesTheProcessItsErrorHandlerBackWhenItEnds) {
+    const XErrorHandler before = XSetErrorHandler(handler_of_the_test);
+    {
+        const std::unique_ptr<screen_source> source = make_screen_source();
+        int width = 0, height = 0;
+        ASSERT_TRUE(source->open(&width, &height));
+        ASSERT_NE(source->grab(), nullptr);
+    }
+    EXPECT_EQ(XSetErrorHandler(before), &handler_of_the_test);
+}
+
 }  // namespace
 }  // namespace qelconf

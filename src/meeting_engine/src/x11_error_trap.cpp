@@ -42,6 +42,16 @@ x11_error_trap::~x11_error_trap() {
     {
         std::lock_guard<std::mutex> hold(watched_lock);
         watched.erase(display_);
+        // With the last display the handler goes back: the engine's library may be unloaded
+        // with the conference module, and Xlib would then call into unmapped code. A handler
+        // someone set after ours stays theirs.
+        if (watched.empty() && previous) {
+            const XErrorHandler current = XSetErrorHandler(previous);
+            if (current == on_error)
+                previous = nullptr;
+            else
+                XSetErrorHandler(current);
+        }
     }
     XCloseDisplay(display_);
 }
