@@ -55,7 +55,7 @@ TEST_F(Contacts, FieldsWithChineseAndMarkupRoundTripThroughTheContent) {
     read->set_content(L"<content><a>1</a");
     EXPECT_FALSE(read->parse_content());
     EXPECT_STREQ(read->get_field(L"a"), L"1");
-    // Nested as deep as a synced text allows: refused before the XML parser recurses per level.
+    // Nested far deeper than a stack holds: refused before the XML parser recurses per level.
     std::wstring deep;
     for (int i = 0; i < 300'000; ++i) deep += L"<a>";
     read->set_content((L"<content>" + deep + L"</content>").c_str());

@@ -16,7 +16,8 @@ const wchar_t* contact_info_ex_impl::name() {
 }
 
 bool contact_info_ex_impl::parse_content() {
-    // The content may have come from a sync: a text nested too deep for TinyXML's recursion fails.
+    // A caller's content or a row read back may hold any text: one nested too deep for TinyXML's
+    // recursion fails.
     const std::string text = kx::utility::wide_to_utf8(content->c_str());
     if (!qel::xml::nesting_within(text)) return false;
     TiXmlDocument document;
