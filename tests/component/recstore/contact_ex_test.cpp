@@ -55,6 +55,12 @@ TEST_F(Contacts, FieldsWithChineseAndMarkupRoundTripThroughTheContent) {
     read->set_content(L"<content><a>1</a");
     EXPECT_FALSE(read->parse_content());
     EXPECT_STREQ(read->get_field(L"a"), L"1");
+    // Nested far deeper than a stack holds: refused before the XML parser recurses per level.
+    std::wstring deep;
+    for (int i = 0; i < 300'000; ++i) deep += L"<a>";
+    read->set_content((L"<content>" + deep + L"</content>").c_str());
+    EXPECT_FALSE(read->parse_content());
+    EXPECT_STREQ(read->get_field(L"a"), L"1");
 
     read->set_field(L"mobilephone", L"123", false, L';');
     read->set_field(L"mobilephone", L"456", true, L';');

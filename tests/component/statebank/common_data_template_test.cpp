@@ -67,6 +67,24 @@ TEST_F(CommonDataTemplate, DataThatIsNoObjectOrNestsTooDeepFailsWithTheParseLine
     EXPECT_EQ(host_.log.count(kRenderFailed), 6);
 }
 
+// A template from the server nested as deep as a packet allows: refused before the XML parser
+// (which would recurse once per level) with the parse line; a template of a sane depth still reads.
+TEST_F(CommonDataTemplate, TemplatesNestedDeeperThanASaneLimitFailWithTheXmlLine) {
+    struct row {
+        int levels;
+        const wchar_t* plain;
+    };
+    const row rows[] = {{300'000, L"<failed>"}, {257, L"<failed>"}, {256, L"x"}, {3, L"x"}};
+    for (const row& r : rows) {
+        std::wstring format = L"<r><t>x</t>";
+        for (int i = 1; i < r.levels; ++i) format += L"<m>";
+        for (int i = 1; i < r.levels; ++i) format += L"</m>";
+        format += L"</r>";
+        EXPECT_EQ(render(LR"({"v":1})", format).second, r.plain) << r.levels;
+    }
+    EXPECT_EQ(host_.log.count(L"common_data_mgr_impl::ReplaceEventTemplate parse xml data=2100008 failed!"), 1);
+}
+
 TEST_F(CommonDataTemplate, RenderedTextThatIsNoXmlIsKeptAndItsLengthLogged) {
     auto [rendered, plain] = render(LR"({"v":"abc"})", L"<m>{{v}}");
     EXPECT_EQ(plain, L"<failed>");

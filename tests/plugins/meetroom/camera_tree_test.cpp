@@ -254,4 +254,46 @@ TEST_F(CameraTreeTest, AProvinceListThatCannotBeReadShowsTheEmptyPage) {
     EXPECT_EQ(camera_page(), 0);
 }
 
+// The directory answering nesting as deep as a packet allows: read without recursion, the
+// window's stack holds it and the reply is refused as unreadable; a normal reply still fills.
+TEST_F(CameraTreeTest, DirectoryRepliesNestedAsDeepAsAPacketAllowsAreUnreadable) {
+    struct row {
+        const char* path;
+        std::string body;
+        const wchar_t* line;
+    };
+    const std::string deep(1'000'000, '[');
+    const row rows[] = {
+        {"/kelvo/emergency/getDevice.html", deep, L"DlgWrapper::OnEventRequestDevice(): json parse fail"},
+        {"/kelvo/emergency/getDevice.html", R"({"code":0,"data":[{"serial":"n-1","name":"n","type":102}]})", nullptr},
+    };
+    open_with_provinces();
+    int32_t province = 44;
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.body.substr(0, 40));
+        peers::loopback::scripted_answer answer;
+        answer.body = r.body;
+        peer_.script(r.path, answer);
+        ProvinceTreeNode* node = expanded(province);
+        ASSERT_NE(node, nullptr);
+        if (r.line) {
+            EXPECT_EQ(log_->count(r.line), 1);
+            EXPECT_NE(dynamic_cast<CameraNoDataNode*>(node->GetChildNode(0)), nullptr);
+        } else {
+            EXPECT_NE(window()->FindCameraNode(L"n-1"), nullptr);
+        }
+        province = 33;
+    }
+}
+
+TEST_F(CameraTreeTest, AProvinceListNestedAsDeepAsAPacketAllowsShowsTheEmptyPage) {
+    peers::loopback::scripted_answer answer;
+    answer.body = std::string(1'000'000, '[');
+    peer_.script("/kelvo/emergency/getProvince.html", answer);
+    conference_.open_conference(5, 7);
+    ASSERT_TRUE(uitest::pump_until(
+        [&] { return log_->count(L"DlgWrapper::OnEventRequestProvince(): json parse fail") == 1; }));
+    EXPECT_EQ(camera_page(), 0);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <rapidjson/document.h>
 #include <tinyxml.h>
 
+#include "framework/xml_depth.h"
 #include "interface/log_interface.h"
 #include "statebank/common_data_mgr_impl.h"
 #include "statebank/common_data_support.h"
@@ -137,9 +138,14 @@ bool common_data_mgr_impl::render_event_template(const wchar_t* data, const wcha
     mustache::mustache renderer(winport::detail::to_utf8(common_data::text_or_empty(format)));
     const std::string text = renderer.is_valid() ? renderer.render(mustache::data(*root)) : std::string();
     rendered = winport::detail::from_utf8(text);
+    // The template comes from the server: a text nested too deep for TinyXML's recursion fails too.
     TiXmlDocument document;
-    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    if (document.Error()) {
+    bool read = qel::xml::nesting_within(text);
+    if (read) {
+        document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+        read = !document.Error();
+    }
+    if (!read) {
         QEL_LOG_ERROR(L"common_data_mgr_impl::ReplaceEventTemplate parse xml data=%d failed!",
                       static_cast<int>(rendered.size()));
         return false;

@@ -48,7 +48,7 @@ const rapidjson::Value* reply_data(const rapidjson::Document& reply, const std::
 rapidjson::Document parse(const std::wstring& body) {
     const std::string bytes = kx::utility::wide_to_utf8(body);
     rapidjson::Document reply;
-    reply.Parse(bytes.data(), bytes.size());
+    reply.Parse<rapidjson::kParseIterativeFlag>(bytes.data(), bytes.size());
     return reply;
 }
 

@@ -168,6 +168,15 @@ TEST_F(NoticeItems, OutsideTextsStayTextAndAFailedTipKeepsWhatItShowed) {
     auto* empty = tip(L"{}", L"E-empty");
     EXPECT_TRUE(last_result_);
     EXPECT_TRUE(empty->Label()->GetText().IsEmpty());
+
+    // A template nested as deep as a packet allows fails like a broken one, the program goes on.
+    std::wstring deep;
+    for (int i = 0; i < 300'000; ++i) deep += L"<a>";
+    talkpane_test::add_event_template(L"E-deep", (L"<root>" + deep + L"</root>").c_str());
+    auto* nested = tip(L"{}", L"E-deep");
+    EXPECT_FALSE(last_result_);
+    EXPECT_TRUE(nested->Label()->GetText().IsEmpty());
+    EXPECT_EQ(host_.log.count(L"CTipsMsgItem::parseInfo ReplaceEventTemplate failed, content=2, contentFormat="), 1);
     tip(L"", L"E-tip");
     EXPECT_FALSE(last_result_);
     EXPECT_EQ(host_.log.count(L"CTipsMsgItem::SetSrcXmlData data is null!"), 1);
