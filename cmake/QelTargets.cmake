@@ -38,8 +38,8 @@ function(qel_check_start_up_orders)
   endforeach()
 endfunction()
 
-# A library the host or a test finds things in by C names only (the modules, the crash handler)
-# keeps its C++ names inside it (cmake/module_exports.map).
+# A library the host or a test finds things in by C names only (the modules, the crash handler,
+# the screen-capture library) keeps its C++ names inside it (cmake/module_exports.map).
 function(qel_export_c_names_only target)
   set(exports ${CMAKE_SOURCE_DIR}/cmake/module_exports.map)
   target_link_options(${target} PRIVATE LINKER:--version-script=${exports})
