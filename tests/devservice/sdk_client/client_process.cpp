@@ -49,10 +49,19 @@ ClientProcess::~ClientProcess() {
         input_ = -1;
     }
     if (pid_ > 0) {
-        // A client that does not end by itself is ended.
-        hang_guard::poll_until([&] { return waitpid(pid_, nullptr, WNOHANG) != 0; }, std::chrono::seconds(10),
-                               std::chrono::milliseconds(50));
-        kill_now();
+        // A client that does not end by itself is ended. One that ended is reaped by the poll, and
+        // its pid may be another process's by now: it gets no signal.
+        bool reaped = false;
+        hang_guard::poll_until(
+            [&] {
+                reaped = waitpid(pid_, nullptr, WNOHANG) != 0;
+                return reaped;
+            },
+            std::chrono::seconds(10), std::chrono::milliseconds(50));
+        if (reaped)
+            pid_ = -1;
+        else
+            kill_now();
     }
     if (reader_.joinable()) reader_.join();
 }
