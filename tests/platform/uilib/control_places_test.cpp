@@ -26,6 +26,24 @@ private:
     int& count_;
 };
 
+// A window holding one control, named `name`, that counts its paints.
+struct CountedWindow {
+    explicit CountedWindow(const wchar_t* name) {
+        window.open();
+        auto* counted = new PaintCount(paints);
+        counted->SetName(name);
+        static_cast<CContainerUI*>(window.GetPaintManager().GetRoot())->Add(counted);
+    }
+    // Shows the window; true once the control painted.
+    bool show() {
+        window.ShowWindow();
+        return uitest::pump_until([&] { return paints > 0; });
+    }
+
+    SkinWindow window{L"<Window size=\"100,50\"><VerticalLayout/></Window>"};
+    int paints = 0;
+};
+
 size_t occurrences(const std::string& text, const std::string& of) {
     size_t count = 0;
     for (size_t at = text.find(of); at != std::string::npos; at = text.find(of, at + of.size())) ++count;
@@ -38,15 +56,11 @@ using ControlPlaces = UiTest;
 
 TEST_F(ControlPlaces, AWindowShownAgainWritesThePlacesOfItsControlsAgain) {
     ASSERT_TRUE(places_wanted);
-    SkinWindow window(L"<Window size=\"100,50\"><VerticalLayout/></Window>");
-    window.open();
-    int paints = 0;
-    auto* counted = new PaintCount(paints);
-    counted->SetName(L"counted");
-    static_cast<CContainerUI*>(window.GetPaintManager().GetRoot())->Add(counted);
+    CountedWindow counted(L"counted");
+    SkinWindow& window = counted.window;
+    int& paints = counted.paints;
     testing::internal::CaptureStdout();
-    window.ShowWindow();
-    ASSERT_TRUE(uitest::pump_until([&] { return paints > 0; }));
+    ASSERT_TRUE(counted.show());
     window.GetPaintManager().Invalidate();
     ASSERT_TRUE(uitest::pump_paints());
     const int shown_once = paints;
@@ -63,14 +77,9 @@ TEST_F(ControlPlaces, AWindowShownAgainWritesThePlacesOfItsControlsAgain) {
 // control's place on the screen without a paint: the places are written at the move.
 TEST_F(ControlPlaces, AWindowMovedWritesItsControlsNewPlacesWithoutAPaint) {
     ASSERT_TRUE(places_wanted);
-    SkinWindow window(L"<Window size=\"100,50\"><VerticalLayout/></Window>");
-    window.open();
-    int paints = 0;
-    auto* counted = new PaintCount(paints);
-    counted->SetName(L"moved");
-    static_cast<CContainerUI*>(window.GetPaintManager().GetRoot())->Add(counted);
-    window.ShowWindow();
-    ASSERT_TRUE(uitest::pump_until([&] { return paints > 0; }));
+    CountedWindow counted(L"moved");
+    SkinWindow& window = counted.window;
+    ASSERT_TRUE(counted.show());
     ASSERT_TRUE(uitest::pump_paints());
     testing::internal::CaptureStdout();
     RECT before{};
