@@ -39,7 +39,9 @@ for _ in $(seq 20); do
     rm -f "$folder/auth" "$folder/ready"
     touch "$folder/auth"
     xauth -q -f "$folder/auth" add ":$number" MIT-MAGIC-COOKIE-1 "$cookie"
-    Xvfb ":$number" -displayfd 3 -screen 0 "$screen" "${listen[@]}" -auth "$folder/auth" \
+    # -noreset: a server resets when its last client leaves, and a program that closes its only
+    # display and opens another meanwhile is refused while the reset runs.
+    Xvfb ":$number" -displayfd 3 -screen 0 "$screen" "${listen[@]}" -noreset -auth "$folder/auth" \
         3>"$folder/ready" 2>"$folder/server.log" &
     server=$!
     # -displayfd writes the number once the server accepts clients; a server that lost the
