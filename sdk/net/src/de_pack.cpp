@@ -6,7 +6,6 @@
 #include <cstring>
 #include <proto/BaseDefine.pb.h>
 
-#include "cbcstream/cbc_stream.h"
 #include "parlo_base/account_mgr.h"
 #include "parlo_base/certificate_mgr.h"
 #include "parlo_core/crypt.h"
@@ -102,18 +101,19 @@ bool DEPack::EncodePack(const std::shared_ptr<SessionPack>& pack, Bytes& packet)
                << ", seq_no: " << seqNo;
     AesKey key;
     if (!plaintext.empty() && !packetKey(pack->cmdid == proto::CID_Login, key)) return false;
-    // The packet's length field has 32 bits, the header and the padding included.
-    if (plaintext.size() > UINT32_MAX - 2 * cbcstream::kBlockSize) {
+    // The packet's length field has 32 bits, the header (at most 10 bytes) and the padding (at most
+    // 16) included.
+    if (plaintext.size() > UINT32_MAX - 32) {
         PARLO_LOGE << "aes encrypt input too large. size: " << plaintext.size();
         return false;
     }
-    const auto bodyLength =
-        static_cast<std::uint32_t>(plaintext.empty() ? 0 : cbcstream::padded_size(plaintext.size()));
+    const auto bodyLength = static_cast<std::uint32_t>(
+        plaintext.empty() ? 0 : common::Crypt::AES_CBC_128_CipherSize(plaintext.size()));
     NetPack::Request request(static_cast<int>(pack->cmdid), bodyLength, pack->getExtHeaderLength());
     request.setRequestType(static_cast<int>(pack->requestType));
     const std::uint32_t headLength = request.layOutHeader(packet);
-    if (bodyLength != 0 && !cbcstream::encrypt(plaintext.data(), plaintext.size(), packet.data() + headLength,
-                                               key.data(), zeroIv.data())) {
+    if (bodyLength != 0 && !common::Crypt::AES_Encrypt_CBC_128_Into(packet.data() + headLength, plaintext.data(),
+                                                                    plaintext.size(), key.data(), zeroIv.data())) {
         PARLO_LOGE << "AES_Encrypt_CBC_128 failed";
         return false;
     }

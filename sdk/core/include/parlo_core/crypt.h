@@ -11,6 +11,11 @@ class Crypt {
 public:
     static bool AES_Encrypt_CBC_128(std::vector<unsigned char>& out, const void* data, std::uint32_t size,
                                     const unsigned char* key, const unsigned char* iv);
+    // The ciphertext's size for `size` bytes of plaintext (the padding always adds 1-16 bytes).
+    static std::size_t AES_CBC_128_CipherSize(std::size_t size);
+    // Ciphers straight into `out`, which holds AES_CBC_128_CipherSize(size) bytes.
+    static bool AES_Encrypt_CBC_128_Into(unsigned char* out, const void* data, std::size_t size,
+                                         const unsigned char* key, const unsigned char* iv);
     // False, with `out` untouched, for a size that is 0 or not a multiple of 16 and for bad padding.
     static bool AES_Decrypt_CBC_128(std::vector<unsigned char>& out, const void* data, std::uint32_t size,
                                     const unsigned char* key, const unsigned char* iv);

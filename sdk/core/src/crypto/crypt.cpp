@@ -30,13 +30,21 @@ bool Crypt::AES_Encrypt_CBC_128(std::vector<unsigned char>& out, const void* dat
         PARLO_LOGE << "aes encrypt input too large. size: " << size;
         return false;
     }
-    std::vector<unsigned char> cipher(cbcstream::padded_size(size));
-    if (!cbcstream::encrypt(static_cast<const unsigned char*>(data), size, cipher.data(), key, iv)) {
-        PARLO_LOGE << "aes encrypt failed.";
-        return false;
-    }
+    std::vector<unsigned char> cipher(AES_CBC_128_CipherSize(size));
+    if (!AES_Encrypt_CBC_128_Into(cipher.data(), data, size, key, iv)) return false;
     out = std::move(cipher);
     return true;
+}
+
+std::size_t Crypt::AES_CBC_128_CipherSize(std::size_t size) {
+    return cbcstream::padded_size(size);
+}
+
+bool Crypt::AES_Encrypt_CBC_128_Into(unsigned char* out, const void* data, std::size_t size,
+                                     const unsigned char* key, const unsigned char* iv) {
+    if (cbcstream::encrypt(static_cast<const unsigned char*>(data), size, out, key, iv)) return true;
+    PARLO_LOGE << "aes encrypt failed.";
+    return false;
 }
 
 bool crypt_detail::decryptCbc128(const char* function, std::vector<unsigned char>& out, const void* data,
