@@ -7,30 +7,16 @@
 // keep nothing.
 
 #include <cstdint>
-#include <rpc/FriendService.h>
 #include <string>
 #include <tuple>
 
 #include "parlo/service/result/user_results.h"
-#include "parlo_clients/service_request.h"
+#include "parlo_clients/friend_service_row.h"
 
 namespace parlo::service::friends {
 
-namespace rpc = ::pro::ferlo::vod::cross::client::friends::service;
-namespace rpc_shared = ::pro::ferlo::cross::shared::service;
-
 namespace rows {
 
-template <class Method, class Reply, class Record = result::BaseResult>
-struct Friend : MethodTypes<typename Method::pargs, typename Method::presult, Reply, Record> {
-    static constexpr const char* service = "ZedorAveruvFriendService";
-};
-
-#define PARLO_FRIEND_METHOD(NAME)                            \
-    struct NAME##Method {                                    \
-        using pargs = rpc::FriendService_##NAME##_pargs;     \
-        using presult = rpc::FriendService_##NAME##_presult; \
-    }
 PARLO_FRIEND_METHOD(applyForFriend);
 PARLO_FRIEND_METHOD(acceptUserApplyFriend);
 PARLO_FRIEND_METHOD(refuseUserApplyFriend);
@@ -42,7 +28,6 @@ PARLO_FRIEND_METHOD(editFriendGroup);
 PARLO_FRIEND_METHOD(removeFriendGroup);
 PARLO_FRIEND_METHOD(sortFriendGroup);
 PARLO_FRIEND_METHOD(transferFriendToGroup);
-#undef PARLO_FRIEND_METHOD
 
 // Application codes are bearer codes: the log lines give their length only.
 

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <rpc/FriendService.h>
 #include <set>
 #include <string>
 #include <tuple>
@@ -16,39 +15,26 @@
 
 #include "parlo/service/result/block_results.h"
 #include "parlo/service/result/user_results.h"
+#include "parlo_clients/friend_service_row.h"
 #include "parlo_clients/local_first_request.h"
 
 namespace parlo::service::friends {
 
-namespace rpc = ::pro::ferlo::vod::cross::client::friends::service;
-namespace rpc_shared = ::pro::ferlo::cross::shared::service;
-
 namespace rows {
 
-template <class Method, class Reply, class Record = result::BaseResult>
-struct FriendRead : MethodTypes<typename Method::pargs, typename Method::presult, Reply, Record> {
-    static constexpr const char* service = "ZedorAveruvFriendService";
-};
+PARLO_FRIEND_METHOD(getFriends);
+PARLO_FRIEND_METHOD(getUserFriends);
+PARLO_FRIEND_METHOD(searchFriend);
+PARLO_FRIEND_METHOD(advancedSearchFriend);
+PARLO_FRIEND_METHOD(getUnFriends);
 
-#define PARLO_FRIEND_READ(NAME)                              \
-    struct NAME##Read {                                      \
-        using pargs = rpc::FriendService_##NAME##_pargs;     \
-        using presult = rpc::FriendService_##NAME##_presult; \
-    }
-PARLO_FRIEND_READ(getFriends);
-PARLO_FRIEND_READ(getUserFriends);
-PARLO_FRIEND_READ(searchFriend);
-PARLO_FRIEND_READ(advancedSearchFriend);
-PARLO_FRIEND_READ(getUnFriends);
-#undef PARLO_FRIEND_READ
-
-struct GetFriends : FriendRead<getFriendsRead, rpc::FriendsResult, result::FriendsResult> {
+struct GetFriends : Friend<getFriendsMethod, rpc::FriendsResult, result::FriendsResult> {
     static constexpr const char* method = "getFriends";
     static constexpr std::tuple<> arguments{};
     static void fill(Record& record, const Reply& reply);
 };
 
-struct GetUserFriends : FriendRead<getUserFriendsRead, rpc::FriendsResult, result::FriendInfoResult> {
+struct GetUserFriends : Friend<getUserFriendsMethod, rpc::FriendsResult, result::FriendInfoResult> {
     static constexpr const char* method = "getUserFriends";
     // Logged as a list by the class itself.
     static constexpr auto arguments = std::tuple{argument(&Args::friendNumbers, "friendNumbers", unlogged)};
@@ -58,13 +44,13 @@ struct GetUserFriends : FriendRead<getUserFriendsRead, rpc::FriendsResult, resul
 
 // Search keys are what the user typed (names, numbers, addresses): the log lines give their
 // length only.
-struct SearchFriend : FriendRead<searchFriendRead, rpc::SearchFriendResult, result::SearchFriendResult> {
+struct SearchFriend : Friend<searchFriendMethod, rpc::SearchFriendResult, result::SearchFriendResult> {
     static constexpr const char* method = "searchFriend";
     static constexpr auto arguments = std::tuple{argument(&Args::searchKey, "searchKey", unlogged)};
     static void fill(Record& record, const Reply& reply);
 };
 
-struct AdvancedSearchFriend : FriendRead<advancedSearchFriendRead, rpc::SearchFriendResult> {
+struct AdvancedSearchFriend : Friend<advancedSearchFriendMethod, rpc::SearchFriendResult> {
     static constexpr const char* method = "advancedSearchFriend";
     static constexpr auto arguments = std::tuple{argument(&Args::searchKey, "searchKey", unlogged),
                                                  argument(&Args::searchParam, "searchParam", unlogged)};
@@ -72,7 +58,7 @@ struct AdvancedSearchFriend : FriendRead<advancedSearchFriendRead, rpc::SearchFr
     static constexpr bool logsOnly = true;
 };
 
-struct GetUnFriends : FriendRead<getUnFriendsRead, rpc_shared::Result> {
+struct GetUnFriends : Friend<getUnFriendsMethod, rpc_shared::Result> {
     static constexpr const char* method = "getUnFriends";
     static constexpr std::tuple<> arguments{};
 };

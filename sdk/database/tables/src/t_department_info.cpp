@@ -10,6 +10,7 @@
 #include "parlo_database/sql_result.h"
 #include "parlo_database/statement.h"
 #include "parlo_tables/uint64.h"
+#include "row_writes.h"
 #include "sql_error_text.h"
 
 namespace parlo::database::user {
@@ -142,50 +143,43 @@ TDepartmentInfo* TDepartmentInfo::getInstance() {
 }
 
 bool TDepartmentInfo::save(const DepartmentRecord& record, std::uint64_t updateTime) {
-    try {
-        auto statement = compileSQL(
-            "insert or replace into department_info(dept_id,dept_name,enter_id,parent_id,sort_no,synopsis,"
-            "update_time,extend,user_count) values(?1, ?2, ?3, ?4, ?5, ?6, ?7,(select extend from department_info "
-            "where enter_id=?3 and dept_id=?1),(select user_count from department_info where enter_id=?3 and "
-            "dept_id=?1))");
-        statement->bind(1, record.deptId);
-        statement->bind(2, record.deptName);
-        statement->bind(3, static_cast<unsigned int>(record.enterId));
-        statement->bind(4, record.parentId);
-        statement->bind(5, static_cast<unsigned int>(record.sortNo));
-        statement->bind(6, record.synopsis);
-        statement->bind(7, common::Uint64(updateTime).bound());
-        if (statement->execDML() > 0) return true;
-        PARLO_LOGE << "TDepartmentInfo save failed. "
-                   << " enterId=" << record.enterId << ","
-                   << " deptId=" << record.deptId << ",";
-    } catch (const sqlite::SqlException& e) {
-        PARLO_LOGE << e << " enterId=" << record.enterId << ","
-                   << " deptId=" << record.deptId << ",";
-    }
-    return false;
+    return writeRow(
+        [&] {
+            auto statement = compileSQL(
+                "insert or replace into department_info(dept_id,dept_name,enter_id,parent_id,sort_no,synopsis,"
+                "update_time,extend,user_count) values(?1, ?2, ?3, ?4, ?5, ?6, ?7,(select extend from "
+                "department_info where enter_id=?3 and dept_id=?1),(select user_count from department_info where "
+                "enter_id=?3 and dept_id=?1))");
+            statement->bind(1, record.deptId);
+            statement->bind(2, record.deptName);
+            statement->bind(3, static_cast<unsigned int>(record.enterId));
+            statement->bind(4, record.parentId);
+            statement->bind(5, static_cast<unsigned int>(record.sortNo));
+            statement->bind(6, record.synopsis);
+            statement->bind(7, common::Uint64(updateTime).bound());
+            return statement;
+        },
+        {PARLO_FUNCTION_NAME(), " enterId=" + std::to_string(record.enterId) + ", deptId=" + record.deptId + ","},
+        "TDepartmentInfo save failed. ");
 }
 
 bool TDepartmentInfo::save(const enterprise_rpc::DepartmentInfo& info, std::uint64_t updateTime) {
-    try {
-        auto statement = compileSQL(
-            "replace into department_info(dept_id,dept_name,enter_id,parent_id,sort_no,synopsis,extend,update_time) "
-            "values(?, ?, ?, ?, ?, ?, ?, ?)");
-        statement->bind(1, info.deptId);
-        statement->bind(2, info.deptName);
-        statement->bind(3, info.enterpriseId);
-        statement->bind(4, info.parentId);
-        statement->bind(5, info.sortNo);
-        statement->bind(6, info.synopsis);
-        statement->bind(7, info.extend);
-        statement->bind(8, common::Uint64(updateTime).bound());
-        if (statement->execDML() > 0) return true;
-        PARLO_LOGE << "save failed. "
-                   << " info.deptId=" << info.deptId << ",";
-    } catch (const sqlite::SqlException& e) {
-        PARLO_LOGE << e << " info.deptId=" << info.deptId << ",";
-    }
-    return false;
+    return writeRow(
+        [&] {
+            auto statement = compileSQL(
+                "replace into department_info(dept_id,dept_name,enter_id,parent_id,sort_no,synopsis,extend,"
+                "update_time) values(?, ?, ?, ?, ?, ?, ?, ?)");
+            statement->bind(1, info.deptId);
+            statement->bind(2, info.deptName);
+            statement->bind(3, info.enterpriseId);
+            statement->bind(4, info.parentId);
+            statement->bind(5, info.sortNo);
+            statement->bind(6, info.synopsis);
+            statement->bind(7, info.extend);
+            statement->bind(8, common::Uint64(updateTime).bound());
+            return statement;
+        },
+        {PARLO_FUNCTION_NAME(), " info.deptId=" + info.deptId + ","}, "save failed. ");
 }
 
 bool TDepartmentInfo::insert(std::uint32_t enterId,
@@ -220,39 +214,23 @@ bool TDepartmentInfo::insert(std::uint32_t enterId,
 }
 
 int TDepartmentInfo::remove(std::uint32_t enterId) {
-    try {
-        auto statement = compileSQL("delete from department_info where enter_id=?");
-        statement->bind(1, static_cast<unsigned int>(enterId));
-        const int rows = statement->execDML();
-        if (rows > 0) {
-            PARLO_LOGI << " enterId=" << enterId << ","
-                       << " rows=" << rows;
-            return 0;
-        }
-        PARLO_LOGW << " enterId=" << enterId << ","
-                   << " not exists!!";
-        return 2;
-    } catch (const sqlite::SqlException& e) {
-        PARLO_LOGE << e << " enterId=" << enterId << ",";
-        return 1;
-    }
+    const RowLine none{log::warning, "", " not exists!!"};
+    const RowLine removed{log::info, "", " rows="};
+    return removeRows(
+        *this, "delete from department_info where enter_id=?",
+        [&](sqlite::Statement& statement) { statement.bind(1, static_cast<unsigned int>(enterId)); },
+        {PARLO_FUNCTION_NAME(), " enterId=" + std::to_string(enterId) + ","}, &none, &removed);
 }
 
 int TDepartmentInfo::remove(std::uint32_t enterId, const std::string& deptId) {
-    try {
-        auto statement = compileSQL("delete from department_info where enter_id=? and dept_id=?");
-        statement->bind(1, static_cast<unsigned int>(enterId));
-        statement->bind(2, deptId);
-        if (statement->execDML() > 0) return 0;
-        PARLO_LOGW << " enterId=" << enterId << ","
-                   << " deptId=" << deptId << ","
-                   << " not exists!!";
-        return 2;
-    } catch (const sqlite::SqlException& e) {
-        PARLO_LOGE << e << " enterId=" << enterId << ","
-                   << " deptId=" << deptId << ",";
-        return 1;
-    }
+    const RowLine none{log::warning, "", " not exists!!"};
+    return removeRows(
+        *this, "delete from department_info where enter_id=? and dept_id=?",
+        [&](sqlite::Statement& statement) {
+            statement.bind(1, static_cast<unsigned int>(enterId));
+            statement.bind(2, deptId);
+        },
+        {PARLO_FUNCTION_NAME(), " enterId=" + std::to_string(enterId) + ", deptId=" + deptId + ","}, &none);
 }
 
 bool TDepartmentInfo::clear() {

@@ -9,6 +9,7 @@
 #include "parlo_database/statement.h"
 #include "parlo_tables/t_department_info.h"
 #include "parlo_tables/uint64.h"
+#include "row_writes.h"
 #include "sql_error_text.h"
 
 namespace parlo::database::user {
@@ -57,44 +58,36 @@ TDeptMemberInfo* TDeptMemberInfo::getInstance() {
 }
 
 bool TDeptMemberInfo::save(const DeptMemberRecord& record, std::uint64_t updateTime) {
-    try {
-        auto statement = compileCachedSQL(kKeepingSave);
-        bindKeys(*statement, record.enterId, record.deptId, record.userNumber);
-        statement->bind(4, static_cast<unsigned int>(record.sortNo));
-        statement->bind(5, static_cast<unsigned int>(record.identity));
-        statement->bind(6, record.position);
-        statement->bind(7, common::Uint64(updateTime).bound());
-        if (statement->execDML() > 0) return true;
-        PARLO_LOGE << " TDeptMemberInfo save failed..."
-                   << " info.enterId=" << record.enterId << ","
-                   << " info.deptId=" << record.deptId << ","
-                   << " info.userNumber=" << record.userNumber << ",";
-    } catch (const sqlite::SqlException& e) {
-        PARLO_LOGE << e << " enterId=" << record.enterId << ","
-                   << " deptId=" << record.deptId << ","
-                   << " userId=" << record.userNumber << ",";
-    }
-    return false;
+    return writeRow(
+        [&] {
+            auto statement = compileCachedSQL(kKeepingSave);
+            bindKeys(*statement, record.enterId, record.deptId, record.userNumber);
+            statement->bind(4, static_cast<unsigned int>(record.sortNo));
+            statement->bind(5, static_cast<unsigned int>(record.identity));
+            statement->bind(6, record.position);
+            statement->bind(7, common::Uint64(updateTime).bound());
+            return statement;
+        },
+        {PARLO_FUNCTION_NAME(), " info.enterId=" + std::to_string(record.enterId) + ", info.deptId=" +
+                                    record.deptId + ", info.userNumber=" + std::to_string(record.userNumber) + ","},
+        " TDeptMemberInfo save failed...");
 }
 
 bool TDeptMemberInfo::save(const enterprise_rpc::DeptMemberInfo& info, std::uint64_t updateTime) {
-    try {
-        auto statement = compileCachedSQL("replace into dept_member_info values(?, ?, ?, ?, ?, ?, ?, ?)");
-        statement->bind(1, info.enterId);
-        statement->bind(2, info.deptId);
-        statement->bind(3, info.userNumber);
-        statement->bind(4, info.sortNo);
-        statement->bind(5, static_cast<int>(info.identity));
-        statement->bind(6, info.position);
-        statement->bind(7, info.extend);
-        statement->bind(8, common::Uint64(updateTime).bound());
-        if (statement->execDML() > 0) return true;
-        PARLO_LOGE << "save failed..."
-                   << " info.deptId=" << info.deptId << ",";
-    } catch (const sqlite::SqlException& e) {
-        PARLO_LOGE << e << " info.deptId=" << info.deptId << ",";
-    }
-    return false;
+    return writeRow(
+        [&] {
+            auto statement = compileCachedSQL("replace into dept_member_info values(?, ?, ?, ?, ?, ?, ?, ?)");
+            statement->bind(1, info.enterId);
+            statement->bind(2, info.deptId);
+            statement->bind(3, info.userNumber);
+            statement->bind(4, info.sortNo);
+            statement->bind(5, static_cast<int>(info.identity));
+            statement->bind(6, info.position);
+            statement->bind(7, info.extend);
+            statement->bind(8, common::Uint64(updateTime).bound());
+            return statement;
+        },
+        {PARLO_FUNCTION_NAME(), " info.deptId=" + info.deptId + ","}, "save failed...");
 }
 
 bool TDeptMemberInfo::save(std::uint32_t enterId, const std::string& deptId,
@@ -165,28 +158,21 @@ bool TDeptMemberInfo::insert(std::uint32_t enterId,
 
 int TDeptMemberInfo::removeWhere(const char* sql, std::uint32_t enterId, const std::string* deptId,
                                  const std::uint32_t* userId) {
-    try {
-        auto statement = compileSQL(sql);
-        int index = 1;
-        statement->bind(index++, static_cast<unsigned int>(enterId));
-        if (deptId != nullptr) statement->bind(index++, *deptId);
-        if (userId != nullptr) statement->bind(index++, static_cast<unsigned int>(*userId));
-        const int rows = statement->execDML();
-        if (rows > 0) {
-            if (deptId == nullptr && userId == nullptr)
-                PARLO_LOGI << "delete dept_member_info changed is row " << rows;
-            return 0;
-        }
-        if (deptId != nullptr || userId != nullptr)
-            PARLO_LOGW << " enterId=" << enterId << ","
-                       << " deptId=" << (deptId ? *deptId : std::string()) << ","
-                       << " userId=" << (userId ? *userId : 0) << ","
-                       << " not exists!!";
-        return 2;
-    } catch (const sqlite::SqlException& e) {
-        PARLO_LOGE << e << " enterId=" << enterId << ",";
-        return 1;
-    }
+    const bool wholeEnterprise = deptId == nullptr && userId == nullptr;
+    std::string keys = " enterId=" + std::to_string(enterId) + ",";
+    if (!wholeEnterprise)
+        keys += " deptId=" + (deptId ? *deptId : std::string()) + ", userId=" + std::to_string(userId ? *userId : 0) + ",";
+    const RowLine none{log::warning, "", " not exists!!"};
+    const RowLine removed{log::info, "delete dept_member_info changed is row ", "", false};
+    return removeRows(
+        *this, sql,
+        [&](sqlite::Statement& statement) {
+            int index = 1;
+            statement.bind(index++, static_cast<unsigned int>(enterId));
+            if (deptId != nullptr) statement.bind(index++, *deptId);
+            if (userId != nullptr) statement.bind(index++, static_cast<unsigned int>(*userId));
+        },
+        {PARLO_FUNCTION_NAME(), keys}, wholeEnterprise ? nullptr : &none, wholeEnterprise ? &removed : nullptr);
 }
 
 int TDeptMemberInfo::remove(std::uint32_t enterId) {

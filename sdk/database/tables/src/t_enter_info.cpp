@@ -7,6 +7,7 @@
 #include "parlo_database/sql_result.h"
 #include "parlo_database/statement.h"
 #include "parlo_tables/uint64.h"
+#include "row_writes.h"
 #include "sql_error_text.h"
 
 namespace parlo::database::user {
@@ -135,18 +136,13 @@ bool TEnterInfo::insertEnter(std::uint32_t enterId) {
 }
 
 int TEnterInfo::remove(std::uint32_t enterId) {
-    PARLO_LOGI << " enterId=" << enterId << ",";
-    try {
-        auto statement = compileSQL("delete from enter_info where enter_id=?;");
-        statement->bind(1, static_cast<unsigned int>(enterId));
-        if (statement->execDML() > 0) return 0;
-        PARLO_LOGE << "delete enter_info failed. "
-                   << " enterId=" << enterId << ",";
-        return 2;
-    } catch (const sqlite::SqlException& e) {
-        PARLO_LOGE << e << " enterId=" << enterId << ",";
-        return 1;
-    }
+    const std::string keys = " enterId=" + std::to_string(enterId) + ",";
+    PARLO_LOGI << keys;
+    const RowLine none{log::error, "delete enter_info failed. ", ""};
+    return removeRows(
+        *this, "delete from enter_info where enter_id=?;",
+        [&](sqlite::Statement& statement) { statement.bind(1, static_cast<unsigned int>(enterId)); },
+        {PARLO_FUNCTION_NAME(), keys}, &none);
 }
 
 bool TEnterInfo::clear() {

@@ -9,6 +9,7 @@
 #include "parlo_database/statement.h"
 #include "parlo_tables/t_group_member_info.h"
 #include "parlo_tables/uint64.h"
+#include "row_writes.h"
 #include "sql_error_text.h"
 
 namespace parlo::database::user {
@@ -222,39 +223,25 @@ bool TEnterUserInfo::insert(std::uint32_t enterId, std::uint32_t userId) {
 }
 
 int TEnterUserInfo::remove(std::uint32_t enterId) {
-    try {
-        auto statement = compileSQL("delete from enter_user_info where enter_id=?");
-        statement->bind(1, static_cast<unsigned int>(enterId));
-        const int rows = statement->execDML();
-        if (rows > 0) {
-            PARLO_LOGI << " enterId=" << enterId << ","
-                       << "delete rows" << rows;
-            return 0;
-        }
-        PARLO_LOGW << " enterId=" << enterId << ","
-                   << " not exists!!!";
-        return 2;
-    } catch (const sqlite::SqlException& e) {
-        PARLO_LOGE << e << " enterId=" << enterId << ",";
-        return 1;
-    }
+    const RowLine none{log::warning, "", " not exists!!!"};
+    const RowLine removed{log::info, "", "delete rows"};
+    return removeRows(
+        *this, "delete from enter_user_info where enter_id=?",
+        [&](sqlite::Statement& statement) { statement.bind(1, static_cast<unsigned int>(enterId)); },
+        {PARLO_FUNCTION_NAME(), " enterId=" + std::to_string(enterId) + ","}, &none, &removed);
 }
 
 int TEnterUserInfo::remove(std::uint32_t enterId, std::uint32_t userId) {
-    try {
-        auto statement = compileSQL("delete from enter_user_info where enter_id=? and user_id=?");
-        statement->bind(1, static_cast<unsigned int>(enterId));
-        statement->bind(2, static_cast<unsigned int>(userId));
-        if (statement->execDML() > 0) return 0;
-        PARLO_LOGW << " enterId=" << enterId << ","
-                   << " userId=" << userId << ","
-                   << " not exists!!!";
-        return 2;
-    } catch (const sqlite::SqlException& e) {
-        PARLO_LOGE << e << " enterId=" << enterId << ","
-                   << " userId=" << userId << ",";
-        return 1;
-    }
+    const RowLine none{log::warning, "", " not exists!!!"};
+    return removeRows(
+        *this, "delete from enter_user_info where enter_id=? and user_id=?",
+        [&](sqlite::Statement& statement) {
+            statement.bind(1, static_cast<unsigned int>(enterId));
+            statement.bind(2, static_cast<unsigned int>(userId));
+        },
+        {PARLO_FUNCTION_NAME(),
+         " enterId=" + std::to_string(enterId) + ", userId=" + std::to_string(userId) + ","},
+        &none);
 }
 
 bool TEnterUserInfo::clear() {

@@ -8,6 +8,7 @@
 #include "parlo_database/sql_result.h"
 #include "parlo_database/statement.h"
 #include "parlo_tables/uint64.h"
+#include "row_writes.h"
 #include "sql_error_text.h"
 
 namespace parlo::database::user {
@@ -95,17 +96,13 @@ bool TFriendInfo::saveFriends(const std::vector<friend_rpc::FriendInfo>& friends
 }
 
 int TFriendInfo::remove(std::uint32_t userId) {
-    PARLO_LOGI << " friendId=" << userId << ",";
-    try {
-        auto statement = compileSQL("delete from friend_info where user_id=?;");
-        statement->bind(1, static_cast<unsigned int>(userId));
-        if (statement->execDML() > 0) return 0;
-        PARLO_LOGE << " friendId=" << userId << ",";
-        return 2;
-    } catch (const sqlite::SqlException& e) {
-        PARLO_LOGE << e << " friendId=" << userId << ",";
-        return 1;
-    }
+    const std::string keys = " friendId=" + std::to_string(userId) + ",";
+    PARLO_LOGI << keys;
+    const RowLine none{log::error, "", ""};
+    return removeRows(
+        *this, "delete from friend_info where user_id=?;",
+        [&](sqlite::Statement& statement) { statement.bind(1, static_cast<unsigned int>(userId)); },
+        {PARLO_FUNCTION_NAME(), keys}, &none);
 }
 
 bool TFriendInfo::clearFriends() {
@@ -268,18 +265,13 @@ bool TFriendGroup::setGroupName(std::uint32_t groupId, const std::string& name) 
 
 int TFriendGroup::removeGroup(std::uint32_t groupId) {
     PARLO_FUNCTION_TRACER();
-    PARLO_LOGI << " gid=" << groupId << ",";
-    try {
-        auto statement = compileSQL("delete from friend_group where group_id=?;");
-        statement->bind(1, static_cast<unsigned int>(groupId));
-        if (statement->execDML() > 0) return 0;
-        PARLO_LOGE << "delete friend_group failed. "
-                   << " gid=" << groupId << ",";
-        return 2;
-    } catch (const sqlite::SqlException& e) {
-        PARLO_LOGE << e << " gid=" << groupId << ",";
-        return 1;
-    }
+    const std::string keys = " gid=" + std::to_string(groupId) + ",";
+    PARLO_LOGI << keys;
+    const RowLine none{log::error, "delete friend_group failed. ", ""};
+    return removeRows(
+        *this, "delete from friend_group where group_id=?;",
+        [&](sqlite::Statement& statement) { statement.bind(1, static_cast<unsigned int>(groupId)); },
+        {PARLO_FUNCTION_NAME(), keys}, &none);
 }
 
 bool TFriendGroup::isFriendExist(std::uint32_t userId) {

@@ -9,6 +9,7 @@
 #include "parlo_database/sql_result.h"
 #include "parlo_database/statement.h"
 #include "parlo_tables/uint64.h"
+#include "row_writes.h"
 #include "sql_error_text.h"
 
 namespace parlo::database::user {
@@ -176,17 +177,13 @@ bool TGroupInfo::insertGroup(std::uint32_t groupId) {
 }
 
 int TGroupInfo::remove(std::uint32_t groupId) {
-    PARLO_LOGI << " groupId=" << groupId << ",";
-    try {
-        auto statement = compileSQL("delete from group_info where group_id=?;");
-        statement->bind(1, static_cast<unsigned int>(groupId));
-        if (statement->execDML() > 0) return 0;
-        PARLO_LOGE << " groupId=" << groupId << ",";
-        return 2;
-    } catch (const sqlite::SqlException& e) {
-        PARLO_LOGE << e << " groupId=" << groupId << ",";
-        return 1;
-    }
+    const std::string keys = " groupId=" + std::to_string(groupId) + ",";
+    PARLO_LOGI << keys;
+    const RowLine none{log::error, "", ""};
+    return removeRows(
+        *this, "delete from group_info where group_id=?;",
+        [&](sqlite::Statement& statement) { statement.bind(1, static_cast<unsigned int>(groupId)); },
+        {PARLO_FUNCTION_NAME(), keys}, &none);
 }
 
 bool TGroupInfo::clear() {

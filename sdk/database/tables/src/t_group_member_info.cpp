@@ -4,6 +4,7 @@
 #include "parlo_core/log.h"
 #include "parlo_database/sql_result.h"
 #include "parlo_database/statement.h"
+#include "row_writes.h"
 #include "sql_error_text.h"
 
 namespace parlo::database::user {
@@ -94,35 +95,24 @@ bool TGroupMemberInfo::saveGroupMember(std::uint32_t groupId, std::uint32_t user
 
 int TGroupMemberInfo::remove(std::uint32_t groupId) {
     PARLO_LOGI << " groupId=" << groupId;
-    try {
-        auto statement = compileSQL("delete from group_member_info where group_id=?;");
-        statement->bind(1, static_cast<unsigned int>(groupId));
-        if (statement->execDML() > 0) return 0;
-        PARLO_LOGW << "delete rows=0 "
-                   << " groupId=" << groupId;
-        return 2;
-    } catch (const sqlite::SqlException& e) {
-        PARLO_LOGE << e << " groupId=" << groupId << ",";
-        return 1;
-    }
+    const RowLine none{log::warning, "delete rows=0 ", ""};
+    return removeRows(
+        *this, "delete from group_member_info where group_id=?;",
+        [&](sqlite::Statement& statement) { statement.bind(1, static_cast<unsigned int>(groupId)); },
+        {PARLO_FUNCTION_NAME(), " groupId=" + std::to_string(groupId) + ","}, &none);
 }
 
 int TGroupMemberInfo::removeMember(std::uint32_t groupId, std::uint32_t userId) {
-    PARLO_LOGI << " groupId=" << groupId << ","
-               << " userId=" << userId << ",";
-    try {
-        auto statement = compileSQL("delete from group_member_info where group_id=? and user_id=?;");
-        statement->bind(1, static_cast<unsigned int>(groupId));
-        statement->bind(2, static_cast<unsigned int>(userId));
-        if (statement->execDML() > 0) return 0;
-        PARLO_LOGW << " groupId=" << groupId << ","
-                   << " userId=" << userId << ","
-                   << " not exists!";
-        return 2;
-    } catch (const sqlite::SqlException& e) {
-        PARLO_LOGE << e << " groupId=" << groupId << ",";
-        return 1;
-    }
+    const std::string keys = " groupId=" + std::to_string(groupId) + ", userId=" + std::to_string(userId) + ",";
+    PARLO_LOGI << keys;
+    const RowLine none{log::warning, "", " not exists!"};
+    return removeRows(
+        *this, "delete from group_member_info where group_id=? and user_id=?;",
+        [&](sqlite::Statement& statement) {
+            statement.bind(1, static_cast<unsigned int>(groupId));
+            statement.bind(2, static_cast<unsigned int>(userId));
+        },
+        {PARLO_FUNCTION_NAME(), keys}, &none);
 }
 
 bool TGroupMemberInfo::clear() {

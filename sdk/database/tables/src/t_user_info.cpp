@@ -150,6 +150,30 @@ FieldRow userRow(TBase& table, std::uint32_t userId) {
     return FieldRow{table, "user_info", {{"user_id", " uid="}}, {userId}};
 }
 
+// The public profile's columns, in the order readPublicInfo reads them.
+constexpr char kPublicInfoColumns[] = "nick_name, personal_signature, sex, avatar, extend";
+
+void readPublicInfo(const sqlite::SqlResult& row, types::UserPublicInfo& info) {
+    info.nickName = row.getWString(0);
+    info.personalSignature = row.getWString(1);
+    info.sex = static_cast<types::Sex>(row.getInt(2));
+    info.avatar = row.getWString(3);
+    info.extend = row.getWString(4);
+}
+
+// A friend's card columns of user_info, in the order readFriendCard reads them.
+constexpr char kFriendCardColumns[] = "mobile, nick_name, personal_signature, sex, avatar, home_telephone, email";
+
+void readFriendCard(const sqlite::SqlResult& row, types::FriendInfo& info) {
+    info.mobile = row.getWString(0);
+    info.nickName = row.getWString(1);
+    info.personalSignature = row.getWString(2);
+    info.sex = static_cast<types::Sex>(row.getInt(3));
+    info.avatar = row.getWString(4);
+    info.homeTelephone = row.getWString(5);
+    info.email = row.getWString(6);
+}
+
 }  // namespace
 
 TUserInfo* TUserInfo::getInstance() {
@@ -370,8 +394,8 @@ bool TUserInfo::queryPublicInfo(std::uint32_t userId, types::UserPublicInfo& inf
                                 std::uint64_t& updateTime) {
     updateTime = 0;
     try {
-        auto statement = compileSQL(
-            "select nick_name, personal_signature, sex, avatar, extend, update_time from user_info where user_id=?");
+        auto statement = compileSQL(std::string("select ") + kPublicInfoColumns +
+                                    ", update_time from user_info where user_id=?");
         statement->bind(1, static_cast<unsigned int>(userId));
         auto row = statement->query();
         if (row->eof()) {
@@ -380,11 +404,7 @@ bool TUserInfo::queryPublicInfo(std::uint32_t userId, types::UserPublicInfo& inf
             return false;
         }
         info.userNumber = userId;
-        info.nickName = row->getWString(0);
-        info.personalSignature = row->getWString(1);
-        info.sex = static_cast<types::Sex>(row->getInt(2));
-        info.avatar = row->getWString(3);
-        info.extend = row->getWString(4);
+        readPublicInfo(*row, info);
         updateTime = row->getUInt64(5);
         return true;
     } catch (const sqlite::SqlException& e) {
@@ -396,17 +416,13 @@ bool TUserInfo::queryPublicInfo(std::uint32_t userId, types::UserPublicInfo& inf
 bool TUserInfo::queryPublicInfos(std::list<types::DeptMemberTreeInfo>& members) {
     try {
         AutoTransaction transaction(this);
-        auto statement = compileSQL(
-            "select nick_name, personal_signature, sex, avatar, extend from user_info where user_id=?");
+        auto statement =
+            compileSQL(std::string("select ") + kPublicInfoColumns + " from user_info where user_id=?");
         for (types::DeptMemberTreeInfo& member : members) {
             statement->bind(1, static_cast<unsigned int>(member.userId));
             // A user without a row reads as empty texts and sex 0.
             auto row = statement->query();
-            member.publicInfo.nickName = row->getWString(0);
-            member.publicInfo.personalSignature = row->getWString(1);
-            member.publicInfo.sex = static_cast<types::Sex>(row->getInt(2));
-            member.publicInfo.avatar = row->getWString(3);
-            member.publicInfo.extend = row->getWString(4);
+            readPublicInfo(*row, member.publicInfo);
             statement->reset();
         }
         return true;
@@ -418,9 +434,8 @@ bool TUserInfo::queryPublicInfos(std::list<types::DeptMemberTreeInfo>& members) 
 
 bool TUserInfo::queryUserInfoByFriend(types::FriendInfo& info, std::uint64_t& updateTime) {
     try {
-        auto statement = compileSQL(
-            "select mobile, nick_name, personal_signature, sex, avatar, home_telephone, email, update_time from "
-            "user_info where user_id=?");
+        auto statement = compileSQL(std::string("select ") + kFriendCardColumns +
+                                    ", update_time from user_info where user_id=?");
         statement->bind(1, static_cast<unsigned int>(info.friendNumber));
         auto row = statement->query();
         if (row->eof()) {
@@ -428,13 +443,7 @@ bool TUserInfo::queryUserInfoByFriend(types::FriendInfo& info, std::uint64_t& up
                        << " not exists!";
             return false;
         }
-        info.mobile = row->getWString(0);
-        info.nickName = row->getWString(1);
-        info.personalSignature = row->getWString(2);
-        info.sex = static_cast<types::Sex>(row->getInt(3));
-        info.avatar = row->getWString(4);
-        info.homeTelephone = row->getWString(5);
-        info.email = row->getWString(6);
+        readFriendCard(*row, info);
         updateTime = row->getUInt64(7);
         return true;
     } catch (const sqlite::SqlException& e) {
@@ -445,9 +454,8 @@ bool TUserInfo::queryUserInfoByFriend(types::FriendInfo& info, std::uint64_t& up
 
 bool TUserInfo::queryUserInfoByFriends(std::list<types::FriendInfo>& friends) {
     try {
-        auto statement = compileSQL(
-            "select mobile, nick_name, personal_signature, sex, avatar, home_telephone, email from user_info where "
-            "user_id=?");
+        auto statement =
+            compileSQL(std::string("select ") + kFriendCardColumns + " from user_info where user_id=?");
         for (types::FriendInfo& info : friends) {
             statement->bind(1, static_cast<unsigned int>(info.friendNumber));
             auto row = statement->query();
@@ -456,13 +464,7 @@ bool TUserInfo::queryUserInfoByFriends(std::list<types::FriendInfo>& friends) {
                            << " not exists!";
                 return false;
             }
-            info.mobile = row->getWString(0);
-            info.nickName = row->getWString(1);
-            info.personalSignature = row->getWString(2);
-            info.sex = static_cast<types::Sex>(row->getInt(3));
-            info.avatar = row->getWString(4);
-            info.homeTelephone = row->getWString(5);
-            info.email = row->getWString(6);
+            readFriendCard(*row, info);
             statement->reset();
         }
         return true;

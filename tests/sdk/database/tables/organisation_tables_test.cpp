@@ -1,4 +1,5 @@
 #include <chrono>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <string>
@@ -6,6 +7,7 @@
 
 #include "contacts_database_fixture.h"
 #include "hang_guard.h"
+#include "parlo_core/log_capture.h"
 #include "parlo_tables/t_department_info.h"
 #include "parlo_tables/t_dept_member_info.h"
 #include "parlo_tables/t_enter_info.h"
@@ -304,3 +306,66 @@ TEST_F(Organisation, ClearEmptiesEveryTable) {
 }
 
 }  // namespace
+
+// Each removal answers 0, 2 or 1 and says which under its own name, the row's keys in every line.
+TEST_F(Organisation, RemovalsAnswerAndLogDeletedMissingAndRefusedUnderTheirOwnNames) {
+    // Each row the single removals take leaves another for the removal of the enterprise's rows.
+    for (std::uint32_t userId : {7u, 8u}) {
+        ASSERT_TRUE(memberships().save(user::DeptMemberRecord{1, "d", userId, 2, 0, ""}, 10));
+        ASSERT_TRUE(cards().insert(1, userId));
+    }
+    ASSERT_TRUE(enterprises().insertEnter(1));
+    struct Removal {
+        const char* name;
+        std::function<int()> remove;
+        const char* function;
+        const char* missing;  // the line when nothing matched, empty for none
+        const char* removed;  // the line when rows went, empty for none
+    };
+    const std::vector<Removal> removals{
+        {"membership", [] { return memberships().remove(1, "d", 7); }, "TDeptMemberInfo::removeWhere",
+         " enterId=1, deptId=d, userId=7, not exists!!", ""},
+        {"memberships", [] { return memberships().remove(1); }, "TDeptMemberInfo::removeWhere", "",
+         "delete dept_member_info changed is row "},
+        {"department", [] { return departments().remove(1, "a"); }, "TDepartmentInfo::remove",
+         " enterId=1, deptId=a, not exists!!", ""},
+        {"departments", [] { return departments().remove(1); }, "TDepartmentInfo::remove",
+         " enterId=1, not exists!!", " enterId=1, rows="},
+        {"card", [] { return cards().remove(1, 7); }, "TEnterUserInfo::remove",
+         " enterId=1, userId=7, not exists!!!", ""},
+        {"cards", [] { return cards().remove(1); }, "TEnterUserInfo::remove", " enterId=1, not exists!!!",
+         " enterId=1,delete rows"},
+        {"enterprise", [] { return enterprises().remove(1); }, "TEnterInfo::remove",
+         "delete enter_info failed.  enterId=1,", ""},
+    };
+    const auto logged = [](const parlo::log::CapturingAppender& capture, const char* function,
+                           const std::string& text) {
+        for (const parlo::log::Record& record : capture.records())
+            if (record.function.find(function) != std::string::npos &&
+                record.message.find(text) != std::string::npos)
+                return true;
+        return false;
+    };
+    for (const Removal& removal : removals) {
+        parlo::log::CapturingAppender capture;
+        EXPECT_EQ(removal.remove(), 0) << removal.name;
+        if (*removal.removed) {
+            EXPECT_TRUE(logged(capture, removal.function, removal.removed)) << removal.name;
+        }
+        capture.clear();
+        EXPECT_EQ(removal.remove(), 2) << removal.name;
+        if (*removal.missing) {
+            EXPECT_TRUE(logged(capture, removal.function, removal.missing)) << removal.name;
+        }
+    }
+    exec("drop table dept_member_info");
+    exec("drop table department_info");
+    exec("drop table enter_user_info");
+    exec("drop table enter_info");
+    for (const Removal& removal : removals) {
+        parlo::log::CapturingAppender capture;
+        EXPECT_EQ(removal.remove(), 1) << removal.name;
+        EXPECT_TRUE(logged(capture, removal.function, "errcode=1, message=")) << removal.name;
+        EXPECT_TRUE(logged(capture, removal.function, " enterId=1,")) << removal.name;
+    }
+}

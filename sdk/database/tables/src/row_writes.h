@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "parlo_core/log.h"
+
+namespace parlo::sqlite {
+class Statement;
+}
+
+namespace parlo::database {
+
+class TBase;
+
+// What a table's `remove` returns: callers treat only kRemoveRefused as a failure.
+inline constexpr int kRemoved = 0;
+inline constexpr int kRemoveRefused = 1;
+inline constexpr int kNothingRemoved = 2;
+
+// One line a table's write logs about its row: `before`, the row's keys (unless `namesKeys` is
+// false), `after`; a line about removed rows ends with their number.
+struct RowLine {
+    int severity = log::warning;
+    const char* before = "";
+    const char* after = "";
+    bool namesKeys = true;
+};
+
+// How a table's write speaks of its row. `function` is the table's own member (PARLO_FUNCTION_NAME()
+// at its call site), so the lines read as they did when each table logged them itself; `keys` names
+// the row (" enterId=5, deptId=d,") in every line, the database's refusal included.
+struct RowLog {
+    std::string_view function;
+    std::string keys;
+};
+
+// Runs `sql` with the values `bind` gives it: kRemoved when rows went (then the line `removed`, when
+// given), kNothingRemoved when none matched (then `none`, when given), kRemoveRefused when the
+// database refused.
+int removeRows(TBase& table, const char* sql, const std::function<void(sqlite::Statement&)>& bind,
+               const RowLog& log, const RowLine* none, const RowLine* removed = nullptr);
+
+// Runs a write prepared and bound by `boundWrite` that must change a row: false, with `failed` and
+// the keys logged at error level, when it changed none or the database refused.
+bool writeRow(const std::function<std::shared_ptr<sqlite::Statement>()>& boundWrite, const RowLog& log,
+              const char* failed);
+
+}  // namespace parlo::database
