@@ -6,6 +6,8 @@
 #include <mutex>
 #include <sqlite3.h>
 
+#include "forwarding_vfs.h"
+
 namespace cipherdb_test::crash_vfs {
 namespace {
 
@@ -96,15 +98,11 @@ sqlite3_io_methods makeMethods() {
 
 const sqlite3_io_methods kMethods = makeMethods();
 
-sqlite3_vfs* base(sqlite3_vfs* vfs) {
-    return static_cast<sqlite3_vfs*>(vfs->pAppData);
-}
-
 int vfsOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
     auto* crashFile = reinterpret_cast<CrashFile*>(file);
     crashFile->base.pMethods = nullptr;
     crashFile->kind = (flags & SQLITE_OPEN_MAIN_DB) ? File::Database : File::Journal;
-    int rc = base(vfs)->xOpen(base(vfs), name, real(file), flags, outFlags);
+    int rc = cipherdb::forwardedTo(vfs)->xOpen(cipherdb::forwardedTo(vfs), name, real(file), flags, outFlags);
     if (rc == SQLITE_OK)
         crashFile->base.pMethods = &kMethods;
     else if (real(file)->pMethods)
@@ -115,55 +113,16 @@ int vfsDelete(sqlite3_vfs* vfs, const char* name, int syncDir) {
     const std::size_t length = std::strlen(name);
     reach(Action::Delete,
           length > 8 && std::strcmp(name + length - 8, "-journal") == 0 ? File::Journal : File::Database);
-    return base(vfs)->xDelete(base(vfs), name, syncDir);
+    return cipherdb::forwardedTo(vfs)->xDelete(cipherdb::forwardedTo(vfs), name, syncDir);
 }
-int vfsAccess(sqlite3_vfs* vfs, const char* name, int flags, int* result) {
-    return base(vfs)->xAccess(base(vfs), name, flags, result);
-}
-int vfsFullPathname(sqlite3_vfs* vfs, const char* name, int size, char* out) {
-    return base(vfs)->xFullPathname(base(vfs), name, size, out);
-}
-int vfsRandomness(sqlite3_vfs* vfs, int size, char* out) {
-    return base(vfs)->xRandomness(base(vfs), size, out);
-}
-int vfsSleep(sqlite3_vfs* vfs, int microseconds) {
-    return base(vfs)->xSleep(base(vfs), microseconds);
-}
-int vfsCurrentTime(sqlite3_vfs* vfs, double* now) {
-    return base(vfs)->xCurrentTime(base(vfs), now);
-}
-int vfsGetLastError(sqlite3_vfs* vfs, int size, char* out) {
-    return base(vfs)->xGetLastError(base(vfs), size, out);
-}
-int vfsCurrentTimeInt64(sqlite3_vfs* vfs, sqlite3_int64* now) {
-    return base(vfs)->xCurrentTimeInt64(base(vfs), now);
-}
-
 sqlite3_vfs crashVfs;
 
 bool install() {
     sqlite3_vfs* defaultVfs = sqlite3_vfs_find(nullptr);
     if (defaultVfs == nullptr) return false;
-    crashVfs.iVersion = 2;
-    crashVfs.szOsFile = kRealOffset + defaultVfs->szOsFile;
-    crashVfs.mxPathname = defaultVfs->mxPathname;
-    crashVfs.zName = "crash-test";
-    crashVfs.pAppData = defaultVfs;
+    cipherdb::forwardEveryCall(crashVfs, defaultVfs, kRealOffset + defaultVfs->szOsFile, "crash-test");
     crashVfs.xOpen = vfsOpen;
     crashVfs.xDelete = vfsDelete;
-    crashVfs.xAccess = vfsAccess;
-    crashVfs.xFullPathname = vfsFullPathname;
-    crashVfs.xDlOpen = [](sqlite3_vfs* v, const char* n) { return base(v)->xDlOpen(base(v), n); };
-    crashVfs.xDlError = [](sqlite3_vfs* v, int n, char* out) { base(v)->xDlError(base(v), n, out); };
-    crashVfs.xDlSym = [](sqlite3_vfs* v, void* library, const char* symbol) {
-        return base(v)->xDlSym(base(v), library, symbol);
-    };
-    crashVfs.xDlClose = [](sqlite3_vfs* v, void* library) { base(v)->xDlClose(base(v), library); };
-    crashVfs.xRandomness = vfsRandomness;
-    crashVfs.xSleep = vfsSleep;
-    crashVfs.xCurrentTime = vfsCurrentTime;
-    crashVfs.xGetLastError = vfsGetLastError;
-    crashVfs.xCurrentTimeInt64 = vfsCurrentTimeInt64;
     return sqlite3_vfs_register(&crashVfs, 1) == SQLITE_OK;
 }
 

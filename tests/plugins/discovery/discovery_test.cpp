@@ -15,12 +15,13 @@
 #include "homeview/web_ctrl.h"
 #include "interface/log_interface.h"
 #include "interface/module_exports.h"
+#include "plugin_window.h"
 #include "stores_host.h"
 #include "temp_folder.h"
+#include "test_folders.h"
 #include "test_window.h"
 #include "uitest/ui_driver.h"
 #include "windows/recording_page.h"
-#include "test_folders.h"
 
 namespace {
 
@@ -92,13 +93,7 @@ protected:
     void regist() {
         plugin_ = dynamic_cast<qel::discovery::dll_object*>(plugin_module::create());
         ASSERT_NE(plugin_, nullptr);
-        qel::kx::regist_info info;
-        info.main = &host_;
-        info.module = static_cast<qel::kx::idll*>(plugin_);
-        info.paint_manager = &window_->TestWindow::GetPaintManager();
-        info.main_window = static_cast<UiLib::WindowImplBase*>(window_.get());
-        qel::kx::regist_out out;
-        ASSERT_TRUE(plugin_->on_regist(&info, &out));
+        ASSERT_TRUE(plugin_window::register_in(*plugin_, host_, *window_));
     }
     qel::discovery::idiscovery_interface* desk() {
         void* found = nullptr;

@@ -13,6 +13,7 @@
 #include "interface/module_exports.h"
 #include "interface/module_ids.h"
 #include "interface/pub/iimgroup.h"
+#include "plugin_window.h"
 #include "test_folders.h"
 
 namespace {
@@ -82,13 +83,7 @@ void HomeBridgeTest::SetUpTestSuite() {
     parts->host.window = parts->window.get();
     parts->plugin = dynamic_cast<qel::homeview::dll_object*>(plugin_module::create());
     ASSERT_NE(parts->plugin, nullptr);
-    qel::kx::regist_info info;
-    info.main = &parts->host;
-    info.module = static_cast<qel::kx::idll*>(parts->plugin);
-    info.paint_manager = &parts->window->TestWindow::GetPaintManager();
-    info.main_window = static_cast<UiLib::WindowImplBase*>(parts->window.get());
-    qel::kx::regist_out out;
-    ASSERT_TRUE(parts->plugin->on_regist(&info, &out));
+    ASSERT_TRUE(plugin_window::register_in(*parts->plugin, parts->host, *parts->window));
     ::testing::AddGlobalTestEnvironment(new unregister_after_tests);
 }
 

@@ -15,8 +15,9 @@
 #include "interface/log_interface.h"
 #include "interface/module_exports.h"
 #include "interface/module_ids.h"
-#include "uitest/ui_driver.h"
+#include "plugin_window.h"
 #include "test_folders.h"
+#include "uitest/ui_driver.h"
 
 namespace {
 
@@ -69,13 +70,7 @@ void HomeviewTest::SetUp() {
 void HomeviewTest::regist() {
     if (!plugin_) plugin_ = dynamic_cast<qel::homeview::dll_object*>(plugin_module::create());
     ASSERT_NE(plugin_, nullptr);
-    qel::kx::regist_info info;
-    info.main = &host_;
-    info.module = static_cast<qel::kx::idll*>(plugin_);
-    info.paint_manager = &window_->TestWindow::GetPaintManager();
-    info.main_window = static_cast<UiLib::WindowImplBase*>(window_.get());
-    qel::kx::regist_out out;
-    ASSERT_TRUE(plugin_->on_regist(&info, &out));
+    ASSERT_TRUE(plugin_window::register_in(*plugin_, host_, *window_));
     ASSERT_NE(qel::homeview::services().global_data, nullptr);
     data().user_mgr.set_user_number(static_cast<int32_t>(kMe));
 }

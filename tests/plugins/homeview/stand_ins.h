@@ -14,6 +14,7 @@
 #include "interface/idll.h"
 #include "interface/popkit_interface.h"
 #include "interface/talkpane_interface.h"
+#include "null_chat.h"
 #include "null_group_facade.h"
 #include "test_window.h"
 
@@ -155,28 +156,10 @@ struct recording_people : qel::peoplepane::ipeoplepane {
 };
 
 // The chat plug-in's openings, recorded; everything else does nothing.
-struct recording_chat : qel::talkpane::talkpane_interface {
+struct recording_chat : null_chat {
     call_record* record = nullptr;
-    void release() override {}
-    bool query_interface(void**, const wchar_t*) override { return false; }
-    const wchar_t* name() override { return interface_name; }
     bool OpenChat(qel::echat_type chat_type, const wchar_t* session_id, int32_t content_tab,
                   const wchar_t* draft_text) override;
-    void CloseChat(qel::echat_type, const wchar_t*) override {}
-    bool OpenTribeChat(qel::echat_type, const wchar_t*, const wchar_t*) override { return false; }
-    bool OpenChatBySearch(qel::echat_type, const wchar_t*, const wchar_t*) override { return false; }
-    bool SendAudioCallRecord(qel::echat_type, const wchar_t*, const wchar_t*, int32_t, int32_t) override {
-        return false;
-    }
-    bool SendVideoCallRecord(qel::echat_type, const wchar_t*, const wchar_t*, int32_t, int32_t) override {
-        return false;
-    }
-    void ResetUnreadCount(qel::echat_type, const wchar_t*) override {}
-    void SendmeetroomCommand(const wchar_t*, uint32_t, uint32_t, int32_t, const wchar_t*, int32_t) override {}
-    void ShareLink(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*) override {}
-    bool DownloadUrlFile(const wchar_t*, std::wstring&, const wchar_t*, int32_t) override { return false; }
-    void SendwebmeetUserDefineMsg(int32_t, int32_t) override {}
-    void GetNotifyMsgText(std::shared_ptr<parlo::types::MessageItem>, std::wstring&) override {}
 };
 
 // The chat plug-in's history panel and popkit's file-record panel, recorded: each call one line

@@ -6,6 +6,7 @@
 #include "interface/container_impl.h"
 #include "interface/host_plugin_interfaces.h"
 #include "interface/talkpane_interface.h"
+#include "null_chat.h"
 #include "null_choose_user_panel.h"
 
 // The member picker answering with the users a test chose; it notes the preselected users.
@@ -26,31 +27,13 @@ struct choosing_picker final : null_choose_user_panel {
 };
 
 // The chat plug-in's meeting commands, one line each: user, room, enterprise, department, text, op.
-struct recording_chat final : qel::talkpane::talkpane_interface {
+struct recording_chat final : null_chat {
     std::vector<std::wstring> commands;
-    void release() override {}
-    bool query_interface(void**, const wchar_t*) override { return false; }
-    const wchar_t* name() override { return interface_name; }
-    bool OpenChat(qel::echat_type, const wchar_t*, int32_t, const wchar_t*) override { return false; }
-    void CloseChat(qel::echat_type, const wchar_t*) override {}
-    bool OpenTribeChat(qel::echat_type, const wchar_t*, const wchar_t*) override { return false; }
-    bool OpenChatBySearch(qel::echat_type, const wchar_t*, const wchar_t*) override { return false; }
-    bool SendAudioCallRecord(qel::echat_type, const wchar_t*, const wchar_t*, int32_t, int32_t) override {
-        return false;
-    }
-    bool SendVideoCallRecord(qel::echat_type, const wchar_t*, const wchar_t*, int32_t, int32_t) override {
-        return false;
-    }
-    void ResetUnreadCount(qel::echat_type, const wchar_t*) override {}
     void SendmeetroomCommand(const wchar_t* user, uint32_t room, uint32_t enterprise, int32_t department,
                              const wchar_t* text, int32_t op) override {
         commands.push_back(std::wstring(user) + L" " + std::to_wstring(room) + L" " + std::to_wstring(enterprise) +
                            L" " + std::to_wstring(department) + L" '" + text + L"' " + std::to_wstring(op));
     }
-    void ShareLink(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*) override {}
-    bool DownloadUrlFile(const wchar_t*, std::wstring&, const wchar_t*, int32_t) override { return false; }
-    void SendwebmeetUserDefineMsg(int32_t, int32_t) override {}
-    void GetNotifyMsgText(std::shared_ptr<parlo::types::MessageItem>, std::wstring&) override {}
 };
 
 // The browser plug-in: notes the URLs opened with open_url_ex.

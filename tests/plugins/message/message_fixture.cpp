@@ -5,9 +5,9 @@
 #include <peers/loopback/avatar_painter.h>
 #include <peers/loopback/demo_seed.h>
 #include <peers/loopback/file_server.h>
-#include <peers/loopback/http_peer.h>
 #include <peers/loopback/group_service.h>
 #include <peers/loopback/group_store.h>
+#include <peers/loopback/http_peer.h>
 #include <peers/loopback/notification_service.h>
 #include <peers/loopback/stored_groups.h>
 #include <proto/BaseDefine.pb.h>
@@ -20,8 +20,6 @@
 #include <uilib/uilib.h>
 #include <uitest/ui_driver.h>
 
-#include "recorded_delivery.h"
-
 #include "interface/data_interface.h"
 #include "interface/event_ids.h"
 #include "interface/event_param.h"
@@ -32,6 +30,8 @@
 #include "message/dlg_msg_sub.h"
 #include "message/main_list_updates.h"
 #include "message/plugin_services.h"
+#include "plugin_window.h"
+#include "recorded_delivery.h"
 #include "test_folders.h"
 
 namespace message_test {
@@ -40,18 +40,16 @@ using namespace std::chrono_literals;
 using plugin_module = qel::kx::single_module_object<qel::message::dll_object>;
 namespace ids = qel::kx::module_ids;
 
-class main_window_stand_in : public UiLib::WindowImplBase, public UiLib::VirtualWindowBase {
-public:
-    main_window_stand_in() : VirtualWindowBase(&m_PaintManager, this) {}
-    UiLib::LPCTSTR GetWindowClassName() const override { return L"message_test_window"; }
-    UiLib::CDuiString GetSkinFile() override {
-        return L"<Window size=\"300,640\"><Font id=\"0\" name=\"WenQuanYi Micro Hei\" size=\"14\" "
-               L"default=\"true\"/><VerticalLayout name=\"tab_layout\"><HorizontalLayout name=\"message\"/>"
-               L"</VerticalLayout></Window>";
-    }
-};
-
 namespace {
+
+// The main window the plug-in is registered in: only the containers it fills.
+plugin_window::stand_in_main_window* make_main_window() {
+    return new plugin_window::stand_in_main_window(
+        L"message_test_window",
+        L"<Window size=\"300,640\"><Font id=\"0\" name=\"WenQuanYi Micro Hei\" size=\"14\" "
+        L"default=\"true\"/><VerticalLayout name=\"tab_layout\"><HorizontalLayout name=\"message\"/>"
+        L"</VerticalLayout></Window>");
+}
 
 // The local service's HTTP side and file server, which hand out the notice-type icon; it stops
 // with the fixture.
@@ -291,16 +289,10 @@ void MessageTest::SetUpTestSuite() {
     std::filesystem::create_directories(tribe_icons);
     std::filesystem::copy(test_folders::dist("/data/icon/session/tribe"), tribe_icons,
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    auto* window = new main_window_stand_in;
+    auto* window = make_main_window();
     ASSERT_NE(window->Create(nullptr, L"message", 0, 0), nullptr);
     host().window = window;
-    qel::kx::regist_info info;
-    info.main = &host();
-    info.module = static_cast<qel::kx::idll*>(&plugin());
-    info.paint_manager = &window->WindowImplBase::GetPaintManager();
-    info.main_window = static_cast<UiLib::WindowImplBase*>(window);
-    qel::kx::regist_out out;
-    ASSERT_TRUE(plugin().on_regist(&info, &out));
+    ASSERT_TRUE(plugin_window::register_in(plugin(), host(), *window));
     window->WindowImplBase::GetPaintManager().UpdateLayout();
     signed_in.bridge.unregist_at_exit([window] {
         plugin().on_unregist();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plugin_window.h"
+
 // The message plug-in registered once per program with the signed-in bridge fixture (real
 // bridge, SDK and global data against the loopback service's seeded store), under a host that
 // hands the tab's container to a stand-in main window, records what the plug-in posts, and
@@ -62,8 +64,6 @@ inline constexpr event_type kEventTypes[] = {
     {"val_join", "入群验证", "validation", "invite-group", {16, 5}},
     {"hr_event", "人事变动", "hr", "remove-group", {17, 5}}};
 
-class main_window_stand_in;
-
 // The PNG the local service's file server keeps as kIconType's icon.
 const std::string& type_icon();
 
@@ -88,7 +88,7 @@ public:
     };
     std::vector<tab_record> tabs;
     std::vector<std::pair<int32_t, std::vector<int32_t>>> subscriptions;
-    main_window_stand_in* window = nullptr;
+    plugin_window::stand_in_main_window* window = nullptr;
     UiLib::HWND window_handle() const;
     void layout();
     // Posted events so far, and the ones of `id`.

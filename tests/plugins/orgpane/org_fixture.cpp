@@ -17,8 +17,6 @@
 #include <uilib/uilib.h>
 #include <uitest/ui_driver.h>
 
-#include "recorded_delivery.h"
-
 #include "interface/event_ids.h"
 #include "interface/event_param.h"
 #include "interface/module_exports.h"
@@ -27,6 +25,8 @@
 #include "orgpane/node_enterprise.h"
 #include "orgpane/plugin_services.h"
 #include "orgpane/tree_enterprise.h"
+#include "plugin_window.h"
+#include "recorded_delivery.h"
 #include "rpc_test_client.h"
 #include "test_folders.h"
 
@@ -37,17 +37,15 @@ using plugin_module = qel::kx::single_module_object<qel::orgpane::dll_object>;
 namespace ids = qel::kx::module_ids;
 namespace enter_rpc = loopback::enter_rpc;
 
-class org_window : public UiLib::WindowImplBase, public UiLib::VirtualWindowBase {
-public:
-    org_window() : VirtualWindowBase(&m_PaintManager, this) {}
-    UiLib::LPCTSTR GetWindowClassName() const override { return L"orgpane_test_window"; }
-    UiLib::CDuiString GetSkinFile() override {
-        return L"<Window size=\"300,600\"><Font id=\"0\" name=\"WenQuanYi Micro Hei\" size=\"14\" "
-               L"default=\"true\"/><HorizontalLayout name=\"orgpane\"/></Window>";
-    }
-};
-
 namespace {
+
+// The main window the plug-in is registered in: only the containers it fills.
+plugin_window::stand_in_main_window* make_main_window() {
+    return new plugin_window::stand_in_main_window(
+        L"orgpane_test_window",
+        L"<Window size=\"300,600\"><Font id=\"0\" name=\"WenQuanYi Micro Hei\" size=\"14\" "
+        L"default=\"true\"/><HorizontalLayout name=\"orgpane\"/></Window>");
+}
 
 void add_enterprise(loopback::ServiceStore& store, uint32_t id, const char* name, int32_t joined) {
     enter_rpc::EnterInfo info;
@@ -215,16 +213,10 @@ void OrgpaneTest::SetUpTestSuite() {
     UiLib::CLanguageUI::SetLanguagePath(test_folders::dist(L"/language/"), L"2052");
     bridge_test::SignedInBridge& signed_in = bridge_test::SignedIn(seed);
     ASSERT_TRUE(signed_in.signedIn);
-    auto* window = new org_window;
+    auto* window = make_main_window();
     ASSERT_NE(window->Create(nullptr, L"directory", 0, 0), nullptr);
     host().window = window;
-    qel::kx::regist_info info;
-    info.main = &host();
-    info.module = static_cast<qel::kx::idll*>(&plugin());
-    info.paint_manager = &window->WindowImplBase::GetPaintManager();
-    info.main_window = static_cast<UiLib::WindowImplBase*>(window);
-    qel::kx::regist_out out;
-    ASSERT_TRUE(plugin().on_regist(&info, &out));
+    ASSERT_TRUE(plugin_window::register_in(plugin(), host(), *window));
     window->WindowImplBase::GetPaintManager().UpdateLayout();
     signed_in.bridge.unregist_at_exit([window] {
         plugin().on_unregist();

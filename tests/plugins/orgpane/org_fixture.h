@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plugin_window.h"
+
 // The directory plug-in registered once per program with the signed-in bridge fixture (real
 // bridge, SDK and global data) against the loopback service's seeded store, with enterprises of
 // the test's own beside the demo one, under a host that hands the panel to a stand-in main window
@@ -34,8 +36,6 @@ inline constexpr uint32_t kEntA = 2001, kEntB = 2002, kEntC = 2003, kEntD = 2004
 inline constexpr const char* kPlatformDept = "11";
 inline constexpr const char* kInfraDept = "111";
 
-class org_window;
-
 class org_host : public fake_host {
 public:
     explicit org_host(bridge_test::RecordingHost& bridge_host);
@@ -51,7 +51,7 @@ public:
     };
     std::vector<tab_record> tabs;
     std::vector<std::pair<int32_t, std::vector<int32_t>>> subscriptions;
-    org_window* window = nullptr;
+    plugin_window::stand_in_main_window* window = nullptr;
     call_record record;
     people_test::recording_chat chat{record};
     people_test::recording_home home{record};

@@ -16,8 +16,6 @@
 #include <uilib/uilib.h>
 #include <uitest/ui_driver.h>
 
-#include "recorded_delivery.h"
-
 #include "interface/event_ids.h"
 #include "interface/module_exports.h"
 #include "interface/module_ids.h"
@@ -25,6 +23,8 @@
 #include "peoplepane/dlg_impl.h"
 #include "peoplepane/plugin_services.h"
 #include "peoplepane/tree_rows.h"
+#include "plugin_window.h"
+#include "recorded_delivery.h"
 #include "test_folders.h"
 
 namespace people_test {
@@ -33,18 +33,16 @@ using namespace std::chrono_literals;
 using plugin_module = qel::kx::single_module_object<qel::peoplepane::dll_object>;
 namespace ids = qel::kx::module_ids;
 
-class main_window_stand_in : public UiLib::WindowImplBase, public UiLib::VirtualWindowBase {
-public:
-    main_window_stand_in() : VirtualWindowBase(&m_PaintManager, this) {}
-    UiLib::LPCTSTR GetWindowClassName() const override { return L"peoplepane_test_window"; }
-    UiLib::CDuiString GetSkinFile() override {
-        return L"<Window size=\"300,640\"><Font id=\"0\" name=\"WenQuanYi Micro Hei\" size=\"14\" "
-               L"default=\"true\"/><Font id=\"1\" name=\"WenQuanYi Micro Hei\" size=\"16\" bold=\"true\"/>"
-               L"<HorizontalLayout name=\"peoplepane\"/></Window>";
-    }
-};
-
 namespace {
+
+// The main window the plug-in is registered in: only the containers it fills.
+plugin_window::stand_in_main_window* make_main_window() {
+    return new plugin_window::stand_in_main_window(
+        L"peoplepane_test_window",
+        L"<Window size=\"300,640\"><Font id=\"0\" name=\"WenQuanYi Micro Hei\" size=\"14\" "
+        L"default=\"true\"/><Font id=\"1\" name=\"WenQuanYi Micro Hei\" size=\"16\" bold=\"true\"/>"
+        L"<HorizontalLayout name=\"peoplepane\"/></Window>");
+}
 
 // Every toolkit line since the program began.
 std::vector<std::wstring>& toolkit_log() {
@@ -202,16 +200,10 @@ void PeoplepaneTest::SetUpTestSuite() {
     UiLib::CLanguageUI::SetLanguagePath(test_folders::dist(L"/language/"), L"2052");
     bridge_test::SignedInBridge& signed_in = bridge_test::SignedIn(seed);
     ASSERT_TRUE(signed_in.signedIn);
-    auto* window = new main_window_stand_in;
+    auto* window = make_main_window();
     ASSERT_NE(window->Create(nullptr, L"contacts", 0, 0), nullptr);
     host().window = window;
-    qel::kx::regist_info info;
-    info.main = &host();
-    info.module = static_cast<qel::kx::idll*>(&plugin());
-    info.paint_manager = &window->WindowImplBase::GetPaintManager();
-    info.main_window = static_cast<UiLib::WindowImplBase*>(window);
-    qel::kx::regist_out out;
-    ASSERT_TRUE(plugin().on_regist(&info, &out));
+    ASSERT_TRUE(plugin_window::register_in(plugin(), host(), *window));
     window->WindowImplBase::GetPaintManager().UpdateLayout();
     data().user_mgr->lock();
     data().user_mgr->user->nickname->assign(L"李雷");

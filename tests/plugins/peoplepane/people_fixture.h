@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plugin_window.h"
+
 // The contacts plug-in registered once per program with the signed-in bridge fixture (real
 // bridge, SDK and global data against the loopback service's seeded store, with its friend and
 // group services), under a host that hands the panel to a stand-in main window and answers the
@@ -38,7 +40,6 @@ inline constexpr uint32_t kDemoGroup = 80001;
 inline constexpr uint32_t kOwnTribe = 80101;
 
 // The main window as the plug-in sees it: a window with the container "peoplepane".
-class main_window_stand_in;
 
 // The host the plug-in registers with: the bridge fixture's host for the log, the bridge and the
 // global data; the stand-ins for the other plug-ins; the records it was handed.
@@ -56,7 +57,7 @@ public:
     };
     std::vector<tab_record> tabs;
     std::vector<std::pair<int32_t, std::vector<int32_t>>> subscriptions;
-    main_window_stand_in* window = nullptr;
+    plugin_window::stand_in_main_window* window = nullptr;
     // The stand-in main window's handle, and a new layout of its controls.
     UiLib::HWND window_handle() const;
     void layout();

@@ -11,6 +11,7 @@
 #include "interface/info_card_interface.h"
 #include "interface/popkit_interface.h"
 #include "interface/talkpane_interface.h"
+#include "null_chat.h"
 #include "null_choose_user_panel.h"
 
 namespace people_test {
@@ -23,28 +24,10 @@ struct call_record {
 
 std::string narrow(const wchar_t* text);
 
-class recording_chat : public qel::talkpane::talkpane_interface {
+class recording_chat : public null_chat {
 public:
     explicit recording_chat(call_record& record) : record_(record) {}
-    void release() override {}
-    bool query_interface(void**, const wchar_t*) override { return false; }
-    const wchar_t* name() override { return interface_name; }
     bool OpenChat(qel::echat_type type, const wchar_t* id, int32_t tab, const wchar_t* draft) override;
-    void CloseChat(qel::echat_type, const wchar_t*) override {}
-    bool OpenTribeChat(qel::echat_type, const wchar_t*, const wchar_t*) override { return false; }
-    bool OpenChatBySearch(qel::echat_type, const wchar_t*, const wchar_t*) override { return false; }
-    bool SendAudioCallRecord(qel::echat_type, const wchar_t*, const wchar_t*, int32_t, int32_t) override {
-        return false;
-    }
-    bool SendVideoCallRecord(qel::echat_type, const wchar_t*, const wchar_t*, int32_t, int32_t) override {
-        return false;
-    }
-    void ResetUnreadCount(qel::echat_type, const wchar_t*) override {}
-    void SendmeetroomCommand(const wchar_t*, uint32_t, uint32_t, int32_t, const wchar_t*, int32_t) override {}
-    void ShareLink(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*) override {}
-    bool DownloadUrlFile(const wchar_t*, std::wstring&, const wchar_t*, int32_t) override { return false; }
-    void SendwebmeetUserDefineMsg(int32_t, int32_t) override {}
-    void GetNotifyMsgText(std::shared_ptr<parlo::types::MessageItem>, std::wstring&) override {}
 
 private:
     call_record& record_;

@@ -63,7 +63,7 @@ TEST_F(DisplayTest, TheWheelDoesNothingWhileLoadingOrFailed) {
     ASSERT_TRUE(picture_files::write_png(file("a.png"), 300, 200, Qt::red));
     ASSERT_TRUE(
         viewer()->open_chat_image(file("a.png").toStdWString().c_str(), {}, L"", L"m1", 1, 0, 0, 0, 0));
-    ASSERT_EQ(image_ctrl()->state(), qel::picview::CImageCtrlUI::state_loading);
+    ASSERT_TRUE(std::holds_alternative<qel::picview::shown::decoding>(image_ctrl()->shown()));
     EXPECT_TRUE(find(L"layout_loading")->IsVisible());
     wheel(120);
     EXPECT_EQ(image_ctrl()->zoom(), 1.0f);
@@ -75,7 +75,7 @@ TEST_F(DisplayTest, TheWheelDoesNothingWhileLoadingOrFailed) {
     ASSERT_TRUE(
         viewer()->open_chat_image(file("broken.png").toStdWString().c_str(), {}, L"", L"m1", 1, 0, 0, 0, 0));
     ASSERT_TRUE(uitest::pump_until(
-        [&] { return image_ctrl()->state() == qel::picview::CImageCtrlUI::state_failed; }));
+        [&] { return std::holds_alternative<qel::picview::shown::failed>(image_ctrl()->shown()); }));
     EXPECT_TRUE(find(L"layout_load_false")->IsVisible());
     EXPECT_FALSE(find(L"btn_save")->IsEnabled());
     wheel(120);

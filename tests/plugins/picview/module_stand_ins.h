@@ -13,6 +13,7 @@
 #include "idle_im.h"
 #include "interface/idll.h"
 #include "interface/talkpane_interface.h"
+#include "null_chat.h"
 
 // Stand-ins of the two modules the viewer calls, registered with the test host: the bridge's
 // message facade, which keeps each image-history request, and the chat plug-in's URL download,
@@ -33,30 +34,12 @@ public:
     qel::pub::IImIm* forward_to = nullptr;
 };
 
-class serving_chat : public qel::talkpane::talkpane_interface {
+class serving_chat : public null_chat {
 public:
-    void release() override {}
-    bool query_interface(void**, const wchar_t*) override { return false; }
-    const wchar_t* name() override { return interface_name; }
-    bool OpenChat(qel::echat_type, const wchar_t*, int32_t, const wchar_t*) override { return false; }
-    void CloseChat(qel::echat_type, const wchar_t*) override {}
-    bool OpenTribeChat(qel::echat_type, const wchar_t*, const wchar_t*) override { return false; }
-    bool OpenChatBySearch(qel::echat_type, const wchar_t*, const wchar_t*) override { return false; }
-    bool SendAudioCallRecord(qel::echat_type, const wchar_t*, const wchar_t*, int32_t, int32_t) override {
-        return false;
-    }
-    bool SendVideoCallRecord(qel::echat_type, const wchar_t*, const wchar_t*, int32_t, int32_t) override {
-        return false;
-    }
-    void ResetUnreadCount(qel::echat_type, const wchar_t*) override {}
-    void SendmeetroomCommand(const wchar_t*, uint32_t, uint32_t, int32_t, const wchar_t*, int32_t) override {}
-    void ShareLink(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*) override {}
     // The file served for `url` (copied to a fresh file, as a download leaves one); a URL without
     // a file fails; a held one reports nothing.
     bool DownloadUrlFile(const wchar_t* url, std::wstring& local_path, const wchar_t* text,
                          int32_t flag) override;
-    void SendwebmeetUserDefineMsg(int32_t, int32_t) override {}
-    void GetNotifyMsgText(std::shared_ptr<parlo::types::MessageItem>, std::wstring&) override {}
 
     std::map<std::wstring, std::wstring> files;
     // URLs whose download is under way until the test reports its end.

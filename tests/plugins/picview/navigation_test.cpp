@@ -165,13 +165,13 @@ TEST_F(NavigationTest, FailedDownloadsOfferAReloadOnceAndUndecodableFilesAreDele
     ASSERT_TRUE(shows(40));
     image_ctrl()->show_next();  // 41 has no file: its download fails
     ASSERT_TRUE(uitest::pump_until(
-        [&] { return image_ctrl()->state() == qel::picview::CImageCtrlUI::state_failed; }));
+        [&] { return std::holds_alternative<qel::picview::shown::failed>(image_ctrl()->shown()); }));
     EXPECT_TRUE(find(L"layout_load_false")->IsVisible());
     EXPECT_TRUE(find(L"btnReLoad")->IsVisible());
     EXPECT_FALSE(find(L"btnLoadFalse")->IsVisible());
     ASSERT_TRUE(uitest::click(*window(), window()->GetPaintManager(), L"btnReLoad"));
     ASSERT_TRUE(uitest::pump_until(
-        [&] { return image_ctrl()->state() == qel::picview::CImageCtrlUI::state_failed; }));
+        [&] { return std::holds_alternative<qel::picview::shown::failed>(image_ctrl()->shown()); }));
     EXPECT_TRUE(find(L"btnLoadFalse")->IsVisible()) << "a failed reload offers no further one";
     EXPECT_FALSE(find(L"btnReLoad")->IsVisible());
 
@@ -180,7 +180,7 @@ TEST_F(NavigationTest, FailedDownloadsOfferAReloadOnceAndUndecodableFilesAreDele
     chat_.files[url(41)] = file("broken.png").toStdWString();
     image_ctrl()->reload();
     ASSERT_TRUE(uitest::pump_until(
-        [&] { return image_ctrl()->state() == qel::picview::CImageCtrlUI::state_failed; }));
+        [&] { return std::holds_alternative<qel::picview::shown::failed>(image_ctrl()->shown()); }));
     EXPECT_FALSE(QFile::exists(QString::fromStdWString(image_ctrl()->image_path())));
     EXPECT_TRUE(QFile::exists(file("broken.png")));
 }
@@ -222,7 +222,7 @@ TEST_F(NavigationTest, APictureDecodedAfterTheStepOnIsNotShownAsTheNextOne) {
     UiLib::Dispatcher::Post([&] { served = true; });  // behind the decoded picture in the queue
     ASSERT_TRUE(uitest::pump_until([&] { return served; }));
     EXPECT_FALSE(image_ctrl()->is_loaded()) << "picture 20 shown as m21's";
-    EXPECT_EQ(image_ctrl()->state(), qel::picview::CImageCtrlUI::state_loading);
+    EXPECT_TRUE(std::holds_alternative<qel::picview::shown::downloading>(image_ctrl()->shown()));
 
     auto done = std::make_shared<qel::talkpane::url_file_downloaded>(
         qel::talkpane::url_file_downloaded{L"m21_0", next.toStdWString()});

@@ -24,8 +24,7 @@ int removeRows(TBase& table, const char* sql, const std::function<void(sqlite::S
                 PARLO_LOG_AS(removed->severity, log.function) << lineText(*removed, log) << rows;
             return kRemoved;
         }
-        if (none != nullptr)
-            PARLO_LOG_AS(none->severity, log.function) << lineText(*none, log);
+        if (none != nullptr) PARLO_LOG_AS(none->severity, log.function) << lineText(*none, log);
         return kNothingRemoved;
     } catch (const sqlite::SqlException& e) {
         PARLO_LOG_AS(log::error, log.function) << e << log.keys;

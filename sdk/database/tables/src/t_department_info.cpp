@@ -159,7 +159,8 @@ bool TDepartmentInfo::save(const DepartmentRecord& record, std::uint64_t updateT
             statement->bind(7, common::Uint64(updateTime).bound());
             return statement;
         },
-        {PARLO_FUNCTION_NAME(), " enterId=" + std::to_string(record.enterId) + ", deptId=" + record.deptId + ","},
+        {PARLO_FUNCTION_NAME(),
+         " enterId=" + std::to_string(record.enterId) + ", deptId=" + record.deptId + ","},
         "TDepartmentInfo save failed. ");
 }
 

@@ -68,8 +68,9 @@ bool TDeptMemberInfo::save(const DeptMemberRecord& record, std::uint64_t updateT
             statement->bind(7, common::Uint64(updateTime).bound());
             return statement;
         },
-        {PARLO_FUNCTION_NAME(), " info.enterId=" + std::to_string(record.enterId) + ", info.deptId=" +
-                                    record.deptId + ", info.userNumber=" + std::to_string(record.userNumber) + ","},
+        {PARLO_FUNCTION_NAME(), " info.enterId=" + std::to_string(record.enterId) +
+                                    ", info.deptId=" + record.deptId +
+                                    ", info.userNumber=" + std::to_string(record.userNumber) + ","},
         " TDeptMemberInfo save failed...");
 }
 
@@ -161,7 +162,8 @@ int TDeptMemberInfo::removeWhere(const char* sql, std::uint32_t enterId, const s
     const bool wholeEnterprise = deptId == nullptr && userId == nullptr;
     std::string keys = " enterId=" + std::to_string(enterId) + ",";
     if (!wholeEnterprise)
-        keys += " deptId=" + (deptId ? *deptId : std::string()) + ", userId=" + std::to_string(userId ? *userId : 0) + ",";
+        keys += " deptId=" + (deptId ? *deptId : std::string()) +
+                ", userId=" + std::to_string(userId ? *userId : 0) + ",";
     const RowLine none{log::warning, "", " not exists!!"};
     const RowLine removed{log::info, "delete dept_member_info changed is row ", "", false};
     return removeRows(
@@ -172,7 +174,8 @@ int TDeptMemberInfo::removeWhere(const char* sql, std::uint32_t enterId, const s
             if (deptId != nullptr) statement.bind(index++, *deptId);
             if (userId != nullptr) statement.bind(index++, static_cast<unsigned int>(*userId));
         },
-        {PARLO_FUNCTION_NAME(), keys}, wholeEnterprise ? nullptr : &none, wholeEnterprise ? &removed : nullptr);
+        {PARLO_FUNCTION_NAME(), keys}, wholeEnterprise ? nullptr : &none,
+        wholeEnterprise ? &removed : nullptr);
 }
 
 int TDeptMemberInfo::remove(std::uint32_t enterId) {

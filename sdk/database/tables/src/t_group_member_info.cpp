@@ -103,7 +103,8 @@ int TGroupMemberInfo::remove(std::uint32_t groupId) {
 }
 
 int TGroupMemberInfo::removeMember(std::uint32_t groupId, std::uint32_t userId) {
-    const std::string keys = " groupId=" + std::to_string(groupId) + ", userId=" + std::to_string(userId) + ",";
+    const std::string keys =
+        " groupId=" + std::to_string(groupId) + ", userId=" + std::to_string(userId) + ",";
     PARLO_LOGI << keys;
     const RowLine none{log::warning, "", " not exists!"};
     return removeRows(

@@ -162,7 +162,8 @@ void readPublicInfo(const sqlite::SqlResult& row, types::UserPublicInfo& info) {
 }
 
 // A friend's card columns of user_info, in the order readFriendCard reads them.
-constexpr char kFriendCardColumns[] = "mobile, nick_name, personal_signature, sex, avatar, home_telephone, email";
+constexpr char kFriendCardColumns[] =
+    "mobile, nick_name, personal_signature, sex, avatar, home_telephone, email";
 
 void readFriendCard(const sqlite::SqlResult& row, types::FriendInfo& info) {
     info.mobile = row.getWString(0);

@@ -3,6 +3,7 @@
 #include <new>
 #include <sqlite3.h>
 
+#include "forwarding_vfs.h"
 #include "journal_file.h"
 #include "main_file.h"
 
@@ -122,7 +123,7 @@ int vfsOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int fla
     cipherFile->codec = nullptr;
     if (name == nullptr || !(flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_MAIN_JOURNAL)))
         return SQLITE_CANTOPEN;
-    auto* base = static_cast<sqlite3_vfs*>(vfs->pAppData);
+    sqlite3_vfs* base = forwardedTo(vfs);
     sqlite3_file* real = underlying(file);
     int rc = base->xOpen(base, name, real, flags, outFlags);
     if (rc != SQLITE_OK) {
@@ -138,70 +139,13 @@ int vfsOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int fla
     return SQLITE_OK;
 }
 
-sqlite3_vfs* base(sqlite3_vfs* vfs) {
-    return static_cast<sqlite3_vfs*>(vfs->pAppData);
-}
-
-int vfsDelete(sqlite3_vfs* vfs, const char* name, int syncDir) {
-    return base(vfs)->xDelete(base(vfs), name, syncDir);
-}
-int vfsAccess(sqlite3_vfs* vfs, const char* name, int flags, int* result) {
-    return base(vfs)->xAccess(base(vfs), name, flags, result);
-}
-int vfsFullPathname(sqlite3_vfs* vfs, const char* name, int size, char* out) {
-    return base(vfs)->xFullPathname(base(vfs), name, size, out);
-}
-void* vfsDlOpen(sqlite3_vfs* vfs, const char* name) {
-    return base(vfs)->xDlOpen(base(vfs), name);
-}
-void vfsDlError(sqlite3_vfs* vfs, int size, char* out) {
-    base(vfs)->xDlError(base(vfs), size, out);
-}
-void (*vfsDlSym(sqlite3_vfs* vfs, void* library, const char* symbol))(void) {
-    return base(vfs)->xDlSym(base(vfs), library, symbol);
-}
-void vfsDlClose(sqlite3_vfs* vfs, void* library) {
-    base(vfs)->xDlClose(base(vfs), library);
-}
-int vfsRandomness(sqlite3_vfs* vfs, int size, char* out) {
-    return base(vfs)->xRandomness(base(vfs), size, out);
-}
-int vfsSleep(sqlite3_vfs* vfs, int microseconds) {
-    return base(vfs)->xSleep(base(vfs), microseconds);
-}
-int vfsCurrentTime(sqlite3_vfs* vfs, double* now) {
-    return base(vfs)->xCurrentTime(base(vfs), now);
-}
-int vfsGetLastError(sqlite3_vfs* vfs, int size, char* out) {
-    return base(vfs)->xGetLastError(base(vfs), size, out);
-}
-int vfsCurrentTimeInt64(sqlite3_vfs* vfs, sqlite3_int64* now) {
-    return base(vfs)->xCurrentTimeInt64(base(vfs), now);
-}
-
 sqlite3_vfs cipherVfs;
 
 int registerOnce() {
     sqlite3_vfs* defaultVfs = sqlite3_vfs_find(nullptr);
     if (defaultVfs == nullptr || defaultVfs->iVersion < 2) return SQLITE_ERROR;
-    cipherVfs.iVersion = 2;
-    cipherVfs.szOsFile = kUnderlyingOffset + defaultVfs->szOsFile;
-    cipherVfs.mxPathname = defaultVfs->mxPathname;
-    cipherVfs.zName = kVfsName;
-    cipherVfs.pAppData = defaultVfs;
+    forwardEveryCall(cipherVfs, defaultVfs, kUnderlyingOffset + defaultVfs->szOsFile, kVfsName);
     cipherVfs.xOpen = vfsOpen;
-    cipherVfs.xDelete = vfsDelete;
-    cipherVfs.xAccess = vfsAccess;
-    cipherVfs.xFullPathname = vfsFullPathname;
-    cipherVfs.xDlOpen = vfsDlOpen;
-    cipherVfs.xDlError = vfsDlError;
-    cipherVfs.xDlSym = vfsDlSym;
-    cipherVfs.xDlClose = vfsDlClose;
-    cipherVfs.xRandomness = vfsRandomness;
-    cipherVfs.xSleep = vfsSleep;
-    cipherVfs.xCurrentTime = vfsCurrentTime;
-    cipherVfs.xGetLastError = vfsGetLastError;
-    cipherVfs.xCurrentTimeInt64 = vfsCurrentTimeInt64;
     return sqlite3_vfs_register(&cipherVfs, 0);
 }
 

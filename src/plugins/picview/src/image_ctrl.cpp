@@ -141,16 +141,6 @@ void CImageCtrlUI::start_animation() {
     if (frame_count() > 1) m_pManager->SetTimer(this, animation_timer, frame_delay());
 }
 
-CImageCtrlUI::load_state CImageCtrlUI::state() const {
-    if (is_loaded()) return state_loaded;
-    if (std::holds_alternative<shown::failed>(state_)) return state_failed;
-    if (const auto* downloading = std::get_if<shown::downloading>(&state_))
-        return downloading->reload ? state_reloading : state_loading;
-    if (const auto* decoding = std::get_if<shown::decoding>(&state_))
-        return decoding->reload ? state_reloading : state_loading;
-    return state_none;
-}
-
 std::wstring CImageCtrlUI::image_path() const {
     if (const auto* view = displayed()) return view->path;
     if (const auto* decoding = std::get_if<shown::decoding>(&state_)) return decoding->path;

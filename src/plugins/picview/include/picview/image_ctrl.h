@@ -25,13 +25,6 @@ class CImageContainerUI;
 // decoded on a worker and taken on the UI thread; every operation runs on the UI thread.
 class CImageCtrlUI : public UiLib::CVerticalLayoutUI {
 public:
-    enum load_state : int {
-        state_none = 0,
-        state_loading = 1,
-        state_reloading = 2,
-        state_loaded = 3,
-        state_failed = 4
-    };
     static constexpr UiLib::UINT scale_timer = 241;
     static constexpr UiLib::UINT animation_timer = 520;
     static constexpr UiLib::UINT scale_badge_ms = 1000;
@@ -78,7 +71,8 @@ public:
 
     // The picture's size in pixels (as turned), known from its header while it decodes.
     UiLib::SIZE image_size() const;
-    load_state state() const;
+    // What the control is about: nothing, a download, a decode, a shown picture or a failure.
+    const shown_state& shown() const { return state_; }
     bool is_loaded() const { return displayed() != nullptr; }
     // The file the control is about: the one decoding, shown, or that did not decode.
     std::wstring image_path() const;
