@@ -509,6 +509,8 @@ int main(int argc, char** argv) {
                                            winport::detail::from_utf8(cameras->directory_url()),
                                            winport::detail::from_utf8(options.web_srv)))
             return fail("the camera directory could not be named in " + options.web_srv);
+        // As the meeting server: the plug-in reads it from the configuration.
+        offer_address(*store, "qel_kelvo_interface_url", cameras->directory_url());
     }
     devservice::VoipRegistrar voip;
     if (options.voip_port && !start_voip(voip, *options.voip_port, options, *store)) return 1;
@@ -521,6 +523,9 @@ int main(int argc, char** argv) {
     if (options.rtmp_port && !options.web_srv.empty() &&
         !name_in_client_settings(options.web_srv, L"qel_share_desktop_server", rtmp.port()))
         return fail("the RTMP server could not be named in " + options.web_srv);
+    // The share dialog takes its server from the configuration too.
+    if (options.rtmp_port)
+        offer_address(*store, "qel_share_desktop_server", "127.0.0.1:" + std::to_string(rtmp.port()));
     if (!long_connection.start(options.lc_port)) return fail(long_connection.last_error());
     if (!rpc.start(options.rpc_port)) return fail(rpc.last_error());
     devservice::NoticeControl notices;

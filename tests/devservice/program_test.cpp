@@ -136,6 +136,17 @@ protected:
         }
         return started;
     }
+    // The addresses the store's configuration offers the client, by kind.
+    std::map<std::string, std::string> offered_addresses() const {
+        std::string error;
+        const auto store = loopback::ServiceStore::open((data() / "devservice.db").string(), error);
+        EXPECT_TRUE(store) << error;
+        std::map<std::string, std::string> addresses;
+        if (!store) return addresses;
+        for (const auto& config : store->list<loopback::config_rpc::ConfigInfo>("config"))
+            addresses[config.urlType] = config.url;
+        return addresses;
+    }
 };
 
 TEST_F(ProgramTest, DefaultScenarioServesTheAccountsFileLogsEachPacketAndStopsOnSigterm) {
@@ -249,9 +260,7 @@ TEST_F(ProgramTest, SeedingWithTheHTTPSideGivesEachMemberADrawnAvatarAndOffersTh
                   peers::loopback::avatar_painter::disc_colour(static_cast<std::uint32_t>(user)));
     }
     EXPECT_EQ(avatars.size(), 12u) << "one picture each";
-    std::map<std::string, std::string> addresses;
-    for (const auto& config : store->list<loopback::config_rpc::ConfigInfo>("config"))
-        addresses[config.urlType] = config.url;
+    std::map<std::string, std::string> addresses = offered_addresses();
     EXPECT_EQ(addresses["pc_upload_pic_etc_url"], base + "/fileop/picture");
     EXPECT_EQ(addresses["upload_offline_files_url"], base + "/fileop/upload");
     // Its own conference page, which the client's bridge serves (the start page's host), and the
@@ -327,6 +336,20 @@ TEST_F(ProgramTest, TheCameraDirectoryIsNamedInTheClientSettingsAndAnswersTheAcc
     const HttpAnswer forged =
         http_exchange(http, "GET", "/kelvo/emergency/getProvince.html?token=" + kToken + "x");
     EXPECT_EQ(forged.body, R"({"code":401,"data":[]})");
+    // The conference plug-in reads it from the configuration.
+    EXPECT_EQ(offered_addresses()["qel_kelvo_interface_url"],
+              "http://127.0.0.1:" + std::to_string(http) + "/kelvo/");
+    EXPECT_EQ(service.stop(), 0);
+}
+
+// The RTMP server beside the program is offered as the share dialog's server, in the form the
+// dialog makes its address from.
+TEST_F(ProgramTest, TheRtmpServerIsOfferedAsTheShareServer) {
+    ServiceProcess service(run({"--rtmp-port", "0"}));
+    ASSERT_TRUE(service.ready()) << service.output() << service.log();
+    ASSERT_NE(service.port("rtmp-port"), 0);
+    EXPECT_EQ(offered_addresses()["qel_share_desktop_server"],
+              "127.0.0.1:" + std::to_string(service.port("rtmp-port")));
     EXPECT_EQ(service.stop(), 0);
 }
 

@@ -60,4 +60,25 @@ TEST_F(ShareDesktopX11, AShareOfTheScreenReachesTheServerAndItsLossShowsTheFailu
     EXPECT_TRUE(uitest::pump_until([] { return DlgShareDesktop::Current() == nullptr; }, 5000));
 }
 
+// With no server in the settings the user types one as the settings name it, host and port: the
+// share publishes there as it would to the setting's.
+TEST_F(ShareDesktopX11, AServerTypedAsHostAndPortTakesTheShare) {
+    peers::nginx_peer nginx{peers::nginx_peer::with_rtmp{}};
+    ASSERT_TRUE(nginx.running()) << nginx.error();
+    DlgShareDesktop& dialog = open_dialog(L"", L"");
+    EXPECT_EQ(control(dialog, L"edit_rtmp_url")->GetText().str(), L"");
+    ASSERT_TRUE(uitest::click(dialog, dialog.GetPaintManager(), L"edit_rtmp_url"));
+    uitest::type_text(dialog, L"127.0.0.1:" + std::to_wstring(nginx.rtmp_port()));
+    ASSERT_TRUE(uitest::click(dialog, dialog.GetPaintManager(), L"edit_rtmp_stream"));
+    uitest::type_text(dialog, L"typed");
+    ASSERT_TRUE(uitest::click(dialog, dialog.GetPaintManager(), L"btn_start"));
+    ASSERT_TRUE(dialog.running()) << tips(dialog);
+    EXPECT_EQ(tips(dialog), language(L"share_desktop_running"));
+    const std::string report = probe(nginx, "typed");
+    EXPECT_NE(report.find("codec_name=h264"), std::string::npos) << report;
+
+    ASSERT_TRUE(uitest::click(dialog, dialog.GetPaintManager(), L"btnSysClose"));
+    EXPECT_TRUE(uitest::pump_until([] { return DlgShareDesktop::Current() == nullptr; }, 5000));
+}
+
 }  // namespace

@@ -88,7 +88,9 @@ void DlgShareDesktop::StopCapture() {
 }
 
 void DlgShareDesktop::Start() {
-    const std::wstring url = trimmed(Control(L"edit_rtmp_url") ? Control(L"edit_rtmp_url")->GetText().str() : L"");
+    std::wstring url = trimmed(Control(L"edit_rtmp_url") ? Control(L"edit_rtmp_url")->GetText().str() : L"");
+    // A server typed as the setting names one ("host" or "host:port") publishes where the setting's would.
+    if (url.find(L"://") == std::wstring::npos) url = share_publish_url(url);
     const std::wstring stream =
         trimmed(Control(L"edit_rtmp_stream") ? Control(L"edit_rtmp_stream")->GetText().str() : L"");
     if (url.empty()) return ShowTips(L"share_desktop_err_url_empty");
