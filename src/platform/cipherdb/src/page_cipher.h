@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "cipherdb/cipherdb.h"
-#include "one_pass_check.h"
 #include "page_mac.h"
 
 typedef struct evp_cipher_ctx_st EVP_CIPHER_CTX;
@@ -48,8 +47,6 @@ private:
     EVP_CIPHER_CTX* encryptor_ = nullptr;
     EVP_CIPHER_CTX* decryptor_ = nullptr;
     std::optional<PageMac> mac_;
-    // Where the processor can: the check and decryption of a read page in one pass.
-    std::optional<OnePassCheck> onePass_;
     bool ok_ = false;
 };
 

@@ -8,9 +8,8 @@
 
 namespace cipherdb {
 
-// Pages that follow one read in a run of consecutive pages, read in the same call and checked and
-// decrypted with it (several pages' MACs side by side cost less each than one alone), kept until
-// SQLite asks for them. They stay valid while the file's shared lock is held since they were read
+// Pages that follow one read in a run of consecutive pages, read in the same call (one system call
+// in place of eight) and checked and decrypted with it, kept until SQLite asks for them. They stay valid while the file's shared lock is held since they were read
 // (no connection writes the file meanwhile) and this connection writes nothing: the owner forgets
 // them when the lock goes or it writes. Their buffers are wiped when released.
 class ReadAhead {
