@@ -118,32 +118,5 @@ TEST_F(PageCipherTest, RefusesWhatTheMacDoesNotCover) {
     EXPECT_FALSE(other.decrypt(9, stored.page.data(), out.data()));
 }
 
-// The pages of a run read together each get their own verdict and plaintext, and a changed page
-// among them fails alone.
-TEST_F(PageCipherTest, PagesOfARunGetEachItsOwnVerdict) {
-    constexpr int kCount = 5;
-    constexpr std::uint32_t kFirst = 40;
-    for (int changed = -1; changed < kCount; ++changed) {
-        std::vector<Stored> pages;
-        std::vector<std::uint8_t> run;
-        for (int i = 0; i < kCount; ++i) {
-            pages.push_back(storedPage(kFirst + static_cast<std::uint32_t>(i)));
-            if (i == changed) pages.back().page[100] ^= 0x20;
-            run.insert(run.end(), pages.back().page.begin(), pages.back().page.end());
-        }
-        std::vector<std::vector<std::uint8_t>> outs(kCount, std::vector<std::uint8_t>(kPageSize));
-        std::uint8_t* out[kCount];
-        for (int i = 0; i < kCount; ++i) out[i] = outs[i].data();
-        bool valid[kCount] = {};
-        cipher_->decryptPages(kFirst, kCount, run.data(), out, valid);
-        for (int i = 0; i < kCount; ++i) {
-            EXPECT_EQ(valid[i], i != changed) << "page " << i << ", changed " << changed;
-            if (i != changed) {
-                EXPECT_EQ(outs[i], pages[i].plain) << "page " << i << ", changed " << changed;
-            }
-        }
-    }
-}
-
 }  // namespace
 }  // namespace cipherdb_test

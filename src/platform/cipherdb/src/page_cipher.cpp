@@ -93,10 +93,4 @@ bool PageCipher::decrypt(std::uint32_t pageNumber, const std::uint8_t* stored, s
     return finish(pageNumber, open(pageNumber, stored, out), out);
 }
 
-void PageCipher::decryptPages(std::uint32_t first, int count, const std::uint8_t* stored, std::uint8_t* const* out,
-                              bool* valid) {
-    for (int i = 0; i < count; ++i)
-        valid[i] = decrypt(first + static_cast<std::uint32_t>(i), stored + i * kPageSize, out[i]);
-}
-
 }  // namespace cipherdb
