@@ -44,6 +44,7 @@ private:
     // The page plain_ holds for partial reads (0: none) and the reserved bytes it was stored with.
     std::uint32_t partialPage_ = 0;
     std::uint8_t partialReserve_[kReservedBytes] = {};
+    // What this file did with the whole pages SQLite asked for, since `take_page_counts` last read it.
     PageCounts counts_;
     // Set by "PRAGMA locking_mode": SQLite then keeps a WAL index in memory and could turn WAL on.
     bool exclusiveLocking_ = false;
