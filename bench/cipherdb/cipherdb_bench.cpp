@@ -3,11 +3,17 @@
 // sqlcipher_reference program beside this one, on Debian's SQLCipher. The engines take turns in
 // each round, so a busy moment of the machine hits all of them; the medians of the rounds count.
 // Then the geometric mean of ours over SQLCipher across the workloads both ran and, last, ours
-// over plain SQLite for cold point reads and full scans, with the targets they bind.
+// over plain SQLite for cold point reads and full scans, with the targets they bind and the limit
+// the file format's per-page check sets them: plain SQLite's time plus that of checking and
+// decrypting the pages ours decrypted, the check's time measured by a loop of just it (the page
+// MAC and AES of cipherdb's own page cipher) over the pages of the same file.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdlib.h>
 #include <string>
@@ -16,6 +22,7 @@
 #include <child_output.h>
 
 #include "cipherdb/cipherdb.h"
+#include "page_cipher.h"
 #include "workloads.h"
 
 namespace {
@@ -56,6 +63,32 @@ std::optional<std::vector<double>> runReference(const std::string& program, cons
     return rates;
 }
 
+// Seconds a page takes to be checked and decrypted alone, over every page of the database at
+// `path` (median of the passes); 0 when a page did not check.
+double pageCheckSeconds(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::size_t pages = file.size() / cipherdb::kPageSize;
+    if (pages == 0) return 0;
+    cipherdb::PageCipher cipher(reinterpret_cast<const std::uint8_t*>(bench::kPassphrase), sizeof bench::kPassphrase - 1,
+                                file.data());
+    std::vector<std::uint8_t> plain(cipherdb::kPageSize);
+    std::vector<double> passes;
+    for (int pass = 0; pass < 5; ++pass) {
+        const auto start = std::chrono::steady_clock::now();
+        for (std::size_t page = 0; page < pages; ++page)
+            if (!cipher.decrypt(static_cast<std::uint32_t>(page + 1), file.data() + page * cipherdb::kPageSize,
+                                plain.data()))
+                return 0;
+        passes.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / pages);
+    }
+    return bench::median(passes);
+}
+
+long long decryptedPages(sqlite3* db) {
+    return cipherdb::take_page_counts(db).decrypted;
+}
+
 using bench::median;
 
 }  // namespace
@@ -68,6 +101,9 @@ int main() {
     // samples[engine][workload] over the rounds
     std::vector<std::vector<std::vector<double>>> samples(
         kEngineCount, std::vector<std::vector<double>>(bench::kWorkloadCount));
+    // Ours: the pages decrypted per row or read of each workload, and one page's check alone.
+    std::vector<std::vector<double>> pagesPerItem(bench::kWorkloadCount);
+    std::vector<double> checkSeconds;
     bool failed = false;
     for (int round = 0; round < kRounds && !failed; ++round) {
         for (int turn = 0; turn < kEngineCount && !failed; ++turn) {
@@ -75,11 +111,16 @@ int main() {
             const int engine = (round + turn) % kEngineCount;
             const std::string path =
                 folder + "/" + std::to_string(round) + "-" + kEngineNames[engine] + ".db";
+            std::vector<double> pages;
             const auto rates =
-                engine == kSqlcipher
-                    ? runReference(reference, path)
-                    : bench::runWorkloads(engine == kOurs ? openOurs : openPlain, path, kRows, true);
-            if (!rates) {
+                engine == kSqlcipher ? runReference(reference, path)
+                : engine == kOurs    ? bench::runWorkloads(openOurs, path, kRows, true, decryptedPages, &pages)
+                                     : bench::runWorkloads(openPlain, path, kRows, true);
+            if (engine == kOurs && rates) {
+                for (std::size_t w = 0; w < bench::kWorkloadCount; ++w) pagesPerItem[w].push_back(pages[w]);
+                checkSeconds.push_back(pageCheckSeconds(path));
+            }
+            if (!rates || (engine == kOurs && checkSeconds.back() <= 0)) {
                 std::printf("benchmark failed: %s\n", kEngineNames[engine]);
                 failed = true;
                 break;
@@ -112,8 +153,19 @@ int main() {
         }
     }
     std::printf("ratio ours/sqlcipher: %.2f\n", std::exp(logRatioSum / ratioCount));
-    // Against plain SQLite on the same file layout; the targets are what the encryption may cost.
-    std::printf("ratio cold_reads ours/plain: %.2f (target: at least 0.85)\n", oursOverPlain[kColdReads]);
-    std::printf("ratio scan ours/plain: %.2f (target: at least 0.75)\n", oursOverPlain[kScan]);
+    // Against plain SQLite on the same file layout; the targets are what the encryption may cost,
+    // the limit what checking and decrypting ours' pages alone costs on top of plain SQLite's time.
+    const double pageSeconds = median(checkSeconds);
+    std::printf("page check and decryption alone: %.2f us a page\n", pageSeconds * 1e6);
+    const auto printRatio = [&](const char* name, std::size_t w, const char* target) {
+        const double plainSeconds = 1 / median(samples[kPlain][w]);
+        const double pages = median(pagesPerItem[w]);
+        const double limit = plainSeconds / (plainSeconds + pages * pageSeconds);
+        std::printf("ratio %s ours/plain: %.2f (target: at least %s; the page check's limit: %.2f, measured at %.3f "
+                    "pages a %s; ours/limit %.2f)\n",
+                    name, oursOverPlain[w], target, limit, pages, w == kScan ? "row" : "read", oursOverPlain[w] / limit);
+    };
+    printRatio("cold_reads", kColdReads, "0.85");
+    printRatio("scan", kScan, "0.75");
     return 0;
 }

@@ -191,9 +191,17 @@ bool writeMessages(Opener open, const std::string& path, int rows) {
     return db && insertRate(db.get(), rows) > 0;
 }
 
-std::optional<std::vector<double>> runWorkloads(Opener open, const std::string& path, int rows,
-                                                bool withFts) {
+std::optional<std::vector<double>> runWorkloads(Opener open, const std::string& path, int rows, bool withFts,
+                                                PageCounter counter, std::vector<double>* pagesPerItem) {
     std::vector<double> rates(kWorkloadCount, 0);
+    if (pagesPerItem) pagesPerItem->assign(kWorkloadCount, 0);
+    // Counts the pages the timed part decrypted (`items` rows or reads), after the set-up's.
+    const auto counted = [&](sqlite3* db, std::size_t workload, double items, auto timed) {
+        if (counter) counter(db);
+        const double rate = timed();
+        if (counter && pagesPerItem) (*pagesPerItem)[workload] = static_cast<double>(counter(db)) / items;
+        return rate;
+    };
     {
         Connection db(open, path);
         if (!db || (rates[0] = insertRate(db.get(), rows)) <= 0) return std::nullopt;
@@ -203,7 +211,7 @@ std::optional<std::vector<double>> runWorkloads(Opener open, const std::string& 
     {
         Connection db(open, path);
         if (!db || !db.prepareReads(coldCache.c_str())) return std::nullopt;
-        rates[1] = pointReadRate(db.get(), rows, kColdReads);
+        rates[1] = counted(db.get(), 1, kColdReads, [&] { return pointReadRate(db.get(), rows, kColdReads); });
     }
     {
         Connection db(open, path);
@@ -214,7 +222,7 @@ std::optional<std::vector<double>> runWorkloads(Opener open, const std::string& 
     {
         Connection db(open, path);
         if (!db || !db.prepareReads(coldCache.c_str())) return std::nullopt;
-        rates[3] = scanRate(db.get(), rows);
+        rates[3] = counted(db.get(), 3, static_cast<double>(kScans) * rows, [&] { return scanRate(db.get(), rows); });
     }
     if (withFts) {
         Connection db(open, path);

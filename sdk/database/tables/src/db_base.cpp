@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <sqlite3.h>
 #include <utility>
 
 #include "parlo_base/config_mgr.h"
 #include "parlo_core/crypt.h"
 #include "parlo_core/log.h"
+#include "parlo_database/full_text_leaves.h"
 #include "parlo_database/sql_exception.h"
 #include "parlo_database/sql_result.h"
 #include "parlo_database/statement.h"
@@ -132,6 +134,8 @@ bool DBBase::createTables() {
         }
         for (const std::string& sql : getCreateSqls())
             if (!execSql(sql)) PARLO_LOGE << "create db failed!!!! sql: " << sql;
+        if (const int rc = sqlite::fitFullTextLeaves(getConnection()->handle()); rc != SQLITE_OK)
+            PARLO_LOGE << "full-text leaf size not set, rc=" << rc;
         return true;
     } catch (const sqlite::SqlException& e) {
         PARLO_LOGE << e;

@@ -41,4 +41,10 @@ int key(sqlite3* db, const void* key, int keyLength) {
     return rc == SQLITE_NOTFOUND ? SQLITE_MISUSE : rc;
 }
 
+PageCounts take_page_counts(sqlite3* db) {
+    PageCounts counts;
+    if (db != nullptr) sqlite3_file_control(db, "main", kPageCountsFileControl, &counts);
+    return counts;
+}
+
 }  // namespace cipherdb

@@ -6,6 +6,9 @@ namespace cipherdb {
 // the key never passes through SQL text.
 inline constexpr int kKeyFileControl = 0x43444b01;
 
+// The file-control operation through which `take_page_counts` reads the database file's counts.
+inline constexpr int kPageCountsFileControl = 0x43444b02;
+
 struct KeyArgument {
     const void* key;
     int length;

@@ -1,6 +1,7 @@
 #include "main_file.h"
 
 #include <cstring>
+#include <utility>
 
 #include "cipherdb/cipherdb.h"
 #include "key_control.h"
@@ -42,14 +43,16 @@ MainFile::MainFile(sqlite3_file* file) : FileCodec(file, std::make_shared<Databa
 // The page is read into `page` (SQLite's own buffer on a whole-page read), checked and decrypted
 // in place: a cold read costs one read, one MAC and one decryption, nothing copied.
 int MainFile::readPage(std::uint32_t pageNumber, std::uint8_t* page, std::uint8_t* reserve) {
-    if (reserve == nullptr) {
+    const sqlite3_int64 offset = static_cast<sqlite3_int64>(pageNumber - 1) * kPageSize;
+    int rc = SQLITE_OK;
+    if (reserve != nullptr) {
+        rc = readFile(page, kPageSize, offset);
+    } else {
         const bool follows = pageNumber == lastPage_ + 1;
         lastPage_ = pageNumber;
-        if (readAhead_.take(pageNumber, page)) return SQLITE_OK;
-        int rc = SQLITE_OK;
-        if (follows && readRun(pageNumber, page, &rc)) return rc;
+        if (!readAhead_.take(pageNumber, page) && !(follows && readRun(pageNumber, page)))
+            rc = readFile(page, kPageSize, offset);
     }
-    int rc = readFile(page, kPageSize, static_cast<sqlite3_int64>(pageNumber - 1) * kPageSize);
     PageCipher* cipher = nullptr;
     if (rc == SQLITE_OK) rc = pageNumber == 1 ? key_->cipherForSalt(page, &cipher) : key_->cipher(&cipher);
     if (rc != SQLITE_OK) {
@@ -59,7 +62,11 @@ int MainFile::readPage(std::uint32_t pageNumber, std::uint8_t* page, std::uint8_
     std::uint8_t stored[kReservedBytes];
     std::memcpy(stored, page + kPageSize - kReservedBytes, kReservedBytes);
     if (reserve) std::memcpy(reserve, stored, kReservedBytes);
-    if (decrypted_.take(pageNumber, page, page)) return SQLITE_OK;
+    if (decrypted_.take(pageNumber, page, page)) {
+        ++counts_.copied;
+        return SQLITE_OK;
+    }
+    ++counts_.decrypted;
     if (!cipher->decrypt(pageNumber, page, page)) return SQLITE_NOTADB;
     key_->confirm();
     if (PlainPageCache::interior(pageNumber, page)) decrypted_.keep(pageNumber, stored, page);
@@ -69,9 +76,8 @@ int MainFile::readPage(std::uint32_t pageNumber, std::uint8_t* page, std::uint8_
 // A scan asks for the leaves of a tree one after the other, mostly lying in consecutive pages.
 // Only while the shared lock is held: pages read before it was taken may have been rewritten. Page 2
 // after page 1 is what SQLite reads whenever it looks at the schema anew, seldom a scan's start.
-bool MainFile::readRun(std::uint32_t pageNumber, std::uint8_t* page, int* rc) {
-    PageCipher* cipher = nullptr;
-    if (pageNumber < 3 || lockLevel_ < SQLITE_LOCK_SHARED || key_->cipher(&cipher) != SQLITE_OK ||
+bool MainFile::readRun(std::uint32_t pageNumber, std::uint8_t* page) {
+    if (pageNumber < 3 || lockLevel_ < SQLITE_LOCK_SHARED ||
         (size_ < 0 && file_->pMethods->xFileSize(file_, &size_) != SQLITE_OK)) {
         size_ = -1;
         return false;
@@ -80,13 +86,8 @@ bool MainFile::readRun(std::uint32_t pageNumber, std::uint8_t* page, int* rc) {
     const sqlite3_int64 left = (size_ - offset) / kPageSize;
     const int count = static_cast<int>(left < ReadAhead::kPages ? left : ReadAhead::kPages);
     if (count < 2 || readFile(readAhead_.stored(), count * kPageSize, offset) != SQLITE_OK) return false;
-    std::uint8_t* out[ReadAhead::kPages] = {page};
-    for (int i = 1; i < count; ++i) out[i] = readAhead_.plain(i);
-    bool valid[ReadAhead::kPages] = {};
-    cipher->decryptPages(pageNumber, count, readAhead_.stored(), out, valid);
-    readAhead_.keep(pageNumber, count, valid);
-    *rc = valid[0] ? SQLITE_OK : SQLITE_NOTADB;
-    if (valid[0]) key_->confirm();
+    std::memcpy(page, readAhead_.stored(), kPageSize);
+    readAhead_.keep(pageNumber, count);
     return true;
 }
 
@@ -180,6 +181,9 @@ int MainFile::fileControl(int op, void* argument) {
             readAhead_.forget();
             return key_->setPassphrase(key->key, key->length);
         }
+        case kPageCountsFileControl:
+            *static_cast<PageCounts*>(argument) = std::exchange(counts_, PageCounts{});
+            return SQLITE_OK;
         case SQLITE_FCNTL_MMAP_SIZE:
             // Mapped pages would bypass the decryption.
             *static_cast<sqlite3_int64*>(argument) = 0;

@@ -23,9 +23,9 @@ private:
     // `reserve`, when given, gets the reserved bytes the page was stored with.
     int readPage(std::uint32_t pageNumber, std::uint8_t* page, std::uint8_t* reserve = nullptr);
     bool partialPageUnchanged(std::uint32_t pageNumber);
-    // Reads the page asked for with the ones behind it when it follows the one read before; false
-    // when it does not or they cannot be read together, `*rc` the page's result otherwise.
-    bool readRun(std::uint32_t pageNumber, std::uint8_t* page, int* rc);
+    // Reads the page asked for (as stored, into `page`) with the ones behind it when it follows the
+    // one read before; false when it does not or they cannot be read together.
+    bool readRun(std::uint32_t pageNumber, std::uint8_t* page);
     int pragma(char** arguments);
 
     // A page as it goes to the disk.
@@ -44,6 +44,8 @@ private:
     // The page plain_ holds for partial reads (0: none) and the reserved bytes it was stored with.
     std::uint32_t partialPage_ = 0;
     std::uint8_t partialReserve_[kReservedBytes] = {};
+    // What this file did with the whole pages SQLite asked for, since `take_page_counts` last read it.
+    PageCounts counts_;
     // Set by "PRAGMA locking_mode": SQLite then keeps a WAL index in memory and could turn WAL on.
     bool exclusiveLocking_ = false;
 };

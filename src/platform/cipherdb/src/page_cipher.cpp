@@ -40,7 +40,6 @@ PageCipher::PageCipher(const std::uint8_t* passphrase, std::size_t length, const
         encryptor_ = newAes(key, 1);
         decryptor_ = newAes(key, 0);
         mac_.emplace(macKey, kKeySize);
-        if (mac_->ok() && OnePassCheck::available()) onePass_.emplace(key, *mac_);
     }
     OPENSSL_cleanse(key, sizeof key);
     OPENSSL_cleanse(macKey, sizeof macKey);
@@ -74,7 +73,6 @@ bool PageCipher::encrypt(std::uint32_t pageNumber, const std::uint8_t* plain, st
 }
 
 bool PageCipher::open(std::uint32_t pageNumber, const std::uint8_t* stored, std::uint8_t* out) {
-    if (onePass_) return onePass_->open(pageNumber, stored, out);
     const int start = dataStart(pageNumber);
     std::uint8_t mac[kMacSize];
     return pageMac(pageNumber, stored, mac) && CRYPTO_memcmp(mac, stored + kMacOffset, kMacSize) == 0 &&
@@ -93,24 +91,6 @@ bool PageCipher::finish(std::uint32_t pageNumber, bool valid, std::uint8_t* out)
 
 bool PageCipher::decrypt(std::uint32_t pageNumber, const std::uint8_t* stored, std::uint8_t* out) {
     return finish(pageNumber, open(pageNumber, stored, out), out);
-}
-
-void PageCipher::decryptPages(std::uint32_t first, int count, const std::uint8_t* stored, std::uint8_t* const* out,
-                              bool* valid) {
-    constexpr int kMost = 16;
-    if (!onePass_ || count > kMost) {
-        for (int i = 0; i < count; ++i)
-            valid[i] = decrypt(first + static_cast<std::uint32_t>(i), stored + i * kPageSize, out[i]);
-        return;
-    }
-    std::uint32_t numbers[kMost] = {};
-    const std::uint8_t* pages[kMost] = {};
-    for (int i = 0; i < count; ++i) {
-        numbers[i] = first + static_cast<std::uint32_t>(i);
-        pages[i] = stored + i * kPageSize;
-    }
-    onePass_->openPages(count, numbers, pages, out, valid);
-    for (int i = 0; i < count; ++i) valid[i] = finish(numbers[i], valid[i], out[i]);
 }
 
 }  // namespace cipherdb

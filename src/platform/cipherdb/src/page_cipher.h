@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "cipherdb/cipherdb.h"
-#include "one_pass_check.h"
 #include "page_mac.h"
 
 typedef struct evp_cipher_ctx_st EVP_CIPHER_CTX;
@@ -32,10 +31,6 @@ public:
     // `decrypt` may work in place (`out` == `stored`).
     bool encrypt(std::uint32_t pageNumber, const std::uint8_t* plain, std::uint8_t* out);
     bool decrypt(std::uint32_t pageNumber, const std::uint8_t* stored, std::uint8_t* out);
-    // `count` pages stored one after the other in `stored`, the first numbered `first`, each as
-    // `decrypt` does it into `out[i]`; `valid[i]` is page i's answer.
-    void decryptPages(std::uint32_t first, int count, const std::uint8_t* stored, std::uint8_t* const* out,
-                      bool* valid);
 
 private:
     // The check and decryption of `decrypt` before the plain page is finished.
@@ -48,8 +43,6 @@ private:
     EVP_CIPHER_CTX* encryptor_ = nullptr;
     EVP_CIPHER_CTX* decryptor_ = nullptr;
     std::optional<PageMac> mac_;
-    // Where the processor can: the check and decryption of a read page in one pass.
-    std::optional<OnePassCheck> onePass_;
     bool ok_ = false;
 };
 

@@ -32,6 +32,15 @@ bool attaches_another_file(int action, const char* file);
 // database is closed. SQLITE_MISUSE for an empty key, a second key or a database not opened here.
 int key(sqlite3* db, const void* key, int keyLength);
 
+// What the database file of `db` did with the whole pages SQLite asked it for since the last call
+// (or the open): pages checked and decrypted, and pages given from decrypted copies kept below
+// SQLite. For benchmarks and tests of the read path; zeros for a database not opened here.
+struct PageCounts {
+    long long decrypted = 0;
+    long long copied = 0;
+};
+PageCounts take_page_counts(sqlite3* db);
+
 inline constexpr int kSaltSize = 16;
 inline constexpr int kKeySize = 32;
 
