@@ -16,6 +16,7 @@ meeting_port=${DEVSERVICE_MEETING_PORT:-18643}
 voip_port=${DEVSERVICE_VOIP_PORT:-18644}
 relay_port=${DEVSERVICE_RELAY_PORT:-18645}
 rtmp_port=${DEVSERVICE_RTMP_PORT:-18646}
+ftp_port=${DEVSERVICE_FTP_PORT:-18647}
 service_dir="$build/devservice"
 dist="$build/dist"
 
@@ -45,6 +46,7 @@ else
     "$service_dir/bin/mirvo-devservice" --seed --lc-port "$lc_port" --rpc-port "$rpc_port" \
       --http-port "$http_port" --keys "$dist/data/service_keys.ini" \
       --meeting-port "$meeting_port" --web-srv "$dist/data/web_srv.ini" --voip-port "$voip_port" --relay-port "$relay_port" --rtmp-port "$rtmp_port" \
+      --ftp-port "$ftp_port" \
       2>>"$service_dir/devservice.log" &
     echo $! > "$service_dir/devservice.pid"
     for _ in $(seq 100); do

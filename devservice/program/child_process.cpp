@@ -1,11 +1,14 @@
 #include "child_process.h"
 
+#include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <netinet/in.h>
 #include <sstream>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -100,6 +103,32 @@ void stop_group(pid_t pid, std::chrono::milliseconds grace) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     kill(-pid, SIGKILL);  // children the main process left behind
+}
+
+bool wait_until_ready(pid_t& pid, const std::function<bool()>& ready) {
+    constexpr int attempts = 250;
+    constexpr auto pause = std::chrono::milliseconds(20);
+    for (int i = 0; i < attempts && pid > 0; ++i) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            pid = -1;
+        else if (ready())
+            return true;
+        std::this_thread::sleep_for(pause);
+    }
+    return false;
+}
+
+bool accepts_connections(std::uint16_t port) {
+    const int client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (client < 0) return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool connected = connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    close(client);
+    return connected;
 }
 
 }  // namespace devservice

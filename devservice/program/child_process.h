@@ -1,12 +1,14 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
 
 // Starting and stopping the Debian programs the local service runs beside itself (kamailio,
-// turnserver, turnutils_peer, nginx).
+// turnserver, turnutils_peer, nginx, the crash-log server).
 namespace devservice {
 
 std::string read_file(const std::string& path);
@@ -20,7 +22,14 @@ std::string tool(const char* name);
 // call it from a thread that lives as long as the program should. A program that changes its own
 // user loses that signal.
 pid_t spawn(const std::vector<std::string>& arguments, int input, const std::string& output);
+// How long a helper program is given to end on SIGTERM before SIGKILL.
+inline constexpr std::chrono::milliseconds helper_stop_grace{3000};
 // SIGTERM, then after `grace` SIGKILL to the whole group; reaps the process.
 void stop_group(pid_t pid, std::chrono::milliseconds grace);
+// Waits up to about five seconds for a started program to be `ready`: true once it is, false when
+// it ended first (`pid` is then -1, reaped) or did not get ready in time.
+bool wait_until_ready(pid_t& pid, const std::function<bool()>& ready);
+// Whether something accepts TCP connections on 127.0.0.1:`port`.
+bool accepts_connections(std::uint16_t port);
 
 }  // namespace devservice

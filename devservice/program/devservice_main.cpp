@@ -20,6 +20,8 @@
 #include <winport/service_keys.h>
 #include <winport/utf8.h>
 
+#include "callpad/relay_setting.h"
+#include "crashlog_server.h"
 #include "demo_accounts_file.h"
 #include "notice_control.h"
 #include "peers/loopback/account_services.h"
@@ -45,7 +47,6 @@
 #include "peers/loopback/stored_groups.h"
 #include "peers/loopback/user_account_service.h"
 #include "peers/loopback/workdesk_page.h"
-#include "callpad/relay_setting.h"
 #include "relay_server.h"
 #include "rtmp_server.h"
 #include "voip_registrar.h"
@@ -63,6 +64,7 @@ struct Options {
     std::optional<std::uint16_t> voip_port;
     std::optional<std::uint16_t> relay_port;
     std::optional<std::uint16_t> rtmp_port;
+    std::optional<std::uint16_t> ftp_port;
     std::string accounts_file;
     std::string keys_file;
     fs::path data = DEVSERVICE_DEFAULT_DATA;
@@ -75,6 +77,7 @@ constexpr const char* kUsage =
     "usage: mirvo-devservice [--data DIR] [--seed] [--lc-port N] [--rpc-port N] [--http-port N]\n"
     "                        [--max-off-file MIB] [--accounts FILE] [--keys FILE] [--meeting-port N]\n"
     "                        [--web-srv FILE] [--voip-port N] [--relay-port N] [--rtmp-port N]\n"
+    "                        [--ftp-port N]\n"
     "       mirvo-devservice notify [--data DIR] --type N --to USER TEXT\n"
     "       mirvo-devservice hold|release [--data DIR] --command N\n";
 
@@ -125,6 +128,10 @@ bool parse_options(int argc, char** argv, Options& options) {
             std::uint16_t port = 0;
             if (!parse_number(value, port)) return false;
             options.rtmp_port = port;
+        } else if (flag == "--ftp-port") {
+            std::uint16_t port = 0;
+            if (!parse_number(value, port)) return false;
+            options.ftp_port = port;
         } else if (flag == "--accounts") {
             options.accounts_file = normalised_path(std::string(value));
         } else if (flag == "--keys") {
@@ -526,6 +533,11 @@ int main(int argc, char** argv) {
     // The share dialog takes its server from the configuration too.
     if (options.rtmp_port)
         offer_address(*store, "qel_share_desktop_server", "127.0.0.1:" + std::to_string(rtmp.port()));
+    // The crash uploader of a signed-in client sends its reports here.
+    devservice::CrashLogServer crash_logs;
+    if (options.ftp_port && !crash_logs.start(*options.ftp_port, (options.data / "crashlog").string(), error))
+        return fail(error);
+    if (options.ftp_port) offer_address(*store, "pc_crash_log_url", crash_logs.upload_url());
     if (!long_connection.start(options.lc_port)) return fail(long_connection.last_error());
     if (!rpc.start(options.rpc_port)) return fail(rpc.last_error());
     devservice::NoticeControl notices;
@@ -549,6 +561,7 @@ int main(int argc, char** argv) {
     if (options.voip_port) std::printf("voip-port %u\n", static_cast<unsigned>(voip.port()));
     if (options.relay_port) std::printf("relay-port %u\n", static_cast<unsigned>(relay.port()));
     if (options.rtmp_port) std::printf("rtmp-port %u\n", static_cast<unsigned>(rtmp.port()));
+    if (options.ftp_port) std::printf("ftp-port %u\n", static_cast<unsigned>(crash_logs.port()));
     std::printf("ready\n");
     std::fflush(stdout);
 

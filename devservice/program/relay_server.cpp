@@ -5,13 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
+#include <openssl/evp.h>
 #include <set>
+#include <sqlite3.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
-#include <openssl/evp.h>
-#include <sqlite3.h>
 
 #include "child_process.h"
 #include "local_port.h"
@@ -20,19 +19,12 @@
 namespace devservice {
 namespace {
 
-constexpr int bind_attempts = 250;
-constexpr auto bind_pause = std::chrono::milliseconds(20);
-constexpr auto stop_grace = std::chrono::milliseconds(3000);
-
 // Starts `arguments` and waits until it holds `port`, free before; the pid, or -1 (the process
 // stopped) when it ends or does not bind in time.
 pid_t start_bound(const std::vector<std::string>& arguments, const std::string& output, std::uint16_t port) {
     pid_t pid = spawn(arguments, -1, output);
-    for (int i = 0; i < bind_attempts && pid > 0; ++i) {
-        if (bindable_port(SOCK_DGRAM, port) == 0) return pid;
-        std::this_thread::sleep_for(bind_pause);
-    }
-    stop_group(pid, stop_grace);
+    if (wait_until_ready(pid, [port] { return bindable_port(SOCK_DGRAM, port) == 0; })) return pid;
+    if (pid > 0) stop_group(pid, helper_stop_grace);
     return -1;
 }
 
@@ -121,7 +113,7 @@ bool RelayServer::start(std::uint16_t port, const std::string& folder,
 
 void RelayServer::stop() {
     if (pid_ <= 0) return;
-    stop_group(pid_, stop_grace);
+    stop_group(pid_, helper_stop_grace);
     pid_ = -1;
 }
 
@@ -157,7 +149,7 @@ bool RelayEchoPeer::start(const std::string& folder, std::string& error) {
 
 void RelayEchoPeer::stop() {
     if (pid_ <= 0) return;
-    stop_group(pid_, stop_grace);
+    stop_group(pid_, helper_stop_grace);
     pid_ = -1;
 }
 

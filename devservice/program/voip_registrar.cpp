@@ -22,8 +22,6 @@
 namespace devservice {
 namespace {
 
-constexpr int start_attempts = 250;
-constexpr auto start_pause = std::chrono::milliseconds(20);
 constexpr auto stop_grace = std::chrono::seconds(5);
 
 // The lower end of the kernel's ephemeral range (32768 when it cannot be read).
@@ -90,14 +88,7 @@ bool VoipRegistrar::start(std::uint16_t port, const std::string& folder, std::st
     // Never told to change its user (-u), even when started by root: that change would clear the
     // signal that ends it with the service.
     pid_ = spawn(arguments, -1, folder_ + "/kamailio.log");
-    for (int i = 0; i < start_attempts && pid_ > 0; ++i) {
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_)
-            pid_ = -1;
-        else if (!kamcmd("core.version\n").empty())
-            return true;
-        std::this_thread::sleep_for(start_pause);
-    }
+    if (wait_until_ready(pid_, [this] { return !kamcmd("core.version\n").empty(); })) return true;
     error = "kamailio did not answer; see " + folder_ + "/kamailio.log";
     stop();
     return false;

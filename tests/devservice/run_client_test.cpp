@@ -58,11 +58,12 @@ TEST(RunClientScript, TheServersTheStartedServiceNamesStayInTheClientsSettings) 
     const std::string ports = std::to_string(unbound_port()) + "," + std::to_string(unbound_port()) + "," +
                               std::to_string(unbound_port());
     const fs::path output = build.path() / "run.log";
-    const bool ran = peers::run_tool({"env", "DEVSERVICE_PORTS=" + ports, "DEVSERVICE_MEETING_PORT=0",
-                                      "DEVSERVICE_VOIP_PORT=0", "DEVSERVICE_RELAY_PORT=0", "DEVSERVICE_RTMP_PORT=0",
-                                      "HOME=" + build.path().string(), "bash",
-                                      test_folders::source("/scripts/run-client.sh"), build.path().string(), "1"},
-                                     output.string());
+    const bool ran =
+        peers::run_tool({"env", "DEVSERVICE_PORTS=" + ports, "DEVSERVICE_MEETING_PORT=0",
+                         "DEVSERVICE_VOIP_PORT=0", "DEVSERVICE_RELAY_PORT=0", "DEVSERVICE_RTMP_PORT=0",
+                         "DEVSERVICE_FTP_PORT=0", "HOME=" + build.path().string(), "bash",
+                         test_folders::source("/scripts/run-client.sh"), build.path().string(), "1"},
+                        output.string());
     // The service the script started runs on after it; it ends by its pid file, as
     // `make stop-service` ends it.
     const std::string pid_text = read_text(build.path() / "devservice/devservice.pid");

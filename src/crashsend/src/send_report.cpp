@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <sys/wait.h>
 #include <system_error>
+#include <uilib/language.h>
 #include <uilib/message_box.h>
+#include <winport/known_folders.h>
 #include <winport/process.h>
 #include <winport/system_info.h>
 #include <winport/utf8.h>
@@ -29,6 +31,8 @@ bool tell_user() {
                      winport::detail::to_utf8(consent_text).c_str());
         return false;
     }
+    // The box's button reads as the rest of the installation does.
+    UiLib::CLanguageUI::SetInstalledLanguage(winport::program_folder().c_str());
     UiLib::MessageBoxW::Show(nullptr, consent_text, consent_caption, UiLib::MessageBoxW::MBB_OK,
                              UiLib::MessageBoxW::MBI_WARNING);
     return true;

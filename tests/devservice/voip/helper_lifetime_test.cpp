@@ -52,13 +52,13 @@ TEST(HelperPrograms, EndWhenTheServiceIsKilled) {
     TempFolder folder;
     std::ofstream(folder / "service_keys.ini") << "[keys]\nlogin_certificate_key=testloginkey0001\n";
     ServiceProcess process({{"--data", folder / "data", "--keys", folder / "service_keys.ini", "--voip-port",
-                             "0", "--relay-port", "0", "--rtmp-port", "0"},
+                             "0", "--relay-port", "0", "--rtmp-port", "0", "--ftp-port", "0"},
                             std::filesystem::path(folder / "service.log")});
     ASSERT_TRUE(process.ready()) << process.output() << process.log();
     std::set<pid_t> helpers;
     add_descendants(process.pid(), helpers);
     const std::string names = names_of(helpers);
-    for (const char* program : {"kamailio", "turnserver", "nginx"})
+    for (const char* program : {"kamailio", "turnserver", "nginx", "python3"})
         ASSERT_NE(names.find(program), std::string::npos) << names;
 
     process.kill_now();
@@ -126,9 +126,11 @@ TEST_P(TakenPort, EndsTheServiceWithAnErrorNamingThePort) {
 INSTANTIATE_TEST_SUITE_P(Helpers, TakenPort,
                          testing::Values(TakenPortCase{"--voip-port", SOCK_DGRAM},
                                          TakenPortCase{"--relay-port", SOCK_DGRAM},
-                                         TakenPortCase{"--rtmp-port", SOCK_STREAM}),
+                                         TakenPortCase{"--rtmp-port", SOCK_STREAM},
+                                         TakenPortCase{"--ftp-port", SOCK_STREAM}),
                          [](const testing::TestParamInfo<TakenPortCase>& info) {
-                             return std::string(info.param.flag + 2).substr(0, 4);
+                             const std::string flag = info.param.flag + 2;
+                             return flag.substr(0, flag.find('-'));
                          });
 
 }  // namespace

@@ -163,3 +163,31 @@ TEST(LanguageFile, TheProductsFilesReadTheTextsTheElementTreeGives) {
     SetLogSink(nullptr);
     EXPECT_EQ(logged.find(L"unreadable"), std::wstring::npos) << logged;
 }
+
+// A program of an installation (the updater, the crash uploader) reads the language the
+// installation's language_config.ini names from the folder beside its bin/, the default without one.
+TEST(LanguageFile, AnInstalledProgramReadsTheLanguageItsInstallationNames) {
+    const struct {
+        const char* what;
+        std::string config;  // empty: no language_config.ini
+        std::wstring ok;
+    } cases[] = {
+        {"named", "[language]\ndefault=1033\n", L"OK"},
+        {"default", "", L"确定"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir root;
+        for (const char* folder : {"bin", "language/2052", "language/1033"})
+            ASSERT_TRUE(QDir(root.path()).mkpath(folder));
+        write_language_file(
+            root.path() + "/language/2052/uilib.xml",
+            "<Language><Group name=\"uilib\"><String key=\"message_box_ok\">确定</String></Group></Language>");
+        write_language_file(
+            root.path() + "/language/1033/uilib.xml",
+            "<Language><Group name=\"uilib\"><String key=\"message_box_ok\">OK</String></Group></Language>");
+        if (!c.config.empty()) write_language_file(root.path() + "/language/language_config.ini", c.config);
+        CLanguageUI::SetInstalledLanguage((root.path() + "/bin/").toStdWString().c_str());
+        EXPECT_EQ(CLanguageUI::GetString(L"uilib", L"message_box_ok").str(), c.ok);
+    }
+}

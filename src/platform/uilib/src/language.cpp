@@ -8,6 +8,7 @@
 #include <system_error>
 #include <tinyxml.h>
 #include <vector>
+#include <winport/profile.h>
 
 #include "log_line.h"
 #include "plain_language_file.h"
@@ -122,6 +123,13 @@ void load(std::wstring root, std::wstring language) {
 
 void CLanguageUI::SetLanguagePath(LPCTSTR root, LPCTSTR language) {
     load(detail::with_slashes(root), language ? language : L"");
+}
+
+void CLanguageUI::SetInstalledLanguage(LPCTSTR bin_folder) {
+    const std::wstring root = std::wstring(bin_folder ? bin_folder : L"") + L"../language/";
+    const int32_t language =
+        winport::get_profile_int(L"language", L"default", 2052, root + L"language_config.ini");
+    SetLanguagePath(root.c_str(), std::to_wstring(language).c_str());
 }
 
 void CLanguageUI::SetLanguage(LPCTSTR language) {

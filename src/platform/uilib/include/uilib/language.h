@@ -12,6 +12,9 @@ class UILIB_API CLanguageUI {
 public:
     // Sets the language root folder and loads `language` (a folder name such as "2052").
     static void SetLanguagePath(LPCTSTR root, LPCTSTR language);
+    // Loads the language of the installation whose programs lie in `bin_folder` (ending in '/'):
+    // its folder ../language/ and the language its language_config.ini names, 2052 when none.
+    static void SetInstalledLanguage(LPCTSTR bin_folder);
     // Switches to another language folder under the same root.
     static void SetLanguage(LPCTSTR language);
     static CDuiString GetLanguage();

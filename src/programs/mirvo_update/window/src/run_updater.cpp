@@ -4,7 +4,6 @@
 #include "uilib/language.h"
 #include "uilib/paint_manager.h"
 #include "uilib/process_windows.h"
-#include "winport/profile.h"
 
 namespace mirvo_update {
 
@@ -20,10 +19,7 @@ int run_updater(int argc, char** argv) {
     UiLib::CPaintManagerUI::SetInstance(nullptr);
     // The skins are files of the tree being updated: this program runs from a copy elsewhere.
     UiLib::CPaintManagerUI::SetResourcePath((install_folder + L"../data/skins/").c_str());
-    const int32_t language = winport::get_profile_int(L"language", L"default", 2052,
-                                                      install_folder + L"../language/language_config.ini");
-    UiLib::CLanguageUI::SetLanguagePath((install_folder + L"../language/").c_str(),
-                                        std::to_wstring(language).c_str());
+    UiLib::CLanguageUI::SetInstalledLanguage(install_folder.c_str());
 
     dlg_main window(install_folder, product);
     const std::wstring title = window.caption();
