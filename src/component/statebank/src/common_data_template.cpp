@@ -11,6 +11,7 @@
 #include "interface/log_interface.h"
 #include "statebank/common_data_mgr_impl.h"
 #include "statebank/common_data_support.h"
+#include "winport/outside_json.h"
 #include "winport/utf8.h"
 
 namespace statebank {
@@ -87,7 +88,7 @@ std::optional<mustache::data> to_node(const rapidjson::Value& value, int depth) 
 // deep or is no object at its top.
 std::optional<mustache::object> parse_with_rapidjson(const std::string& json) {
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseIterativeFlag>(json.c_str(), json.size());
+    winport::json::parse(document, json.c_str(), json.size());
     if (document.HasParseError() || !document.IsObject()) return std::nullopt;
     return to_map(document, 0);
 }
