@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common_data_fixture.h"
+#include "hidden_xml_depth.h"
 
 namespace {
 
@@ -83,6 +84,20 @@ TEST_F(CommonDataTemplate, TemplatesNestedDeeperThanASaneLimitFailWithTheXmlLine
         EXPECT_EQ(render(LR"({"v":1})", format).second, r.plain) << r.levels;
     }
     EXPECT_EQ(host_.log.count(L"common_data_mgr_impl::ReplaceEventTemplate parse xml data=2100008 failed!"), 1);
+}
+
+// What TinyXML takes for no element (an unknown node, a processing instruction, an entity that
+// reaches over an end tag) hides no depth from the guard: the template fails with the XML line.
+TEST_F(CommonDataTemplate, DepthBehindWhatTheXmlParserTakesForNoElementFailsWithTheXmlLine) {
+    const std::vector<std::wstring> templates = hidden_xml_depth(L"m");
+    for (const std::wstring& format : templates)
+        EXPECT_EQ(render(LR"({"v":1})", format).second, L"<failed>") << format.substr(0, 12);
+    for (const std::wstring& format : templates) {
+        EXPECT_EQ(host_.log.count(L"common_data_mgr_impl::ReplaceEventTemplate parse xml data=" +
+                                  std::to_wstring(format.size()) + L" failed!"),
+                  1)
+            << format.substr(0, 12);
+    }
 }
 
 TEST_F(CommonDataTemplate, RenderedTextThatIsNoXmlIsKeptAndItsLengthLogged) {

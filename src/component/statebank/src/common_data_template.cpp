@@ -7,7 +7,7 @@
 #include <rapidjson/document.h>
 #include <tinyxml.h>
 
-#include "framework/xml_depth.h"
+#include "framework/xml.h"
 #include "interface/log_interface.h"
 #include "statebank/common_data_mgr_impl.h"
 #include "statebank/common_data_support.h"
@@ -141,12 +141,7 @@ bool common_data_mgr_impl::render_event_template(const wchar_t* data, const wcha
     rendered = winport::detail::from_utf8(text);
     // The template comes from the server: a text nested too deep for TinyXML's recursion fails too.
     TiXmlDocument document;
-    bool read = qel::xml::nesting_within(text);
-    if (read) {
-        document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-        read = !document.Error();
-    }
-    if (!read) {
+    if (!qel::xml::parse_outside(document, text)) {
         QEL_LOG_ERROR(L"common_data_mgr_impl::ReplaceEventTemplate parse xml data=%d failed!",
                       static_cast<int>(rendered.size()));
         return false;
