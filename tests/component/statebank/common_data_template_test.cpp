@@ -100,6 +100,52 @@ TEST_F(CommonDataTemplate, DepthBehindWhatTheXmlParserTakesForNoElementFailsWith
     }
 }
 
+// Templates render with no partials: a data text that names its own partial is never followed,
+// and no data text becomes template text.
+TEST_F(CommonDataTemplate, PartialsRenderNothingSoATextThatNamesItselfEnds) {
+    const struct {
+        const wchar_t* json;
+        const wchar_t* format;
+        const wchar_t* rendered;
+    } cases[] = {
+        {LR"({"p":"{{>p}}"})", L"<m>{{>p}}</m>", L"<m></m>"},
+        {LR"({"p":"<t>x</t>","q":{"p":"{{>p}}"}})", L"<m>{{#q}}{{> p}}{{/q}}<t>{{p}}</t></m>",
+         L"<m><t>&lt;t&gt;x&lt;/t&gt;</t></m>"},
+    };
+    for (const auto& c : cases) {
+        const auto [rendered, plain] = render(c.json, c.format);
+        EXPECT_EQ(rendered, c.rendered) << c.format;
+        EXPECT_NE(plain, L"<failed>") << c.format;
+    }
+}
+
+// Sections nest as deep as the template's text: beyond the data's own bound the template renders
+// nothing (the renderer's parse would recurse per level and copy the enclosed text at each one),
+// whatever the delimiters.
+TEST_F(CommonDataTemplate, SectionsNestedDeeperThanTheBoundRenderNothing) {
+    const auto nested = [](int levels, const std::wstring& open, const std::wstring& close) {
+        std::wstring format = L"<m>";
+        for (int i = 0; i < levels; ++i) format += open;
+        format += L"<t>x</t>";
+        for (int i = 0; i < levels; ++i) format += close;
+        return format + L"</m>";
+    };
+    const struct {
+        std::wstring format;
+        const wchar_t* plain;
+    } cases[] = {
+        {nested(64, L"{{#a}}", L"{{/a}}"), L"x"},
+        {nested(65, L"{{#a}}", L"{{/a}}"), L"<failed>"},
+        {nested(100'000, L"{{#a}}", L"{{/a}}"), L"<failed>"},
+        {L"{{=<% %>=}}" + nested(65, L"<%#a%>", L"<%/a%>"), L"<failed>"},
+        {L"{{=<% %>=}}" + nested(65, L"{{#a}}", L"{{/a}}"), L"x"},
+        {nested(65, L"{{{#a}}}", L"{{{/a}}}"), L"x"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(render(LR"({"a":true})", c.format).second, c.plain) << c.format.substr(0, 30);
+    }
+}
+
 TEST_F(CommonDataTemplate, RenderedTextThatIsNoXmlIsKeptAndItsLengthLogged) {
     auto [rendered, plain] = render(LR"({"v":"abc"})", L"<m>{{v}}");
     EXPECT_EQ(plain, L"<failed>");

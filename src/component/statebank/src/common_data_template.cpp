@@ -9,6 +9,7 @@
 
 #include "framework/xml.h"
 #include "interface/log_interface.h"
+#include "server_template.h"
 #include "statebank/common_data_mgr_impl.h"
 #include "statebank/common_data_support.h"
 #include "winport/outside_json.h"
@@ -136,8 +137,10 @@ bool common_data_mgr_impl::render_event_template(const wchar_t* data, const wcha
         QEL_LOG_ERROR(L"%ls", kParseFailed);
         return false;
     }
-    mustache::mustache renderer(winport::detail::to_utf8(common_data::text_or_empty(format)));
-    const std::string text = renderer.is_valid() ? renderer.render(mustache::data(*root)) : std::string();
+    // A template that nests too deep or does not parse renders nothing, which no XML reads.
+    const std::string text =
+        server_template::render(winport::detail::to_utf8(common_data::text_or_empty(format)), mustache::data(*root))
+            .value_or(std::string());
     rendered = winport::detail::from_utf8(text);
     // The template comes from the server: a text nested too deep for TinyXML's recursion fails too.
     TiXmlDocument document;
