@@ -132,11 +132,10 @@ TEST(XmlDepth, NeverBelowTheTreeTinyXmlBuildsAndEqualWhereItReadsWithoutError) {
     EXPECT_GT(exact, 20'000u);
 }
 
-// What TinyXML takes for no element hides nothing from the guard, in narrow and wide texts, and
-// texts TinyXML would step through unevenly are refused.
+// What TinyXML takes for no element hides nothing from the guard, and texts TinyXML would step
+// through unevenly are refused.
 TEST(XmlDepth, DeepNestingBehindWhatTinyXmlTakesForNoElementIsRefused) {
     for (const std::wstring& text : hidden_xml_depth()) {
-        EXPECT_FALSE(nesting_within(text)) << winport::detail::to_utf8(text.substr(0, 20));
         EXPECT_FALSE(nesting_within(winport::detail::to_utf8(text))) << winport::detail::to_utf8(text.substr(0, 20));
     }
     EXPECT_FALSE(nesting_within(std::string_view("<a>\xE0</a>")));
@@ -163,7 +162,6 @@ TEST(XmlDepth, CountsEveryElementTinyXmlBuildsAndStopsAtTheLimit) {
     };
     for (const row& r : rows) {
         EXPECT_EQ(nesting_within(std::string_view(r.text), r.limit), r.within) << r.text;
-        EXPECT_EQ(nesting_within(winport::detail::from_utf8(r.text), r.limit), r.within) << r.text;
     }
     // TinyXML reads to the first zero character.
     EXPECT_TRUE(nesting_within(std::string_view("<a>x\0<b><c>", 11), 1));

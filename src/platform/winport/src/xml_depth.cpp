@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "winport/utf8.h"
-
 namespace winport::xml {
 
 namespace {
@@ -227,10 +225,6 @@ std::size_t element_depth(std::string_view utf8, std::size_t stop_above) {
 
 bool nesting_within(std::string_view utf8, std::size_t limit) {
     return element_depth(utf8, limit) <= limit;
-}
-
-bool nesting_within(std::wstring_view text, std::size_t limit) {
-    return nesting_within(detail::to_utf8(text.substr(0, text.find(L'\0'))), limit);
 }
 
 }  // namespace winport::xml

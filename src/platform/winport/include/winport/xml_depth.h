@@ -24,9 +24,8 @@ inline constexpr std::size_t unreadable_depth = SIZE_MAX;
 // less; the reading stops as soon as it passes `stop_above`.
 std::size_t element_depth(std::string_view utf8, std::size_t stop_above = unreadable_depth - 1);
 
-// True when TinyXML would nest no element of `text` deeper than `limit` levels (a malformed text
-// is left to the parser to refuse). Wide text counts as its UTF-8 form, which TinyXML is given.
+// True when TinyXML would nest no element of `utf8` deeper than `limit` levels (a malformed text
+// is left to the parser to refuse).
 bool nesting_within(std::string_view utf8, std::size_t limit = max_element_depth);
-bool nesting_within(std::wstring_view text, std::size_t limit = max_element_depth);
 
 }  // namespace winport::xml
