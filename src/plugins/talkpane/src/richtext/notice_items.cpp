@@ -216,9 +216,9 @@ bool CTipsMsgItem::parseInfo() {
         return false;
     }
     const std::wstring tag_text = qel::kx::istr_text(tagged);
+    // The markup is the server's template filled with the event's data.
     tinyxml_document_w document;
-    document.Parse(tag_text.c_str());
-    if (document.Error()) {
+    if (!qel::xml::parse_outside(document, tag_text)) {
         QEL_LOG_ERROR(L"CTipsMsgItem::parseInfo parse failed, isTagTxt=%d!",
                       static_cast<int>(tag_text.size()));
         return false;
