@@ -314,26 +314,34 @@ TEST_F(PageForwarding, TheServicesMeetingPagesButtonsShareTheDesktopAndStartAndJ
             EXPECT_EQ(functions, std::vector<std::string>{"tolvs_shareDesktop"});
             grant(token, 200, functions);
         });
-    recorders_->meeting.code = 1;
     auto window = open(QString::fromStdString(pages.start_url()).toStdWString());
     ASSERT_TRUE(wait_title(*window, L"会议"));
+    const std::wstring no_client = L"本机没有安装网络会议客户端，无法发起或加入网络会议";
+    const std::wstring start = L"document.getElementById('start_web_meeting').click()";
+    const std::wstring join =
+        L"document.getElementById('meeting_password').value = '8 8';document.getElementById('join_web_meeting').click()";
     struct button_case {
-        const wchar_t* press;
-        std::wstring title;
+        std::wstring press;
+        int32_t code;  // what the web-meeting plug-in answers, its install check included
+        std::wstring shown;
         std::vector<std::wstring> recorded;
     } const cases[] = {
-        {L"document.getElementById('share_desktop').click()", L"会议: " + kDone, {L"show_share_desktop"}},
-        {L"document.getElementById('start_web_meeting').click()",
-         LR"(会议: {"code":200,"responseData":{"resultCode":0}})", {L"Startwebmeet "}},
-        {L"document.getElementById('meeting_password').value = '8 8';"
-         L"document.getElementById('join_web_meeting').click()",
-         LR"(会议: {"code":200,"responseData":{"resultCode":1}})", {L"Joinwebmeet 8 8"}},
+        {L"document.getElementById('share_desktop').click()", 1, kDone, {L"show_share_desktop"}},
+        {start, 1, LR"({"code":200,"responseData":{"resultCode":0}})", {L"CheckClientInstall", L"Startwebmeet "}},
+        {join, 1, LR"({"code":200,"responseData":{"resultCode":1}})", {L"CheckClientInstall", L"Joinwebmeet 8 8"}},
+        // Without the web-meeting client the page says so, on the page and in its title.
+        {start, 101, no_client, {L"CheckClientInstall"}},
+        {join, 101, no_client, {L"CheckClientInstall"}},
     };
     for (const button_case& row : cases) {
         SCOPED_TRACE(row.press);
         recorders_->clear();
-        window->page()->ExecuteJavaScript(L"document.title = '';" + std::wstring(row.press));
-        ASSERT_TRUE(wait_title(*window, row.title));
+        recorders_->meeting.code = row.code;
+        window->page()->ExecuteJavaScript(L"document.title = '';document.getElementById('status').textContent = '';" +
+                                          row.press);
+        ASSERT_TRUE(wait_title(*window, L"会议: " + row.shown));
+        window->page()->ExecuteJavaScript(L"document.title = 'status: ' + document.getElementById('status').textContent");
+        ASSERT_TRUE(wait_title(*window, L"status: " + row.shown)) << "the answer shows on the page itself";
         EXPECT_TRUE(pump_until([&] { return recorders_->calls().size() >= row.recorded.size(); }, 5000));
         EXPECT_EQ(recorders_->calls(), row.recorded);
     }
