@@ -9,6 +9,7 @@
 #include <uilib/language.h>
 #include <uilib/tree_view.h>
 #include <uilib/uilib.h>
+#include <uitest/counting_rows.h>
 #include <uitest/ui_driver.h>
 
 #include "fake_host.h"
@@ -33,42 +34,6 @@ public:
                L"default=\"true\"/><HorizontalLayout name=\"message\"/></Window>";
     }
 };
-
-// What the tree asks of its rows, handed on to the main list.
-class counting_rows : public UiLib::IListRowSource {
-public:
-    explicit counting_rows(msg::dlg_msg_main& rows) : rows_(rows) {}
-    int GetRowCount() override { return rows_.GetRowCount(); }
-    int GetRowHeight(int index) override {
-        ++counts.heights;
-        return rows_.GetRowHeight(index);
-    }
-    int GetUniformRowHeight() override { return rows_.GetUniformRowHeight(); }
-    int GetRowKind(int index) override {
-        ++counts.kinds;
-        return rows_.GetRowKind(index);
-    }
-    UiLib::CControlUI* CreateRow(int kind) override {
-        ++counts.made;
-        return rows_.CreateRow(kind);
-    }
-    void BindRow(UiLib::CControlUI* row, int index) override {
-        ++counts.bound;
-        rows_.BindRow(row, index);
-    }
-
-    struct work {
-        int heights = 0, kinds = 0, bound = 0, made = 0;
-        bool operator==(const work&) const = default;
-    } counts;
-
-private:
-    msg::dlg_msg_main& rows_;
-};
-
-void PrintTo(const counting_rows::work& w, std::ostream* out) {
-    *out << "heights " << w.heights << ", kinds " << w.kinds << ", bound " << w.bound << ", made " << w.made;
-}
 
 std::wstring session(int i) {
     return std::to_wstring(500000 + i);
@@ -107,9 +72,9 @@ protected:
         UiLib::EventCenter::GetInstance().SendEvent(qel::kx::ui_events::EVT_CHAT_TRAY_NOTIFY, 0, 0, notice);
     }
     // The work of `step` on a list of `sessions` sessions (the newest on top), a paint after it.
-    counting_rows::work work_of(int sessions, const std::function<void(int sessions)>& step) {
+    uitest::row_work work_of(int sessions, const std::function<void(int sessions)>& step) {
         for (int i = 0; i < sessions; ++i) push(i, kBase + i);
-        counting_rows rows(list());
+        uitest::counting_rows rows(list());
         list().tree()->SetRowSource(&rows);
         list().tree()->SelectItem(3);
         selected_ = list().row_at(3);
@@ -141,7 +106,7 @@ TEST_F(PushWork, APushDoesTheSameWorkAtAThousandAndAtTenThousandRows) {
         {"the session in the middle", [](int n) { push(n / 2, kBase + n); }, [](int n) { return n / 2; }},
     };
     for (const auto& step : steps) {
-        counting_rows::work at[2];
+        uitest::row_work at[2];
         const int sizes[] = {1000, 10000};
         for (int s = 0; s < 2; ++s) {
             TearDown();

@@ -8,9 +8,11 @@
 #include <string>
 #include <uilib/list.h>
 #include <uilib/uilib.h>
+#include <uitest/counting_rows.h>
 #include <uitest/ui_driver.h>
 #include <vector>
 
+#include "interface/container_impl.h"
 #include "interface/event_ids.h"
 #include "memory_global_data.h"
 #include "offscreen_toolkit.h"
@@ -37,38 +39,6 @@ std::wstring member_name(int index) {
 
 int32_t role_of(int index) {
     return index == 0 ? 2 : (index <= kManagers ? 1 : 0);
-}
-
-// What the list asks of the page's rows, handed on to the page.
-class counting_rows : public UiLib::IListRowSource {
-public:
-    explicit counting_rows(panel_group_member& rows) : rows_(rows) {}
-    int GetRowCount() override { return rows_.GetRowCount(); }
-    int GetRowHeight(int index) override {
-        ++counts.heights;
-        return rows_.GetRowHeight(index);
-    }
-    int GetUniformRowHeight() override { return rows_.GetUniformRowHeight(); }
-    UiLib::CControlUI* CreateRow(int kind) override {
-        ++counts.made;
-        return rows_.CreateRow(kind);
-    }
-    void BindRow(UiLib::CControlUI* row, int index) override {
-        ++counts.bound;
-        rows_.BindRow(row, index);
-    }
-
-    struct work {
-        int heights = 0, bound = 0, made = 0;
-        bool operator==(const work&) const = default;
-    } counts;
-
-private:
-    panel_group_member& rows_;
-};
-
-void PrintTo(const counting_rows::work& w, std::ostream* out) {
-    *out << "heights " << w.heights << ", bound " << w.bound << ", made " << w.made;
 }
 
 class MemberResortWork : public ::testing::Test {
@@ -142,7 +112,7 @@ TEST_F(MemberResortWork, ARoleChangeDoesTheSameWorkAtAThousandAndAtTenThousandMe
         {"a manager withdrawn", 3, 0, static_cast<UiLib::UINT>(ev::EVT_GROUP_MANAGER_CANCELED)},
     };
     for (const auto& change : changes) {
-        counting_rows::work at[2];
+        uitest::row_work at[2];
         const int sizes[] = {1000, 10000};
         for (int s = 0; s < 2; ++s) {
             close_group();
@@ -150,10 +120,15 @@ TEST_F(MemberResortWork, ARoleChangeDoesTheSameWorkAtAThousandAndAtTenThousandMe
             panel_group_member* page = open_page();
             ASSERT_NE(page, nullptr);
             UiLib::CListUI& list = *page->list();
-            counting_rows rows(*page);
+            uitest::counting_rows rows(*page);
             list.SetRowSource(&rows);
             (void)uitest::grab(*card_);
             const uint32_t user = kFirstUser + static_cast<uint32_t>(change.member);
+            // A face reported for another member stays on its row: the list is not built again.
+            const uint32_t other = kFirstUser + 7;
+            qel::kx::iface_holder<qel::kx::istr> face(new qel::kx::str_impl(L"/tmp/face-of-7.png"));
+            qel::popkit::module_event_center().SendEvent(ev::EVT_USER_FACE_CHANGED, other,
+                                                         reinterpret_cast<UiLib::LPARAM>(face.get()));
             rows.counts = {};
             change_role(user, change.role, change.event);
             at[s] = rows.counts;
@@ -171,6 +146,10 @@ TEST_F(MemberResortWork, ARoleChangeDoesTheSameWorkAtAThousandAndAtTenThousandMe
                                             [&](const member_row& r) { return r.user_id == user; });
             ASSERT_NE(moved, page->rows().end());
             EXPECT_EQ(moved->role, change.role) << change.name;
+            const auto kept = std::find_if(page->rows().begin(), page->rows().end(),
+                                           [&](const member_row& r) { return r.user_id == other; });
+            ASSERT_NE(kept, page->rows().end());
+            EXPECT_EQ(kept->face, L"/tmp/face-of-7.png") << change.name;
         }
         EXPECT_EQ(at[0], at[1]) << change.name;
         EXPECT_EQ(at[1].heights, 0) << change.name << ": every row is as high as the others";
