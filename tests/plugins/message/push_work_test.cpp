@@ -10,6 +10,7 @@
 #include <uilib/tree_view.h>
 #include <uilib/uilib.h>
 #include <uitest/counting_rows.h>
+#include <uitest/panel_window.h>
 #include <uitest/ui_driver.h>
 
 #include "fake_host.h"
@@ -25,16 +26,6 @@ namespace {
 
 namespace msg = qel::message;
 
-class list_window : public UiLib::WindowImplBase, public UiLib::VirtualWindowBase {
-public:
-    list_window() : VirtualWindowBase(&m_PaintManager, this) {}
-    UiLib::LPCTSTR GetWindowClassName() const override { return L"message_work_window"; }
-    UiLib::CDuiString GetSkinFile() override {
-        return L"<Window size=\"300,600\"><Font id=\"0\" name=\"WenQuanYi Micro Hei\" size=\"14\" "
-               L"default=\"true\"/><HorizontalLayout name=\"message\"/></Window>";
-    }
-};
-
 std::wstring session(int i) {
     return std::to_wstring(500000 + i);
 }
@@ -48,7 +39,7 @@ protected:
     }
     void SetUp() override {
         msg::services().host = &host_;
-        window_ = new list_window;
+        window_ = new uitest::panel_window(L"message_work_window", L"message");
         ASSERT_NE(window_->Create(nullptr, L"work", 0, 0), nullptr);
         window_->ShowWindow(true, false);
         container_ = std::make_unique<msg::dlg_msg_contain>(&window_->WindowImplBase::GetPaintManager(), window_);
@@ -90,7 +81,7 @@ protected:
     static constexpr int64_t kBase = 1780000000000000;
     const msg::tree_msg_item* selected_ = nullptr;
     fake_host host_;
-    list_window* window_ = nullptr;
+    uitest::panel_window* window_ = nullptr;
     std::unique_ptr<msg::dlg_msg_contain> container_;
 };
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <uilib/uilib.h>
+#include <uitest/panel_window.h>
 #include <uitest/ui_driver.h>
 #include <vector>
 
@@ -31,16 +32,6 @@ namespace ev = qel::kx::events;
 
 constexpr uint32_t kEnterprise = 7101, kFirstUser = 600001;
 const wchar_t* const kDepartment = L"big";
-
-class directory_window : public UiLib::WindowImplBase, public UiLib::VirtualWindowBase {
-public:
-    directory_window() : VirtualWindowBase(&m_PaintManager, this) {}
-    UiLib::LPCTSTR GetWindowClassName() const override { return L"presence_work_window"; }
-    UiLib::CDuiString GetSkinFile() override {
-        return L"<Window size=\"300,600\"><Font id=\"0\" name=\"WenQuanYi Micro Hei\" size=\"14\" "
-               L"default=\"true\"/><HorizontalLayout name=\"orgpane\"/></Window>";
-    }
-};
 
 class PresenceWork : public ::testing::Test {
 protected:
@@ -89,7 +80,7 @@ protected:
         }
     }
     void open() {
-        window_ = new directory_window;
+        window_ = new uitest::panel_window(L"presence_work_window", L"orgpane");
         ASSERT_NE(window_->Create(nullptr, L"directory", 0, 0), nullptr);
         panel_ = new orgpane::dlg_impl;
         window_->AddVirtualWindow(L"orgpane", panel_);
@@ -127,7 +118,7 @@ protected:
         return shown;
     }
 
-    directory_window* window_ = nullptr;
+    uitest::panel_window* window_ = nullptr;
     orgpane::dlg_impl* panel_ = nullptr;
     orgpane::CTreeEnterpriseUI* tree_ = nullptr;
 };
