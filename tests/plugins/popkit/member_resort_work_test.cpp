@@ -14,13 +14,12 @@
 
 #include "interface/container_impl.h"
 #include "interface/event_ids.h"
-#include "memory_global_data.h"
-#include "offscreen_toolkit.h"
 #include "popkit/dlg_info_card_impl.h"
 #include "popkit/dlg_info_group.h"
 #include "popkit/listitem_group_member.h"
 #include "popkit/panel_group_member.h"
 #include "popkit/plugin_services.h"
+#include "work_global_data.h"
 
 namespace {
 
@@ -43,17 +42,8 @@ int32_t role_of(int index) {
 
 class MemberResortWork : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        bench::use_offscreen_toolkit();
-        ASSERT_TRUE(global().start());
-        qel::popkit::services().host = &global().host();
-        qel::popkit::services().global_data = &global().data();
-    }
-    // The global data lives as long as the program, as the host's module would.
-    static bench::memory_global_data& global() {
-        static auto* data = new bench::memory_global_data;
-        return *data;
-    }
+    static void SetUpTestSuite() { ASSERT_NE(popkit_work::global_data(), nullptr); }
+    static bench::memory_global_data& global() { return *popkit_work::global_data(); }
     // No card open, the group not cached.
     void close_group() {
         for (UiLib::HWND card : UiLib::FindWindows(L"dlg_info_group")) UiLib::SendMessage(card, UiLib::WM_CLOSE);
