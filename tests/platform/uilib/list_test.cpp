@@ -654,8 +654,8 @@ TEST_F(ListTest, RowsChangedFromARowOnShowWhatAllRowsChangedShowAndMeasureNoRowB
 }
 
 // Rows of one height said once show what the same rows measured one by one show, with no row
-// measured; a change told from a row on binds again only the rows in view from that row on, the
-// selection's look moving with its row.
+// measured; a change told as the rows between two places binds again only the rows in view
+// between them, the selection's look moving with its row.
 TEST_F(ListTest, RowsOfOneHeightAreNeverMeasuredAndAChangeBindsOnlyTheRowsItMoves) {
     SkinWindow measured(L"<Window size=\"200,200\"><List name=\"list\"/></Window>");
     SkinWindow uniform(L"<Window size=\"200,200\"><List name=\"list\"/></Window>");
@@ -676,7 +676,7 @@ TEST_F(ListTest, RowsOfOneHeightAreNeverMeasuredAndAChangeBindsOnlyTheRowsItMove
             rows->numbers.erase(rows->numbers.begin() + from);
             rows->numbers.insert(rows->numbers.begin() + to, number);
             CListUI& list = *window->find<CListUI>(L"list");
-            list.RowsChanged(RowIndexAfterMove(list.GetCurSel(), from, to), std::min(from, to));
+            list.RowsChanged(RowIndexAfterMove(list.GetCurSel(), from, to), std::min(from, to), std::max(from, to) + 1);
         }
     };
     const struct {
@@ -685,11 +685,12 @@ TEST_F(ListTest, RowsOfOneHeightAreNeverMeasuredAndAChangeBindsOnlyTheRowsItMove
         int most_bound;  // in the list of one height
     } steps[] = {
         {"a row far below moves above the view's rows", [&] { move(150, 6); }, 5},
-        {"the selected row moves to the top", [&] { move(4, 0); }, 11},
+        {"the selected row moves to the top", [&] { move(4, 0); }, 5},
         {"a row below the view moves further down", [&] { move(120, 180); }, 0},
         {"scrolled to the middle", [&] {
              for (SkinWindow* w : {&measured, &uniform}) w->find<CListUI>(L"list")->GetList()->SetScrollPos({0, 2000});
          }, 12},
+        {"a row above the view moves further down above it", [&] { move(3, 50); }, 0},
         {"a row above the view moves to the end", [&] { move(3, 199); }, 12},
         {"rows removed at the end",
          [&] {
@@ -709,6 +710,17 @@ TEST_F(ListTest, RowsOfOneHeightAreNeverMeasuredAndAChangeBindsOnlyTheRowsItMove
                   measured.find<CListUI>(L"list")->GetList()->GetScrollRange())
             << step.name;
         EXPECT_LE(uniform_rows.bound, step.most_bound) << step.name;
+        // Every control in view shows its own row, bound again or not.
+        for (SkinWindow* window : {&measured, &uniform}) {
+            CListUI& list = *window->find<CListUI>(L"list");
+            const NumberRows& rows = window == &measured ? measured_rows : uniform_rows;
+            for (int i = 0; i < list.GetCount(); ++i) {
+                if (auto* row = static_cast<CContainerUI*>(list.GetItemAt(i))) {
+                    EXPECT_EQ(row->GetItemAt(0)->GetText().str(), std::to_wstring(rows.numbers[static_cast<size_t>(i)]))
+                        << step.name << " row " << i;
+                }
+            }
+        }
     }
     EXPECT_EQ(uniform.find<CListUI>(L"list")->GetCurSel(), 0) << "the selection followed its row";
     EXPECT_EQ(uniform_rows.measured, 0);

@@ -87,12 +87,12 @@ IListItemUI* as_item(CControlUI* control) {
 }
 }  // namespace
 
-void CListUI::RowsChanged(int selected, int first_changed) {
+void CListUI::RowsChanged(int selected, int first_changed, int end_changed) {
     if (!m_pBody->source()) return;
     const int previous = m_iCurSel;
-    m_pBody->rows_changed(first_changed);
+    m_pBody->rows_changed(first_changed, end_changed);
     m_iCurSel = selected >= 0 && selected < GetCount() ? selected : -1;
-    // Rows before the first changed one are not bound again: the selection's look moves here.
+    // Rows outside the changed ones are not bound again: the selection's look moves here.
     if (previous == m_iCurSel) return;
     if (IListItemUI* old = as_item(GetItemAt(previous))) old->Select(false);
     if (IListItemUI* now = as_item(GetItemAt(m_iCurSel))) now->Select(true);

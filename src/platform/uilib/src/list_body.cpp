@@ -23,12 +23,13 @@ void ListBody::delete_controls() {
 void ListBody::set_source(IListRowSource* source) {
     delete_controls();
     source_ = source;
-    rows_changed(0);
+    rows_changed(0, std::numeric_limits<int>::max());
 }
 
-void ListBody::rows_changed(int first_changed) {
+void ListBody::rows_changed(int first_changed, int end_changed) {
     const int rows = source_ ? std::max(0, source_->GetRowCount()) : 0;
     const int kept = std::clamp(first_changed, 0, std::min(rows, rows_));
+    const int rows_before = rows_;
     rows_ = rows;
     uniform_height_ = source_ ? std::max(0, source_->GetUniformRowHeight()) : 0;
     if (uniform_height_) {
@@ -42,12 +43,13 @@ void ListBody::rows_changed(int first_changed) {
             tops_.push_back(tops_.back() + std::max(0, source_->GetRowHeight(i)));
     }
     rebind_from_ = std::min(rebind_from_, kept);
+    rebind_end_ = std::max(rebind_end_, rows == rows_before ? std::max(kept, end_changed) : std::numeric_limits<int>::max());
     NeedUpdate();
 }
 
 void ListBody::row_changed(int index) {
     for (const shown_row& row : shown_)
-        if (row.index == index && index < rebind_from_) {
+        if (row.index == index && !rebinds(index)) {
             bind(row);
             row.control->NeedUpdate();
         }
@@ -91,6 +93,7 @@ void ListBody::SetPos(RECT rc) {
     LayOutScrolled([this](RECT view, SIZE, bool) { return ContentSize{view.right - view.left, top_of(rows_)}; });
     place_rows(ViewRect());
     rebind_from_ = std::numeric_limits<int>::max();
+    rebind_end_ = 0;
     // The rows' heights are the source's: what the rows asked while being bound is served.
     m_bUpdateNeeded = false;
 }
@@ -133,7 +136,7 @@ void ListBody::place_rows(const RECT& view) {
         bool bound = false;
         if (next < kept.size() && kept[next].index == i) {
             row = kept[next++];
-            bound = i < rebind_from_;
+            bound = !rebinds(i);
         }
         {
             // A control made or bound here is placed below, which serves what it asks meanwhile

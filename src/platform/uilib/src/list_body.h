@@ -21,8 +21,9 @@ public:
     // Deletes the row controls of the former source (or the rows added) and shows `source`'s.
     void set_source(IListRowSource* source);
     // The source's rows from `first_changed` on changed: their heights are read again (unless
-    // the source's rows are of one height) and those in view are bound again at the next layout.
-    void rows_changed(int first_changed);
+    // the source's rows are of one height) and those in view before `end_changed` are bound again
+    // at the next layout (the rows from `end_changed` on are the same rows at the same places).
+    void rows_changed(int first_changed, int end_changed);
     // Binds row `index` again now when it is in view.
     void row_changed(int index);
     int count() const { return rows_; }
@@ -68,8 +69,11 @@ private:
     std::vector<int64_t> tops_{0};  // one more than the rows: the last is the content's height
     std::vector<shown_row> shown_;  // in row order, as the children
     std::map<int, std::vector<CControlUI*>> spare_;
-    // Shown rows from this one on show other rows or other data: bound again at the next layout.
+    // Shown rows from `rebind_from_` to before `rebind_end_` show other rows or other data: bound
+    // again at the next layout.
     int rebind_from_ = std::numeric_limits<int>::max();
+    int rebind_end_ = 0;
+    bool rebinds(int index) const { return index >= rebind_from_ && index < rebind_end_; }
 };
 
 }  // namespace UiLib::detail

@@ -360,8 +360,9 @@ void dlg_msg_main::move_row(int from, int to, bool shown) {
     const int shown_before = shown_rows_;
     shown_rows_ += (shown ? 1 : 0) - (was_shown ? 1 : 0);
     if (!tree_ || std::min(from, to) >= std::max(shown_before, shown_rows_)) return;
+    // A row moved among the shown ones leaves those after both places where they were.
     tree_->RowsChanged(UiLib::RowIndexAfterMove(tree_->GetCurSel(), was_shown ? from : -1, shown ? to : -1),
-                       std::min(from, to));
+                       std::min(from, to), was_shown && shown ? std::max(from, to) + 1 : INT_MAX);
 }
 
 int dlg_msg_main::ranked_place(const row_rank& rank) const {

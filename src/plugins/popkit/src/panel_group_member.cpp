@@ -319,7 +319,8 @@ bool panel_group_member::move_member(uint32_t user) {
     rows_.erase(row);
     const int to = static_cast<int>(std::upper_bound(rows_.begin(), rows_.end(), changed, member_before) - rows_.begin());
     rows_.insert(rows_.begin() + to, std::move(changed));
-    list_->RowsChanged(UiLib::RowIndexAfterMove(list_->GetCurSel(), from, to), std::min(from, to));
+    list_->RowsChanged(UiLib::RowIndexAfterMove(list_->GetCurSel(), from, to), std::min(from, to),
+                       std::max(from, to) + 1);
     return true;
 }
 

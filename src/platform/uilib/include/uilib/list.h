@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <functional>
 
 #include "uilib/button.h"
@@ -129,8 +130,9 @@ public:
     // The source's rows changed (count, order or heights); `selected` is the selected row's index
     // now (-1: none), taken without a notification. Rows before `first_changed` are the same rows
     // at the same heights as before (appending rows changes none of them): they are neither
-    // measured nor bound again.
-    void RowsChanged(int selected, int first_changed = 0);
+    // measured nor bound again. With the count unchanged, rows from `end_changed` on are the same
+    // rows at the same places too (a row moved within the two): they are not bound again.
+    void RowsChanged(int selected, int first_changed = 0, int end_changed = INT_MAX);
     // Row `index` shows something else at the same height: shown again while in view.
     void RowChanged(int index);
 
