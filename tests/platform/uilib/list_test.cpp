@@ -506,8 +506,10 @@ public:
     int GetRowCount() override { return static_cast<int>(numbers.size()); }
     int GetRowHeight(int index) override {
         lowest_measured = std::min(lowest_measured, index);
+        ++measured;
         return heights[static_cast<size_t>(index)];
     }
+    int GetUniformRowHeight() override { return uniform; }
     CControlUI* CreateRow(int) override {
         ++made;
         auto* row = new CListContainerElementUI;
@@ -518,12 +520,16 @@ public:
         return row;
     }
     void BindRow(CControlUI* row, int index) override {
+        ++bound;
         static_cast<CContainerUI*>(row)->GetItemAt(0)->SetText(std::to_wstring(numbers[static_cast<size_t>(index)]).c_str());
     }
 
     std::vector<int> numbers;
     std::vector<int> heights;
+    int uniform = 0;  // the rows' one height; 0: `heights`
     int made = 0;
+    int bound = 0;
+    int measured = 0;
     int lowest_measured = 1 << 30;
 };
 
@@ -645,6 +651,91 @@ TEST_F(ListTest, RowsChangedFromARowOnShowWhatAllRowsChangedShowAndMeasureNoRowB
             << change.name;
         EXPECT_TRUE(uitest::grab(from) == uitest::grab(whole)) << change.name;
     }
+}
+
+// Rows of one height said once show what the same rows measured one by one show, with no row
+// measured; a change told as the rows between two places binds again only the rows in view
+// between them, the selection's look moving with its row.
+TEST_F(ListTest, RowsOfOneHeightAreNeverMeasuredAndAChangeBindsOnlyTheRowsItMoves) {
+    SkinWindow measured(L"<Window size=\"200,200\"><List name=\"list\"/></Window>");
+    SkinWindow uniform(L"<Window size=\"200,200\"><List name=\"list\"/></Window>");
+    NumberRows measured_rows, uniform_rows;
+    uniform_rows.uniform = 20;
+    for (auto [window, rows] : {std::pair{&measured, &measured_rows}, std::pair{&uniform, &uniform_rows}}) {
+        window->open();
+        window->ShowWindow();
+        window->find<CListUI>(L"list")->GetListInfo()->dwSelectedBkColor = kSelectedBk;
+        window->find<CListUI>(L"list")->SetRowSource(rows);
+        window->find<CListUI>(L"list")->SelectItem(4);
+        (void)uitest::grab(*window);
+    }
+    // A row moved from `from` to `to` in both sources, told from the first row that moved.
+    const auto move = [&](int from, int to) {
+        for (auto [window, rows] : {std::pair{&measured, &measured_rows}, std::pair{&uniform, &uniform_rows}}) {
+            const int number = rows->numbers[static_cast<size_t>(from)];
+            rows->numbers.erase(rows->numbers.begin() + from);
+            rows->numbers.insert(rows->numbers.begin() + to, number);
+            CListUI& list = *window->find<CListUI>(L"list");
+            list.RowsChanged(RowIndexAfterMove(list.GetCurSel(), from, to), std::min(from, to), std::max(from, to) + 1);
+        }
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        int most_bound;  // in the list of one height
+    } steps[] = {
+        {"a row far below moves above the view's rows", [&] { move(150, 6); }, 5},
+        {"the selected row moves to the top", [&] { move(4, 0); }, 5},
+        {"a row below the view moves further down", [&] { move(120, 180); }, 0},
+        {"scrolled to the middle", [&] {
+             for (SkinWindow* w : {&measured, &uniform}) w->find<CListUI>(L"list")->GetList()->SetScrollPos({0, 2000});
+         }, 12},
+        {"a row above the view moves further down above it", [&] { move(3, 50); }, 0},
+        {"a row above the view moves to the end", [&] { move(3, 199); }, 12},
+        {"rows removed at the end",
+         [&] {
+             for (auto [window, rows] : {std::pair{&measured, &measured_rows}, std::pair{&uniform, &uniform_rows}}) {
+                 rows->numbers.resize(190), rows->heights.resize(190);
+                 window->find<CListUI>(L"list")->RowsChanged(window->find<CListUI>(L"list")->GetCurSel(), 190);
+             }
+         }, 0},
+    };
+    for (const auto& step : steps) {
+        uniform_rows.bound = 0;
+        step.change();
+        EXPECT_TRUE(uitest::grab(uniform) == uitest::grab(measured)) << step.name;
+        EXPECT_EQ(uniform.find<CListUI>(L"list")->GetCurSel(), measured.find<CListUI>(L"list")->GetCurSel())
+            << step.name;
+        EXPECT_EQ(uniform.find<CListUI>(L"list")->GetList()->GetScrollRange(),
+                  measured.find<CListUI>(L"list")->GetList()->GetScrollRange())
+            << step.name;
+        EXPECT_LE(uniform_rows.bound, step.most_bound) << step.name;
+        // Every control in view shows its own row, bound again or not.
+        for (SkinWindow* window : {&measured, &uniform}) {
+            CListUI& list = *window->find<CListUI>(L"list");
+            const NumberRows& rows = window == &measured ? measured_rows : uniform_rows;
+            for (int i = 0; i < list.GetCount(); ++i) {
+                if (auto* row = static_cast<CContainerUI*>(list.GetItemAt(i))) {
+                    EXPECT_EQ(row->GetItemAt(0)->GetText().str(), std::to_wstring(rows.numbers[static_cast<size_t>(i)]))
+                        << step.name << " row " << i;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(uniform.find<CListUI>(L"list")->GetCurSel(), 0) << "the selection followed its row";
+    EXPECT_EQ(uniform_rows.measured, 0);
+    EXPECT_GT(measured_rows.measured, 0);
+}
+
+TEST(RowIndexAfterMove, TheRowsBetweenTheTwoPlacesShiftByOne) {
+    const struct {
+        int index, from, to, after;
+    } cases[] = {
+        {5, 5, 2, 2}, {3, 5, 2, 4}, {1, 5, 2, 1}, {6, 5, 2, 6}, {3, 2, 5, 2}, {5, 2, 5, 4}, {6, 2, 5, 6},
+        {3, -1, 2, 4}, {3, -1, 4, 3}, {3, 2, -1, 2}, {2, 2, -1, -1}, {-1, 2, 5, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RowIndexAfterMove(c.index, c.from, c.to), c.after) << c.index << " " << c.from << " " << c.to;
 }
 
 namespace {

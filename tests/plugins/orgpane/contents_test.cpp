@@ -70,6 +70,12 @@ protected:
         return found;
     }
 
+    // The rows laid out, as the paint that shows them lays them out: a row's avatar shows a change
+    // once the row is placed in view.
+    static void lay_out() {
+        main_window().ShowWindow(true, false);
+        dynamic_cast<UiLib::WindowImplBase&>(main_window()).GetPaintManager().UpdateLayout();
+    }
     static std::wstring fore(CNodeUserItemUI* row) { return row->GetItemButton()->GetForeImage().str(); }
     static std::wstring back(CNodeUserItemUI* row) { return row->GetItemButton()->GetBkImage().str(); }
 
@@ -166,6 +172,7 @@ TEST_F(Contents, MemberRowsShowPresenceMarksAndGreyOfflineFaces) {
     };
     for (const shown_presence& each : cases) presence(each.user, each.status, each.device);
     presence_changed({10001, 10003, 10004, 10005, kMe, 10002});
+    lay_out();
     for (const shown_presence& each : cases) {
         for (CNodeUserItemUI* row : rows_of(each.user)) {
             const std::wstring mark =
@@ -180,6 +187,7 @@ TEST_F(Contents, MemberRowsShowPresenceMarksAndGreyOfflineFaces) {
     send(ev::EVT_USER_FACE_CHANGED, 10002, reinterpret_cast<intptr_t>(face.get()), ev::type_data);
     for (CNodeUserItemUI* row : rows_of(10002)) EXPECT_EQ(row->head_image(), L"/tmp/orgpane-face-10002.png");
     send(ev::WM_GLB_IM2UI_IM_DISCNNT);
+    lay_out();
     for (const shown_presence& each : cases)
         for (CNodeUserItemUI* row : rows_of(each.user)) {
             EXPECT_NE(back(row).find(L"gray='true'"), std::wstring::npos) << each.user;

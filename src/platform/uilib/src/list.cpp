@@ -10,6 +10,13 @@
 
 namespace UiLib {
 
+int RowIndexAfterMove(int index, int from, int to) {
+    if (index < 0 || index == from) return index < 0 ? -1 : to;
+    if (from >= 0 && from < index) --index;
+    if (to >= 0 && to <= index) ++index;
+    return index;
+}
+
 LPCTSTR CListHeaderItemUI::GetClass() const {
     return L"ListHeaderItemUI";
 }
@@ -74,21 +81,26 @@ IListRowSource* CListUI::GetRowSource() const {
     return m_pBody->source();
 }
 
-void CListUI::RowsChanged(int selected, int first_changed) {
-    if (!m_pBody->source()) return;
-    m_pBody->rows_changed(first_changed);
-    m_iCurSel = selected >= 0 && selected < GetCount() ? selected : -1;
-}
-
-void CListUI::RowChanged(int index) {
-    if (m_pBody->source()) m_pBody->row_changed(index);
-}
-
 namespace {
 IListItemUI* as_item(CControlUI* control) {
     return control ? control->GetListItem() : nullptr;
 }
 }  // namespace
+
+void CListUI::RowsChanged(int selected, int first_changed, int end_changed) {
+    if (!m_pBody->source()) return;
+    const int previous = m_iCurSel;
+    m_pBody->rows_changed(first_changed, end_changed);
+    m_iCurSel = selected >= 0 && selected < GetCount() ? selected : -1;
+    // Rows outside the changed ones are not bound again: the selection's look moves here.
+    if (previous == m_iCurSel) return;
+    if (IListItemUI* old = as_item(GetItemAt(previous))) old->Select(false);
+    if (IListItemUI* now = as_item(GetItemAt(m_iCurSel))) now->Select(true);
+}
+
+void CListUI::RowChanged(int index) {
+    if (m_pBody->source()) m_pBody->row_changed(index);
+}
 
 bool CListUI::AddAt(CControlUI* control, int index) {
     if (auto* header = dynamic_cast<CListHeaderUI*>(control)) {

@@ -23,25 +23,33 @@ void ListBody::delete_controls() {
 void ListBody::set_source(IListRowSource* source) {
     delete_controls();
     source_ = source;
-    rows_changed(0);
+    rows_changed(0, std::numeric_limits<int>::max());
 }
 
-void ListBody::rows_changed(int first_changed) {
+void ListBody::rows_changed(int first_changed, int end_changed) {
     const int rows = source_ ? std::max(0, source_->GetRowCount()) : 0;
-    // The tops of the rows before the first changed one stay (the first top is always 0).
-    const int kept = std::clamp(first_changed, 0, std::min(rows, count()));
-    tops_.resize(static_cast<size_t>(kept) + 1);
-    // Grown as a vector grows (a reserve of the exact count at each appended row moved every top
-    // to a new block at each change).
-    for (int i = kept; i < rows; ++i)
-        tops_.push_back(tops_.back() + std::max(0, source_->GetRowHeight(i)));
-    rebind_all_ = true;
+    const int kept = std::clamp(first_changed, 0, std::min(rows, rows_));
+    const int rows_before = rows_;
+    rows_ = rows;
+    uniform_height_ = source_ ? std::max(0, source_->GetUniformRowHeight()) : 0;
+    if (uniform_height_) {
+        tops_ = {0};
+    } else {
+        // The tops of the rows before the first changed one stay (the first top is always 0).
+        tops_.resize(std::min(tops_.size(), static_cast<size_t>(kept) + 1));
+        // Grown as a vector grows (a reserve of the exact count at each appended row moved every
+        // top to a new block at each change).
+        for (int i = static_cast<int>(tops_.size()) - 1; i < rows; ++i)
+            tops_.push_back(tops_.back() + std::max(0, source_->GetRowHeight(i)));
+    }
+    rebind_from_ = std::min(rebind_from_, kept);
+    rebind_end_ = std::max(rebind_end_, rows == rows_before ? std::max(kept, end_changed) : std::numeric_limits<int>::max());
     NeedUpdate();
 }
 
 void ListBody::row_changed(int index) {
     for (const shown_row& row : shown_)
-        if (row.index == index && !rebind_all_) {
+        if (row.index == index && !rebinds(index)) {
             bind(row);
             row.control->NeedUpdate();
         }
@@ -82,11 +90,24 @@ void ListBody::SetPos(RECT rc) {
         return;
     }
     CControlUI::SetPos(rc);
-    LayOutScrolled([this](RECT view, SIZE, bool) { return ContentSize{view.right - view.left, tops_.back()}; });
+    LayOutScrolled([this](RECT view, SIZE, bool) { return ContentSize{view.right - view.left, top_of(rows_)}; });
     place_rows(ViewRect());
-    rebind_all_ = false;
+    rebind_from_ = std::numeric_limits<int>::max();
+    rebind_end_ = 0;
     // The rows' heights are the source's: what the rows asked while being bound is served.
     m_bUpdateNeeded = false;
+}
+
+int ListBody::row_at(int64_t y, bool end) const {
+    int row = 0;
+    if (uniform_height_) {
+        row = static_cast<int>(std::min<int64_t>(rows_, (end ? y + uniform_height_ - 1 : y + uniform_height_) /
+                                                            uniform_height_)) - 1;
+    } else {
+        const auto it = end ? std::lower_bound(tops_.begin(), tops_.end(), y) : std::upper_bound(tops_.begin(), tops_.end(), y);
+        row = static_cast<int>(it - tops_.begin()) - 1;
+    }
+    return std::clamp(row, 0, rows_ - 1);
 }
 
 void ListBody::place_rows(const RECT& view) {
@@ -95,11 +116,6 @@ void ListBody::place_rows(const RECT& view) {
     int first = 0;
     int last = -1;
     if (rows > 0 && view.bottom > view.top) {
-        const auto row_at = [this, rows](int64_t y, bool end) {
-            const auto it = end ? std::lower_bound(tops_.begin(), tops_.end(), y)
-                                : std::upper_bound(tops_.begin(), tops_.end(), y);
-            return std::clamp(static_cast<int>(it - tops_.begin()) - 1, 0, rows - 1);
-        };
         first = std::max(0, row_at(scrolled, false) - 1);
         last = std::min(rows - 1, row_at(scrolled + (view.bottom - view.top), true) + 1);
     }
@@ -120,7 +136,7 @@ void ListBody::place_rows(const RECT& view) {
         bool bound = false;
         if (next < kept.size() && kept[next].index == i) {
             row = kept[next++];
-            bound = !rebind_all_;
+            bound = !rebinds(i);
         }
         {
             // A control made or bound here is placed below, which serves what it asks meanwhile

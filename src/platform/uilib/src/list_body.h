@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -19,20 +20,21 @@ public:
     IListRowSource* source() const { return source_; }
     // Deletes the row controls of the former source (or the rows added) and shows `source`'s.
     void set_source(IListRowSource* source);
-    // Counts and heights read again; the rows in view are bound again at the next layout.
-    // The source's rows from `first_changed` on changed (the tops of those before it stay).
-    void rows_changed(int first_changed);
+    // The source's rows from `first_changed` on changed: their heights are read again (unless
+    // the source's rows are of one height) and those in view before `end_changed` are bound again
+    // at the next layout (the rows from `end_changed` on are the same rows at the same places).
+    void rows_changed(int first_changed, int end_changed);
     // Binds row `index` again now when it is in view.
     void row_changed(int index);
-    int count() const { return static_cast<int>(tops_.size()) - 1; }
+    int count() const { return rows_; }
     // The control showing row `index`; null when it is not in view.
     CControlUI* shown(int index) const;
     int index_of(CControlUI* control) const;
     // Row `index`'s top from the content's top, and its height.
-    int64_t top_of(int index) const { return tops_[static_cast<size_t>(index)]; }
-    int height_of(int index) const {
-        return static_cast<int>(tops_[static_cast<size_t>(index) + 1] - tops_[static_cast<size_t>(index)]);
+    int64_t top_of(int index) const {
+        return uniform_height_ ? int64_t{index} * uniform_height_ : tops_[static_cast<size_t>(index)];
     }
+    int height_of(int index) const { return static_cast<int>(top_of(index + 1) - top_of(index)); }
 
     void SetPos(RECT rc) override;
     void SetManager(CPaintManagerUI* manager, CControlUI* parent) override;
@@ -52,6 +54,9 @@ private:
         CControlUI* control;
     };
     void place_rows(const RECT& view);
+    // The row at content height `y`: the last starting at or above it (`end`: the first ending at
+    // or below it), within the rows.
+    int row_at(int64_t y, bool end) const;
     void bind(const shown_row& row);
     CControlUI* take_control(int kind);
     void release(const shown_row& row);
@@ -59,10 +64,16 @@ private:
 
     CListUI& list_;
     IListRowSource* source_ = nullptr;
+    int rows_ = 0;
+    int uniform_height_ = 0;        // the source's rows' one height; 0: each its own, in tops_
     std::vector<int64_t> tops_{0};  // one more than the rows: the last is the content's height
     std::vector<shown_row> shown_;  // in row order, as the children
     std::map<int, std::vector<CControlUI*>> spare_;
-    bool rebind_all_ = false;
+    // Shown rows from `rebind_from_` to before `rebind_end_` show other rows or other data: bound
+    // again at the next layout.
+    int rebind_from_ = std::numeric_limits<int>::max();
+    int rebind_end_ = 0;
+    bool rebinds(int index) const { return index >= rebind_from_ && index < rebind_end_; }
 };
 
 }  // namespace UiLib::detail

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cwchar>
-#include <limits>
 #include <uilib/event_center.h>
 #include <uilib/message_box.h>
 #include <uilib/paint_manager.h>
@@ -133,9 +132,10 @@ void dlg_msg_main::add_device_row() {
     info.kind = kind_chat;
     info.sub_kind = sub_device;
     GetNameAndIcon(info.kind, info.sub_kind, info.id, info.name, info.picture);
-    tree_msg_item* row = add_item(info, true);
+    tree_msg_item* row = make_row(info, true);
     if (!row) return;
-    change_rows([&] { shown_rows_.insert(shown_rows_.begin() + fixed_rows_++, row); });
+    move_row(place_of(row), fixed_rows_, true);
+    ++fixed_rows_;
 }
 
 void dlg_msg_main::init_from_recent(glb::irecent_chat_info_list* list) {
@@ -210,10 +210,7 @@ void dlg_msg_main::addItemInit(data::irecent_chat_info* entry) {
         }
     }
     const bool named = GetNameAndIcon(info.kind, info.sub_kind, info.id, info.name, info.picture, &info.icon_url);
-    if (tree_msg_item* row = add_item(info, named)) {
-        rows_.push_back(row);
-        index_row(row);
-    }
+    add_item(info, named);
 }
 
 bool dlg_msg_main::GetNameAndIcon(int32_t kind, int32_t sub_kind, const std::wstring& id, std::wstring& name,
@@ -291,16 +288,22 @@ bool dlg_msg_main::GetNameAndIcon(int32_t kind, int32_t sub_kind, const std::wst
     return true;
 }
 
-tree_msg_item* dlg_msg_main::add_item(msg_item_info& info, bool visible) {
+tree_msg_item* dlg_msg_main::make_row(msg_item_info& info, bool visible) {
     if (!tree_) return nullptr;
     if (info.category == category_notice && services().icons) {
         std::wstring cached;
         if (services().icons->icon_path(info.icon_url.c_str(), cached)) info.picture = cached;
     }
-    made_rows_.push_back(std::make_unique<tree_msg_item>(info));
-    tree_msg_item* added = made_rows_.back().get();
+    rows_.push_back(std::make_unique<tree_msg_item>(info));
+    tree_msg_item* added = rows_.back().get();
     added->set_ready(visible);
     QEL_LOG_INFO(L"dlg_msg_main::add_item(): item[%ls]", info.id.c_str());
+    return added;
+}
+
+tree_msg_item* dlg_msg_main::add_item(msg_item_info& info, bool visible) {
+    tree_msg_item* added = make_row(info, visible);
+    if (added) index_row(added);
     return added;
 }
 
@@ -313,78 +316,99 @@ void dlg_msg_main::index_row(tree_msg_item* row) {
     rows_by_key_.emplace(createSessionKey(row->kind(), row->sub_kind(), row->id().c_str()), row);
 }
 
-namespace {
-
-// Pinned rows first, then newest first.
-bool ranks_before(const tree_msg_item* a, const tree_msg_item* b) {
-    if (a->pinned() != b->pinned()) return a->pinned();
-    return a->time() > b->time();
+void dlg_msg_main::unindex_row(tree_msg_item* row) {
+    const auto indexed = rows_by_key_.find(createSessionKey(row->kind(), row->sub_kind(), row->id().c_str()));
+    if (indexed == rows_by_key_.end() || indexed->second != row) return;
+    rows_by_key_.erase(indexed);
+    // A second row of the same session (none is made on purpose) is still found.
+    for (size_t i = static_cast<size_t>(fixed_rows_); i < rows_.size(); ++i)
+        if (rows_[i].get() != row && rows_[i]->is(row->kind(), row->sub_kind(), row->id())) {
+            index_row(rows_[i].get());
+            break;
+        }
 }
 
-// The ranked rows' orders rise along the list with room between them and above the first, so a
-// placed row takes an order between its neighbours' and none of the others is renumbered. The
-// fixed rows' order (-1) stays below them all.
-constexpr int kFirstOrder = 1 << 29;
-constexpr int kOrderGap = 1024;
-
-// The order for the row at `at` between its neighbours' orders; -1 when there is no room.
-int order_between(const std::vector<tree_msg_item*>& rows, size_t at) {
-    const int64_t lower = at > 0 ? rows[at - 1]->order() : -1;
-    const int64_t upper = at + 1 < rows.size() ? rows[at + 1]->order() : lower + 2 * kOrderGap;
-    if (upper > std::numeric_limits<int>::max() || upper - lower < 2) return -1;
-    // Next to the first or the last row a whole gap, else halfway.
-    if (at == 0 && upper - kOrderGap > lower) return static_cast<int>(upper - kOrderGap);
-    if (at + 1 == rows.size()) return static_cast<int>(lower + kOrderGap);
-    return static_cast<int>(lower + (upper - lower) / 2);
-}
-
-}  // namespace
-
-void dlg_msg_main::number_rows() {
-    const int64_t room = int64_t{std::numeric_limits<int>::max()} - kFirstOrder;
-    const int64_t gap = std::clamp<int64_t>(room / (static_cast<int64_t>(rows_.size()) + 1), 1, kOrderGap);
-    for (size_t i = 0; i < rows_.size(); ++i)
-        rows_[i]->set_order(static_cast<int>(kFirstOrder + static_cast<int64_t>(i) * gap));
+std::vector<tree_msg_item*> dlg_msg_main::rows() const {
+    std::vector<tree_msg_item*> ranked;
+    ranked.reserve(rows_.size() - static_cast<size_t>(fixed_rows_));
+    for (size_t i = static_cast<size_t>(fixed_rows_); i < rows_.size(); ++i) ranked.push_back(rows_[i].get());
+    return ranked;
 }
 
 void dlg_msg_main::sort_rows() {
-    std::stable_sort(rows_.begin(), rows_.end(), ranks_before);
-    rows_in_order_ = true;
-    number_rows();
-    collect_shown_rows();
-}
-
-void dlg_msg_main::collect_shown_rows() {
-    change_rows([this] {
-        shown_rows_.resize(static_cast<size_t>(fixed_rows_));
-        for (tree_msg_item* row : rows_)
-            if (row->ready()) shown_rows_.push_back(row);
-    });
-}
-
-template <class Change>
-void dlg_msg_main::change_rows(Change&& change) {
     const tree_msg_item* selected = tree_ ? row_at(tree_->GetCurSel()) : nullptr;
-    change();
-    if (tree_) tree_->RowsChanged(index_of(selected));
+    const auto ranked = rows_.begin() + fixed_rows_;
+    const auto waiting =
+        std::stable_partition(ranked, rows_.end(), [](const std::unique_ptr<tree_msg_item>& row) { return row->ready(); });
+    std::stable_sort(ranked, waiting, [](const std::unique_ptr<tree_msg_item>& a, const std::unique_ptr<tree_msg_item>& b) {
+        return a->rank().before(b->rank());
+    });
+    for (auto row = ranked; row != waiting; ++row) (*row)->set_placed_rank((*row)->rank());
+    shown_rows_ = static_cast<int>(waiting - rows_.begin());
+    rows_in_order_ = true;
+    if (tree_) tree_->RowsChanged(index_of(selected), fixed_rows_);
+}
+
+void dlg_msg_main::move_row(int from, int to, bool shown) {
+    if (from < 0 || to < 0 || static_cast<size_t>(std::max(from, to)) >= rows_.size()) return;
+    const bool was_shown = from < shown_rows_;
+    const auto at = [this](int place) { return rows_.begin() + place; };
+    if (from < to)
+        std::rotate(at(from), at(from + 1), at(to + 1));
+    else
+        std::rotate(at(to), at(from), at(from + 1));
+    const int shown_before = shown_rows_;
+    shown_rows_ += (shown ? 1 : 0) - (was_shown ? 1 : 0);
+    if (!tree_ || std::min(from, to) >= std::max(shown_before, shown_rows_)) return;
+    // A row moved among the shown ones leaves those after both places where they were.
+    tree_->RowsChanged(UiLib::RowIndexAfterMove(tree_->GetCurSel(), was_shown ? from : -1, shown ? to : -1),
+                       std::min(from, to), was_shown && shown ? std::max(from, to) + 1 : INT_MAX);
+}
+
+int dlg_msg_main::ranked_place(const row_rank& rank) const {
+    const auto found = std::upper_bound(rows_.begin() + fixed_rows_, rows_.begin() + shown_rows_, rank,
+                                        [](const row_rank& r, const std::unique_ptr<tree_msg_item>& row) {
+                                            return r.before(row->placed_rank());
+                                        });
+    return static_cast<int>(found - rows_.begin());
+}
+
+int dlg_msg_main::place_of(const tree_msg_item* row) const {
+    if (!row) return -1;
+    const auto is_row = [row](const std::unique_ptr<tree_msg_item>& kept) { return kept.get() == row; };
+    const auto fixed_end = rows_.begin() + fixed_rows_;
+    const auto shown_end = rows_.begin() + shown_rows_;
+    auto found = std::find_if(rows_.begin(), fixed_end, is_row);
+    if (found == fixed_end) {
+        // The shown ranked rows are in the order of the ranks they were placed under.
+        const auto first = std::lower_bound(fixed_end, shown_end, row->placed_rank(),
+                                            [](const std::unique_ptr<tree_msg_item>& kept, const row_rank& r) {
+                                                return kept->placed_rank().before(r);
+                                            });
+        const auto last = std::upper_bound(first, shown_end, row->placed_rank(),
+                                           [](const row_rank& r, const std::unique_ptr<tree_msg_item>& kept) {
+                                               return r.before(kept->placed_rank());
+                                           });
+        found = std::find_if(first, last, is_row);
+        if (found == last) found = std::find_if(shown_end, rows_.end(), is_row);
+    }
+    return found == rows_.end() ? -1 : static_cast<int>(found - rows_.begin());
 }
 
 void dlg_msg_main::show_row(tree_msg_item* row, bool ready) {
     if (row->ready() == ready) return;
     row->set_ready(ready);
     if (!ready) forget_selection(row);
-    collect_shown_rows();
+    place_row(row);
 }
 
 tree_msg_item* dlg_msg_main::row_at(int index) const {
-    return index >= 0 && index < static_cast<int>(shown_rows_.size()) ? shown_rows_[static_cast<size_t>(index)]
-                                                                        : nullptr;
+    return index >= 0 && index < shown_rows_ ? rows_[static_cast<size_t>(index)].get() : nullptr;
 }
 
 int dlg_msg_main::index_of(const tree_msg_item* row) const {
-    if (!row) return -1;
-    const auto found = std::find(shown_rows_.begin(), shown_rows_.end(), row);
-    return found == shown_rows_.end() ? -1 : static_cast<int>(found - shown_rows_.begin());
+    const int place = place_of(row);
+    return place < shown_rows_ ? place : -1;
 }
 
 tree_msg_item* dlg_msg_main::row_of_control(UiLib::CControlUI* control) const {
@@ -393,7 +417,7 @@ tree_msg_item* dlg_msg_main::row_of_control(UiLib::CControlUI* control) const {
 }
 
 int dlg_msg_main::GetRowCount() {
-    return static_cast<int>(shown_rows_.size());
+    return shown_rows_;
 }
 
 int dlg_msg_main::GetRowHeight(int) {
@@ -415,35 +439,21 @@ void dlg_msg_main::BindRow(UiLib::CControlUI* control, int index) {
 
 void dlg_msg_main::place_row(tree_msg_item* row) {
     if (!rows_in_order_) {
-        take_out(row);
-        rows_.push_back(row);
-        index_row(row);
         sort_rows();
         return;
     }
-    // In order, the orders rise along the list: a held row is found by its order.
-    const auto by_order = std::lower_bound(rows_.begin(), rows_.end(), row->order(),
-                                           [](const tree_msg_item* r, int order) { return r->order() < order; });
-    const auto held =
-        by_order != rows_.end() && *by_order == row ? by_order : std::find(rows_.begin(), rows_.end(), row);
-    if (held != rows_.end()) rows_.erase(held);
-    else index_row(row);
-    // Behind every row of its rank or before it, where a stable sort would put it.
-    const auto place = std::upper_bound(rows_.begin(), rows_.end(), row, ranks_before);
-    const size_t to = static_cast<size_t>(place - rows_.begin());
-    rows_.insert(place, row);
-    const int order = order_between(rows_, to);
-    if (order >= 0) row->set_order(order);
-    else number_rows();
-    // The tree's rows are in the same order: the row moves among them alone.
-    change_rows([&] {
-        const auto ranked = shown_rows_.begin() + fixed_rows_;
-        const auto shown = std::find(ranked, shown_rows_.end(), row);
-        if (shown != shown_rows_.end()) shown_rows_.erase(shown);
-        if (!row->ready()) return;
-        shown_rows_.insert(std::upper_bound(shown_rows_.begin() + fixed_rows_, shown_rows_.end(), row, ranks_before),
-                           row);
-    });
+    const int from = place_of(row);
+    if (from < fixed_rows_) return;
+    if (!row->ready()) {
+        if (from < shown_rows_) move_row(from, static_cast<int>(rows_.size()) - 1, false);
+        return;
+    }
+    // Behind every row of its rank or before it, where a stable sort would put it. The row itself
+    // may lie in the range, at the rank it was placed under: taken out, the rows behind it move up.
+    int to = ranked_place(row->rank());
+    if (from < shown_rows_ && from < to) --to;
+    row->set_placed_rank(row->rank());
+    move_row(from, to, true);
 }
 
 void dlg_msg_main::keep_order() {
@@ -464,8 +474,8 @@ void dlg_msg_main::on_timer(UiLib::TNotifyUI& msg) {
 
 void dlg_msg_main::count_unread() {
     intptr_t total = 0;
-    for (const tree_msg_item* row : shown_rows_)
-        if (row->sub_kind() != sub_event) total += row->unread();
+    for (int i = 0; i < shown_rows_; ++i)
+        if (row_at(i)->sub_kind() != sub_event) total += row_at(i)->unread();
     if (services().host)
         services().host->dispatch_sys_event(kx::events::type_data, kx::events::EVT_NOTICE_UNREAD_TOTAL, total, 0,
                                             nullptr);
@@ -489,10 +499,10 @@ void dlg_msg_main::ShowNotice(const wchar_t* type_code) {
         QEL_LOG_INFO(L"dlg_msg_main::ShowNotice(LPCTSTR typeCode) typeCode is null or empty!");
         return;
     }
-    for (size_t i = 0; tree_ && i < shown_rows_.size(); ++i) {
-        const tree_msg_item* row = shown_rows_[i];
+    for (int i = 0; tree_ && i < shown_rows_; ++i) {
+        const tree_msg_item* row = row_at(i);
         if (row->kind() == kind_type && row->id() == type_code) {
-            tree_->SelectItem(static_cast<int>(i));
+            tree_->SelectItem(i);
             return;
         }
     }
@@ -560,7 +570,7 @@ void dlg_msg_main::open_notice_type(tree_msg_item* row) {
         with_plugin<homeview::ihomeview_interface>(
             kx::module_ids::homeview, [&](homeview::ihomeview_interface& home) { home.show_auth_msg(code.c_str()); });
     if (glb::inotice_center_mgr* notices = notice_center()) notices->SetNoticeRead(code.c_str());
-    for (tree_msg_item* other : rows_) {
+    for (tree_msg_item* other : rows()) {
         if (other->kind() != kind_type || other->id() != code) continue;
         other->update_un_read_count(0, false);
         QEL_LOG_INFO(business ? L"dlg_msg_main::RefreshGroupUnread() handle_notice_biz_item_event typeCode=%ls"
@@ -694,7 +704,7 @@ void dlg_msg_main::set_top(int32_t kind, int32_t sub_kind, const std::wstring& i
     int pinned = 0;
     tree_msg_item* found = nullptr;
     session_role role;
-    for (tree_msg_item* row : rows_) {
+    for (tree_msg_item* row : rows()) {
         if (row->pinned()) ++pinned;
         if (!found && row->is(kind, sub_kind, id)) {
             if (!role_of(row, L"set_top", role)) return;
@@ -790,19 +800,6 @@ void dlg_msg_main::del_recent_item(const std::wstring& row_id, int32_t kind, int
     restart_unread_timer();
 }
 
-void dlg_msg_main::take_out(tree_msg_item* row) {
-    rows_.erase(std::remove(rows_.begin(), rows_.end(), row), rows_.end());
-    const auto indexed = rows_by_key_.find(createSessionKey(row->kind(), row->sub_kind(), row->id().c_str()));
-    if (indexed == rows_by_key_.end() || indexed->second != row) return;
-    rows_by_key_.erase(indexed);
-    // A second row of the same session (none is made on purpose) is still found.
-    for (tree_msg_item* other : rows_)
-        if (other->is(row->kind(), row->sub_kind(), row->id())) {
-            index_row(other);
-            break;
-        }
-}
-
 void dlg_msg_main::mark_unsorted() {
     rows_in_order_ = false;
 }
@@ -812,14 +809,13 @@ void dlg_msg_main::forget_selection(const tree_msg_item* row) {
 }
 
 void dlg_msg_main::remove_row(tree_msg_item* row) {
-    take_out(row);
+    unindex_row(row);
     forget_selection(row);
-    change_rows([&] { shown_rows_.erase(std::remove(shown_rows_.begin(), shown_rows_.end(), row), shown_rows_.end()); });
-    const auto made = std::find_if(made_rows_.begin(), made_rows_.end(),
-                                   [row](const std::unique_ptr<tree_msg_item>& kept) { return kept.get() == row; });
-    if (made == made_rows_.end()) return;
-    std::swap(*made, made_rows_.back());
-    made_rows_.pop_back();
+    const int place = place_of(row);
+    if (place < 0) return;
+    // Last among the waiting rows, out of the tree, it goes.
+    move_row(place, static_cast<int>(rows_.size()) - 1, false);
+    rows_.pop_back();
 }
 
 void dlg_msg_main::saveDelSession(const std::wstring& id, int32_t kind, int32_t sub_kind, int64_t time) {
@@ -854,8 +850,8 @@ void dlg_msg_main::clear_service_badges() {
 
 int dlg_msg_main::step_to_unread() {
     int first = -1, last = -1;
-    for (int i = 0; tree_ && i < static_cast<int>(shown_rows_.size()); ++i) {
-        const tree_msg_item* row = shown_rows_[static_cast<size_t>(i)];
+    for (int i = 0; tree_ && i < shown_rows_; ++i) {
+        const tree_msg_item* row = row_at(i);
         if (row->unread() <= 0 && !row->dot()) continue;
         if (first < 0) first = i;
         last = i;
@@ -869,7 +865,7 @@ int dlg_msg_main::step_to_unread() {
     int target = first;
     if (first != last && last_unread_index >= first && last_unread_index < last) {
         for (int i = last_unread_index + 1; i <= last; ++i) {
-            const tree_msg_item* row = shown_rows_[static_cast<size_t>(i)];
+            const tree_msg_item* row = row_at(i);
             if (row->unread() > 0 || row->dot()) {
                 target = i;
                 break;

@@ -155,13 +155,26 @@ void CNodeUserItemUI::SetName(const wchar_t* name) {
 void CNodeUserItemUI::SetStatus(int32_t presence, int32_t device) {
     presence_ = presence;
     device_ = device;
-    show_avatar();
+    avatar_changed();
 }
 
 void CNodeUserItemUI::SetHeadImage(const wchar_t* path) {
     if (!path) return;
     head_image_ = path;
-    show_avatar();
+    avatar_changed();
+}
+
+void CNodeUserItemUI::avatar_changed() {
+    avatar_waits_ = IsUpdateNeeded();
+    if (!avatar_waits_) show_avatar();
+}
+
+void CNodeUserItemUI::SetPos(UiLib::RECT rc) {
+    directory_row::SetPos(rc);
+    if (avatar_waits_ && !IsUpdateNeeded()) {
+        avatar_waits_ = false;
+        show_avatar();
+    }
 }
 
 void CNodeUserItemUI::show_avatar() {

@@ -358,7 +358,7 @@ void ChooseUserDlgBase::remove_chosen(const std::wstring& id, int32_t type) {
             // Forgotten first: `id` may be the removed entry's own key.
             forget_chosen_key(id, type);
             chosen_.erase(found);
-            chosen_changed(selected == removed ? -1 : selected > removed ? selected - 1 : selected, removed);
+            chosen_changed(UiLib::RowIndexAfterMove(selected, removed, -1), removed);
         }
     }
     update_count();

@@ -155,9 +155,11 @@ void panel_group_member::on_face_changed(UiLib::EventArgs& args) {
 
 void panel_group_member::on_members_changed(UiLib::EventArgs& args) {
     if (static_cast<uint32_t>(args.wParam) != group_.group_id()) return;
-    if (group_.read_group()) UpdateMemberList();
-    if (args.id == static_cast<UiLib::UINT>(ev::EVT_GROUP_MEMBER_IDENTITY_CHANGED) ||
-        args.id == static_cast<UiLib::UINT>(ev::EVT_GROUP_MANAGER_CANCELED))
+    const bool role_changed = args.id == static_cast<UiLib::UINT>(ev::EVT_GROUP_MEMBER_IDENTITY_CHANGED) ||
+                              args.id == static_cast<UiLib::UINT>(ev::EVT_GROUP_MANAGER_CANCELED);
+    if (group_.read_group() && !(role_changed && move_member(static_cast<uint32_t>(args.lParam))))
+        UpdateMemberList();
+    if (role_changed)
         card_.card_events().PostEvent(card_role_changed, static_cast<UiLib::WPARAM>(args.lParam), 0);
     else if (args.id == static_cast<UiLib::UINT>(ev::EVT_GROUP_MEMBER_REMOVED))
         card_.card_events().PostEvent(card_members_removed, 0, 0);
@@ -277,6 +279,49 @@ void panel_group_member::OnMenu(UiLib::TNotifyUI&) {
     UiLib::POINT at{0, 0};
     UiLib::GetCursorPos(&at);
     menu_keeper_.Popup(L"popkit/info_card/menu_group_member.xml", at, 1);
+}
+
+namespace {
+
+// The list's order: `compare_member_rows`, members equal in it in no particular order.
+bool member_before(const member_row& a, const member_row& b) {
+    return compare_member_rows(a.role, a.name, b.role, b.name) < 0;
+}
+
+}  // namespace
+
+bool panel_group_member::move_member(uint32_t user) {
+    glb::itribe_info* record = group_.get_group_info();
+    if (!record || !list_) {
+        if (record) record->release();
+        return false;
+    }
+    kx::iface_holder<glb::itribe_info> held(record);
+    glb::itribe_member_info* member = nullptr;
+    if (user == static_cast<uint32_t>(card_.get_my_user_id()) || group_id_ != record->tribe_id ||
+        !record->get_member_info(user, &member) || !member)
+        return false;
+    kx::iface_holder<glb::itribe_member_info> held_member(member);
+    member_row changed{user, member->member_identity, member_display_name(*record, *member), L""};
+    // The member's row is among the rows of its name in one of the few bands of one role.
+    auto row = rows_.end();
+    for (auto band = rows_.begin(); band != rows_.end() && row == rows_.end();) {
+        const member_row probe{0, band->role, changed.name, L""};
+        const auto band_end = std::partition_point(band, rows_.end(), [&](const member_row& r) { return r.role == band->role; });
+        const auto [first, last] = std::equal_range(band, band_end, probe, member_before);
+        const auto found = std::find_if(first, last, [user](const member_row& r) { return r.user_id == user; });
+        if (found != last) row = found;
+        band = band_end;
+    }
+    if (row == rows_.end()) return false;
+    changed.face = row->face;
+    const int from = static_cast<int>(row - rows_.begin());
+    rows_.erase(row);
+    const int to = static_cast<int>(std::upper_bound(rows_.begin(), rows_.end(), changed, member_before) - rows_.begin());
+    rows_.insert(rows_.begin() + to, std::move(changed));
+    list_->RowsChanged(UiLib::RowIndexAfterMove(list_->GetCurSel(), from, to), std::min(from, to),
+                       std::max(from, to) + 1);
+    return true;
 }
 
 const member_row* panel_group_member::current_row() const {

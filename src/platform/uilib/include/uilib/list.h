@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <functional>
 
 #include "uilib/button.h"
@@ -49,6 +50,9 @@ public:
     virtual ~IListRowSource() = default;
     virtual int GetRowCount() = 0;
     virtual int GetRowHeight(int index) = 0;
+    // Rows all of one height answer it: the list then reads no row's height and keeps no tops,
+    // so a change costs the same at any length. 0: heights differ, each row is asked.
+    virtual int GetUniformRowHeight() { return 0; }
     // Rows of one kind share their controls.
     virtual int GetRowKind(int index) {
         (void)index;
@@ -59,6 +63,11 @@ public:
     // Shows row `index` in `row`, a control made for its kind that may have shown another row.
     virtual void BindRow(CControlUI* row, int index) = 0;
 };
+
+// The index row `index` has once the row at `from` moved to `to` (its index then): the rows
+// between the two places shift by one. `from` -1: the row came from outside the rows; `to` -1:
+// it left them. -1 for `index` -1 or the row that left.
+UILIB_API int RowIndexAfterMove(int index, int from, int to);
 
 // A column title of a list's header: a button of fixed width (`width`; columns are not
 // dragged wider) that sends "headerclick" when clicked.
@@ -120,8 +129,10 @@ public:
     IListRowSource* GetRowSource() const;
     // The source's rows changed (count, order or heights); `selected` is the selected row's index
     // now (-1: none), taken without a notification. Rows before `first_changed` are the same rows
-    // at the same heights as before (appending rows changes none of them).
-    void RowsChanged(int selected, int first_changed = 0);
+    // at the same heights as before (appending rows changes none of them): they are neither
+    // measured nor bound again. With the count unchanged, rows from `end_changed` on are the same
+    // rows at the same places too (a row moved within the two): they are not bound again.
+    void RowsChanged(int selected, int first_changed = 0, int end_changed = INT_MAX);
     // Row `index` shows something else at the same height: shown again while in view.
     void RowChanged(int index);
 

@@ -56,6 +56,7 @@ public:
 
     int GetRowCount() override;
     int GetRowHeight(int index) override;
+    int GetUniformRowHeight() override { return row_height; }
     int GetRowKind(int index) override;
     UiLib::CControlUI* CreateRow(int kind) override;
     void BindRow(UiLib::CControlUI* row, int index) override;
@@ -95,7 +96,8 @@ public:
     void show_row(tree_msg_item* row, bool ready);
 
     UiLib::CTreeViewUI* tree() const { return tree_; }
-    const std::vector<tree_msg_item*>& rows() const { return rows_; }
+    // The ranked rows: those the tree shows in its order, then those waiting to be shown.
+    std::vector<tree_msg_item*> rows() const;
     tree_msg_item* row_of(int32_t kind, int32_t sub_kind, const std::wstring& id) const;
     tree_msg_item* selected_row() const { return selected_; }
     // The row at `index` of the tree ("my device" first, then the ranked rows that are ready);
@@ -103,6 +105,8 @@ public:
     tree_msg_item* row_at(int index) const;
     // The row's index in the tree; -1 when it is not shown.
     int index_of(const tree_msg_item* row) const;
+    // The row's place among all rows (the tree's first); -1 for none.
+    int place_of(const tree_msg_item* row) const;
     dlg_msg_contain* container() const { return container_; }
 
     // The name and picture a session's row shows; false when the session is not known (yet).
@@ -124,18 +128,18 @@ private:
     void open_notice_type(tree_msg_item* row);
     bool role_of(const tree_msg_item* row, const wchar_t* operation, session_role& role) const;
     void saveTopSession(const std::wstring& key, int64_t time);
-    // A row joins the ranked rows' index by kind, sub kind and id, or leaves them and it.
+    // A new row, not yet indexed, among the waiting rows.
+    tree_msg_item* make_row(msg_item_info& info, bool visible);
     void index_row(tree_msg_item* row);
-    // Gives the ranked rows rising orders with room between them, in their order.
-    void number_rows();
-    void take_out(tree_msg_item* row);
-    // The tree's rows: the fixed ones, then the ranked rows that are ready, in order.
-    void collect_shown_rows();
+    void unindex_row(tree_msg_item* row);
+    // Moves the row at place `from` to place `to` (places among all rows, `to` once it is taken
+    // out), among the tree's rows there when `shown`, and tells the tree from the first row that
+    // moved, its selection kept on its row.
+    void move_row(int from, int to, bool shown);
+    // The place a ranked row of rank `rank` takes among the shown rows: behind those of its rank.
+    int ranked_place(const row_rank& rank) const;
     // The row a control of the tree shows; null for another control.
     tree_msg_item* row_of_control(UiLib::CControlUI* control) const;
-    // Runs `change` on the tree's rows and tells the tree, keeping its selection on its row.
-    template <class Change>
-    void change_rows(Change&& change);
     void clear_service_badges();
 
     void on_item_select(UiLib::TNotifyUI& msg);
@@ -148,17 +152,18 @@ private:
     dlg_msg_contain* container_;
     UiLib::CTreeViewUI* tree_ = nullptr;
     std::weak_ptr<void> tree_alive_;
-    std::vector<std::unique_ptr<tree_msg_item>> made_rows_;
-    // The ranked rows in order, shown or not.
-    std::vector<tree_msg_item*> rows_;
-    // The rows the tree shows, by index.
-    std::vector<tree_msg_item*> shown_rows_;
+    // Every row: the fixed rows ("my device"), the ranked rows the tree shows in their order (the
+    // tree's rows are the first `shown_rows_`), then the ranked rows waiting to be shown, in no
+    // order. A shown ranked row is found by the rank it was placed under, a waiting one by a walk
+    // of the few waiting.
+    std::vector<std::unique_ptr<tree_msg_item>> rows_;
+    int fixed_rows_ = 0;
+    int shown_rows_ = 0;
     // The ranked rows by createSessionKey of their kind, sub kind and id: a push finds its row
     // without walking the list.
     std::unordered_map<std::wstring, tree_msg_item*> rows_by_key_;
     // False while a row's time changed without its place (place_row then sorts the list).
     bool rows_in_order_ = true;
-    int fixed_rows_ = 0;
     tree_msg_item* selected_ = nullptr;
     std::map<std::wstring, int64_t> removal_times_;
     std::map<std::wstring, std::shared_ptr<MiniTopInfo>> remembered_pins_;

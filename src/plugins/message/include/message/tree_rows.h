@@ -66,6 +66,13 @@ struct msg_item_info {
 
 class msg_row_control;
 
+// A main-list row's rank: pinned rows first, then newest first.
+struct row_rank {
+    bool pinned = false;
+    int64_t time = 0;
+    bool before(const row_rank& other) const { return pinned != other.pinned ? pinned : time > other.time; }
+};
+
 // A row of the main list as data: one chat, tribe, "my device", notice group or notice type,
 // with what its control shows. The list makes controls only for the rows in its view; a change
 // of a row shows at once in the control showing it, if any.
@@ -108,9 +115,11 @@ public:
     void set_sender(const std::wstring& sender) { sender_ = sender; }
     bool parse() const { return parse_; }
     void set_parse(bool parse) { parse_ = parse; }
-    // The row's place among the sorted rows; -1 for a row kept above them.
-    int order() const { return order_; }
-    void set_order(int order) { order_ = order; }
+    row_rank rank() const { return {pinned_, time_}; }
+    // The rank the list last placed the row under: what its place among the others says, though
+    // the row's own rank may have changed since.
+    const row_rank& placed_rank() const { return placed_rank_; }
+    void set_placed_rank(const row_rank& rank) { placed_rank_ = rank; }
     // The texts the row's labels show ("name", "last", "time"; empty for others).
     std::wstring shown(const wchar_t* control) const;
 
@@ -133,7 +142,7 @@ private:
     int32_t unread_ = 0;
     int32_t tribe_type_ = -1;
     int64_t time_ = 0;
-    int order_ = -1;
+    row_rank placed_rank_;
     std::wstring last_text_;
     std::wstring shown_last_;
     std::wstring time_text_;

@@ -39,6 +39,8 @@ public:
     ~CNodeUserItemUI() override;
 
     void DoInit() override;
+    // Placed in view, the row shows the presence and picture that changed while it lay out of it.
+    void SetPos(UiLib::RECT rc) override;
     // The member's name and the name label's text (this hides the control-name setter); null
     // changes nothing.
     void SetName(const wchar_t* name);
@@ -71,6 +73,10 @@ private:
     void show_second_line(const std::wstring& text);
     // The picture of `head_image_`, grey or marked as the presence on the device says.
     void show_avatar();
+    // Shows the avatar now when the row's parts are laid out; a row out of view (its parts wait
+    // for its next placement in view) shows it then: a presence change of a department of
+    // thousands builds the images of the few rows in view only.
+    void avatar_changed();
 
     uint32_t ent_id_;
     std::wstring depart_id_;
@@ -78,6 +84,7 @@ private:
     std::wstring name_;
     std::wstring head_image_;
     int32_t presence_ = 4;
+    bool avatar_waits_ = false;  // presence or picture changed while out of view
     int32_t device_ = 1;
     UiLib::CLabelUI* name_label_ = nullptr;
     UiLib::CLabelUI* second_label_ = nullptr;

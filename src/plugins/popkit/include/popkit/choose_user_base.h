@@ -120,6 +120,7 @@ public:
 
     int GetRowCount() override { return static_cast<int>(chosen_.size()); }
     int GetRowHeight(int) override { return choose_list_item::row_height; }
+    int GetUniformRowHeight() override { return choose_list_item::row_height; }
     UiLib::CControlUI* CreateRow(int) override { return new choose_list_item; }
     void BindRow(UiLib::CControlUI* row, int index) override;
 

@@ -36,6 +36,7 @@ public:
 
     int GetRowCount() override { return static_cast<int>(rows_.size()); }
     int GetRowHeight(int) override;
+    int GetUniformRowHeight() override { return listitem_group_member::row_height; }
     UiLib::CControlUI* CreateRow(int) override { return new listitem_group_member; }
     void BindRow(UiLib::CControlUI* row, int index) override;
     const std::vector<uint32_t>& invitations() const { return invitations_; }
@@ -53,6 +54,9 @@ private:
     void on_invited(UiLib::EventArgs& args);
     void on_manager_refused(UiLib::EventArgs& args);
     const member_row* current_row() const;
+    // One member's role changed: its row alone moves to its new place, behind the rows equal to
+    // it. False when the list must be built again (the viewer's own role, a member the list lacks).
+    bool move_member(uint32_t user);
     void toast(const std::wstring& text, UiLib::UINT duration) const;
 
     UiLib::CListUI* list_ = nullptr;

@@ -1,0 +1,130 @@
+// The work of one tick in the member picker, counted at 1,000 and at 10,000 chosen members: one
+// department of that many members in the global data's directory (statebank's own managers, in
+// memory), expanded and every member ticked; then one more member ticked, and the first chosen
+// one ticked off, each followed by the window's paint. A row source between the chosen list and
+// the picker counts what the list asks (heights, rows bound, controls made): the same at both
+// sizes.
+#include <gtest/gtest.h>
+#include <string>
+#include <uilib/uilib.h>
+#include <uitest/counting_rows.h>
+#include <uitest/ui_driver.h>
+#include <vector>
+
+#include "interface/directory_interface.h"
+#include "popkit/choose_rows.h"
+#include "popkit/choose_tree_controls.h"
+#include "popkit/dlg_choose_user.h"
+#include "popkit/picker_host.h"
+#include "popkit/plugin_services.h"
+#include "work_global_data.h"
+
+namespace {
+
+constexpr uint32_t kPickerEnt = 7201, kFirstMember = 700000;
+
+class picker_window : public UiLib::WindowImplBase, public UiLib::VirtualWindowBase, public qel::popkit::picker_host {
+public:
+    picker_window() : VirtualWindowBase(&m_PaintManager, this) {}
+    UiLib::LPCTSTR GetWindowClassName() const override { return L"tick_work_window"; }
+    UiLib::CDuiString GetSkinFile() override {
+        return L"<Window size=\"640,460\"><Font id=\"0\" name=\"WenQuanYi Micro Hei\" size=\"13\" default=\"true\"/>"
+               L"<HorizontalLayout name=\"picker\"/></Window>";
+    }
+    void on_picker_event(int32_t, UiLib::WPARAM, UiLib::LPARAM) override {}
+    UiLib::CPaintManagerUI& manager() { return m_PaintManager; }
+};
+
+std::vector<qel::popkit::CTreeNodeExUI*> member_rows_under(UiLib::CControlUI* root) {
+    std::vector<qel::popkit::CTreeNodeExUI*> rows;
+    std::vector<UiLib::CControlUI*> pending{root};
+    while (!pending.empty()) {
+        UiLib::CControlUI* control = pending.back();
+        pending.pop_back();
+        if (auto* row = dynamic_cast<qel::popkit::CTreeNodeExUI*>(control);
+            row && row->get_item_data() && row->get_item_data()->kind == qel::popkit::choose_kind::user)
+            rows.push_back(row);
+        if (auto* container = dynamic_cast<UiLib::CContainerUI*>(control))
+            for (int i = container->GetCount() - 1; i >= 0; --i) pending.push_back(container->GetItemAt(i));
+    }
+    return rows;
+}
+
+class TickWork : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_NE(popkit_work::global_data(), nullptr); }
+    static bench::memory_global_data& global() { return *popkit_work::global_data(); }
+    // The enterprise with one department of `members` members.
+    static void fill(int members) {
+        qel::glb::ienterprise_mgr& directory = *global().data().enterprise_mgr.get();
+        directory.remove_ent(kPickerEnt);
+        qel::glb::ienterprise_info* ent = directory.add_ent(kPickerEnt, true);
+        ent->set_ent_id(static_cast<int32_t>(kPickerEnt));
+        ent->set_full_name(L"勾选科技");
+        directory.set_master_ent(static_cast<int32_t>(kPickerEnt));
+        qel::glb::idepart_info* root = ent->get_dep_info(L"0", false);
+        if (!root) root = ent->add_dep(L"0", nullptr, nullptr);
+        qel::glb::idepart_info* depart = ent->add_dep(L"big", root, nullptr);
+        depart->set_name(L"大部门");
+        depart->set_orders(1);
+        for (int i = 0; i < members; ++i)
+            ent->add_emp(kFirstMember + static_cast<uint32_t>(i), depart, i, 0, L"", nullptr)->set_real_name(L"成员");
+    }
+};
+
+TEST_F(TickWork, ATickAndATickOffDoTheSameWorkAtAThousandAndAtTenThousandChosen) {
+    const std::vector<uint32_t> listed{kPickerEnt};
+    uitest::row_work tick[2], tick_off[2];
+    const int sizes[] = {1000, 10000};
+    for (int s = 0; s < 2; ++s) {
+        fill(sizes[s] + 1);
+        picker_window window;
+        qel::popkit::dlg_choose_user picker;
+        picker.set_options(2, 1, 0, nullptr, nullptr, nullptr, &listed, false, false);
+        ASSERT_NE(window.Create(nullptr, L"picker", 0, 0), nullptr);
+        window.AddVirtualWindow(L"picker", &picker);
+        window.ShowWindow(true, false);
+        (void)uitest::grab(window);
+        qel::popkit::choose_dep_item* big = nullptr;
+        std::vector<UiLib::CControlUI*> pending{window.manager().GetRoot()};
+        while (!pending.empty() && !big) {
+            UiLib::CControlUI* control = pending.back();
+            pending.pop_back();
+            if (auto* depart = dynamic_cast<qel::popkit::choose_dep_item*>(control); depart && depart->depart_id() == L"big")
+                big = depart;
+            if (auto* container = dynamic_cast<UiLib::CContainerUI*>(control))
+                for (int i = 0; i < container->GetCount(); ++i) pending.push_back(container->GetItemAt(i));
+        }
+        ASSERT_NE(big, nullptr);
+        big->GetTreeView()->SetItemExpand(true, big);
+        picker.unfold_members(*big);
+        (void)uitest::grab(window);
+        const std::vector<qel::popkit::CTreeNodeExUI*> members = member_rows_under(window.manager().GetRoot());
+        ASSERT_EQ(members.size(), static_cast<size_t>(sizes[s] + 1));
+        for (int i = 0; i < sizes[s]; ++i) members[static_cast<size_t>(i)]->set_check_state(1);
+        ASSERT_EQ(picker.get_chosen_count(), sizes[s]);
+        (void)uitest::grab(window);
+
+        auto* chosen = dynamic_cast<UiLib::CListUI*>(window.manager().FindControl(L"choose_list_user"));
+        ASSERT_NE(chosen, nullptr);
+        uitest::counting_rows rows(picker);
+        chosen->SetRowSource(&rows);
+        (void)uitest::grab(window);
+        rows.counts = {};
+        members.back()->set_check_state(1);
+        (void)uitest::grab(window);
+        tick[s] = rows.counts;
+        rows.counts = {};
+        members.front()->set_check_state(0);
+        (void)uitest::grab(window);
+        tick_off[s] = rows.counts;
+        EXPECT_EQ(picker.get_chosen_count(), sizes[s]);
+        chosen->SetRowSource(&picker);
+        window.SendMessage(UiLib::WM_CLOSE);
+    }
+    EXPECT_EQ(tick[0], tick[1]);
+    EXPECT_EQ(tick_off[0], tick_off[1]);
+    EXPECT_EQ(tick_off[1].heights, 0) << "every chosen row is as high as the others";
+}
+
+}  // namespace
