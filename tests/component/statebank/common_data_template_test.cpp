@@ -146,6 +146,26 @@ TEST_F(CommonDataTemplate, SectionsNestedDeeperThanTheBoundRenderNothing) {
     }
 }
 
+// Sections over the data's lists multiply their work level by level: a render that would take more
+// steps than a notice needs is refused, not run for hours, while lists of a notice's size render.
+TEST_F(CommonDataTemplate, SectionsWhoseListsMultiplyPastTheBudgetRenderNothing) {
+    const auto list = [](int items) {
+        std::wstring json = LR"({"a":[)";
+        for (int i = 0; i < items; ++i) json += (i ? L"," : L"") + std::to_wstring(i);
+        return json + L"]}";
+    };
+    const auto nested = [](int levels) {
+        std::wstring format = L"<m>";
+        for (int i = 0; i < levels; ++i) format += L"{{#a}}";
+        format += L"<t>x</t>";
+        for (int i = 0; i < levels; ++i) format += L"{{/a}}";
+        return format + L"</m>";
+    };
+    EXPECT_EQ(render(list(100), nested(2)).second.size(), 10'000u) << "a hundred by a hundred renders";
+    EXPECT_EQ(render(list(200), nested(3)).second, L"<failed>") << "eight million steps";
+    EXPECT_EQ(render(list(1000), nested(4)).second, L"<failed>") << "a million million steps";
+}
+
 TEST_F(CommonDataTemplate, RenderedTextThatIsNoXmlIsKeptAndItsLengthLogged) {
     auto [rendered, plain] = render(LR"({"v":"abc"})", L"<m>{{v}}");
     EXPECT_EQ(plain, L"<failed>");

@@ -10,18 +10,26 @@ namespace {
 
 namespace mustache = kainjow::mustache;
 
-// The data's names as the renderer's own context finds them; partials find nothing.
+// The data's names as the renderer's own context finds them, each look-up and list item a step
+// of the render's budget; partials find nothing.
 class context_without_partials : public mustache::basic_context<std::string> {
 public:
     explicit context_without_partials(const mustache::data* root) : names_(root) {}
 
-    void push(const mustache::data* data) override { names_.push(data); }
+    void push(const mustache::data* data) override {
+        ++steps_;
+        names_.push(data);
+    }
     void pop() override { names_.pop(); }
-    const mustache::data* get(const std::string& name) const override { return names_.get(name); }
+    const mustache::data* get(const std::string& name) const override {
+        return ++steps_ > max_render_steps ? nullptr : names_.get(name);
+    }
     const mustache::data* get_partial(const std::string&) const override { return nullptr; }
+    bool over_budget() const { return steps_ > max_render_steps; }
 
 private:
     mustache::context<std::string> names_;
+    mutable std::size_t steps_ = 0;
 };
 
 bool space(char c) {
@@ -91,7 +99,9 @@ std::optional<std::string> render(const std::string& text, const mustache::data&
     mustache::mustache renderer(text);
     if (!renderer.is_valid()) return std::nullopt;
     context_without_partials names(&root);
-    return renderer.render(names);
+    std::string rendered = renderer.render(names);
+    if (names.over_budget()) return std::nullopt;
+    return rendered;
 }
 
 }  // namespace statebank::server_template

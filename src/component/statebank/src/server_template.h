@@ -1,6 +1,7 @@
 #pragma once
 
 #include <kainjow/mustache.hpp>
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -11,12 +12,18 @@
 namespace statebank::server_template {
 
 inline constexpr int max_section_depth = 64;
+// The most names looked up and list items entered in one render. Sections over the data's lists
+// nest their work: four levels over a list of a thousand are a million million steps, and the
+// renderer cannot be stopped, so past this every name reads as missing (the rest renders as
+// empty sections, one step each) and the template is refused.
+inline constexpr std::size_t max_render_steps = 100'000;
 
 // The deepest nesting of sections in `text`, read the way the renderer reads its tags (set
 // delimiters followed); it stops as soon as it passes `stop_above`.
 int section_depth(const std::string& text, int stop_above = max_section_depth);
 
-// The rendered text; nothing for a template that nests too deep or does not parse.
+// The rendered text; nothing for a template that nests too deep, takes more than
+// `max_render_steps`, or does not parse.
 std::optional<std::string> render(const std::string& text, const kainjow::mustache::data& root);
 
 }  // namespace statebank::server_template
