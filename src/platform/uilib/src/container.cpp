@@ -544,7 +544,8 @@ void CContainerUI::LayOutScrolled(const std::function<ContentSize(RECT view, SIZ
 
 void CContainerUI::NoteShownChildren(const RECT& view) {
     Scroll::Shown shown;
-    for (size_t i = 0; i < m_items.size(); ++i) {
+    const auto [placed_first, placed_end] = PlacedChildren();
+    for (size_t i = placed_first; i < std::min(placed_end, m_items.size()); ++i) {
         const CControlUI* item = m_items[i];
         if (!item->IsVisible()) continue;
         if (item->IsFloat()) return;

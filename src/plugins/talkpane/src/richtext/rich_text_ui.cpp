@@ -9,7 +9,9 @@
 
 #include "talkpane/richtext/font_manager.h"
 #include "talkpane/richtext/item_paint.h"
+#include "talkpane/richtext/marker_items.h"
 #include "talkpane/richtext/text_item.h"
+#include "talkpane/util.h"
 
 namespace UiLib::RichUI {
 
@@ -45,6 +47,10 @@ WheelState& wheel_state() {
 
 CTextItem* text_item(CControlUI* control) {
     return dynamic_cast<CTextItem*>(control);
+}
+
+const CTimeItem* separator_of(const CControlUI* control) {
+    return dynamic_cast<const CTimeItem*>(control);
 }
 
 }  // namespace
@@ -114,6 +120,8 @@ bool CRichTextUI::AddRowsAt(const std::vector<CControlUI*>& rows, int index) {
 }
 
 void CRichTextUI::NoteAdded(CControlUI* control, int index) {
+    if (const CTimeItem* separator = separator_of(control))
+        m_separatorTimes.insert(qel::talkpane::normalize_message_time(separator->m_nTime));
     m_rows.insert(static_cast<size_t>(index), kEstimatedRowHeight);
     m_index.added(control, m_messages[static_cast<size_t>(index)]);
     if (!control->GetUserData().IsEmpty()) m_namedRows.push_back(control);
@@ -125,6 +133,10 @@ bool CRichTextUI::Remove(CControlUI* control) {
     if (index < 0) return false;
     m_index.removed(control, m_messages[static_cast<size_t>(index)]);
     std::erase(m_namedRows, control);
+    if (const CTimeItem* separator = separator_of(control))
+        if (auto kept = m_separatorTimes.find(qel::talkpane::normalize_message_time(separator->m_nTime));
+            kept != m_separatorTimes.end())
+            m_separatorTimes.erase(kept);
     if (!CChatBackgroundUI::Remove(control)) return false;
     m_rows.erase(static_cast<size_t>(index));
     m_messages.erase(m_messages.begin() + index);
@@ -134,6 +146,7 @@ bool CRichTextUI::Remove(CControlUI* control) {
 
 void CRichTextUI::RemoveAll() {
     m_index.clear();
+    m_separatorTimes.clear();
     m_namedRows.clear();
     CChatBackgroundUI::RemoveAll();
     m_rows.clear();
@@ -155,6 +168,16 @@ bool CRichTextUI::SetItemIndex(CControlUI* control, int index) {
     ShiftForRemoval(from);
     ShiftForInsert(index);
     return true;
+}
+
+uint64_t CRichTextUI::SeparatorTimeUpTo(uint64_t time) const {
+    auto after = m_separatorTimes.upper_bound(time);
+    return after == m_separatorTimes.begin() ? 0 : *std::prev(after);
+}
+
+std::pair<size_t, size_t> CRichTextUI::PlacedChildren() const {
+    const auto count = static_cast<size_t>(GetCount());
+    return {std::min(static_cast<size_t>(m_nFirstPlaced), count), std::min(static_cast<size_t>(m_nEndPlaced), count)};
 }
 
 void CRichTextUI::ShiftForInsert(int index) {
