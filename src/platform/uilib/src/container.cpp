@@ -900,15 +900,18 @@ CControlUI* CContainerUI::FindControlAt(POINT pt, UINT flags) {
             }
             return item->FindControlAt(pt, flags);
         };
+        // A point is found only in the children a paint visits: a long list's rows out of its
+        // view are not asked at every move of the pointer.
+        const auto [from, to] = hitTest ? ChildrenToVisit() : std::pair<size_t, size_t>{0, m_items.size()};
         if (flags & UIFIND_TOP_FIRST) {
-            for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
-                if (CControlUI* found = visit(*it)) {
+            for (size_t i = to; i-- > from;) {
+                if (CControlUI* found = visit(m_items[i])) {
                     return found;
                 }
             }
         } else {
-            for (CControlUI* item : m_items) {
-                if (CControlUI* found = visit(item)) {
+            for (size_t i = from; i < to; ++i) {
+                if (CControlUI* found = visit(m_items[i])) {
                     return found;
                 }
             }

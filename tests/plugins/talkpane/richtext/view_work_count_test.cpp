@@ -1,6 +1,7 @@
 // The work one step of the conversation view does, counted (not timed) at two lengths of
 // conversation, 1,000 and 10,000 stored messages: a page of history placed above them, and a
-// message coming in while an older part is read, each laid out and painted. A step that walks the
+// message coming in while an older part is read, each laid out and painted, and the pointer moving
+// over the view. A step that walks the
 // whole list (the separator above a history row looked for from the list's end, a layout noting
 // which rows show by visiting every row) does ten times the work at ten times the rows; these
 // counts stay put.
@@ -51,6 +52,10 @@ public:
     void DoPaint(QPainter& painter, const RECT& paint) override {
         ++counts_.touches;
         IRichItem::DoPaint(painter, paint);
+    }
+    CControlUI* FindControlAt(POINT pt, UINT flags) override {
+        ++counts_.touches;
+        return IRichItem::FindControlAt(pt, flags);
     }
 
 private:
@@ -206,6 +211,18 @@ TEST_F(ViewWorkCount, AMessageComingInWhileTheMiddleIsReadDoesTheSameWorkAtTenTi
     EXPECT_EQ(chat->GetScrollPos().cy, kept);
     EXPECT_EQ(FindMsgIndex(*chat, L"live"), chat->GetCount() - 1);
     expect_flat(small, large, "live insert");
+}
+
+TEST_F(ViewWorkCount, ThePointerMovingOverTheViewAsksTheSameRowsAtTenTimesTheMessages) {
+    const auto move = [&] {
+        const RECT area = chat->GetPos();
+        for (int y = area.top + 5; y < area.bottom; y += 30)
+            uitest::mouse_at(*window, QEvent::MouseMove, POINT{(area.left + area.right) / 2, y});
+    };
+    const step_work small = counted(1000, move);
+    const step_work large = counted(10000, move);
+    EXPECT_GT(small.touches, 0u) << "the rows under the pointer were asked";
+    expect_flat(small, large, "pointer moves");
 }
 
 }  // namespace
