@@ -53,6 +53,13 @@ public:
         ++counts_.touches;
         IRichItem::DoPaint(painter, paint);
     }
+    // As every message row: the view sees the presses and moves first.
+    void DoEvent(TEventUI& event) override {
+        if (event.Type == UIEVENT_BUTTONDOWN || event.Type == UIEVENT_BUTTONUP || event.Type == UIEVENT_MOUSEMOVE ||
+            event.Type == UIEVENT_RBUTTONDOWN)
+            if (auto* view = dynamic_cast<CRichTextUI*>(GetParent())) view->DoEvent(event);
+        IRichItem::DoEvent(event);
+    }
     CControlUI* FindControlAt(POINT pt, UINT flags) override {
         ++counts_.touches;
         return IRichItem::FindControlAt(pt, flags);
@@ -223,6 +230,21 @@ TEST_F(ViewWorkCount, ThePointerMovingOverTheViewAsksTheSameRowsAtTenTimesTheMes
     const step_work large = counted(10000, move);
     EXPECT_GT(small.touches, 0u) << "the rows under the pointer were asked";
     expect_flat(small, large, "pointer moves");
+}
+
+TEST_F(ViewWorkCount, PressesInTheViewAskTheSameRowsAtTenTimesTheMessages) {
+    const auto press = [&] {
+        const RECT area = chat->GetPos();
+        const POINT at{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+        for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+            uitest::mouse_button_at(*window, QEvent::MouseButtonPress, at, button);
+            uitest::mouse_button_at(*window, QEvent::MouseButtonRelease, at, button);
+        }
+        ASSERT_TRUE(uitest::pump_posted());
+    };
+    const step_work small = counted(1000, press);
+    const step_work large = counted(10000, press);
+    expect_flat(small, large, "presses");
 }
 
 }  // namespace

@@ -133,6 +133,7 @@ bool CRichTextUI::Remove(CControlUI* control) {
     if (index < 0) return false;
     m_index.removed(control, m_messages[static_cast<size_t>(index)]);
     std::erase(m_namedRows, control);
+    if (control == m_pMarkedRow) m_pMarkedRow = nullptr;
     if (const CTimeItem* separator = separator_of(control))
         if (auto kept = m_separatorTimes.find(qel::talkpane::normalize_message_time(separator->m_nTime));
             kept != m_separatorTimes.end())
@@ -147,6 +148,7 @@ bool CRichTextUI::Remove(CControlUI* control) {
 void CRichTextUI::RemoveAll() {
     m_index.clear();
     m_separatorTimes.clear();
+    m_pMarkedRow = nullptr;
     m_namedRows.clear();
     CChatBackgroundUI::RemoveAll();
     m_rows.clear();
@@ -520,16 +522,18 @@ void CRichTextUI::DoEvent(TEventUI& event) {
             m_bNoAutoScroll = true;
             m_selAnchor = SelEnd{-1, event.ptMouse, SelPoint{}};
             m_selFocus = SelEnd{-1, event.ptMouse, SelPoint{}};
-            for (int i = 0; i < GetCount(); ++i) {
+            // Only the rows in view can be under the pointer or show marks (the one a right press
+            // marked may have left the view).
+            UnmarkPieces(m_pMarkedRow);
+            m_pMarkedRow = nullptr;
+            for (int i = m_nFirstPlaced; i < m_nEndPlaced && i < GetCount(); ++i) {
                 CControlUI* control = GetItemAt(i);
                 if (Selectable(control) && contains(control->GetPos(), event.ptMouse)) {
                     m_selAnchor =
                         SelEnd{i, event.ptMouse,
                                text_item(control)->HitTest(event.ptMouse, GetSelectionDirection(), true)};
                 }
-                if (CTextItem* item = text_item(control))
-                    for (const auto& [position, piece] : item->Pieces())
-                        if (piece && piece->kind() != kind_text) piece->set_highlighted(false);
+                UnmarkPieces(control);
             }
             Invalidate();
             break;
@@ -563,7 +567,9 @@ void CRichTextUI::DoEvent(TEventUI& event) {
             }
             break;
         case UIEVENT_RBUTTONDOWN:
-            for (int i = 0; i < GetCount(); ++i) {
+            UnmarkPieces(m_pMarkedRow);
+            m_pMarkedRow = nullptr;
+            for (int i = m_nFirstPlaced; i < m_nEndPlaced && i < GetCount(); ++i) {
                 CTextItem* item = text_item(GetItemAt(i));
                 if (!item) continue;
                 bool marked = false;
@@ -574,6 +580,7 @@ void CRichTextUI::DoEvent(TEventUI& event) {
                     marked = marked || hit;
                 }
                 if (marked) {
+                    m_pMarkedRow = item;
                     Invalidate();
                     return;
                 }
@@ -597,6 +604,12 @@ void CRichTextUI::DoEvent(TEventUI& event) {
             break;
     }
     CChatBackgroundUI::DoEvent(event);
+}
+
+void CRichTextUI::UnmarkPieces(CControlUI* row) {
+    if (CTextItem* item = text_item(row))
+        for (const auto& [position, piece] : item->Pieces())
+            if (piece && piece->kind() != kind_text) piece->set_highlighted(false);
 }
 
 void CRichTextUI::SelectAllItems() {

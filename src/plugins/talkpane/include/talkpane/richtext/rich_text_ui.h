@@ -115,6 +115,9 @@ protected:
     void WheelGesture(TEventUI& event);
     void PaintSelectionState();
     static bool Selectable(CControlUI* item);
+    // Takes the marks of a right press (and of the pointer) off the row's pictures, links and
+    // matches; a null row or one without them is left alone.
+    static void UnmarkPieces(CControlUI* row);
     // The row's height with its padding at the view's width (none while hidden), recorded.
     void MeasureRow(size_t index, const RECT& view);
     // Measures the rows at the end when the view stays there, then (`place`) measures and places
@@ -148,6 +151,8 @@ private:
     // The times (seconds) of the rows that are time separators.
     std::multiset<uint64_t> m_separatorTimes;
     std::vector<CControlUI*> m_namedRows;
+    // The row whose pieces the last right press marked (null: none).
+    CControlUI* m_pMarkedRow = nullptr;
     // The rows the last layout placed: [first, end).
     int m_nFirstPlaced = 0;
     int m_nEndPlaced = 0;
