@@ -1,10 +1,10 @@
 // The work one step of the conversation view does, counted (not timed) at two lengths of
-// conversation, 1,000 and 10,000 stored messages: a page of history placed above them, and a
-// message coming in while an older part is read, each laid out and painted, and the pointer moving
-// over the view. A step that walks the
-// whole list (the separator above a history row looked for from the list's end, a layout noting
-// which rows show by visiting every row) does ten times the work at ten times the rows; these
-// counts stay put.
+// conversation, 1,000 and 10,000 stored messages: a page of history placed above them, a message
+// coming in while an older part is read (each laid out and painted), the pointer moving over the
+// view, a press and a right press. A step that walks the whole list (the separator above a history
+// row looked for from the list's end, a layout noting which rows show by visiting every row, a hit
+// test or a press asking every row) does ten times the work at ten times the rows; these counts
+// stay put.
 #include <gtest/gtest.h>
 #include <uitest/ui_driver.h>
 
@@ -12,7 +12,6 @@
 #include "interface/event_ids.h"
 #include "interface/pub/message_record_results.h"
 #include "talkpane/chat_msg_manager.h"
-#include "talkpane/local_events.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
 #include "talkpane/richtext/marker_items.h"
 
@@ -23,7 +22,7 @@ using namespace UiLib::RichUI;
 namespace ev = qel::kx::events;
 
 // The work a step did: rows the view read by index, and what the toolkit or the view asked of
-// the stored rows (shown, measured, placed, painted).
+// the stored rows (shown, measured, placed, painted, hit).
 struct step_work {
     size_t reads = 0;
     size_t touches = 0;
