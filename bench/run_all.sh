@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every benchmark program of bench/, one after another, each pinned (taskset) to processors of
 # its own, and prints each `ratio` line beside its target from bench/targets.txt; at the end it
-# names the ratios over (or under) their targets. A benchmark that fails is named too.
+# names the ratios off their targets (over an "at most", under an "at least"). A benchmark that
+# fails is named too.
 #
 # Usage: bench/run_all.sh [NAME...]   NAME: a program (conversation_view_bench) or a bench folder
 #                                     (conversation_view); none runs them all.
@@ -113,7 +114,9 @@ report_ratios() {
             'BEGIN { exit !((b == "<=" && v + 0 <= t + 0) || (b == ">=" && v + 0 >= t + 0)) }'; then
             printf '  %-34s %10s   target %s %s\n' "$name" "$value" "$bound" "$figure"
         else
-            printf '  %-34s %10s   target %s %s   OVER\n' "$name" "$value" "$bound" "$figure"
+            local missed=OVER
+            [ "$bound" = ">=" ] && missed=UNDER
+            printf '  %-34s %10s   target %s %s   %s\n' "$name" "$value" "$bound" "$figure" "$missed"
             over+=("$name ($value, target $bound $figure; $program)")
         fi
     done < <(grep -E '^ratio [^:]+: [0-9.]+' "$output")
@@ -153,6 +156,6 @@ if [ ${#over[@]} -eq 0 ] && [ ${#failed[@]} -eq 0 ]; then
     echo "every ratio met its target"
     exit 0
 fi
-for item in "${over[@]}"; do echo "over target: $item"; done
+for item in "${over[@]}"; do echo "off target: $item"; done
 for item in "${failed[@]}"; do echo "failed: $item"; done
 exit 1
