@@ -5,7 +5,9 @@
 // the bottom in viewport steps, painting each; (c) 100 messages arriving while the view is
 // scrolled to the middle (the bar shows, the view does not move), at 1,000 and at 10,000 loaded
 // messages. The baseline lays out and paints the texts of the same visible rows with QTextLayout
-// into an image of the view's size. Medians of several rounds; the ratios come last.
+// into an image of the view's size. Medians of several rounds; the ratios come last, the paging's
+// growth last of all: its cost per message at 10,000 messages over its cost at 1,000, which stays
+// about 1 while a page costs the same at any length.
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
@@ -64,7 +66,7 @@ double elapsed_ms(QElapsedTimer& timer) {
 }
 
 struct round_result {
-    double open = 0, open_base = 0, scroll = 0, scroll_base = 0, insert = 0, insert_base = 0;
+    double open = 0, open_base = 0, paging = 0, scroll = 0, scroll_base = 0, insert = 0, insert_base = 0;
     size_t rows = 0;
 };
 
@@ -105,6 +107,7 @@ round_result run_round(int count, bool scroll) {
         side.paint();
     }
     double scrolled = elapsed_ms(timer);
+    result.paging = scrolled;
     std::printf("[%d] paged to the first message: %.1f ms, %d rows\n", count, scrolled, view->GetCount());
     std::fflush(stdout);
     if (scroll) {
@@ -184,7 +187,8 @@ int main() {
     fake_host host;
     set_up(folder, host);
 
-    std::vector<double> open, open_base, scroll, scroll_base, insert_small, insert_large, insert_base;
+    std::vector<double> open, open_base, scroll, scroll_base, insert_small, insert_large, insert_base, paging_small,
+        paging_large;
     size_t rows = 0;
     for (int round = 0; round < kRounds; ++round) {
         const round_result large = run_round(kMessages, true);
@@ -196,6 +200,8 @@ int main() {
         insert_large.push_back(large.insert);
         insert_small.push_back(small.insert);
         insert_base.push_back(large.insert_base);
+        paging_large.push_back(large.paging / kMessages);
+        paging_small.push_back(small.paging / kSmallConversation);
         rows = large.rows;
     }
     using bench::median;
@@ -207,8 +213,12 @@ int main() {
                 median(insert_small));
     std::printf("insert while the middle is read, at %d messages: %.3f ms, baseline %.3f ms\n", kMessages,
                 median(insert_large), median(insert_base));
+    std::printf("paging per message, at %d messages: %.4f ms, at %d: %.4f ms\n", kSmallConversation,
+                median(paging_small), kMessages, median(paging_large));
     std::printf("ratio conversation_view_open: %.2f\n", median(open) / median(open_base));
     std::printf("ratio conversation_view_scroll: %.2f\n", median(scroll) / median(scroll_base));
     std::printf("ratio conversation_view_insert: %.2f\n", median(insert_large) / median(insert_base));
+    std::printf("ratio paging_%d/paging_%d: %.2f\n", kMessages, kSmallConversation,
+                median(paging_large) / median(paging_small));
     return 0;
 }

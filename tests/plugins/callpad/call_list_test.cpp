@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -661,6 +662,109 @@ TEST_F(CallpadCallList, ALongListReadsTheNumbersPastItsFirstOnesWhenItShowsOneIn
     panel.load_recent_calls();
     EXPECT_EQ(panel.list()->GetCount(), numbers - 2);
     EXPECT_EQ(panel.entries().back()->numbers_text(), L"3011");
+}
+
+// A stand-in between the list and its rows that counts every question the list asks them.
+struct counted_rows final : UiLib::IListRowSource {
+    explicit counted_rows(UiLib::IListRowSource& rows) : rows(rows) {}
+    int GetRowCount() override {
+        ++asked;
+        return rows.GetRowCount();
+    }
+    int GetRowHeight(int index) override {
+        ++heights;
+        return rows.GetRowHeight(index);
+    }
+    int GetRowKind(int index) override {
+        ++asked;
+        return rows.GetRowKind(index);
+    }
+    UiLib::CControlUI* CreateRow(int kind) override {
+        ++asked;
+        return rows.CreateRow(kind);
+    }
+    void BindRow(UiLib::CControlUI* row, int index) override {
+        ++asked;
+        rows.BindRow(row, index);
+    }
+    UiLib::IListRowSource& rows;
+    size_t asked = 0;
+    size_t heights = 0;
+};
+
+// The work of the call list's steps at 1,000 and 10,000 numbers, counted: the rows the list asks
+// for (made, bound, their kinds), the heights it reads and the store objects the reads make. A
+// load reads the first numbers and the rows in view; a scroll step in the middle binds the rows
+// coming into view, reads their calls once and no heights. (A load reads every row's height into
+// the list's tops: one integer a row, not counted here.)
+TEST_F(CallpadCallList, LoadingAndScrollingTheListDoTheSameWorkAtTenTimesTheNumbers) {
+    size_t reads = 0;
+    const auto make_store = create_record_;
+    create_record_ = [&reads, make_store](data::icall_record_op** store, data::icall_record_info** record) {
+        ++reads;
+        return make_store(store, record);
+    };
+    const int64_t now = now_seconds();
+    int stored = 0;
+    const auto store_up_to = [&](int numbers) {
+        auto* records = history_.make<data::icall_record_op>(L"icall_record_op");
+        ASSERT_TRUE(records->BeginTransaction());
+        for (; stored < numbers; ++stored) {
+            auto* record = history_.make<data::icall_record_info>(L"icall_record_info");
+            record->phone->assign((L"5" + std::to_wstring(1000000 + stored)).c_str());
+            record->nickname->assign(L"丁");
+            record->call_state = 1 + stored % 3;
+            record->call_datetime = now - 1000000 + stored;
+            ASSERT_TRUE(records->insert(record));
+            record->release();
+        }
+        ASSERT_TRUE(records->CommitTransaction());
+        records->release();
+        history_.drain_user();
+    };
+    struct work {
+        size_t asked, heights, reads;
+    };
+    start_plugin();
+    dlg_left_panel& panel = list();
+    const auto counted = [&](int numbers, work& load, work& scroll) {
+        store_up_to(numbers);
+        counted_rows rows(panel);
+        UiLib::CListUI& shown = *panel.list();
+        shown.SetRowSource(&rows);
+        // Each load from the list's top.
+        shown.GetList()->SetScrollPos(UiLib::SIZE{0, 0});
+        uitest::grab(*plugin_->phone_window());
+        const auto step = [&](const std::function<void()>& run) {
+            rows.asked = rows.heights = reads = 0;
+            run();
+            uitest::grab(*plugin_->phone_window());
+            return work{rows.asked, rows.heights, reads};
+        };
+        load = step([&] { panel.load_recent_calls(); });
+        EXPECT_EQ(shown.GetCount(), numbers);
+        UiLib::CVerticalLayoutUI& column = *shown.GetList();
+        const int middle = numbers / 2 * recent_call_list_item::row_height;
+        column.SetScrollPos(UiLib::SIZE{0, middle});
+        uitest::grab(*plugin_->phone_window());
+        const int viewport = column.GetPos().bottom - column.GetPos().top;
+        scroll = step([&] { column.SetScrollPos(UiLib::SIZE{0, middle + viewport}); });
+        EXPECT_EQ(column.GetScrollPos().cy, middle + viewport);
+        shown.SetRowSource(&panel);
+    };
+    work small_load{}, small_scroll{}, large_load{}, large_scroll{};
+    counted(1000, small_load, small_scroll);
+    counted(10000, large_load, large_scroll);
+    const auto flat = [](size_t small, size_t large) { return large <= small + small / 5 + 5; };
+    EXPECT_TRUE(flat(small_load.asked, large_load.asked)) << small_load.asked << " rows asked, then " << large_load.asked;
+    EXPECT_TRUE(flat(small_load.reads, large_load.reads)) << small_load.reads << " reads, then " << large_load.reads;
+    EXPECT_TRUE(flat(small_scroll.asked, large_scroll.asked))
+        << small_scroll.asked << " rows asked, then " << large_scroll.asked;
+    EXPECT_TRUE(flat(small_scroll.heights, large_scroll.heights))
+        << small_scroll.heights << " heights, then " << large_scroll.heights;
+    EXPECT_TRUE(flat(small_scroll.reads, large_scroll.reads))
+        << small_scroll.reads << " reads, then " << large_scroll.reads;
+    EXPECT_GT(small_scroll.asked, 0u) << "the rows coming into view were bound";
 }
 
 }  // namespace

@@ -544,7 +544,8 @@ void CContainerUI::LayOutScrolled(const std::function<ContentSize(RECT view, SIZ
 
 void CContainerUI::NoteShownChildren(const RECT& view) {
     Scroll::Shown shown;
-    for (size_t i = 0; i < m_items.size(); ++i) {
+    const auto [placed_first, placed_end] = PlacedChildren();
+    for (size_t i = placed_first; i < std::min(placed_end, m_items.size()); ++i) {
         const CControlUI* item = m_items[i];
         if (!item->IsVisible()) continue;
         if (item->IsFloat()) return;
@@ -899,15 +900,18 @@ CControlUI* CContainerUI::FindControlAt(POINT pt, UINT flags) {
             }
             return item->FindControlAt(pt, flags);
         };
+        // A point is found only in the children a paint visits: a long list's rows out of its
+        // view are not asked at every move of the pointer.
+        const auto [from, to] = hitTest ? ChildrenToVisit() : std::pair<size_t, size_t>{0, m_items.size()};
         if (flags & UIFIND_TOP_FIRST) {
-            for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
-                if (CControlUI* found = visit(*it)) {
+            for (size_t i = to; i-- > from;) {
+                if (CControlUI* found = visit(m_items[i])) {
                     return found;
                 }
             }
         } else {
-            for (CControlUI* item : m_items) {
-                if (CControlUI* found = visit(item)) {
+            for (size_t i = from; i < to; ++i) {
+                if (CControlUI* found = visit(m_items[i])) {
                     return found;
                 }
             }

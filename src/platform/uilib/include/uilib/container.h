@@ -164,8 +164,13 @@ protected:
     virtual bool PlacesInColumn() const { return false; }
     void PaintScrollBars(QPainter& painter);
     // After a full layout of a container shifting kept children: which flow children lie in
-    // `view`, so a paint visits only those (a floating child leaves it unknown).
+    // `view`, so a paint visits only those (a floating child leaves it unknown). Only the
+    // children the layout placed are looked at (PlacedChildren).
     void NoteShownChildren(const RECT& view);
+    // The children [first, second) the last layout placed, every other one lying out of the
+    // view: all of them here; a container that places only the rows in view (a long list of
+    // rows with their heights kept) answers those, so nothing after its layout visits every row.
+    virtual std::pair<size_t, size_t> PlacedChildren() const { return {0, m_items.size()}; }
     // Adds a run of controls at `index` in one step: the children after it move once, not once
     // per control (a page of rows put in at the top of a long view). All or nothing: false, and
     // nothing changed, when `index` is out of range or a control is null, one of the children

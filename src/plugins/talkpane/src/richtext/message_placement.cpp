@@ -113,8 +113,24 @@ int GetInsertIndex(CContainerUI& rows, uint64_t time, bool own, bool history, bo
 
 namespace {
 
+// The time (seconds) of the separator standing above the row at `index`, 0 when none does: the
+// row above when it is one, else the latest separator not later than the nearest message above,
+// from the view's separators by time (rows stand in time order, so that one is above the row).
+// Only rows without a message that are no separator (the marker rows on top) are passed over;
+// the list is never walked.
+uint64_t SeparatorAbove(CRichTextUI& rows, int index) {
+    for (int i = std::min(index, rows.GetCount()) - 1; i >= 0; --i) {
+        if (const CMsgInfoBase* message = rows.MessageAt(i))
+            return rows.SeparatorTimeUpTo(
+                qel::talkpane::normalize_message_time(static_cast<uint64_t>(message->m_nMsgTime)));
+        if (const auto* separator = dynamic_cast<CTimeItem*>(rows.GetItemAt(i)))
+            return qel::talkpane::normalize_message_time(separator->m_nTime);
+    }
+    return 0;
+}
+
 // The separator a message added now gets, or none (not yet a row of the view).
-CTimeItem* MakeMsgTimeText(CContainerUI& rows, const separator_settings& settings, const std::wstring& msg_id,
+CTimeItem* MakeMsgTimeText(CRichTextUI& rows, const separator_settings& settings, const std::wstring& msg_id,
                            uint64_t time, bool force) {
     if (!qel::talkpane::services().im) {
         QEL_LOG(QEL_BUG | QEL_LM_BUG, L"void CBubbleChatCtl::AddMsgTimeText() imOp is null!");
@@ -124,15 +140,9 @@ CTimeItem* MakeMsgTimeText(CContainerUI& rows, const separator_settings& setting
     if (!force) {
         // Both sides in seconds before they are compared: a message may come in finer units.
         time = qel::talkpane::normalize_message_time(time);
-        // The last separator in the list not later than the message.
-        uint64_t last = 0;
-        for (int i = rows.GetCount() - 1; i >= 0; --i)
-            if (const auto* separator = dynamic_cast<CTimeItem*>(rows.GetItemAt(i));
-                separator && qel::talkpane::normalize_message_time(separator->m_nTime) <= time) {
-                last = separator->m_nTime;
-                break;
-            }
-        due = distance(time, qel::talkpane::normalize_message_time(last)) > kSeparatorGap;
+        // The last separator in the list not later than the message: the latest by time, rows
+        // standing in time order, from the view's separators by time.
+        due = distance(time, rows.SeparatorTimeUpTo(time)) > kSeparatorGap;
     }
     if (!settings.every_message && !due) return nullptr;
     auto* separator = new CTimeItem;
@@ -169,12 +179,7 @@ CTimeItem* MakeMsgTimeText(CContainerUI& rows, const separator_settings& setting
 // messages coming in time order: one where a message is more than a minute after the separator
 // above it, none elsewhere. Up to the first separator that stays: below it nothing changed.
 void SettleSeparatorsBelow(CRichTextUI& rows, const separator_settings& settings, int placed) {
-    uint64_t above = 0;
-    for (int i = placed; i >= 0; --i)
-        if (const auto* separator = dynamic_cast<CTimeItem*>(rows.GetItemAt(i))) {
-            above = qel::talkpane::normalize_message_time(separator->m_nTime);
-            break;
-        }
+    uint64_t above = SeparatorAbove(rows, placed);
     for (int i = placed + 1; i < rows.GetCount();) {
         CControlUI* row = rows.GetItemAt(i);
         if (const auto* separator = dynamic_cast<CTimeItem*>(row)) {

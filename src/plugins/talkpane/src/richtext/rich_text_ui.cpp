@@ -9,7 +9,9 @@
 
 #include "talkpane/richtext/font_manager.h"
 #include "talkpane/richtext/item_paint.h"
+#include "talkpane/richtext/marker_items.h"
 #include "talkpane/richtext/text_item.h"
+#include "talkpane/util.h"
 
 namespace UiLib::RichUI {
 
@@ -45,6 +47,10 @@ WheelState& wheel_state() {
 
 CTextItem* text_item(CControlUI* control) {
     return dynamic_cast<CTextItem*>(control);
+}
+
+const CTimeItem* separator_of(const CControlUI* control) {
+    return dynamic_cast<const CTimeItem*>(control);
 }
 
 }  // namespace
@@ -114,6 +120,8 @@ bool CRichTextUI::AddRowsAt(const std::vector<CControlUI*>& rows, int index) {
 }
 
 void CRichTextUI::NoteAdded(CControlUI* control, int index) {
+    if (const CTimeItem* separator = separator_of(control))
+        m_separatorTimes.insert(qel::talkpane::normalize_message_time(separator->m_nTime));
     m_rows.insert(static_cast<size_t>(index), kEstimatedRowHeight);
     m_index.added(control, m_messages[static_cast<size_t>(index)]);
     if (!control->GetUserData().IsEmpty()) m_namedRows.push_back(control);
@@ -125,6 +133,11 @@ bool CRichTextUI::Remove(CControlUI* control) {
     if (index < 0) return false;
     m_index.removed(control, m_messages[static_cast<size_t>(index)]);
     std::erase(m_namedRows, control);
+    if (control == m_pMarkedRow) m_pMarkedRow = nullptr;
+    if (const CTimeItem* separator = separator_of(control))
+        if (auto kept = m_separatorTimes.find(qel::talkpane::normalize_message_time(separator->m_nTime));
+            kept != m_separatorTimes.end())
+            m_separatorTimes.erase(kept);
     if (!CChatBackgroundUI::Remove(control)) return false;
     m_rows.erase(static_cast<size_t>(index));
     m_messages.erase(m_messages.begin() + index);
@@ -134,6 +147,8 @@ bool CRichTextUI::Remove(CControlUI* control) {
 
 void CRichTextUI::RemoveAll() {
     m_index.clear();
+    m_separatorTimes.clear();
+    m_pMarkedRow = nullptr;
     m_namedRows.clear();
     CChatBackgroundUI::RemoveAll();
     m_rows.clear();
@@ -155,6 +170,16 @@ bool CRichTextUI::SetItemIndex(CControlUI* control, int index) {
     ShiftForRemoval(from);
     ShiftForInsert(index);
     return true;
+}
+
+uint64_t CRichTextUI::SeparatorTimeUpTo(uint64_t time) const {
+    auto after = m_separatorTimes.upper_bound(time);
+    return after == m_separatorTimes.begin() ? 0 : *std::prev(after);
+}
+
+std::pair<size_t, size_t> CRichTextUI::PlacedChildren() const {
+    const auto count = static_cast<size_t>(GetCount());
+    return {std::min(static_cast<size_t>(m_nFirstPlaced), count), std::min(static_cast<size_t>(m_nEndPlaced), count)};
 }
 
 void CRichTextUI::ShiftForInsert(int index) {
@@ -497,16 +522,18 @@ void CRichTextUI::DoEvent(TEventUI& event) {
             m_bNoAutoScroll = true;
             m_selAnchor = SelEnd{-1, event.ptMouse, SelPoint{}};
             m_selFocus = SelEnd{-1, event.ptMouse, SelPoint{}};
-            for (int i = 0; i < GetCount(); ++i) {
+            // Only the rows in view can be under the pointer or show marks (the one a right press
+            // marked may have left the view).
+            UnmarkPieces(m_pMarkedRow);
+            m_pMarkedRow = nullptr;
+            for (int i = m_nFirstPlaced; i < m_nEndPlaced && i < GetCount(); ++i) {
                 CControlUI* control = GetItemAt(i);
                 if (Selectable(control) && contains(control->GetPos(), event.ptMouse)) {
                     m_selAnchor =
                         SelEnd{i, event.ptMouse,
                                text_item(control)->HitTest(event.ptMouse, GetSelectionDirection(), true)};
                 }
-                if (CTextItem* item = text_item(control))
-                    for (const auto& [position, piece] : item->Pieces())
-                        if (piece && piece->kind() != kind_text) piece->set_highlighted(false);
+                UnmarkPieces(control);
             }
             Invalidate();
             break;
@@ -540,7 +567,9 @@ void CRichTextUI::DoEvent(TEventUI& event) {
             }
             break;
         case UIEVENT_RBUTTONDOWN:
-            for (int i = 0; i < GetCount(); ++i) {
+            UnmarkPieces(m_pMarkedRow);
+            m_pMarkedRow = nullptr;
+            for (int i = m_nFirstPlaced; i < m_nEndPlaced && i < GetCount(); ++i) {
                 CTextItem* item = text_item(GetItemAt(i));
                 if (!item) continue;
                 bool marked = false;
@@ -551,6 +580,7 @@ void CRichTextUI::DoEvent(TEventUI& event) {
                     marked = marked || hit;
                 }
                 if (marked) {
+                    m_pMarkedRow = item;
                     Invalidate();
                     return;
                 }
@@ -574,6 +604,12 @@ void CRichTextUI::DoEvent(TEventUI& event) {
             break;
     }
     CChatBackgroundUI::DoEvent(event);
+}
+
+void CRichTextUI::UnmarkPieces(CControlUI* row) {
+    if (CTextItem* item = text_item(row))
+        for (const auto& [position, piece] : item->Pieces())
+            if (piece && piece->kind() != kind_text) piece->set_highlighted(false);
 }
 
 void CRichTextUI::SelectAllItems() {

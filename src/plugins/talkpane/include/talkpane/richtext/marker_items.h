@@ -50,7 +50,8 @@ public:
         return index < LinkCount() ? m_pLinks->records[index]->button : nullptr;
     }
 
-    // The time the separator stands for (seconds) and the message it was made for.
+    // The time the separator stands for (seconds) and the message it was made for. The time is
+    // set before the row joins its view, which keeps its separators by it.
     uint64_t m_nTime = 0;
     std::wstring m_sMsgId;
 

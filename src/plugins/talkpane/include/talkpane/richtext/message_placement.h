@@ -48,7 +48,8 @@ struct separator_settings {
 
 // Puts a message's row at `index`, with a time separator above it when the message is more than
 // 60 s after the last separator not later than it (always in a record view): both in one move of
-// the rows after them. A row of `history` (a page placed above or among later rows) also leaves
+// the rows after them. That separator, and the one above a row, come from the view's separators
+// by time and the row above, never from a walk over the rows. A row of `history` (a page placed above or among later rows) also leaves
 // the separators below it as the live view draws them for messages coming in time order, so a
 // page read newest first shows one separator a minute too. False when the row could not go in
 // (the caller keeps it).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <set>
 #include <string>
 #include <uilib/notify.h>
 #include <vector>
@@ -91,6 +92,11 @@ public:
                                                                            : nullptr;
     }
 
+    // The latest time (seconds) of a time separator row not later than `time`, 0 when there is
+    // none: the view keeps its separators' times as rows come and go. Rows stand in time order,
+    // so this is the separator above the rows of that time.
+    uint64_t SeparatorTimeUpTo(uint64_t time) const;
+
     // The wheel gesture's state is process-wide; tests start it afresh.
     static void ResetWheelState();
     // Whether the left button is held (the system's state; tests replace it).
@@ -99,6 +105,8 @@ public:
 
 protected:
     bool ShiftScrolledChildren() override { return false; }
+    // A layout places only the rows in view (LayOutRows): the rest lie out of it.
+    std::pair<size_t, size_t> PlacedChildren() const override;
     void PaintChildren(QPainter& painter, const RECT& rcPaint) override;
     void UpdateFocus(POINT pt);
     POINT ClampPoint(POINT pt) const;
@@ -107,6 +115,9 @@ protected:
     void WheelGesture(TEventUI& event);
     void PaintSelectionState();
     static bool Selectable(CControlUI* item);
+    // Takes the marks of a right press (and of the pointer) off the row's pictures, links and
+    // matches; a null row or one without them is left alone.
+    static void UnmarkPieces(CControlUI* row);
     // The row's height with its padding at the view's width (none while hidden), recorded.
     void MeasureRow(size_t index, const RECT& view);
     // Measures the rows at the end when the view stays there, then (`place`) measures and places
@@ -137,7 +148,11 @@ private:
     // Each row's message record (none for marker rows); pages go in at the top.
     std::deque<CMsgInfoBase*> m_messages;
     MsgRowIndex m_index;
+    // The times (seconds) of the rows that are time separators.
+    std::multiset<uint64_t> m_separatorTimes;
     std::vector<CControlUI*> m_namedRows;
+    // The row whose pieces the last right press marked (null: none).
+    CControlUI* m_pMarkedRow = nullptr;
     // The rows the last layout placed: [first, end).
     int m_nFirstPlaced = 0;
     int m_nEndPlaced = 0;

@@ -1,0 +1,249 @@
+// The work one step of the conversation view does, counted (not timed) at two lengths of
+// conversation, 1,000 and 10,000 stored messages: a page of history placed above them, a message
+// coming in while an older part is read (each laid out and painted), the pointer moving over the
+// view, a press and a right press. A step that walks the whole list (the separator above a history
+// row looked for from the list's end, a layout noting which rows show by visiting every row, a hit
+// test or a press asking every row) does ten times the work at ten times the rows; these counts
+// stay put.
+#include <gtest/gtest.h>
+#include <uitest/ui_driver.h>
+
+#include "clocked_view_fixture.h"
+#include "interface/event_ids.h"
+#include "interface/pub/message_record_results.h"
+#include "talkpane/chat_msg_manager.h"
+#include "talkpane/richtext/bubble_chat_ctl.h"
+#include "talkpane/richtext/marker_items.h"
+
+namespace {
+
+using namespace UiLib;
+using namespace UiLib::RichUI;
+namespace ev = qel::kx::events;
+
+// The work a step did: rows the view read by index, and what the toolkit or the view asked of
+// the stored rows (shown, measured, placed, painted, hit).
+struct step_work {
+    size_t reads = 0;
+    size_t touches = 0;
+};
+
+// A stored message's row (a grey system line) that counts every question a walk over the rows
+// asks it.
+class CountedRow : public IRichItem, public CMsgInfoBase {
+public:
+    explicit CountedRow(step_work& counts) : counts_(counts) {}
+    int GetItemType() const override { return item_type_system; }
+    RECT GetBubbleRect() const override { return GetPos(); }
+    CDuiString GetSummaryText() override { return CDuiString(); }
+    bool IsVisible() const override {
+        ++counts_.touches;
+        return IRichItem::IsVisible();
+    }
+    SIZE EstimateSize(SIZE available) override {
+        ++counts_.touches;
+        return Fixed(available, 40);
+    }
+    void SetPos(RECT rc) override {
+        ++counts_.touches;
+        IRichItem::SetPos(rc);
+    }
+    void DoPaint(QPainter& painter, const RECT& paint) override {
+        ++counts_.touches;
+        IRichItem::DoPaint(painter, paint);
+    }
+    // As every message row: the view sees the presses and moves first.
+    void DoEvent(TEventUI& event) override {
+        if (event.Type == UIEVENT_BUTTONDOWN || event.Type == UIEVENT_BUTTONUP || event.Type == UIEVENT_MOUSEMOVE ||
+            event.Type == UIEVENT_RBUTTONDOWN)
+            if (auto* view = dynamic_cast<CRichTextUI*>(GetParent())) view->DoEvent(event);
+        IRichItem::DoEvent(event);
+    }
+    CControlUI* FindControlAt(POINT pt, UINT flags) override {
+        ++counts_.touches;
+        return IRichItem::FindControlAt(pt, flags);
+    }
+
+private:
+    step_work& counts_;
+};
+
+// The live view, counting the rows read by index.
+class CountedChat : public CBubbleChatCtl {
+public:
+    explicit CountedChat(step_work& counts) : counts_(counts) {}
+    CControlUI* GetItemAt(int index) const override {
+        ++counts_.reads;
+        return CBubbleChatCtl::GetItemAt(index);
+    }
+
+private:
+    step_work& counts_;
+};
+
+class work_paging_im : public counting_im {
+public:
+    uint32_t GetMessageRecord(uint32_t, uint32_t, uint64_t, uint8_t, bool, bool, bool, bool) override {
+        return ++pages_asked;
+    }
+    uint32_t pages_asked = 0;
+};
+
+constexpr int kPage = 100;
+constexpr uint64_t kApart = 90;
+
+std::shared_ptr<parlo::types::MessageItem> stored_at(int n, uint64_t seconds) {
+    auto rich = std::make_shared<parlo::types::MessageRichText>();
+    rich->items.emplace_back(std::wstring(L"旧消息 ") + std::to_wstring(n));
+    auto item = std::make_shared<parlo::types::MessageItem>(L"h" + std::to_wstring(n), 7,
+                                                            parlo::types::SessionType::User, 1001, 1,
+                                                            parlo::types::MessageType::MSG_TYPE_RICH_TEXT);
+    item->content = rich;
+    item->msgTime = static_cast<int64_t>(seconds) * 1000000;
+    return item;
+}
+
+class ViewWorkCount : public view_test::ClockedViewWindow<work_paging_im> {
+protected:
+    void TearDown() override {
+        qel::talkpane::chat_msg_manager::instance().reset();
+        ClockedViewWindow::TearDown();
+    }
+    // A fresh view holding `count` stored messages 90 s apart, each under its separator as the
+    // view draws them, the newest a day before the clock; shown at the middle.
+    void open_view(int count) {
+        // The live view's parent as the frame's skin has it: the bar lives there.
+        if (!root_) {
+            root_ = window->find<CContainerUI>(L"root");
+            root_->SetName(L"Cntcefmsgout");
+        }
+        root_->Remove(view);
+        chat = new CountedChat(counts);
+        view = chat;
+        root_->Add(chat);
+        chat->SetChatSession(0, L"7");
+        first_ = base_ - 86400 - kApart * static_cast<uint64_t>(count);
+        std::vector<CControlUI*> rows;
+        for (int i = 0; i < count; ++i) {
+            const uint64_t at = first_ + kApart * static_cast<uint64_t>(i);
+            auto* separator = new CTimeItem;
+            separator->m_nTime = at;
+            separator->SetTimeText(L"12:00");
+            separator->SetFixedHeight(20);
+            auto* row = new CountedRow(counts);
+            row->m_sMsgId = L"m" + std::to_wstring(i);
+            row->m_nMsgTime = static_cast<int64_t>(at) * 1000000;
+            rows.push_back(separator);
+            rows.push_back(row);
+        }
+        ASSERT_TRUE(chat->AddRowsAt(rows, 0));
+        show();
+        chat->SetScrollPos(SIZE{0, chat->GetScrollRange().cy / 2});
+        show();
+        ASSERT_GT(chat->GetScrollPos().cy, 0);
+    }
+    void show() {
+        layout();
+        uitest::grab(*window);
+    }
+    // The reader pages above: one page of older messages, newest first as the store answers.
+    void page_above() {
+        ASSERT_TRUE(chat->RequestOlderPage());
+        qel::pub::GetMsgRecordInfoImpl result;
+        result.code = 200;
+        result.hasMore = true;
+        for (int i = 0; i < kPage; ++i)
+            result.messages.push_back(stored_at(i, first_ - kApart * static_cast<uint64_t>(i + 1)));
+        qel::talkpane::get_event_center().SendEvent(
+            static_cast<UINT>(ev::EVT_GET_MESSAGE_RECORD_SUCCESS), im_.pages_asked,
+            reinterpret_cast<LPARAM>(static_cast<qel::kx::interface_base*>(&result)), nullptr);
+        ASSERT_TRUE(uitest::pump_posted());
+        show();
+    }
+    // A message of the peer's, newer than every shown one.
+    void receive_live() {
+        auto packet = text_packet({text(L"新消息")});
+        packet->MsgId = L"live";
+        packet->SenderId = L"7";
+        packet->SessionId = L"7";
+        packet->MsgTime = static_cast<int64_t>(base_) * 1000000;
+        ASSERT_TRUE(chat->InsertMessage(packet, false, true, false, true, true));
+        show();
+    }
+    // The work of `step` in a view of `count` messages.
+    template <class Step>
+    step_work counted(int count, Step step) {
+        open_view(count);
+        counts = step_work{};
+        step();
+        return counts;
+    }
+
+    step_work counts;
+    CountedChat* chat = nullptr;
+    CContainerUI* root_ = nullptr;
+    uint64_t first_ = 0;
+};
+
+// What ten times the rows may add to a step's count: nothing that grows with the list.
+void expect_flat(const step_work& small, const step_work& large, const char* step) {
+    EXPECT_LE(large.reads, small.reads + small.reads / 5 + 20)
+        << step << ": rows read " << small.reads << " at 1,000 messages, " << large.reads << " at 10,000";
+    EXPECT_LE(large.touches, small.touches + small.touches / 5 + 20)
+        << step << ": rows touched " << small.touches << " at 1,000 messages, " << large.touches << " at 10,000";
+}
+
+TEST_F(ViewWorkCount, APageOfHistoryDoesTheSameWorkAtTenTimesTheMessages) {
+    const step_work small = counted(1000, [&] { page_above(); });
+    ASSERT_GE(FindMsgIndex(*chat, L"h99"), 0) << "the page is shown";
+    const step_work large = counted(10000, [&] { page_above(); });
+    ASSERT_GE(FindMsgIndex(*chat, L"h99"), 0);
+    expect_flat(small, large, "page");
+    EXPECT_LT(FindMsgIndex(*chat, L"h99"), FindMsgIndex(*chat, L"h0"));
+    EXPECT_LT(FindMsgIndex(*chat, L"h0"), FindMsgIndex(*chat, L"m0"));
+}
+
+TEST_F(ViewWorkCount, AMessageComingInWhileTheMiddleIsReadDoesTheSameWorkAtTenTimesTheMessages) {
+    int kept = 0;
+    const step_work small = counted(1000, [&] {
+        kept = chat->GetScrollPos().cy;
+        receive_live();
+    });
+    EXPECT_EQ(chat->GetScrollPos().cy, kept) << "the reader's place stays";
+    const step_work large = counted(10000, [&] {
+        kept = chat->GetScrollPos().cy;
+        receive_live();
+    });
+    EXPECT_EQ(chat->GetScrollPos().cy, kept);
+    EXPECT_EQ(FindMsgIndex(*chat, L"live"), chat->GetCount() - 1);
+    expect_flat(small, large, "live insert");
+}
+
+TEST_F(ViewWorkCount, ThePointerMovingOverTheViewAsksTheSameRowsAtTenTimesTheMessages) {
+    const auto move = [&] {
+        const RECT area = chat->GetPos();
+        for (int y = area.top + 5; y < area.bottom; y += 30)
+            uitest::mouse_at(*window, QEvent::MouseMove, POINT{(area.left + area.right) / 2, y});
+    };
+    const step_work small = counted(1000, move);
+    const step_work large = counted(10000, move);
+    EXPECT_GT(small.touches, 0u) << "the rows under the pointer were asked";
+    expect_flat(small, large, "pointer moves");
+}
+
+TEST_F(ViewWorkCount, PressesInTheViewAskTheSameRowsAtTenTimesTheMessages) {
+    const auto press = [&] {
+        const RECT area = chat->GetPos();
+        const POINT at{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+        for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+            uitest::mouse_button_at(*window, QEvent::MouseButtonPress, at, button);
+            uitest::mouse_button_at(*window, QEvent::MouseButtonRelease, at, button);
+        }
+        ASSERT_TRUE(uitest::pump_posted());
+    };
+    const step_work small = counted(1000, press);
+    const step_work large = counted(10000, press);
+    expect_flat(small, large, "presses");
+}
+
+}  // namespace
