@@ -30,46 +30,30 @@ struct Repoint {
     }
 };
 
+template <class Value>
+void copy_scalar(TProtocol& in, TProtocol& out, std::uint32_t (TProtocol::*read)(Value&),
+                 std::uint32_t (TProtocol::*write)(const Value)) {
+    Value value{};
+    (in.*read)(value);
+    (out.*write)(value);
+}
+
 // Reads one value of `type` from `in` and writes it to `out`, its texts repointed.
 void copy_value(TProtocol& in, TProtocol& out, TType type, const Repoint& repoint, int depth) {
     if (depth > kMaxDepth) throw TProtocolException(TProtocolException::DEPTH_LIMIT);
     switch (type) {
-    case apache::thrift::protocol::T_BOOL: {
-        bool value = false;
-        in.readBool(value);
-        out.writeBool(value);
-        return;
-    }
-    case apache::thrift::protocol::T_BYTE: {
-        std::int8_t value = 0;
-        in.readByte(value);
-        out.writeByte(value);
-        return;
-    }
-    case apache::thrift::protocol::T_I16: {
-        std::int16_t value = 0;
-        in.readI16(value);
-        out.writeI16(value);
-        return;
-    }
-    case apache::thrift::protocol::T_I32: {
-        std::int32_t value = 0;
-        in.readI32(value);
-        out.writeI32(value);
-        return;
-    }
-    case apache::thrift::protocol::T_I64: {
-        std::int64_t value = 0;
-        in.readI64(value);
-        out.writeI64(value);
-        return;
-    }
-    case apache::thrift::protocol::T_DOUBLE: {
-        double value = 0;
-        in.readDouble(value);
-        out.writeDouble(value);
-        return;
-    }
+    case apache::thrift::protocol::T_BOOL:
+        return copy_scalar<bool>(in, out, &TProtocol::readBool, &TProtocol::writeBool);
+    case apache::thrift::protocol::T_BYTE:
+        return copy_scalar<std::int8_t>(in, out, &TProtocol::readByte, &TProtocol::writeByte);
+    case apache::thrift::protocol::T_I16:
+        return copy_scalar<std::int16_t>(in, out, &TProtocol::readI16, &TProtocol::writeI16);
+    case apache::thrift::protocol::T_I32:
+        return copy_scalar<std::int32_t>(in, out, &TProtocol::readI32, &TProtocol::writeI32);
+    case apache::thrift::protocol::T_I64:
+        return copy_scalar<std::int64_t>(in, out, &TProtocol::readI64, &TProtocol::writeI64);
+    case apache::thrift::protocol::T_DOUBLE:
+        return copy_scalar<double>(in, out, &TProtocol::readDouble, &TProtocol::writeDouble);
     case apache::thrift::protocol::T_STRING: {
         std::string value;
         in.readBinary(value);
