@@ -15,6 +15,8 @@ using namespace std::chrono_literals;
 
 constexpr std::string_view kPass = "uilib pass: ";
 constexpr int kQuietRoundTrips = 200;
+// What a rest counts: every pass, or the layouts alone (a window showing video paints its frames).
+enum class counted { passes, layouts };
 
 class IdleX11 : public TwoClients {
 protected:
@@ -23,13 +25,15 @@ protected:
         user_ = sign_in(accounts[0], 1, {{"UILIB_PASSES", "1"}});
     }
 
-    // The passes written since `since`, one line each.
-    std::string passes_since(size_t since) {
+    // The passes written since `since` (the layouts alone when asked), one line each.
+    std::string passes_since(size_t since, counted which) {
         user_->mark();
         const std::string& output = user_->copy().output();
         std::string found;
-        for (size_t at = output.find(kPass, since); at != std::string::npos; at = output.find(kPass, at + 1))
-            found += output.substr(at, output.find('\n', at) - at + 1);
+        for (size_t at = output.find(kPass, since); at != std::string::npos; at = output.find(kPass, at + 1)) {
+            const std::string line = output.substr(at, output.find('\n', at) - at + 1);
+            if (which == counted::passes || line.ends_with(" layout\n")) found += line;
+        }
         return found;
     }
 
@@ -38,13 +42,13 @@ protected:
     // failure. A window that lays itself out again and again does so at the pace of its paints
     // (a frame of the display, longer than a round trip): a few round trips in a row may see none
     // of its passes, many never do.
-    ::testing::AssertionResult comes_to_rest(const char* what) {
+    ::testing::AssertionResult comes_to_rest(const char* what, counted which = counted::passes) {
         int quiet = 0;
         std::string last;
         const bool rested = keep_trying([&] {
             const size_t before = user_->mark();
             user_->settle();
-            last = passes_since(before);
+            last = passes_since(before, which);
             quiet = last.empty() ? quiet + 1 : 0;
             return quiet >= kQuietRoundTrips;
         });
@@ -126,6 +130,16 @@ TEST_F(IdleX11, EveryPageAndWindowAUserReachesComesToRest) {
         ASSERT_TRUE(user_->click(kChatWindow, "opt_message"));
         EXPECT_TRUE(user_->place_since(before, kChatWindow, "opt_search"));
         EXPECT_TRUE(comes_to_rest("the chat's history"));
+    }
+    // The conference from the department page: its video panes show frames as they come, so only
+    // its layouts have to stop.
+    {
+        user_->raise_main();
+        const size_t before = user_->mark();
+        ASSERT_TRUE(user_->click("ferlo_main", "cmd_btn_video_meeting"));
+        ASSERT_TRUE(user_->place_since(before, "DlgWrapper", "btn_add_member", 60s))
+            << user_->copy().output().substr(before);
+        EXPECT_TRUE(comes_to_rest("the conference window", counted::layouts));
     }
     // The settings window.
     {
