@@ -44,6 +44,7 @@
 #include "peers/loopback/notification_service.h"
 #include "peers/loopback/presence_service.h"
 #include "peers/loopback/rpc_service.h"
+#include "peers/loopback/stored_addresses.h"
 #include "peers/loopback/stored_groups.h"
 #include "peers/loopback/user_account_service.h"
 #include "peers/loopback/workdesk_page.h"
@@ -327,9 +328,8 @@ bool seed(loopback::ServiceStore& store, const fs::path& data, peers::loopback::
     return true;
 }
 
-// The upload addresses the client reads from its configuration (getConfigs), naming this run's
-// HTTP side.
-// One address of the configuration the client reads at sign-in (getConfigs, sid "DEFAULT").
+// One address of the configuration the client reads at sign-in (getConfigs, sid "DEFAULT"), in place
+// of the one an earlier start offered.
 void offer_address(loopback::ServiceStore& store, const char* type, const std::string& url) {
     loopback::config_rpc::ConfigInfo config;
     config.sid = "DEFAULT";
@@ -438,6 +438,10 @@ int main(int argc, char** argv) {
     sigaddset(&stop_signals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
+    // A second service on the folder would write the running one's store under it.
+    if (devservice::answers(control_socket(options.data)))
+        return fail("a service runs on the data folder " + options.data.string() +
+                    " already (its control socket answers); one service per data folder");
     const std::shared_ptr<loopback::ServiceStore> store = open_store(options.data);
     if (!store) return 1;
     std::string error;
@@ -448,7 +452,10 @@ int main(int argc, char** argv) {
     http.keep_records(false);
     peers::loopback::file_server files(http, std::move(file_root),
                                        peers::loopback::file_limits::with_offline_mib(options.max_off_file));
-    if (options.http_port && http.start(*options.http_port) == 0) return fail("the HTTP side cannot listen");
+    if (options.http_port && http.start(*options.http_port) == 0)
+        return fail("the HTTP side cannot listen on 127.0.0.1:" + std::to_string(*options.http_port));
+    if (options.http_port && !loopback::move_to_http_base(*store, http.url("")))
+        return fail("the store's addresses could not be moved to this start's HTTP side");
     if (options.seed && !seed(*store, options.data, options.http_port ? &files : nullptr)) return 1;
     if (options.http_port) offer_upload_addresses(*store, files);
     std::optional<peers::loopback::meeting_page_server> meeting_pages;
