@@ -74,10 +74,13 @@ void audio_graph::stop(const void* owner) {
     if (!graph_ || owner != owner_) return;
     graph_->set_running(false);
     graph_->close_speaker();
+    stopped_ = true;
 }
 
 void audio_graph::run(const void* owner) {
-    if (graph_ && owner == owner_ && graph_->open_speaker()) graph_->set_running(true);
+    if (!graph_ || owner != owner_ || !graph_->open_speaker()) return;
+    graph_->set_running(true);
+    stopped_ = false;
 }
 
 void audio_graph::release(const void* owner) {
@@ -85,7 +88,8 @@ void audio_graph::release(const void* owner) {
 }
 
 void audio_graph::end_other(IPlayEventCallback* callback) {
-    if (!graph_ || !callback_ || callback_ == callback) return;
+    // One its owner stopped ended as the owner asked: it hears of no other end.
+    if (!graph_ || !callback_ || callback_ == callback || stopped_) return;
     IPlayEventCallback* ended = callback_;
     let_go();
     ended->OnPlayEnd();
@@ -99,6 +103,7 @@ void audio_graph::let_go() {
     graph_.reset();
     callback_ = nullptr;
     owner_ = nullptr;
+    stopped_ = false;
 }
 
 void audio_graph::on_notify(uintptr_t generation) {

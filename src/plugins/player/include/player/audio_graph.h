@@ -26,8 +26,8 @@ public:
     // Rebuilds the graph for `path` (a file name, never a URI) and runs it without waiting for
     // the decoder: true when the file opened and the speaker with it. The callback is told once
     // when the playback ends by itself (the file's end, or a file that turns out to hold no
-    // audio) or by another callback's playback; the owner's own later play_file, stop and release
-    // end it without telling it.
+    // audio) or by another callback's playback (unless its owner stopped it); the owner's own later
+    // play_file, stop and release end it without telling it.
     bool play_file(const void* owner, const wchar_t* path, IPlayEventCallback* callback);
     // Each does nothing before the first play_file, and for an object other than the owner.
     void pause(const void* owner);
@@ -58,6 +58,7 @@ private:
     uintptr_t generation_ = 0;
     IPlayEventCallback* callback_ = nullptr;  // until the playback's end was told
     const void* owner_ = nullptr;
+    bool stopped_ = false;  // by its owner, until its run
 };
 
 }  // namespace qel::player
