@@ -240,9 +240,9 @@ TEST_F(SendMessageTest, OutcomesReachTheRowAndTheHandler) {
     }
 }
 
-// A sign-out closes the store: a send on its way then ends cancelled, and one made afterwards ends
-// not signed in, each told why rather than the store's failure (60200) of a row it could not
-// write.
+// A sign-out closes the store: a send on its way then ends cancelled, and a send or resend made
+// afterwards ends not signed in, each told why rather than the store's failure (60200) of a row
+// it could not write or an id it could not find.
 TEST_F(SendMessageTest, SendsAtAndAfterASignOutEndWithTheCodeThatSaysWhy) {
     login();
     service_->set_reply_delay(proto::CID_SendMsg, loopback::kHeldReplies);
@@ -250,11 +250,14 @@ TEST_F(SendMessageTest, SendsAtAndAfterASignOutEndWithTheCodeThatSaysWhy) {
     ASSERT_TRUE(waitReceived(proto::CID_SendMsg, 1));
     ASSERT_TRUE(deliveries_.waitFor(startLogout()));
     const std::uint32_t afterwards = send(richTextTo(kPeer, SessionType::User));
+    const std::uint32_t resentAfterwards = resend("an-earlier-message");
     const struct {
         const char* name;
         std::uint32_t reqid;
         int code;
-    } cases[] = {{"on its way at the sign-out", onItsWay, 60002}, {"made after it", afterwards, 60010}};
+    } cases[] = {{"on its way at the sign-out", onItsWay, 60002},
+                 {"made after it", afterwards, 60010},
+                 {"a resend made after it", resentAfterwards, 60010}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto end = handler_->waitEnd(c.reqid);
