@@ -114,31 +114,35 @@ TEST(BridgeRetries, EachRequestOfTheRetryTableIsAskedAgainAfterAFailedFirstAttem
     svcbridge_test::InProcessModule& started = svcbridge_test::SignedInProcessModule();
     ASSERT_TRUE(started.module);
     qel::pub::requestMgr().SetRetryRound(2ms);
-    // The configuration read is refused; the other services are not there, so each of their
-    // requests fails too.
-    started.store.refuse("getConfigs", {500, "down"});
+    // The sign-in's own requests of these names failed too and were kept, and moved on with the
+    // clock of the case before: each row starts from no kept entry, as a new module object does.
+    qel::pub::requestMgr().Reopen();
+    // Each row's service method refuses it, first attempt and retry alike.
     const struct {
         const char* name;
+        const char* refusedMethod;
         std::chrono::seconds firstDelay;
         std::function<uint32_t()> call;
     } rows[] = {
-        {"parlo::service::User::GetUserInfo", 3s,
+        {"parlo::service::User::GetUserInfo", "getUserInfo", 3s,
          [&] { return facade<qel::pub::IImUser>(started, L"IImUser").GetUserInfo(); }},
-        {"parlo::service::EnterpriseService::GetUserEnters", 3s,
+        {"parlo::service::EnterpriseService::GetUserEnters", "getUserEnters", 3s,
          [&] { return facade<qel::pub::IImEnt>(started, L"IImEnt").GetUserEnters(false); }},
-        {"parlo::service::Config::GetConfigs", 3s,
+        {"parlo::service::Config::GetConfigs", "getConfigs", 3s,
          [&] { return facade<qel::pub::IConfig>(started, L"IConfig").GetConfigs(); }},
         // The facade's call first marks the group list in the global data, which this module lacks;
         // the row it then runs is this.
-        {"parlo::service::Group::GetUserGroups", 3s,
+        {"parlo::service::Group::GetUserGroups", "getUserGroups", 3s,
          [] { return qel::pub::group_requests::Issue<qel::pub::group_requests::table::GetUserGroups>(); }},
-        {"parlo::service::EnterpriseService::DownloadEnterFile", 10s,
+        {"parlo::service::EnterpriseService::DownloadEnterFile", nullptr, 10s,
          [] {
              return qel::pub::requestMgr().DoRequest(&failingDownloadCall,
                                                      "parlo::service::EnterpriseService::DownloadEnterFile",
                                                      &svcbridge_test::ignoreResult);
          }},
     };
+    for (const auto& row : rows)
+        if (row.refusedMethod) started.store.refuse(row.refusedMethod, {500, "down"});
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_FALSE(keptEntry(row.name)) << "kept before its call";
@@ -148,6 +152,8 @@ TEST(BridgeRetries, EachRequestOfTheRetryTableIsAskedAgainAfterAFailedFirstAttem
         ASSERT_TRUE(started.host.wait_for_line(qel::kx::utility::utf8_to_wide(row.name) + L" retry for the 1"));
         EXPECT_TRUE(failedAndScheduled(row.name, 2)) << "asked again, and its failure scheduled once more";
     }
+    for (const auto& row : rows)
+        if (row.refusedMethod) started.store.allow(row.refusedMethod);
 }
 
 }  // namespace
