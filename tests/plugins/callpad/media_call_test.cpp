@@ -91,7 +91,11 @@ TEST(CallpadMediaCall, TheMicrophoneToneComesBackFromTheEchoToTheSpeaker) {
 
         // What the phone window's dial flow does: the session, then the dial.
         uint32_t line = 0;
-        ASSERT_TRUE(uitest::pump_until([&] { return (line = api.dial(registration, "100", 1)) != 0; }))
+        // Dialled once it takes the dial: the wait may look again after the state came.
+        ASSERT_TRUE(uitest::pump_until([&] {
+            if (line == 0) line = api.dial(registration, "100", 1);
+            return line != 0;
+        }))
             << "the line's registration took the dial";
         auto session = manager.make_session(line);
         session->number = session->dialled_number = L"100";

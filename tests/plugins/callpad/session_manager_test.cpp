@@ -20,6 +20,7 @@
 #include "callpad/relay_setting.h"
 #include "session_manager.h"
 #include "sipua/sip_api_impl.h"
+#include "sipua/sip_engine.h"
 #include "temp_folder.h"
 #include "voip_registrar.h"
 #include "winport/clock.h"
@@ -81,12 +82,18 @@ protected:
         return int(std::count(posted_.begin(), posted_.end(), event));
     }
     bool logged(const std::wstring& part) { return data_.logged(part); }
-    // Waits until `condition` holds, the clock standing still: what the registrar's answers bring
-    // needs no time of the clock, and moving it meanwhile ran the agent's retransmission timers
-    // against a registrar that is merely slow.
+    // Waits until `condition` holds, the clock standing still, the agent's worker woken as the
+    // API wakes it (its wait runs on the test's clock): what the registrar's answers bring needs
+    // no time of the clock, and moving it meanwhile ran the agent's retransmission timers against
+    // a registrar that is merely slow.
     template <typename Condition>
-    static bool standing_until(Condition condition) {
-        return hang_guard::poll_until(condition, 3000ms, 2ms);
+    bool standing_until(Condition condition) {
+        return hang_guard::poll_until(
+            [&] {
+                if (sipua::sip_engine* engine = api_.engine()) engine->input().wake();
+                return condition();
+            },
+            3000ms, 2ms);
     }
     // The next registration result handed to the manager as the SIP event thread does; its
     // online flag, or -1 when none came.
