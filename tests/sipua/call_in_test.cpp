@@ -215,9 +215,13 @@ TEST_F(SipCallIn, AnswerReturnsAtOnceWhileGatheringIsHeldAndThe200FollowsItsEnd)
     // The answer goes out only from a gathering that found its addresses: after two more held
     // ones, none has.
     const int asked = held_asks;
-    ASSERT_TRUE(pump([&] { return held_asks >= asked + 2; }));
+    // The gathering asks again on the agent's timer.
+    ASSERT_TRUE(run_clock_until([&] { return held_asks >= asked + 2; }, 3000ms));
     EXPECT_TRUE(sipp->received("SIP/2.0 200").empty()) << "not yet gathered";
     held = false;
+    // The next gathering, on the agent's timer, finds its addresses and the 200 goes out; the
+    // caller's ACK then connects the call.
+    ASSERT_TRUE(run_clock_until([&] { return !sipp->received("SIP/2.0 200").empty(); }, 3000ms)) << sipp->trace();
     EXPECT_EQ(expect_event(sipua::SIP_EVENT_CONNECTED), call) << sipp->trace();
     EXPECT_TRUE(has(sipp->received("SIP/2.0 200").at(0), "c=IN IP4 127.0.0.1"));
     EXPECT_EQ(expect_event(sipua::SIP_EVENT_CLOSED), call);

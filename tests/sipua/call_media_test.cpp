@@ -64,16 +64,21 @@ TEST_F(SipCallMedia, TheAudioWeSendComesBackFromTheEcho) {
         for (size_t i = 0; i < payload.size(); ++i) payload[i] = uint8_t(frame * 7 + i);
         sipua::media_sample* sample = sipua::media_sample::create(sipua::media_kind::audio, format,
                                                                   payload.data(), 160, frame * 160, 0);
-        EXPECT_TRUE(pump([&] { return media->audio_writer()->push(sample); })) << "frame " << frame;
+        // The writer takes a frame once the clock has paced the one before out.
+        EXPECT_TRUE(run_clock_until([&] { return media->audio_writer()->push(sample); }, 3000ms)) << "frame " << frame;
         sample->release();
         sent.insert(sent.end(), payload.begin(), payload.end());
         run_clock_for(20ms);
         take_received();
     }
-    EXPECT_TRUE(pump([&] {
-        take_received();
-        return received.size() >= sent.size();
-    })) << received.size()
+    // The echo's frames leave the reader as the clock plays them out.
+    EXPECT_TRUE(run_clock_until(
+        [&] {
+            take_received();
+            return received.size() >= sent.size();
+        },
+        3000ms))
+        << received.size()
         << " of " << sent.size() << " bytes came back";
     EXPECT_EQ(received, sent);
     EXPECT_TRUE(api.hangup(call));

@@ -244,7 +244,7 @@ TEST_F(SipCallOut, SixtySecondsOfRingingEndWithReasonFourAndACancel) {
     ASSERT_NE(handle, 0u);
     EXPECT_EQ(next_kind(), sipua::SIP_EVENT_RINGING) << sipp.output();
     clock.advance(59s);
-    EXPECT_EQ(next_kind(), sipua::SIP_EVENT_CLOSED) << sipp.trace();
+    EXPECT_EQ(next_kind_on_the_clock(3000ms), sipua::SIP_EVENT_CLOSED) << sipp.trace();
     EXPECT_EQ(end_reason(handle), 4);
     ASSERT_TRUE(pump([&] { return sipp.received("CANCEL").size() == 1; })) << sipp.trace();
     hang_up_and_finish(handle, sipp);
