@@ -154,6 +154,13 @@ TEST(BridgeRetries, EachRequestOfTheRetryTableIsAskedAgainAfterAFailedFirstAttem
     }
     for (const auto& row : rows)
         if (row.refusedMethod) started.store.allow(row.refusedMethod);
+    // The entries still kept would be asked again in whichever case runs next: once none is on
+    // its way (each answered and waiting for its next turn), they are let go.
+    EXPECT_TRUE(svcbridge_test::eventually([] {
+        const auto kept = qel::pub::requestMgr().RetryEntries();
+        return std::all_of(kept.begin(), kept.end(), [](const auto& entry) { return entry.due.has_value(); });
+    }));
+    qel::pub::requestMgr().Reopen();
 }
 
 }  // namespace
