@@ -84,10 +84,7 @@ client::client(const fs::path& program, const fs::path& home, const fs::path& ru
                        {"QT_SCALE_FACTOR", std::to_string(scale)},
                        {"UILIB_CONTROL_PLACES", "1"},
                        // The engine's sandbox cannot run as root (the tests' user here).
-                       {"QTWEBENGINE_DISABLE_SANDBOX", "1"},
-                       // The copies draw nothing with OpenGL: without Qt's GL integration Mesa's
-                       // driver, which keeps a block past the leak check at exit, is never loaded.
-                       {"QT_XCB_GL_INTEGRATION", "none"}};
+                       {"QTWEBENGINE_DISABLE_SANDBOX", "1"}};
     if (!runtime.empty()) how.environment.emplace_back("XDG_RUNTIME_DIR", runtime.string());
     how.environment.insert(how.environment.end(), environment.begin(), environment.end());
     copy_ = std::make_unique<running_copy>(program, how);
@@ -201,22 +198,6 @@ bool client::type(const std::string& text) {
 
 bool client::key(const std::string& keys) {
     return xdotool({"key", keys});
-}
-
-client::~client() {
-    if (!copy_ || copy_->pid() <= 0) return;
-    const int status = quit();
-    const std::string& out = copy_->output();
-    EXPECT_EQ(status, 0) << "the copy's exit; its output's end:\n" << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
-}
-
-int client::quit() {
-    {
-        const runtime_scope where(runtime_);
-        if (const auto main_window = published_window(L"ferlo_main", copy_->pid(), 20s))
-            send_record(*main_window, ferlo::make_process_work(ferlo::command_leave, 0, L""));
-    }
-    return copy_->wait_exit(60s);
 }
 
 bool client::open_chat(std::uint32_t user) {

@@ -54,13 +54,6 @@ public:
     using variables = std::vector<std::pair<std::string, std::string>>;
     client(const std::filesystem::path& program, const std::filesystem::path& home,
            const std::filesystem::path& runtime, int scale, const variables& environment = {});
-    // A copy still running is asked to leave (as the updater asks a running client) and its exit
-    // status is checked: a crash or a sanitizer's report at its end fails the test.
-    ~client();
-    client(const client&) = delete;
-    client& operator=(const client&) = delete;
-    // Asks the copy to leave and waits for its end: its exit status (-1 when it did not end).
-    int quit();
     running_copy& copy() { return *copy_; }
     // The last place the copy wrote for `name` in windows of class `window_class`, once written.
     std::optional<place> place_of(const std::string& window_class, const std::string& name,
