@@ -11,6 +11,7 @@
 #include "ferlo_host/main_object.h"
 #include "framework/text.h"
 #include "hang_guard.h"
+#include "stuck_step_guard.h"
 #include "interface/statebank_wrapper.h"
 #include "peer_process.h"
 #include "peers/loopback/http_peer.h"
@@ -233,26 +234,11 @@ TEST_F(UpdateRun, ClosingTheWindowDuringAHeldConfigurationDownloadReturnsAtOnce)
     window.OpenByModal(0);
     ASSERT_TRUE(server.wait_for_requests(1, hang_guard::limit(std::chrono::seconds(10))));
     // Only so that a window that does wait for the download gets its answer in the end.
-    std::mutex lock;
-    std::condition_variable changed;
-    bool finished = false;
-    std::thread watchdog([&] {
-        std::unique_lock hold(lock);
-        changed.wait_for(hold, std::chrono::seconds(3), [&] { return finished; });
-        server.release_held();
-    });
-    const auto closed_at = std::chrono::steady_clock::now();
+    stuck_step_guard guard([&] { server.release_held(); });
     window.Close();
-    const bool closed = uitest::pump_until([&] { return !window.is_window_open(); }, 1000);
-    const auto took = std::chrono::steady_clock::now() - closed_at;
-    {
-        std::lock_guard hold(lock);
-        finished = true;
-    }
-    changed.notify_all();
-    watchdog.join();
+    const bool closed = uitest::pump_until([&] { return !window.is_window_open(); });
+    EXPECT_TRUE(guard.step_ended()) << "the window closed only once the held answer was let go";
     EXPECT_TRUE(closed);
-    EXPECT_LT(took, std::chrono::seconds(1));
     EXPECT_EQ(window.run_state(), dlg_download_patch::failed);
     EXPECT_TRUE(boxes.empty());
     server.stop();
