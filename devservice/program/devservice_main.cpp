@@ -35,6 +35,7 @@
 #include "peers/loopback/enter_service.h"
 #include "peers/loopback/file_server.h"
 #include "peers/loopback/friend_service.h"
+#include "peers/loopback/group_change_notices.h"
 #include "peers/loopback/group_service.h"
 #include "peers/loopback/http_peer.h"
 #include "peers/loopback/lc_service.h"
@@ -499,7 +500,9 @@ int main(int argc, char** argv) {
     loopback::announce_enter_changes(*enter_switches, long_connection, *store);
     loopback::install_user_account_service(rpc, store, desk, std::make_shared<loopback::RegistrationDesk>());
     loopback::install_friend_service(rpc, store, requests);
-    loopback::install_group_service(rpc, store, groups, requests);
+    // Removals, dissolutions and card edits reach the group's members as change notices.
+    loopback::install_group_service(rpc, store, groups, requests,
+                                    loopback::push_group_changes(long_connection));
     // Named in the client's settings before the other ports answer, which is what `make run` waits for.
     loopback::MeetingServer meeting;
     meeting.set_observer(log_meeting_packet);
