@@ -243,10 +243,8 @@ void dlg_download_patch::download_config() {
     }
     std::stringstream bytes;
     bytes << file.rdbuf();
-    std::string text = bytes.str();
     // Text mode: line ends arrive as LF.
-    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
-        text.erase(at, 1);
+    const std::string text = qel::kx::utility::with_lf_line_ends(bytes.str());
     if (!choose_update_files(text, local_version_, update_folder_, choice_)) {
         set_state(failed);
         return;
