@@ -165,7 +165,6 @@ TEST_F(PeerFileNames, OfflineAndGroupFilesLandInTheReceiveFolderUnderAFreeName) 
             EXPECT_EQ(bytes_of(into_ / name.lands_as), bytes) << kind.name << ", " << name.name;
             expect_users_file_untouched();
         }
-        close_chat_window();
     }
 }
 
