@@ -36,14 +36,19 @@ protected:
 
     std::wstring url(const std::string& path) { return wide(peer_.url(path)); }
 
+    // An answer at `path` that sends its header and `body`, then holds the connection.
+    void script_held(const std::string& path, const std::string& body) {
+        scripted_answer held;
+        held.body = body;
+        held.held = true;
+        peer_.script(path, held);
+    }
+
     // A download into `file` of an answer the server holds, on a thread of its own that stores
     // the client's code; returns once the server has the request.
     std::thread download_held(qel::curl::http_client_impl& client, const fs::path& file,
                               std::atomic<int>& code) {
-        scripted_answer held;
-        held.body = "first bytes";
-        held.held = true;
-        peer_.script("/held", held);
+        script_held("/held", "first bytes");
         std::thread download([this, &client, file, &code] {
             code = client.download_file(url("/held").c_str(), file.wstring().c_str(), nullptr, nullptr);
         });
@@ -178,10 +183,7 @@ TEST_F(HttpClient, CancelEndsTheHeldDownloadAndEveryLaterTransferOfTheObject) {
 }
 
 TEST_F(HttpClient, TheOverallDeadlineEndsAHeldAnswer) {
-    scripted_answer held;
-    held.body = "first bytes";
-    held.held = true;
-    peer_.script("/held", held);
+    script_held("/held", "first bytes");
     qel::curl::transfer_settings limited;
     limited.transfer_timeout_ms = 200;
     scoped_settings scoped(limited);
@@ -215,10 +217,7 @@ TEST_F(HttpClient, ADownloadReplacesItsTargetOnlyWhenWholeAndAStallEndsByTheLowS
     TempFolder folder;
     const fs::path target = folder.path() / "kept.txt";
     const std::string users = "thirty bytes of the user's own";
-    scripted_answer held;
-    held.body = "6bytes";
-    held.held = true;
-    peer_.script("/stall", held);
+    script_held("/stall", "6bytes");
     qel::curl::transfer_settings limited;
     limited.low_speed_time = 1;
     scoped_settings scoped(limited);
