@@ -1,5 +1,7 @@
 // A module's threads: cancelled and ended within a bound, or left running and said so; and a
 // download's temporary file beside its target.
+#include "framework/module_threads.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -9,7 +11,6 @@
 #include <gtest/gtest.h>
 #include <mutex>
 
-#include "framework/module_threads.h"
 #include "framework/partial_file.h"
 #include "temp_folder.h"
 

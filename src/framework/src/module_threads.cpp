@@ -35,15 +35,16 @@ void module_threads::start(std::function<void()> work) {
         std::lock_guard hold(state_->mutex);
         ended = take_ended();
         worker& added = workers_.emplace_back();
-        added.thread = std::thread([work = std::move(work), ended_flag = added.ended, state = state_]() mutable {
-            work();
-            work = nullptr;  // what the work holds goes before it counts as ended
-            {
-                std::lock_guard done(state->mutex);
-                *ended_flag = true;
-            }
-            state->changed.notify_all();
-        });
+        added.thread =
+            std::thread([work = std::move(work), ended_flag = added.ended, state = state_]() mutable {
+                work();
+                work = nullptr;  // what the work holds goes before it counts as ended
+                {
+                    std::lock_guard done(state->mutex);
+                    *ended_flag = true;
+                }
+                state->changed.notify_all();
+            });
     }
     for (worker& done : ended) done.thread.join();
 }

@@ -46,7 +46,8 @@ std::wstring free_path(const std::wstring& path, bool is_folder) {
         !is_folder && dot != std::wstring::npos && (separator == std::wstring::npos || dot > separator);
     for (int n = 1;; ++n) {
         const std::wstring mark = L"(" + std::to_wstring(n) + L")";
-        const std::wstring candidate = has_extension ? path.substr(0, dot) + mark + path.substr(dot) : path + mark;
+        const std::wstring candidate =
+            has_extension ? path.substr(0, dot) + mark + path.substr(dot) : path + mark;
         if (!exists(candidate)) return candidate;
     }
 }

@@ -9,8 +9,8 @@ namespace {
 
 curl::http_client_interface* new_client(kx::imain* host) {
     void* found = nullptr;
-    if (!host ||
-        !host->query_interface_ex(&found, kx::module_ids::httpwrap, kx::interface_names::http_client_interface))
+    if (!host || !host->query_interface_ex(&found, kx::module_ids::httpwrap,
+                                           kx::interface_names::http_client_interface))
         return nullptr;
     return static_cast<curl::http_client_interface*>(found);
 }

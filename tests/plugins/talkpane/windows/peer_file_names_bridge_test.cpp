@@ -25,7 +25,8 @@ std::string bytes_of(const fs::path& path) {
 
 std::vector<std::string> entries_of(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -71,7 +72,8 @@ TEST_F(PeerFileNames, ASentOnlineFileNamingAFileOfTheUsersWritesNothingOutsideTh
     body.set_custom_type(1);
     body.set_data(R"({"op_code":258,"fid":"F-258","is_folder":0,"src_file_name":")" + users_file +
                   R"(","dst_file_name":")" + users_file + R"(","file_size":30})");
-    ASSERT_TRUE(push_to_group("online-258", proto::MSG_TYPE_CUSTOM, body.SerializeAsString(), {ev::EVT_RECV_MESSAGE}, 0));
+    ASSERT_TRUE(push_to_group("online-258", proto::MSG_TYPE_CUSTOM, body.SerializeAsString(),
+                              {ev::EVT_RECV_MESSAGE}, 0));
     // Read once, the message is among the conversation's stored ones when it opens again; the
     // view's page of them comes as the host's event.
     ASSERT_NE(open(qel::e_single_chat, L"7"), nullptr);
@@ -90,7 +92,8 @@ TEST_F(PeerFileNames, ASentOnlineFileNamingAFileOfTheUsersWritesNothingOutsideTh
             UiLib::RichUI::FindMsgItem(*frame->GetBubbleView(), L"online-258"));
         return card != nullptr;
     }));
-    EXPECT_EQ(card->m_sLocalPath, (into_ / "notes.txt").wstring()) << "the card's file lies in the receive folder";
+    EXPECT_EQ(card->m_sLocalPath, (into_ / "notes.txt").wstring())
+        << "the card's file lies in the receive folder";
     UiLib::RichUI::CRichButton* again = nullptr;
     for (const auto& record : card->Buttons())
         if (auto* button = dynamic_cast<UiLib::RichUI::CRichButton*>(record->button);
