@@ -12,6 +12,7 @@
 #include "framework/text.h"
 #include "interface/statebank_wrapper.h"
 #include "uilib/control.h"
+#include "uilib/desktop_open.h"
 #include "uilib/language.h"
 #include "uilib/message_box.h"
 #include "uilib/notify.h"
@@ -209,7 +210,8 @@ bool dlg_download_patch::init_local() {
         return false;
     }
     update_config_url_ = web.get_url(L"pc_update_server_url", L"");
-    installation_url_ = web.get_url(L"pc_download_client_url", L"");
+    // The page the desktop opens after a failure, and the updater after its own: checked here once.
+    installation_url_ = UiLib::CheckedWebAddress(web.get_url(L"pc_download_client_url", L""));
     if (update_config_url_.empty()) {
         update_config_url_ = winport::get_profile_string(L"client_data_config", L"update_addr", L"",
                                                          data_folder_ + L"web_srv.ini", 256);
