@@ -177,11 +177,23 @@ INSTANTIATE_TEST_SUITE_P(
                                    L"dlg_download_patch::download_file() failed, url = ", 5, 2},
                       failure_case{"refused_hidden", true, false,
                                    L"dlg_download_patch::download_file() failed, url = ", 5, 0},
-                      failure_case{"missing_visible", false, true,
-                                   L"dlg_download_patch::__check_file() md5 check failed", 1, 2},
-                      failure_case{"missing_hidden", false, true,
-                                   L"dlg_download_patch::__check_file() md5 check failed", 1, 0}),
+                      // The server's error page is no patch: nothing is kept of it.
+                      failure_case{"missing_visible", false, true, L"is not found!", 1, 2},
+                      failure_case{"missing_hidden", false, true, L"is not found!", 1, 0}),
     [](const ::testing::TestParamInfo<failure_case>& info) { return std::string(info.param.what); });
+
+// A configuration past its size limit ends the run while it downloads, before anything reads it.
+TEST_F(UpdateRun, AConfigurationPastTheSizeLimitEndsTheRun) {
+    install(base_url());
+    const std::string md5 = serve("patch_9.0.6.zip", "0123456789");
+    serve_config("{\"target_version\":\"9.0.6\",\"max_incr_patch\":5," +
+                 std::string(static_cast<size_t>(dlg_download_patch::config_size_limit), ' ') +
+                 "\"version_list\":[{\"version\":\"9.0.6\",\"update_style\":0,\"patch_url\":\"" + base_url() +
+                 "patch_9.0.6.zip\",\"patch_md5\":\"" + md5 + "\",\"patch_size\":10}]}");
+    run(0);
+    EXPECT_EQ(dlg_download_patch::instance().run_state(), dlg_download_patch::failed);
+    EXPECT_TRUE(update_logged(L"dlg_download_patch::download_config() the answer passes the size limit"));
+}
 
 class PlainHttp : public UpdateRun, public ::testing::WithParamInterface<bool> {};
 
