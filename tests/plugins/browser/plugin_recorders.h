@@ -13,6 +13,7 @@
 #include "interface/meetroom_interface.h"
 #include "interface/host_plugin_interfaces.h"
 #include "interface/talkpane_interface.h"
+#include "null_chat.h"
 #include "interface/webmeet_interface.h"
 #include "recording_host.h"
 #include "recording_modules.h"
@@ -28,7 +29,7 @@ inline std::wstring text(const wchar_t* value) {
     return value ? value : L"(null)";
 }
 
-class chats_recorder : public recorder<qel::talkpane::talkpane_interface> {
+class chats_recorder : public recorder<null_chat> {
 public:
     bool OpenChat(qel::echat_type type, const wchar_t* id, int32_t tab, const wchar_t* draft) override {
         note(L"OpenChat " + num(type) + L" " + text(id) + L" " + num(tab) + L" " + text(draft));
@@ -39,20 +40,6 @@ public:
         note(L"OpenTribeChat " + num(type) + L" " + text(id) + L" " + text(url));
         return true;
     }
-    void CloseChat(qel::echat_type, const wchar_t*) override {}
-    bool OpenChatBySearch(qel::echat_type, const wchar_t*, const wchar_t*) override { return false; }
-    bool SendAudioCallRecord(qel::echat_type, const wchar_t*, const wchar_t*, int32_t, int32_t) override {
-        return false;
-    }
-    bool SendVideoCallRecord(qel::echat_type, const wchar_t*, const wchar_t*, int32_t, int32_t) override {
-        return false;
-    }
-    void ResetUnreadCount(qel::echat_type, const wchar_t*) override {}
-    void SendmeetroomCommand(const wchar_t*, uint32_t, uint32_t, int32_t, const wchar_t*, int32_t) override {}
-    void ShareLink(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*) override {}
-    bool DownloadUrlFile(const wchar_t*, std::wstring&, const wchar_t*, int32_t) override { return false; }
-    void SendwebmeetUserDefineMsg(int32_t, int32_t) override {}
-    void GetNotifyMsgText(std::shared_ptr<parlo::types::MessageItem>, std::wstring&) override {}
 };
 
 class cards_recorder : public recorder<qel::popkit::dlg_info_card_interface> {

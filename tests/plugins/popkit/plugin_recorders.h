@@ -10,6 +10,7 @@
 #include "interface/host_plugin_interfaces.h"
 #include "interface/info_card_interface.h"
 #include "interface/talkpane_interface.h"
+#include "null_chat.h"
 #include "recording_host.h"
 #include "recording_modules.h"
 
@@ -62,29 +63,16 @@ public:
     int32_t select_enterprise(UiLib::HWND) override { return 0; }
 };
 
-class chats_recorder : public recorder<qel::talkpane::talkpane_interface> {
+class chats_recorder : public recorder<null_chat> {
 public:
     bool OpenChat(qel::echat_type type, const wchar_t* id, int32_t tab, const wchar_t*) override {
         note(L"OpenChat " + std::to_wstring(type) + L" " + text_of(id) + L" " + std::to_wstring(tab));
         return true;
     }
-    bool OpenTribeChat(qel::echat_type, const wchar_t*, const wchar_t*) override { return false; }
-    void CloseChat(qel::echat_type, const wchar_t*) override {}
     bool OpenChatBySearch(qel::echat_type type, const wchar_t* id, const wchar_t* key) override {
         note(L"OpenChatBySearch " + std::to_wstring(type) + L" " + text_of(id) + L" " + text_of(key));
         return true;
     }
-    bool SendAudioCallRecord(qel::echat_type, const wchar_t*, const wchar_t*, int32_t, int32_t) override {
-        return false;
-    }
-    bool SendVideoCallRecord(qel::echat_type, const wchar_t*, const wchar_t*, int32_t, int32_t) override {
-        return false;
-    }
-    void ResetUnreadCount(qel::echat_type, const wchar_t*) override {}
-    void SendmeetroomCommand(const wchar_t*, uint32_t, uint32_t, int32_t, const wchar_t*, int32_t) override {}
-    void ShareLink(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*) override {}
-    bool DownloadUrlFile(const wchar_t*, std::wstring&, const wchar_t*, int32_t) override { return false; }
-    void SendwebmeetUserDefineMsg(int32_t, int32_t) override {}
     // A message's notice text: `notify_text`.
     void GetNotifyMsgText(std::shared_ptr<parlo::types::MessageItem>, std::wstring& text) override {
         text = notify_text;
