@@ -121,14 +121,30 @@ TEST_F(Media, AKeptAnswerHoldsOnlyWhileItsPathNamesTheSameFile) {
     std::filesystem::rename(elsewhere.path() / "b.png", picture);
     EXPECT_EQ(asked(), found) << "another plain file of the folder";
 
-    // The text itself, where the process stands, is taken before the folder's file of its name.
+    // A plain name is the folder's file of that name, wherever the process stands.
     std::filesystem::create_directories(folder_.path() / "inner");
     write(folder_.path() / "inner" / "b.png");
     const auto standing = std::filesystem::current_path();
     std::filesystem::current_path(folder_.path() / "inner");
-    EXPECT_EQ(resolve_media_path(L"b.png", 0), L"b.png");
+    EXPECT_EQ(resolve_media_path(L"b.png", 0), answer);
     std::filesystem::current_path(standing);
     EXPECT_EQ(resolve_media_path(L"b.png", 0), answer);
+}
+
+// Every picture of every row build asks for its local copy: once an answer is kept, asking again
+// costs the one check of the kept file's identity, for a plain name, an address and a full path.
+TEST_F(Media, AKeptAnswerCostsOneFileSystemCall) {
+    write(folder_.path() / "b.png");
+    const std::wstring answer = folder_.wide("b.png");
+    for (const std::wstring& text : {std::wstring(L"b.png"), std::wstring(L"http://h/b.png"), answer}) {
+        SCOPED_TRACE(std::string(text.begin(), text.end()));
+        ASSERT_EQ(resolve_media_path(text, 0), answer);
+        for (int asks : {1, 10}) {
+            const size_t before = media_path_probes();
+            for (int i = 0; i < asks; ++i) EXPECT_EQ(resolve_media_path(text, 0), answer);
+            EXPECT_EQ(media_path_probes() - before, static_cast<size_t>(asks));
+        }
+    }
 }
 
 TEST_F(Media, TheReceiveFolderIsTheSettingMadeAsAFolder) {

@@ -1,5 +1,6 @@
 #include "kept_media_paths.h"
 
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <sys/stat.h>
@@ -24,7 +25,10 @@ struct file_identity {
 };
 
 // The identity of the regular file the path itself names (a link is no plain file: false).
+std::atomic<size_t> identity_checks{0};
+
 bool identity_of(const std::filesystem::path& path, file_identity& identity) {
+    identity_checks.fetch_add(1, std::memory_order_relaxed);
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
     identity = file_identity{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
@@ -42,6 +46,10 @@ std::mutex guard;
 std::unordered_map<std::wstring, kept_answer> answers;
 
 }  // namespace
+
+size_t kept_media_probes() {
+    return identity_checks.load(std::memory_order_relaxed);
+}
 
 std::wstring kept_media_path(const std::wstring& key) {
     kept_answer kept;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cwctype>
 #include <filesystem>
 #include <map>
@@ -43,10 +44,7 @@ fs::path native_path(const std::wstring& path) {
     return fs::path(path);
 }
 
-bool file_exists(const std::wstring& path) {
-    std::error_code ec;
-    return !path.empty() && fs::is_regular_file(native_path(path), ec);
-}
+std::atomic<size_t> existence_checks{0};
 
 // The folder's real path (links resolved), resolved once per folder setting: every picture of a
 // conversation is checked against the same folders. Empty when the folder does not exist (asked
@@ -110,6 +108,17 @@ bool starts_with_http(const std::wstring& text) {
 
 }  // namespace
 
+bool file_exists(const std::wstring& path) {
+    if (path.empty()) return false;
+    existence_checks.fetch_add(1, std::memory_order_relaxed);
+    std::error_code ec;
+    return fs::is_regular_file(native_path(path), ec);
+}
+
+size_t media_path_probes() {
+    return existence_checks.load(std::memory_order_relaxed) + kept_media_probes();
+}
+
 config_manager& config_manager::instance() {
     static config_manager manager;
     return manager;
@@ -171,16 +180,19 @@ std::wstring resolve_media_path(const std::wstring& text, int32_t kind) {
     const std::wstring& folder = folders[static_cast<size_t>(kind)];
     if (folder.empty()) return {};
     const bool remote = starts_with_http(text);
+    // A plain name is a name inside the folder, never one where the process happens to stand.
+    const bool plain = !remote && is_plain_file_name(text);
     const std::wstring key = answer_key(text, kind, folders);
     // A kept answer in the folder holds while the text itself names no file (which would be
     // checked first).
-    if (std::wstring kept = kept_media_path(key); !kept.empty() && (remote || kept == text || !file_exists(text)))
+    if (std::wstring kept = kept_media_path(key);
+        !kept.empty() && (remote || plain || kept == text || !file_exists(text)))
         return kept;
     std::wstring name = text;
     if (remote) {
         // The name the download stores the address under, without its query.
         name = file_upload_utils::url_file_name(text);
-    } else if (file_exists(text) && inside_media_folders(text, folders)) {
+    } else if (!plain && file_exists(text) && inside_media_folders(text, folders)) {
         keep_media_path(key, text);
         return text;
     }
