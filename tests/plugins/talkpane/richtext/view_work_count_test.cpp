@@ -13,6 +13,7 @@
 #include "interface/pub/message_record_results.h"
 #include "talkpane/chat_msg_manager.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
+#include "talkpane/richtext/font_manager.h"
 #include "talkpane/richtext/marker_items.h"
 
 namespace {
@@ -247,3 +248,23 @@ TEST_F(ViewWorkCount, PressesInTheViewAskTheSameRowsAtTenTimesTheMessages) {
 }
 
 }  // namespace
+
+// Every text row asks for its text's and its status line's fonts: once a face and size were
+// handed out, asking again (any number of rows) makes no keyed look-up, whose key copies the
+// face's text.
+TEST(FontWorkCount, PlainFontsAskedAgainMakeNoKeyedLookups) {
+    CFontManager& fonts = CFontManager::instance();
+    const wchar_t* faces[] = {L"微软雅黑", L"Microsoft Himalaya", L"Some Face", nullptr};
+    for (const wchar_t* face : faces)
+        for (int size : {12, 14, 15}) ASSERT_NE(fonts.PlainFont(face, size), nullptr);
+    for (int rows : {1000, 10000}) {
+        const size_t before = fonts.KeyedLookups();
+        for (int row = 0; row < rows; ++row)
+            for (const wchar_t* face : faces) {
+                EXPECT_EQ(fonts.PlainFont(face, 14), fonts.PlainFont(face, 14));
+                fonts.PlainFont(face, 12);
+            }
+        EXPECT_EQ(fonts.KeyedLookups() - before, 0u) << rows << " rows";
+    }
+    EXPECT_EQ(fonts.PlainFont(L"Some Face", 14), fonts.PlainFont(L"微软雅黑", 14)) << "an unknown face is the default";
+}
