@@ -27,6 +27,8 @@ namespace ev = qel::kx::events;
 struct step_work {
     size_t reads = 0;
     size_t touches = 0;
+    // Rows passed over by searches of the rows for a row's index.
+    size_t searched = 0;
 };
 
 // A stored message's row (a grey system line) that counts every question a walk over the rows
@@ -76,6 +78,11 @@ public:
     CControlUI* GetItemAt(int index) const override {
         ++counts_.reads;
         return CBubbleChatCtl::GetItemAt(index);
+    }
+    int GetItemIndex(CControlUI* control) const override {
+        const int index = CBubbleChatCtl::GetItemIndex(control);
+        counts_.searched += static_cast<size_t>(index < 0 ? GetCount() : index + 1);
+        return index;
     }
 
 private:
@@ -245,6 +252,42 @@ TEST_F(ViewWorkCount, PressesInTheViewAskTheSameRowsAtTenTimesTheMessages) {
     const step_work small = counted(1000, press);
     const step_work large = counted(10000, press);
     expect_flat(small, large, "presses");
+}
+
+// Taking a message out (a recall) finds its row once, by its id, and takes it and the separator
+// above it out at the places found: the rows are searched once, not again for each removal.
+TEST_F(ViewWorkCount, TakingAMessageOutSearchesTheRowsOnce) {
+    for (int count : {1000, 10000}) {
+        SCOPED_TRACE(count);
+        open_view(count);
+        const std::wstring id = L"m" + std::to_wstring(count / 2);
+        const int index = FindMsgIndex(*chat, id);
+        ASSERT_GT(index, 0);
+        const int rows = chat->GetCount();
+        counts = step_work{};
+        RemoveMsgItem(*chat, id);
+        EXPECT_EQ(chat->GetCount(), rows - 2) << "the row and its separator";
+        EXPECT_LE(counts.searched, static_cast<size_t>(index + 1)) << "one search down to the row";
+        EXPECT_EQ(FindMsgIndex(*chat, id), -1);
+    }
+}
+
+// A row whose message id changed since it was filed leaves the index from where it was filed:
+// its old id and its new one find nothing after its removal, and a new row under the old id is
+// found.
+TEST_F(ViewWorkCount, ARowRenamedSinceItWasFiledLeavesTheIndexWithItsRemoval) {
+    open_view(1000);
+    const int index = FindMsgIndex(*chat, L"m10");
+    ASSERT_GT(index, 0);
+    dynamic_cast<CMsgInfoBase*>(chat->GetItemAt(index))->m_sMsgId = L"renamed";
+    ASSERT_TRUE(chat->RemoveAt(index));
+    EXPECT_EQ(FindMsgIndex(*chat, L"renamed"), -1);
+    EXPECT_EQ(FindMsgIndex(*chat, L"m10"), -1);
+    auto* again = new CountedRow(counts);
+    again->m_sMsgId = L"m10";
+    ASSERT_TRUE(chat->AddRowsAt({again}, 0));
+    EXPECT_EQ(FindMsgIndex(*chat, L"m10"), 0);
+    EXPECT_EQ(FindMsgRow(*chat, L"m10"), again);
 }
 
 }  // namespace
