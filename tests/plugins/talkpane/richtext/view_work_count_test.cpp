@@ -100,9 +100,11 @@ public:
 constexpr int kPage = 100;
 constexpr uint64_t kApart = 90;
 
-std::shared_ptr<parlo::types::MessageItem> stored_at(int n, uint64_t seconds) {
+// A stored text message; with an emoticon after its text when `with_face`.
+std::shared_ptr<parlo::types::MessageItem> stored_at(int n, uint64_t seconds, bool with_face = false) {
     auto rich = std::make_shared<parlo::types::MessageRichText>();
     rich->items.emplace_back(std::wstring(L"旧消息 ") + std::to_wstring(n));
+    if (with_face) rich->items.push_back(face(1));
     auto item = std::make_shared<parlo::types::MessageItem>(L"h" + std::to_wstring(n), 7,
                                                             parlo::types::SessionType::User, 1001, 1,
                                                             parlo::types::MessageType::MSG_TYPE_RICH_TEXT);
@@ -161,7 +163,7 @@ protected:
         result.code = 200;
         result.hasMore = true;
         for (int i = 0; i < kPage; ++i)
-            result.messages.push_back(stored_at(i, first_ - kApart * static_cast<uint64_t>(i + 1)));
+            result.messages.push_back(stored_at(i, first_ - kApart * static_cast<uint64_t>(i + 1), faces));
         qel::talkpane::get_event_center().SendEvent(
             static_cast<UINT>(ev::EVT_GET_MESSAGE_RECORD_SUCCESS), im_.pages_asked,
             reinterpret_cast<LPARAM>(static_cast<qel::kx::interface_base*>(&result)), nullptr);
@@ -188,6 +190,8 @@ protected:
     }
 
     step_work counts;
+    // The paged messages carry an emoticon each.
+    bool faces = false;
     CountedChat* chat = nullptr;
     CContainerUI* root_ = nullptr;
     uint64_t first_ = 0;
@@ -252,6 +256,41 @@ TEST_F(ViewWorkCount, PressesInTheViewAskTheSameRowsAtTenTimesTheMessages) {
     const step_work small = counted(1000, press);
     const step_work large = counted(10000, press);
     expect_flat(small, large, "presses");
+}
+
+// A page of history placed above the part being read is not shown: its text rows keep their
+// content unbuilt (their estimate needs none) until they are measured. Counted by the emoticon
+// look-ups of the building: one a row built.
+TEST_F(ViewWorkCount, APageAboveTheReadPartBuildsNoRowsContent) {
+    ContentSources& sources = DefaultContentSources();
+    const ContentSources kept = sources;
+    size_t built = 0;
+    sources.emoticon = [&built, &kept](int id, std::wstring& path, std::wstring& name) {
+        ++built;
+        return kept.emoticon(id, path, name);
+    };
+    faces = true;
+    for (int count : {1000, 10000}) {
+        SCOPED_TRACE(count);
+        open_view(count);
+        built = 0;
+        page_above();
+        ASSERT_GE(FindMsgIndex(*chat, L"h0"), 0);
+        // The view keeps the row read before the page at its place: at most the page's newest
+        // rows, beside it, are placed.
+        EXPECT_LE(built, 3u) << "rows built of a page of " << kPage << " not in view";
+    }
+    // Shown, a row is built and measured: the top of the conversation shows the oldest paged rows.
+    built = 0;
+    chat->SetScrollPos(SIZE{0, 0});
+    show();
+    EXPECT_GT(built, 0u);
+    EXPECT_LT(built, 30u) << "only the rows that came into view";
+    auto* oldest = dynamic_cast<CTextItem*>(chat->GetItemAt(FindMsgIndex(*chat, L"h99")));
+    ASSERT_NE(oldest, nullptr);
+    EXPECT_TRUE(oldest->TextUnits().startsWith(QStringLiteral("旧消息 99")));
+    EXPECT_EQ(oldest->Pieces().size(), 1u) << "its emoticon";
+    sources = kept;
 }
 
 // Taking a message out (a recall) finds its row once, by its id, and takes it and the separator
