@@ -44,6 +44,8 @@ protected:
 TEST_F(Media, MediaTextsResolveOnlyToPlainNamesInsideTheFolder) {
     const std::wstring folder = folder_.wide("");
     write(folder_.path() / "b.png");
+    // A name beyond ASCII, found in the "C" locale the process may run in.
+    write(folder_.path() / std::filesystem::u8path("图片.png"));
     std::filesystem::create_directories(folder_.path() / "inner");
     write(folder_.path() / "inner" / "c.png");
     const struct {
@@ -52,6 +54,8 @@ TEST_F(Media, MediaTextsResolveOnlyToPlainNamesInsideTheFolder) {
         std::wstring expected;
     } cases[] = {
         {L"b.png", 0, folder + L"b.png"},
+        {L"图片.png", 0, folder + L"图片.png"},
+        {L"http://host/图片.png", 0, folder + L"图片.png"},
         {L"http://host/p/b.png", 1, folder + L"b.png"},
         {L"HTTP://host/b.png", 2, folder + L"b.png"},
         {L"http://host/missing.png", 0, L""},
@@ -71,6 +75,8 @@ TEST_F(Media, MediaTextsResolveOnlyToPlainNamesInsideTheFolder) {
     }
     const std::wstring full = folder + L"inner/c.png";
     EXPECT_EQ(resolve_media_path(full, 0), full) << "an existing path inside the media folders is itself";
+    EXPECT_TRUE(file_exists(folder + L"图片.png"));
+    EXPECT_EQ(resolve_media_path(folder + L"图片.png", 0), folder + L"图片.png");
     EXPECT_GE(host_.log.count(L"resolve_media_path refused a name that leaves the media folder"), 6);
 }
 

@@ -36,12 +36,13 @@ std::wstring host_folder(kx::path_index index) {
     return as_folder(path ? path : L"");
 }
 
-// The path as the file system names it. An ASCII text is those bytes: the wide conversion makes
-// the same bytes but sets up a converter at every call (pictures are checked at every build).
+// The path as the file system names it: its UTF-8 bytes (the library's own wide conversion
+// follows the process's locale, and throws on a name the "C" locale cannot hold). An ASCII text
+// is those bytes already.
 fs::path native_path(const std::wstring& path) {
     if (std::all_of(path.begin(), path.end(), [](wchar_t c) { return c >= 0 && c < 0x80; }))
         return fs::path(std::string(path.begin(), path.end()));
-    return fs::path(path);
+    return fs::path(to_narrow(path));
 }
 
 std::atomic<size_t> existence_checks{0};
@@ -56,7 +57,7 @@ fs::path real_folder(const std::wstring& folder) {
     const std::lock_guard<std::mutex> lock(guard);
     if (const auto found = resolved.find(folder); found != resolved.end()) return found->second;
     std::error_code ec;
-    fs::path root = fs::canonical(fs::path(folder), ec);
+    fs::path root = fs::canonical(native_path(folder), ec);
     if (ec) return {};
     if (resolved.size() >= kMaxFolders) resolved.clear();
     resolved.emplace(folder, root);
@@ -131,7 +132,7 @@ std::wstring config_manager::get_recv_folder() {
         data->cfg_mgr.get(), [](glb::icfg_mgr& settings) { return reads::text_of(settings.file_trans_path); },
         std::wstring()));
     std::error_code ec;
-    if (!folder.empty()) fs::create_directories(fs::path(folder), ec);
+    if (!folder.empty()) fs::create_directories(native_path(folder), ec);
     return folder;
 }
 
