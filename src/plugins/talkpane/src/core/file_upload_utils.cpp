@@ -19,6 +19,7 @@
 #include "talkpane/local_events.h"
 #include "talkpane/media_folders.h"
 #include "talkpane/picture_check.h"
+#include "talkpane/file_helpers.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/util.h"
 
@@ -63,7 +64,7 @@ service_address& offline_address() {
 
 bool exists(const std::wstring& path) {
     std::error_code ec;
-    return fs::exists(fs::path(path), ec);
+    return fs::exists(native_path(path), ec);
 }
 
 file_trans::isession* new_session() {
@@ -88,7 +89,7 @@ bool fetch_to(curl::http_client_interface& client, const std::wstring& url, cons
     const std::wstring partial = path + L".tmp";
     if (!client.save_to_file(url.c_str(), partial.c_str())) return false;
     std::error_code ec;
-    fs::rename(fs::path(partial), fs::path(path), ec);
+    fs::rename(native_path(partial), native_path(path), ec);
     return !ec;
 }
 
@@ -218,7 +219,7 @@ bool upload_image(const std::wstring& path, std::wstring& local_copy, std::wstri
     }
     local_copy = config_manager::instance().get_image_folder() + name;
     std::error_code ec;
-    fs::copy_file(fs::path(path), fs::path(local_copy), fs::copy_options::skip_existing, ec);
+    fs::copy_file(native_path(path), native_path(local_copy), fs::copy_options::skip_existing, ec);
     return true;
 }
 
@@ -318,7 +319,7 @@ bool download_url_file(const std::wstring& url, std::wstring& path, int32_t kind
             return true;
         }
         std::error_code ec;
-        fs::remove(fs::path(path), ec);
+        fs::remove(native_path(path), ec);
     }
     auto client = http_client();
     if (!client) return false;

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unordered_map>
 
-#include "talkpane/util.h"
+#include "talkpane/file_helpers.h"
 
 namespace qel::talkpane {
 
@@ -71,8 +71,7 @@ std::wstring kept_media_path(const std::wstring& key) {
 void keep_media_path(const std::wstring& key, const std::wstring& path) {
     // A conversation's pictures, a few hundred at most: the table starts again when full.
     constexpr size_t kMaxKept = 512;
-    // UTF-8, as the file system names it (the library's wide conversion follows the locale).
-    const std::filesystem::path native(to_narrow(path));
+    const std::filesystem::path native = native_path(path);
     file_identity identity;
     if (!identity_of(native, identity)) return;
     const std::lock_guard<std::mutex> lock(guard);

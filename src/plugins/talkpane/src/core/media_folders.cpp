@@ -12,6 +12,7 @@
 #include "talkpane/global_reads.h"
 #include "interface/log_interface.h"
 #include "kept_media_paths.h"
+#include "talkpane/file_helpers.h"
 #include "talkpane/file_upload_utils.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/util.h"
@@ -34,15 +35,6 @@ std::wstring host_folder(kx::path_index index) {
     auto* host = services().host;
     const wchar_t* path = host ? host->get_path(index) : nullptr;
     return as_folder(path ? path : L"");
-}
-
-// The path as the file system names it: its UTF-8 bytes (the library's own wide conversion
-// follows the process's locale, and throws on a name the "C" locale cannot hold). An ASCII text
-// is those bytes already.
-fs::path native_path(const std::wstring& path) {
-    if (std::all_of(path.begin(), path.end(), [](wchar_t c) { return c >= 0 && c < 0x80; }))
-        return fs::path(std::string(path.begin(), path.end()));
-    return fs::path(to_narrow(path));
 }
 
 std::atomic<size_t> existence_checks{0};
