@@ -45,6 +45,7 @@ programs=(
     message_search:message_search_bench
     message_search:message_search_scale_bench
     message_search:message_insert_bench
+    message_search:message_reads_bench
     picker_directory:picker_directory_bench
     picview:picview_open_large_bench
     rich_paste:rich_paste_bench

@@ -21,9 +21,13 @@ endif()
 # running the preprocessor over every compile it has not seen: every compile of a build without
 # the cache ran the preprocessor once more. A compile then hits only directly, which every batch
 # does in another checkout too (cmake/QelUnityBatches.cmake).
+# Its base folder is the checkout's (the build folders lie inside it), and the compile's working
+# folder is not hashed: a checkout at another path (CI's clean clone, a second worktree) then hits
+# the cache a first one filled, as the build-cost benchmark's runs did by setting both themselves.
 find_program(QEL_CCACHE ccache)
 if(QEL_CCACHE)
-  set(QEL_CCACHE_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros CCACHE_DEPEND=true ${QEL_CCACHE})
+  set(QEL_CCACHE_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros CCACHE_DEPEND=true
+      CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1 ${QEL_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${QEL_CCACHE_LAUNCHER})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${QEL_CCACHE_LAUNCHER})
 endif()

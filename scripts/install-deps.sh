@@ -73,8 +73,13 @@ for service in nginx kamailio; do
     if [[ -d /run/systemd/system ]]; then
       "${sudo_cmd[@]}" systemctl disable --now "$service.service" || true
     elif command -v service >/dev/null; then
-      "${sudo_cmd[@]}" service "$service" stop || true
-      "${sudo_cmd[@]}" update-rc.d "$service" disable || true
+      # Without systemd a package's service may never have started (kamailio's init script
+      # refuses every action, status too with exit 0, until it is configured): only a running
+      # one is stopped, so no init script prints a failure.
+      if pidof "$service" >/dev/null; then
+        "${sudo_cmd[@]}" service "$service" stop >/dev/null 2>&1 || true
+      fi
+      "${sudo_cmd[@]}" update-rc.d "$service" disable >/dev/null 2>&1 || true
     fi
   fi
 done

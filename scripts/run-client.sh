@@ -33,6 +33,33 @@ fi
 
 answers() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
+# The service's log since `from` (a byte offset) names a port it could not take: say which
+# variable chooses another one.
+name_taken_port() {
+  local from=$1 log=$2 pair port variable
+  for pair in "$lc_port:DEVSERVICE_PORTS (its first)" "$rpc_port:DEVSERVICE_PORTS (its second)" \
+              "$http_port:DEVSERVICE_PORTS (its third)" "$meeting_port:DEVSERVICE_MEETING_PORT" \
+              "$voip_port:DEVSERVICE_VOIP_PORT" "$relay_port:DEVSERVICE_RELAY_PORT" "$rtmp_port:DEVSERVICE_RTMP_PORT" \
+              "$ftp_port:DEVSERVICE_FTP_PORT"; do
+    port=${pair%%:*} variable=${pair#*:}
+    [[ "$port" != 0 ]] || continue
+    if tail -c "+$((from + 1))" "$log" | grep -q -E "[^0-9]$port([^0-9]|\$)"; then
+      echo "run: port $port is taken or refused; $variable chooses another"
+    fi
+  done
+}
+
+# The service did not come up: it is ended if it still runs, and its pid file goes with it.
+service_failed() {
+  local pid
+  pid=$(cat "$service_dir/devservice.pid" 2>/dev/null || true)
+  [[ -z "$pid" ]] || kill "$pid" 2>/dev/null || true
+  rm -f "$service_dir/devservice.pid"
+  name_taken_port "$log_start" "$service_dir/devservice.log"
+  echo "run: $1; see $service_dir/devservice.log"
+  exit 1
+}
+
 if [[ "${MIRVO_SERVICE:-}" == "external" ]]; then
   echo "run: MIRVO_SERVICE=external: data/web_srv.ini is left as it is"
 else
@@ -43,7 +70,8 @@ else
     echo "run: starting the local service on 127.0.0.1:$lc_port (long connection), :$rpc_port (RPC) and :$http_port (HTTP)"
     echo "run: it is for trying the client and for tests, never a production service"
     mkdir -p "$service_dir"
-    "$service_dir/bin/mirvo-devservice" --seed --lc-port "$lc_port" --rpc-port "$rpc_port" \
+    log_start=$(stat -c %s "$service_dir/devservice.log" 2>/dev/null || echo 0)
+    "$service_dir/bin/mirvo-devservice" --data "$service_dir/data" --seed --lc-port "$lc_port" --rpc-port "$rpc_port" \
       --http-port "$http_port" --keys "$dist/data/service_keys.ini" \
       --meeting-port "$meeting_port" --web-srv "$dist/data/web_srv.ini" --voip-port "$voip_port" --relay-port "$relay_port" --rtmp-port "$rtmp_port" \
       --ftp-port "$ftp_port" \
@@ -51,13 +79,11 @@ else
     echo $! > "$service_dir/devservice.pid"
     for _ in $(seq 100); do
       answers "$lc_port" && answers "$rpc_port" && answers "$http_port" && break
-      if ! kill -0 "$(cat "$service_dir/devservice.pid")" 2>/dev/null; then
-        echo "run: the local service ended; see $service_dir/devservice.log"; exit 1
-      fi
+      kill -0 "$(cat "$service_dir/devservice.pid")" 2>/dev/null || service_failed "the local service ended"
       sleep 0.1
     done
     if ! answers "$lc_port" || ! answers "$rpc_port" || ! answers "$http_port"; then
-      echo "run: the local service did not answer within 10 seconds; see $service_dir/devservice.log"; exit 1
+      service_failed "the local service did not answer within 10 seconds"
     fi
     echo "run: the demo accounts and their passwords are listed in $service_dir/demo-accounts.txt"
     echo "run: \`make stop-service\` ends the service"

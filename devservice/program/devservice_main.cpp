@@ -35,6 +35,7 @@
 #include "peers/loopback/enter_service.h"
 #include "peers/loopback/file_server.h"
 #include "peers/loopback/friend_service.h"
+#include "peers/loopback/group_change_notices.h"
 #include "peers/loopback/group_service.h"
 #include "peers/loopback/http_peer.h"
 #include "peers/loopback/lc_service.h"
@@ -44,6 +45,7 @@
 #include "peers/loopback/notification_service.h"
 #include "peers/loopback/presence_service.h"
 #include "peers/loopback/rpc_service.h"
+#include "peers/loopback/stored_addresses.h"
 #include "peers/loopback/stored_groups.h"
 #include "peers/loopback/user_account_service.h"
 #include "peers/loopback/workdesk_page.h"
@@ -327,9 +329,8 @@ bool seed(loopback::ServiceStore& store, const fs::path& data, peers::loopback::
     return true;
 }
 
-// The upload addresses the client reads from its configuration (getConfigs), naming this run's
-// HTTP side.
-// One address of the configuration the client reads at sign-in (getConfigs, sid "DEFAULT").
+// One address of the configuration the client reads at sign-in (getConfigs, sid "DEFAULT"), in place
+// of the one an earlier start offered.
 void offer_address(loopback::ServiceStore& store, const char* type, const std::string& url) {
     loopback::config_rpc::ConfigInfo config;
     config.sid = "DEFAULT";
@@ -438,6 +439,10 @@ int main(int argc, char** argv) {
     sigaddset(&stop_signals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
+    // A second service on the folder would write the running one's store under it.
+    if (devservice::answers(control_socket(options.data)))
+        return fail("a service runs on the data folder " + options.data.string() +
+                    " already (its control socket answers); one service per data folder");
     const std::shared_ptr<loopback::ServiceStore> store = open_store(options.data);
     if (!store) return 1;
     std::string error;
@@ -448,7 +453,10 @@ int main(int argc, char** argv) {
     http.keep_records(false);
     peers::loopback::file_server files(http, std::move(file_root),
                                        peers::loopback::file_limits::with_offline_mib(options.max_off_file));
-    if (options.http_port && http.start(*options.http_port) == 0) return fail("the HTTP side cannot listen");
+    if (options.http_port && http.start(*options.http_port) == 0)
+        return fail("the HTTP side cannot listen on 127.0.0.1:" + std::to_string(*options.http_port));
+    if (options.http_port && !loopback::move_to_http_base(*store, http.url("")))
+        return fail("the store's addresses could not be moved to this start's HTTP side");
     if (options.seed && !seed(*store, options.data, options.http_port ? &files : nullptr)) return 1;
     if (options.http_port) offer_upload_addresses(*store, files);
     std::optional<peers::loopback::meeting_page_server> meeting_pages;
@@ -492,7 +500,9 @@ int main(int argc, char** argv) {
     loopback::announce_enter_changes(*enter_switches, long_connection, *store);
     loopback::install_user_account_service(rpc, store, desk, std::make_shared<loopback::RegistrationDesk>());
     loopback::install_friend_service(rpc, store, requests);
-    loopback::install_group_service(rpc, store, groups, requests);
+    // Removals, dissolutions and card edits reach the group's members as change notices.
+    loopback::install_group_service(rpc, store, groups, requests,
+                                    loopback::push_group_changes(long_connection));
     // Named in the client's settings before the other ports answer, which is what `make run` waits for.
     loopback::MeetingServer meeting;
     meeting.set_observer(log_meeting_packet);

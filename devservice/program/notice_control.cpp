@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -69,14 +70,38 @@ std::optional<NoticeRequest> parsed(const std::string& bytes) {
     return request;
 }
 
+// The socket file's identity; nothing when no socket lies there.
+std::optional<std::pair<dev_t, ino_t>> socket_file(const std::filesystem::path& socket) {
+    struct stat status {};
+    if (lstat(socket.c_str(), &status) != 0 || !S_ISSOCK(status.st_mode)) return std::nullopt;
+    return std::pair(status.st_dev, status.st_ino);
+}
+
 }  // namespace
+
+bool answers(const std::filesystem::path& socket) {
+    sockaddr_un address;
+    std::string ignored;
+    if (!address_of(socket, address, ignored)) return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return connected;
+}
 
 bool NoticeControl::start(const std::filesystem::path& socket,
                           std::function<std::size_t(const NoticeRequest&)> deliver,
                           std::function<void(const ReplyHoldRequest&)> hold, std::string& error) {
     sockaddr_un address;
     if (!address_of(socket, address, error)) return false;
-    std::filesystem::remove(socket);
+    if (answers(socket)) {
+        error = "another service answers on " + socket.native() + ": one service per data folder";
+        return false;
+    }
+    // Left by a service that ended without removing it (killed): nobody listens on it.
+    std::error_code ignored;
+    if (socket_file(socket)) std::filesystem::remove(socket, ignored);
     listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         listen(listener_, 4) != 0) {
@@ -84,7 +109,14 @@ bool NoticeControl::start(const std::filesystem::path& socket,
         stop();
         return false;
     }
+    const auto bound = socket_file(socket);
+    if (!bound) {
+        error = "the control socket " + socket.native() + " went as it was made";
+        stop();
+        return false;
+    }
     path_ = socket;
+    bound_ = *bound;
     deliver_ = std::move(deliver);
     hold_ = std::move(hold);
     thread_ = std::thread(&NoticeControl::serve, this);
@@ -96,8 +128,11 @@ void NoticeControl::stop() {
     if (thread_.joinable()) thread_.join();
     if (listener_ >= 0) close(listener_);
     listener_ = -1;
-    if (!path_.empty()) std::filesystem::remove(path_);
+    // Only the socket this control made: another service may have taken the path since.
+    std::error_code ignored;
+    if (!path_.empty() && socket_file(path_) == bound_) std::filesystem::remove(path_, ignored);
     path_.clear();
+    bound_.reset();
 }
 
 void NoticeControl::serve() {

@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <sys/types.h>
 #include <thread>
+#include <utility>
 
 // The running program's control socket: `mirvo-devservice notify` hands it a business notice
 // (type, user, text) and the program delivers it through its long connection; `hold` and
@@ -24,11 +27,16 @@ struct ReplyHoldRequest {
     bool hold = true;  // false: release
 };
 
+// Whether a program listens on the control socket `socket` now.
+bool answers(const std::filesystem::path& socket);
+
 // Answers "pushed <links>" per notice with what `deliver` returns, "held <command>" or
 // "released <command>" per hold once `hold` ran.
 class NoticeControl {
 public:
     ~NoticeControl() { stop(); }
+    // False, with the reason, when another program answers on `socket` (a service running on the
+    // same data folder) or it cannot listen; a socket nobody listens on is taken over.
     bool start(const std::filesystem::path& socket, std::function<std::size_t(const NoticeRequest&)> deliver,
                std::function<void(const ReplyHoldRequest&)> hold, std::string& error);
     void stop();
@@ -39,6 +47,7 @@ private:
 
     int listener_ = -1;
     std::filesystem::path path_;
+    std::optional<std::pair<dev_t, ino_t>> bound_;  // the socket file made, removed by stop alone
     std::function<std::size_t(const NoticeRequest&)> deliver_;
     std::function<void(const ReplyHoldRequest&)> hold_;
     std::thread thread_;

@@ -471,6 +471,7 @@ void store_page_token(ServiceStore& store, const authority_rpc::OpenJssdkResult&
 }
 
 void store_config(ServiceStore& store, const config_rpc::ConfigInfo& config) {
+    store.erase(configKind, config.urlType);
     store.put(configKind, config.urlType, "", config);
 }
 

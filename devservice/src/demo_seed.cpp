@@ -313,4 +313,9 @@ SeedResult seed_demo(ServiceStore& store, const std::function<std::string(std::s
     return result;
 }
 
+std::string seeded_avatar(const ServiceStore& store) {
+    const auto profile = find_profile(store, static_cast<std::int32_t>(kFirstUser));
+    return profile ? profile->avatar : std::string();
+}
+
 }  // namespace loopback

@@ -12,14 +12,6 @@ namespace loopback {
 
 namespace {
 
-std::string number(const char* name, std::int64_t value) {
-    return json_string(name) + ":" + std::to_string(value);
-}
-
-std::string text(const char* name, const std::string& value) {
-    return json_string(name) + ":" + json_string(value);
-}
-
 // The change sync reads unsigned numbers: a value the row leaves unset (-1) travels as 0.
 std::int64_t unsigned_or_zero(bool isSet, std::int32_t value) {
     return isSet && value > 0 ? value : 0;
@@ -47,11 +39,10 @@ void push_change(LongConnectionService& service, ServiceStore& store, const Ente
     const std::int32_t version = enterprise_version(store, change.enterId) + 1;
     store_enterprise(store, *enterprise, version);
     const std::uint64_t sent = now_ms();
-    const std::string json = "{" + number("msgType", 0) + "," + text("bizTypeCode", "enter") + "," +
-                             text("eventCode", change.eventCode) + "," + number("syncType", 0) + "," +
-                             number("sendTime", static_cast<std::int64_t>(sent)) + ",\"data\":{" +
-                             number("enterId", change.enterId) + "," + number("version", version) +
-                             (change.fields.empty() ? "" : "," + change.fields) + "}}";
+    const std::string json =
+        change_notice_json("enter", change.eventCode, sent,
+                           json_member("enterId", change.enterId) + "," + json_member("version", version) +
+                               (change.fields.empty() ? "" : "," + change.fields));
     const std::string msgId = "enter-" + std::to_string(change.enterId) + "-" + std::to_string(version);
     for (const std::uint32_t user : members_of(store, change.enterId)) {
         proto::SendMsgRequest message;
@@ -71,25 +62,25 @@ void announce_enter_changes(EnterServiceSwitches& switches, LongConnectionServic
 EnterChange department_created(std::int32_t enterId, const enter_rpc::DepartmentInfo& department) {
     const auto& set = department.__isset;
     return {enterId, "dept_create",
-            text("deptId", department.deptId) + "," + text("deptName", department.deptName) + "," +
-                text("synopsis", department.synopsis) + "," +
-                text("parentDeptId", set.parentId ? department.parentId : "0") + "," +
-                number("sortNo", unsigned_or_zero(set.sortNo, department.sortNo))};
+            json_member("deptId", department.deptId) + "," + json_member("deptName", department.deptName) + "," +
+                json_member("synopsis", department.synopsis) + "," +
+                json_member("parentDeptId", set.parentId ? department.parentId : "0") + "," +
+                json_member("sortNo", unsigned_or_zero(set.sortNo, department.sortNo))};
 }
 
 EnterChange department_removed(std::int32_t enterId, const std::string& deptId) {
-    return {enterId, "dept_remove", text("deptId", deptId)};
+    return {enterId, "dept_remove", json_member("deptId", deptId)};
 }
 
 EnterChange members_added(std::int32_t enterId, const std::vector<enter_rpc::DeptMemberInfo>& memberships) {
     std::string items;
     for (const auto& membership : memberships) {
         const auto& set = membership.__isset;
-        items += std::string(items.empty() ? "" : ",") + "{" + text("deptId", membership.deptId) + "," +
-                 number("userNumber", unsigned_or_zero(set.userNumber, membership.userNumber)) + "," +
-                 number("sortNo", unsigned_or_zero(set.sortNo, membership.sortNo)) + "," +
-                 number("identity", unsigned_or_zero(set.identity, membership.identity)) + "," +
-                 text("position", membership.position) + "}";
+        items += std::string(items.empty() ? "" : ",") + "{" + json_member("deptId", membership.deptId) + "," +
+                 json_member("userNumber", unsigned_or_zero(set.userNumber, membership.userNumber)) + "," +
+                 json_member("sortNo", unsigned_or_zero(set.sortNo, membership.sortNo)) + "," +
+                 json_member("identity", unsigned_or_zero(set.identity, membership.identity)) + "," +
+                 json_member("position", membership.position) + "}";
     }
     return {enterId, "dept_member_add", "\"depts\":[" + items + "]"};
 }
@@ -98,8 +89,8 @@ EnterChange members_removed(std::int32_t enterId, const std::string& deptId,
                             const std::vector<std::int32_t>& userNumbers) {
     std::string items;
     for (const auto user : userNumbers)
-        items += std::string(items.empty() ? "" : ",") + "{" + text("deptId", deptId) + "," +
-                 number("userNumber", user) + "}";
+        items += std::string(items.empty() ? "" : ",") + "{" + json_member("deptId", deptId) + "," +
+                 json_member("userNumber", user) + "}";
     return {enterId, "dept_member_remove", "\"depts\":[" + items + "]"};
 }
 
@@ -112,10 +103,10 @@ void sort_department_members(ServiceStore& store, const EnterServiceSwitches& sw
             membership->__set_sortNo(sortNo);
             store_membership(store, *membership);
         }
-        items += std::string(items.empty() ? "" : ",") + "{" + number("userNumber", user) + "," +
-                 number("sortNo", sortNo) + "}";
+        items += std::string(items.empty() ? "" : ",") + "{" + json_member("userNumber", user) + "," +
+                 json_member("sortNo", sortNo) + "}";
     }
-    switches.announce({enterId, "dept_member_sort", text("deptId", deptId) + ",\"members\":[" + items + "]"});
+    switches.announce({enterId, "dept_member_sort", json_member("deptId", deptId) + ",\"members\":[" + items + "]"});
 }
 
 void sort_departments(ServiceStore& store, const EnterServiceSwitches& switches, std::int32_t enterId,
@@ -127,11 +118,11 @@ void sort_departments(ServiceStore& store, const EnterServiceSwitches& switches,
             department->__set_sortNo(sortNo);
             store_department(store, enterId, *department);
         }
-        items += std::string(items.empty() ? "" : ",") + "{" + text("deptId", deptId) + "," +
-                 number("sortNo", sortNo) + "}";
+        items += std::string(items.empty() ? "" : ",") + "{" + json_member("deptId", deptId) + "," +
+                 json_member("sortNo", sortNo) + "}";
     }
     switches.announce(
-        {enterId, "dept_sort", text("deptId", parentDeptId) + ",\"childrens\":[" + items + "]"});
+        {enterId, "dept_sort", json_member("deptId", parentDeptId) + ",\"childrens\":[" + items + "]"});
 }
 
 }  // namespace loopback

@@ -1,7 +1,9 @@
 #include "peers/loopback/friend_sync_store.h"
 
 #include <optional>
+#include <set>
 
+#include "peers/loopback/account_store.h"
 #include "peers/loopback/rpc_service.h"
 #include "store_answers.h"
 
@@ -111,9 +113,17 @@ void answer_user_friends(ServiceStore& store, friend_rpc::FriendsResult& reply,
 void answer_search(ServiceStore& store, friend_rpc::SearchFriendResult& reply, const std::string& method,
                    const std::string& search_key) {
     if (!admit(store, reply, method, argument("searchKey", search_key))) return;
+    // A user is found by a part of the name, or by the whole account (login name or mobile) or user
+    // number: 加为好友 from the directory fills in the member's number.
+    std::set<std::int32_t> by_account;
+    for (const SignInAccount& account : stored_sign_in_accounts(store))
+        if (!search_key.empty() && (account.account == search_key || account.mobile == search_key))
+            by_account.insert(static_cast<std::int32_t>(account.session.user_id));
     std::vector<user_rpc::UserPublicInfo> found;
     for (const auto& user : store.list<user_rpc::UserPublicInfo>(searchUserKind))
-        if (user.nickName.find(search_key) != std::string::npos) found.push_back(user);
+        if (user.nickName.find(search_key) != std::string::npos || std::to_string(user.userNumber) == search_key ||
+            by_account.count(user.userNumber) != 0)
+            found.push_back(user);
     reply.__set_result(found);
 }
 

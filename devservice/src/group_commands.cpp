@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "json_text.h"
 #include "peers/loopback/rpc_service.h"
 #include "peers/loopback/user_profiles.h"
 
@@ -49,8 +50,27 @@ std::optional<std::int32_t> GroupCommands::caller_of(Reply& reply) {
 
 void GroupCommands::edit_card(shared_rpc::Result& reply, const char* method, std::int32_t group,
                               const std::string& args,
-                              const std::function<void(group_rpc::GroupInfo&)>& edit) {
-    command(reply, method, group, args, [&] { return groups_->change_card(group, edit).has_value(); });
+                              const std::function<void(group_rpc::GroupInfo&)>& edit,
+                              const std::string& announced) {
+    std::optional<std::int32_t> version;
+    command(reply, method, group, args, [&] { return (version = groups_->change_card(group, edit)).has_value(); });
+    if (version && changes_ && !announced.empty())
+        changes_(card_changed(group, *version, announced, receivers_of(group)));
+}
+
+std::vector<std::uint32_t> GroupCommands::receivers_of(std::int32_t group) const {
+    std::vector<std::uint32_t> receivers;
+    for (const auto& row : groups_->members(group).value_or(std::vector<group_rpc::GroupMember>{}))
+        receivers.push_back(static_cast<std::uint32_t>(row.userMember));
+    return receivers;
+}
+
+void GroupCommands::remove_member(shared_rpc::Result& reply, std::int32_t group, std::int32_t user) {
+    auto receivers = receivers_of(group);
+    const bool was_member = groups_->member(group, user).has_value();
+    const auto version = groups_->remove_members(group, {user});
+    if (!version) return not_found(reply);
+    if (was_member && changes_) changes_(member_removed(group, *version, user, std::move(receivers)));
 }
 
 void GroupCommands::edit_member(shared_rpc::Result& reply, const char* method, std::int32_t group,
@@ -109,14 +129,17 @@ void GroupCommands::addGroup(group_rpc::AddGroupResult& reply, const std::string
 }
 
 void GroupCommands::dissolveGroup(shared_rpc::Result& reply, int32_t groupNumber) {
+    auto receivers = receivers_of(groupNumber);
+    const std::int32_t version = groups_->version(groupNumber).value_or(0) + 1;
+    bool removed = false;
     command(reply, "dissolveGroup", groupNumber, group_argument(groupNumber),
-            [&] { return groups_->remove_group(groupNumber); });
+            [&] { return removed = groups_->remove_group(groupNumber); });
+    if (removed && changes_) changes_(group_dissolved(groupNumber, version, std::move(receivers)));
 }
 
 void GroupCommands::quitGroup(shared_rpc::Result& reply, int32_t groupNumber) {
     if (!admit_group(reply, "quitGroup", groupNumber, group_argument(groupNumber))) return;
-    if (const auto user = caller_of(reply))
-        if (!groups_->remove_members(groupNumber, {*user})) not_found(reply);
+    if (const auto user = caller_of(reply)) remove_member(reply, groupNumber, *user);
 }
 
 // The new owner must be a member; the caller becomes an ordinary member.
@@ -191,35 +214,35 @@ void GroupCommands::editGroupName(shared_rpc::Result& reply, int32_t groupNumber
                                   const std::string& groupName) {
     edit_card(reply, "editGroupName", groupNumber,
               arguments({group_argument(groupNumber), argument("groupName", groupName)}),
-              [&](auto& card) { card.__set_name(groupName); });
+              [&](auto& card) { card.__set_name(groupName); }, json_member("name", groupName));
 }
 
 void GroupCommands::editGroupAvatar(shared_rpc::Result& reply, int32_t groupNumber,
                                     const std::string& avatar) {
     edit_card(reply, "editGroupAvatar", groupNumber,
               arguments({group_argument(groupNumber), argument("avatar", avatar)}),
-              [&](auto& card) { card.__set_avatar(avatar); });
+              [&](auto& card) { card.__set_avatar(avatar); }, json_member("avatar", avatar));
 }
 
 void GroupCommands::editGroupBulletin(shared_rpc::Result& reply, int32_t groupNumber,
                                       const std::string& bulletin) {
     edit_card(reply, "editGroupBulletin", groupNumber,
               arguments({group_argument(groupNumber), argument("bulletin", bulletin)}),
-              [&](auto& card) { card.__set_bulletin(bulletin); });
+              [&](auto& card) { card.__set_bulletin(bulletin); }, json_member("bulletin", bulletin));
 }
 
 void GroupCommands::editGroupSynopsis(shared_rpc::Result& reply, int32_t groupNumber,
                                       const std::string& synopsis) {
     edit_card(reply, "editGroupSynopsis", groupNumber,
               arguments({group_argument(groupNumber), argument("synopsis", synopsis)}),
-              [&](auto& card) { card.__set_synopsis(synopsis); });
+              [&](auto& card) { card.__set_synopsis(synopsis); }, json_member("synopsis", synopsis));
 }
 
 void GroupCommands::editGroupAttribute(shared_rpc::Result& reply, int32_t groupNumber,
                                        shared_rpc::GroupAttribute::type attribute) {
     edit_card(reply, "editGroupAttribute", groupNumber,
               arguments({group_argument(groupNumber), argument("attribute", attribute)}),
-              [&](auto& card) { card.__set_attribute(attribute); });
+              [&](auto& card) { card.__set_attribute(attribute); }, json_member("attribute", attribute));
 }
 
 void GroupCommands::editGroupIdentityVerification(
@@ -228,7 +251,8 @@ void GroupCommands::editGroupIdentityVerification(
     edit_card(
         reply, "editGroupIdentityVerification", groupNumber,
         arguments({group_argument(groupNumber), argument("identityVerification", identityVerification)}),
-        [&](auto& card) { card.__set_identityVerification(identityVerification); });
+        [&](auto& card) { card.__set_identityVerification(identityVerification); },
+        json_member("identityVerification", identityVerification));
 }
 
 void GroupCommands::setGroupAlias(shared_rpc::Result& reply, int32_t groupNumber,
@@ -422,9 +446,9 @@ void GroupCommands::refuseUserApplyGroup(shared_rpc::Result& reply, int32_t reqU
 
 void GroupCommands::removeMemberFromGroup(shared_rpc::Result& reply, int32_t groupNumber,
                                           int32_t reqUserNumber) {
-    command(reply, "removeMemberFromGroup", groupNumber,
-            arguments({group_argument(groupNumber), argument("reqUserNumber", reqUserNumber)}),
-            [&] { return groups_->remove_members(groupNumber, {reqUserNumber}).has_value(); });
+    if (admit_group(reply, "removeMemberFromGroup", groupNumber,
+                    arguments({group_argument(groupNumber), argument("reqUserNumber", reqUserNumber)})))
+        remove_member(reply, groupNumber, reqUserNumber);
 }
 
 void GroupCommands::openGroupInvitation(shared_rpc::Result& reply, int32_t groupNumber) {

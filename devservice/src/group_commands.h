@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "peers/loopback/group_change_notices.h"
 #include "peers/loopback/group_store.h"
 #include "peers/loopback/request_notices.h"
 #include "peers/loopback/service_store.h"
@@ -24,8 +25,11 @@ namespace shared_rpc = ::pro::ferlo::cross::shared::service;
 class GroupCommands : public group_rpc::GroupServiceNull {
 public:
     GroupCommands(std::shared_ptr<ServiceStore> store, std::shared_ptr<GroupStore> groups,
-                  RequestNotifier notify = {})
-        : store_(std::move(store)), groups_(std::move(groups)), notify_(std::move(notify)) {}
+                  RequestNotifier notify = {}, GroupChangeListener changes = {})
+        : store_(std::move(store)),
+          groups_(std::move(groups)),
+          notify_(std::move(notify)),
+          changes_(std::move(changes)) {}
 
     void addGroup(group_rpc::AddGroupResult& reply, const std::string& groupName, int16_t internal,
                   int32_t enterId, bool openInvitation, const std::string& avatar,
@@ -120,8 +124,15 @@ protected:
     std::shared_ptr<GroupStore> groups_;
     // Set: applications reach the group's managers and invitations wait for the invitee.
     RequestNotifier notify_;
+    // Set: removals, dissolutions and card edits reach the group's members (the removed too).
+    GroupChangeListener changes_;
 
 private:
+    // The group's members as receivers of its changes; none for a group not stored.
+    std::vector<std::uint32_t> receivers_of(std::int32_t group) const;
+    // Removes `user` from `group` and tells the members as they were before (nobody when the user
+    // was no member): 404 for a group not stored.
+    void remove_member(shared_rpc::Result& reply, std::int32_t group, std::int32_t user);
     // Tells `receivers` of a request of the caller about `group` ("apply-group" or
     // "invite-group"), with the text under `text_key` and a fresh code under `code_key`.
     void notify_request(const std::vector<std::uint32_t>& receivers, const char* event, std::int32_t group,
@@ -143,8 +154,9 @@ private:
         reply.resultmsg = "not found";
     }
 
+    // With `announced` (JSON members under the card's keys) the members hear of the change.
     void edit_card(shared_rpc::Result& reply, const char* method, std::int32_t group, const std::string& args,
-                   const std::function<void(group_rpc::GroupInfo&)>& edit);
+                   const std::function<void(group_rpc::GroupInfo&)>& edit, const std::string& announced = {});
     void edit_member(shared_rpc::Result& reply, const char* method, std::int32_t group, std::int32_t user,
                      const std::string& args, const std::function<void(group_rpc::GroupMember&)>& edit);
     void edit_settings(shared_rpc::Result& reply, const char* method, std::int32_t group,

@@ -226,9 +226,10 @@ group_rpc::GroupPublicInfo public_card(const group_rpc::GroupInfo& card) {
 }
 
 void install_group_service(RpcService& service, std::shared_ptr<ServiceStore> store,
-                           std::shared_ptr<GroupStore> groups, RequestNotifier notify) {
-    service.install<group_rpc::GroupServiceIf>(
-        std::make_shared<GroupHandler>(std::move(store), std::move(groups), std::move(notify)));
+                           std::shared_ptr<GroupStore> groups, RequestNotifier notify,
+                           GroupChangeListener changes) {
+    service.install<group_rpc::GroupServiceIf>(std::make_shared<GroupHandler>(
+        std::move(store), std::move(groups), std::move(notify), std::move(changes)));
 }
 
 }  // namespace loopback

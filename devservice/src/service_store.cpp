@@ -397,6 +397,33 @@ void ServiceStore::erase(std::string_view kind, const std::string& key) {
     changed_row_locked();
 }
 
+std::size_t ServiceStore::rewrite_bodies(
+    const std::function<std::optional<std::string>(const StoreRow&)>& change) {
+    std::lock_guard lock(mutex_);
+    apply_logged_locked();
+    std::vector<std::pair<std::int64_t, std::string>> changed;
+    {
+        Statement query(db_, statements_, "SELECT seq, kind, key, parent, body FROM records ORDER BY seq");
+        while (query.step())
+            if (auto body = change({query.text(1), query.text(2), query.text(3), query.text(4)}))
+                changed.emplace_back(query.number(0), std::move(*body));
+    }
+    if (changed.empty()) return 0;
+    const bool own = sqlite3_get_autocommit(db_) != 0;
+    if (own && !run_cached(db_, statements_, "BEGIN IMMEDIATE")) throw std::runtime_error("store: no transaction");
+    try {
+        for (const auto& [seq, body] : changed)
+            Statement(db_, statements_, "UPDATE records SET body = ? WHERE seq = ?").bind_blob(1, body).bind(2, seq).step();
+        if (own && !run_cached(db_, statements_, "COMMIT")) throw std::runtime_error("store: the rewrite was not kept");
+    } catch (const std::runtime_error&) {
+        if (own) run_cached(db_, statements_, "ROLLBACK");
+        throw;
+    }
+    if (logged_) logged_->holds_changed_rows = true;
+    apply_logged_locked();
+    return changed.size();
+}
+
 bool ServiceStore::replace_bytes(std::string_view kind, const std::string& key, const std::string& bytes) {
     std::lock_guard lock(mutex_);
     apply_logged_locked();

@@ -60,8 +60,10 @@ protected:
         groups_->put_group(card(12, "其他群"), {row(2)});
     }
 
-    // One call written by the generated client, its reply read by it; encrypted under the test
-    // account's session unless `plain`.
+    // One call written by the generated client, its reply read by it; encrypted under `session_`
+    // (the test account's unless a case changes it) unless `plain`.
+    RpcSession session_ = kSession;
+
     template <class Send, class Receive>
     void call(Send send, Receive receive, bool plain = false) {
         auto buffer = std::make_shared<apache::thrift::transport::TMemoryBuffer>();
@@ -70,9 +72,9 @@ protected:
         send(writer);
         const std::string reply = rpc_exchange(
             service_.port(),
-            rpc_call_frame(buffer->getBufferAsString(), plain ? std::nullopt : std::optional(kSession)));
+            rpc_call_frame(buffer->getBufferAsString(), plain ? std::nullopt : std::optional(session_)));
         ASSERT_GT(reply.size(), 4u);
-        const auto packet = open_rpc_reply(reply.substr(4), kPrivateKey);
+        const auto packet = open_rpc_reply(reply.substr(4), session_.private_key);
         ASSERT_TRUE(packet);
         Client reader(parlo::rpc::packet_reader(packet->message));
         receive(reader);
@@ -452,6 +454,73 @@ TEST_F(GroupServiceTest, WithRequestNoticesApplicationsReachTheManagersAndInvita
          [&](Client& c) { c.recv_acceptGroupInviteUser(accepted); });
     EXPECT_EQ(accepted.resultcode, 200);
     EXPECT_EQ(groups_->members(20)->size(), 4u) << "the one accepting joined";
+}
+
+// Each member change reaches every member the group had before it, the one removed or quitting
+// too (their clients forget the group), with the group's new version, as the clients' change
+// sync reads it; a change that changed nothing reaches nobody.
+TEST_F(GroupServiceTest, RemovalsQuitsDissolutionsAndRenamesReachTheMembersBeforeTheChange) {
+    std::vector<loopback::GroupChange> told;
+    loopback::install_group_service(service_, store_, groups_, {},
+                                    [&](const loopback::GroupChange& change) { told.push_back(change); });
+    constexpr std::uint32_t kOther = 10002;
+    const RpcSession other{"token-of-10002-abcdefgh", "hashkey-10002-xyz", "privatekey-10002"};
+    accounts_->add({kOther, other.token, other.private_key});
+    const auto user = static_cast<std::uint32_t>(kUser);
+    groups_->put_group(card(30, "变更群"), {row(kUser), row(3), row(static_cast<std::int32_t>(kOther))}, 4);
+    const auto result_of = [&](auto send, auto receive) {
+        shared_rpc::Result result;
+        call(send, [&](Client& c) { receive(c, result); });
+        return result.resultcode;
+    };
+
+    ASSERT_EQ(result_of([](Client& c) { c.send_removeMemberFromGroup(30, 3); },
+                        [](Client& c, shared_rpc::Result& r) { c.recv_removeMemberFromGroup(r); }),
+              200);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].event_code, "group_member_remove");
+    EXPECT_EQ(told[0].group, 30);
+    EXPECT_EQ(told[0].version, 5);
+    EXPECT_EQ(told[0].fields, "\"userNumber\":3");
+    EXPECT_EQ(told[0].receivers, (std::vector<std::uint32_t>{user, 3, kOther})) << "the removed member too";
+
+    EXPECT_EQ(result_of([](Client& c) { c.send_removeMemberFromGroup(30, 3); },
+                        [](Client& c, shared_rpc::Result& r) { c.recv_removeMemberFromGroup(r); }),
+              200);
+    EXPECT_EQ(told.size(), 1u) << "no member any more: nothing changed, nobody told";
+
+    session_ = other;
+    ASSERT_EQ(result_of([](Client& c) { c.send_quitGroup(30); },
+                        [](Client& c, shared_rpc::Result& r) { c.recv_quitGroup(r); }),
+              200);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[1].event_code, "group_member_remove");
+    EXPECT_EQ(told[1].version, groups_->version(30));
+    EXPECT_EQ(told[1].fields, "\"userNumber\":" + std::to_string(kOther)) << "the one quitting";
+    EXPECT_EQ(told[1].receivers, (std::vector<std::uint32_t>{user, kOther}));
+    session_ = kSession;
+
+    ASSERT_EQ(result_of([](Client& c) { c.send_editGroupName(30, "新\"名"); },
+                        [](Client& c, shared_rpc::Result& r) { c.recv_editGroupName(r); }),
+              200);
+    ASSERT_EQ(told.size(), 3u);
+    EXPECT_EQ(told[2].event_code, "group_info_modify");
+    EXPECT_EQ(told[2].version, told[1].version + 1);
+    EXPECT_EQ(told[2].fields, "\"name\":\"新\\\"名\"");
+    EXPECT_EQ(told[2].receivers, (std::vector<std::uint32_t>{user}));
+
+    ASSERT_EQ(result_of([](Client& c) { c.send_dissolveGroup(30); },
+                        [](Client& c, shared_rpc::Result& r) { c.recv_dissolveGroup(r); }),
+              200);
+    ASSERT_EQ(told.size(), 4u);
+    EXPECT_EQ(told[3].event_code, "group_dissolve");
+    EXPECT_EQ(told[3].version, told[2].version + 1) << "the version after the last change";
+    EXPECT_EQ(told[3].receivers, (std::vector<std::uint32_t>{user}));
+
+    EXPECT_EQ(result_of([](Client& c) { c.send_dissolveGroup(30); },
+                        [](Client& c, shared_rpc::Result& r) { c.recv_dissolveGroup(r); }),
+              404);
+    EXPECT_EQ(told.size(), 4u) << "a group not stored: nobody told";
 }
 
 }  // namespace

@@ -458,6 +458,36 @@ TEST_F(ProgramTest, NotifyHandsABusinessNoticeToTheRunningServiceWhichPushesItTo
     EXPECT_NE(std::system(refused.c_str()), 0) << "no service runs any more";
 }
 
+// One service per data folder: a second start on it is refused before it touches the store and
+// leaves the running service's control socket answering; a socket a killed service left is taken
+// over by the next start.
+TEST_F(ProgramTest, ASecondStartOnTheDataFolderIsRefusedAndLeavesTheRunningOnesSocket) {
+    const auto started = start_signed_in();
+    ASSERT_TRUE(started);
+    auto& [service, client, key] = *started;
+    const auto notify = [&] {
+        const std::string command = std::string(DEVSERVICE_PROGRAM) + " notify --data " + data().string() +
+                                    " --type 1 --to " + std::to_string(kUserId) + " text > " +
+                                    (folder_ / "notify.txt") + " 2>&1";
+        return std::system(command.c_str()) == 0;
+    };
+    {
+        ServiceProcess second(run({"--accounts", folder_ / "accounts.txt"}, "second.txt"));
+        EXPECT_FALSE(second.ready()) << second.output();
+        EXPECT_NE(second.wait_exit(), 0);
+        EXPECT_NE(second.log().find("a service runs on the data folder"), std::string::npos) << second.log();
+    }
+    EXPECT_TRUE(notify()) << read_file(folder_ / "notify.txt");
+    ASSERT_TRUE(client.read(key)) << "the running service pushed the notice";
+    service.kill_now();
+    ASSERT_TRUE(std::filesystem::exists(data() / "control.sock")) << "a killed service leaves its socket";
+    ServiceProcess third(run({"--accounts", folder_ / "accounts.txt"}, "third.txt"));
+    ASSERT_TRUE(third.ready()) << third.output() << third.log();
+    EXPECT_TRUE(notify()) << read_file(folder_ / "notify.txt");
+    EXPECT_EQ(third.stop(), 0);
+    EXPECT_FALSE(std::filesystem::exists(data() / "control.sock")) << "a service removes its own socket";
+}
+
 // The replies to a command held at the running service: later replies overtake them until the
 // hold is released.
 TEST_F(ProgramTest, HoldKeepsBackTheRepliesToACommandUntilReleased) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <netinet/in.h>
 #include <peers/run_tool.h>
 #include <sstream>
@@ -15,6 +16,8 @@
 #include <unistd.h>
 
 #include "hang_guard.h"
+#include "peers/loopback/account_services.h"
+#include "peers/loopback/demo_seed.h"
 #include "temp_folder.h"
 #include "test_folders.h"
 
@@ -44,40 +47,125 @@ std::uint16_t unbound_port() {
     return port;
 }
 
-TEST(RunClientScript, TheServersTheStartedServiceNamesStayInTheClientsSettings) {
-    TempFolder build;
-    const fs::path dist = build.path() / "dist";
-    fs::create_directories(dist / "bin");
-    fs::create_directories(dist / "data");
-    fs::create_directories(build.path() / "devservice/bin");
-    fs::copy_file(test_folders::dist("/data/service_keys.ini"), dist / "data/service_keys.ini");
-    fs::create_symlink(DEVSERVICE_PROGRAM, build.path() / "devservice/bin/mirvo-devservice");
-    std::ofstream(dist / "bin/Mirvo") << "#!/bin/sh\nexit 0\n";
-    fs::permissions(dist / "bin/Mirvo", fs::perms::owner_all);
+// A build folder of the test's own with the real service program, its install tree holding the
+// settings files and a stand-in client.
+class RunClientScript : public ::testing::Test {
+protected:
+    RunClientScript() {
+        fs::create_directories(dist() / "bin");
+        fs::create_directories(dist() / "data");
+        fs::create_directories(build_.path() / "devservice/bin");
+        fs::copy_file(test_folders::dist("/data/service_keys.ini"), dist() / "data/service_keys.ini");
+        fs::create_symlink(DEVSERVICE_PROGRAM, build_.path() / "devservice/bin/mirvo-devservice");
+        std::ofstream(dist() / "bin/Mirvo") << "#!/bin/sh\nexit 0\n";
+        fs::permissions(dist() / "bin/Mirvo", fs::perms::owner_all);
+    }
+    fs::path dist() const { return build_.path() / "dist"; }
+    fs::path service_dir() const { return build_.path() / "devservice"; }
 
-    const std::string ports = std::to_string(unbound_port()) + "," + std::to_string(unbound_port()) + "," +
-                              std::to_string(unbound_port());
-    const fs::path output = build.path() / "run.log";
-    const bool ran =
-        peers::run_tool({"env", "DEVSERVICE_PORTS=" + ports, "DEVSERVICE_MEETING_PORT=0",
-                         "DEVSERVICE_VOIP_PORT=0", "DEVSERVICE_RELAY_PORT=0", "DEVSERVICE_RTMP_PORT=0",
-                         "DEVSERVICE_FTP_PORT=0", "HOME=" + build.path().string(), "bash",
-                         test_folders::source("/scripts/run-client.sh"), build.path().string(), "1"},
-                        output.string());
-    // The service the script started runs on after it; it ends by its pid file, as
-    // `make stop-service` ends it.
-    const std::string pid_text = read_text(build.path() / "devservice/devservice.pid");
-    const pid_t service = static_cast<pid_t>(std::atoi(pid_text.c_str()));
-    ASSERT_GT(service, 0) << read_text(output);
-    kill(service, SIGTERM);
-    EXPECT_TRUE(hang_guard::poll_until([&] { return kill(service, 0) != 0; }, 30s)) << "the service ended";
-    ASSERT_TRUE(ran) << read_text(output) << read_text(build.path() / "devservice/devservice.log");
+    // Runs the script as `make run` does on ports "LC,RPC,HTTP", then ends the service it started
+    // by its pid file, as `make stop-service` does; true when both went well.
+    ::testing::AssertionResult run_script(const std::string& ports) const {
+        const bool ran = run_script_only(ports);
+        const std::string pid_text = read_text(service_dir() / "devservice.pid");
+        const pid_t service = static_cast<pid_t>(std::atoi(pid_text.c_str()));
+        if (service <= 0) return ::testing::AssertionFailure() << "no service started\n" << output();
+        kill(service, SIGTERM);
+        if (!hang_guard::poll_until([&] { return kill(service, 0) != 0; }, 30s))
+            return ::testing::AssertionFailure() << "the service did not end";
+        if (!ran)
+            return ::testing::AssertionFailure() << output() << read_text(service_dir() / "devservice.log");
+        return ::testing::AssertionSuccess();
+    }
+    // The script alone, its RTMP server on `rtmp_port`; whether it ended with 0.
+    bool run_script_only(const std::string& ports, std::uint16_t rtmp_port = 0) const {
+        return peers::run_tool({"env", "DEVSERVICE_PORTS=" + ports, "DEVSERVICE_MEETING_PORT=0",
+                                "DEVSERVICE_VOIP_PORT=0", "DEVSERVICE_RELAY_PORT=0",
+                                "DEVSERVICE_RTMP_PORT=" + std::to_string(rtmp_port), "DEVSERVICE_FTP_PORT=0",
+                                "HOME=" + build_.path().string(),
+                                "bash", test_folders::source("/scripts/run-client.sh"), build_.path().string(), "1"},
+                               (build_.path() / "run.log").string());
+    }
+    std::string output() const { return read_text(build_.path() / "run.log"); }
 
-    const std::string settings = read_text(dist / "data/web_srv.ini");
+    TempFolder build_;
+};
+
+std::string three_ports() {
+    return std::to_string(unbound_port()) + "," + std::to_string(unbound_port()) + "," +
+           std::to_string(unbound_port());
+}
+
+TEST_F(RunClientScript, TheServersTheStartedServiceNamesStayInTheClientsSettings) {
+    ASSERT_TRUE(run_script(three_ports()));
+    const std::string settings = read_text(dist() / "data/web_srv.ini");
     for (const char* line : {"lgs_port=", "im_port=", "qel_client_metting_server_url=127.0.0.1:",
                              "qel_voip_addr=127.0.0.1:", "qel_stun_addr=127.0.0.1:",
                              "qel_kelvo_interface_url=http://127.0.0.1:", "qel_share_desktop_server=127.0.0.1:"})
         EXPECT_NE(settings.find(std::string("\n") + line), std::string::npos) << line << "\n" << settings;
+}
+
+// The service keeps its store in the build's own data folder (a test's build is a folder of its
+// own, so it never writes the user's demo), and a later start on another HTTP port leaves one
+// address of each kind in the configuration, every one of them and every avatar on the port
+// that runs now.
+TEST_F(RunClientScript, ALaterStartOnAnotherPortNamesOnlyTheRunningPort) {
+    const std::string first_http = std::to_string(unbound_port());
+    ASSERT_TRUE(run_script(std::to_string(unbound_port()) + "," + std::to_string(unbound_port()) + "," + first_http));
+    const fs::path store_file = service_dir() / "data/devservice.db";
+    ASSERT_TRUE(fs::exists(store_file)) << "the store lies in the build's own data folder";
+    ASSERT_TRUE(fs::exists(service_dir() / "demo-accounts.txt"));
+
+    const std::string http = std::to_string(unbound_port());
+    ASSERT_NE(http, first_http);
+    ASSERT_TRUE(run_script(std::to_string(unbound_port()) + "," + std::to_string(unbound_port()) + "," + http));
+    std::string error;
+    const auto store = loopback::ServiceStore::open(store_file.string(), error);
+    ASSERT_TRUE(store) << error;
+    const std::string base = "http://127.0.0.1:" + http + "/";
+    std::map<std::string, int> rows_of;
+    for (const auto& config : store->list<loopback::config_rpc::ConfigInfo>("config")) {
+        ++rows_of[config.urlType];
+        if (config.url.starts_with("http://")) EXPECT_TRUE(config.url.starts_with(base)) << config.url;
+    }
+    ASSERT_FALSE(rows_of.empty());
+    for (const auto& [type, rows] : rows_of) EXPECT_EQ(rows, 1) << type;
+    const auto upload = store->find<loopback::config_rpc::ConfigInfo>("config", "pc_upload_pic_etc_url");
+    ASSERT_TRUE(upload);
+    EXPECT_EQ(upload->url, base + "fileop/picture");
+    EXPECT_TRUE(loopback::seeded_avatar(*store).starts_with(base + "stored/")) << loopback::seeded_avatar(*store);
+    // No record of any kind (directory, profiles, friends, groups) names the first start's port.
+    const std::string old_base = "http://127.0.0.1:" + first_http + "/";
+    std::size_t named_before = 0;
+    store->rewrite_bodies([&](const loopback::StoreRow& row) -> std::optional<std::string> {
+        if (row.body.find(old_base) != std::string::npos) {
+            ADD_FAILURE() << row.kind << " " << row.key << " names " << old_base;
+            ++named_before;
+        }
+        return std::nullopt;
+    });
+    EXPECT_EQ(named_before, 0u);
+}
+
+// A port another program holds ends the start: the script names the variable that chooses another
+// and leaves no pid file of a service that is not there.
+TEST_F(RunClientScript, ATakenPortIsNamedByItsVariable) {
+    const int holder = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(holder, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof(address);
+    ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&address), size), 0);
+    ASSERT_EQ(listen(holder, 1), 0);
+    ASSERT_EQ(getsockname(holder, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    const std::uint16_t held = ntohs(address.sin_port);
+    EXPECT_FALSE(run_script_only(three_ports(), held)) << output();
+    close(holder);
+    EXPECT_NE(output().find("run: port " + std::to_string(held) + " is taken or refused; DEVSERVICE_RTMP_PORT chooses another"),
+              std::string::npos)
+        << output();
+    EXPECT_FALSE(fs::exists(service_dir() / "devservice.pid")) << output();
 }
 
 }  // namespace

@@ -80,6 +80,13 @@ TEST(FormatWide, GrowsWithoutLimitAndStopsOnEncodingErrors) {
     EXPECT_FALSE(format_wide(nullptr).has_value());
 }
 
+TEST(LineEnds, EachCrLfBecomesLfAndLoneCrsStay) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""}, {"a\r\nb\r\n", "a\nb\n"}, {"\r\r\n\n", "\r\n\n"}, {"a\rb\r", "a\rb\r"}, {"\r\n", "\n"},
+    };
+    for (const auto& [text, wanted] : cases) EXPECT_EQ(with_lf_line_ends(text), wanted) << text;
+}
+
 TEST(UrlEncode, LettersAndDigitsStaySpaceIsPlusTheRestIsHex) {
     EXPECT_EQ(url_encode("a Z9&\xE4"), "a+Z9%26%E4");
     EXPECT_EQ(url_encode(std::string("\t\n\r\v\f\x01", 6)), "%09%0A%0D%0B%0C%01");

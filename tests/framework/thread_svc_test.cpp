@@ -29,6 +29,10 @@ public:
         ++tickets_;
         changed_.notify_all();
     }
+    int ended_runs() {
+        std::lock_guard guard(lock_);
+        return ended;
+    }
     // For a thread that was let go: waits until `runs` runs have ended.
     void await_ended(int runs) {
         std::unique_lock guard(lock_);
@@ -59,9 +63,8 @@ TEST(ThreadBase, StartWaitAndRestart) {
 
     // The second run must not take the first run's end for its own.
     ASSERT_TRUE(thread.start());
-    const auto before = clock_type::now();
     EXPECT_EQ(thread.wait(10), -1);
-    EXPECT_LT(clock_type::now() - before, 1s);
+    EXPECT_EQ(thread.ended_runs(), 1) << "the time-out came while the run still waited for its ticket";
     EXPECT_EQ(thread.wait(10), -2) << "a timed-out wait lets the thread go";
     EXPECT_FALSE(thread.start()) << "the thread let go still runs";
     thread.give_ticket();
@@ -89,9 +92,8 @@ TEST(MessageQueue, TimeOutsWaterMarksAndClose) {
     int out = 0;
     EXPECT_EQ(queue.putq(1, 0), vq::msg_queue<int>::closed) << "a new queue is closed";
     queue.open();
-    const auto before = clock_type::now();
+    // Nothing is ever put: the only way out of the wait is its time-out.
     EXPECT_EQ(queue.getq(out, 10), -1);
-    EXPECT_LT(clock_type::now() - before, 1s);
 
     // getq waits while the queue holds low_water items or fewer; putq while it holds high_water.
     queue.set_water_marks(2, 1);

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "meeting_engine/aec_dc_filter.h"
+#include "meeting_engine/dc_filter.h"
 #include "meeting_engine/aec_impl.h"
 #include "meeting_engine/aec_qmf.h"
-#include "meeting_engine/aec_render_ducker.h"
+#include "meeting_engine/render_ducker.h"
 #include "meeting_engine/trace.h"
 #include "sound_signals.h"
 #include "tone.h"
@@ -52,7 +52,7 @@ samples run(aec_impl& aec, unsigned rate, const samples& render, const samples& 
 
 TEST(AecFilters, DcFilterRemovesAnOffsetAndPassesSpeech) {
     for (unsigned rate : {8000u, 16000u, 32000u}) {
-        aec_dc_filter filter(rate);
+        dc_filter filter(rate);
         samples s = sine(1000, rate, rate, 8000);
         for (std::int16_t& v : s) v = static_cast<std::int16_t>(v + 5000);
         filter.process(s.data(), static_cast<unsigned>(s.size()));
@@ -206,7 +206,7 @@ TEST(AecRenderDucker, DucksTheSpeakerOnlyWhenTheNearEndTalksOverEchoAndTheMinimu
         {0.01f, 0.0f, 0.5f, 0.0, -3.0},     // quiet near end: little
     };
     for (const Case& k : cases) {
-        aec_render_ducker ducker(32000);
+        render_ducker ducker(32000);
         ducker.set_min_gain(k.min_gain);
         const samples far = speech_like(32000, 32000 * 4, 31);
         samples speaker(far);
@@ -223,7 +223,7 @@ TEST(AecCanceller, WithoutAMinimumGainTheSpeakerOnlyPassesTheHighPass) {
     canceller c(32000);
     const samples far = speech_like(32000, 32000, 41);
     samples speaker(far), filtered(far);
-    aec_dc_filter reference(32000);
+    dc_filter reference(32000);
     reference.process(filtered.data(), static_cast<unsigned>(filtered.size()));
     const samples talk = speech_like(32000, 32000, 42);
     for (std::size_t at = 0; at + 128 <= far.size(); at += 128) {

@@ -20,6 +20,7 @@
 #include "meeting_engine/resolve_ipv4.h"
 #include "peers/loopback/meeting_server.h"
 #include "readings_clock.h"
+#include "stuck_step_guard.h"
 
 // The meeting line against the local service's meeting server over real TCP, on a fake clock.
 namespace qelconf {
@@ -403,9 +404,13 @@ TEST_F(MeetingLineTest, DroppingALineWhosePeerNeverAnswersReturnsAtOnceAndNothin
     const std::uint64_t before = clock.looks();
     line.connect(local(full.port()), "10001");
     ASSERT_TRUE(clock.wait_for_looks(before + 2)) << "the attempt waits for its answer";
-    auto started = std::chrono::steady_clock::now();
-    line.disconnect();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
+    {
+        // A drop that waited for the answer would end only by the time-out of the clock, which
+        // stands unless the guard moves it.
+        stuck_step_guard guard([&] { clock.advance(std::chrono::hours(1)); });
+        line.disconnect();
+        EXPECT_TRUE(guard.step_ended()) << "the drop waited for the connect's answer";
+    }
 
     // Connected, with the server withholding every answer and the line sending.
     server.withhold_answers(0x01, true);
@@ -413,9 +418,11 @@ TEST_F(MeetingLineTest, DroppingALineWhosePeerNeverAnswersReturnsAtOnceAndNothin
     ASSERT_TRUE(session.wait_for("connect 0"));
     ASSERT_TRUE(server.wait_for(0x01, 1, hang_guard::limit(5s)));
     ASSERT_TRUE(line.builder().audio_data(10001, 0, "op", 2));
-    started = std::chrono::steady_clock::now();
-    line.disconnect();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
+    {
+        stuck_step_guard guard([&] { clock.advance(std::chrono::hours(1)); });
+        line.disconnect();
+        EXPECT_TRUE(guard.step_ended()) << "the drop waited for the withheld answers";
+    }
     const std::size_t reported = session.events().size();
     clock.advance(20s);
     server.send_raw(speakers_packet({1}));

@@ -43,9 +43,14 @@ protected:
                      : std::vector<std::string>{"-p", std::to_string(server_port)};
         return std::make_unique<peers::sipp_peer>(scenario(name), agent, from);
     }
-    // The next event of the given kind, pumping the clock; its handle, 0 when none came.
-    uint32_t expect_event(int kind, std::chrono::milliseconds limit = 3000ms) {
-        return handle_of_event([&](sipua::sip_event& event) { return next_event(event, limit); }, kind);
+    // The next event of the given kind, the clock standing (the peer's answers bring it); its
+    // handle, 0 when none came.
+    uint32_t expect_event(int kind) {
+        return handle_of_event([&](sipua::sip_event& event) { return taken_event(event); }, kind);
+    }
+    // The same for an event one of the agent's timers brings, the clock running up to `limit`.
+    uint32_t expect_event_on_the_clock(int kind, std::chrono::milliseconds limit) {
+        return handle_of_event([&](sipua::sip_event& event) { return next_event_on_the_clock(event, limit); }, kind);
     }
     int32_t end_reason(uint32_t call) { return ::end_reason(api, call); }
 
@@ -74,7 +79,7 @@ TEST_F(SipCallIn, RingsWithOurTagIsAnsweredAndEndedByTheCaller) {
     EXPECT_EQ(expect_event(sipua::SIP_EVENT_CLOSED), call);
     EXPECT_EQ(end_reason(call), 3) << "ended by the caller";
     EXPECT_TRUE(api.hangup(call));
-    EXPECT_TRUE(pump([&] { return api.get_session_info(call) == nullptr; }, 8000ms));
+    EXPECT_TRUE(run_clock_until([&] { return api.get_session_info(call) == nullptr; }, 8000ms));
     EXPECT_EQ(sipp->wait_exit(3000ms), 0) << sipp->output();
 }
 
@@ -118,7 +123,7 @@ TEST_F(SipCallIn, ABYEOfTheCallFromAnotherAddressLeavesItUp) {
         [&] { return lines.contains("sip_callin_session: a request of the call from another address"); }));
     EXPECT_EQ(end_reason(call), 0) << "the call is still up";
     // The caller's own BYE (1.5 s of real time later) ends it.
-    EXPECT_EQ(expect_event(sipua::SIP_EVENT_CLOSED, 20000ms), call);
+    EXPECT_EQ(expect_event(sipua::SIP_EVENT_CLOSED), call);
     EXPECT_EQ(end_reason(call), 3);
     EXPECT_TRUE(api.hangup(call));
     EXPECT_TRUE(pump([&] { return sipp->wait_exit(0ms) == 0; })) << sipp->output();
@@ -152,7 +157,7 @@ TEST_F(SipCallIn, SixtySecondsWithoutAnswerGive480) {
     const uint32_t call = expect_event(sipua::SIP_EVENT_INCOMING);
     ASSERT_NE(call, 0u) << sipp->output();
     clock.advance(59s);
-    EXPECT_EQ(expect_event(sipua::SIP_EVENT_CLOSED, 3000ms), call) << sipp->trace();
+    EXPECT_EQ(expect_event_on_the_clock(sipua::SIP_EVENT_CLOSED, 3000ms), call) << sipp->trace();
     EXPECT_EQ(end_reason(call), 4);
     // The 480 goes out on the session's timer, which runs on the test's clock.
     EXPECT_TRUE(pump([&] { return sipp->wait_exit(0ms) == 0; })) << sipp->output() << sipp->trace();
@@ -210,9 +215,13 @@ TEST_F(SipCallIn, AnswerReturnsAtOnceWhileGatheringIsHeldAndThe200FollowsItsEnd)
     // The answer goes out only from a gathering that found its addresses: after two more held
     // ones, none has.
     const int asked = held_asks;
-    ASSERT_TRUE(pump([&] { return held_asks >= asked + 2; }));
+    // The gathering asks again on the agent's timer.
+    ASSERT_TRUE(run_clock_until([&] { return held_asks >= asked + 2; }, 3000ms));
     EXPECT_TRUE(sipp->received("SIP/2.0 200").empty()) << "not yet gathered";
     held = false;
+    // The next gathering, on the agent's timer, finds its addresses and the 200 goes out; the
+    // caller's ACK then connects the call.
+    ASSERT_TRUE(run_clock_until([&] { return !sipp->received("SIP/2.0 200").empty(); }, 3000ms)) << sipp->trace();
     EXPECT_EQ(expect_event(sipua::SIP_EVENT_CONNECTED), call) << sipp->trace();
     EXPECT_TRUE(has(sipp->received("SIP/2.0 200").at(0), "c=IN IP4 127.0.0.1"));
     EXPECT_EQ(expect_event(sipua::SIP_EVENT_CLOSED), call);

@@ -64,16 +64,21 @@ TEST_F(SipCallMedia, TheAudioWeSendComesBackFromTheEcho) {
         for (size_t i = 0; i < payload.size(); ++i) payload[i] = uint8_t(frame * 7 + i);
         sipua::media_sample* sample = sipua::media_sample::create(sipua::media_kind::audio, format,
                                                                   payload.data(), 160, frame * 160, 0);
-        EXPECT_TRUE(pump([&] { return media->audio_writer()->push(sample); })) << "frame " << frame;
+        // The writer takes a frame once the clock has paced the one before out.
+        EXPECT_TRUE(run_clock_until([&] { return media->audio_writer()->push(sample); }, 3000ms)) << "frame " << frame;
         sample->release();
         sent.insert(sent.end(), payload.begin(), payload.end());
-        pump([&] { return false; }, 20ms);
+        run_clock_for(20ms);
         take_received();
     }
-    EXPECT_TRUE(pump([&] {
-        take_received();
-        return received.size() >= sent.size();
-    })) << received.size()
+    // The echo's frames leave the reader as the clock plays them out.
+    EXPECT_TRUE(run_clock_until(
+        [&] {
+            take_received();
+            return received.size() >= sent.size();
+        },
+        3000ms))
+        << received.size()
         << " of " << sent.size() << " bytes came back";
     EXPECT_EQ(received, sent);
     EXPECT_TRUE(api.hangup(call));
@@ -88,7 +93,7 @@ TEST_F(SipCallMedia, A183WithADescriptionStartsEarlyMediaThatIsReceived) {
     sipua::sip_event event{};
     ASSERT_TRUE(taken_event(event) && event.kind == sipua::SIP_EVENT_REGISTERED) << sipp.output();
     const uint32_t call = api.dial(line, "100", 1);
-    ASSERT_TRUE(next_event(event) && event.kind == sipua::SIP_EVENT_RINGING) << sipp.trace();
+    ASSERT_TRUE(taken_event(event) && event.kind == sipua::SIP_EVENT_RINGING) << sipp.trace();
     auto* media = dynamic_cast<sipua::rtp_session_impl*>(api.get_stream_stats(call));
     ASSERT_NE(media, nullptr);
 
@@ -103,7 +108,7 @@ TEST_F(SipCallMedia, A183WithADescriptionStartsEarlyMediaThatIsReceived) {
                                        uint8_t(sequence >> 8), uint8_t(sequence), 0x12, 0x34, 0x56, 0x78};
         packet.resize(12 + 160, 0xFF);
         sendto(handle, packet.data(), packet.size(), 0, &to.any, sizeof to.v4);
-        pump([&] { return false; }, 20ms);
+        run_clock_for(20ms);
         answered = api.get_event(&event, 0);
         while (sipua::if_media_sample* got = answered ? nullptr : media->audio_reader()->pop()) {
             ++frames;
@@ -113,7 +118,7 @@ TEST_F(SipCallMedia, A183WithADescriptionStartsEarlyMediaThatIsReceived) {
     close(handle);
     EXPECT_GT(frames, 0u) << "early media is received before the answer";
     EXPECT_EQ(end_reason(api, call), 0);
-    ASSERT_TRUE(answered || pump([&] { return api.get_event(&event, 0); }, 20000ms)) << sipp.trace();
+    ASSERT_TRUE(answered || pump([&] { return api.get_event(&event, 0); })) << sipp.trace();
     EXPECT_EQ(event.kind, sipua::SIP_EVENT_CONNECTED) << "the answer follows";
     EXPECT_TRUE(api.hangup(call));
     EXPECT_TRUE(pump([&] { return sipp.wait_exit(0ms) == 0; })) << sipp.output();

@@ -30,10 +30,16 @@ protected:
         EXPECT_EQ(event.kind, sipua::SIP_EVENT_REGISTERED);
         return api.dial(line_, "100", 1);
     }
-    // The next event's kind, -1 when none came.
-    int next_kind(std::chrono::milliseconds limit = 3000ms) {
+    // The next event's kind, -1 when none came: the clock standing, for an event the peer's
+    // answer brings.
+    int next_kind() {
         sipua::sip_event event{};
-        return next_event(event, limit) ? event.kind : -1;
+        return taken_event(event) ? event.kind : -1;
+    }
+    // The same for an event one of the agent's timers brings, the clock running up to `limit`.
+    int next_kind_on_the_clock(std::chrono::milliseconds limit) {
+        sipua::sip_event event{};
+        return next_event_on_the_clock(event, limit) ? event.kind : -1;
     }
     // The kind of an event already posted, -1 when there is none: the caller waited for a sentinel
     // that comes after any event it looks for.
@@ -46,7 +52,7 @@ protected:
     // through.
     void hang_up_and_finish(uint32_t call, peers::sipp_peer& sipp) {
         EXPECT_TRUE(api.hangup(call));
-        EXPECT_TRUE(pump([&] { return api.get_session_info(call) == nullptr; }, 8000ms));
+        EXPECT_TRUE(run_clock_until([&] { return api.get_session_info(call) == nullptr; }, 8000ms));
         EXPECT_EQ(sipp.wait_exit(3000ms), 0) << sipp.output();
     }
 
@@ -131,7 +137,7 @@ TEST_F(SipCallOut, AnswersFromAnotherAddressLeaveTheCallRinging) {
     }
     EXPECT_TRUE(api.hangup(handle));
     ASSERT_TRUE(pump([&] { return sipp.received("CANCEL").size() == 1; })) << sipp.trace();
-    EXPECT_TRUE(pump([&] { return api.get_session_info(handle) == nullptr; }, 8000ms));
+    EXPECT_TRUE(run_clock_until([&] { return api.get_session_info(handle) == nullptr; }, 8000ms));
     EXPECT_EQ(sipp.wait_exit(3000ms), 0) << sipp.output();
 }
 
@@ -200,7 +206,7 @@ TEST_F(SipCallOut, SilenceGivesACancelAndReasonFive) {
     peers::sipp_peer sipp(scenario("callee_silent.xml"), "", two_runs);
     const uint32_t handle = call(sipp);
     ASSERT_NE(handle, 0u);
-    EXPECT_EQ(next_kind(10000ms), sipua::SIP_EVENT_CLOSED) << sipp.output();
+    EXPECT_EQ(next_kind_on_the_clock(10000ms), sipua::SIP_EVENT_CLOSED) << sipp.output();
     EXPECT_EQ(end_reason(handle), 5);
     ASSERT_TRUE(pump([&] { return sipp.received("CANCEL").size() == 1; })) << sipp.trace();
     EXPECT_GE(sipp.received("INVITE").size(), 5u) << "retransmitted while waiting";
@@ -238,7 +244,7 @@ TEST_F(SipCallOut, SixtySecondsOfRingingEndWithReasonFourAndACancel) {
     ASSERT_NE(handle, 0u);
     EXPECT_EQ(next_kind(), sipua::SIP_EVENT_RINGING) << sipp.output();
     clock.advance(59s);
-    EXPECT_EQ(next_kind(), sipua::SIP_EVENT_CLOSED) << sipp.trace();
+    EXPECT_EQ(next_kind_on_the_clock(3000ms), sipua::SIP_EVENT_CLOSED) << sipp.trace();
     EXPECT_EQ(end_reason(handle), 4);
     ASSERT_TRUE(pump([&] { return sipp.received("CANCEL").size() == 1; })) << sipp.trace();
     hang_up_and_finish(handle, sipp);
@@ -258,7 +264,7 @@ TEST_F(SipCallOut, ARedirectIsAcknowledgedAndTheInviteGoesToTheNewTarget) {
     EXPECT_TRUE(has(invites[0], "CSeq: 2 INVITE"));
     EXPECT_TRUE(has(invites[0], "INVITE sip:100@127.0.0.1:" + std::to_string(mover.port()))) << "the same To";
     EXPECT_TRUE(api.hangup(handle));
-    EXPECT_TRUE(pump([&] { return api.get_session_info(handle) == nullptr; }, 8000ms));
+    EXPECT_TRUE(run_clock_until([&] { return api.get_session_info(handle) == nullptr; }, 8000ms));
     EXPECT_EQ(target.wait_exit(3000ms), 0) << target.output() << target.trace();
     EXPECT_EQ(target.received("BYE").size(), 1u) << "the dialog is the new target's";
 }

@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "hang_guard.h"
 #include "media_test_support.h"
 #include "relay_server.h"
 #include "sipua/byte_order.h"
@@ -124,7 +125,7 @@ protected:
         for (int i = 0; i < rounds; ++i) {
             if (condition()) return true;
             sock_address from;
-            for (bytes d = forwarder.receive(answer_owed ? 10s : 1ms, &from); !d.empty();
+            for (bytes d = forwarder.receive(answer_owed ? hang_guard::limit(10s) : 1ms, &from); !d.empty();
                  d = forwarder.receive(0ms, &from)) {
                 if (addresses_equal(from, ours.address)) {
                     sent.push_back(d);
@@ -229,16 +230,10 @@ TEST_F(StunClient, BindingAllocationRefreshChannelAndReleaseAgainstCoturn) {
     client.reset();
     const auto refreshes = sent_of_type(0x0004);
     // The destructor's Refresh went out on the client's socket: forward it.
-    pump([&] { return sent_of_type(0x0004).size() > refreshes.size(); }, 10ms, 50);
-    ASSERT_GT(sent_of_type(0x0004).size(), refreshes.size());
+    ASSERT_TRUE(pump([&] { return sent_of_type(0x0004).size() > refreshes.size(); }));
     EXPECT_EQ(lifetime_of(sent_of_type(0x0004).back()), 0u);
-    EXPECT_TRUE([&] {
-        for (int i = 0; i < 500; ++i) {
-            if (relay.log().find("lifetime=0") != std::string::npos) return true;
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
-    }()) << relay.log();
+    EXPECT_TRUE(hang_guard::poll_until([&] { return relay.log().find("lifetime=0") != std::string::npos; }, 10s, 20ms))
+        << relay.log();
 }
 
 TEST_F(StunClient, AWrongPasswordIsRefusedFiveTimesThenReported441) {

@@ -90,7 +90,7 @@ protected:
 
     // A client started by an earlier join may still be ending; the next join would find it running.
     void wait_until_client_ended() const {
-        const auto limit = std::chrono::steady_clock::now() + 20s;
+        const auto limit = std::chrono::steady_clock::now() + hang_guard::limit(20s);
         while (webapi::IsProcessRunning(widen(exe_)) && std::chrono::steady_clock::now() < limit)
             std::this_thread::sleep_for(10ms);
     }
@@ -191,7 +191,7 @@ TEST_F(WebApiJoin, NoThreadOfTheLibraryWaitsForTheStartedClient) {
     unsetenv("WEBMEET_CLIENT_LIFETIME_MS");
     // The closed dialog's endpoint thread ends by itself after the join returned; a thread that
     // waits for the client stays while the client runs.
-    const auto limit = std::chrono::steady_clock::now() + 20s;
+    const auto limit = std::chrono::steady_clock::now() + hang_guard::limit(20s);
     while (thread_count() != threads && webapi::IsProcessRunning(widen(exe_)) &&
            std::chrono::steady_clock::now() < limit)
         std::this_thread::sleep_for(10ms);

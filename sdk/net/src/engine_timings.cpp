@@ -17,7 +17,7 @@ std::atomic<std::uint64_t> generation{1};
 
 EngineTimings engineTimings() {
     // Read on every packet by several threads: each keeps a copy of its own and copies the record
-    // again, under the lock, only once it changed. The lock alone cost more than the rest.
+    // again, under the lock, only once it changed (docs/long-connection.md).
     thread_local EngineTimings copy;
     thread_local std::uint64_t copied = 0;
     const std::uint64_t changes = generation.load(std::memory_order_acquire);

@@ -155,9 +155,10 @@ void HandlerMgr::callbackByIM(std::uint32_t reqid, std::shared_ptr<BaseResult> r
     const Delivery delivery = lookUp(reqid);
     if (!readyToQueue(PARLO_FUNCTION_NAME(), delivery, reqid, result.get())) return;
     // A completion inside the receive thread's write batch (a recall's stored notice) is heard of
-    // once that write has ended, so a result told is a row stored; elsewhere it is queued now.
+    // once that write has ended, so a success told is a row stored; elsewhere it is queued now.
+    // A failure keeps the code that says why it failed.
     network::afterWriteBatch([callback = delivery.callback, reqid, result](bool stored) {
-        if (!stored && result) markNotStored(reqid, *result);
+        if (!stored && result && result->resultcode == service::RESULT_SUCCESS) markNotStored(reqid, *result);
         taskPoolMgr.callbackByIM(reqid, [callback, reqid, result] { callback(reqid, result); });
     });
 }

@@ -170,4 +170,14 @@ std::wstring fill_text_slots(std::wstring format, std::initializer_list<std::wst
     return format;
 }
 
+std::string with_lf_line_ends(std::string text) {
+    size_t kept = 0;
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') continue;
+        text[kept++] = text[at];
+    }
+    text.resize(kept);
+    return text;
+}
+
 }  // namespace qel::kx::utility

@@ -53,7 +53,7 @@ void write_file_record(json_writer& writer, const patch_info& file) {
 
 }  // namespace
 
-std::wstring encode_path_id(const std::string& bytes) {
+std::wstring encode_path_base64(const std::string& bytes) {
     std::string text = qel::kx::utility::base64_encode(bytes);
     for (char& c : text)
         if (c == '/') c = '.';
@@ -72,7 +72,7 @@ std::wstring ascii_lower(std::wstring text) {
 }
 
 std::wstring install_id(const std::wstring& install_root) {
-    return encode_path_id(wide_to_utf8(install_root));
+    return encode_path_base64(wide_to_utf8(install_root));
 }
 
 std::wstring update_mutex_name(const std::wstring& install_root) {

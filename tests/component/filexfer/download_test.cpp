@@ -1,5 +1,7 @@
 // Downloads and the work queue against nginx and the loopback HTTP side on 127.0.0.1.
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include "filexfer_impl.h"
@@ -12,6 +14,7 @@
 namespace {
 
 using namespace filexfer_test;
+namespace fs = std::filesystem;
 using qel::file_trans::event_finished;
 using qel::file_trans::event_progress;
 using qel::file_trans::type_download;
@@ -71,10 +74,8 @@ TEST_F(Download, ACancelEndsTheTransferWithOneFinishedEvent) {
     EXPECT_EQ(event_record::instance().of(session->get_id()).back().result, 1);
     EXPECT_EQ(session->get_result(), 1);
     EXPECT_FALSE(component_.cancel(session.get()));
-    // What arrived stays.
-    const std::string partial = read_file(target);
-    EXPECT_GT(partial.size(), 0u);
-    EXPECT_LT(partial.size(), bytes.size());
+    // Part of the file had arrived: none of it is left, neither under its name nor beside it.
+    EXPECT_TRUE(fs::is_empty(folder_.path()));
 }
 
 TEST_F(Download, AMissingFileFailsWithItsLine) {
@@ -131,7 +132,21 @@ TEST_F(Download, ACancelDuringTheMd5CheckFailsWithItsLine) {
     EXPECT_EQ(engine.download_file(session.get(), true), -1);
     EXPECT_EQ(log_->count(L"get file " + widen(target) + L" hash code failed"), 1);
     EXPECT_EQ(log_->count(L"check md5 failed"), 0);
-    EXPECT_EQ(read_file(target), bytes) << "the transfer itself was complete";
+    EXPECT_TRUE(fs::is_empty(folder_.path())) << "an unchecked file is not taken, though complete";
+}
+
+// A wrong file is not taken either, and a file already under the name stays as it was.
+TEST_F(Download, AFileWhoseMd5DiffersReplacesNothing) {
+    ASSERT_TRUE(nginx_.put_file("wrong.bin", pattern_bytes(64 * 1024)));
+    const std::string target = folder_ / "wrong.bin";
+    write_file(target, "the user's");
+    session_ptr session =
+        new_session(component_, qel::file_trans::type_download_checked, nginx_.http_url("/files/wrong.bin"), target);
+    session->set_md5(L"0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(component_.transfer(session.get()), -1);
+    EXPECT_EQ(log_->count(L"check md5 failed"), 1);
+    EXPECT_EQ(read_file(target), "the user's");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_.path()), fs::directory_iterator()), 1);
 }
 
 // Downloads of /paced.bin from the loopback HTTP side, which sends it in 1 KiB pieces with a

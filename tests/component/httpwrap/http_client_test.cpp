@@ -1,10 +1,12 @@
 // The form-style client against the loopback service's HTTP side.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <thread>
@@ -13,6 +15,7 @@
 #include "hang_guard.h"
 #include "httpwrap_test_support.h"
 #include "peers/loopback/http_peer.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -33,14 +36,19 @@ protected:
 
     std::wstring url(const std::string& path) { return wide(peer_.url(path)); }
 
+    // An answer at `path` that sends its header and `body`, then holds the connection.
+    void script_held(const std::string& path, const std::string& body) {
+        scripted_answer held;
+        held.body = body;
+        held.held = true;
+        peer_.script(path, held);
+    }
+
     // A download into `file` of an answer the server holds, on a thread of its own that stores
     // the client's code; returns once the server has the request.
     std::thread download_held(qel::curl::http_client_impl& client, const fs::path& file,
                               std::atomic<int>& code) {
-        scripted_answer held;
-        held.body = "first bytes";
-        held.held = true;
-        peer_.script("/held", held);
+        script_held("/held", "first bytes");
         std::thread download([this, &client, file, &code] {
             code = client.download_file(url("/held").c_str(), file.wstring().c_str(), nullptr, nullptr);
         });
@@ -175,10 +183,7 @@ TEST_F(HttpClient, CancelEndsTheHeldDownloadAndEveryLaterTransferOfTheObject) {
 }
 
 TEST_F(HttpClient, TheOverallDeadlineEndsAHeldAnswer) {
-    scripted_answer held;
-    held.body = "first bytes";
-    held.held = true;
-    peer_.script("/held", held);
+    script_held("/held", "first bytes");
     qel::curl::transfer_settings limited;
     limited.transfer_timeout_ms = 200;
     scoped_settings scoped(limited);
@@ -187,6 +192,72 @@ TEST_F(HttpClient, TheOverallDeadlineEndsAHeldAnswer) {
     EXPECT_EQ(client->get_text(url("/held").c_str(), body), CURLE_OPERATION_TIMEDOUT);
     EXPECT_EQ(client->get_text(url("/r").c_str(), body), CURLE_OK) << "a prompt answer is within the limit";
     EXPECT_EQ(body, "answer");
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string read_all(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// A download that ends any other way than whole (an error status, a stall cut by the low-speed
+// limit, a cancel) leaves the file of the target's name as it was and nothing beside it; a whole
+// one replaces it. Both request objects write this way.
+TEST_F(HttpClient, ADownloadReplacesItsTargetOnlyWhenWholeAndAStallEndsByTheLowSpeedLimit) {
+    EXPECT_GT(qel::curl::transfer_settings{}.low_speed_time, 0) << "the shipped settings limit a stall";
+    TempFolder folder;
+    const fs::path target = folder.path() / "kept.txt";
+    const std::string users = "thirty bytes of the user's own";
+    script_held("/stall", "6bytes");
+    qel::curl::transfer_settings limited;
+    limited.low_speed_time = 1;
+    scoped_settings scoped(limited);
+
+    const std::wstring file = target.wstring();
+    const struct {
+        const char* name;
+        std::function<bool()> download;
+    } ends[] = {
+        {"save_to_file, status 404", [&] { return new_client()->save_to_file(url("/missing404").c_str(), file.c_str()); }},
+        {"download_file, stalled",
+         [&] { return new_client()->download_file(url("/stall").c_str(), file.c_str(), nullptr, nullptr) == 0; }},
+        {"ihttpwrap, stalled",
+         [&] {
+             wrap_ptr wrap(new qel::curl::httpwrap_impl);
+             wrap->init();
+             wrap->set_url(url("/stall").c_str());
+             wrap->set_mode(1);
+             wrap->set_file_path(file.c_str());
+             return wrap->perform() == 0;
+         }},
+        {"download_file, cancelled",
+         [&] {
+             auto client = new_client();
+             std::atomic<int> code{-1};
+             std::thread download = download_held(*client, target, code);
+             client->cancel();
+             download.join();
+             return code == 0;
+         }},
+    };
+    for (const auto& end : ends) {
+        std::ofstream(target, std::ios::binary) << users;
+        EXPECT_FALSE(end.download()) << end.name;
+        EXPECT_EQ(read_all(target), users) << end.name;
+        EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"kept.txt"}) << end.name;
+    }
+    EXPECT_TRUE(new_client()->save_to_file(url("/r").c_str(), file.c_str()));
+    EXPECT_EQ(read_all(target), "answer");
+    EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"kept.txt"});
 }
 
 TEST_F(HttpClient, FailuresAreLoggedWithoutQueries) {

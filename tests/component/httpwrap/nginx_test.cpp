@@ -38,7 +38,7 @@ protected:
     static inline std::string megabyte_;
 };
 
-TEST_F(NginxDownloads, SaveToFileWritesTheAnswerAndTellsA404) {
+TEST_F(NginxDownloads, SaveToFileWritesTheAnswerAndTellsA404WithoutKeepingItsPage) {
     auto client = new_client();
     const fs::path file = scratch("saved.bin");
     EXPECT_TRUE(
@@ -51,24 +51,23 @@ TEST_F(NginxDownloads, SaveToFileWritesTheAnswerAndTellsA404) {
 
     EXPECT_FALSE(
         client->save_to_file(url(nginx_->http_url("/files/missing.bin")).c_str(), file.wstring().c_str()));
-    EXPECT_NE(read_file(file).find("404 Not Found"), std::string::npos);
+    EXPECT_EQ(read_file(file), megabyte_) << "an error page replaces no file";
 }
 
 int stop_after_first_bytes(void*, double, double now, double, double) {
     return now > 0 ? 1 : 0;
 }
 
-TEST_F(NginxDownloads, AProgressFunctionAnsweringOneLeavesAPartialFile) {
+TEST_F(NginxDownloads, AProgressFunctionAnsweringOneLeavesNoPartialFile) {
     auto client = new_client();
     const fs::path file = scratch("partial.bin");
     int data = 0;
     EXPECT_EQ(client->download_file(url(nginx_->http_url("/slow/big.bin")).c_str(), file.wstring().c_str(),
                                     stop_after_first_bytes, &data),
               CURLE_ABORTED_BY_CALLBACK);
-    const auto size = fs::file_size(file);
-    EXPECT_GT(size, 0u);
-    EXPECT_LT(size, megabyte_.size());
-    EXPECT_EQ(read_file(file), megabyte_.substr(0, size));
+    EXPECT_FALSE(fs::exists(file));
+    for (const auto& entry : fs::directory_iterator(file.parent_path()))
+        EXPECT_EQ(entry.path().filename().string().find("partial.bin.part"), std::string::npos) << entry.path();
 }
 
 TEST_F(NginxDownloads, TlsNeedsTheTestAuthority) {

@@ -350,17 +350,31 @@ TEST(BizNoticeWorker, StoppingWaitsForTheRunningNoticeAndDropsTheQueuedOnes) {
     for (int i = 0; i < 3; ++i) worker.Post([&] { ++ran; });
     started.get_future().wait();
 
-    auto stopping = std::async(std::launch::async, [&] { worker.Stop(); });
-    EXPECT_EQ(stopping.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    // Whether the running notice had ended when Stop returned.
+    auto stopping = std::async(std::launch::async, [&] {
+        worker.Stop();
+        return finished.load();
+    });
+    // The sentinel that Stop has begun: a notice posted then is refused. Those posted before it
+    // are queued and dropped with the three.
+    const std::wstring refused = L"BizNoticeWorker::Post() stopped, notice dropped";
+    int queuedBeforeTheStop = 0;
+    ASSERT_TRUE(svcbridge_test::eventually([&] {
+        const int before = log.count(refused);
+        worker.Post([&] { ++ran; });
+        if (log.count(refused) > before) return true;
+        ++queuedBeforeTheStop;
+        return false;
+    }));
     release.set_value();
-    stopping.get();
-    // Stop returned only after the running notice had ended; the queued ones never ran.
-    EXPECT_TRUE(finished);
-    EXPECT_EQ(ran, 0);
-    EXPECT_EQ(log.count(L"BizNoticeWorker::Stop() dropped 3 queued notices"), 1);
+    EXPECT_TRUE(stopping.get()) << "Stop returned before the running notice had ended";
+    EXPECT_EQ(ran, 0) << "the queued ones never ran";
+    EXPECT_EQ(log.count(L"BizNoticeWorker::Stop() dropped " + std::to_wstring(3 + queuedBeforeTheStop) +
+                        L" queued notices"),
+              1);
 
     worker.Post([&] { ++ran; });
-    EXPECT_EQ(log.count(L"BizNoticeWorker::Post() stopped, notice dropped"), 1);
+    EXPECT_EQ(log.count(refused), 2);
     EXPECT_EQ(ran, 0);
 
     // Restarted (a new module object), it runs notices on a new thread.
@@ -370,7 +384,7 @@ TEST(BizNoticeWorker, StoppingWaitsForTheRunningNoticeAndDropsTheQueuedOnes) {
         ++ran;
         again.set_value();
     });
-    ASSERT_EQ(again.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_EQ(again.get_future().wait_for(hang_guard::limit(std::chrono::seconds(10))), std::future_status::ready);
     EXPECT_EQ(ran, 1);
 }
 

@@ -46,9 +46,8 @@ protected:
         EXPECT_NE(id, 0u);
         if (!bridge_.wait_for_completion(id)) return {};
         // The event follows the handler's completion line.
-        for (int i = 0; i < 1000 && versionEvents().size() == before; ++i) std::this_thread::sleep_for(5ms);
+        if (!hang_guard::poll_until([&] { return versionEvents().size() > before; }, 5s, 5ms)) return {};
         const auto events = versionEvents();
-        if (events.size() == before) return {};
         return events.back();
     }
     std::vector<HostEvent> versionEvents() {

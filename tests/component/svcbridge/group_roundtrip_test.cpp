@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <list>
 #include <memory>
+#include <peers/loopback/group_change_notices.h>
 #include <peers/loopback/group_service.h>
 #include <peers/loopback/group_store.h>
 #include <proto/BaseDefine.pb.h>
@@ -719,6 +720,52 @@ TEST(GroupRoundTrip, APushedMemberOfAnotherUserJoinsTheCachedGroupAndTheOwnUserF
     ASSERT_TRUE(service.bridge.host().wait_for_event(ev::EVT_GROUP_INFO_CHANGED));
     EXPECT_EQ(service.calls("getGroupInfo").size(), fetched + 1);
     EXPECT_TRUE(service.bridge.host().events(ev::EVT_GROUP_MEMBER_ADDED).empty());
+}
+
+// The local service's change notices on the long connection, as it pushes them: the member the
+// signed-in user removed leaves the cached group once more by the notice (a data event, the
+// answer's is a service event), another member who quit leaves it, and the group the user was
+// removed from is forgotten.
+TEST(GroupRoundTrip, TheServicesChangeNoticesTakeMembersAndGroupsOutOfTheCache) {
+    bridge_test::SignedInBridge& signedIn = signedInWithGroups();
+    ASSERT_TRUE(signedIn.signedIn);
+    GroupService service(signedIn.bridge);
+    const loopback::GroupChangeListener push = loopback::push_group_changes(signedIn.lc);
+    loopback::install_group_service(service.bridge.rpc(), service.store, service.groups, {}, push);
+    constexpr std::uint32_t kThird = 12;
+    loopback::group_rpc::GroupInfo card = *service.groups->card(kGroup);
+    service.groups->put_group(card, {GroupService::row(bridge_test::kUserId), GroupService::row(kMember),
+                                     GroupService::row(kThird)}, 1);
+    qel::glb::itribe_mgr* cache = tribes(service.bridge);
+    cache->remove_tribe(kGroup);
+    ASSERT_NE(service.facade->GetGroupInfo(kGroup, 1), 0u);
+    ASSERT_TRUE(service.bridge.host().wait_for_event(ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS));
+    ASSERT_TRUE(cache->has_tribe_member(kGroup, kMember));
+    ASSERT_TRUE(cache->has_tribe_member(kGroup, kThird));
+    service.bridge.host().clear_events();
+
+    const auto data_event = [&](std::int32_t id, std::uint32_t group, std::uint32_t user) {
+        return service.bridge.host().wait_for_event(id, [&](const HostEvent& event) {
+            return event.type == ev::type_data && event.wparam == group && event.lparam == user;
+        });
+    };
+    ASSERT_NE(service.facade->RemoveMemberFromGroup(kGroup, kMember), 0u);
+    EXPECT_TRUE(data_event(ev::EVT_GROUP_MEMBER_REMOVED, kGroup, kMember)) << "the removal's notice";
+    EXPECT_FALSE(cache->has_tribe_member(kGroup, kMember));
+
+    // Another member quits (the service tells the members left and the one who quit).
+    push(loopback::member_removed(kGroup, 3, kThird, {bridge_test::kUserId, kThird}));
+    EXPECT_TRUE(data_event(ev::EVT_GROUP_MEMBER_REMOVED, kGroup, kThird));
+    EXPECT_FALSE(cache->has_tribe_member(kGroup, kThird));
+    EXPECT_TRUE(cache->has_tribe_member(kGroup, bridge_test::kUserId));
+
+    // The signed-in user is removed by another: the group goes.
+    push(loopback::member_removed(kGroup, 4, static_cast<std::int32_t>(bridge_test::kUserId),
+                                  {bridge_test::kUserId}));
+    EXPECT_TRUE(data_event(ev::EVT_GROUP_REMOVED, kGroup, 0));
+    qel::kx::istr* name = nullptr;
+    EXPECT_FALSE(cache->get_tribe_name(kGroup, &name));
+    if (name) name->release();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "svcbridge/request_mgr.h"
 
+#include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <thread>
 
 #include "bridge_log.h"
+#include "hang_guard.h"
 #include "bridge_test_sdk.h"
 #include "framework/text.h"
 
@@ -205,16 +207,22 @@ TEST_F(RetryTest, AfterStopAFailedRetryNameStartsNoThreadAndCallsTheSdkNoMore) {
     EXPECT_TRUE(manager.IsRetryRunning());
 }
 
+// The thread's round outlasts the wait for the destruction: only a wake ends it in time, and the
+// test ends anyway once the round has passed.
 TEST(RequestMgrShutdown, DestroyingTheManagerWakesAndEndsASleepingRetryThread) {
     auto manager = std::make_unique<RequestMgr>();
-    manager->SetRetryRound(10s);
+    manager->SetRetryRound(2 * hang_guard::kFloor);
     const auto id = manager->DoRequest(&sdkUserCall, kDownload, &ignoreResult, 2u, std::wstring(L"f"));
     const auto request = manager->GetRequest(id);
     manager->ScheduleRetry(request);
     ASSERT_TRUE(manager->IsRetryRunning());
-    const auto start = std::chrono::steady_clock::now();
-    manager.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    std::atomic<bool> destroyed{false};
+    std::thread destroyer([&] {
+        manager.reset();
+        destroyed = true;
+    });
+    EXPECT_TRUE(eventually([&] { return destroyed.load(); })) << "the destruction waited for the thread's round";
+    destroyer.join();
 }
 
 }  // namespace

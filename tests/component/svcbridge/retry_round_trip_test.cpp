@@ -1,12 +1,13 @@
 // The request manager's retries of a facade's request in the module of the test's own process,
 // against the loopback service: a refused configuration read is asked again once its delay has
-// passed on the module's clock, until the service answers it; the requests of the retry table
-// are kept by their facades' calls (the groups' needs the global data this module lacks: the
-// group table's test files it under its row's name).
+// passed on the module's clock, until the service answers it; each request of the retry table
+// is asked again once its first attempt failed.
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bridge_test_sdk.h"
@@ -15,6 +16,9 @@
 #include "interface/pub/iconfig.h"
 #include "interface/pub/iiment.h"
 #include "interface/pub/iimuser.h"
+#include "framework/text.h"
+#include "svcbridge/group_request_table.h"
+#include "svcbridge/handle_request_result.h"
 #include "svcbridge/request_mgr.h"
 
 namespace {
@@ -78,29 +82,85 @@ TEST(BridgeRetries, ARefusedConfigurationReadIsAskedAgainAfterItsDelayUntilTheSe
     }));
 }
 
-TEST(BridgeRetries, EachRequestOfTheRetryTableIsKeptByItsFacadesCall) {
+// The entry kept under `name`, if any.
+std::optional<qel::pub::RetryEntry> keptEntry(const std::string& name) {
+    for (auto& entry : qel::pub::requestMgr().RetryEntries())
+        if (entry.name == name) return entry;
+    return std::nullopt;
+}
+
+// The entry of `name` has failed `failures` times and waits for its next attempt.
+bool failedAndScheduled(const std::string& name, std::uint8_t failures) {
+    return svcbridge_test::eventually([&] {
+        const auto entry = keptEntry(name);
+        return entry && entry->retries == failures && entry->due;
+    });
+}
+
+// No facade files the directory download (the SDK starts it without an answer to the caller), so
+// its row is driven through the module's manager with a call of the test's own that fails at
+// once, answered the way the bridge's result handlers answer.
+std::uint32_t failingDownloadCall(svcbridge_test::Handler) {
+    static std::uint32_t next = 0x7fff0000;
+    const std::uint32_t id = ++next;
+    auto refused = std::make_shared<parlo::service::result::BaseResult>();
+    refused->resultcode = 500;
+    refused->resultmsg = L"down";
+    std::thread([id, refused] { qel::pub::HandleRequestResult(L"test", 0, L"download", id, refused); }).detach();
+    return id;
+}
+
+TEST(BridgeRetries, EachRequestOfTheRetryTableIsAskedAgainAfterAFailedFirstAttempt) {
     svcbridge_test::InProcessModule& started = svcbridge_test::SignedInProcessModule();
     ASSERT_TRUE(started.module);
-    // Failures keep their entries (a success drops its own); the other services are not there.
-    started.store.refuse("getConfigs", {500, "down"});
+    qel::pub::requestMgr().SetRetryRound(2ms);
+    // The sign-in's own requests of these names failed too and were kept, and moved on with the
+    // clock of the case before: each row starts from no kept entry, as a new module object does.
+    qel::pub::requestMgr().Reopen();
+    // Each row's service method refuses it, first attempt and retry alike.
     const struct {
         const char* name;
+        const char* refusedMethod;
+        std::chrono::seconds firstDelay;
         std::function<uint32_t()> call;
     } rows[] = {
-        {"parlo::service::User::GetUserInfo",
+        {"parlo::service::User::GetUserInfo", "getUserInfo", 3s,
          [&] { return facade<qel::pub::IImUser>(started, L"IImUser").GetUserInfo(); }},
-        {"parlo::service::EnterpriseService::GetUserEnters",
+        {"parlo::service::EnterpriseService::GetUserEnters", "getUserEnters", 3s,
          [&] { return facade<qel::pub::IImEnt>(started, L"IImEnt").GetUserEnters(false); }},
-        {"parlo::service::Config::GetConfigs",
+        {"parlo::service::Config::GetConfigs", "getConfigs", 3s,
          [&] { return facade<qel::pub::IConfig>(started, L"IConfig").GetConfigs(); }},
+        // The facade's call first marks the group list in the global data, which this module lacks;
+        // the row it then runs is this.
+        {"parlo::service::Group::GetUserGroups", "getUserGroups", 3s,
+         [] { return qel::pub::group_requests::Issue<qel::pub::group_requests::table::GetUserGroups>(); }},
+        {"parlo::service::EnterpriseService::DownloadEnterFile", nullptr, 10s,
+         [] {
+             return qel::pub::requestMgr().DoRequest(&failingDownloadCall,
+                                                     "parlo::service::EnterpriseService::DownloadEnterFile",
+                                                     &svcbridge_test::ignoreResult);
+         }},
     };
+    for (const auto& row : rows)
+        if (row.refusedMethod) started.store.refuse(row.refusedMethod, {500, "down"});
     for (const auto& row : rows) {
-        row.call();
-        const auto kept = qel::pub::requestMgr().RetryEntries();
-        EXPECT_TRUE(std::any_of(kept.begin(), kept.end(), [&](const auto& entry) {
-            return entry.name == row.name;
-        })) << row.name;
+        SCOPED_TRACE(row.name);
+        ASSERT_FALSE(keptEntry(row.name)) << "kept before its call";
+        ASSERT_NE(row.call(), 0u);
+        ASSERT_TRUE(failedAndScheduled(row.name, 1)) << "the failed first attempt is kept and scheduled";
+        started.clock.advance(row.firstDelay);
+        ASSERT_TRUE(started.host.wait_for_line(qel::kx::utility::utf8_to_wide(row.name) + L" retry for the 1"));
+        EXPECT_TRUE(failedAndScheduled(row.name, 2)) << "asked again, and its failure scheduled once more";
     }
+    for (const auto& row : rows)
+        if (row.refusedMethod) started.store.allow(row.refusedMethod);
+    // The entries still kept would be asked again in whichever case runs next: once none is on
+    // its way (each answered and waiting for its next turn), they are let go.
+    EXPECT_TRUE(svcbridge_test::eventually([] {
+        const auto kept = qel::pub::requestMgr().RetryEntries();
+        return std::all_of(kept.begin(), kept.end(), [](const auto& entry) { return entry.due.has_value(); });
+    }));
+    qel::pub::requestMgr().Reopen();
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include <thread>
 
 #include "bridge_test_sdk.h"
+#include "hang_guard.h"
 #include "in_process_module.h"
 #include "plog_reader.h"
+#include "stuck_step_guard.h"
 #include "svcbridge/request_mgr.h"
 #include "winport/clock.h"
 
@@ -72,15 +74,16 @@ TEST(BridgeShutdownProbe, DestroyingTheModuleEndsTheSleepingRetryThreadBeforeThe
     ASSERT_TRUE(svcbridge_test::eventually([] { return retries == 1; }));
     // From its next round on the thread sleeps far longer than the test runs: a wait begun after
     // the change is that long one.
-    manager.SetRetryRound(1h);
+    manager.SetRetryRound(2 * hang_guard::kFloor);
     const auto waits = manager.RetryWaits();
     ASSERT_TRUE(svcbridge_test::eventually([&] { return manager.RetryWaits() > waits; }));
     ASSERT_FALSE(retryThreadEnded);
     ASSERT_FALSE(sdkLoggedShutdown());
 
-    const auto start = std::chrono::steady_clock::now();
+    // The thread's round outlasts the guard: only a wake ends it before the guard's floor.
+    stuck_step_guard guard;
     started.module.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_TRUE(guard.step_ended()) << "the shutdown waited for the retry thread's round";
     EXPECT_TRUE(retryThreadEnded);
     EXPECT_FALSE(shutdownLoggedBeforeEnd);
     EXPECT_FALSE(manager.IsRetryRunning());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ferlo_host/net_adapter_detect_svc.h"
+#include "hang_guard.h"
 
 using namespace ferlo;
 
@@ -85,14 +86,20 @@ TEST(NetWatcher, PollsOnlyOnceBoundAndStopsAtOnce) {
     while (world.probes.load() < 3) std::this_thread::yield();
     watcher.stop();
 
-    // A long interval does not delay the stop.
+    // A long interval does not delay the stop: the interval outlasts the wait for the stop, so
+    // only a wake ends it in time (and the test ends anyway once the interval has passed).
     fake_world idle;
-    net_adapter_detect_svc sleeper(idle.hooks(std::chrono::hours(1)));
+    net_adapter_detect_svc sleeper(idle.hooks(2 * hang_guard::kFloor));
     sleeper.start(1);
     while (idle.probes.load() < 1) std::this_thread::yield();
-    const auto before = std::chrono::steady_clock::now();
-    sleeper.stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+        sleeper.stop();
+        stopped = true;
+    });
+    EXPECT_TRUE(hang_guard::poll_until([&] { return stopped.load(); }, std::chrono::seconds(2)))
+        << "the stop waited for the interval";
+    stopper.join();
     EXPECT_EQ(idle.probes.load(), 1);
 }
 

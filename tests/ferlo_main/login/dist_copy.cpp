@@ -144,6 +144,21 @@ size_t running_copy::occurrences(const std::string& text) {
     return count;
 }
 
+std::optional<std::string> complete_line_at(const std::string& out, size_t at) {
+    if (at == std::string::npos) return std::nullopt;
+    const size_t end = out.find('\n', at);
+    if (end == std::string::npos) return std::nullopt;
+    return out.substr(at, end - at);
+}
+
+std::optional<std::string> running_copy::wait_for_line(const std::string& text, size_t since,
+                                                       std::chrono::milliseconds limit) {
+    const auto line = [&] { return complete_line_at(output_, output_.find(text, since)); };
+    read_written();
+    wait_until([&] { return line().has_value(); }, limit);
+    return line();
+}
+
 int running_copy::wait_exit(std::chrono::milliseconds limit) {
     if (pid_ <= 0) return -1;
     const auto deadline = std::chrono::steady_clock::now() + guarded(limit);

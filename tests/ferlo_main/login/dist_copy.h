@@ -42,6 +42,10 @@ public:
     void read_written();
     // How often `text` occurs in the output written so far.
     size_t occurrences(const std::string& text);
+    // The first whole line holding `text` that begins at or after `since`, read until its end has
+    // come (a line is written in pieces: its start may be read before the rest); none after
+    // `limit`.
+    std::optional<std::string> wait_for_line(const std::string& text, size_t since, std::chrono::milliseconds limit);
     // Reads the output to its end and waits for the process: its exit status, or -1 when it did
     // not exit normally within `limit` (it is then killed).
     int wait_exit(std::chrono::milliseconds limit);
@@ -57,6 +61,10 @@ private:
     int out_ = -1;
     std::string output_;
 };
+
+// The line of `out` holding the text at `at`, from that text to the line's end, once the end has
+// been written (none before, and for `at` npos).
+std::optional<std::string> complete_line_at(const std::string& out, size_t at);
 
 // The addressable window of class `name` that process `pid` published, once it did (nothing
 // after `limit`).

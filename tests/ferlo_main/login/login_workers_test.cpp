@@ -189,9 +189,8 @@ TEST(LoginWorkers, EndingThemCancelsHeldTransfersAndJoinsTheThreads) {
     });
     ASSERT_TRUE(peer.wait_for_requests(2, hang_guard::limit(std::chrono::seconds(10))));
 
-    const auto began = std::chrono::steady_clock::now();
-    EXPECT_TRUE(login_worker_threads::instance().end_all(std::chrono::seconds(10)));
-    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(1));
+    // The peer holds both answers until it stops: an end that waited for them never comes.
+    EXPECT_TRUE(login_worker_threads::instance().end_all(hang_guard::limit(std::chrono::seconds(10))));
     std::lock_guard hold(lock);
     EXPECT_EQ(errors, std::vector<int32_t>{-405}) << "the check ended as one without an answer";
     EXPECT_EQ(winport::get_profile_string(L"crash", L"dump_type", L"", crash_config_file(), 64), L"");

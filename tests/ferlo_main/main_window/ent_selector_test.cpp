@@ -1,5 +1,6 @@
 // The enterprise selector of the main window's title bar over the real global data: row order,
 // updates from the bridge's events, the "computer" button and the pages it opens.
+#include <QString>
 #include <optional>
 #include <parlo/service/result/enterprise_results.h>
 
@@ -10,9 +11,12 @@
 #include "interface/event_ids.h"
 #include "interface/event_param.h"
 #include "main_window_tree.h"
+#include "test_folders.h"
 #include "uilib/button.h"
 #include "uilib/combo.h"
 #include "uilib/label.h"
+#include "uilib/language.h"
+#include "uilib/log.h"
 #include "uilib/paint_manager.h"
 #include "uilib/tab_layout.h"
 #include "uitest/ui_driver.h"
@@ -184,12 +188,24 @@ TEST_F(EntSelector, ComputerOpensTheWorkPageOfTheChosenEnterpriseAndCancelOpensN
 }
 
 TEST_F(EntSelector, MenusOpenTheCreateJoinAndPasswordPagesWhenConfigured) {
+    UiLib::CLanguageUI::SetLanguagePath(test_folders::source(L"/resources/language"), L"2052");
+    std::vector<std::wstring> boxes;
+    UiLib::SetLogSink([&](const std::wstring& line) {
+        if (line.starts_with(L"message box [")) boxes.push_back(line);
+    });
     data().cfg_read_mgr->create_ent_page_native = 0;
     window->OnMenuItemClick(L"menu_create_ent");
     window->OnMenuItemClick(L"menu_join_ent");
+    window->OnMenuItemClick(L"menu_head_modify_pwd");
+    UiLib::SetLogSink({});
     EXPECT_TRUE(logged("dlg_ferlo_main::OnMenuCreateEnt(): url[pc_creat_organization_url] empty"));
     EXPECT_TRUE(logged("dlg_ferlo_main::OnMenuJoinEnt(): url[pc_join_organization_url] empty"));
     EXPECT_EQ(recorded("homeview.dll show_web_page"), 0u);
+    // Without a page the user is told which one the service does not offer.
+    ASSERT_EQ(boxes.size(), 3u);
+    for (const auto& [box, page] : {std::pair{0, L"创建企业"}, std::pair{1, L"加入企业"}, std::pair{2, L"修改密码"}})
+        EXPECT_TRUE(boxes[box].starts_with(std::wstring(L"message box [") + page + L"] 服务没有提供这个页面"))
+            << QString::fromStdWString(boxes[box]).toStdString();
 
     set_web_url(L"pc_creat_organization_url", L"http://web.example/create");
     set_web_url(L"pc_join_organization_url", L"http://web.example/join");

@@ -222,10 +222,10 @@ TEST_F(UpdateChoice, AConfigurationNestedAMillionLevelsDeepFailsTheParse) {
 }
 
 TEST(UpdateFiles, PathIdsMutexNamesAndVersions) {
-    EXPECT_EQ(encode_path_id("\xff\xff\xff"), L"....");
-    EXPECT_EQ(encode_path_id("ab?"), L"YWI.");
-    EXPECT_EQ(encode_path_id("a"), L"YQ==");
-    EXPECT_EQ(install_id(L"/Opt/Mirvo/"), encode_path_id("/Opt/Mirvo/"));
+    EXPECT_EQ(encode_path_base64("\xff\xff\xff"), L"....");
+    EXPECT_EQ(encode_path_base64("ab?"), L"YWI.");
+    EXPECT_EQ(encode_path_base64("a"), L"YQ==");
+    EXPECT_EQ(install_id(L"/Opt/Mirvo/"), encode_path_base64("/Opt/Mirvo/"));
     EXPECT_NE(install_id(L"/Opt/Mirvo/"), install_id(L"/opt/mirvo/"));
     EXPECT_EQ(update_mutex_name(L"/Opt/Mirvo/").size(), 32u);
     EXPECT_NE(update_mutex_name(L"/Opt/Mirvo/"), update_mutex_name(L"/opt/mirvo/"));

@@ -11,6 +11,7 @@
 #include "ferlo_host/main_object.h"
 #include "framework/text.h"
 #include "hang_guard.h"
+#include "stuck_step_guard.h"
 #include "interface/statebank_wrapper.h"
 #include "peer_process.h"
 #include "peers/loopback/http_peer.h"
@@ -176,11 +177,23 @@ INSTANTIATE_TEST_SUITE_P(
                                    L"dlg_download_patch::download_file() failed, url = ", 5, 2},
                       failure_case{"refused_hidden", true, false,
                                    L"dlg_download_patch::download_file() failed, url = ", 5, 0},
-                      failure_case{"missing_visible", false, true,
-                                   L"dlg_download_patch::__check_file() md5 check failed", 1, 2},
-                      failure_case{"missing_hidden", false, true,
-                                   L"dlg_download_patch::__check_file() md5 check failed", 1, 0}),
+                      // The server's error page is no patch: nothing is kept of it.
+                      failure_case{"missing_visible", false, true, L"is not found!", 1, 2},
+                      failure_case{"missing_hidden", false, true, L"is not found!", 1, 0}),
     [](const ::testing::TestParamInfo<failure_case>& info) { return std::string(info.param.what); });
+
+// A configuration past its size limit ends the run while it downloads, before anything reads it.
+TEST_F(UpdateRun, AConfigurationPastTheSizeLimitEndsTheRun) {
+    install(base_url());
+    const std::string md5 = serve("patch_9.0.6.zip", "0123456789");
+    serve_config("{\"target_version\":\"9.0.6\",\"max_incr_patch\":5," +
+                 std::string(static_cast<size_t>(dlg_download_patch::config_size_limit), ' ') +
+                 "\"version_list\":[{\"version\":\"9.0.6\",\"update_style\":0,\"patch_url\":\"" + base_url() +
+                 "patch_9.0.6.zip\",\"patch_md5\":\"" + md5 + "\",\"patch_size\":10}]}");
+    run(0);
+    EXPECT_EQ(dlg_download_patch::instance().run_state(), dlg_download_patch::failed);
+    EXPECT_TRUE(update_logged(L"dlg_download_patch::download_config() the answer passes the size limit"));
+}
 
 class PlainHttp : public UpdateRun, public ::testing::WithParamInterface<bool> {};
 
@@ -233,26 +246,11 @@ TEST_F(UpdateRun, ClosingTheWindowDuringAHeldConfigurationDownloadReturnsAtOnce)
     window.OpenByModal(0);
     ASSERT_TRUE(server.wait_for_requests(1, hang_guard::limit(std::chrono::seconds(10))));
     // Only so that a window that does wait for the download gets its answer in the end.
-    std::mutex lock;
-    std::condition_variable changed;
-    bool finished = false;
-    std::thread watchdog([&] {
-        std::unique_lock hold(lock);
-        changed.wait_for(hold, std::chrono::seconds(3), [&] { return finished; });
-        server.release_held();
-    });
-    const auto closed_at = std::chrono::steady_clock::now();
+    stuck_step_guard guard([&] { server.release_held(); });
     window.Close();
-    const bool closed = uitest::pump_until([&] { return !window.is_window_open(); }, 1000);
-    const auto took = std::chrono::steady_clock::now() - closed_at;
-    {
-        std::lock_guard hold(lock);
-        finished = true;
-    }
-    changed.notify_all();
-    watchdog.join();
+    const bool closed = uitest::pump_until([&] { return !window.is_window_open(); });
+    EXPECT_TRUE(guard.step_ended()) << "the window closed only once the held answer was let go";
     EXPECT_TRUE(closed);
-    EXPECT_LT(took, std::chrono::seconds(1));
     EXPECT_EQ(window.run_state(), dlg_download_patch::failed);
     EXPECT_TRUE(boxes.empty());
     server.stop();

@@ -163,8 +163,10 @@ TEST_F(PageBridgeTest, EachCallChecksItsCallerAgainAndACallerOutsideGetsItsFamil
 // refuses any unsigned one, and the page's next call is answered.
 TEST_F(PageBridgeTest, AnArgumentNestedAsDeepAsACallCarriesNoSignature) {
     grant("tok-deep", 200, {"tolvs_getAppVersion"});
-    auto window = open(serve("/deep.html", "external.tolvs_getAppVersion('['.repeat(200000), put); " +
-                                               call_with("tolvs_getAppVersion", "tok-deep")));
+    // The next call goes once the deep one was answered, so the answers come in the calls' order.
+    auto window = open(serve("/deep.html",
+                             "external.tolvs_getAppVersion('['.repeat(200000), function(v) { put(v); "
+                             "external.tolvs_getAppVersion(JSON.stringify({signature: 'tok-deep'}), put); });"));
     ASSERT_TRUE(wait_title(*window, LR"({"code":404,"msg":"sdk返回错误"}|{"code":200,"result":"9.1.0.5"})"));
 }
 

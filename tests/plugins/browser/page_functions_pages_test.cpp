@@ -103,8 +103,8 @@ TEST_F(PageFunctionsPages, ConfiguredAddressesCarryTheTokenOnlyWhereTheFilledHos
                                  "next(0);"));
     ASSERT_TRUE(wait_title(*window, wanted + L"asked")) << testing::PrintToString(window->title());
     ASSERT_TRUE(pump_until([&] { return !launched.empty(); }));
-    EXPECT_EQ(launched, std::vector<std::wstring>{L"http://127.0.0.1#TOKEN.evil.example/d?t=#TOKEN"})
-        << "the desktop's browser gets the address as given";
+    EXPECT_EQ(launched, std::vector<std::wstring>{L"http://127.0.0.1#TOKEN.evil.example/d?t=%23TOKEN"})
+        << "the desktop's browser gets the address in its checked, encoded form";
     // One line for each address left without the token, none with a query or the token itself.
     line_log& log = bridge().host().log();
     for (const auto& row : cases) {
@@ -217,6 +217,36 @@ TEST_F(PageFunctionsPages, TheSystemBrowserOpensWebAddressesWithMacrosOnlyForSer
     const std::vector<std::wstring> wanted{L"http://127.0.0.1/own?u=10086", L"http://localhost/other?u=#UID",
                                            kNews, L"https://localhost/x"};
     EXPECT_EQ(launched, wanted);
+    qelcef::set_launcher({});
+}
+
+// An address whose authority holds "\\", a tab or a space before "@" is read with another host by
+// the desktop's browser (the URL Standard reads "\\" as "/") than by the check: it gets no token
+// and never reaches the desktop, through either page function. The last, plain address is the
+// sentinel that the others were handled before it.
+TEST_F(PageFunctionsPages, AnAddressThatReadersSplitDifferentlyGetsNoTokenAndIsNotOpened) {
+    ASSERT_NO_FATAL_FAILURE(configure_pages());
+    std::vector<std::wstring> launched;
+    qelcef::set_launcher([&](const std::wstring& url) {
+        launched.push_back(url);
+        return true;
+    });
+    grant("tok-split", 200, {"tolvs_navigateBySystem"});
+    const char* split[] = {R"(http://evil.example\\@127.0.0.1/d?t=#TOKEN)", R"(http://evil.example\t@127.0.0.1/d?t=#TOKEN)",
+                           R"(http://evil.example @127.0.0.1/d?t=#TOKEN)"};
+    std::string script;
+    for (const char* url : split) {
+        script += std::string("external.openSystemBrowser('") + url + "');";
+        script += std::string("external.tolvs_navigateBySystem(JSON.stringify({signature: 'tok-split', url: '") + url +
+                  "'}), function(v) {});";
+    }
+    script += "external.openSystemBrowser('http://127.0.0.1/last'); put('asked');";
+    auto window = open(serve("/split.html", script));
+    ASSERT_TRUE(wait_title(*window, L"asked")) << testing::PrintToString(window->title());
+    ASSERT_TRUE(pump_until([&] { return !launched.empty(); }));
+    ASSERT_TRUE(pump_posted());
+    EXPECT_EQ(launched, std::vector<std::wstring>{L"http://127.0.0.1/last"});
+    EXPECT_EQ(bridge().host().log().count(L"token-of-u-10086"), 0);
     qelcef::set_launcher({});
 }
 

@@ -90,14 +90,13 @@ TEST(CallpadMediaCall, TheMicrophoneToneComesBackFromTheEchoToTheSpeaker) {
         ASSERT_NE(registration, 0u);
 
         // What the phone window's dial flow does: the session, then the dial.
-        const uint32_t line = [&] {
-            for (int i = 0; i < 50; ++i) {
-                if (const uint32_t dialled = api.dial(registration, "100", 1)) return dialled;
-                uitest::pump_for(20);
-            }
-            return 0u;
-        }();
-        ASSERT_NE(line, 0u);
+        uint32_t line = 0;
+        // Dialled once it takes the dial: the wait may look again after the state came.
+        ASSERT_TRUE(uitest::pump_until([&] {
+            if (line == 0) line = api.dial(registration, "100", 1);
+            return line != 0;
+        }))
+            << "the line's registration took the dial";
         auto session = manager.make_session(line);
         session->number = session->dialled_number = L"100";
         ASSERT_TRUE(manager.add_session(std::move(session)));

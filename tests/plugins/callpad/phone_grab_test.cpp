@@ -216,7 +216,7 @@ TEST_F(CallpadVideoWindow, AVideoCallsPicturesFillTheirRegionsAtThisScale) {
     ASSERT_TRUE(uitest::pump_until([&] { return plugin_->phone_window() && window().current_page() == 4; }));
     ASSERT_NE(answer_with_camera(), 0u);
     ASSERT_TRUE(uitest::pump_until([&] { return plugin_->sessions()->talking_video_session() != nullptr; }, 5000));
-    const video_rect area = window().video_area();
+    const video_rect area = window().dlg_video();
     const video_rect peer = scaled_rect(area);
     const video_rect own = scaled_rect(VideoManager::small_of(area));
     const UiLib::SIZE client = window().manager().GetClientSize();

@@ -438,7 +438,7 @@ TEST_F(CallpadVideoWindow, AVideoCallShowsThePeersBarsAndTheOwnCameraAndTheToolb
         << "gone once connected";
 
     // Layout 0: the peer over the whole video area, the own camera small at its bottom right.
-    const video_rect area = window().video_area();
+    const video_rect area = window().dlg_video();
     EXPECT_EQ(area.left, 0) << "the call list is hidden";
     EXPECT_EQ(area.top, 66);
     const video_rect own = VideoManager::small_of(area);
@@ -541,14 +541,14 @@ TEST_F(CallpadVideoWindow, AVideoCallShowsThePeersBarsAndTheOwnCameraAndTheToolb
     EXPECT_TRUE(hover(8, 260));
     ASSERT_TRUE(uitest::click(window(), window().manager(), L"btn_split_right"));
     EXPECT_TRUE(window().manager().FindControl(L"left_panel")->IsVisible());
-    EXPECT_EQ(window().video_area().left, 259);
+    EXPECT_EQ(window().dlg_video().left, 259);
     EXPECT_FALSE(split.shown()) << "hidden after the click";
     for (const auto& [x, shown] : {std::pair{266, true}, {300, false}, {259, true}, {274, false}})
         EXPECT_EQ(hover(x, 300), shown) << x;
     EXPECT_TRUE(hover(266, 260));
     ASSERT_TRUE(uitest::click(window(), window().manager(), L"btn_split_left"));
     EXPECT_FALSE(window().manager().FindControl(L"left_panel")->IsVisible());
-    EXPECT_EQ(window().video_area().left, 0);
+    EXPECT_EQ(window().dlg_video().left, 0);
 
     // Full screen twice: the second entry replaces the first pair, the area's pair stays.
     for (int round = 0; round < 2; ++round) {

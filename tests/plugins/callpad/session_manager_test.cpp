@@ -14,11 +14,13 @@
 
 #include "fake_global_data.h"
 #include "framework/text.h"
+#include "hang_guard.h"
 #include "interface/statebank_wrapper.h"
 #include "peers/sipp_peer.h"
 #include "callpad/relay_setting.h"
 #include "session_manager.h"
 #include "sipua/sip_api_impl.h"
+#include "sipua/sip_engine.h"
 #include "temp_folder.h"
 #include "voip_registrar.h"
 #include "winport/clock.h"
@@ -80,21 +82,24 @@ protected:
         return int(std::count(posted_.begin(), posted_.end(), event));
     }
     bool logged(const std::wstring& part) { return data_.logged(part); }
-    // Moves the test's clock in 10-ms steps, 2 ms of real time apart, until `condition` holds.
+    // Waits until `condition` holds, the clock standing still, the agent's worker woken as the
+    // API wakes it (its wait runs on the test's clock): what the registrar's answers bring needs
+    // no time of the clock, and moving it meanwhile ran the agent's retransmission timers against
+    // a registrar that is merely slow.
     template <typename Condition>
-    bool pump(Condition condition, std::chrono::milliseconds limit = 3000ms) {
-        for (auto passed = 0ms; passed < limit; passed += 10ms) {
-            if (condition()) return true;
-            clock_.advance(10ms);
-            std::this_thread::sleep_for(2ms);
-        }
-        return condition();
+    bool standing_until(Condition condition) {
+        return hang_guard::poll_until(
+            [&] {
+                if (sipua::sip_engine* engine = api_.engine()) engine->input().wake();
+                return condition();
+            },
+            3000ms, 2ms);
     }
     // The next registration result handed to the manager as the SIP event thread does; its
     // online flag, or -1 when none came.
     int next_registration_result() {
         sipua::sip_event event{};
-        if (!pump([&] { return api_.get_event(&event, 0); })) return -1;
+        if (!standing_until([&] { return api_.get_event(&event, 0); })) return -1;
         if (event.kind != sipua::SIP_EVENT_REGISTERED && event.kind != sipua::SIP_EVENT_REGISTER_FAILED) return -1;
         sipua::sip_status status{};
         api_.get_line_respond(uint32_t(event.handle), &status);
@@ -162,7 +167,7 @@ TEST_F(CallpadSession, RegistersOnceAtTheServiceRegistrarAndUnregisters) {
     EXPECT_TRUE(manager().un_register());
     EXPECT_TRUE(unregistered_);
     EXPECT_EQ(posted(EVT_PHONE_VOIP_OFFLINE), 1);
-    EXPECT_TRUE(pump([&] { return registrar.locations().find("7@") == std::string::npos; }))
+    EXPECT_TRUE(standing_until([&] { return registrar.locations().find("7@") == std::string::npos; }))
         << "the registration went with Expires 0";
     EXPECT_FALSE(manager().un_register());
     EXPECT_TRUE(logged(L"session_manager::un_register(): error! user[7] already un_register"));
@@ -190,7 +195,8 @@ TEST_F(CallpadSession, ARefusalPostsTheLineOfflineAndIsRetried30sLaterButNotA406
             ASSERT_TRUE(new_thread_looked(known, clock_.reads())) << "the retry's thread saw 29 s pass, or fired";
             EXPECT_NE(manager().retry_pending(), 0u) << "not before 30 s";
             EXPECT_EQ(registrar.received("REGISTER").size(), 1u);
-            EXPECT_TRUE(pump([&] { return registrar.received("REGISTER").size() == 2; }, 3000ms))
+            clock_.advance(1s);
+            EXPECT_TRUE(standing_until([&] { return registrar.received("REGISTER").size() == 2; }))
                 << registrar.trace();
             EXPECT_EQ(manager().retry_pending(), 0u);
         }
@@ -216,7 +222,7 @@ TEST_F(CallpadSession, SettingsOfTheServiceAndOfTheLocalFileWithTheirLogLines) {
                                 L"session_manager::register_user(): do register sip, user[7], auth mode[1], auth md5[0], "
                                 L"sip_tcp[0]"})
         EXPECT_TRUE(logged(line)) << kx::utility::wide_to_utf8(line);
-    EXPECT_TRUE(pump([&] { return local_registrar.received("REGISTER").size() == 1; })) << "the local address wins";
+    EXPECT_TRUE(standing_until([&] { return local_registrar.received("REGISTER").size() == 1; })) << "the local address wins";
 
     // The relay record for the other modules; its password in no log line.
     const std::string password = relay_password("127.0.0.1:3478", default_password_run);

@@ -13,6 +13,7 @@
 
 #include "framework/text.h"
 #include "hang_guard.h"
+#include "stuck_step_guard.h"
 #include "homeview/busi_notice_cards.h"
 #include "homeview/dlg_busi_notice_panel.h"
 #include "homeview/dlg_impl.h"
@@ -232,10 +233,28 @@ TEST_F(NoticePageTest, PicturesComeOncePerAddressIntoTheCacheAndFailuresReachThe
     const auto shows_cached = [&](BusiNoticeItemBase* card) {
         return picture_of(card).find(cached) != std::wstring::npos;
     };
-    ASSERT_TRUE(uitest::pump_until([&] {
-        return shows_cached(cards[0]) && shows_cached(cards[1]) && !failure_text_of(cards[2]).empty() &&
-               !failure_text_of(cards[3]).empty() && !failure_text_of(cards[4]).empty();
-    }));
+    // Each card's own state, so a card that never got its picture or failure text is named, with
+    // what the downloads had reported by then: an outcome logged for its address but not shown is
+    // an event lost, none logged a download still on its way.
+    const struct {
+        const char* card;
+        const char* address;
+        bool picture;
+    } expected[] = {{"a", "/p/shared.png", true},
+                    {"b", "/p/shared.png", true},
+                    {"c", "/p/missing.png", false},
+                    {"d", "/p/page.png", false},
+                    {"e", nullptr, false}};
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const auto& want = expected[i];
+        const bool shown = uitest::pump_until([&] {
+            return want.picture ? shows_cached(cards[i]) : !failure_text_of(cards[i]).empty();
+        });
+        const std::wstring outcome = want.address ? L"url[" + url(want.address) + L"]" : L"refused, not http";
+        ASSERT_TRUE(shown) << "card " << want.card << " shows no " << (want.picture ? "picture" : "failure text")
+                           << "; outcome lines for its address: " << host_.log.count(outcome)
+                           << "; requests the peer received: " << peer_.requests().size();
+    }
     const auto requests = peer_.requests();
     EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
                             [](const auto& each) { return each.target.rfind("/p/shared.png", 0) == 0; }),
@@ -267,9 +286,9 @@ TEST_F(NoticePageTest, UnregisteringDuringAHeldDownloadEndsIt) {
     home()->show_page(kType, page_busi_notice);
     deliver_page({notice(L"h", 1700000001, L"single_text_general", kType, url("/p/held.png"))});
     ASSERT_TRUE(peer_.wait_for_requests(1, hang_guard::limit(std::chrono::seconds(10))));
-    const auto began = std::chrono::steady_clock::now();
+    stuck_step_guard guard([&] { peer_.release_held(); });
     plugin_->on_unregist();
-    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(2));
+    EXPECT_TRUE(guard.step_ended()) << "the unregistering waited for the held download";
 }
 
 }  // namespace

@@ -270,28 +270,4 @@ TEST_F(CameraRequestTest, TheEndCancelsARequestTheServerNeverAnswers) {
     EXPECT_EQ(seen_[0].text, L"");
 }
 
-// A worker that does not end within the limit (whatever it waits for) is left running: the end
-// returns, and says so.
-TEST(ModuleWorkers, AWorkerPastTheLimitIsLeftRunningAndTheEndSaysSo) {
-    module_workers workers;
-    workers.set_end_limit(0ms);
-    std::promise<void> go;
-    auto done = std::make_shared<std::promise<void>>();
-    std::future<void> finished = done->get_future();
-    workers.start([going = go.get_future().share(), done] {
-        going.wait();
-        done->set_value();
-    });
-    std::future<bool> ended = std::async(std::launch::async, [&workers] { return workers.end_all(); });
-    const bool returned = ended.wait_for(hang_guard::limit(20s)) == std::future_status::ready;
-    go.set_value();
-    finished.wait();
-    ASSERT_TRUE(returned) << "the end waited past its limit";
-    EXPECT_FALSE(ended.get()) << "a worker was left running";
-
-    workers.start([] {});
-    workers.set_end_limit(module_workers::default_end_limit);
-    EXPECT_TRUE(workers.end_all());
-}
-
 }  // namespace

@@ -1,11 +1,13 @@
 // The toast offscreen: its least time, its size rules and its closing timer.
 #include "toast_msg_box.h"
 
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <uilib/dispatcher.h>
 #include <uilib/paint_manager.h>
 #include <uilib/window.h>
 #include <uitest/ui_driver.h>
+#include "hang_guard.h"
 #include "test_folders.h"
 
 
@@ -51,10 +53,23 @@ TEST_F(ToastTest, OneWordIsAtLeastTheSmallBoxAndALongTextWrapsWithinItsWidth) {
     EXPECT_GT(wrapped.cy, 34);
 }
 
+// Its own timer ends the modal loop: a guard that would close it once the floor of a wait passed
+// never has to.
 TEST_F(ToastTest, ShownModallyItReturnsOnceItsTimeRanOut) {
     uitest::TimerScale fast(0.001);
+    bool closed_by_the_guard = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (const UiLib::HWND toast = UiLib::FindWindow(L"ToastMsgBox")) {
+            closed_by_the_guard = true;
+            UiLib::PostMessage(toast, UiLib::WM_CLOSE);
+        }
+    });
+    guard.start(static_cast<int>(hang_guard::kFloor.count()));
     qel::meetroom::show_toast(nullptr, L"已设为共享视频", UiLib::RECT{0, 0, 400, 300}, 500);
-    SUCCEED();
+    EXPECT_FALSE(closed_by_the_guard) << "the toast's time ran out without closing it";
+    EXPECT_EQ(UiLib::FindWindow(L"ToastMsgBox"), nullptr);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "fake_host.h"
 #include "framework/text.h"
 #include "hang_guard.h"
+#include "stuck_step_guard.h"
 #include "interface/idll.h"
 #include "interface/istr.h"
 #include "interface/module_exports.h"
@@ -265,24 +266,9 @@ TEST_F(IconCacheTest, StoppingDuringAHeldDownloadReturnsAtOnce) {
     cache_.download(L"biz", wide_url("/icons/held.png").c_str());
     ASSERT_TRUE(peer_.wait_for_requests(1, hang_guard::limit(10s)));
     // Only so that a cache that does wait for the answer ends in the end.
-    std::mutex lock;
-    std::condition_variable done;
-    bool stopped = false;
-    std::thread watchdog([&] {
-        std::unique_lock hold(lock);
-        done.wait_for(hold, 3s, [&] { return stopped; });
-        peer_.release_held();
-    });
-    const auto began = std::chrono::steady_clock::now();
+    stuck_step_guard guard([&] { peer_.release_held(); });
     cache_.stop();
-    const auto took = std::chrono::steady_clock::now() - began;
-    {
-        std::lock_guard hold(lock);
-        stopped = true;
-    }
-    done.notify_all();
-    watchdog.join();
-    EXPECT_LT(took, 1s);
+    EXPECT_TRUE(guard.step_ended()) << "the stop waited for the held answer";
     const auto seen = events();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].id, icon_failed);

@@ -72,7 +72,7 @@ TEST_F(AudioGraph, TheCallbackIsToldOnlyOfAnEndReached) {
     };
     const order_case cases[] = {
         {"end reached", false, false, 1, 0},
-        {"stopped by a second file", true, false, 0, 1},
+        {"replaced by another callback's file", true, false, 1, 1},
         {"stopped by the caller", false, true, 0, 0},
     };
     for (const order_case& c : cases) {
@@ -167,7 +167,8 @@ TEST_F(StalledFile, EndsWhenNoAudioCameWithinTenSecondsOfTheSpeakersClock) {
 }
 
 // Letting go of a playback whose decoder waits on the silent pipe (a second play_file, the
-// release of an interface) returns while the pipe stays open and silent; the next file plays.
+// release of the interface that started it) returns while the pipe stays open and silent; the
+// next file plays.
 TEST_F(StalledFile, LettingItGoDoesNotWaitForItsRead) {
     struct let_go_case {
         const char* name;
@@ -175,16 +176,19 @@ TEST_F(StalledFile, LettingItGoDoesNotWaitForItsRead) {
     };
     for (const let_go_case c : {let_go_case{"a second play_file", false}, let_go_case{"a release", true}}) {
         second.ends = 0;
-        ASSERT_TRUE(player->play_file(widen(pipe).c_str(), &first)) << c.name;
         if (c.by_release) {
             void* other = nullptr;
             ASSERT_TRUE(plugin->query_interface(&other, L"player_interface"));
-            static_cast<qel::player::player_interface*>(other)->release();
+            auto* starter = static_cast<qel::player::player_interface*>(other);
+            ASSERT_TRUE(starter->play_file(widen(pipe).c_str(), &first));
+            starter->release();
+        } else {
+            ASSERT_TRUE(player->play_file(widen(pipe).c_str(), &first)) << c.name;
         }
         ASSERT_TRUE(player->play_file(widen(amr).c_str(), &second)) << c.name;
         EXPECT_TRUE(uitest::pump_until([&] { return second.ends == 1; })) << c.name;
     }
-    EXPECT_EQ(first.ends, 0);
+    EXPECT_EQ(first.ends, 1) << "told once, of the end the second callback's file brought";
 }
 
 // An Ogg file's demuxer reads the file's last pages for its length before it plays from the start,
@@ -224,16 +228,37 @@ TEST_F(AudioReadNearTheEnd, IsNotPlayedBeforeTheStart) {
     EXPECT_NEAR(fixtures::tone_frequency(first_sound, 48000), 440, 100);
 }
 
-TEST_F(AudioGraph, ReleasingAnyInterfaceEndsThePlaybackUntold) {
+// Each conversation view holds an interface object of its own: what one of them does reaches
+// only the playback it started, so a view closing or stopping leaves another's voice playing to
+// its end, and forgetting a callback ends only its own playback.
+TEST_F(AudioGraph, OnlyTheObjectThatStartedAPlaybackEndsIt) {
+    void* found = nullptr;
+    ASSERT_TRUE(plugin->query_interface(&found, L"player_interface"));
+    auto* other = static_cast<qel::player::player_interface*>(found);
     ASSERT_TRUE(player->play_file(widen(amr).c_str(), &first));
-    void* other = nullptr;
-    ASSERT_TRUE(plugin->query_interface(&other, L"player_interface"));
-    static_cast<qel::player::player_interface*>(other)->release();
+    other->pause();
+    other->stop();
+    other->vmsg_stop();
+    other->forget_callback(&second);
+    other->release();
+    EXPECT_TRUE(uitest::pump_until([&] { return first.ends == 1; })) << "another object's calls left it playing";
+
+    // The starter's own release ends it untold.
+    ASSERT_TRUE(plugin->query_interface(&found, L"player_interface"));
+    auto* starter = static_cast<qel::player::player_interface*>(found);
+    ASSERT_TRUE(starter->play_file(widen(amr).c_str(), &second));
+    starter->release();
     play_sentinel_to_its_end();
-    EXPECT_EQ(first.ends, 0);
-    player->pause();
-    player->stop();
-    player->run();
+    EXPECT_EQ(second.ends, 0);
+
+    // A forgotten callback is never told, whichever object forgets it.
+    ASSERT_TRUE(player->play_file(widen(amr).c_str(), &second));
+    ASSERT_TRUE(plugin->query_interface(&found, L"player_interface"));
+    static_cast<qel::player::player_interface*>(found)->forget_callback(&second);
+    static_cast<qel::player::player_interface*>(found)->release();
+    play_sentinel_to_its_end();
+    EXPECT_EQ(second.ends, 0);
+    EXPECT_EQ(first.ends, 1);
 }
 
 }  // namespace

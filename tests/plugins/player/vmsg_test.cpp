@@ -101,6 +101,27 @@ TEST_F(VoiceMessages, AForgottenCallbackHearsNothingMoreAndAnotherOnesPlaybackGo
     EXPECT_EQ(first.ends, 0);
 }
 
+// Two conversation views, an interface object each: a view's stops reach only its own voice,
+// and a sound of another view, through either engine, ends the one that plays with its end told.
+TEST_F(VoiceMessages, OnlyTheStarterStopsItAndAnotherViewsSoundEndsItTold) {
+    void* found = nullptr;
+    ASSERT_TRUE(plugin->query_interface(&found, L"player_interface"));
+    auto* other = static_cast<qel::player::player_interface*>(found);
+    ASSERT_TRUE(player->vmsg_play(widen(opus).c_str(), &first));
+    other->vmsg_stop();
+    other->stop();
+    EXPECT_TRUE(uitest::pump_until([&] { return first.ends == 1; })) << "another object's stops left it playing";
+
+    first.ends = 0;
+    ASSERT_TRUE(player->vmsg_play(widen(amr).c_str(), &first));
+    ASSERT_TRUE(other->play_file(widen(opus).c_str(), &second));
+    EXPECT_EQ(first.ends, 1) << "the audio graph's sound ended the voice message";
+    EXPECT_FALSE(player->vmsg_is_playing());
+    ASSERT_TRUE(player->vmsg_play(widen(amr).c_str(), &first));
+    EXPECT_EQ(second.ends, 1) << "the voice message ended the audio graph's sound";
+    other->release();
+}
+
 TEST_F(VoiceMessages, AFileThatIsNoAudioEndsItsPlaybackOnceAndNothingPlays) {
     const std::string text = folder / "note.amr";
     std::ofstream(text) << "#!AMR\nno audio";

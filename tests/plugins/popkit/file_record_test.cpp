@@ -149,6 +149,33 @@ TEST_F(FileRecordPanel, APeersFolderStepsNeverLetAnActionReachOutsideTheDownload
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "mine") << "the user's own file stays";
 }
 
+// A download beside a file of the peer's name takes a free name of its own, and the row's actions
+// act on that copy only.
+TEST_F(FileRecordPanel, ADownloadBesideAFileOfTheSameNameTakesAFreeNameAndActsOnlyOnIt) {
+    std::ofstream(folder_.path() / "plan.txt") << "mine";
+    const std::string bytes(5000, 'p');
+    store_offline("m-taken", "plan.txt", bytes, 1'700'000'300'000'000ULL);
+    open(0);
+    ASSERT_TRUE(route_answer());
+    listitem_file_record* row = row_named(L"plan.txt");
+    ASSERT_NE(row, nullptr);
+    row->start_download(folder_.path().wstring(), false);
+    ASSERT_TRUE(uitest::pump_until([&] { return row->downloaded(); }, 15000));
+    const auto read = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(read(folder_.path() / "plan(1).txt"), bytes);
+    EXPECT_EQ(read(folder_.path() / "plan.txt"), "mine");
+
+    UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_FIRST);
+    panel_->list()->SelectItem(panel_->list()->GetItemIndex(row));
+    window_.WindowImplBase::GetPaintManager().SendNotify(panel_->list(), L"menu");
+    panel_->OnMenuItemClick(L"menu_item_del");
+    EXPECT_FALSE(fs::exists(folder_.path() / "plan(1).txt")) << "the downloaded copy goes with its record";
+    EXPECT_EQ(read(folder_.path() / "plan.txt"), "mine") << "the user's own file stays";
+}
+
 TEST_F(FileRecordPanel, DeletingARowRemovesOnlyItsOwnFileAndNeverAFolder) {
     const fs::path kept = folder_.path() / "kept";
     fs::create_directories(kept / "inside");

@@ -26,7 +26,7 @@ TEST(UpdaterEncoder, EncodesWithDotForSlash) {
         {"\x65\x3A\x5C\xB9\xA4\xBE\xDF\x5C", L"ZTpcuaS+31w="},
         {"", L""},
     };
-    for (const Case& c : cases) EXPECT_EQ(ferlo::encode_path_id(c.bytes), c.encoded) << c.bytes.size();
+    for (const Case& c : cases) EXPECT_EQ(ferlo::encode_path_base64(c.bytes), c.encoded) << c.bytes.size();
 }
 
 using UpdaterFolders = UpdaterTree;
@@ -39,7 +39,7 @@ TEST_F(UpdaterFolders, FollowTheInstallFolder) {
     EXPECT_EQ(f.install_root, root);
     EXPECT_EQ(f.data_folder, root + L"data/");
     EXPECT_EQ(f.data_root, widen(default_root().string()) + L"/");
-    EXPECT_EQ(f.update_folder_name, ferlo::encode_path_id(app().string() + "/"));
+    EXPECT_EQ(f.update_folder_name, ferlo::encode_path_base64(app().string() + "/"));
     EXPECT_EQ(f.update_folder, f.data_root + L"update/" + f.update_folder_name + L"/");
     EXPECT_TRUE(fs::is_directory(fs::path(f.update_folder)));
     EXPECT_TRUE(logged(L"update start 100"));

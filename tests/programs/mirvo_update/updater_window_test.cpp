@@ -177,28 +177,63 @@ TEST_F(UpdaterProgram, AFileWhoseDataIsSpoiledUndoesTheInstallAndTheBoxIsLogged)
     EXPECT_NE(errors.find("message box [Mirvo升级提醒]"), std::string::npos) << errors;
 }
 
-TEST_F(UpdaterProgram, AFailureInALaterArchiveGivesBackTheInstallAsItWasBeforeTheRun) {
-    // Both archives replace bin/a.dll; the second one fails after it.
-    write_bytes(root() / "bin/b.dll", "installed b");
-    const fs::path first = fs::path(state.folders.update_folder) / "patch_9.1.0.zip";
-    write_zip(first,
-              {{"bin/a.dll", "a of 9.1.0"}, {"bin/b.dll", "b of 9.1.0"}, {"bin/new.dll", "new of 9.1.0"}});
-    const fs::path second = fs::path(state.folders.update_folder) / "patch_9.2.0.zip";
-    const std::string spoiled(4000, 'c');
-    write_zip(second,
-              {{"bin//a.dll", "a of 9.2.0"}, {"bin/new.dll", "new of 9.2.0"}, {"bin/c.dll", spoiled}});
-    spoil_entry_data(second, spoiled);
-    save_plan_for({first, second}, L"", {}, L"");
-    const std::map<std::string, std::string> before = {{"bin/a.dll", "installed a"},
-                                                       {"bin/b.dll", "installed b"},
-                                                       {"bin/Mirvo", read_bytes(bin() / "Mirvo")}};
+// Every file (with its bytes) and folder of the install tree outside the update folder.
+std::map<std::string, std::string> tree_of(const fs::path& root, const fs::path& update_folder) {
+    std::map<std::string, std::string> tree;
+    for (auto walk = fs::recursive_directory_iterator(root); walk != fs::recursive_directory_iterator(); ++walk) {
+        if (walk->path() == update_folder) {
+            walk.disable_recursion_pending();
+            continue;
+        }
+        const std::string name = fs::relative(walk->path(), root).string();
+        tree[name] = walk->is_directory() ? "<folder>" : read_bytes(walk->path());
+    }
+    return tree;
+}
 
-    std::string errors;
-    EXPECT_EQ(run_program_noting_errors({program_folder(), L"Mirvo"}, errors), 0);
-    EXPECT_TRUE(logged(L"dlg_main::display() e_update_status_failed"));
-    for (const auto& [name, bytes] : before) EXPECT_EQ(read_bytes(root() / name), bytes) << name;
-    EXPECT_FALSE(fs::exists(root() / "bin/c.dll"));
-    EXPECT_FALSE(fs::exists(top() / "started"));
+// A failed run gives back the whole tree as it was: the files it replaced, and none of the files
+// and folders it added (bin/new.dll, bin/plugins/extra.dll), whether the failure is in the only
+// archive or in a later one.
+TEST_F(UpdaterProgram, AFailureGivesBackTheWholeInstallTreeAsItWasBeforeTheRun) {
+    write_bytes(root() / "bin/b.dll", "installed b");
+    const std::string spoiled(4000, 'c');
+    const fs::path update_folder = fs::path(state.folders.update_folder);
+    const fs::path first = update_folder / "patch_9.1.0.zip";
+    const fs::path second = update_folder / "patch_9.2.0.zip";
+    const struct {
+        const char* name;
+        std::vector<fs::path> archives;
+        std::vector<std::vector<zip_entry_spec>> entries;
+    } runs[] = {
+        {"one archive",
+         {first},
+         {{{"bin/a.dll", "a of 9.1.0"},
+           {"bin/new.dll", "new of 9.1.0"},
+           {"bin/plugins/extra.dll", "extra of 9.1.0"},
+           {"bin/c.dll", spoiled}}}},
+        // Both archives replace bin/a.dll and bin/new.dll; the second one fails after them.
+        {"two archives",
+         {first, second},
+         {{{"bin/a.dll", "a of 9.1.0"},
+           {"bin/b.dll", "b of 9.1.0"},
+           {"bin/new.dll", "new of 9.1.0"},
+           {"bin/plugins/extra.dll", "extra of 9.1.0"}},
+          {{"bin//a.dll", "a of 9.2.0"}, {"bin/new.dll", "new of 9.2.0"}, {"bin/c.dll", spoiled}}}},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        fs::create_directories(update_folder);
+        for (size_t i = 0; i < run.archives.size(); ++i) write_zip(run.archives[i], run.entries[i]);
+        spoil_entry_data(run.archives.back(), spoiled);
+        save_plan_for(run.archives, L"", {}, L"");
+        const auto before = tree_of(root(), update_folder);
+
+        std::string errors;
+        EXPECT_EQ(run_program_noting_errors({program_folder(), L"Mirvo"}, errors), 0);
+        EXPECT_TRUE(logged(L"dlg_main::display() e_update_status_failed"));
+        EXPECT_EQ(tree_of(root(), update_folder), before);
+        EXPECT_FALSE(fs::exists(top() / "started"));
+    }
 }
 
 TEST_F(UpdaterProgram, AProgramPatchedFromAnArchiveWithoutPermissionsStillStarts) {

@@ -182,11 +182,9 @@ protected:
         ASSERT_TRUE(dock) << windows_seen_ << b_->copy().output();
         ASSERT_TRUE(click_in_dock(*b_, *dock, "btn_reject")) << b_->copy().output();
         const std::string failed = std::string("DoSipEventClosed(): call fail ") + kind;
-        const std::string& out = a_->copy().output();
-        ASSERT_TRUE(a_->copy().wait_until([&] { return out.find(failed, since) != std::string::npos; }, 20s))
-            << out.substr(since) << b_->copy().output();
-        const std::string ended = out.substr(out.find(failed, since));
-        EXPECT_NE(ended.find("end reason[2], errcode[486]"), std::string::npos) << ended.substr(0, ended.find('\n'));
+        const std::optional<std::string> ended = a_->copy().wait_for_line(failed, since, 20s);
+        ASSERT_TRUE(ended) << a_->copy().output().substr(since) << b_->copy().output();
+        EXPECT_NE(ended->find("end reason[2], errcode[486]"), std::string::npos) << *ended;
     }
 
     // A click on the button `name` of the copy's dock standing at `dock`. The dock's places were

@@ -92,11 +92,13 @@ client::client(const fs::path& program, const fs::path& home, const fs::path& ru
 
 namespace {
 
-// The place of the line of `key` that starts at `at` in `out`, unless it is empty.
+// The place of the line of `key` that starts at `at` in `out`, unless it is empty or its end has
+// not been written yet (a part of its last number would read as another place).
 std::optional<place> place_at(const std::string& out, size_t at, const std::string& key) {
-    if (at == std::string::npos) return std::nullopt;
+    const std::optional<std::string> line = complete_line_at(out, at);
+    if (!line) return std::nullopt;
     place found;
-    std::istringstream(out.substr(at + key.size(), 64)) >> found.left >> found.top >> found.right >> found.bottom;
+    std::istringstream(line->substr(key.size())) >> found.left >> found.top >> found.right >> found.bottom;
     if (found.right <= found.left || found.bottom <= found.top) return std::nullopt;
     return found;
 }

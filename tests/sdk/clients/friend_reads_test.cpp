@@ -3,6 +3,7 @@
 // the service leaves in the database, the Block read of one friend and the search.
 #include <functional>
 #include <gtest/gtest.h>
+#include <peers/loopback/account_store.h>
 #include <set>
 #include <string>
 #include <vector>
@@ -318,8 +319,14 @@ loopback::user_rpc::UserPublicInfo publicUser(std::int32_t number, const std::st
 TEST_F(FriendReadsTest, ASearchDeliversTheFoundUsersAndLogsTheKeysLengthOnly) {
     for (const auto& user : {publicUser(9, "nine"), publicUser(1, "one"), publicUser(2, "two")})
         loopback::store_searchable_user(store(), user);
-    const std::vector<std::pair<std::string, std::vector<std::uint32_t>>> cases = {{"ne", {9, 1}},
-                                                                                   {"secret-typed-key", {}}};
+    loopback::SignInAccount account;
+    account.account = "10000000002";
+    account.mobile = "10000000002";
+    account.session.user_id = 2;
+    loopback::store_sign_in_account(store(), account);
+    // A part of the name, or the whole user number or account, as the directory's 加为好友 fills in.
+    const std::vector<std::pair<std::string, std::vector<std::uint32_t>>> cases = {
+        {"ne", {9, 1}}, {"9", {9}}, {"10000000002", {2}}, {"1000000000", {}}, {"secret-typed-key", {}}};
     for (const auto& [key, found] : cases) {
         SCOPED_TRACE(key);
         deliveries.clear();

@@ -124,8 +124,8 @@ TEST_P(WaitingCloseTest, CloseReturnsWhileAnotherThreadWaitsForTheTransaction) {
         std::future<int> waiter = std::async(std::launch::async, [connection, insert] {
             return thrownCode([&] { insert ? insert->execDML() : connection->begin(); });
         });
-        // Time for the waiter to block on the transaction lock (it still gets there if this is short).
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // The waiter stands in line for the transaction's lock before the close.
+        ASSERT_TRUE(hang_guard::poll_until([&] { return connection->waiting() > 0; }, std::chrono::seconds(5)));
         auto close = [connection] { connection->close(); };
         int closeCode = 0;
         if (c.closer == Closer::ThirdThread)

@@ -92,6 +92,7 @@ void store_online_device(ServiceStore& store, const auth_rpc::DeviceInfo& device
 void store_open_device_authentication(ServiceStore& store, bool open);
 // The grant of a page token, found by its `jssdkToken`; the result code is the service's.
 void store_page_token(ServiceStore& store, const authority_rpc::OpenJssdkResult& grant);
+// The address of its `urlType`, in place of the one stored before.
 void store_config(ServiceStore& store, const config_rpc::ConfigInfo& config);
 void store_enter_config(ServiceStore& store, const config_rpc::EnterConfigInfo& config);
 void store_industry(ServiceStore& store, const config_rpc::IndustryInfo& industry);

@@ -39,4 +39,7 @@ using AvatarOf = std::function<std::string(std::uint32_t, const std::string&)>;
 SeedResult seed_demo(ServiceStore& store, const std::function<std::string(std::size_t)>& new_secret,
                      const AvatarOf& avatar_of = {});
 
+// The avatar address the first seeded member's directory entry names; empty when none.
+std::string seeded_avatar(const ServiceStore& store);
+
 }  // namespace loopback

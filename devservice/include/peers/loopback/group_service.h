@@ -3,6 +3,7 @@
 #include <memory>
 #include <rpc/GroupService.h>
 
+#include "peers/loopback/group_change_notices.h"
 #include "peers/loopback/group_store.h"
 #include "peers/loopback/request_notices.h"
 #include "peers/loopback/rpc_service.h"
@@ -20,8 +21,11 @@ group_rpc::GroupPublicInfo public_card(const group_rpc::GroupInfo& card);
 
 // With `notify`, an application reaches the group's owner and managers as an "apply-group" event
 // notice and an invitation the invitee as "invite-group" (the group, the asking user's number and
-// name, the text and a fresh code); the invitee then joins by accepting.
+// name, the text and a fresh code); the invitee then joins by accepting. With `changes`, a member
+// removed or quitting, a dissolution and an edit of the card's name, avatar, synopsis, bulletin,
+// attribute or verification reach every member the group had before the change.
 void install_group_service(RpcService& service, std::shared_ptr<ServiceStore> store,
-                           std::shared_ptr<GroupStore> groups, RequestNotifier notify = {});
+                           std::shared_ptr<GroupStore> groups, RequestNotifier notify = {},
+                           GroupChangeListener changes = {});
 
 }  // namespace loopback

@@ -110,6 +110,9 @@ public:
     // (a row removed or rolled back since). Rows a second process writes to the file are not seen.
     bool might_hold(std::string_view kind, const std::string& key) const;
 
+    // Offers every row to `change`, in the order they were added; a body it returns takes the
+    // place of the row's, all in one transaction. The number of rows changed.
+    std::size_t rewrite_bodies(const std::function<std::optional<std::string>(const StoreRow&)>& change);
     // Removes every struct of `kind` stored under `key`.
     void erase(std::string_view kind, const std::string& key);
     // The first struct of `kind` stored under `key`.

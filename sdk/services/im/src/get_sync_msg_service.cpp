@@ -180,7 +180,7 @@ bool GetSyncMsgService::storeMessages(const proto::GetSyncMsgResponse& response)
             continue;
         }
         // The id is unique in the table, so the insert itself finds an id already stored; only then
-        // is the stored row looked at (a look-up per message was a tenth of a reply's store).
+        // is the stored row looked at, rather than once per message (docs/sdk-services.md).
         if (!table.insertMessage(payload, time, kIsSync, kSendCodeOk)) {
             // Neither stored nor listed: the row under this id is another conversation's.
             if (!manager::chatMessageMgr.mayStoreUnderItsId(payload)) continue;

@@ -2,7 +2,9 @@
 
 #include <stdexcept>
 
+#include "parlo_base/account_mgr.h"
 #include "parlo_core/log.h"
+#include "parlo_net/pack_result.h"
 #include "parlo_services/task_pool_mgr.h"
 #include "parlo_tables/t_message.h"
 
@@ -35,6 +37,14 @@ void ResendMessageService::onAttach(const std::string& msgId, std::uint32_t send
                                     types::DeviceType device, bool isPushNotify,
                                     const std::string& pushText) {
     createSessionPack(0);
+    // Signed out, the store is closed: the resend ends because nobody is signed in, not because
+    // its id is unknown.
+    if (!manager::accountMgr.isAuthenticated()) {
+        const network::PackResultArgs notSignedIn{network::PACK_RESULT_NOT_LOGGED_IN};
+        PARLO_LOGE << "ResendMessageService::onAttach not signed in. msgid=" << msgId;
+        endEarly(notSignedIn.getCode(), notSignedIn.getMessage().c_str());
+        return;
+    }
     auto* table = database::message::TMessage::getInstance();
     if (!table->isExistByMsgId(msgId)) {
         PARLO_LOGE << "ResendMessageService::onAttach msgid is non exist. msgid=" << msgId;

@@ -60,6 +60,10 @@ void storeAsUnsent(database::message::DBMessageItem row, std::uint64_t localTime
         PARLO_LOGE << "sendMsg failed row not stored. msgid: " << row.msgId << ", reqid: " << reqid;
 }
 
+// The send ended with its session, not at the service: the pack was cancelled by the stop of a
+// sign-out, or never left since nobody is signed in.
+bool endedWithTheSession(int code) { return code == RESULT_CANCELLED || code == RESULT_NOT_LOGGED_IN; }
+
 // The row written, indexed under `indexedText` when the caller made it beforehand from the row's
 // own values.
 bool replaceRow(const database::message::DBMessageItem& row, const std::string* indexedText) {
@@ -246,7 +250,11 @@ void SendMessageService::onComplete(std::shared_ptr<proto::SendMsgRequest> sent,
                        << row.msgId << ", reqid: " << reqid;
         const std::uint64_t sentTime = row.msgTime;
         try {
-            const bool storing = !(flag & kNotStored);
+            // A session's end closes the store: a send that ended with it is written only while
+            // the store is still open.
+            const bool storing = !(flag & kNotStored) &&
+                                 (!endedWithTheSession(code) ||
+                                  database::message::DBMessage::getInstance()->isDbOpen());
             bool committed = true;
             if (storing) {
                 PARLO_LOGD << " reqid=" << reqid << ", msgId=" << row.msgId;
@@ -261,11 +269,14 @@ void SendMessageService::onComplete(std::shared_ptr<proto::SendMsgRequest> sent,
                 committed = transaction.commit();
             }
             // A run of send replies shares one write of the store: its handlers hear of the
-            // outcome once that write has ended, so a success told is a row stored.
+            // outcome once that write has ended, so a success told is a row stored. A send that
+            // ended with its session (cancelled at a sign-out, or made while signed out) is told
+            // so whatever became of its row: the store closes with the session, and its failure
+            // is not the reason the send ended.
             network::afterWriteBatch([handler = handler, id = reqid, msgId, code, sentTime, storing,
                                       committed, row = std::move(row), localTime,
                                       text = common::Utils::toUnicode(base.message())](bool stored) {
-                if (storing && !(committed && stored)) {
+                if (storing && !(committed && stored) && !endedWithTheSession(code)) {
                     storeAsUnsent(row, localTime, id);
                     if (handler)
                         handler->OnSendError(id, msgId, kRowNotStored,

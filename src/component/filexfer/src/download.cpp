@@ -2,6 +2,7 @@
 // offline files a check of the written file's MD5.
 #include <memory>
 
+#include "framework/partial_file.h"
 #include "framework/text.h"
 #include "http_client.h"
 #include "interface/log_interface.h"
@@ -48,8 +49,16 @@ int http_client::download_file(isession* session, bool check_md5) {
                 shown_url.c_str(), path.c_str());
         return -1;
     }
+    // The transfer and the check act on a temporary file beside the target: a cancelled, failed
+    // or wrong download leaves nothing under the file's name.
+    qel::kx::utility::partial_file partial(qel::kx::utility::wide_to_utf8(path));
+    if (!partial.reserve()) {
+        QEL_LOG_INFO(L"download_file failed, cannot write beside file[%ls]", path.c_str());
+        return -1;
+    }
+    const std::wstring temporary = qel::kx::utility::utf8_to_wide(partial.temporary_path());
     wrap->set_url(url.c_str());
-    wrap->set_file_path(path.c_str());
+    wrap->set_file_path(temporary.c_str());
     wrap->set_mode(1);
     wrap->set_timeout(session->get_timeout());
     wrap->set_progress_function(&http_client::download_progress);
@@ -63,28 +72,33 @@ int http_client::download_file(isession* session, bool check_md5) {
     }
     // Every received byte is on disk before the file is read again.
     wrap->reset();
-    if (check_md5 && !expected.empty() && check_file_hash(expected, session) != 0) {
+    if (check_md5 && !expected.empty() && check_file_hash(expected, session, temporary) != 0) {
         QEL_LOG(QEL_ERROR | QEL_LM_ERROR,
                 L"download_file failed, check_file_hash failed, url[%ls], file[%ls]", shown_url.c_str(),
                 path.c_str());
         return -1;
     }
+    if (!partial.commit()) {
+        QEL_LOG_INFO(L"download_file failed, cannot rename onto file[%ls]", path.c_str());
+        return -1;
+    }
     return 0;
 }
 
-int http_client::check_file_hash(const std::wstring& expected, isession* session) {
+int http_client::check_file_hash(const std::wstring& expected, isession* session, const std::wstring& path) {
     if (!session) {
         QEL_LOG(QEL_BUG | QEL_LM_BUG, L"http_client::check_file_hash failed, session is null");
         return -1;
     }
-    const std::wstring path = copy_text(session, &isession::get_local_path);
+    // The lines name the file the user knows, not the temporary one checked.
+    const std::wstring shown = copy_text(session, &isession::get_local_path);
     std::wstring computed;
-    if (!hash_file(session, computed)) {
-        QEL_LOG(QEL_BUG | QEL_LM_BUG, L"get file %ls hash code failed", path.c_str());
+    if (!hash_file(session, path, computed)) {
+        QEL_LOG(QEL_BUG | QEL_LM_BUG, L"get file %ls hash code failed", shown.c_str());
         return -1;
     }
     if (expected != computed) {
-        QEL_LOG(QEL_BUG | QEL_LM_BUG, L"file %ls check md5 failed, ori_md5=%ls, cal_md5=%ls", path.c_str(),
+        QEL_LOG(QEL_BUG | QEL_LM_BUG, L"file %ls check md5 failed, ori_md5=%ls, cal_md5=%ls", shown.c_str(),
                 expected.c_str(), computed.c_str());
         return -1;
     }

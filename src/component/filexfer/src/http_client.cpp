@@ -16,11 +16,14 @@ http_client::http_client(const engine_context& context, std::atomic<int32_t>& ca
     : context_(context), cancel_flag_(cancel_flag) {}
 
 bool http_client::hash_file(isession* session, std::wstring& md5) {
+    return hash_file(session, copy_text(session, &isession::get_local_path), md5);
+}
+
+bool http_client::hash_file(isession* session, const std::wstring& path, std::wstring& md5) {
     md5_status_callback_impl progress(session, cancel_flag_);
     CMD5 digest;
     digest.status_callback = &progress;
     char hex[33] = {};
-    const std::wstring path = copy_text(session, &isession::get_local_path);
     if (!digest.md5_file(path.c_str(), hex)) return false;
     md5 = qel::kx::utility::utf8_to_wide(hex);
     return true;

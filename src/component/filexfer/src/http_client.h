@@ -45,7 +45,8 @@ public:
     int check_file_exist(isession* session, qel::curl::ihttpwrap* wrap, const std::wstring& md5);
     int download_file(isession* session, bool check_md5);
     // 0 when the local file's MD5 equals `expected` exactly, -1 otherwise.
-    int check_file_hash(const std::wstring& expected, isession* session);
+    // `path`: the file to check (the download's temporary file); the lines name the session's.
+    int check_file_hash(const std::wstring& expected, isession* session, const std::wstring& path);
 
     void cancel(int32_t value) { cancel_flag_.store(value); }
     bool cancelled() const { return cancel_flag_.load() != 0; }
@@ -61,6 +62,7 @@ public:
 private:
     // The local file's MD5 into `md5` while the session learns the size and bytes done.
     bool hash_file(isession* session, std::wstring& md5);
+    bool hash_file(isession* session, const std::wstring& path, std::wstring& md5);
     // Sends one chunk; 0 accepted, 1 cancelled, -1 refused or failed (logged).
     int send_chunk(isession* session, qel::curl::ihttpwrap* wrap, const char* bytes, uint64_t offset,
                    uint64_t length, const std::wstring& md5, const std::wstring& request_id,

@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cwchar>
 #include <memory>
+#include <optional>
 
 #include "async_requests.h"
+#include "framework/partial_file.h"
 #include "framework/text.h"
 #include "interface/log_interface.h"
 #include "safe_text.h"
@@ -239,8 +241,11 @@ int http_client_impl::run_transfer(CURL* handle, http_request& request, long& st
     if (!cookies.empty() && !append_line(headers, cookies)) return CURLE_OUT_OF_MEMORY;
 
     answer_sink sink{&request.body, nullptr};
+    // A download writes beside its target and replaces it only when the whole answer came.
+    std::optional<qel::kx::utility::partial_file> partial;
     if (request.to_file) {
-        sink.file = std::fopen(wide_to_utf8(request.local_path).c_str(), "wb");
+        partial.emplace(wide_to_utf8(request.local_path));
+        sink.file = partial->open();
         if (!sink.file) {
             take_parameter_text();
             QEL_LOG_INFO(L"http_client_impl::send_request open file failed, url=%ls, path=%ls",
@@ -287,7 +292,16 @@ int http_client_impl::run_transfer(CURL* handle, http_request& request, long& st
         if (code != CURLE_OK && request.progress.stop.load()) code = CURLE_ABORTED_BY_CALLBACK;
         curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
     }
-    if (sink.file) std::fclose(sink.file);
+    // Only a whole answer of status 200 replaces the target; an error page is no file. The code
+    // stays libcurl's (a caller checks what it fetched).
+    if (partial) {
+        const bool whole = code == CURLE_OK && (status == 200 || status == 0);
+        if (!whole) {
+            partial->discard();
+        } else if (!partial->commit()) {
+            code = CURLE_WRITE_ERROR;
+        }
+    }
     return code;
 }
 

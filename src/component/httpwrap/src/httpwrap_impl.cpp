@@ -131,6 +131,15 @@ std::wstring httpwrap_impl::get_response_header(const wchar_t* name) {
 }
 
 int httpwrap_impl::perform() {
+    const int result = transfer();
+    if (!partial_) return result;
+    // Only a whole answer replaces the file; any other end leaves it as it was.
+    const bool kept = result == 0 && partial_->commit();
+    partial_.reset();
+    return result == 0 && !kept ? -1 : result;
+}
+
+int httpwrap_impl::transfer() {
     if (!build_header_list() || !set_opt()) return -1;
     const std::wstring url = utf8_to_wide(url_for_log(url_));
     const CURLcode code = curl_easy_perform(handle_);
@@ -158,6 +167,7 @@ void httpwrap_impl::close_file() {
 
 void httpwrap_impl::drop_transfer_state() {
     close_file();
+    partial_.reset();
     curl_slist_free_all(header_list_);
     header_list_ = nullptr;
     request_headers_.clear();
@@ -211,7 +221,7 @@ bool httpwrap_impl::set_mode_options() {
         }
         case mode_download: {
             void* sink = write_data_ ? write_data_ : file_;
-            if (!sink) sink = file_ = open_path("wb");
+            if (!sink) sink = open_partial();
             if (!sink) return false;
             return curl_easy_setopt(handle_, CURLOPT_WRITEFUNCTION,
                                     write_function_ ? write_function_ : write_to_stream) == CURLE_OK &&
@@ -227,6 +237,18 @@ bool httpwrap_impl::set_mode_options() {
         default:
             return true;
     }
+}
+
+FILE* httpwrap_impl::open_partial() {
+    partial_ = std::make_unique<qel::kx::utility::partial_file>(wide_to_utf8(file_path_));
+    FILE* opened = partial_->open();
+    if (!opened) {
+        const int error = errno;
+        QEL_LOG_INFO(L"httpwrap_impl::set_opt() cannot write beside path=%ls, fileErr=%d", file_path_.c_str(),
+                     error);
+        partial_.reset();
+    }
+    return opened;
 }
 
 FILE* httpwrap_impl::open_path(const char* how) {

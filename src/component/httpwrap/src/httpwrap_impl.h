@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <curl/curl.h>
 #include <map>
+#include <memory>
 #include <string>
 
+#include "framework/partial_file.h"
 #include "httpwrap/ihttpwrap.h"
 #include "transfer_options.h"
 
@@ -46,9 +48,13 @@ private:
     bool set_opt();
     bool set_mode_options();
     FILE* open_path(const char* how);
+    FILE* open_partial();
+    int transfer();
 
     CURL* handle_ = nullptr;
     FILE* file_ = nullptr;
+    // A download into the set path: renamed over it only when the transfer succeeded.
+    std::unique_ptr<qel::kx::utility::partial_file> partial_;
     curl_slist* header_list_ = nullptr;
     long timeout_ = 0;
     const void* post_data_ = nullptr;

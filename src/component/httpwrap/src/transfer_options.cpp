@@ -40,6 +40,8 @@ bool apply_common_options(CURL* handle, const transfer_settings& settings) {
                    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, max_redirects) == CURLE_OK &&
                    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, settings.connect_timeout) == CURLE_OK &&
                    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, settings.transfer_timeout_ms) == CURLE_OK &&
+                   curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, settings.low_speed_limit) == CURLE_OK &&
+                   curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, settings.low_speed_time) == CURLE_OK &&
                    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
                    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
     if (applied && !settings.ca_bundle.empty()) {

@@ -27,6 +27,8 @@ transfer_settings read_transfer_settings(qel::kx::imain* main) {
     settings.verbose = main->get_ui_config_int(L"http", L"verbose", 0) != 0;
     settings.connect_timeout = main->get_ui_config_int(L"http", L"connect_timeout", 10);
     settings.transfer_timeout_ms = std::max(0, main->get_ui_config_int(L"http", L"transfer_timeout_ms", 0));
+    settings.low_speed_limit = std::max(1, main->get_ui_config_int(L"http", L"low_speed_limit", 1));
+    settings.low_speed_time = std::max(1, main->get_ui_config_int(L"http", L"low_speed_time", 30));
     return settings;
 }
 

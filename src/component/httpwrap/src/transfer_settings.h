@@ -14,6 +14,10 @@ struct transfer_settings {
     bool verbose = false;   // libcurl's trace prints URLs with queries and cookies
     long connect_timeout = 10;
     long transfer_timeout_ms = 0;  // the whole transfer's limit; 0: none
+    // A transfer moving fewer than `low_speed_limit` bytes a second for `low_speed_time` seconds
+    // ends with code 28: a server that stalls never holds a caller (or the quit) for ever.
+    long low_speed_limit = 1;
+    long low_speed_time = 30;
 };
 
 transfer_settings read_transfer_settings(qel::kx::imain* main);

@@ -12,6 +12,7 @@
 #include "framework/text.h"
 #include "interface/statebank_wrapper.h"
 #include "uilib/control.h"
+#include "uilib/desktop_open.h"
 #include "uilib/language.h"
 #include "uilib/message_box.h"
 #include "uilib/notify.h"
@@ -209,7 +210,8 @@ bool dlg_download_patch::init_local() {
         return false;
     }
     update_config_url_ = web.get_url(L"pc_update_server_url", L"");
-    installation_url_ = web.get_url(L"pc_download_client_url", L"");
+    // The page the desktop opens after a failure, and the updater after its own: checked here once.
+    installation_url_ = UiLib::CheckedWebAddress(web.get_url(L"pc_download_client_url", L""));
     if (update_config_url_.empty()) {
         update_config_url_ = winport::get_profile_string(L"client_data_config", L"update_addr", L"",
                                                          data_folder_ + L"web_srv.ini", 256);
@@ -243,10 +245,8 @@ void dlg_download_patch::download_config() {
     }
     std::stringstream bytes;
     bytes << file.rdbuf();
-    std::string text = bytes.str();
     // Text mode: line ends arrive as LF.
-    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
-        text.erase(at, 1);
+    const std::string text = qel::kx::utility::with_lf_line_ends(bytes.str());
     if (!choose_update_files(text, local_version_, update_folder_, choice_)) {
         set_state(failed);
         return;

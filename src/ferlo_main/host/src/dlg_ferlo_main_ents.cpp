@@ -17,6 +17,8 @@
 #include "interface/statebank_wrapper.h"
 #include "uilib/button.h"
 #include "uilib/combo.h"
+#include "uilib/language.h"
+#include "uilib/message_box.h"
 #include "uilib/picture.h"
 #include "uilib/tab_layout.h"
 
@@ -25,6 +27,15 @@ namespace ferlo {
 namespace {
 
 namespace events = qel::kx::events;
+
+// The service's configuration names no page for the command (`page_key`, its name in the
+// language's "main_message_box" group): the user is told so instead of a click that does nothing.
+void say_no_page(UiLib::HWND owner, const wchar_t* page_key) {
+    const UiLib::CDuiString page = UiLib::CLanguageUI::GetString(L"main_message_box", page_key);
+    const UiLib::CDuiString text = UiLib::CLanguageUI::GetString(L"main_message_box", L"msgbox_no_page_content");
+    UiLib::MessageBoxW::Show(owner, (text.str() + page.str()).c_str(), page.GetData(), UiLib::MessageBoxW::MBB_OK,
+                             UiLib::MessageBoxW::MBI_INFORMATION);
+}
 
 qel::glb::ienterprise_mgr* enterprises() {
     qel::kx::statebank_wrapper* data = host().get_statebank_wrapper();
@@ -314,7 +325,10 @@ bool dlg_ferlo_main::on_ent_menu_item(const std::wstring& item) {
     } else if (item == L"menu_head_modify_pwd") {
         const std::wstring url = web_url(L"pc_modify_pwd_url");
         auto browser = find_plugin<qel::browser::simple_browser_interface>(qel::kx::module_ids::browser);
-        if (!url.empty() && browser) browser->show_url(GetHWND(), url.c_str(), 443, 362);
+        if (url.empty())
+            say_no_page(GetHWND(), L"msgbox_page_modify_pwd");
+        else if (browser)
+            browser->show_url(GetHWND(), url.c_str(), 443, 362);
     } else {
         return false;
     }
@@ -333,6 +347,7 @@ void dlg_ferlo_main::OnMenuCreateEnt() {
     if (url.empty()) {
         QEL_LOG(QEL_BUG | QEL_LM_INFO,
                 L"dlg_ferlo_main::OnMenuCreateEnt(): url[pc_creat_organization_url] empty");
+        say_no_page(GetHWND(), L"msgbox_page_create_ent");
         return;
     }
     home->show_web_page(url.c_str());
@@ -345,6 +360,7 @@ void dlg_ferlo_main::OnMenuJoinEnt() {
     if (url.empty()) {
         QEL_LOG(QEL_BUG | QEL_LM_INFO,
                 L"dlg_ferlo_main::OnMenuJoinEnt(): url[pc_join_organization_url] empty");
+        say_no_page(GetHWND(), L"msgbox_page_join_ent");
         return;
     }
     home->show_web_page(url.c_str());

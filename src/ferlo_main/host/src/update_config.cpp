@@ -3,6 +3,7 @@
 #include <rapidjson/document.h>
 #include <rapidjson/encodings.h>
 
+#include "framework/received_names.h"
 #include "framework/text.h"
 #include "framework/version.h"
 #include "winport/outside_json.h"
@@ -43,9 +44,10 @@ std::wstring upper(std::wstring text) {
 }
 
 // The part of the URL after its last "/" or "\" (a query string included).
+// The downloaded configuration names the file: its last part only, so it stays in the update
+// folder (a refused name, "." or "..", names the folder itself, which no download writes to).
 std::wstring file_name_of(const std::wstring& url) {
-    const size_t slash = url.find_last_of(L"/\\");
-    return slash == std::wstring::npos ? url : url.substr(slash + 1);
+    return qel::kx::utility::received_file_name(url);
 }
 
 patch_info make_patch(const std::wstring& url, const std::wstring& md5, int32_t size,

@@ -54,7 +54,7 @@ bool dlg_download_patch::download_file(const std::wstring& url, const std::wstri
     }
     const auto attempt = [&] {
         return client->download_file(url.c_str(), file_path.c_str(),
-                                     with_progress ? &download_progress_cb : nullptr, this);
+                                     with_progress ? &download_progress_cb : &config_progress_cb, this);
     };
     int result = is_cancel_ ? stopped_by_progress : attempt();
     for (int attempts = 1; result != 0; ++attempts) {
@@ -104,6 +104,17 @@ int dlg_download_patch::download_progress_cb(void* data, double total, double no
     }
     get_main_event_center().PostEvent(EVT_PATCH_DOWNLOAD_PROGRESS, static_cast<uint32_t>(now),
                                       static_cast<uint32_t>(total));
+    return 0;
+}
+
+int dlg_download_patch::config_progress_cb(void* data, double total, double now, double, double) {
+    auto* window = static_cast<dlg_download_patch*>(data);
+    if (!window || window->is_cancel_) return 1;
+    if (total > config_size_limit || now > config_size_limit) {
+        update_log(L"dlg_download_patch::download_config() the answer passes the size limit, size = %.0f",
+                   total > now ? total : now);
+        return 1;
+    }
     return 0;
 }
 

@@ -37,6 +37,9 @@ std::optional<std::wstring> format_wide_v(const wchar_t* format, va_list args);
 // arguments that are not there.
 std::wstring fill_text_slots(std::wstring format, std::initializer_list<std::wstring> arguments);
 
+// The text with each CR LF line end made LF, in one pass; lone CRs stay.
+std::string with_lf_line_ends(std::string text);
+
 // Form encoding: letters and digits stay, the space becomes "+", every other byte "%XX".
 std::string url_encode(const std::string& bytes);
 

@@ -4,10 +4,10 @@
 
 #include "meeting_engine/aec_api.h"
 #include "meeting_engine/aec_core.h"
-#include "meeting_engine/aec_dc_filter.h"
-#include "meeting_engine/aec_level_tracker.h"
+#include "meeting_engine/dc_filter.h"
+#include "meeting_engine/level_tracker.h"
 #include "meeting_engine/aec_qmf.h"
-#include "meeting_engine/aec_render_ducker.h"
+#include "meeting_engine/render_ducker.h"
 #include "meeting_engine/sample_ring.h"
 
 namespace qelconf {
@@ -51,15 +51,15 @@ private:
     unsigned lowest_render_fill_ = ring_capacity;
     std::uint64_t render_read_ = 0;
     std::uint64_t render_read_at_check_ = 0;
-    aec_dc_filter capture_dc_;
-    aec_dc_filter render_dc_;
+    dc_filter capture_dc_;
+    dc_filter render_dc_;
     aec_qmf_state capture_analysis_;
     aec_qmf_state render_analysis_;
     aec_qmf_state capture_synthesis_;
     std::int16_t upper_delay_[max_frame / 2] = {};
     aec_core core_;
-    aec_render_ducker ducker_;
-    aec_level_tracker capture_level_;
+    render_ducker ducker_;
+    level_tracker capture_level_;
     double frame_energy_ = 0;
     double previous_frame_energy_ = 0;
     double smoothed_output_ = 0;

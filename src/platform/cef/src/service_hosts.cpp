@@ -4,6 +4,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <mutex>
+#include <uilib/desktop_open.h>
 
 namespace qelcef {
 
@@ -16,13 +17,12 @@ QString normalised(const std::wstring& host) {
     return QString::fromStdWString(host).trimmed().toLower();
 }
 
-// The lower-case host of an http(s) URL; empty for any other.
+// The lower-case host of an http(s) URL that every reader takes to that host; empty for any
+// other.
 std::wstring http_host(const std::wstring& url) {
-    const QUrl parsed(QString::fromStdWString(url));
-    if (!parsed.isValid() ||
-        (parsed.scheme() != QLatin1String("http") && parsed.scheme() != QLatin1String("https")))
-        return {};
-    return parsed.host().toLower().toStdWString();
+    const std::wstring checked = UiLib::CheckedWebAddress(url);
+    if (checked.empty()) return {};
+    return QUrl(QString::fromStdWString(checked)).host().toLower().toStdWString();
 }
 
 }  // namespace

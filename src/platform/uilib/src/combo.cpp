@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "changed_value.h"
 #include "attributes.h"
 #include "image_cache.h"
 #include "line_text.h"
@@ -214,13 +215,11 @@ void CComboUI::SetDropBoxSize(SIZE size) {
 }
 
 void CComboUI::SetTextPadding(RECT rc) {
-    m_rcTextPadding = rc;
-    Invalidate();
+    if (detail::assign_changed(m_rcTextPadding, rc)) Invalidate();
 }
 
 void CComboUI::SetArrowOffset(POINT offset) {
-    m_ptArrowOffset = offset;
-    NeedParentUpdate();
+    if (detail::assign_changed(m_ptArrowOffset, offset)) NeedParentUpdate();
 }
 
 int CComboUI::TextWidth() const {

@@ -5,6 +5,7 @@
 #include <climits>
 #include <optional>
 
+#include "changed_value.h"
 #include "attributes.h"
 #include "geometry.h"
 #include "paint_region.h"
@@ -268,13 +269,11 @@ void CContainerUI::RemoveAll() {
 }
 
 void CContainerUI::SetInset(RECT rc) {
-    m_rcInset = rc;
-    NeedParentUpdate();
+    if (detail::assign_changed(m_rcInset, rc)) NeedParentUpdate();
 }
 
 void CContainerUI::SetChildPadding(int padding) {
-    m_iChildPadding = padding;
-    NeedParentUpdate();
+    if (detail::assign_changed(m_iChildPadding, padding)) NeedParentUpdate();
 }
 
 void CContainerUI::SetManager(CPaintManagerUI* manager, CControlUI* parent) {

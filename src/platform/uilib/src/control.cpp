@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "changed_value.h"
 #include "action_script.h"
 #include "attributes.h"
 #include "language_text.h"
@@ -95,8 +96,7 @@ void CControlUI::SetRareText(CDuiString RareTexts::*text, LPCTSTR value) {
 }
 
 void CControlUI::SetText(LPCTSTR text) {
-    m_sText = text;
-    Invalidate();
+    if (detail::assign_changed(m_sText, text ? text : L"")) Invalidate();
 }
 
 void CControlUI::SetManager(CPaintManagerUI* manager, CControlUI* parent) {
@@ -127,78 +127,73 @@ SIZE CControlUI::EstimateSize(SIZE) {
 }
 
 void CControlUI::SetFixedWidth(int cx) {
-    m_cxyFixed.cx = cx < 0 ? 0 : cx;
-    NeedParentUpdate();
+    if (detail::assign_changed(m_cxyFixed.cx, cx < 0 ? 0 : cx)) NeedParentUpdate();
 }
 
 void CControlUI::SetFixedHeight(int cy) {
+    if (detail::assign_changed(m_cxyFixed.cy, cy < 0 ? 0 : cy)) NeedParentUpdate();
+}
+
+void CControlUI::SetMeasuredHeight(int cy) {
     m_cxyFixed.cy = cy < 0 ? 0 : cy;
-    NeedParentUpdate();
+}
+
+void CControlUI::SetMeasuredWidth(int cx) {
+    m_cxyFixed.cx = cx < 0 ? 0 : cx;
 }
 
 void CControlUI::SetMinWidth(int cx) {
-    m_cxyMin.cx = cx < 0 ? 0 : cx;
-    NeedParentUpdate();
+    if (detail::assign_changed(m_cxyMin.cx, cx < 0 ? 0 : cx)) NeedParentUpdate();
 }
 
 void CControlUI::SetMaxWidth(int cx) {
-    m_cxyMax.cx = cx < 0 ? 0 : cx;
-    NeedParentUpdate();
+    if (detail::assign_changed(m_cxyMax.cx, cx < 0 ? 0 : cx)) NeedParentUpdate();
 }
 
 void CControlUI::SetMinHeight(int cy) {
-    m_cxyMin.cy = cy < 0 ? 0 : cy;
-    NeedParentUpdate();
+    if (detail::assign_changed(m_cxyMin.cy, cy < 0 ? 0 : cy)) NeedParentUpdate();
 }
 
 void CControlUI::SetMaxHeight(int cy) {
-    m_cxyMax.cy = cy < 0 ? 0 : cy;
-    NeedParentUpdate();
+    if (detail::assign_changed(m_cxyMax.cy, cy < 0 ? 0 : cy)) NeedParentUpdate();
 }
 
 void CControlUI::SetPadding(RECT rc) {
-    m_rcPadding = rc;
-    NeedParentUpdate();
+    if (detail::assign_changed(m_rcPadding, rc)) NeedParentUpdate();
 }
 
 void CControlUI::SetFloat(bool floating) {
-    m_bFloat = floating;
-    NeedParentUpdate();
+    if (detail::assign_changed(m_bFloat, floating)) NeedParentUpdate();
 }
 
 void CControlUI::SetFixedXY(POINT pt) {
-    m_ptFixedXY = pt;
-    NeedParentUpdate();
+    if (detail::assign_changed(m_ptFixedXY, pt)) NeedParentUpdate();
 }
 
 void CControlUI::SetBkColor(DWORD color) {
-    m_dwBkColor = color;
-    Invalidate();
+    if (detail::assign_changed(m_dwBkColor, color)) Invalidate();
 }
 
 void CControlUI::SetBkImage(LPCTSTR image) {
+    if (Rare().bkImage == (image ? image : L"")) return;
     SetRareText(&RareTexts::bkImage, image);
     Invalidate();
 }
 
 void CControlUI::SetTextColor(DWORD color) {
-    m_dwTextColor = color;
-    Invalidate();
+    if (detail::assign_changed(m_dwTextColor, color)) Invalidate();
 }
 
 void CControlUI::SetFont(int index) {
-    m_iFont = index;
-    Invalidate();
+    if (detail::assign_changed(m_iFont, index)) Invalidate();
 }
 
 void CControlUI::SetBorderSize(int size) {
-    m_nBorderSize = size < 0 ? 0 : size;
-    Invalidate();
+    if (detail::assign_changed(m_nBorderSize, size < 0 ? 0 : size)) Invalidate();
 }
 
 void CControlUI::SetBorderColor(DWORD color) {
-    m_dwBorderColor = color;
-    Invalidate();
+    if (detail::assign_changed(m_dwBorderColor, color)) Invalidate();
 }
 
 void CControlUI::SetVisible(bool visible) {
@@ -213,8 +208,7 @@ void CControlUI::SetVisible(bool visible) {
 }
 
 void CControlUI::SetEnabled(bool enabled) {
-    m_bEnabled = enabled;
-    Invalidate();
+    if (detail::assign_changed(m_bEnabled, enabled)) Invalidate();
 }
 
 bool CControlUI::GetCaretRect(RECT&) {

@@ -16,11 +16,13 @@ namespace UiLib::detail {
 
 namespace {
 
+bool switched_on(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value && std::strcmp(value, "0") != 0;
+}
+
 bool wanted() {
-    static const bool on = [] {
-        const char* value = std::getenv("UILIB_CONTROL_PLACES");
-        return value && *value && std::strcmp(value, "0") != 0;
-    }();
+    static const bool on = switched_on("UILIB_CONTROL_PLACES");
     return on;
 }
 
@@ -64,6 +66,14 @@ void write_control_places(const QWidget& window, CPaintManagerUI& manager, const
     if (!wanted()) return;
     const std::string prefix = QString::fromWCharArray(window_class ? window_class : L"").toStdString() + " ";
     walk(window, manager.GetRoot(), prefix, last_written());
+    std::fflush(stdout);
+}
+
+void write_pass(const char* pass, const wchar_t* window_class) {
+    static const bool on = switched_on("UILIB_PASSES");
+    if (!on) return;
+    std::printf("uilib pass: %s %s\n", QString::fromWCharArray(window_class ? window_class : L"").toStdString().c_str(),
+                pass);
     std::fflush(stdout);
 }
 

@@ -18,5 +18,11 @@ void write_control_places(const QWidget& window, CPaintManagerUI& manager, const
 // those of the gone one's): its next paint writes every place of its controls anew.
 void forget_control_places(const QWidget& window);
 
+// With UILIB_PASSES set (to anything but "0"), a window writes to standard output "uilib pass:
+// <window class> layout" at each layout of its controls and "uilib pass: <window class> paint" at
+// each paint: tests of the installed program see an idle window stay idle (a control that asks for
+// a layout while being laid out keeps writing). Nothing otherwise.
+void write_pass(const char* pass, const wchar_t* window_class);
+
 }  // namespace detail
 }  // namespace UiLib

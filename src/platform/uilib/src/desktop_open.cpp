@@ -23,6 +23,21 @@ bool kept_as_is(unsigned char byte) {
 
 }  // namespace
 
+std::wstring CheckedWebAddress(const std::wstring& text) {
+    for (const wchar_t c : text)
+        if (c < 0x20 || c == 0x7f) return {};
+    const std::wstring::size_type scheme_end = text.find(L"://");
+    if (scheme_end == std::wstring::npos) return {};
+    const std::wstring::size_type start = scheme_end + 3;
+    const std::wstring authority = text.substr(start, text.find_first_of(L"/?#", start) - start);
+    if (authority.find_first_of(L"\\ ") != std::wstring::npos) return {};
+    const QUrl url(QString::fromStdWString(text), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return {};
+    return url.toString(QUrl::FullyEncoded).toStdWString();
+}
+
 bool OpenWithDesktop(const std::wstring& url) {
     const DesktopOpener& open = opener();
     return open && open(url);

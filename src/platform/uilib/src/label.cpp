@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "changed_value.h"
 #include "attributes.h"
 #include "line_text.h"
 #include "markup.h"
@@ -70,13 +71,11 @@ LPCTSTR CLabelUI::GetClass() const {
 }
 
 void CLabelUI::SetTextStyle(UINT style) {
-    m_uTextStyle = style;
-    Invalidate();
+    if (detail::assign_changed(m_uTextStyle, style)) Invalidate();
 }
 
 void CLabelUI::SetTextPadding(RECT rc) {
-    m_rcTextPadding = rc;
-    Invalidate();
+    if (detail::assign_changed(m_rcTextPadding, rc)) Invalidate();
 }
 
 void CLabelUI::SetAttribute(LPCTSTR name, LPCTSTR value) {

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "changed_value.h"
 #include "attributes.h"
 #include "geometry.h"
 #include "log_line.h"
@@ -88,8 +89,7 @@ void CMenuElementUI::SetChecked(bool checked) {
 }
 
 void CMenuElementUI::SetTextPadding(RECT rc) {
-    m_rcTextPadding = rc;
-    NeedParentUpdate();
+    if (detail::assign_changed(m_rcTextPadding, rc)) NeedParentUpdate();
 }
 
 bool CMenuElementUI::AddAt(CControlUI* control, int index) {

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "changed_value.h"
 #include "attributes.h"
 #include "render.h"
 #include "uilib/paint_manager.h"
@@ -45,8 +46,7 @@ void CProgressUI::SetMaxValue(int max) {
 }
 
 void CProgressUI::SetValue(int value) {
-    m_nValue = std::clamp(value, m_nMin, m_nMax);
-    Invalidate();
+    if (detail::assign_changed(m_nValue, std::clamp(value, m_nMin, m_nMax))) Invalidate();
 }
 
 void CProgressUI::SetForeImage(LPCTSTR image) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "changed_value.h"
 #include "attributes.h"
 #include "geometry.h"
 
@@ -13,8 +14,7 @@ LPCTSTR CTileLayoutUI::GetClass() const {
 }
 
 void CTileLayoutUI::SetColumns(int columns) {
-    m_nColumns = std::max(1, columns);
-    NeedUpdate();
+    if (detail::assign_changed(m_nColumns, std::max(1, columns))) NeedUpdate();
 }
 
 void CTileLayoutUI::SetPos(RECT rc) {

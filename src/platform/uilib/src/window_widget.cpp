@@ -74,6 +74,7 @@ void WindowWidget::paintEvent(QPaintEvent* event) {
         // Files changed since the last paint are known from here on: its layout and drawing look
         // at the disk only for those.
         const detail::watch_pass files;
+        detail::write_pass("paint", owner_->GetWindowClassName());
         QPainter painter(this);
         painting_ = true;
         bool covered = false;
@@ -102,6 +103,7 @@ void WindowWidget::paintEvent(QPaintEvent* event) {
 }
 
 void WindowWidget::laid_out(bool covered) {
+    if (owner_) detail::write_pass("layout", owner_->GetWindowClassName());
     // A paint decides for itself once it is done.
     if (!painting_) detail::keep_background_fill(*this, covered);
 }

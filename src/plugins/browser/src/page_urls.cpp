@@ -4,6 +4,7 @@
 #include <QUrl>
 #include <cctype>
 #include <cstring>
+#include <uilib/desktop_open.h>
 
 #include "browser/module_services.h"
 #include "interface/directory_interface.h"
@@ -41,12 +42,13 @@ std::wstring macro_filled_url(const std::wstring& url) {
 }
 
 bool is_web_address(const std::wstring& url) {
-    const QUrl parsed(QString::fromStdWString(url));
-    return parsed.scheme() == QLatin1String("http") || parsed.scheme() == QLatin1String("https");
+    return !UiLib::CheckedWebAddress(url).empty();
 }
 
 bool open_on_desktop(const std::wstring& url) {
-    return is_web_address(url) && qelcef::launch_with_desktop(url);
+    // What opens is the checked form, so the desktop's browser asks the host that was checked.
+    const std::wstring checked = UiLib::CheckedWebAddress(url);
+    return !checked.empty() && qelcef::launch_with_desktop(checked);
 }
 
 std::wstring filled_page_url(const std::wstring& url, int64_t ent_id) {

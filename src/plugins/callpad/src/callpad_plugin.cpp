@@ -110,7 +110,7 @@ bool callpad_plugin::on_regist(kx::regist_info* info, const wchar_t* module_id) 
         environment.create_record = entries_.create_record;
         // The video renders' areas: the phone window's video area, any other window's client area.
         environment.client_area = [this](void* window) -> video_rect {
-            if (phone_window_ && window == phone_window_->GetHWND()) return phone_window_->video_area();
+            if (phone_window_ && window == phone_window_->GetHWND()) return phone_window_->dlg_video();
             UiLib::SIZE client{};
             if (!UiLib::GetClientSize(UiLib::HWND(window), &client)) return {};
             return {0, 0, client.cx, client.cy};

@@ -156,7 +156,7 @@ void dlg_wrapper::show_left_panel(bool show) {
         manager->set_video_layout(manager->video_layout_mode());
 }
 
-video_rect dlg_wrapper::video_area() {
+video_rect dlg_wrapper::dlg_video() {
     UiLib::SIZE client{};
     if (!UiLib::GetClientSize(GetHWND(), &client)) return {};
     const int32_t left = video_full_width_ ? 0 : 259;
@@ -392,7 +392,7 @@ UiLib::LRESULT dlg_wrapper::HandleMessage(UiLib::UINT uMsg, UiLib::WPARAM wParam
         case UiLib::WM_MOUSEMOVE:
             // The video area is a region of this window: moves over it are the video window's.
             if (page_ == 4) {
-                const video_rect area = video_area();
+                const video_rect area = dlg_video();
                 const int32_t x = UiLib::GET_X_LPARAM(lParam);
                 const int32_t y = UiLib::GET_Y_LPARAM(lParam);
                 if (x >= area.left && x < area.right && y >= area.top && y < area.bottom)

@@ -64,9 +64,10 @@ public:
     void hangup_video(const std::wstring& number);
     void on_ev_voip_offline();
 
-    // Where the video call's pictures go: the client area less the caption and status bar
-    // above, the toolbar below and the call list when it shows.
-    video_rect video_area();
+    // The video window: no window of its own but the place where the video call's pictures go,
+    // the client area less the caption and status bar above, the toolbar below and the call list
+    // when it shows.
+    video_rect dlg_video();
     dlg_video_status* video_status() { return video_status_.get(); }
     dlg_video_peer_info* video_peer() { return video_peer_.get(); }
     dlg_setting* settings() { return settings_.get(); }

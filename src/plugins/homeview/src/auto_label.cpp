@@ -40,6 +40,9 @@ UiLib::LPCTSTR AutoLabel::GetClass() const {
 void AutoLabel::SetShowText(const wchar_t* text) {
     if (!text || !*text) QEL_LOG_ERROR(L"AutoLabel::SetShowText sText is empty!");
     show_text_ = text ? text : L"";
+    // Its height is measured from the text: the layout measures it again.
+    cached_width_ = -1;
+    NeedParentUpdate();
 }
 
 UiLib::SIZE AutoLabel::EstimateSize(UiLib::SIZE available) {
@@ -53,7 +56,7 @@ UiLib::SIZE AutoLabel::EstimateSize(UiLib::SIZE available) {
     const int height = bottom_margin_ + top_margin_ + (text_rect_.bottom - text_rect_.top) +
                        GetPadding().bottom + GetPadding().top;
     if (height < 1) QEL_LOG_ERROR(L"AutoLabel::EstimateSize nHeight <= 0");
-    SetFixedHeight(height);
+    SetMeasuredHeight(height);
     cached_width_ = available.cx;
     return UiLib::SIZE{available.cx, height};
 }

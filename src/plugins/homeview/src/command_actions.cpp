@@ -243,7 +243,7 @@ void CCommandButtonUI::open_system_browser(const std::wstring& url) {
     const std::wstring page = enterprise_page(url, enterprise_for_url(true));
     if (page.empty() && !url.empty()) return;
     // The desktop opens the page as it shows pages: "def_open_max" has no say there.
-    UiLib::OpenWithDesktop(page);
+    if (const std::wstring checked = UiLib::CheckedWebAddress(page); !checked.empty()) UiLib::OpenWithDesktop(checked);
 }
 
 void CCommandButtonUI::open_browser_and_call_client(const std::wstring& url, bool add_member,

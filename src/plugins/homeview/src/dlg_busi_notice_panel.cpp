@@ -330,6 +330,13 @@ void dlg_busi_notice_panel::fetch_image(const std::wstring& url, BusiNoticeItemB
         post_image_event(ev::EVT_NOTICE_IMAGE_FAILED, key);
         return;
     }
+    // One download per file: a second card with the same picture waits for the first. It joins
+    // before it looks at the file, which the first's worker may be renaming into place meanwhile:
+    // a look that found no picture yet would remove the one that came a moment later.
+    if (const auto waiting = waiting_.find(file); waiting != waiting_.end()) {
+        waiting->second.push_back(key);
+        return;
+    }
     if (notice_pictures::is_usable_picture(file)) {
         post_image_event(ev::EVT_NOTICE_IMAGE_READY, key);
         return;
@@ -342,10 +349,7 @@ void dlg_busi_notice_panel::fetch_image(const std::wstring& url, BusiNoticeItemB
         post_image_event(ev::EVT_NOTICE_IMAGE_FAILED, key);
         return;
     }
-    // One download per file: a second card with the same picture waits for the first.
-    auto [waiting, first] = waiting_.try_emplace(file);
-    waiting->second.push_back(key);
-    if (!first) return;
+    waiting_[file].push_back(key);
     downloads_.start(host, url, file, [key, url, file](bool fetched) {
         QEL_LOG_INFO(L"dlg_busi_notice_panel::download_image(): bret[%d], url[%ls], file[%ls]", fetched ? 1 : 0,
                      notice_pictures::loggable_address(url).c_str(), file.c_str());

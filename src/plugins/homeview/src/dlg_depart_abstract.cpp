@@ -27,7 +27,6 @@
 #include "interface/module_ids.h"
 #include "interface/pub/iiment.h"
 #include "interface/talkpane_interface.h"
-#include "notice_pictures/picture_fetch.h"
 
 namespace qel::homeview {
 
@@ -449,8 +448,8 @@ void dlg_depart_abstract::OnClick(UiLib::TNotifyUI& msg) {
     } else if (name == L"btn_ent_website") {
         // Another user wrote the address: only a web page opens, with the desktop's handler.
         const std::wstring site = msg.pSender->GetText().str();
-        if (notice_pictures::is_web_address(site)) {
-            UiLib::OpenWithDesktop(site);
+        if (const std::wstring checked = UiLib::CheckedWebAddress(site); !checked.empty()) {
+            UiLib::OpenWithDesktop(checked);
         } else if (!site.empty()) {
             QEL_LOG_INFO(L"dlg_depart_abstract::OnClick(): website refused, not http or https, length[%zu]", site.size());
         }

@@ -65,13 +65,15 @@ void LabelMultiUI::SetShowText(const wchar_t* text, int font, UiLib::DWORD colou
     font_ = font;
     colour_ = colour;
     SetToolTip(text);
-    // Another text needs measuring again, whatever size comes.
+    // Another text needs measuring again, whatever size comes, in a layout of its own.
     estimated_for_ = UiLib::SIZE{-1, -1};
+    NeedParentUpdate();
 }
 
 UiLib::SIZE LabelMultiUI::EstimateSize(UiLib::SIZE available) {
-    if (available.cx == estimated_for_.cx && available.cy == estimated_for_.cy)
-        return UiLib::SIZE{GetFixedWidth(), GetFixedHeight()};
+    // The lines depend on the width alone: a card's estimate (no height yet) and its layout ask
+    // the same text's height.
+    if (available.cx == estimated_for_.cx) return UiLib::SIZE{GetFixedWidth(), GetFixedHeight()};
     int shown = 0;
     if (GetManager()) {
         ++measures_;
@@ -85,7 +87,7 @@ UiLib::SIZE LabelMultiUI::EstimateSize(UiLib::SIZE available) {
         // The text itself may be private (a notice's content): its length only.
         if (shown <= 0) QEL_LOG_ERROR(L"LabelMultiUI::EstimateSize showHeight <= 0 text=%zu ", text_.size());
     }
-    SetFixedHeight(shown);
+    SetMeasuredHeight(shown);
     estimated_for_ = available;
     return UiLib::SIZE{GetFixedWidth(), shown};
 }

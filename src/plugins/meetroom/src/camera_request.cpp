@@ -54,7 +54,7 @@ void post_reply(UiLib::EventCenter& events, uint32_t id, request_record& record,
 
 // GETs the record's URL through a new client of the HTTP component; false when none was had.
 bool fetch(kx::imain* host, const request_record& request, const wchar_t* who, std::wstring& body) {
-    module_workers::http_client client(meetroom_workers(), host);
+    worker_http_client client(meetroom_workers(), host);
     if (!client) return false;
     std::string bytes;
     const int result = client->get_text(request.url.c_str(), bytes);

@@ -33,7 +33,7 @@ bool holds_call(const meeting_call& call) {
 
 // Fetches the URL into the file through a new client of the HTTP component (http and https only).
 bool fetch_with(kx::imain* host, const std::wstring& url, const std::wstring& file) {
-    module_workers::http_client client(meetroom_workers(), host);
+    worker_http_client client(meetroom_workers(), host);
     return client && client->save_to_file(url.c_str(), file.c_str());
 }
 

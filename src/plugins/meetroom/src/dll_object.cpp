@@ -2,7 +2,6 @@
 // conference manager's session through the conference engine libQelConf.so, and the sound-card
 // service the conference windows use.
 #include <algorithm>
-#include <dlfcn.h>
 #include <cwchar>
 #include <memory>
 
@@ -30,15 +29,6 @@ using namespace qel::meetroom;
 
 constexpr int32_t sound_events[] = {qel::kx::events::EVT_SND_DEV_CHANGE};
 
-// A worker that did not end within its limit still runs the module's code: the module stays
-// mapped for the rest of the process rather than vanish under it.
-void keep_module_mapped() {
-    Dl_info self{};
-    if (dladdr(reinterpret_cast<void*>(&keep_module_mapped), &self) && self.dli_fname)
-        dlopen(self.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-    QEL_LOG_ERROR(L"dll_object::~dll_object(): a worker still runs; the module stays loaded");
-}
-
 class dll_object : public qel::kx::dll_object_base {
 public:
     dll_object() : dll_object_base(qel::kx::module_files::meetroom) {}
@@ -48,7 +38,7 @@ public:
         camera_request().SetContext({});
         // The module's code goes with it: its threads end first. The engine's devices exist once
         // the factory was taken (a session, a share, a video); a module that took none starts nothing.
-        if (!meetroom_workers().end_all()) keep_module_mapped();
+        meetroom_workers().end_all();
         close_media_factory();
         if (sound_card_) sound_card_->release();
     }

@@ -2,12 +2,10 @@
 
 #include <QImageReader>
 #include <QString>
-#include <cstdio>
-#include <cstdlib>
-#include <unistd.h>
 #include <vector>
 
 #include "framework/md5.h"
+#include "framework/partial_file.h"
 #include "framework/text.h"
 
 namespace qel::meetroom {
@@ -42,19 +40,10 @@ bool store_snapshot(const std::wstring& folder, const std::wstring& url,
     std::string target = kx::utility::wide_to_utf8(folder);
     if (!target.empty() && target.back() != '/') target += '/';
     target += kx::utility::wide_to_utf8(name);
-    std::string temporary = target + ".XXXXXX.tmp";
-    const int handle = mkstemps(temporary.data(), 4);
-    if (handle < 0) return false;
-    close(handle);
-    if (!fetch(url, kx::utility::utf8_to_wide(temporary)) || !is_image(temporary)) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    kx::utility::partial_file partial(target);
+    if (!partial.reserve()) return false;
+    return fetch(url, kx::utility::utf8_to_wide(partial.temporary_path())) && is_image(partial.temporary_path()) &&
+           partial.commit();
 }
 
 }  // namespace qel::meetroom

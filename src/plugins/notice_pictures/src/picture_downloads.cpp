@@ -1,8 +1,5 @@
 #include "notice_pictures/picture_downloads.h"
 
-#include <atomic>
-#include <thread>
-
 #include "framework/md5.h"
 #include "framework/text.h"
 #include "httpwrap/http_client_interface.h"
@@ -25,56 +22,23 @@ std::wstring loggable_address(const std::wstring& url) {
     return url.substr(0, url.find_first_of(L"?#"));
 }
 
-// One download: its HTTP object (stop() cancels its transfer) and its thread.
-struct picture_downloads::worker {
-    curl::http_client_interface* client = nullptr;
-    std::atomic<bool> finished{false};
-    std::thread thread;
-};
-
 picture_downloads::picture_downloads() = default;
 
 picture_downloads::~picture_downloads() {
     stop();
 }
 
-void picture_downloads::forget_finished() {
-    std::lock_guard<std::mutex> guard(lock_);
-    std::erase_if(workers_, [](const std::unique_ptr<worker>& each) {
-        if (!each->finished) return false;
-        each->thread.join();
-        if (each->client) each->client->release();
-        return true;
-    });
-}
-
 void picture_downloads::start(kx::imain* host, const std::wstring& url, const std::wstring& path, finished done) {
-    forget_finished();
-    auto job = std::make_unique<worker>();
-    job->client = kx::query_module_as<curl::http_client_interface>(host, kx::module_ids::httpwrap);
-    worker* running = job.get();
-    std::lock_guard<std::mutex> guard(lock_);
-    // The thread starts only once the worker is complete and listed.
-    workers_.push_back(std::move(job));
-    running->thread = std::thread([running, url, path, done = std::move(done)] {
-        const bool fetched = running->client && fetch_picture(*running->client, url, path);
+    auto* client = kx::query_module_as<curl::http_client_interface>(host, kx::module_ids::httpwrap);
+    threads_->start([threads = threads_, client, url, path, done = std::move(done)] {
+        const kx::utility::cancelled_at_end<curl::http_client_interface> held(*threads, client);
+        const bool fetched = held && fetch_picture(*held.get(), url, path);
         if (done) done(fetched);
-        running->finished = true;
     });
 }
 
 void picture_downloads::stop() {
-    std::vector<std::unique_ptr<worker>> running;
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        running.swap(workers_);
-    }
-    for (auto& each : running)
-        if (each->client) each->client->cancel();
-    for (auto& each : running) {
-        each->thread.join();
-        if (each->client) each->client->release();
-    }
+    threads_->end_all();
 }
 
 }  // namespace qel::notice_pictures

@@ -3,7 +3,8 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <thread>
+
+#include "framework/module_threads.h"
 
 namespace qel::orgpane {
 
@@ -16,13 +17,17 @@ struct reader {
     std::condition_variable wake;
     std::deque<std::function<void()>> pending;
     bool stopping = false;
-    std::thread thread;
+    bool running = false;  // under the lock: the thread has not left `serve`
+    kx::utility::module_threads threads;
 
     void serve() {
         std::unique_lock guard(lock);
         for (;;) {
             wake.wait(guard, [this] { return stopping || !pending.empty(); });
-            if (pending.empty()) return;
+            if (pending.empty()) {
+                running = false;
+                return;
+            }
             std::function<void()> work = std::move(pending.front());
             pending.pop_front();
             guard.unlock();
@@ -43,21 +48,22 @@ void start_reader(std::function<void()> work) {
     reader& kept = the_reader();
     std::lock_guard guard(kept.lock);
     kept.pending.push_back(std::move(work));
-    if (!kept.thread.joinable()) kept.thread = std::thread([&kept] { kept.serve(); });
+    if (!kept.running) {
+        kept.running = true;
+        kept.threads.start([&kept] { kept.serve(); });
+    }
     kept.wake.notify_one();
 }
 
 void join_readers() {
     reader& kept = the_reader();
-    std::thread ending;
     {
         std::lock_guard guard(kept.lock);
         kept.stopping = true;
-        ending = std::move(kept.thread);
     }
     kept.wake.notify_one();
     // The reads queued before run first.
-    if (ending.joinable()) ending.join();
+    kept.threads.join_all();
     std::lock_guard guard(kept.lock);
     kept.stopping = false;
 }

@@ -22,7 +22,7 @@ const int32_t subscribed_events[] = {kx::events::EVT_GET_MESSAGE_IMAGE_RECORD_RE
 dll_object::dll_object() : dll_object_base(kx::module_files::picview) {}
 
 dll_object::~dll_object() {
-    download_workers().join_all();
+    download_workers().end_all();
     window_picview::destroy_instance();
     plugin_context& shared = context();
     if (shared.img_log_op) shared.img_log_op->release();
@@ -63,7 +63,7 @@ bool dll_object::on_regist(kx::regist_info* info, kx::regist_out*) {
 }
 
 void dll_object::on_unregist() {
-    download_workers().join_all();
+    download_workers().end_all();
 }
 
 int32_t dll_object::on_event(int32_t, int32_t event_id, intptr_t wparam, intptr_t lparam,

@@ -1,10 +1,14 @@
 #include "picview/worker_pool.h"
 
-#include <chrono>
-#include <uilib/dispatcher.h>
 #include <utility>
 
+#include "framework_ui/ui_thread_waits.h"
+
 namespace qel::picview {
+
+worker_pool::worker_pool(std::size_t threads) : limit_(threads > 0 ? threads : 1) {
+    kx::utility::serve_ui_while_waiting(threads_);
+}
 
 worker_pool::~worker_pool() {
     join_all();
@@ -19,7 +23,7 @@ void worker_pool::run(std::function<void()> job) {
     }
     if (live_ < limit_) {
         ++live_;
-        threads_.emplace_back([this] { work(); });
+        threads_.start([this] { work(); });
     }
 }
 
@@ -52,32 +56,25 @@ void worker_pool::join_all() {
         stopping_ = true;
     }
     wake_.notify_all();
-    const auto all_ended = [this] {
+    // A job may be waiting for the UI thread (a SendEvent of its result): the wait serves its
+    // queue. A job that queued another one meanwhile may have started a thread: that is waited
+    // for too.
+    threads_.join_all();
+    std::lock_guard guard(lock_);
+    stopping_ = false;
+}
+
+bool worker_pool::end_all() {
+    {
         std::lock_guard guard(lock_);
-        return live_ == 0;
-    };
-    // A job may be waiting for the UI thread (a SendEvent of its result): the UI thread serves
-    // its queue until every thread has ended.
-    if (UiLib::Dispatcher::IsMainThread()) {
-        UiLib::Dispatcher::ServeUntil([&] {
-            if (all_ended()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            return false;
-        });
+        queue_.clear();
+        stopping_ = true;
     }
-    // A job that queued another one meanwhile may have started a thread after the wait.
-    for (;;) {
-        std::vector<std::thread> ended;
-        {
-            std::lock_guard guard(lock_);
-            ended.swap(threads_);
-            if (ended.empty()) {
-                stopping_ = false;
-                return;
-            }
-        }
-        for (std::thread& thread : ended) thread.join();
-    }
+    wake_.notify_all();
+    const bool ended = threads_.end_all();
+    std::lock_guard guard(lock_);
+    stopping_ = false;
+    return ended;
 }
 
 }  // namespace qel::picview

@@ -1,5 +1,7 @@
 #include "player/audio_graph.h"
 
+#include <utility>
+
 #include "player/file_speaker.h"
 #include "uilib/tray_icon.h"
 #include "uilib/window.h"
@@ -45,8 +47,10 @@ audio_graph::audio_graph() : window_(std::make_unique<window>(*this)) {
 
 audio_graph::~audio_graph() = default;
 
-bool audio_graph::play_file(const wchar_t* path, IPlayEventCallback* callback) {
-    release();
+bool audio_graph::play_file(const void* owner, const wchar_t* path, IPlayEventCallback* callback) {
+    end_other(callback);
+    let_go();
+    owner_ = owner;
     callback_ = callback;
     if (!path || !*path) return false;
     // The speaker's thread posts the end; one from a graph since let go is told to nobody.
@@ -55,32 +59,58 @@ bool audio_graph::play_file(const wchar_t* path, IPlayEventCallback* callback) {
             UiLib::PostMessage(window, notify_message(), generation, 0);
         });
     if (!graph_->open_speaker()) {
-        graph_.reset();
+        let_go();
         return false;
     }
     graph_->set_running(true);
     return true;
 }
 
-void audio_graph::pause() {
-    if (graph_) graph_->set_running(false);
+void audio_graph::pause(const void* owner) {
+    if (graph_ && owner == owner_) graph_->set_running(false);
 }
 
-void audio_graph::stop() {
-    if (!graph_) return;
+void audio_graph::stop(const void* owner) {
+    if (!graph_ || owner != owner_) return;
     graph_->set_running(false);
     graph_->close_speaker();
+    stopped_ = true;
 }
 
-void audio_graph::run() {
-    if (graph_ && graph_->open_speaker()) graph_->set_running(true);
+void audio_graph::run(const void* owner) {
+    if (!graph_ || owner != owner_ || !graph_->open_speaker()) return;
+    graph_->set_running(true);
+    stopped_ = false;
 }
 
-void audio_graph::release() { graph_.reset(); }
+void audio_graph::release(const void* owner) {
+    if (owner == owner_) let_go();
+}
+
+void audio_graph::end_other(IPlayEventCallback* callback) {
+    // One its owner stopped ended as the owner asked: it hears of no other end.
+    if (!graph_ || !callback_ || callback_ == callback || stopped_) return;
+    IPlayEventCallback* ended = callback_;
+    let_go();
+    ended->OnPlayEnd();
+}
+
+void audio_graph::forget(IPlayEventCallback* callback) {
+    if (callback && callback == callback_) let_go();
+}
+
+void audio_graph::let_go() {
+    graph_.reset();
+    callback_ = nullptr;
+    owner_ = nullptr;
+    stopped_ = false;
+}
 
 void audio_graph::on_notify(uintptr_t generation) {
     // An end posted by a graph since let go belongs to no playback.
-    if (graph_ && generation == generation_ && callback_) callback_->OnPlayEnd();
+    if (!graph_ || generation != generation_ || !callback_) return;
+    IPlayEventCallback* ended = std::exchange(callback_, nullptr);
+    ended->OnPlayEnd();
 }
 
 }  // namespace qel::player

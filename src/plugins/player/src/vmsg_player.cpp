@@ -1,5 +1,7 @@
 #include "player/vmsg_player.h"
 
+#include <utility>
+
 #include "gstaudio/decode_file.h"
 #include "player/plugin_context.h"
 #include "player/worker.h"
@@ -71,17 +73,23 @@ bool vmsg_player::still_playing(sipua::if_vmsg_api& object) const {
     return awaiting_open_ || (opens_on_their_way_ == 0 && object.position_ms() < object.length_ms());
 }
 
-bool vmsg_player::play(const wchar_t* path, IPlayEventCallback* callback) {
+void vmsg_player::end_other(IPlayEventCallback* callback) {
+    sipua::if_vmsg_api* object = api();
+    if (!object || !callback_ || callback_ == callback || stopped_by_caller_ || !still_playing(*object)) return;
+    // An open on its way takes the object off the speaker itself.
+    if (opens_on_their_way_ == 0) object->stop();
+    awaiting_open_ = false;
+    UiLib::KillTimer(window_->GetHWND(), end_timer);
+    std::exchange(callback_, nullptr)->OnPlayEnd();
+    owner_ = nullptr;
+}
+
+bool vmsg_player::play(const void* owner, const wchar_t* path, IPlayEventCallback* callback) {
     sipua::if_vmsg_api* object = api();
     if (!object) return false;
-    if (callback_ && callback_ != callback && still_playing(*object)) {
-        // An open on its way takes the object off the speaker itself.
-        if (opens_on_their_way_ == 0) object->stop();
-        awaiting_open_ = false;
-        callback_->OnPlayEnd();
-        UiLib::KillTimer(window_->GetHWND(), end_timer);
-    }
+    end_other(callback);
     callback_ = callback;
+    owner_ = owner;
     stopped_by_caller_ = false;
     if (!path || !*path) {
         awaiting_open_ = false;
@@ -145,9 +153,9 @@ void vmsg_player::on_end_timer() {
     stopped_by_caller_ = false;
 }
 
-void vmsg_player::stop() {
+void vmsg_player::stop(const void* owner) {
     sipua::if_vmsg_api* object = api();
-    if (!object) return;
+    if (!object || owner != owner_) return;
     stopped_by_caller_ = true;
     awaiting_open_ = false;
     if (opens_on_their_way_ == 0) object->stop();
@@ -159,7 +167,12 @@ void vmsg_player::forget(IPlayEventCallback* callback) {
     if (sipua::if_vmsg_api* object = api(); object && opens_on_their_way_ == 0) object->stop();
     UiLib::KillTimer(window_->GetHWND(), end_timer);
     callback_ = nullptr;
+    owner_ = nullptr;
     stopped_by_caller_ = false;
+}
+
+void vmsg_player::release(const void* owner) {
+    if (owner && owner == owner_) forget(callback_);
 }
 
 bool vmsg_player::is_playing() {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "framework/received_names.h"
+
 namespace qel::popkit {
 
 std::optional<int32_t> stored_file_type(int32_t chat_type) {
@@ -56,19 +58,13 @@ std::wstring record_size_text(int64_t bytes) {
 }
 
 std::wstring record_file_name(const std::wstring& given) {
-    // Only the base name counts: no part of it may name a folder.
-    const auto separator = given.find_last_of(L"/\\");
-    const std::wstring base = separator == std::wstring::npos ? given : given.substr(separator + 1);
-    if (base == L"." || base == L".." || base.find(L'\0') != std::wstring::npos) return {};
-    return base;
+    return kx::utility::received_file_name(given);
 }
 
 std::optional<std::wstring> download_target(const std::wstring& folder, const std::wstring& file_name) {
-    const std::wstring base = record_file_name(file_name);
-    if (folder.empty() || base.empty()) return std::nullopt;
-    std::wstring target = folder;
-    if (target.back() != L'/') target += L'/';
-    return target + base;
+    std::wstring target = kx::utility::received_file_target(folder, file_name, false);
+    if (target.empty()) return std::nullopt;
+    return target;
 }
 
 }  // namespace qel::popkit

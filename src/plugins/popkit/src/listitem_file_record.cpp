@@ -244,9 +244,13 @@ void listitem_file_record::on_finished(UiLib::EventArgs& args) {
     if (result == file_trans::result_success) {
         part(L"label_file_name")->SetTextColor(kFinishedColor);
         const std::wstring folder = folder_of(local);
+        // The download took a free name beside a file of the peer's name: the row acts on its own.
+        record_.file_name = record_file_name(local);
+        part(L"label_file_name")->SetText(record_.file_name.c_str());
         set_downloaded(folder);
-        module_event_center().SendEvent(FILEREC_STORED, 0, 0,
-                                        std::make_shared<stored_download>(stored_download{record_.msg_id, folder}));
+        module_event_center().SendEvent(
+            FILEREC_STORED, 0, 0,
+            std::make_shared<stored_download>(stored_download{record_.msg_id, folder, record_.file_name}));
         if (open_after_) winport::shell_open(local);
     } else if (result == file_trans::result_failure) {
         part(L"label_file_name")->SetTextColor(kFailedColor);

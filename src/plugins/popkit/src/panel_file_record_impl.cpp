@@ -364,6 +364,7 @@ void panel_file_record_impl::on_stored(UiLib::EventArgs& args) {
                                     [&](const file_record_data& record) { return record.msg_id == stored->msg_id; });
     if (found == records_.end()) return;
     found->download_folder = stored->folder;
+    if (!stored->name.empty()) found->file_name = stored->name;
     data::irecv_file_record_op* op = new_record_op();
     data::irecv_file_info* row = nullptr;
     if (!op || !root()->create_recv_file_info(&row) || !row) {

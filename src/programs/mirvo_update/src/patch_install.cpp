@@ -191,7 +191,7 @@ bool prepare_entries(update_state& state, int root_fd, const std::wstring& backu
                     return true;
                 }
                 const std::wstring dest = state.folders.install_root + entry.name;
-                fd_guard made(open_folder_under(root_fd, entry.name, true));
+                fd_guard made(open_folder_under(root_fd, entry.name, true, &state.created));
                 if (made.get() < 0) {
                     ferlo::update_log(L"dlg_main::unzip() dir_create failed, dest = %ls", dest.c_str());
                     return false;
@@ -238,7 +238,7 @@ bool install_entry(update_state& state, int root_fd, const std::wstring& backup,
         ferlo::update_log(L"dlg_main::unzip() MoveFileEx failed, dest=%ls, backup=%ls, err=%d", dest.c_str(),
                           saved.c_str(), error);
     };
-    fd_guard folder(open_folder_under(root_fd, parent_of(entry.name), true));
+    fd_guard folder(open_folder_under(root_fd, parent_of(entry.name), true, &state.created));
     if (folder.get() < 0) {
         move_failed(errno);
         return false;
@@ -267,9 +267,10 @@ bool install_entry(update_state& state, int root_fd, const std::wstring& backup,
         const int moved = move_file(folder.get(), leaf, saved_folder.get(), leaf);
         if (moved != 0) {
             move_failed(moved);
-            // Nothing there (a new file) is no loss; an installed file that could not be saved
-            // must not be overwritten.
+            // Nothing there (a new file) is no loss, but the restore must remove it; an
+            // installed file that could not be saved must not be overwritten.
             if (moved != ENOENT) return false;
+            state.created.push_back(entry.name);
         }
     } else if (::unlinkat(folder.get(), leaf.c_str(), 0) != 0 && errno != ENOENT) {
         move_failed(errno);
@@ -294,6 +295,21 @@ bool install_entry(update_state& state, int root_fd, const std::wstring& backup,
     state.set_percent(
         step_percent(state.base_percent, state.entries_done, state.total_entries, kExtractionShare));
     return true;
+}
+
+// Removes what the run added, the last made first (a file before the folder made for it), without
+// following links.
+void remove_created(const update_state& state) {
+    fd_guard root(::open(wide_to_utf8(state.folders.install_root).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (root.get() < 0) return;
+    for (auto made = state.created.rbegin(); made != state.created.rend(); ++made) {
+        fd_guard folder(open_folder_under(root.get(), parent_of(*made), false));
+        if (folder.get() < 0) continue;
+        const std::string leaf = leaf_of(*made);
+        if (::unlinkat(folder.get(), leaf.c_str(), 0) != 0 && errno == EISDIR)
+            ::unlinkat(folder.get(), leaf.c_str(), AT_REMOVEDIR);
+        ferlo::update_log(L"dlg_main::restore() removed what the run added, file=%ls", made->c_str());
+    }
 }
 
 }  // namespace
@@ -397,6 +413,7 @@ void restore(const update_state& state) {
     ferlo::update_log(L"dlg_main::restore() str_src=%ls, str_dest=%ls!", backup.c_str(),
                       state.folders.install_root.c_str());
     copy_folder(backup, state.folders.install_root);
+    remove_created(state);
 }
 
 }  // namespace mirvo_update

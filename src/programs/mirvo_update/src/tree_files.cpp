@@ -88,9 +88,10 @@ void move_tree(const std::wstring& source, int destination_fd, const std::wstrin
 
 }  // namespace
 
-int open_folder_under(int root_fd, const std::wstring& relative, bool create) {
+int open_folder_under(int root_fd, const std::wstring& relative, bool create, std::vector<std::wstring>* made) {
     int current = ::dup(root_fd);
     if (current < 0) return -1;
+    std::wstring walked;
     std::wstring::size_type start = 0;
     while (start <= relative.size()) {
         const auto end = std::min(relative.find(L'/', start), relative.size());
@@ -103,10 +104,12 @@ int open_folder_under(int root_fd, const std::wstring& relative, bool create) {
             return -1;
         }
         const std::string bytes = wide_to_utf8(part);
+        walked += (walked.empty() ? L"" : L"/") + part;
         int next = ::openat(current, bytes.c_str(), kFolderFlags);
         if (next < 0 && errno == ENOENT && create) {
-            if (::mkdirat(current, bytes.c_str(), 0755) == 0 || errno == EEXIST)
-                next = ::openat(current, bytes.c_str(), kFolderFlags);
+            const bool made_here = ::mkdirat(current, bytes.c_str(), 0755) == 0;
+            if (made_here && made) made->push_back(walked);
+            if (made_here || errno == EEXIST) next = ::openat(current, bytes.c_str(), kFolderFlags);
         }
         const int error = errno;
         ::close(current);

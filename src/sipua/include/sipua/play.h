@@ -1,8 +1,8 @@
 #pragma once
 
-// The play library (libplay.so, outside this system): media capture, coding and rendering. Only
-// its entry points and the objects the SIP user agent and the call plug-in use are declared here;
-// their inner working is the library's.
+// The play library (libplay.so, src/playlib, docs/play.md): media capture, coding and rendering.
+// Only its entry points and the objects the SIP user agent, the call plug-in and the player use
+// are declared here; their inner working is the library's.
 
 #include <cstdint>
 

@@ -20,8 +20,8 @@ struct patch_info {
 
 // The install-path id: Base64 of `bytes` with "." where Base64 has "/" (a valid folder name),
 // "=" padded. The host and the updater both name the update folder with it.
-std::wstring encode_path_id(const std::string& bytes);
-// The update folder's id of an install root: encode_path_id of its UTF-8 bytes as they are (file
+std::wstring encode_path_base64(const std::string& bytes);
+// The update folder's id of an install root: encode_path_base64 of its UTF-8 bytes as they are (file
 // names here tell case apart; the updater computes the same id).
 std::wstring install_id(const std::wstring& install_root);
 // The update mutex's name: the MD5 of the install root's UTF-8 bytes (as given, not

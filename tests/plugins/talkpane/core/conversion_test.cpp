@@ -77,8 +77,9 @@ const std::vector<custom_case>& custom_cases() {
     static const std::vector<custom_case> cases = {
         {"online file", 1,
          [] {
+             // An answered offer: the end states' paths are confined on reading.
              auto p = std::make_shared<packet_online_file>();
-             p->OnlineState = 108;
+             p->OnlineState = 104;
              p->Fid = L"f-1";
              p->IsFolder = true;
              p->SrcFileName = L"报告.doc";
@@ -90,7 +91,7 @@ const std::vector<custom_case>& custom_cases() {
              p->Version = 2;
              return p;
          },
-         R"({"op_code":257,"fid":"f-1","is_folder":1,"src_file_name":"报告.doc","dst_file_name":"/home/u/报告.doc",)"
+         R"({"op_code":3,"fid":"f-1","is_folder":1,"src_file_name":"报告.doc","dst_file_name":"/home/u/报告.doc",)"
          R"("ip_address":"10.0.0.1:4000","file_size":5368709120,"file_time":1700000000,"file_offset":4096,"version":2})",
          [](const packet_ptr& w, const packet_ptr& r) {
              const auto &a = as<packet_online_file>(w), &b = as<packet_online_file>(r);

@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "framework/received_names.h"
 #include "talkpane/file_helpers.h"
 #include "talkpane/file_name_elision.h"
 #include "talkpane/file_send_checks.h"
-#include "talkpane/received_names.h"
 #include "temp_folder.h"
 
 using namespace qel::talkpane;
@@ -31,7 +31,7 @@ std::vector<std::string> files_below(const fs::path& folder) {
     return found;
 }
 
-TEST(ReceivedNames, OfferedNamesLandAsPlainNamesInsideTheFolderOrAreRefused) {
+TEST(ReceivedNames, OfferedNamesLandAsFreePlainNamesInsideTheFolderOrAreRefused) {
     TempFolder root;
     fs::create_directories(root.path() / "recv");
     std::ofstream(root.path() / "recv" / "report.doc") << "old";
@@ -41,9 +41,11 @@ TEST(ReceivedNames, OfferedNamesLandAsPlainNamesInsideTheFolderOrAreRefused) {
         {L"a\\..\\..\\y", folder + L"/y"},
         {L"x\\..\\..\\evil", folder + L"/evil"},
         {L"report.doc", folder + L"/report(1).doc"},
-        {L"/x/z", L""},
-        {L"\\x\\z", L""},
-        {L"C:\\Windows\\z", L""},
+        // A sender's full path names the file by its last part only.
+        {L"/x/z", folder + L"/z"},
+        {L"\\x\\z", folder + L"/z"},
+        {L"C:\\Windows\\z", folder + L"/z"},
+        {L"/x/report.doc", folder + L"/report(1).doc"},
         {L"..", L""},
         {L".", L""},
         {L"", L""},
@@ -51,8 +53,8 @@ TEST(ReceivedNames, OfferedNamesLandAsPlainNamesInsideTheFolderOrAreRefused) {
         {L"a/..", L""},
     };
     for (const auto& [offered, expected] : cases) {
-        EXPECT_EQ(received_file_target(folder, offered, false), expected) << offered;
-        EXPECT_EQ(received_file_target(folder + L"/", offered, false).empty(), expected.empty()) << offered;
+        EXPECT_EQ(qel::kx::utility::received_file_target(folder, offered, false), expected) << offered;
+        EXPECT_EQ(qel::kx::utility::received_file_target(folder + L"/", offered, false).empty(), expected.empty()) << offered;
     }
     EXPECT_EQ(files_below(root.path()), std::vector<std::string>{"recv/report.doc"}) << "nothing is written";
 }
@@ -62,9 +64,9 @@ TEST(ReceivedNames, ALinkInThePlaceOfTheNameIsRefused) {
     fs::create_directories(root.path() / "recv");
     fs::create_directories(root.path() / "outside");
     fs::create_symlink(root.path() / "outside" / "target", root.path() / "recv" / "dangling");
-    EXPECT_EQ(received_file_target(root.wide("recv"), L"dangling", false), L"")
+    EXPECT_EQ(qel::kx::utility::received_file_target(root.wide("recv"), L"dangling", false), L"")
         << "a dangling link does not exist, yet writing to it would leave the folder";
-    EXPECT_EQ(received_file_target(root.wide("recv"), L"plain", false), root.wide("recv") + L"/plain");
+    EXPECT_EQ(qel::kx::utility::received_file_target(root.wide("recv"), L"plain", false), root.wide("recv") + L"/plain");
 }
 
 class SendChecks : public ::testing::Test {

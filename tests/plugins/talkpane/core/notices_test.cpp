@@ -8,6 +8,7 @@
 #include "interface/event_ids.h"
 #include "interface/notice_center_interface.h"
 #include "interface/talkpane_interface.h"
+#include "talkpane/face_manager.h"
 #include "plugin_fixture.h"
 #include "talkpane/chat_msg_manager.h"
 #include "talkpane_packets.h"
@@ -60,6 +61,9 @@ TEST_F(Notices, EachKindHasItsTextAndFlags) {
              return rich_text(L"7", {image_item(L"a.png"), face_item(L"微笑")});
          },
          [] { return notice_text(L"image_message") + L"[微笑]"; }},
+        {"an emoticon without a remark reads its display text",
+         [] { return rich_text(L"1001", {face_item(L"")}); },
+         [] { return qel::talkpane::face_manager::display_text(1); }},
         {"a link of 70 characters is cut to 64 and \"...\"",
          [&] {
              auto link = std::make_shared<packet_link_share>();

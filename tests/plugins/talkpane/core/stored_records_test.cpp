@@ -55,12 +55,15 @@ protected:
         item->content = content;
         return session_pack_manager::ContentToPacket(item);
     }
-    // A peer's message that its online file was received (op code 256) naming `source`.
-    static packet_ptr received_online_file(const std::wstring& fid, const std::wstring& source) {
+    // A peer's message that its online file was received (op code 256, or another end state's)
+    // naming `source` (and `destination`).
+    static packet_ptr received_online_file(const std::wstring& fid, const std::wstring& source, int op_code = 256,
+                                           const std::wstring& destination = {}) {
         auto content = std::make_shared<MessageCustom>();
         content->customType = custom_online_file;
-        content->data = QString::fromStdWString(LR"({"op_code":256,"fid":")" + fid + LR"(","src_file_name":")" + source +
-                                                LR"("})")
+        content->data = QString::fromStdWString(LR"({"op_code":)" + std::to_wstring(op_code) + LR"(,"fid":")" + fid +
+                                                LR"(","src_file_name":")" + source + LR"(","dst_file_name":")" +
+                                                destination + LR"("})")
                             .toStdString();
         auto item = std::make_shared<MessageItem>(L"m", 2001, SessionType::User, 2001, 1,
                                                   MessageType::MSG_TYPE_CUSTOM);
@@ -97,6 +100,45 @@ TEST_F(StoredFileStates, AReceivedOnlineFileLiesWhereItWasStoredOrInsideTheRecei
         ASSERT_NE(file, nullptr) << row.fid;
         EXPECT_EQ(file->OnlineState, 107) << row.fid;
         EXPECT_EQ(file->SrcFileName, row.path) << row.fid;
+    }
+}
+
+// Every end state of an online file (received, receive failed, sent, send failed) and every offline
+// and group file name a message gives is confined as it is read: a path of the user's files, a
+// way out of the folder or a full sender path names nothing outside the receive folder.
+TEST_F(StoredFileStates, EveryFileMessageNamesNothingOutsideTheReceiveFolder) {
+    const std::wstring folder = folder_.wide("received") + L"/";
+    auto* settings = services().global_data->cfg_mgr.get();
+    settings->lock();
+    settings->file_trans_path->assign(folder.c_str());
+    settings->unlock();
+    const std::wstring users_file = folder_.wide("home/notes.txt");
+    const struct {
+        std::wstring given;
+        std::wstring online;   // an end state's source path
+        std::wstring offline;  // an offline or group file's name
+    } names[] = {
+        {users_file, folder + L"notes.txt", L"notes.txt"},
+        {L"../../home/notes.txt", folder + L"notes.txt", L"notes.txt"},
+        {L"plan.txt", folder + L"plan.txt", L"plan.txt"},
+        {L"..", L"", L""},
+    };
+    for (const auto& name : names) {
+        for (const int op_code : {257, 258, 259}) {
+            const packet_ptr packet = received_online_file(L"N1", name.given, op_code, name.given);
+            const auto& file = dynamic_cast<const packet_online_file&>(*packet);
+            EXPECT_EQ(file.SrcFileName, name.online) << op_code;
+            EXPECT_TRUE(file.DstFileName.empty() || file.DstFileName.starts_with(folder)) << op_code;
+        }
+        for (const SessionType kind : {SessionType::User, SessionType::Group}) {
+            auto content = std::make_shared<MessageOfflineFile>();
+            content->fileId = L"N2";
+            content->fileName = name.given;
+            auto item = std::make_shared<MessageItem>(L"m", 2001, kind, 2001, 1, MessageType::MSG_TYPE_OFFLINE_FILE);
+            item->content = content;
+            const packet_ptr packet = session_pack_manager::ContentToPacket(item);
+            EXPECT_EQ(dynamic_cast<const packet_base_offline&>(*packet).FileName, name.offline);
+        }
     }
 }
 

@@ -22,6 +22,7 @@
 #include "talkpane/file_upload_utils.h"
 #include "talkpane/local_events.h"
 #include "talkpane/media_folders.h"
+#include "talkpane/tracked_threads.h"
 #include "talkpane_test_support.h"
 
 namespace {
@@ -199,6 +200,28 @@ TEST_F(Transfers, AUrlIsFetchedOnceWhileTwoCallersWantIt) {
                   folder_.wide("b.png"));
     }
     EXPECT_EQ(read_all(folder_.path() / "b.png"), png_bytes());
+}
+
+// The plug-in's unregistration cancels its workers' transfers: a picture whose server sent its
+// first bytes and holds the rest holds neither the module's end nor leaves a file.
+TEST_F(Transfers, UnregisteringCancelsAWorkersHeldDownloadAndLeavesNoFile) {
+    peers::loopback::scripted_answer held;
+    held.body = png_bytes().substr(0, 6);
+    held.held = true;
+    peer_.script("/img/held.png", held);
+    std::atomic<bool> fetched{true};
+    std::atomic<bool> returned{false};
+    worker_threads().start([&] {
+        std::wstring path;
+        fetched = fu::download_url_file(url("/img/held.png"), path, 0, L"t", 0);
+        returned = true;
+    });
+    ASSERT_TRUE(peer_.wait_for_requests(1, hang_guard::limit(std::chrono::seconds(5))));
+    plugin_->on_unregist();
+    EXPECT_TRUE(returned) << "the end waited for the worker, which its cancel ended";
+    EXPECT_FALSE(fetched);
+    EXPECT_FALSE(std::filesystem::exists(folder_.path() / "held.png"));
+    peer_.release_held();
 }
 
 TEST_F(Transfers, BadNamesAndKindsFetchNothingAndABrokenCachedPictureIsFetchedAgain) {

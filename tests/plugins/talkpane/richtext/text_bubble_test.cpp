@@ -5,6 +5,7 @@
 #include "talkpane/clipboard_html.h"
 #include "cursor_advances.h"
 #include "interface/log_interface.h"
+#include "talkpane/face_manager.h"
 #include "line_log.h"
 #include "view_fixture.h"
 
@@ -396,6 +397,14 @@ TEST_F(MessageContent, APictureAfterTextCountsOnePosition) {
     EXPECT_EQ(item->Matches()[0]->start, 4);
     EXPECT_EQ(item->Pieces().count(2), 1u);
     EXPECT_EQ(item->GetSummaryText().str(), L"ab[图片] a@b.c");
+}
+
+// An emoticon reads its display text once, brackets and all ("[赞]", not "[[赞]]").
+TEST_F(MessageContent, AnEmoticonInTheSummaryReadsItsDisplayTextOnce) {
+    auto* item = add(record(text_packet({text(L"ab"), face(3)}), false, L""));
+    const std::wstring shown = qel::talkpane::face_manager::display_text(3);
+    ASSERT_TRUE(shown.starts_with(L"[") && shown.ends_with(L"]")) << "the language's text: " << shown.size();
+    EXPECT_EQ(item->GetSummaryText().str(), L"ab" + shown);
 }
 
 }  // namespace

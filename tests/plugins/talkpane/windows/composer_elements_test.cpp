@@ -1,4 +1,7 @@
 #include "talkpane/composer_elements.h"
+#include "test_folders.h"
+#include <uilib/language.h>
+#include "talkpane/face_manager.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -111,6 +114,21 @@ TEST_F(ComposerElements, BoxContentBecomesElementsInOrder) {
         fill(c.steps);
         EXPECT_EQ(elements(), c.expected);
     }
+}
+
+// A sent emoticon carries its text as the remark, which a summary shows in brackets: "赞" of "[赞]".
+TEST_F(ComposerElements, AnEmoticonCarriesItsTextWithoutBrackets) {
+    UiLib::CLanguageUI::SetLanguagePath(test_folders::source(L"/resources/language"), L"2052");
+    fill({{Step::face, u"", 2}});
+    auto packet = std::make_shared<packet_message>();
+    const long length = box.edit->GetTextLength();
+    ASSERT_TRUE(build_message_elements(box.edit, box.edit->GetIRichEditOle(), box.edit->GetTextRange(0, length),
+                                       length, packet));
+    ASSERT_EQ(packet->Elements.size(), 1u);
+    const std::wstring shown = qel::talkpane::face_manager::display_text(2);
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(packet->Elements.front().face->remark, shown.substr(1, shown.size() - 2));
+    EXPECT_EQ(qel::talkpane::face_manager::summary_text(2, packet->Elements.front().face->remark), shown);
 }
 
 TEST_F(ComposerElements, FontFieldsComeFromTheBox) {

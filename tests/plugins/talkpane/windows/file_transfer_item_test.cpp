@@ -215,7 +215,7 @@ TEST_F(OfflineTransfer, OfferedNamesReceivedAutomaticallyStayInTheReceiveFolder)
         const wchar_t* offered;
         const char* lands;  // empty: refused
     } cases[] = {
-        {L"../../x", "recv/x"}, {L"a\\..\\..\\y", "recv/y"}, {L"/x/z", ""}, {L"..", ""}, {L"", ""},
+        {L"../../x", "recv/x"}, {L"a\\..\\..\\y", "recv/y"}, {L"/x/z", "recv/z"}, {L"..", ""}, {L"", ""},
     };
     int number = 0;
     for (const auto& c : cases) {
@@ -238,7 +238,7 @@ TEST_F(OfflineTransfer, OfferedNamesReceivedAutomaticallyStayInTheReceiveFolder)
             EXPECT_EQ(receiver.tips[0], std::wstring(L"3 文件名“") + c.offered + L"”不安全，已拒绝接收");
         }
     }
-    EXPECT_EQ(files_below(folder_.path() / "recv"), (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(files_below(folder_.path() / "recv"), (std::vector<std::string>{"x", "y", "z"}));
     EXPECT_TRUE(files_below(outside).empty());
     EXPECT_EQ(fs::exists(escaped), escaped_existed);
     if (escaped_existed) {

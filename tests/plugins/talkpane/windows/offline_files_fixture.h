@@ -114,19 +114,22 @@ protected:
         return push_to_group(msg_id, proto::MSG_TYPE_RECALL, body.SerializeAsString(),
                              {ev::EVT_RECV_MESSAGE, ev::EVT_MESSAGE_RECALLED});
     }
-    // Pushes a message of member 7 in group 30001 to the user; routes the events the bridge
-    // announces for it, in the host's order, to the plug-in.
+    // Pushes a message of member 7 in group 30001 (or, with group 0, of user 7 to the user alone)
+    // to the user; routes the events the bridge announces for it, in the host's order, to the
+    // plug-in.
     ::testing::AssertionResult push_to_group(const std::string& msg_id, proto::MessageType type,
                                              const std::string& content,
-                                             std::initializer_list<int32_t> announced) {
+                                             std::initializer_list<int32_t> announced, uint32_t group_id = 30001) {
         proto::SendMsgRequest pushed;
         auto* payload = pushed.mutable_payload();
         payload->set_msg_id(msg_id);
         payload->mutable_from()->set_id(7);
         payload->mutable_from()->set_session_type(1);
-        auto* group = payload->add_to();
-        group->set_id(30001);
-        group->set_session_type(2);
+        if (group_id != 0) {
+            auto* group = payload->add_to();
+            group->set_id(group_id);
+            group->set_session_type(2);
+        }
         auto* me = payload->add_to();
         me->set_id(bridge_test::kUserId);
         me->set_session_type(1);

@@ -115,7 +115,9 @@ TEST_F(ToolbarMid, ClosingDuringTheLockLeavesNoTimerBehind) {
     ASSERT_TRUE(single().shake_locked());
     ASSERT_TRUE(host_window_->RemoveVirtualWindow(toolbar_.get()));
     toolbar_.reset();
-    uitest::pump_for(50);  // a timer left behind would reach a deleted panel
+    // A lock timer left behind (due in 10 ms) would reach a deleted panel: it has fired by the
+    // time a later timer of its length has.
+    ASSERT_TRUE(uitest::pump_past_timer(10));
     EXPECT_EQ(host_window_->shown_packets.size(), 1u);
 }
 

@@ -7,6 +7,7 @@
 #include <future>
 #include <parlo/types/message.h>
 #include <peers/loopback/im_replies.h>
+#include <peers/loopback/reply_hold.h>
 #include <proto/BaseDefine.pb.h>
 #include <sqlite3.h>
 
@@ -237,6 +238,36 @@ TEST_F(SendMessageTest, OutcomesReachTheRowAndTheHandler) {
         }
         EXPECT_TRUE(rangeEndsAt(stored->msgTime));
     }
+}
+
+// A sign-out closes the store: a send on its way then ends cancelled, and a send or resend made
+// afterwards ends not signed in, each told why rather than the store's failure (60200) of a row
+// it could not write or an id it could not find.
+TEST_F(SendMessageTest, SendsAtAndAfterASignOutEndWithTheCodeThatSaysWhy) {
+    login();
+    service_->set_reply_delay(proto::CID_SendMsg, loopback::kHeldReplies);
+    const std::uint32_t onItsWay = send(richTextTo(kPeer, SessionType::User));
+    ASSERT_TRUE(waitReceived(proto::CID_SendMsg, 1));
+    ASSERT_TRUE(deliveries_.waitFor(startLogout()));
+    const std::uint32_t afterwards = send(richTextTo(kPeer, SessionType::User));
+    const std::uint32_t resentAfterwards = resend("an-earlier-message");
+    const struct {
+        const char* name;
+        std::uint32_t reqid;
+        int code;
+    } cases[] = {{"on its way at the sign-out", onItsWay, 60002},
+                 {"made after it", afterwards, 60010},
+                 {"a resend made after it", resentAfterwards, 60010}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto end = handler_->waitEnd(c.reqid);
+        ASSERT_TRUE(end);
+        EXPECT_EQ(end->kind, SendKind::error);
+        EXPECT_EQ(end->code, c.code);
+        EXPECT_FALSE(end->text.empty());
+    }
+    service_->set_reply_delay(proto::CID_SendMsg, {});
+    EXPECT_FALSE(log_.contains("sendMsg row not committed"));
 }
 
 TEST_F(SendMessageTest, TypesThatAreNotSentAndMissingArgumentsAreRefusedAtOnce) {

@@ -111,16 +111,23 @@ public:
 protected:
     UiLib::CDuiString GetSkinFile() override { return L"main\\dlg_download_patch.xml"; }
 
+public:
+    // The update configuration lists a few files: a longer answer is no configuration.
+    static constexpr double config_size_limit = 1 << 20;
+
 private:
     dlg_download_patch();
     ~dlg_download_patch() override;
 
     bool init_local();
     void download_config();
+    // `with_progress`: a patch file, whose progress the window shows; else the update
+    // configuration, ended when it grows past `config_size_limit`.
     bool download_file(const std::wstring& url, const std::wstring& file_path, bool with_progress);
     // Ends the transfer in progress and every later one of this run (code 42).
     void end_transfer();
     static int download_progress_cb(void* window, double total, double now, double, double);
+    static int config_progress_cb(void* window, double total, double now, double, double);
     bool download_patch();
     bool check_patch();
     bool check_file(const patch_info& file);

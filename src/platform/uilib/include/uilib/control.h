@@ -118,6 +118,11 @@ public:
     void SetFixedWidth(int cx);
     int GetFixedHeight() const { return m_cxyFixed.cy; }
     void SetFixedHeight(int cy);
+    // The size an EstimateSize override measured, kept as the fixed one without asking for a
+    // layout: the layout that asked for the estimate places the control with what it returned.
+    // (SetFixedHeight there asked the running layout for another one, and that one for the next.)
+    void SetMeasuredHeight(int cy);
+    void SetMeasuredWidth(int cx);
     int GetMinWidth() const { return m_cxyMin.cx; }
     void SetMinWidth(int cx);
     int GetMaxWidth() const { return m_cxyMax.cx; }

@@ -14,6 +14,13 @@ using DesktopOpener = std::function<bool(const std::wstring& url)>;
 UILIB_API bool OpenWithDesktop(const std::wstring& url);
 UILIB_API DesktopOpener SetDesktopOpener(DesktopOpener opener);
 
+// The form of a web address (http or https, with a host) that every reader of addresses takes to
+// the host that was checked: Qt's strict reading of the text, fully encoded. Empty when the text
+// is no such address, holds a control character, or its authority holds "\\" or a space, which
+// readers split differently (the URL Standard reads "\\" as "/"). Addresses from outside are
+// checked with it once, and only its result is looked at and opened.
+UILIB_API std::wstring CheckedWebAddress(const std::wstring& text);
+
 // "mailto:" and the address with every byte of its UTF-8 form percent-encoded except letters,
 // digits, "-", ".", "_", "~" and "@": nothing of the address can add headers, recipients or
 // arguments.

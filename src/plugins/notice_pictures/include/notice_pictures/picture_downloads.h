@@ -2,9 +2,9 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <vector>
+
+#include "framework/module_threads.h"
 
 namespace qel::kx {
 class imain;
@@ -20,9 +20,9 @@ std::wstring cached_picture_file(kx::imain* host, const std::wstring& url);
 // An address as log lines may show it: without its query and fragment, which can carry tokens.
 std::wstring loggable_address(const std::wstring& url);
 
-// Picture downloads on worker threads that the object keeps: each fetches its address into its
-// file (fetch_picture) through an HTTP object of its own, so stop() can end the transfer, and
-// reports the outcome on its own thread. Finished workers are joined when the next one starts.
+// Picture downloads on worker threads that the object keeps (the framework's `module_threads`):
+// each fetches its address into its file (fetch_picture) through an HTTP object of its own, which
+// stop() cancels, and reports the outcome on its own thread.
 class picture_downloads {
 public:
     // Runs on the worker thread once the download ended; true when the file holds the picture.
@@ -38,16 +38,12 @@ public:
     // of idll.httpwrap.dll); without one the worker reports false.
     void start(kx::imain* host, const std::wstring& url, const std::wstring& path, finished done);
 
-    // Ends every running download and waits for its thread.
+    // Cancels every running download and waits for its thread within the keeper's end limit.
     void stop();
 
 private:
-    struct worker;
-
-    void forget_finished();
-
-    std::mutex lock_;
-    std::vector<std::unique_ptr<worker>> workers_;
+    // Shared with the workers: one left past the end limit still finds it.
+    const std::shared_ptr<kx::utility::module_threads> threads_ = std::make_shared<kx::utility::module_threads>();
 };
 
 }  // namespace qel::notice_pictures

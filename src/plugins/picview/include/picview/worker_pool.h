@@ -6,8 +6,8 @@
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <thread>
-#include <vector>
+
+#include "framework/module_threads.h"
 
 namespace qel::picview {
 
@@ -20,7 +20,7 @@ class worker_pool {
 public:
     static constexpr std::size_t default_threads = 3;
 
-    explicit worker_pool(std::size_t threads = default_threads) : limit_(threads > 0 ? threads : 1) {}
+    explicit worker_pool(std::size_t threads = default_threads);
     ~worker_pool();
     worker_pool(const worker_pool&) = delete;
     worker_pool& operator=(const worker_pool&) = delete;
@@ -30,6 +30,10 @@ public:
     // Runs every job queued so far (and those they queue) to its end, then ends the threads. The
     // pool takes work again afterwards.
     void join_all();
+    // The module's end: drops the jobs not begun, then waits within the threads' end limit for
+    // the running ones (a thread past it is left running, and the module stays mapped). True
+    // when all ended.
+    bool end_all();
     // How many jobs have ended: a count a caller can wait on.
     uint64_t jobs_done() const;
 
@@ -40,7 +44,7 @@ private:
     mutable std::mutex lock_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> queue_;
-    std::vector<std::thread> threads_;
+    kx::utility::module_threads threads_;
     std::size_t live_ = 0;  // threads that have not left `work`
     std::size_t idle_ = 0;  // of those, the ones waiting for a job
     bool stopping_ = false;

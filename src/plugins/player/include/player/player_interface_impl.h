@@ -4,8 +4,9 @@
 
 namespace qel::player {
 
-// One per query; every object drives the same process-wide player state. Deleting one releases
-// the audio graph (a playback through it ends without OnPlayEnd).
+// One per query; every object drives the same process-wide player state, and the playbacks it
+// started are its own: its pause, stops and release reach only those (deleting it lets its audio
+// graph go, without OnPlayEnd), and a sound it starts ends another callback's with OnPlayEnd.
 class player_interface_impl final : public player_interface {
 public:
     player_interface_impl() = default;

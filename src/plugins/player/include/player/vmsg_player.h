@@ -18,7 +18,9 @@ namespace qel::player {
 // length read decodes it too: both run on workers of their own, their results posted back to
 // the hidden window, so a file that stalls its decoder never holds the UI thread. While an open
 // is on its way the UI thread leaves the object alone (it is busy decoding). Process-wide,
-// created on first use, UI thread only.
+// shared by every interface object, created on first use, UI thread only. As with the audio
+// graph, a playback belongs to the object (`owner`) that started it: only that object stops it
+// quietly; one ended by another callback's sound tells its callback.
 class vmsg_player {
 public:
     static constexpr unsigned end_timer = 100;
@@ -30,12 +32,18 @@ public:
     // (told at once). Otherwise true: the file opens and plays off the UI thread, and a file that
     // cannot be opened or played tells the callback then. A playback of another callback still
     // running (or on its way) ends first, with its OnPlayEnd.
-    bool play(const wchar_t* path, IPlayEventCallback* callback);
-    // Ends the playback without telling its callback.
-    void stop();
+    bool play(const void* owner, const wchar_t* path, IPlayEventCallback* callback);
+    // Ends the owner's playback without telling its callback; nothing for another object.
+    void stop(const void* owner);
+    // A playback of another callback than `callback` still running (or on its way) ends, with
+    // its OnPlayEnd.
+    void end_other(IPlayEventCallback* callback);
     // A playback of `callback` stops as by stop, its end timer with it, and the callback is
     // dropped: nothing reaches it afterwards.
     void forget(IPlayEventCallback* callback);
+    // The owner goes away: its playback stops as by forget, so no later object given its address
+    // owns it.
+    void release(const void* owner);
     // Also while the file is on its way to the speaker.
     bool is_playing();
     // The file's length in whole seconds, read without touching what plays; 0 without the play
@@ -67,6 +75,7 @@ private:
 
     std::unique_ptr<window> window_;
     IPlayEventCallback* callback_ = nullptr;
+    const void* owner_ = nullptr;
     bool stopped_by_caller_ = false;
     uint64_t generation_ = 0;      // of the last open asked for
     int opens_on_their_way_ = 0;   // the object is the worker's while above 0

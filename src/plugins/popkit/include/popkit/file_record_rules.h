@@ -41,8 +41,9 @@ std::wstring record_size_text(int64_t bytes);
 // The name a record keeps of a peer's or a stored file name, the one every action on its file
 // uses: its base name; empty for a name that is empty, ".", ".." or holds a NUL.
 std::wstring record_file_name(const std::wstring& given);
-// Where a downloaded file goes: `folder` and the base name of the peer's `file_name`; nothing
-// for a name that is empty, ".", ".." or would leave the folder.
+// Where a downloaded file goes: `folder` and the base name of the peer's `file_name`, or a free
+// name beside it when that is taken; nothing for a name that is empty, ".", ".." or would leave
+// the folder (`kx::utility::received_file_target`).
 std::optional<std::wstring> download_target(const std::wstring& folder, const std::wstring& file_name);
 
 }  // namespace qel::popkit

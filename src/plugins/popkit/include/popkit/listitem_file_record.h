@@ -24,6 +24,7 @@ enum file_record_event : UiLib::UINT {
 struct stored_download {
     std::wstring msg_id;
     std::wstring folder;
+    std::wstring name;  // the file's name there: a free one when the peer's name was taken
 };
 
 // One row of the file-record panel: a file of the conversation and its download.

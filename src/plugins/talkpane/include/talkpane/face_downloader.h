@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "interface/containers.h"
+#include "framework_ui/ui_thread_waits.h"
 #include "talkpane/tracked_threads.h"
 
 namespace qel::curl {
@@ -43,7 +44,7 @@ public:
     void add_request(intptr_t flag, kx::ivec_str* container);
 
 private:
-    FaceDownloader() = default;
+    FaceDownloader() { kx::utility::serve_ui_while_waiting(downloads_); }
     void worker();
     void process_request(const std::shared_ptr<DownloadParam>& request);
     void StartDownload(const std::shared_ptr<DownloadParam>& request);

@@ -36,6 +36,12 @@ public:
     const face_entry* find(int id) const;
     // The language text "face_<id>" of group "sys_default_face", else that group's "undefine".
     static std::wstring display_text(int id);
+    // The emoticon's text a sent face carries as its remark: its display text without the
+    // brackets ("赞" of "[赞]"); a summary shows a remark in brackets.
+    static std::wstring remark_text(int id);
+    // A face's text in a summary: "[remark]", or the display text of its id when it came without
+    // a remark (as faces of older clients do).
+    static std::wstring summary_text(int id, const std::wstring& remark);
 
     explicit face_manager(std::vector<face_entry> entries) : entries_(std::move(entries)) {}
 

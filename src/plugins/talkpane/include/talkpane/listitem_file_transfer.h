@@ -58,6 +58,7 @@ public:
     void OnlineReceive(bool save_as, const std::wstring& path, bool make_unique);
     bool OfflineCancelUpload();
     bool OfflineRefuse();
+    void drop_placeholder();
     bool OfflineCancelDownload();
     void OnlineCancelSend();
     void OnlineCancelRecv(bool remove);
@@ -132,6 +133,8 @@ private:
     std::wstring sender_id_;
     std::wstring file_path_;
     std::wstring save_path_;
+    // The empty file this item made to hold the name of its offline download, until it ends.
+    std::wstring placeholder_;
     std::wstring resume_path_;
     int32_t direction_ = kSending;
     int64_t file_size_ = 0;

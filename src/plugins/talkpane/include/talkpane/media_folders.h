@@ -27,8 +27,8 @@ std::wstring inside_receive_folder(const std::wstring& path);
 // The media folder of a kind: 0 image, 1 video, 2 audio; empty for any other kind.
 std::wstring media_folder(int32_t kind);
 
-// A name that stays inside the folder it is joined to: not empty, not "." or "..", without "/"
-// or "\".
+// A name that stays inside the folder it is joined to: one that `received_file_name` keeps as it
+// is (not empty, not "." or "..", without "/", "\" or NUL).
 bool is_plain_file_name(const std::wstring& name);
 
 // The local copy of a media text: an existing file named by the text itself when it lies inside

@@ -123,7 +123,7 @@ int32_t dll_object::on_event(int32_t, int32_t event_id, intptr_t wparam, intptr_
 void dll_object::on_unregist() {
     // The host unloads the HTTP, data and log modules next: no avatar fetch may outlive this.
     FaceDownloader::instance().stop();
-    worker_threads().join_all();
+    worker_threads().end_all();
     interface_.reset();
 }
 

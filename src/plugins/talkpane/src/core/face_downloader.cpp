@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "framework/partial_file.h"
 #include "httpwrap/http_client_interface.h"
 #include "interface/event_ids.h"
 #include "interface/istr.h"
@@ -170,22 +171,19 @@ void FaceDownloader::StartDownload(const std::shared_ptr<DownloadParam>& request
     }
     kx::iface_holder<curl::http_client_interface> client(static_cast<curl::http_client_interface*>(found));
     const bool user = request->kind == user_kind;
-    const std::wstring partial = request->local_path + L".tmp";
-    const bool fetched = fetch(*client.get(), *request, partial);
+    // A fetch that fails leaves the picture there as it was.
+    kx::utility::partial_file partial(to_narrow(request->local_path));
+    const bool fetched = partial.reserve() && fetch(*client.get(), *request, to_wide(partial.temporary_path()));
     if (!fetched) {
         QEL_LOG_ERROR(
             L"FaceDownloader::StartDownload(shared_ptr<DownloadParam> ptrParam): failed, %ls, id[%ls], "
             L"url=%ls, filename=%ls",
             user ? L"single" : L"tribe", request->id.c_str(),
-            notice_pictures::loggable_address(request->url).c_str(), partial.c_str());
-        remove_file(partial);
+            notice_pictures::loggable_address(request->url).c_str(), request->local_path.c_str());
         finish(request);
         return;
     }
-    std::error_code ec;
-    fs::rename(native_path(partial), native_path(request->local_path), ec);
-    if (ec) {
-        remove_file(partial);
+    if (!partial.commit()) {
         finish(request);
         return;
     }

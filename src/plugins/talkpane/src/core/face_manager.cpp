@@ -90,4 +90,14 @@ std::wstring face_manager::display_text(int id) {
     return text;
 }
 
+std::wstring face_manager::remark_text(int id) {
+    std::wstring text = display_text(id);
+    if (text.size() >= 2 && text.front() == L'[' && text.back() == L']') text = text.substr(1, text.size() - 2);
+    return text;
+}
+
+std::wstring face_manager::summary_text(int id, const std::wstring& remark) {
+    return remark.empty() ? display_text(id) : L"[" + remark + L"]";
+}
+
 }  // namespace qel::talkpane

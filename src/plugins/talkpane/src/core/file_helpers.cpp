@@ -8,6 +8,7 @@
 #include <system_error>
 #include <uilib/desktop_open.h>
 
+#include "framework/received_names.h"
 #include "talkpane/util.h"
 
 namespace qel::talkpane {
@@ -100,18 +101,7 @@ bool find_locked_file(const std::wstring& folder, std::wstring& name) {
 }
 
 std::wstring make_unique_path(const std::wstring& path, bool is_folder) {
-    if (!exists(path)) return path;
-    // The dot of the file name, not one of a folder above it.
-    const auto dot = path.find_last_of(L'.');
-    const auto separator = last_separator(path);
-    const bool has_extension =
-        !is_folder && dot != std::wstring::npos && (separator == std::wstring::npos || dot > separator);
-    for (int n = 1;; ++n) {
-        const std::wstring mark = L"(" + std::to_wstring(n) + L")";
-        const std::wstring candidate =
-            has_extension ? path.substr(0, dot) + mark + path.substr(dot) : path + mark;
-        if (!exists(candidate)) return candidate;
-    }
+    return kx::utility::free_path(path, is_folder);
 }
 
 std::wstring shorten_file_name(const std::wstring& name) {

@@ -21,6 +21,7 @@
 #include "talkpane/picture_check.h"
 #include "talkpane/file_helpers.h"
 #include "talkpane/plugin_services.h"
+#include "talkpane/tracked_threads.h"
 #include "talkpane/util.h"
 
 namespace qel::talkpane::file_upload_utils {
@@ -74,23 +75,15 @@ file_trans::isession* new_session() {
     return session;
 }
 
-// The HTTP client of one request, released with the holder; empty when the module is missing.
-kx::iface_holder<curl::http_client_interface> http_client() {
+// The HTTP client of one request, released with the holder and cancelled by the end of the
+// plug-in's workers; empty when the module is missing.
+kx::utility::cancelled_at_end<curl::http_client_interface> http_client() {
     void* found = nullptr;
     auto* host = services().host;
     if (!host || !host->query_interface_ex(&found, kx::module_ids::httpwrap,
                                            kx::interface_names::http_client_interface))
         found = nullptr;
-    return kx::iface_holder<curl::http_client_interface>(static_cast<curl::http_client_interface*>(found));
-}
-
-// Fetches the URL into `path` through a temporary file renamed on success.
-bool fetch_to(curl::http_client_interface& client, const std::wstring& url, const std::wstring& path) {
-    const std::wstring partial = path + L".tmp";
-    if (!client.save_to_file(url.c_str(), partial.c_str())) return false;
-    std::error_code ec;
-    fs::rename(native_path(partial), native_path(path), ec);
-    return !ec;
+    return {worker_threads(), static_cast<curl::http_client_interface*>(found)};
 }
 
 void send_progress(uint32_t id, file_trans::isession* session) {
@@ -323,7 +316,8 @@ bool download_url_file(const std::wstring& url, std::wstring& path, int32_t kind
     }
     auto client = http_client();
     if (!client) return false;
-    const bool fetched = fetch_to(*client.get(), url, path);
+    // The component writes beside the path and renames only a whole answer over it.
+    const bool fetched = client->save_to_file(url.c_str(), path.c_str());
     send_url_file_downloaded(text, path, flag, fetched);
     return fetched;
 }

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "framework/received_names.h"
 #include "talkpane/global_reads.h"
 #include "interface/log_interface.h"
 #include "kept_media_paths.h"
@@ -164,7 +165,7 @@ std::wstring media_folder(int32_t kind) {
 }
 
 bool is_plain_file_name(const std::wstring& name) {
-    return !name.empty() && name != L"." && name != L".." && name.find_first_of(L"/\\") == std::wstring::npos;
+    return !name.empty() && kx::utility::received_file_name(name) == name;
 }
 
 std::wstring resolve_media_path(const std::wstring& text, int32_t kind) {

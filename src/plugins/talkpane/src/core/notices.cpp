@@ -10,6 +10,7 @@
 #include "interface/talkpane_interface.h"
 #include "talkpane/chat_msg_manager.h"
 #include "talkpane/chat_window.h"
+#include "talkpane/face_manager.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/util.h"
 
@@ -53,7 +54,7 @@ void render_rich_text(packet_message& message, bool own, std::wstring& text, boo
                 text += text_of(L"image_message");
                 break;
             case parlo::types::RichTextElementType::Face:
-                if (element.face) text += L"[" + element.face->remark + L"]";
+                if (element.face) text += face_manager::summary_text(element.face->faceId, element.face->remark);
                 break;
             case parlo::types::RichTextElementType::At: {
                 if (!element.at) break;

@@ -1,3 +1,4 @@
+#include "framework/received_names.h"
 #include "interface/log_interface.h"
 #include "talkpane/custom_bodies.h"
 #include "talkpane/media_folders.h"
@@ -162,18 +163,41 @@ void apply_stored_online_state(packet_online_file& packet) {
         packet.DstFileName = text_of(record->file_path) + text_of(record->file_name);
 }
 
-// A received online file's path is the sender's text: the file cards act only on where this
-// client stored the file (its received-file record), else on a path inside the receive folder.
-void confine_received_path(packet_online_file& packet) {
-    if (packet.OnlineState != 107) return;
-    if (auto record = stored_file_record(packet.Fid); record && record->status == 107) {
-        const std::wstring stored = text_of(record->file_path) + text_of(record->file_name);
-        if (!text_of(record->file_name).empty()) {
-            packet.SrcFileName = stored;
-            return;
-        }
+// Where this computer keeps an online file it received or sent (its record), or empty.
+std::wstring stored_online_path(const std::wstring& file_id) {
+    auto record = stored_file_record(file_id);
+    if (!record || (record->status != 107 && record->status != 109) || text_of(record->file_name).empty())
+        return {};
+    return text_of(record->file_path) + text_of(record->file_name);
+}
+
+// An online file's path in an end state: where this computer keeps the file, else the path
+// inside the receive folder (a received file: as the receive stored it; any other: its base
+// name), else empty.
+std::wstring confined_online_path(const std::wstring& given, const std::wstring& file_id, bool received) {
+    if (std::wstring stored = stored_online_path(file_id); !stored.empty()) return stored;
+    if (received) return inside_receive_folder(given);
+    const std::wstring name = kx::utility::received_file_name(given);
+    return name.empty() ? std::wstring() : inside_receive_folder(name);
+}
+
+// Every path or file name a message carries comes from outside (a peer, another device, the
+// service's history): this is the one place they are confined, for every kind and state, before
+// anything of the client acts on them.
+void confine_peer_file_paths(packet_base& packet) {
+    if (auto* online = dynamic_cast<packet_online_file*>(&packet)) {
+        // While a transfer is offered and answered (101..106) the paths are the two sides' names
+        // of the file on their own computers, handed to the peer module only; a receive takes
+        // their base name alone (received_file_target). The end states (107..110) name a file
+        // here, which the cards open, show, copy and receive again.
+        if (online->OnlineState < 107) return;
+        online->SrcFileName = confined_online_path(online->SrcFileName, online->Fid, online->OnlineState == 107);
+        if (!online->DstFileName.empty())
+            online->DstFileName = confined_online_path(online->DstFileName, online->Fid, true);
+        return;
     }
-    packet.SrcFileName = inside_receive_folder(packet.SrcFileName);
+    if (auto* offline = dynamic_cast<packet_base_offline*>(&packet))
+        offline->FileName = kx::utility::received_file_name(offline->FileName);
 }
 
 packet_ptr custom_packet(const MessageItem& message) {
@@ -192,7 +216,6 @@ packet_ptr custom_packet(const MessageItem& message) {
             auto packet = std::make_shared<packet_online_file>();
             read_online_file_body(body, *packet);
             apply_stored_online_state(*packet);
-            confine_received_path(*packet);
             return packet;
         }
         case custom_audio_call:
@@ -316,6 +339,7 @@ packet_ptr ContentToPacket(const std::shared_ptr<parlo::types::MessageItem>& mes
     }
     packet_ptr packet = packet_of_kind(*message);
     if (!packet) return nullptr;
+    confine_peer_file_paths(*packet);
     packet->MsgTime = static_cast<int64_t>(message->msgTime);
     packet->SenderId = decimal_text(static_cast<int32_t>(message->senderId));
     packet->SenderType = static_cast<int32_t>(message->senderType);

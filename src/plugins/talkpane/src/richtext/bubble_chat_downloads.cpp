@@ -100,68 +100,83 @@ bool HasPictureToFetch(const qel::talkpane::packet_ptr& packet, bool own) {
 }  // namespace
 
 void CBubbleChatCtl::StartDownloads(const qel::talkpane::packet_ptr& packet, bool own, bool history) {
-    const int32_t chat_type = m_nChatType;
     switch (packet->PacketType) {
         case qel::talkpane::packet_type_message:
-        case qel::talkpane::packet_type_sign: {
-            if (!HasPictureToFetch(packet, own)) break;
-            auto copy = MessageCopy(packet);
-            qel::talkpane::worker_threads().start(
-                [this, chat_type, copy, own, history] { DownloadMessageImages(this, chat_type, copy, own, history); });
+        case qel::talkpane::packet_type_sign:
+            StartImageDownload(packet, own, history);
             break;
-        }
-        case qel::talkpane::packet_type_audio_offline: {
-            const auto voice = std::dynamic_pointer_cast<qel::talkpane::packet_audio_offline>(packet);
-            if (!voice || !MediaPath(voice->AudioUrl, kAudioMedia, own).empty()) break;
-            auto copy = std::make_shared<qel::talkpane::packet_audio_offline>();
-            copy->copy_from(voice.get());
-            copy->AudioUrl = voice->AudioUrl;
-            copy->Duration = voice->Duration;
-            copy->ReadState = voice->ReadState;
-            qel::talkpane::worker_threads().start([this, chat_type, copy, history] {
-                std::wstring path;
-                if (!Fetch(copy->AudioUrl, kAudioMedia, path)) copy->ReadState = 2;
-                PostDownloaded(this, chat_type, copy, history);
-            });
+        case qel::talkpane::packet_type_audio_offline:
+            StartVoiceDownload(packet, own, history);
             break;
-        }
-        case qel::talkpane::packet_type_video_offline: {
-            const auto video = std::dynamic_pointer_cast<qel::talkpane::packet_video_offline>(packet);
-            if (!video) break;
-            auto copy = std::make_shared<qel::talkpane::packet_video_offline>();
-            copy->copy_from(video.get());
-            copy->VideoUrl = video->VideoUrl;
-            copy->ImageUrl = video->ImageUrl;
-            copy->VideoValue = video->VideoValue;
-            copy->ReadState = video->ReadState;
-            const bool frame_local = !MediaPath(video->ImageUrl, kVideoMedia, own).empty();
-            const bool video_local = !MediaPath(video->VideoUrl, kVideoMedia, own).empty();
-            qel::talkpane::worker_threads().start([this, chat_type, copy, history, frame_local, video_local] {
-                std::wstring path;
-                // Without its first frame the video itself is not fetched.
-                bool fetched = frame_local || Fetch(copy->ImageUrl, kVideoMedia, path);
-                if (fetched) fetched = video_local || Fetch(copy->VideoUrl, kVideoMedia, path);
-                copy->ReadState = fetched ? 1 : 2;
-                if (!fetched) copy->IsSendOk = false;
-                PostDownloaded(this, chat_type, copy, history);
-            });
+        case qel::talkpane::packet_type_video_offline:
+            StartVideoDownload(packet, own, history);
             break;
-        }
-        case qel::talkpane::packet_type_link: {
-            const auto link = std::dynamic_pointer_cast<qel::talkpane::packet_base_link>(packet);
-            if (!link || !MediaPath(link->ImageUrl, kImageMedia, own).empty()) break;
-            auto copy = std::make_shared<qel::talkpane::packet_link_share>();
-            copy->copy_link_from(link.get());
-            qel::talkpane::worker_threads().start([this, chat_type, copy, history] {
-                std::wstring path;
-                Fetch(copy->ImageUrl, kImageMedia, path);
-                PostDownloaded(this, chat_type, copy, history);
-            });
+        case qel::talkpane::packet_type_link:
+            StartLinkIconDownload(packet, own, history);
             break;
-        }
         default:
             break;
     }
+}
+
+void CBubbleChatCtl::StartImageDownload(const qel::talkpane::packet_ptr& packet, bool own, bool history) {
+    if (!HasPictureToFetch(packet, own)) return;
+    const int32_t chat_type = m_nChatType;
+    auto copy = MessageCopy(packet);
+    qel::talkpane::worker_threads().start(
+        [this, chat_type, copy, own, history] { DownloadMessageImages(this, chat_type, copy, own, history); });
+}
+
+void CBubbleChatCtl::StartVoiceDownload(const qel::talkpane::packet_ptr& packet, bool own, bool history) {
+    const auto voice = std::dynamic_pointer_cast<qel::talkpane::packet_audio_offline>(packet);
+    if (!voice || !MediaPath(voice->AudioUrl, kAudioMedia, own).empty()) return;
+    const int32_t chat_type = m_nChatType;
+    auto copy = std::make_shared<qel::talkpane::packet_audio_offline>();
+    copy->copy_from(voice.get());
+    copy->AudioUrl = voice->AudioUrl;
+    copy->Duration = voice->Duration;
+    copy->ReadState = voice->ReadState;
+    qel::talkpane::worker_threads().start([this, chat_type, copy, history] {
+        std::wstring path;
+        if (!Fetch(copy->AudioUrl, kAudioMedia, path)) copy->ReadState = 2;
+        PostDownloaded(this, chat_type, copy, history);
+    });
+}
+
+void CBubbleChatCtl::StartVideoDownload(const qel::talkpane::packet_ptr& packet, bool own, bool history) {
+    const auto video = std::dynamic_pointer_cast<qel::talkpane::packet_video_offline>(packet);
+    if (!video) return;
+    const int32_t chat_type = m_nChatType;
+    auto copy = std::make_shared<qel::talkpane::packet_video_offline>();
+    copy->copy_from(video.get());
+    copy->VideoUrl = video->VideoUrl;
+    copy->ImageUrl = video->ImageUrl;
+    copy->VideoValue = video->VideoValue;
+    copy->ReadState = video->ReadState;
+    const bool frame_local = !MediaPath(video->ImageUrl, kVideoMedia, own).empty();
+    const bool video_local = !MediaPath(video->VideoUrl, kVideoMedia, own).empty();
+    qel::talkpane::worker_threads().start([this, chat_type, copy, history, frame_local, video_local] {
+        std::wstring path;
+        // Without its first frame the video itself is not fetched.
+        bool fetched = frame_local || Fetch(copy->ImageUrl, kVideoMedia, path);
+        if (fetched) fetched = video_local || Fetch(copy->VideoUrl, kVideoMedia, path);
+        copy->ReadState = fetched ? 1 : 2;
+        if (!fetched) copy->IsSendOk = false;
+        PostDownloaded(this, chat_type, copy, history);
+    });
+}
+
+void CBubbleChatCtl::StartLinkIconDownload(const qel::talkpane::packet_ptr& packet, bool own, bool history) {
+    const auto link = std::dynamic_pointer_cast<qel::talkpane::packet_base_link>(packet);
+    if (!link || !MediaPath(link->ImageUrl, kImageMedia, own).empty()) return;
+    const int32_t chat_type = m_nChatType;
+    auto copy = std::make_shared<qel::talkpane::packet_link_share>();
+    copy->copy_link_from(link.get());
+    qel::talkpane::worker_threads().start([this, chat_type, copy, history] {
+        std::wstring path;
+        Fetch(copy->ImageUrl, kImageMedia, path);
+        PostDownloaded(this, chat_type, copy, history);
+    });
 }
 
 void CBubbleChatCtl::OnMediaDownloaded(EventArgs& args) {

@@ -48,6 +48,7 @@ void CCallItem::SetCallText(const std::wstring& text, const std::wstring& data) 
     m_aButtons.insert(m_aButtons.begin(), std::move(record));
     Add(button);
     m_nCacheWidth = -1;
+    NeedParentUpdate();
 }
 
 int CCallItem::TextWidth() const {
@@ -83,8 +84,8 @@ SIZE CCallItem::EstimateSize(SIZE available) {
     if (available.cx == m_nCacheWidth) return SIZE{available.cx, GetFixedHeight()};
     m_nCacheWidth = available.cx;
     const int height = Head().NickTop(m_nNickGap) + m_nTextHeight + device(12);
-    SetFixedHeight(height);
-    SetFixedWidth(0);
+    SetMeasuredHeight(height);
+    SetMeasuredWidth(0);
     return SIZE{available.cx, height};
 }
 

@@ -26,7 +26,9 @@ CDuiString CForwardMsgItem::GetSummaryText() {
 
 void CForwardMsgItem::SetText(LPCTSTR text) {
     CRichItemBase::SetText(text);
+    // Its height is measured from the text: the layout measures it again.
     m_nCacheWidth = -1;
+    NeedParentUpdate();
 }
 
 QFont CForwardMsgItem::ContentFont() const {
@@ -66,8 +68,8 @@ SIZE CForwardMsgItem::EstimateSize(SIZE available) {
     const int height = (head.m_sNick.empty() ? 0 : head.m_nNickHeight) + m_rcPadding.bottom +
                        m_nContentHeight + (head.NickShown() ? m_nNickGap : 0) + device(kStripHeight) +
                        2 * m_rcPadding.top + TitleHeight();
-    SetFixedWidth(0);
-    SetFixedHeight(height);
+    SetMeasuredWidth(0);
+    SetMeasuredHeight(height);
     return SIZE{available.cx, height};
 }
 

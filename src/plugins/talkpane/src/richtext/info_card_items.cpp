@@ -72,6 +72,7 @@ void CInfoRichItem::SetTitle(LPCTSTR text, bool clickable) {
     title->SetButtonKind(8);
     title->SetEventHandler(m_ppEventHandler);
     m_nCacheWidth = -1;
+    NeedParentUpdate();
 }
 
 void CInfoRichItem::SetDescription(LPCTSTR text) {
@@ -83,6 +84,7 @@ void CInfoRichItem::SetDescription(LPCTSTR text) {
         m_pDescription->SetToolTip(text);
     }
     m_nCacheWidth = -1;
+    NeedParentUpdate();
 }
 
 bool CInfoRichItem::AddActionButton(LPCTSTR text, LPCTSTR data, int button_kind) {
@@ -153,8 +155,8 @@ SIZE CInfoRichItem::EstimateSize(SIZE available) {
     const CHeadItem& head = Head();
     const int height = GetPadding().top + (head.m_sNick.empty() ? 0 : head.m_nNickHeight) +
                        (head.NickShown() ? head.m_rcMargin.top : 0) + CardSize().cy;
-    SetFixedHeight(height);
-    SetFixedWidth(0);
+    SetMeasuredHeight(height);
+    SetMeasuredWidth(0);
     return SIZE{available.cx, height};
 }
 

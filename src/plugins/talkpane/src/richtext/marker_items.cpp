@@ -369,8 +369,8 @@ CCustomTipUI::CCustomTipUI() {
 SIZE CCustomTipUI::EstimateSize(SIZE available) {
     if (!Remeasure(available.cx)) return SIZE{GetFixedWidth(), GetFixedHeight()};
     m_szText = measure_text(Font(), QString::fromStdWString(GetText().str()), 9999, true);
-    SetFixedWidth(device(m_rcPadding.left + m_rcPadding.right + m_szText.cx));
-    SetFixedHeight(device(m_rcPadding.top + m_rcPadding.bottom + m_szText.cy));
+    SetMeasuredWidth(device(m_rcPadding.left + m_rcPadding.right + m_szText.cx));
+    SetMeasuredHeight(device(m_rcPadding.top + m_rcPadding.bottom + m_szText.cy));
     return SIZE{GetFixedWidth(), GetFixedHeight()};
 }
 

@@ -87,8 +87,8 @@ SIZE CImageItem::EstimateSize(SIZE available) {
     const CHeadItem& head = Head();
     const int height = m_nNickGap + m_rcInsets.top + m_rcInsets.bottom +
                        (head.m_sNick.empty() ? 0 : head.m_nNickHeight) + DisplaySize(available.cx).cy;
-    SetFixedHeight(height);
-    SetFixedWidth(0);
+    SetMeasuredHeight(height);
+    SetMeasuredWidth(0);
     m_nCacheWidth = available.cx;
     m_bDirty = false;
     return SIZE{available.cx, height};
@@ -285,8 +285,8 @@ SIZE CVoiceItem::EstimateSize(SIZE available) {
     m_nCacheWidth = available.cx;
     const CHeadItem& head = Head();
     const int height = m_nTextHeight + m_nNickGap + 20 + head.NickTop(0);
-    SetFixedHeight(height);
-    SetFixedWidth(0);
+    SetMeasuredHeight(height);
+    SetMeasuredWidth(0);
     return SIZE{available.cx, height};
 }
 

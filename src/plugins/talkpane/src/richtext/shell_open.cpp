@@ -17,11 +17,9 @@ std::function<bool(const QUrl&)>& Opener() {
 QUrl WebAddress(const std::wstring& text) {
     QString address = QString::fromStdWString(text).trimmed();
     if (address.startsWith(QStringLiteral("www."), Qt::CaseInsensitive)) address.prepend(QStringLiteral("http://"));
-    const QUrl url(address, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QStringLiteral("http") && scheme != QStringLiteral("https")))
-        return {};
-    return url;
+    const std::wstring checked = UiLib::CheckedWebAddress(address.toStdWString());
+    if (checked.empty()) return {};
+    return QUrl(QString::fromStdWString(checked), QUrl::StrictMode);
 }
 
 bool OpenWebAddress(const std::wstring& text) {

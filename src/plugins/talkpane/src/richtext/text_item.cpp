@@ -89,7 +89,8 @@ void CTextItem::SetTextUnits(const QString& text) {
     // The lines show parts of the text they were made from: they go first.
     ClearLines();
     m_text = text;
-    Invalidate();
+    // Its size is measured from the text: the layout measures it again.
+    NeedParentUpdate();
     m_vecCharWidths.clear();
     m_hTextFont = m_hFont;
     m_bCharWidthsDue = true;
@@ -228,8 +229,8 @@ SIZE CTextItem::EstimateSize(SIZE available) {
     MapMatchesToLines();
     const int height = NickPart() + HeadTopPart() + m_rcBubblePadding.bottom + m_rcBubblePadding.top +
                        m_rcBubbleMargin.bottom + m_rcBubbleMargin.top + total_height;
-    SetFixedHeight(height);
-    SetFixedWidth(0);
+    SetMeasuredHeight(height);
+    SetMeasuredWidth(0);
     m_nLayoutWidth = cx;
     m_bPosPending = true;
     return SIZE{cx, height};
@@ -894,7 +895,8 @@ CDuiString CTextItem::GetSummaryText() {
             if (child->kind() == kind_picture) {
                 summary += L"[图片]";
             } else if (auto* face = dynamic_cast<CFaceOleImpl*>(child.get())) {
-                summary += L"[" + face->face_name() + L"]";
+                // Already the display text, brackets and all ("[赞]").
+                summary += face->face_name();
             } else {
                 summary += child->text();
             }

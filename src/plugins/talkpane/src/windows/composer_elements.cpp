@@ -6,6 +6,7 @@
 #include <uilib/picture.h>
 #include <uilib/rich_edit.h>
 
+#include "talkpane/face_manager.h"
 #include "talkpane/mention_object.h"
 #include "talkpane/packets.h"
 #include "talkpane/ui_fonts.h"
@@ -33,6 +34,7 @@ parlo::types::RichTextElement face_element(int id) {
     element.type = parlo::types::RichTextElementType::Face;
     element.face = std::make_shared<parlo::types::FaceMessage>();
     element.face->faceId = id;
+    element.face->remark = qel::talkpane::face_manager::remark_text(id);
     return element;
 }
 

@@ -1,7 +1,9 @@
 #include "talkpane/listitem_file_transfer.h"
 
 #include <ctime>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "filexfer/isession.h"
 #include "interface/event_ids.h"
@@ -18,7 +20,7 @@
 #include "talkpane/local_events.h"
 #include "talkpane/media_folders.h"
 #include "talkpane/plugin_services.h"
-#include "talkpane/received_names.h"
+#include "framework/received_names.h"
 #include "talkpane/session_lookups.h"
 #include "talkpane/tracked_threads.h"
 #include "talkpane/util.h"
@@ -327,8 +329,10 @@ bool listitem_file_transfer::SetPacket(const receive_request& request) {
         swprintf(clock, 16, L"%02d:%02d", local.tm_hour, local.tm_min);
         view_.show_tip(clock);
     }
+    // A card's receive goes to the receive folder under a free name: the card's path may be a
+    // message's text, and a file of the user's may lie there.
     if (packet->PacketType != packet_type_online_file && (request.mode == 1 || request.mode == 2)) {
-        OfflineReceive(request.mode == 2, std::static_pointer_cast<packet_base_offline>(packet)->LocalPath);
+        OfflineReceive(request.mode == 2, L"");
         return true;
     }
     auto_receive();
@@ -365,6 +369,7 @@ void listitem_file_transfer::auto_receive() {
 }
 
 void listitem_file_transfer::refuse_offered_name() {
+    QEL_LOG_ERROR(L"listitem_file_transfer refused the offered name, length=%d", static_cast<int>(file_path_.size()));
     owner_.insert_tips(text(kTips, L"file_name_refused", {file_path_}), kTipKindWarning);
 }
 
@@ -381,7 +386,7 @@ void listitem_file_transfer::OfflineReceive(bool save_as, const std::wstring& pa
     } else {
         // The offered name never chooses the folder.
         const std::wstring folder = path.empty() ? config_manager::instance().get_recv_folder() : path;
-        const std::wstring target = received_file_target(folder, file_path_, is_folder_);
+        const std::wstring target = kx::utility::received_file_target(folder, file_path_, is_folder_);
         if (target.empty()) {
             refuse_offered_name();
             return;
@@ -395,8 +400,12 @@ void listitem_file_transfer::OfflineReceive(bool save_as, const std::wstring& pa
                            kTipKindInfo);
         save_path_ = moved;
     }
-    if (get_file_size(save_path_) < 0 && !is_directory(save_path_))
-        std::ofstream(to_narrow(save_path_), std::ios::binary);
+    // The empty file holds the name while the download writes beside it; it goes again when the
+    // download does not end well.
+    placeholder_.clear();
+    if (get_file_size(save_path_) < 0 && !is_directory(save_path_) &&
+        std::ofstream(to_narrow(save_path_), std::ios::binary))
+        placeholder_ = save_path_;
     if (file_trans::isession* session =
             fu::download_offline_asyn(file_url_, save_path_, static_cast<uint64_t>(file_size_))) {
         view_.show_tip(text(kTips, L"offline_linking"));
@@ -439,7 +448,10 @@ void listitem_file_transfer::OnDownloadOfflineFinish(int32_t result) {
         store_in_background(packet);
         get_event_center().SendEvent(events::EVT_OFFLINE_FILE_DOWNLOADED, 0, 0,
                                      std::static_pointer_cast<void>(packet));
-    } else if (result == -1) {
+    } else {
+        drop_placeholder();
+    }
+    if (result == -1) {
         auto failed = make();
         failed->SenderId = sender_id_;
         failed->FileId = file_id_;
@@ -451,6 +463,13 @@ void listitem_file_transfer::OnDownloadOfflineFinish(int32_t result) {
         failed->DownloadFailed = 1;
         owner_.insert_message(false, true, failed);
     }
+}
+
+void listitem_file_transfer::drop_placeholder() {
+    std::error_code ignored;
+    if (!placeholder_.empty() && get_file_size(placeholder_) == 0)
+        std::filesystem::remove(std::filesystem::path(to_narrow(placeholder_)), ignored);
+    placeholder_.clear();
 }
 
 bool listitem_file_transfer::OfflineRefuse() {
@@ -482,6 +501,7 @@ bool listitem_file_transfer::OfflineRefuse() {
 bool listitem_file_transfer::OfflineCancelDownload() {
     if (!xfer_session_ || !fu::cancel_file_session(xfer_session_)) return false;
     xfer_session_ = nullptr;
+    drop_placeholder();
     std::shared_ptr<packet_base_offline> packet;
     if (is_group()) {
         packet = std::make_shared<packet_group_send_file>();

@@ -12,7 +12,7 @@
 #include "talkpane/local_events.h"
 #include "talkpane/media_folders.h"
 #include "talkpane/plugin_services.h"
-#include "talkpane/received_names.h"
+#include "framework/received_names.h"
 #include "talkpane/session_lookups.h"
 #include "talkpane/util.h"
 #include "transfer_item_parts.h"
@@ -82,7 +82,7 @@ void listitem_file_transfer::OnlineReceive(bool save_as, const std::wstring& pat
             peer_session_->set_offset(0);
         }
         if (is_directory(path)) {
-            save_path_ = received_file_target(path, file_path_, is_folder_);
+            save_path_ = kx::utility::received_file_target(path, file_path_, is_folder_);
             if (save_path_.empty()) {
                 refuse_offered_name();
                 OnlineCancelRecv(true);
@@ -97,7 +97,7 @@ void listitem_file_transfer::OnlineReceive(bool save_as, const std::wstring& pat
         save_path_ = resume_path_;
     } else {
         save_path_ =
-            received_file_target(config_manager::instance().get_recv_folder(), file_path_, is_folder_);
+            kx::utility::received_file_target(config_manager::instance().get_recv_folder(), file_path_, is_folder_);
         if (save_path_.empty()) {
             refuse_offered_name();
             OnlineCancelRecv(true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "mirvo_update/fd_guard.h"
 
@@ -11,8 +12,10 @@ namespace mirvo_update {
 
 // The folder `relative` ("/"-separated; empty and "." parts skipped) under the open folder
 // `root_fd`, made with its missing parents when `create`. -1 with errno set when a part is "..",
-// a link or no folder.
-int open_folder_under(int root_fd, const std::wstring& relative, bool create);
+// a link or no folder. The folders it made are added to `made` when given, as "/"-separated
+// paths under the root, parents first.
+int open_folder_under(int root_fd, const std::wstring& relative, bool create,
+                      std::vector<std::wstring>* made = nullptr);
 
 // Moves the regular file `from_name` of folder `from_fd` to `to_name` of folder `to_fd`,
 // replacing a file there, copying (mode kept) and removing the source across file systems.

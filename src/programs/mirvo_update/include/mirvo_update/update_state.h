@@ -78,6 +78,9 @@ public:
     double bytes_current = 0;
 
     std::vector<update_item> update_list;
+    // What this run added to the install tree (files and folders, "/"-separated under the root,
+    // in the order made): the backup cannot give those back, so the restore removes them.
+    std::vector<std::wstring> created;
     std::optional<update_item> special_item;
     std::wstring target_version;
     std::wstring installation_url;

@@ -293,9 +293,13 @@ private:
     void FinishNotice(CSysMsgItem& line, const qel::talkpane::CChatMsgInfo& record, const wchar_t* text, int kind,
                       bool history, bool is_new);
     void ShowNewMsgTip(IRichItem* item);
-    // The media downloads of a packet (pictures of kinds 1 and 3, voice, video, link icon), each
-    // on a worker with its own copy of the packet.
+    // The media downloads of a packet by its kind, each launcher below starting a worker with its
+    // own copy of the packet: the pictures of kinds 1 and 3, a voice, a video, a link's icon.
     void StartDownloads(const qel::talkpane::packet_ptr& packet, bool own, bool history);
+    void StartImageDownload(const qel::talkpane::packet_ptr& packet, bool own, bool history);
+    void StartVoiceDownload(const qel::talkpane::packet_ptr& packet, bool own, bool history);
+    void StartVideoDownload(const qel::talkpane::packet_ptr& packet, bool own, bool history);
+    void StartLinkIconDownload(const qel::talkpane::packet_ptr& packet, bool own, bool history);
     // Event 23844: a fetched copy builds its row again in place.
     void OnMediaDownloaded(EventArgs& args);
     void RegisterPagingEvents();

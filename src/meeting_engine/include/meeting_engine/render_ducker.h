@@ -2,15 +2,15 @@
 
 #include <cstdint>
 
-#include "meeting_engine/aec_level_tracker.h"
+#include "meeting_engine/level_tracker.h"
 
 namespace qelconf {
 
 // Attenuates the speaker while the local person talks and echo coupling is seen, so that the far
 // end's sound does not drown the near end in the microphone. Gains are power gains.
-class aec_render_ducker {
+class render_ducker {
 public:
-    explicit aec_render_ducker(unsigned rate) : rate_(rate), level_(rate) {}
+    explicit render_ducker(unsigned rate) : rate_(rate), level_(rate) {}
 
     // Scales the speaker block in place. voice_level is the microphone's level above its usual
     // level (dB); coupling the echo coupling factor.
@@ -22,7 +22,7 @@ public:
 
 private:
     unsigned rate_;
-    aec_level_tracker level_;
+    level_tracker level_;
     float min_gain_ = 1.0f;
     float gain_ = 1.0f;
     float render_peak_ = 0;

@@ -1,4 +1,4 @@
-#include "meeting_engine/aec_render_ducker.h"
+#include "meeting_engine/render_ducker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,11 +11,11 @@ constexpr int lowest_amplitude = 81;
 
 }  // namespace
 
-void aec_render_ducker::set_min_gain(float gain) {
+void render_ducker::set_min_gain(float gain) {
     min_gain_ = std::clamp(gain, 0.001f, 1.0f);
 }
 
-void aec_render_ducker::process(std::int16_t* block, unsigned n, float voice_level, float coupling) {
+void render_ducker::process(std::int16_t* block, unsigned n, float voice_level, float coupling) {
     if (n == 0) return;
     const float level = aec_block_level(aec_block_energy(block, n), n);
     const float above = level_.update(level, n);

@@ -1,11 +1,11 @@
-#include "meeting_engine/aec_level_tracker.h"
+#include "meeting_engine/level_tracker.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace qelconf {
 
-float aec_level_tracker::update(float level, unsigned n) {
+float level_tracker::update(float level, unsigned n) {
     const float samples = static_cast<float>(n);
     const float t = std::min(0.1f, samples / rate_);
     const float rise = (state_ == 2 ? 1.0f : 13.0f) * t;

@@ -1,4 +1,4 @@
-#include "meeting_engine/aec_dc_filter.h"
+#include "meeting_engine/dc_filter.h"
 
 #include <algorithm>
 
@@ -13,13 +13,13 @@ double pole_for(unsigned rate) {
 
 }  // namespace
 
-aec_dc_filter::aec_dc_filter(unsigned rate) {
+dc_filter::dc_filter(unsigned rate) {
     const double c = pole_for(rate);
     k1_ = static_cast<std::int64_t>(c * 32768);
     k2_ = static_cast<std::int64_t>((0.7 * (1 - c) * (1 - c) + c * c) * 32768);
 }
 
-void aec_dc_filter::process(std::int16_t* samples, unsigned n) {
+void dc_filter::process(std::int16_t* samples, unsigned n) {
     for (unsigned i = 0; i < n; ++i) {
         const std::int64_t x = std::int64_t{samples[i]} * 32768;
         const std::int64_t u = s1_ + x;

@@ -6,9 +6,9 @@ namespace qelconf {
 
 // Second-order high-pass that removes DC and rumble from 16-bit sound, in place; the pole follows
 // the rate.
-class aec_dc_filter {
+class dc_filter {
 public:
-    explicit aec_dc_filter(unsigned rate);
+    explicit dc_filter(unsigned rate);
     void process(std::int16_t* samples, unsigned n);
 
 private:

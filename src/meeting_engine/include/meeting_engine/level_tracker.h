@@ -6,9 +6,9 @@ namespace qelconf {
 
 // Follows the usual level of a signal (in dB) and a floor under it, so that a level can be told
 // relative to what the signal normally carries.
-class aec_level_tracker {
+class level_tracker {
 public:
-    explicit aec_level_tracker(unsigned rate) : rate_(static_cast<float>(rate)) {}
+    explicit level_tracker(unsigned rate) : rate_(static_cast<float>(rate)) {}
 
     // One update with level (dB) measured over n samples; the level above the tracked level.
     float update(float level, unsigned n);

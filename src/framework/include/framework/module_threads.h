@@ -1,0 +1,102 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace qel::kx::utility {
+
+// The threads a module starts for work of its own (downloads, requests, decoding): their code is
+// the module's, so they end before the module goes. Each module keeps its threads in one of these;
+// the module's end cancels their work (the cancellers their transfers registered) and waits for
+// them within a bound, so no peer's slow server holds the client's quit.
+class module_threads {
+public:
+    static constexpr std::chrono::milliseconds default_end_limit{5000};
+    // Waits until `ended` holds or `limit` has passed; true when it holds. The default waits on
+    // the object's own signal; a module whose workers hand events to the toolkit's thread puts in
+    // one that serves the toolkit's queue meanwhile.
+    using waiter = std::function<bool(const std::function<bool()>& ended, std::chrono::milliseconds limit)>;
+
+    module_threads() = default;
+    module_threads(const module_threads&) = delete;
+    module_threads& operator=(const module_threads&) = delete;
+    ~module_threads() { end_all(); }
+
+    // Runs `work` on a thread of its own; threads that ended by now are joined here.
+    void start(std::function<void()> work);
+    // An action that makes running work end early (an HTTP client's `cancel`); run by `end_all`
+    // under the object's lock (so it must neither start nor end threads of this object), and at
+    // once when added during one. The key removes it again.
+    uint64_t add_canceller(std::function<void()> cancel);
+    void remove_canceller(uint64_t key);
+    // Waits, without cancelling, for every thread started so far and joins it: for a caller that
+    // needs the work done (its results stored).
+    void join_all();
+    // Runs every canceller, then waits at most the end limit for every thread started before the
+    // call: those that ended are joined. Any other is left running, and the module holding this
+    // code stays mapped for the rest of the process rather than vanish under it. True when all
+    // ended.
+    bool end_all();
+    void set_end_limit(std::chrono::milliseconds limit);
+    void set_waiter(waiter wait);
+
+private:
+    struct shared_state {
+        std::mutex mutex;
+        std::condition_variable changed;
+    };
+    struct worker {
+        std::shared_ptr<bool> ended = std::make_shared<bool>(false);  // under the state's mutex
+        std::thread thread;
+    };
+
+    // With the state's mutex held: the ended threads taken out of the list.
+    std::list<worker> take_ended();
+    bool all_ended();
+    bool wait_ended(std::chrono::milliseconds limit);
+
+    // Shared with the threads, which may outlive a wait that gave up on them.
+    const std::shared_ptr<shared_state> state_ = std::make_shared<shared_state>();
+    std::list<worker> workers_;
+    std::map<uint64_t, std::function<void()>> cancellers_;
+    uint64_t next_key_ = 1;
+    bool ending_ = false;  // within end_all: a canceller added now runs at once
+    std::chrono::milliseconds end_limit_ = default_end_limit;
+    waiter waiter_;
+};
+
+// One reference of another module's client object (anything with `cancel` and `release`, as the
+// HTTP component's clients) for a worker's transfers: `end_all` of the threads cancels it while
+// it is held; released with the holder.
+template <class Client>
+class cancelled_at_end {
+public:
+    cancelled_at_end(module_threads& threads, Client* client) : threads_(threads), client_(client) {
+        if (client_) key_ = threads_.add_canceller([client] { client->cancel(); });
+    }
+    ~cancelled_at_end() {
+        if (!client_) return;
+        threads_.remove_canceller(key_);
+        client_->release();
+    }
+    cancelled_at_end(const cancelled_at_end&) = delete;
+    cancelled_at_end& operator=(const cancelled_at_end&) = delete;
+
+    explicit operator bool() const { return client_ != nullptr; }
+    Client* operator->() const { return client_; }
+    Client* get() const { return client_; }
+
+private:
+    module_threads& threads_;
+    Client* client_;
+    uint64_t key_ = 0;
+};
+
+}  // namespace qel::kx::utility

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+// Names and places of files that come from outside (a peer's message, a service's file list):
+// the one rule every receive and every file record of a peer's file goes through. Paths take
+// "/" and "\" as separators.
+namespace qel::kx::utility {
+
+// The name a file from outside is known by here: the part behind the last "/" or "\", so no
+// part of it names a folder. Empty (refused) when that part is empty, "." or "..", or the text
+// holds a NUL.
+std::wstring received_file_name(const std::wstring& given);
+
+// The path itself when nothing exists there, else the first free of name(1).ext, name(2).ext
+// ... (a folder's name takes the mark at its end).
+std::wstring free_path(const std::wstring& path, bool is_folder);
+
+// Where a received file named `given` is written: directly inside `folder`, under
+// `received_file_name`, or a free name beside it when that is taken. Empty when the name is
+// refused, there is no folder, or the result would leave the folder (a link in its place,
+// even a dangling one, is refused: writing through it would).
+std::wstring received_file_target(const std::wstring& folder, const std::wstring& given, bool is_folder);
+
+}  // namespace qel::kx::utility

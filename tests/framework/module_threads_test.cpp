@@ -1,0 +1,104 @@
+// A module's threads: cancelled and ended within a bound, or left running and said so; and a
+// download's temporary file beside its target.
+#include "framework/module_threads.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <gtest/gtest.h>
+#include <mutex>
+
+#include "framework/partial_file.h"
+#include "temp_folder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using qel::kx::utility::module_threads;
+namespace fs = std::filesystem;
+
+// A worker blocked until its cancel: the end cancels it and joins it within the limit, and a
+// canceller added while the end runs is run at once.
+TEST(ModuleThreads, TheEndCancelsTheWorkAndJoinsIt) {
+    module_threads threads;
+    std::mutex lock;
+    std::condition_variable changed;
+    bool cancelled = false;
+    const uint64_t key = threads.add_canceller([&] {
+        std::lock_guard hold(lock);
+        cancelled = true;
+        changed.notify_all();
+    });
+    std::atomic<bool> started{false};
+    threads.start([&] {
+        started = true;
+        std::unique_lock hold(lock);
+        changed.wait(hold, [&] { return cancelled; });
+    });
+    EXPECT_TRUE(threads.end_all());
+    EXPECT_TRUE(started);
+    threads.remove_canceller(key);
+    // Without cancellers nothing is run at the end; work still ends and is joined.
+    std::atomic<int> runs{0};
+    for (int i = 0; i < 3; ++i) threads.start([&] { ++runs; });
+    threads.join_all();
+    EXPECT_EQ(runs, 3);
+}
+
+// A worker that does not end within the limit (whatever it waits for) is left running: the end
+// returns, and says so.
+TEST(ModuleThreads, AWorkerPastTheLimitIsLeftRunningAndTheEndSaysSo) {
+    module_threads threads;
+    threads.set_end_limit(0ms);
+    std::promise<void> go;
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    threads.start([going = go.get_future().share(), done] {
+        going.wait();
+        done->set_value();
+    });
+    std::future<bool> ended = std::async(std::launch::async, [&threads] { return threads.end_all(); });
+    const bool returned = ended.wait_for(20s) == std::future_status::ready;
+    go.set_value();
+    finished.wait();
+    ASSERT_TRUE(returned) << "the end waited past its limit";
+    EXPECT_FALSE(ended.get()) << "a worker was left running";
+
+    threads.start([] {});
+    threads.set_end_limit(module_threads::default_end_limit);
+    EXPECT_TRUE(threads.end_all());
+}
+
+std::string read_all(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The temporary file lies beside the target and replaces it only on commit; otherwise the target
+// stays as it was and nothing is left beside it.
+TEST(PartialFile, OnlyACommitReplacesTheTarget) {
+    TempFolder folder;
+    const fs::path target = folder.path() / "kept.txt";
+    std::ofstream(target) << "before";
+    {
+        qel::kx::utility::partial_file partial(target.string());
+        FILE* file = partial.open();
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(fs::path(partial.temporary_path()).parent_path(), folder.path());
+        std::fputs("half", file);
+    }
+    EXPECT_EQ(read_all(target), "before");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+
+    qel::kx::utility::partial_file partial(target.string());
+    std::fputs("after", partial.open());
+    EXPECT_TRUE(partial.commit());
+    EXPECT_EQ(read_all(target), "after");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+    EXPECT_EQ(qel::kx::utility::partial_file((folder.path() / "missing" / "x").string()).open(), nullptr);
+}
+
+}  // namespace
