@@ -675,6 +675,7 @@ struct counted_rows final : UiLib::IListRowSource {
         ++heights;
         return rows.GetRowHeight(index);
     }
+    int GetUniformRowHeight() override { return rows.GetUniformRowHeight(); }
     int GetRowKind(int index) override {
         ++asked;
         return rows.GetRowKind(index);
@@ -695,8 +696,8 @@ struct counted_rows final : UiLib::IListRowSource {
 // The work of the call list's steps at 1,000 and 10,000 numbers, counted: the rows the list asks
 // for (made, bound, their kinds), the heights it reads and the store objects the reads make. A
 // load reads the first numbers and the rows in view; a scroll step in the middle binds the rows
-// coming into view, reads their calls once and no heights. (A load reads every row's height into
-// the list's tops: one integer a row, not counted here.)
+// coming into view, reads their calls once and no heights; a call put on top and taken off again
+// binds the rows in view. The rows are of one height: the list reads none of them.
 TEST_F(CallpadCallList, LoadingAndScrollingTheListDoTheSameWorkAtTenTimesTheNumbers) {
     size_t reads = 0;
     const auto make_store = create_record_;
@@ -725,9 +726,14 @@ TEST_F(CallpadCallList, LoadingAndScrollingTheListDoTheSameWorkAtTenTimesTheNumb
     struct work {
         size_t asked, heights, reads;
     };
+    struct steps {
+        work load, scroll, call;
+    };
     start_plugin();
     dlg_left_panel& panel = list();
-    const auto counted = [&](int numbers, work& load, work& scroll) {
+    const auto counted = [&](int numbers, steps& counts) {
+        work& load = counts.load;
+        work& scroll = counts.scroll;
         store_up_to(numbers);
         counted_rows rows(panel);
         UiLib::CListUI& shown = *panel.list();
@@ -750,21 +756,30 @@ TEST_F(CallpadCallList, LoadingAndScrollingTheListDoTheSameWorkAtTenTimesTheNumb
         const int viewport = column.GetPos().bottom - column.GetPos().top;
         scroll = step([&] { column.SetScrollPos(UiLib::SIZE{0, middle + viewport}); });
         EXPECT_EQ(column.GetScrollPos().cy, middle + viewport);
+        counts.call = step([&] {
+            ASSERT_NE(panel.find_or_add_call_entry(4), nullptr);
+            panel.remove_call_entry(4);
+        });
+        EXPECT_EQ(shown.GetCount(), numbers);
         shown.SetRowSource(&panel);
     };
-    work small_load{}, small_scroll{}, large_load{}, large_scroll{};
-    counted(1000, small_load, small_scroll);
-    counted(10000, large_load, large_scroll);
+    steps small{}, large{};
+    counted(1000, small);
+    counted(10000, large);
     const auto flat = [](size_t small, size_t large) { return large <= small + small / 5 + 5; };
-    EXPECT_TRUE(flat(small_load.asked, large_load.asked)) << small_load.asked << " rows asked, then " << large_load.asked;
-    EXPECT_TRUE(flat(small_load.reads, large_load.reads)) << small_load.reads << " reads, then " << large_load.reads;
-    EXPECT_TRUE(flat(small_scroll.asked, large_scroll.asked))
-        << small_scroll.asked << " rows asked, then " << large_scroll.asked;
-    EXPECT_TRUE(flat(small_scroll.heights, large_scroll.heights))
-        << small_scroll.heights << " heights, then " << large_scroll.heights;
-    EXPECT_TRUE(flat(small_scroll.reads, large_scroll.reads))
-        << small_scroll.reads << " reads, then " << large_scroll.reads;
-    EXPECT_GT(small_scroll.asked, 0u) << "the rows coming into view were bound";
+    const struct {
+        const char* step;
+        const work& small;
+        const work& large;
+    } compared[] = {{"load", small.load, large.load}, {"scroll", small.scroll, large.scroll},
+                    {"call on top and off", small.call, large.call}};
+    for (const auto& c : compared) {
+        SCOPED_TRACE(c.step);
+        EXPECT_TRUE(flat(c.small.asked, c.large.asked)) << c.small.asked << " rows asked, then " << c.large.asked;
+        EXPECT_TRUE(flat(c.small.heights, c.large.heights)) << c.small.heights << " heights, then " << c.large.heights;
+        EXPECT_TRUE(flat(c.small.reads, c.large.reads)) << c.small.reads << " reads, then " << c.large.reads;
+    }
+    EXPECT_GT(small.scroll.asked, 0u) << "the rows coming into view were bound";
 }
 
 }  // namespace

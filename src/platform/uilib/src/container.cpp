@@ -199,10 +199,13 @@ bool CContainerUI::AddRunAt(const std::vector<CControlUI*>& controls, int index)
 }
 
 bool CContainerUI::Remove(CControlUI* control) {
-    int index = ChildIndex(control);
-    if (index < 0) {
-        return false;
-    }
+    const int index = ChildIndex(control);
+    return index >= 0 && RemoveChildAt(index);
+}
+
+bool CContainerUI::RemoveChildAt(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= m_items.size()) return false;
+    CControlUI* control = m_items[static_cast<size_t>(index)];
     const bool onlyPlaces = PlacesInColumn() && OnlyPlacesChanged();
     m_items.erase(m_items.begin() + index);
     MarkHeld(control, false);
@@ -218,8 +221,12 @@ bool CContainerUI::Remove(CControlUI* control) {
 }
 
 bool CContainerUI::SetItemIndex(CControlUI* control, int index) {
-    const int from = ChildIndex(control);
-    if (from < 0 || index < 0 || static_cast<size_t>(index) >= m_items.size()) {
+    return MoveChildAt(ChildIndex(control), index);
+}
+
+bool CContainerUI::MoveChildAt(int from, int index) {
+    if (from < 0 || static_cast<size_t>(from) >= m_items.size() || index < 0 ||
+        static_cast<size_t>(index) >= m_items.size()) {
         return false;
     }
     const bool onlyPlaces = OnlyPlacesChanged();

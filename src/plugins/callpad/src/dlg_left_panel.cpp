@@ -80,6 +80,10 @@ int dlg_left_panel::GetRowHeight(int) {
     return recent_call_list_item::row_height;
 }
 
+int dlg_left_panel::GetUniformRowHeight() {
+    return recent_call_list_item::row_height;
+}
+
 UiLib::CControlUI* dlg_left_panel::CreateRow(int) {
     return new recent_call_row;
 }
@@ -173,7 +177,8 @@ void dlg_left_panel::remove_call_entry(int kind) {
     entries_.erase(entries_.begin() + index);
     if (!list_) return;
     const int selected = list_->GetCurSel();
-    list_->RowsChanged(selected == index ? -1 : selected > index ? selected - 1 : selected);
+    // The rows above the one taken out stay the same rows.
+    list_->RowsChanged(selected == index ? -1 : selected > index ? selected - 1 : selected, index);
 }
 
 void dlg_left_panel::select_first_entry() {
@@ -205,7 +210,9 @@ void dlg_left_panel::load_recent_calls() {
         stored_entries_.resize(std::max(size_t(count), stored_phones_.size()));
         // A selected call in progress stays selected: they stay on top, in their order.
         const int selected = list_->GetCurSel();
-        list_->RowsChanged(selected >= 0 && size_t(selected) < entries_.size() ? selected : -1);
+        // The calls in progress on top stay the same rows; the stored numbers below are new.
+        list_->RowsChanged(selected >= 0 && size_t(selected) < entries_.size() ? selected : -1,
+                           int(entries_.size()));
         if (!first_load_) list_->SelectItem(0);
     }
     first_load_ = false;

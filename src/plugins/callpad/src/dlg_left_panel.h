@@ -68,6 +68,8 @@ public:
 
     int GetRowCount() override { return int(entries_.size() + stored_entries_.size()); }
     int GetRowHeight(int) override;
+    // Every row is one height: a load or a call put on top reads no row's height.
+    int GetUniformRowHeight() override;
     UiLib::CControlUI* CreateRow(int kind) override;
     void BindRow(UiLib::CControlUI* row, int index) override;
 

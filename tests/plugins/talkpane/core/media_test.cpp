@@ -44,6 +44,8 @@ protected:
 TEST_F(Media, MediaTextsResolveOnlyToPlainNamesInsideTheFolder) {
     const std::wstring folder = folder_.wide("");
     write(folder_.path() / "b.png");
+    // A name beyond ASCII, found in the "C" locale the process may run in.
+    write(folder_.path() / std::filesystem::u8path("图片.png"));
     std::filesystem::create_directories(folder_.path() / "inner");
     write(folder_.path() / "inner" / "c.png");
     const struct {
@@ -52,6 +54,8 @@ TEST_F(Media, MediaTextsResolveOnlyToPlainNamesInsideTheFolder) {
         std::wstring expected;
     } cases[] = {
         {L"b.png", 0, folder + L"b.png"},
+        {L"图片.png", 0, folder + L"图片.png"},
+        {L"http://host/图片.png", 0, folder + L"图片.png"},
         {L"http://host/p/b.png", 1, folder + L"b.png"},
         {L"HTTP://host/b.png", 2, folder + L"b.png"},
         {L"http://host/missing.png", 0, L""},
@@ -71,6 +75,8 @@ TEST_F(Media, MediaTextsResolveOnlyToPlainNamesInsideTheFolder) {
     }
     const std::wstring full = folder + L"inner/c.png";
     EXPECT_EQ(resolve_media_path(full, 0), full) << "an existing path inside the media folders is itself";
+    EXPECT_TRUE(file_exists(folder + L"图片.png"));
+    EXPECT_EQ(resolve_media_path(folder + L"图片.png", 0), folder + L"图片.png");
     EXPECT_GE(host_.log.count(L"resolve_media_path refused a name that leaves the media folder"), 6);
 }
 
@@ -121,14 +127,30 @@ TEST_F(Media, AKeptAnswerHoldsOnlyWhileItsPathNamesTheSameFile) {
     std::filesystem::rename(elsewhere.path() / "b.png", picture);
     EXPECT_EQ(asked(), found) << "another plain file of the folder";
 
-    // The text itself, where the process stands, is taken before the folder's file of its name.
+    // A plain name is the folder's file of that name, wherever the process stands.
     std::filesystem::create_directories(folder_.path() / "inner");
     write(folder_.path() / "inner" / "b.png");
     const auto standing = std::filesystem::current_path();
     std::filesystem::current_path(folder_.path() / "inner");
-    EXPECT_EQ(resolve_media_path(L"b.png", 0), L"b.png");
+    EXPECT_EQ(resolve_media_path(L"b.png", 0), answer);
     std::filesystem::current_path(standing);
     EXPECT_EQ(resolve_media_path(L"b.png", 0), answer);
+}
+
+// Every picture of every row build asks for its local copy: once an answer is kept, asking again
+// costs the one check of the kept file's identity, for a plain name, an address and a full path.
+TEST_F(Media, AKeptAnswerCostsOneFileSystemCall) {
+    write(folder_.path() / "b.png");
+    const std::wstring answer = folder_.wide("b.png");
+    for (const std::wstring& text : {std::wstring(L"b.png"), std::wstring(L"http://h/b.png"), answer}) {
+        SCOPED_TRACE(std::string(text.begin(), text.end()));
+        ASSERT_EQ(resolve_media_path(text, 0), answer);
+        for (int asks : {1, 10}) {
+            const size_t before = media_path_probes();
+            for (int i = 0; i < asks; ++i) EXPECT_EQ(resolve_media_path(text, 0), answer);
+            EXPECT_EQ(media_path_probes() - before, static_cast<size_t>(asks));
+        }
+    }
 }
 
 TEST_F(Media, TheReceiveFolderIsTheSettingMadeAsAFolder) {

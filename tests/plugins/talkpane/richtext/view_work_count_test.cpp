@@ -13,6 +13,7 @@
 #include "interface/pub/message_record_results.h"
 #include "talkpane/chat_msg_manager.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
+#include "talkpane/richtext/font_manager.h"
 #include "talkpane/richtext/marker_items.h"
 
 namespace {
@@ -26,6 +27,8 @@ namespace ev = qel::kx::events;
 struct step_work {
     size_t reads = 0;
     size_t touches = 0;
+    // Rows passed over by searches of the rows for a row's index.
+    size_t searched = 0;
 };
 
 // A stored message's row (a grey system line) that counts every question a walk over the rows
@@ -76,6 +79,11 @@ public:
         ++counts_.reads;
         return CBubbleChatCtl::GetItemAt(index);
     }
+    int GetItemIndex(CControlUI* control) const override {
+        const int index = CBubbleChatCtl::GetItemIndex(control);
+        counts_.searched += static_cast<size_t>(index < 0 ? GetCount() : index + 1);
+        return index;
+    }
 
 private:
     step_work& counts_;
@@ -92,9 +100,11 @@ public:
 constexpr int kPage = 100;
 constexpr uint64_t kApart = 90;
 
-std::shared_ptr<parlo::types::MessageItem> stored_at(int n, uint64_t seconds) {
+// A stored text message; with an emoticon after its text when `with_face`.
+std::shared_ptr<parlo::types::MessageItem> stored_at(int n, uint64_t seconds, bool with_face = false) {
     auto rich = std::make_shared<parlo::types::MessageRichText>();
     rich->items.emplace_back(std::wstring(L"旧消息 ") + std::to_wstring(n));
+    if (with_face) rich->items.push_back(face(1));
     auto item = std::make_shared<parlo::types::MessageItem>(L"h" + std::to_wstring(n), 7,
                                                             parlo::types::SessionType::User, 1001, 1,
                                                             parlo::types::MessageType::MSG_TYPE_RICH_TEXT);
@@ -153,7 +163,7 @@ protected:
         result.code = 200;
         result.hasMore = true;
         for (int i = 0; i < kPage; ++i)
-            result.messages.push_back(stored_at(i, first_ - kApart * static_cast<uint64_t>(i + 1)));
+            result.messages.push_back(stored_at(i, first_ - kApart * static_cast<uint64_t>(i + 1), faces));
         qel::talkpane::get_event_center().SendEvent(
             static_cast<UINT>(ev::EVT_GET_MESSAGE_RECORD_SUCCESS), im_.pages_asked,
             reinterpret_cast<LPARAM>(static_cast<qel::kx::interface_base*>(&result)), nullptr);
@@ -180,6 +190,8 @@ protected:
     }
 
     step_work counts;
+    // The paged messages carry an emoticon each.
+    bool faces = false;
     CountedChat* chat = nullptr;
     CContainerUI* root_ = nullptr;
     uint64_t first_ = 0;
@@ -246,4 +258,95 @@ TEST_F(ViewWorkCount, PressesInTheViewAskTheSameRowsAtTenTimesTheMessages) {
     expect_flat(small, large, "presses");
 }
 
+// A page of history placed above the part being read is not shown: its text rows keep their
+// content unbuilt (their estimate needs none) until they are measured. Counted by the emoticon
+// look-ups of the building: one a row built.
+TEST_F(ViewWorkCount, APageAboveTheReadPartBuildsNoRowsContent) {
+    ContentSources& sources = DefaultContentSources();
+    const ContentSources kept = sources;
+    size_t built = 0;
+    sources.emoticon = [&built, &kept](int id, std::wstring& path, std::wstring& name) {
+        ++built;
+        return kept.emoticon(id, path, name);
+    };
+    faces = true;
+    for (int count : {1000, 10000}) {
+        SCOPED_TRACE(count);
+        open_view(count);
+        built = 0;
+        page_above();
+        ASSERT_GE(FindMsgIndex(*chat, L"h0"), 0);
+        // The view keeps the row read before the page at its place: at most the page's newest
+        // rows, beside it, are placed.
+        EXPECT_LE(built, 3u) << "rows built of a page of " << kPage << " not in view";
+    }
+    // Shown, a row is built and measured: the top of the conversation shows the oldest paged rows.
+    built = 0;
+    chat->SetScrollPos(SIZE{0, 0});
+    show();
+    EXPECT_GT(built, 0u);
+    EXPECT_LT(built, 30u) << "only the rows that came into view";
+    auto* oldest = dynamic_cast<CTextItem*>(chat->GetItemAt(FindMsgIndex(*chat, L"h99")));
+    ASSERT_NE(oldest, nullptr);
+    EXPECT_TRUE(oldest->TextUnits().startsWith(QStringLiteral("旧消息 99")));
+    EXPECT_EQ(oldest->Pieces().size(), 1u) << "its emoticon";
+    sources = kept;
+}
+
+// Taking a message out (a recall) finds its row once, by its id, and takes it and the separator
+// above it out at the places found: the rows are searched once, not again for each removal.
+TEST_F(ViewWorkCount, TakingAMessageOutSearchesTheRowsOnce) {
+    for (int count : {1000, 10000}) {
+        SCOPED_TRACE(count);
+        open_view(count);
+        const std::wstring id = L"m" + std::to_wstring(count / 2);
+        const int index = FindMsgIndex(*chat, id);
+        ASSERT_GT(index, 0);
+        const int rows = chat->GetCount();
+        counts = step_work{};
+        RemoveMsgItem(*chat, id);
+        EXPECT_EQ(chat->GetCount(), rows - 2) << "the row and its separator";
+        EXPECT_LE(counts.searched, static_cast<size_t>(index + 1)) << "one search down to the row";
+        EXPECT_EQ(FindMsgIndex(*chat, id), -1);
+    }
+}
+
+// A row whose message id changed since it was filed leaves the index from where it was filed:
+// its old id and its new one find nothing after its removal, and a new row under the old id is
+// found.
+TEST_F(ViewWorkCount, ARowRenamedSinceItWasFiledLeavesTheIndexWithItsRemoval) {
+    open_view(1000);
+    const int index = FindMsgIndex(*chat, L"m10");
+    ASSERT_GT(index, 0);
+    dynamic_cast<CMsgInfoBase*>(chat->GetItemAt(index))->m_sMsgId = L"renamed";
+    ASSERT_TRUE(chat->RemoveAt(index));
+    EXPECT_EQ(FindMsgIndex(*chat, L"renamed"), -1);
+    EXPECT_EQ(FindMsgIndex(*chat, L"m10"), -1);
+    auto* again = new CountedRow(counts);
+    again->m_sMsgId = L"m10";
+    ASSERT_TRUE(chat->AddRowsAt({again}, 0));
+    EXPECT_EQ(FindMsgIndex(*chat, L"m10"), 0);
+    EXPECT_EQ(FindMsgRow(*chat, L"m10"), again);
+}
+
 }  // namespace
+
+// Every text row asks for its text's and its status line's fonts: once a face and size were
+// handed out, asking again (any number of rows) makes no keyed look-up, whose key copies the
+// face's text.
+TEST(FontWorkCount, PlainFontsAskedAgainMakeNoKeyedLookups) {
+    CFontManager& fonts = CFontManager::instance();
+    const wchar_t* faces[] = {L"微软雅黑", L"Microsoft Himalaya", L"Some Face", nullptr};
+    for (const wchar_t* face : faces)
+        for (int size : {12, 14, 15}) ASSERT_NE(fonts.PlainFont(face, size), nullptr);
+    for (int rows : {1000, 10000}) {
+        const size_t before = fonts.KeyedLookups();
+        for (int row = 0; row < rows; ++row)
+            for (const wchar_t* face : faces) {
+                EXPECT_EQ(fonts.PlainFont(face, 14), fonts.PlainFont(face, 14));
+                fonts.PlainFont(face, 12);
+            }
+        EXPECT_EQ(fonts.KeyedLookups() - before, 0u) << rows << " rows";
+    }
+    EXPECT_EQ(fonts.PlainFont(L"Some Face", 14), fonts.PlainFont(L"微软雅黑", 14)) << "an unknown face is the default";
+}

@@ -189,6 +189,11 @@ protected:
     bool m_bAutoDestroy = true;
     bool m_bShiftKept = false;
 
+    // Remove and SetItemIndex for the child at `from` (false when out of range), for containers
+    // that know the index already: the children are not searched for it again.
+    bool RemoveChildAt(int index);
+    bool MoveChildAt(int from, int index);
+
 private:
     friend struct detail::plain_paint;
     int ChildIndex(CControlUI* control) const;

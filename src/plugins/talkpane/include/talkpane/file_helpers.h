@@ -1,12 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 // File-system and display helpers of the file-transfer items and the conversation view. Paths
 // take "/" and "\" as separators; none of them throws.
 namespace qel::talkpane {
 
+// The path as the file system names it: its UTF-8 bytes. Every wide path reaches the file system
+// through it: the library's own conversion of a wide text follows the process's locale and
+// throws on a name the "C" locale cannot hold.
+std::filesystem::path native_path(const std::wstring& path);
 // The part after the last "/" or "\"; the whole path when there is neither.
 std::wstring get_file_name(const std::wstring& path);
 // The path itself when it names a folder; else up to and including the last separator; "".

@@ -32,10 +32,17 @@ std::wstring media_folder(int32_t kind);
 bool is_plain_file_name(const std::wstring& name);
 
 // The local copy of a media text: an existing file named by the text itself when it lies inside
-// one of the account's media folders (links resolved), else the plain name (the text, or the part
+// one of the account's media folders (links resolved; a plain name is never looked up where the
+// process stands), else the plain name (the text, or the part
 // of an "http" URL after its last "/" without its query, as the download names it) inside the kind's media folder when that file exists there
 // (again with links resolved); else empty, and the caller treats the text as a remote file. A name
 // that is not plain is refused with a log line.
 std::wstring resolve_media_path(const std::wstring& text, int32_t kind);
+// A regular file (links followed) is at the path; an empty path names none.
+bool file_exists(const std::wstring& path);
+// The file-system calls `file_exists` and `resolve_media_path` made so far for its own checks (the existence and
+// identity checks; the real-path walks of new answers not counted): every picture of every row
+// build asks, so a kept answer must cost one.
+size_t media_path_probes();
 
 }  // namespace qel::talkpane

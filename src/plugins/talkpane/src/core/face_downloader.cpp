@@ -11,6 +11,7 @@
 #include "notice_pictures/picture_downloads.h"
 #include "interface/module_ids.h"
 #include "talkpane/picture_check.h"
+#include "talkpane/file_helpers.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/util.h"
 
@@ -23,12 +24,12 @@ constexpr int32_t user_kind = 1;
 
 bool file_exists(const std::wstring& path) {
     std::error_code ec;
-    return fs::exists(fs::path(path), ec);
+    return fs::exists(native_path(path), ec);
 }
 
 void remove_file(const std::wstring& path) {
     std::error_code ec;
-    fs::remove(fs::path(path), ec);
+    fs::remove(native_path(path), ec);
 }
 
 void announce(const FaceDownloader::DownloadParam& request) {

@@ -13,17 +13,20 @@
 
 namespace qel::talkpane {
 
+std::filesystem::path native_path(const std::wstring& path) {
+    // An ASCII text is those bytes already (pictures are checked at every row build).
+    for (const wchar_t c : path)
+        if (c < 0 || c >= 0x80) return std::filesystem::path(to_narrow(path));
+    return std::filesystem::path(std::string(path.begin(), path.end()));
+}
+
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path native(const std::wstring& path) {
-    return fs::path(to_narrow(path));
-}
-
 bool exists(const std::wstring& path) {
     std::error_code error;
-    return fs::exists(native(path), error);
+    return fs::exists(native_path(path), error);
 }
 
 std::wstring::size_type last_separator(const std::wstring& path) {
@@ -44,7 +47,7 @@ std::wstring get_dir_path(const std::wstring& path) {
 }
 
 int64_t get_file_size(const std::wstring& path) {
-    std::ifstream file(native(path), std::ios::binary | std::ios::ate);
+    std::ifstream file(native_path(path), std::ios::binary | std::ios::ate);
     if (!file || is_directory(path)) return -1;
     return static_cast<int64_t>(file.tellg());
 }
@@ -65,7 +68,7 @@ std::wstring format_file_size(int64_t bytes) {
 
 bool is_directory(const std::wstring& path) {
     std::error_code error;
-    return fs::is_directory(native(path), error);
+    return fs::is_directory(native_path(path), error);
 }
 
 bool is_file_locked(const std::wstring&) {
@@ -74,7 +77,7 @@ bool is_file_locked(const std::wstring&) {
 
 bool is_folder_empty(const std::wstring& folder) {
     std::error_code error;
-    fs::recursive_directory_iterator walk(native(folder), fs::directory_options::skip_permission_denied,
+    fs::recursive_directory_iterator walk(native_path(folder), fs::directory_options::skip_permission_denied,
                                           error);
     for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
         std::error_code size_error;
@@ -85,7 +88,7 @@ bool is_folder_empty(const std::wstring& folder) {
 
 bool find_locked_file(const std::wstring& folder, std::wstring& name) {
     std::error_code error;
-    fs::recursive_directory_iterator walk(native(folder), fs::directory_options::skip_permission_denied,
+    fs::recursive_directory_iterator walk(native_path(folder), fs::directory_options::skip_permission_denied,
                                           error);
     for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
         const std::wstring path = to_wide(walk->path().string());

@@ -19,6 +19,7 @@
 #include "talkpane/local_events.h"
 #include "talkpane/media_folders.h"
 #include "talkpane/picture_check.h"
+#include "talkpane/file_helpers.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/tracked_threads.h"
 #include "talkpane/util.h"
@@ -64,7 +65,7 @@ service_address& offline_address() {
 
 bool exists(const std::wstring& path) {
     std::error_code ec;
-    return fs::exists(fs::path(path), ec);
+    return fs::exists(native_path(path), ec);
 }
 
 file_trans::isession* new_session() {
@@ -211,7 +212,7 @@ bool upload_image(const std::wstring& path, std::wstring& local_copy, std::wstri
     }
     local_copy = config_manager::instance().get_image_folder() + name;
     std::error_code ec;
-    fs::copy_file(fs::path(path), fs::path(local_copy), fs::copy_options::skip_existing, ec);
+    fs::copy_file(native_path(path), native_path(local_copy), fs::copy_options::skip_existing, ec);
     return true;
 }
 
@@ -311,7 +312,7 @@ bool download_url_file(const std::wstring& url, std::wstring& path, int32_t kind
             return true;
         }
         std::error_code ec;
-        fs::remove(fs::path(path), ec);
+        fs::remove(native_path(path), ec);
     }
     auto client = http_client();
     if (!client) return false;

@@ -1,9 +1,12 @@
 #include "kept_media_paths.h"
 
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <sys/stat.h>
 #include <unordered_map>
+
+#include "talkpane/file_helpers.h"
 
 namespace qel::talkpane {
 
@@ -24,7 +27,10 @@ struct file_identity {
 };
 
 // The identity of the regular file the path itself names (a link is no plain file: false).
+std::atomic<size_t> identity_checks{0};
+
 bool identity_of(const std::filesystem::path& path, file_identity& identity) {
+    identity_checks.fetch_add(1, std::memory_order_relaxed);
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
     identity = file_identity{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
@@ -42,6 +48,10 @@ std::mutex guard;
 std::unordered_map<std::wstring, kept_answer> answers;
 
 }  // namespace
+
+size_t kept_media_probes() {
+    return identity_checks.load(std::memory_order_relaxed);
+}
 
 std::wstring kept_media_path(const std::wstring& key) {
     kept_answer kept;
@@ -61,7 +71,7 @@ std::wstring kept_media_path(const std::wstring& key) {
 void keep_media_path(const std::wstring& key, const std::wstring& path) {
     // A conversation's pictures, a few hundred at most: the table starts again when full.
     constexpr size_t kMaxKept = 512;
-    const std::filesystem::path native(path);
+    const std::filesystem::path native = native_path(path);
     file_identity identity;
     if (!identity_of(native, identity)) return;
     const std::lock_guard<std::mutex> lock(guard);

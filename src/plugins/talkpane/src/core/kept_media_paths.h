@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // Answers of `resolve_media_path` kept with the identity of the file they name: a conversation's
@@ -13,5 +14,7 @@ namespace qel::talkpane {
 std::wstring kept_media_path(const std::wstring& key);
 // Keeps a checked answer; a path that is not a plain regular file is not kept.
 void keep_media_path(const std::wstring& key, const std::wstring& path);
+// The identity checks made so far (each one file-system call), for `media_path_probes`.
+size_t kept_media_probes();
 
 }  // namespace qel::talkpane

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cwctype>
 #include <filesystem>
 #include <map>
@@ -12,6 +13,7 @@
 #include "talkpane/global_reads.h"
 #include "interface/log_interface.h"
 #include "kept_media_paths.h"
+#include "talkpane/file_helpers.h"
 #include "talkpane/file_upload_utils.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/util.h"
@@ -36,18 +38,7 @@ std::wstring host_folder(kx::path_index index) {
     return as_folder(path ? path : L"");
 }
 
-// The path as the file system names it. An ASCII text is those bytes: the wide conversion makes
-// the same bytes but sets up a converter at every call (pictures are checked at every build).
-fs::path native_path(const std::wstring& path) {
-    if (std::all_of(path.begin(), path.end(), [](wchar_t c) { return c >= 0 && c < 0x80; }))
-        return fs::path(std::string(path.begin(), path.end()));
-    return fs::path(path);
-}
-
-bool file_exists(const std::wstring& path) {
-    std::error_code ec;
-    return !path.empty() && fs::is_regular_file(native_path(path), ec);
-}
+std::atomic<size_t> existence_checks{0};
 
 // The folder's real path (links resolved), resolved once per folder setting: every picture of a
 // conversation is checked against the same folders. Empty when the folder does not exist (asked
@@ -59,7 +50,7 @@ fs::path real_folder(const std::wstring& folder) {
     const std::lock_guard<std::mutex> lock(guard);
     if (const auto found = resolved.find(folder); found != resolved.end()) return found->second;
     std::error_code ec;
-    fs::path root = fs::canonical(fs::path(folder), ec);
+    fs::path root = fs::canonical(native_path(folder), ec);
     if (ec) return {};
     if (resolved.size() >= kMaxFolders) resolved.clear();
     resolved.emplace(folder, root);
@@ -111,6 +102,17 @@ bool starts_with_http(const std::wstring& text) {
 
 }  // namespace
 
+bool file_exists(const std::wstring& path) {
+    if (path.empty()) return false;
+    existence_checks.fetch_add(1, std::memory_order_relaxed);
+    std::error_code ec;
+    return fs::is_regular_file(native_path(path), ec);
+}
+
+size_t media_path_probes() {
+    return existence_checks.load(std::memory_order_relaxed) + kept_media_probes();
+}
+
 config_manager& config_manager::instance() {
     static config_manager manager;
     return manager;
@@ -123,7 +125,7 @@ std::wstring config_manager::get_recv_folder() {
         data->cfg_mgr.get(), [](glb::icfg_mgr& settings) { return reads::text_of(settings.file_trans_path); },
         std::wstring()));
     std::error_code ec;
-    if (!folder.empty()) fs::create_directories(fs::path(folder), ec);
+    if (!folder.empty()) fs::create_directories(native_path(folder), ec);
     return folder;
 }
 
@@ -172,16 +174,19 @@ std::wstring resolve_media_path(const std::wstring& text, int32_t kind) {
     const std::wstring& folder = folders[static_cast<size_t>(kind)];
     if (folder.empty()) return {};
     const bool remote = starts_with_http(text);
+    // A plain name is a name inside the folder, never one where the process happens to stand.
+    const bool plain = !remote && is_plain_file_name(text);
     const std::wstring key = answer_key(text, kind, folders);
     // A kept answer in the folder holds while the text itself names no file (which would be
     // checked first).
-    if (std::wstring kept = kept_media_path(key); !kept.empty() && (remote || kept == text || !file_exists(text)))
+    if (std::wstring kept = kept_media_path(key);
+        !kept.empty() && (remote || plain || kept == text || !file_exists(text)))
         return kept;
     std::wstring name = text;
     if (remote) {
         // The name the download stores the address under, without its query.
         name = file_upload_utils::url_file_name(text);
-    } else if (file_exists(text) && inside_media_folders(text, folders)) {
+    } else if (!plain && file_exists(text) && inside_media_folders(text, folders)) {
         keep_media_path(key, text);
         return text;
     }

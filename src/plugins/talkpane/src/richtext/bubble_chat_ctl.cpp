@@ -386,9 +386,8 @@ bool CBubbleChatCtl::AddTextMsg(const std::shared_ptr<qel::talkpane::CTextChatMs
     if (!item) return false;
     if (!found && !PlaceNewItem(item, *record, own, history)) return false;
     if (GetViewMode() == kSearchView) item->m_sSearchKey = QString::fromStdWString(m_sSearchText);
-    auto& fonts = CFontManager::instance();
-    item->SetFont(fonts.PlainFont(record->font_face.c_str(), 14));
-    item->SetStatusFont(fonts.PlainFont(record->font_face.c_str(), 12));
+    // The text's own font is the message's size, set with its content.
+    item->SetStatusFont(CFontManager::instance().PlainFont(record->font_face.c_str(), 12));
     item->SetStatusTextColor(0xff999999);
     if (GetViewMode() == kBundleView) record->own = own;
     item->SetSide(own ? side_own : side_other);

@@ -15,16 +15,6 @@
 // states and the transfer status text resolved, handed to the kind's builder.
 namespace UiLib::RichUI {
 
-namespace {
-
-
-bool IsRegularFile(const std::wstring& path) {
-    std::error_code error;
-    return !path.empty() && std::filesystem::is_regular_file(qel::talkpane::to_narrow(path), error);
-}
-
-}  // namespace
-
 bool StartsWithHttp(const std::wstring& text) {
     if (text.size() < 4) return false;
     return std::towlower(text[0]) == L'h' && std::towlower(text[1]) == L't' && std::towlower(text[2]) == L't' &&
@@ -35,8 +25,9 @@ std::wstring CBubbleChatCtl::MediaPath(const std::wstring& address, int kind, bo
     // A local address of another sender would point the row at any file of this computer: it
     // counts only as a plain name inside the account's media folder.
     if (!StartsWithHttp(address)) {
-        if (own && IsRegularFile(address)) return address;
-        if (!own && !qel::talkpane::is_plain_file_name(address)) return {};
+        const bool plain = qel::talkpane::is_plain_file_name(address);
+        if (own && !plain && qel::talkpane::file_exists(address)) return address;
+        if (!own && !plain) return {};
     }
     return qel::talkpane::resolve_media_path(address, kind);
 }
@@ -85,7 +76,7 @@ bool CBubbleChatCtl::InsertFileMsg(const qel::talkpane::packet_ptr& packet, bool
         record->status_text = bubble_texts::view_text(!own  ? L"he_upload_file_success"
                                                         : group ? L"me_send_group_file_success"
                                                                 : L"me_upload_file_success");
-        if (!IsRegularFile(record->local_path)) record->local_copy = false;
+        if (!qel::talkpane::file_exists(record->local_path)) record->local_copy = false;
     } else if (offline->FileState == 6) {
         record->completed = true;
         record->status_text = bubble_texts::view_text(own ? L"me_upload_file_success" : L"he_upload_file_success");
@@ -106,7 +97,8 @@ bool CBubbleChatCtl::InsertLinkMsg(const qel::talkpane::packet_ptr& packet, bool
     record->tribe = m_nChatType == kTribeChat;
     record->own = own;
     const std::wstring icon = MediaPath(record->icon_url, kImageMedia, own);
-    if (IsRegularFile(icon)) record->icon_path = icon;
+    // A media path is a file found just now: no second look.
+    if (!icon.empty()) record->icon_path = icon;
     return AddLinkMsg(record, own, history);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cwchar>
 #include <functional>
 #include <uilib/picture.h>
 
@@ -54,6 +55,7 @@ CFontManager::~CFontManager() = default;
 
 font_handle CFontManager::GetFont(const wchar_t* face, int size, bool bold, bool underline,
                                   bool italic) const {
+    ++keyed_lookups_;
     chat_font_info key;
     key.face = face ? face : L"";
     key.size = size;
@@ -76,10 +78,14 @@ bool CFontManager::AddFont(const wchar_t* face, int size, bool underline) {
 
 font_handle CFontManager::PlainFont(const wchar_t* face, int size) {
     // A sender may name any face: only the start fonts' faces are kept, so messages never grow
-    // the process's fonts by more than their sizes in those faces.
-    const std::wstring named = face ? face : L"";
-    const wchar_t* kept = named == kHimalayaFace ? kHimalayaFace : kDefaultFace;
-    if (const font_handle font = GetFont(kept, size, false, false, false)) return font;
-    AddFont(kept, size, false);
-    return GetFont(kept, size, false, false, false);
+    // the process's fonts by more than their sizes in those faces. Every text row asks: the
+    // answers are kept by face and size, without a key text made per ask.
+    const bool himalaya = face && std::wcscmp(face, kHimalayaFace) == 0;
+    for (const plain_font& kept : plain_)
+        if (kept.himalaya == himalaya && kept.size == size) return kept.font;
+    const wchar_t* kept_face = himalaya ? kHimalayaFace : kDefaultFace;
+    AddFont(kept_face, size, false);
+    const font_handle font = GetFont(kept_face, size, false, false, false);
+    if (font) plain_.push_back(plain_font{himalaya, size, font});
+    return font;
 }

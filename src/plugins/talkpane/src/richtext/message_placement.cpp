@@ -61,13 +61,11 @@ CControlUI* FindItemByUserData(CContainerUI& rows, LPCTSTR data) {
     return nullptr;
 }
 
-void RemoveMsgItem(CContainerUI& rows, const std::wstring& msg_id) {
-    const int index = FindMsgIndex(rows, msg_id);
+void RemoveMsgItem(CRichTextUI& rows, const std::wstring& msg_id) {
+    int index = FindMsgIndex(rows, msg_id);
     if (index < 0) return;
-    CControlUI* row = rows.GetItemAt(index);
-    if (index > 0 && type_of(rows.GetItemAt(index - 1)) == item_type_time)
-        rows.Remove(rows.GetItemAt(index - 1));
-    rows.Remove(row);
+    if (index > 0 && type_of(rows.GetItemAt(index - 1)) == item_type_time) rows.RemoveAt(--index);
+    rows.RemoveAt(index);
 }
 
 int GetInsertIndex(CContainerUI& rows, uint64_t time, bool own, bool history, bool is_sync, bool second) {
@@ -185,7 +183,7 @@ void SettleSeparatorsBelow(CRichTextUI& rows, const separator_settings& settings
         if (const auto* separator = dynamic_cast<CTimeItem*>(row)) {
             if (distance(qel::talkpane::normalize_message_time(separator->m_nTime), above) > kSeparatorGap)
                 return;
-            rows.Remove(row);
+            rows.RemoveAt(i);
             continue;
         }
         if (const CMsgInfoBase* message = rows.MessageAt(i)) {

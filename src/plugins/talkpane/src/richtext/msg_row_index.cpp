@@ -1,50 +1,46 @@
 #include "talkpane/richtext/msg_row_index.h"
 
-#include <algorithm>
-
 #include "talkpane/richtext/rich_item.h"
 
 namespace UiLib::RichUI {
 
-void MsgRowIndex::drop(CControlUI* row, const std::wstring& id) {
-    const auto [first, last] = m_byId.equal_range(id);
+void MsgRowIndex::removed(CControlUI* row, const CMsgInfoBase* message) {
+    if (!message) return;
+    if (m_pending.erase(row) > 0) return;
+    const auto taken = m_takenUnder.find(row);
+    if (taken == m_takenUnder.end()) return;
+    const auto [first, last] = m_byId.equal_range(*taken->second);
     for (auto entry = first; entry != last; ++entry)
         if (entry->second == row) {
             m_byId.erase(entry);
-            return;
+            break;
         }
-    // Its id changed and was not looked up since: the one search of every entry.
-    for (auto entry = m_byId.begin(); entry != m_byId.end(); ++entry)
-        if (entry->second == row) {
-            m_byId.erase(entry);
-            return;
-        }
+    m_takenUnder.erase(taken);
 }
 
-void MsgRowIndex::removed(CControlUI* row, const CMsgInfoBase* message) {
-    const auto waiting = std::find_if(m_pending.begin(), m_pending.end(),
-                                      [row](const pending_row& pending) { return pending.row == row; });
-    if (waiting != m_pending.end()) {
-        m_pending.erase(waiting);
+void MsgRowIndex::take_in(CControlUI* row, const CMsgInfoBase* message) {
+    if (message->m_sMsgId.empty()) {
+        m_pending.emplace(row, message);
         return;
     }
-    if (message) drop(row, message->m_sMsgId);
+    m_takenUnder[row] = &m_byId.emplace(message->m_sMsgId, row)->first;
 }
 
 void MsgRowIndex::clear() {
     m_byId.clear();
+    m_takenUnder.clear();
     m_pending.clear();
 }
 
 void MsgRowIndex::take_pending() {
-    std::vector<pending_row> waiting;
-    for (const pending_row& pending : m_pending) {
-        if (pending.message->m_sMsgId.empty())
-            waiting.push_back(pending);
-        else
-            m_byId.emplace(pending.message->m_sMsgId, pending.row);
+    for (auto pending = m_pending.begin(); pending != m_pending.end();) {
+        if (pending->second->m_sMsgId.empty()) {
+            ++pending;
+            continue;
+        }
+        m_takenUnder[pending->first] = &m_byId.emplace(pending->second->m_sMsgId, pending->first)->first;
+        pending = m_pending.erase(pending);
     }
-    m_pending.swap(waiting);
 }
 
 const std::vector<CControlUI*>& MsgRowIndex::rows_of(const std::wstring& msg_id) {
@@ -60,15 +56,11 @@ const std::vector<CControlUI*>& MsgRowIndex::rows_of(const std::wstring& msg_id)
             ++entry;
         } else {
             moved.emplace_back(entry->second, message);
+            m_takenUnder.erase(entry->second);
             entry = m_byId.erase(entry);
         }
     }
-    for (const auto& [row, message] : moved) {
-        if (message->m_sMsgId.empty())
-            m_pending.push_back({row, message});
-        else
-            m_byId.emplace(message->m_sMsgId, row);
-    }
+    for (const auto& [row, message] : moved) take_in(row, message);
     return m_found;
 }
 

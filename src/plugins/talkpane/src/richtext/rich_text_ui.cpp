@@ -129,8 +129,12 @@ void CRichTextUI::NoteAdded(CControlUI* control, int index) {
 }
 
 bool CRichTextUI::Remove(CControlUI* control) {
-    const int index = GetItemIndex(control);
-    if (index < 0) return false;
+    return RemoveAt(GetItemIndex(control));
+}
+
+bool CRichTextUI::RemoveAt(int index) {
+    if (index < 0 || index >= GetCount()) return false;
+    CControlUI* control = m_items[static_cast<size_t>(index)];
     m_index.removed(control, m_messages[static_cast<size_t>(index)]);
     std::erase(m_namedRows, control);
     if (control == m_pMarkedRow) m_pMarkedRow = nullptr;
@@ -138,7 +142,7 @@ bool CRichTextUI::Remove(CControlUI* control) {
         if (auto kept = m_separatorTimes.find(qel::talkpane::normalize_message_time(separator->m_nTime));
             kept != m_separatorTimes.end())
             m_separatorTimes.erase(kept);
-    if (!CChatBackgroundUI::Remove(control)) return false;
+    if (!RemoveChildAt(index)) return false;
     m_rows.erase(static_cast<size_t>(index));
     m_messages.erase(m_messages.begin() + index);
     ShiftForRemoval(index);
@@ -164,7 +168,7 @@ bool CRichTextUI::SetItemIndex(CControlUI* control, int index) {
     if (from < 0 || index < 0 || index >= GetCount()) return false;
     // A placed row moving away from the placed range is parked first.
     if (from >= m_nFirstPlaced && from < m_nEndPlaced) ParkRow(static_cast<size_t>(from));
-    if (!CChatBackgroundUI::SetItemIndex(control, index)) return false;
+    if (!MoveChildAt(from, index)) return false;
     m_rows.move(static_cast<size_t>(from), static_cast<size_t>(index));
     UiLib::MoveElement(m_messages, static_cast<size_t>(from), static_cast<size_t>(index));
     ShiftForRemoval(from);

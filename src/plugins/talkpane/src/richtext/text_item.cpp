@@ -80,10 +80,12 @@ void CTextItem::SetText(LPCTSTR text) {
 }
 
 CDuiString CTextItem::GetText() const {
+    EnsureContent();
     return CDuiString(m_text.toStdWString().c_str());
 }
 
 void CTextItem::SetTextUnits(const QString& text) {
+    m_pPendingContent.reset();
     // The lines show parts of the text they were made from: they go first.
     ClearLines();
     m_text = text;
@@ -138,6 +140,7 @@ void CTextItem::LendWidthsToLines() const {
 }
 
 const std::vector<CLine*>& CTextItem::Lines() const {
+    EnsureContent();
     EnsureLineWidths();
     return m_aLines;
 }
@@ -156,6 +159,7 @@ void CTextItem::ClearLines() {
 }
 
 SIZE CTextItem::GetSizeAt(int position, bool as_character) const {
+    EnsureContent();
     if (!as_character) {
         const auto piece = m_mapPieces.find(position);
         if (piece != m_mapPieces.end() && piece->second) return piece->second->size_with_margins();
@@ -187,6 +191,7 @@ bool CTextItem::OneLineFitsAgain(int max_width, int cap) const {
 }
 
 SIZE CTextItem::EstimateSize(SIZE available) {
+    EnsureContent();
     const int cx = available.cx;
     const int max_width = static_cast<int>(
         std::lround(0.8 * static_cast<double>(cx - m_rcBubbleMargin.left - m_head.m_nHeadWidth)));
@@ -489,6 +494,7 @@ void CTextItem::PaintSelection(QPainter& painter) {
 }
 
 void CTextItem::DoPaint(QPainter& painter, const RECT& rcPaint) {
+    EnsureContent();
     if (!intersects(GetPos(), rcPaint)) return;
     painter.save();
     painter.setClipRect(
@@ -610,6 +616,7 @@ void CTextItem::UpdateHover(POINT pt) {
 }
 
 void CTextItem::DoEvent(TEventUI& event) {
+    EnsureContent();
     SetAllowResend(CanResend());
     CRichItemBase::DoEvent(event);
     const RECT bubble = GetBubbleRect();
@@ -693,6 +700,7 @@ void CTextItem::DoEvent(TEventUI& event) {
 // --- selection ends ---
 
 SelPoint CTextItem::HitTest(POINT pt, int direction, bool flag) const {
+    EnsureContent();
     SelPoint result;
     for (size_t i = 0; i < m_aLines.size(); ++i) {
         const CLine* line = m_aLines[i];
@@ -727,6 +735,7 @@ SelPoint CTextItem::HitTest(POINT pt, int direction, bool flag) const {
 }
 
 SelPoint CTextItem::SetSelStart(const SelPoint& point, int direction) {
+    EnsureContent();
     if (m_aLines.empty()) return SelStart();
     const int last = static_cast<int>(m_aLines.size()) - 1;
     const auto count = [&](int line) {
@@ -761,6 +770,7 @@ SelPoint CTextItem::SetSelStart(const SelPoint& point, int direction) {
 }
 
 SelPoint CTextItem::ResolvePoint(const SelPoint& point, int hit, int direction) const {
+    EnsureContent();
     SelPoint resolved = point;
     if (direction == 2 || m_aLines.empty()) return resolved;
     const int last = static_cast<int>(m_aLines.size()) - 1;
@@ -787,12 +797,14 @@ SelPoint CTextItem::ResolvePoint(const SelPoint& point, int hit, int direction) 
 }
 
 SelPoint CTextItem::SetSelEnd(const SelPoint& point, int direction) {
+    EnsureContent();
     const SelPoint resolved = ResolvePoint(point, point.hit, direction);
     MadeSelection().end = resolved;
     return resolved;
 }
 
 SelPoint CTextItem::GetEndPoint() const {
+    EnsureContent();
     SelPoint end;
     end.line = static_cast<int>(m_aLines.size()) - 1;
     end.pos = m_aLines.empty() ? kWholeLine : m_aLines.back()->PositionCount();
@@ -801,6 +813,7 @@ SelPoint CTextItem::GetEndPoint() const {
 }
 
 void CTextItem::SelectAll() {
+    EnsureContent();
     MadeSelection() = Selection{SelPoint{0, 0, -1, -1, 0},
                                 SelPoint{static_cast<int>(m_aLines.size()) - 1, kWholeLine, -1, -1, 0}};
     for (auto& [position, piece] : m_mapPieces)
@@ -870,6 +883,7 @@ void CTextItem::ApplySelectionToLines() {
 // --- summaries ---
 
 CDuiString CTextItem::GetSummaryText() {
+    EnsureContent();
     if (m_aLines.empty() && GetParent()) {
         const RECT& parent = GetParent()->GetPos();
         EstimateSize(SIZE{parent.right - parent.left, parent.bottom - parent.top});
@@ -894,6 +908,7 @@ CDuiString CTextItem::GetSummaryText() {
 }
 
 std::vector<std::wstring> CTextItem::GetImagePaths() const {
+    EnsureContent();
     std::vector<std::wstring> paths;
     for (const CLine* line : m_aLines)
         for (const PiecePtr& child : line->children)

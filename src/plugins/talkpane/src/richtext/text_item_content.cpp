@@ -72,10 +72,22 @@ void CTextItem::SetMsgContent(const std::shared_ptr<const qel::talkpane::CTextCh
     if (!record) return;
     // The font first, so that mentions and characters are measured in the message's own font.
     MsgConfigure(*record);
+    // The lines of any content before go now: the row is measured again.
+    ClearLines();
+    Invalidate();
+    m_pPendingContent = record;
+}
+
+void CTextItem::EnsureContent() const {
+    if (!m_pPendingContent) return;
+    const auto record = std::move(m_pPendingContent);
+    m_pPendingContent.reset();
+    // The content is the row's own state, built late: the asker sees it as if built at once.
+    auto& self = const_cast<CTextItem&>(*this);
     QString text;
-    BuildContent(*record, text);
+    self.BuildContent(*record, text);
     text.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    SetTextUnits(text);
+    self.SetTextUnits(text);
 }
 
 bool CTextItem::BuildContent(const qel::talkpane::CTextChatMsgInfo& record, QString& text) {

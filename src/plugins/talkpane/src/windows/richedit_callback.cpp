@@ -7,6 +7,7 @@
 
 #include "interface/log_interface.h"
 #include "talkpane/clipboard_formats.h"
+#include "talkpane/file_helpers.h"
 #include "talkpane/file_upload_utils.h"
 #include "talkpane/mention_object.h"
 #include "talkpane/util.h"
@@ -132,7 +133,7 @@ bool CRichEditOleCallback::paste_bitmap(const UiLib::ClipboardImage& image) {
     }
     if (hooks_.insert_image(path, -1)) return true;
     std::error_code ec;
-    fs::remove(fs::path(path), ec);
+    fs::remove(native_path(path), ec);
     return false;
 }
 
@@ -200,7 +201,7 @@ void CRichEditOleCallback::OnMenuItemClick(UiLib::LPCTSTR name) {
         const std::optional<std::wstring> target = hooks_.choose_save_path(save_as_offer_for(picture));
         if (!target) return;
         std::error_code ec;
-        fs::copy_file(fs::path(picture), fs::path(*target), fs::copy_options::overwrite_existing, ec);
+        fs::copy_file(native_path(picture), native_path(*target), fs::copy_options::overwrite_existing, ec);
         if (ec) QEL_LOG_ERROR(L"CRichEditOleCallback::OnMenuItemClick the picture could not be saved");
     }
 }

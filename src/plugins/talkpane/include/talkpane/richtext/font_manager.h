@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 // The handful of fonts message text is drawn with: made once at load, shared for the life of the
 // process and never deleted, so a handle stays valid wherever it was handed out.
@@ -46,7 +47,17 @@ public:
     // The plain font of `face` and `size` (no bold, underline or italic), added at its first ask; a
     // face other than the start fonts' is drawn in the default face ("微软雅黑") and never kept.
     font_handle PlainFont(const wchar_t* face, int size);
+    // The look-ups by identity so far (each makes a key with its face's text).
+    size_t KeyedLookups() const { return keyed_lookups_; }
 
 private:
+    struct plain_font {
+        bool himalaya;
+        int size;
+        font_handle font;
+    };
     std::unordered_set<chat_font_info, chat_font_info_hash> fonts_;
+    // The plain fonts handed out, a few sizes in two faces.
+    std::vector<plain_font> plain_;
+    mutable size_t keyed_lookups_ = 0;
 };

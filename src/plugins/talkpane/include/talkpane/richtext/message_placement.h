@@ -21,7 +21,7 @@ IRichItem* FindMsgItem(CContainerUI& rows, const std::wstring& msg_id);
 // answers from the rows that had user data when they were added.
 CControlUI* FindItemByUserData(CContainerUI& rows, LPCTSTR data);
 // Removes the message's row and the time separator right above it.
-void RemoveMsgItem(CContainerUI& rows, const std::wstring& msg_id);
+void RemoveMsgItem(CRichTextUI& rows, const std::wstring& msg_id);
 
 // The index a new message row takes: an own message sent here at the end, any other after the
 // last row of an earlier time, else after the leading spacer, check-more and no-more rows.

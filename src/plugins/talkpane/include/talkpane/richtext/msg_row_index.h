@@ -20,7 +20,7 @@ class MsgRowIndex {
 public:
     // `message` is the row's message record (null: the row shows none and is never found).
     void added(CControlUI* row, const CMsgInfoBase* message) {
-        if (message) m_pending.push_back({row, message});
+        if (message) m_pending.emplace(row, message);
     }
     void removed(CControlUI* row, const CMsgInfoBase* message);
     void clear();
@@ -30,19 +30,18 @@ public:
 
 private:
     void take_pending();
-    // Takes the row out; `id` is where it is looked for first (its id now, nearly always the
-    // one it was taken in under).
-    void drop(CControlUI* row, const std::wstring& id);
+    // Files the row under its message's id now (waiting while it has none).
+    void take_in(CControlUI* row, const CMsgInfoBase* message);
 
     // An id shown by several rows (a message and its receipt line) has an entry for each: most
     // ids have one row, which costs the entry alone.
     std::unordered_multimap<std::wstring, CControlUI*> m_byId;
+    // The id each row of `m_byId` is filed under (the entry's own key, which stays in place until
+    // the entry goes): a row whose id changed since leaves from there, no entry searched.
+    std::unordered_map<CControlUI*, const std::wstring*> m_takenUnder;
     std::vector<CControlUI*> m_found;
-    struct pending_row {
-        CControlUI* row;
-        const CMsgInfoBase* message;
-    };
-    std::vector<pending_row> m_pending;
+    // Rows not yet filed (their ids are set after they are added, or are empty).
+    std::unordered_map<CControlUI*, const CMsgInfoBase*> m_pending;
 };
 
 }  // namespace UiLib::RichUI

@@ -47,6 +47,9 @@ public:
     // them; as AddAt of each at its place, all or none.
     bool AddRowsAt(const std::vector<CControlUI*>& rows, int index);
     bool Remove(CControlUI* control) override;
+    // Remove for the row at `index`, which the caller found already (by message id, by walking
+    // down from a placed row): the rows are not searched for it.
+    bool RemoveAt(int index);
     void RemoveAll() override;
     bool SetItemIndex(CControlUI* control, int index) override;
     // A scroll the caller asks for: the reading position is taken from it.

@@ -51,7 +51,10 @@ public:
     // The content's characters: the bubble keeps them once, as UTF-16 units.
     CDuiString GetText() const override;
     void SetTextUnits(const QString& text);
-    const QString& TextUnits() const { return m_text; }
+    const QString& TextUnits() const {
+        EnsureContent();
+        return m_text;
+    }
     void SetPos(RECT rc) override;
     SIZE EstimateSize(SIZE available) override;
     void DoEvent(TEventUI& event) override;
@@ -78,8 +81,12 @@ public:
     void ApplySelectionToLines();
     void ClearLines();
 
-    // Content (built from the view's display record).
+    // Content (built from the view's display record). The record's identity, font and side are
+    // taken at once; its text and pieces are built when the row is first measured or its content
+    // first asked for: most rows of a page are never shown, and a row's estimate needs none.
     void SetMsgContent(const std::shared_ptr<const qel::talkpane::CTextChatMsgInfo>& record);
+    // The content SetMsgContent left to build, built now (nothing when there is none).
+    void EnsureContent() const;
     bool BuildContent(const qel::talkpane::CTextChatMsgInfo& record, QString& text);
     std::vector<PiecePtr> SplitTextRun(const QString& run, int first_position, int line_height);
     // The identity, sender, font, side and send state of the record.
@@ -87,8 +94,14 @@ public:
 
     // The laid-out lines, every unit's advance in them.
     const std::vector<CLine*>& Lines() const;
-    MatchList& Matches() { return m_vecMatches; }
-    const PieceMap& Pieces() const { return m_mapPieces; }
+    MatchList& Matches() {
+        EnsureContent();
+        return m_vecMatches;
+    }
+    const PieceMap& Pieces() const {
+        EnsureContent();
+        return m_mapPieces;
+    }
     // Only the live conversation (a view in mode 0) offers resending.
     bool CanResend() const;
 
@@ -172,6 +185,8 @@ protected:
     int m_nMaxLineWidth = 0;
 
 private:
+    // The record whose content is not built yet.
+    mutable std::shared_ptr<const qel::talkpane::CTextChatMsgInfo> m_pPendingContent;
     font_handle m_hTextFont = nullptr;
     PieceMap m_mapPieces;
     MatchList m_vecMatches;
