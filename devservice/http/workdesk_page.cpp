@@ -6,6 +6,8 @@ std::string serve_workdesk_page(http_peer& peer, const std::string& meeting_page
     scripted_answer page;
     page.headers = {{"Content-Type", "text/html; charset=UTF-8"}};
     // The meeting page learns the enterprise as this page was given it: a whole number or nothing.
+    // Inside the client it opens in the browser window (the bridge's `openUrl`, a new tab): the
+    // work desk's column is too narrow for a page, and has no way back.
     page.body =
         "<!DOCTYPE html><html><head><meta charset=\"UTF-8\"><title>工作台</title>"
         "<style>body{font-family:sans-serif;margin:16px;color:#2d3748}"
@@ -23,6 +25,11 @@ std::string serve_workdesk_page(http_peer& peer, const std::string& meeting_page
         "const enterprise = new URLSearchParams(location.search).get('entId');\n"
         "if (enterprise && /^[0-9]+$/.test(enterprise))\n"
         "  document.getElementById('meeting_entry').search = '?entId=' + enterprise;\n"
+        "document.getElementById('meeting_entry').addEventListener('click', function (event) {\n"
+        "  if (!window.external || !window.external.openUrl) return;\n"
+        "  event.preventDefault();\n"
+        "  window.external.openUrl(this.href, '_blank');\n"
+        "});\n"
         "</script></body></html>";
     peer.script(path, std::move(page));
     return peer.url(path) + "?entId=#ENTERID";

@@ -1,4 +1,5 @@
-// What other programs (a taskbar, a window manager) read of a window on a real X server.
+// What other programs (a taskbar, a window manager) read of a window on a real X server: its
+// name, its class and its owner.
 #include <QWidget>
 #include <cerrno>
 #include <string>
@@ -48,5 +49,29 @@ TEST_F(WindowNameX11Test, AnUntitledWindowIsNamedAfterTheProgram) {
     })) << name;
     // The class: instance and class names, each ending in a NUL.
     EXPECT_EQ(property_of(other, id, XCB_ATOM_WM_CLASS).find("guicore"), std::string::npos);
+    xcb_disconnect(other);
+}
+
+// Every window made with an owner tells the window manager so (WM_TRANSIENT_FOR), whatever its
+// kind: the manager keeps it above its owner when the owner is raised.
+TEST_F(WindowNameX11Test, AnOwnedWindowOfEveryKindNamesItsOwnerToTheWindowManager) {
+    SkinWindow owner(L"<Window size=\"300,200\"><VerticalLayout/></Window>");
+    ASSERT_NE(owner.Create(nullptr, L"owner", WS_VISIBLE, 0), nullptr);
+    const auto owner_id = static_cast<xcb_window_t>(owner.GetWidget()->winId());
+    xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(other));
+    for (const DWORD ex_style : {DWORD{0}, DWORD{WS_EX_TOOLWINDOW}, DWORD{WS_EX_TOPMOST}}) {
+        SkinWindow owned(L"<Window size=\"100,50\"><VerticalLayout/></Window>");
+        ASSERT_NE(owned.Create(owner, L"owned", WS_VISIBLE, ex_style), nullptr);
+        const auto id = static_cast<xcb_window_t>(owned.GetWidget()->winId());
+        const std::string expected(reinterpret_cast<const char*>(&owner_id), sizeof owner_id);
+        std::string transient;
+        EXPECT_TRUE(uitest::pump_until([&] {
+            transient = property_of(other, id, XCB_ATOM_WM_TRANSIENT_FOR);
+            return transient == expected;
+        })) << "extended style " << ex_style << ": " << transient.size() << " bytes";
+        owned.Close();
+        ASSERT_TRUE(uitest::pump_until([&] { return !IsWindow(owned.GetHWND()); }));
+    }
     xcb_disconnect(other);
 }

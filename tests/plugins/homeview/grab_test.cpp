@@ -279,7 +279,7 @@ TEST_F(NoticeCardGrab, AMultiImageCardShowsEachChildsTitleAndPicture) {
 
 TEST_F(NoticeCardGrab, TheHistoryAndUnknownCardsShowTheirLineAndBubble) {
     auto* history =
-        BusiNoticeItemNew::create(manager(), L"homeview/BusiNoticeItemNew.xml", L"以上为历史消息");
+        BusiNoticeItemNew::create(manager(), L"homeview/BusiNoticeItemNew.xml", L"以下为历史消息");
     ASSERT_NE(history, nullptr);
     QImage grab = show(history, "history");
     EXPECT_GT(grab_checks::ink(grab, history->FindControl(L"history_text")->GetPos(), kScale),
@@ -290,7 +290,7 @@ TEST_F(NoticeCardGrab, TheHistoryAndUnknownCardsShowTheirLineAndBubble) {
     grab = show(unknown, "unknown_template");
     EXPECT_GT(grab_checks::ink(grab, unknown->information()->GetPos(), kScale), 400 * kScale * kScale)
         << "the bubble, its mark and the text";
-    EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("以上为历史消息当前版本不支持查看此请升级客户端")));
+    EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("以下为历史消息当前版本不支持查看此请升级客户端")));
 }
 
 // The tribe page: Chinese names under the faces, the owner's and a manager's badges.
@@ -396,8 +396,8 @@ TEST_F(HomeviewTest, TheContactPageShowsTheNameSignatureCommandsAndContactRows) 
                             {L"linkman_opt2", L"linkman_opt3", L"linkman_opt1"});
 }
 
-// The notice page of one type: the unread card above the separator, the older one below and the
-// bar that offers the new ones.
+// The notice page of one type: the unread card above the separator, the older one below; the
+// bar that offers the new ones stays away while they are in sight.
 TEST_F(NoticeCardGrab, TheNoticePageSeparatesTheUnreadNoticeFromTheOlderOne) {
     recording_center center;
     qel::glb::inotice_center_mgr* real = data().notice_center.get();
@@ -434,10 +434,8 @@ TEST_F(NoticeCardGrab, TheNoticePageSeparatesTheUnreadNoticeFromTheOlderOne) {
     EXPECT_LT(first.bottom, separator->GetPos().top);
     EXPECT_GT(last.top, separator->GetPos().bottom);
     EXPECT_EQ(first.right - first.left, 420) << "the column keeps its width, centred";
-    EXPECT_GT(grab_checks::ink(grab, window_->find<UiLib::CControlUI>(L"panel_btn_new_msg")->GetPos(), kScale),
-              100 * kScale * kScale)
-        << "the bar offering the new notice";
-    EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("十一月电费账单查看新消息以上为历史消息")));
+    EXPECT_FALSE(window_->find<UiLib::CControlUI>(L"layout_new_msg")->IsVisible()) << "the new notice is in sight";
+    EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("十一月电费账单查看新消息以下为历史消息")));
     *data().notice_center.out() = real;
 }
 

@@ -108,10 +108,10 @@ TEST_F(HomeviewTest, TheHistoryAndTextCardsComeFromTheirSkinsWithTheirText) {
     page.open();
     UiLib::CPaintManagerUI* manager = &page.GetPaintManager();
     EXPECT_EQ(BusiNoticeItemNew::create(manager, L"homeview/BusiNoticeItemNew.xml", nullptr), nullptr);
-    EXPECT_EQ(BusiNoticeItemNew::create(manager, nullptr, L"以上为历史消息"), nullptr);
+    EXPECT_EQ(BusiNoticeItemNew::create(manager, nullptr, L"以下为历史消息"), nullptr);
     EXPECT_EQ(BusiNoticeItemText::create(manager, L"homeview/BusiNoticeItemText.xml", nullptr), nullptr);
     BusiNoticeItemNew* history =
-        BusiNoticeItemNew::create(manager, L"homeview/BusiNoticeItemNew.xml", L"以上为历史消息");
+        BusiNoticeItemNew::create(manager, L"homeview/BusiNoticeItemNew.xml", L"以下为历史消息");
     ASSERT_NE(history, nullptr);
     BusiNoticeItemText* text =
         BusiNoticeItemText::create(manager, L"homeview/BusiNoticeItemText.xml", L"请升级");
@@ -121,7 +121,7 @@ TEST_F(HomeviewTest, TheHistoryAndTextCardsComeFromTheirSkinsWithTheirText) {
     cards->Add(text);
     history->Display();
     text->Display();
-    EXPECT_EQ(history->FindControl(L"history_text")->GetText(), UiLib::CDuiString(L"以上为历史消息"));
+    EXPECT_EQ(history->FindControl(L"history_text")->GetText(), UiLib::CDuiString(L"以下为历史消息"));
     ASSERT_NE(text->information(), nullptr);
     EXPECT_TRUE(text->information()->IsVisible());
     EXPECT_EQ(history->notice(), nullptr) << "neither card keeps a notice";

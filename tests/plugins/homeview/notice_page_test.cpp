@@ -192,6 +192,41 @@ TEST_F(NoticePageTest, NoticesOfTheTypeShowNewestFirstWithTheSeparatorBelowTheUn
     EXPECT_EQ(std::count(announced.begin(), announced.end(), "3 21274 oa_approve"), 1);
 }
 
+// The separator parts new from old, so it shows only with an older notice below it; the bar
+// offers the new notices only while the list is scrolled away from them.
+TEST_F(NoticePageTest, SeparatorShowsOnlyAboveOlderNoticesAndTheBarOnlyWhileTheNewOnesAreOutOfSight) {
+    auto* bar = window_->find<UiLib::CControlUI>(L"layout_new_msg");
+    ASSERT_NE(bar, nullptr);
+    center_.unread = 3;
+    home()->show_page(kType, page_busi_notice);
+    EXPECT_FALSE(bar->IsVisible()) << "the list opens at its top, on the new notices";
+
+    deliver_page({notice(L"n1", 1700000001), notice(L"n2", 1700000002), notice(L"n3", 1700000003)});
+    EXPECT_EQ(rows(), (std::vector<std::wstring>{L"n3", L"n2", L"n1", L"(-)"})) << "all new: nothing to part";
+    EXPECT_FALSE(bar->IsVisible());
+
+    std::vector<qel::data::IBizNoticeInfo*> older;
+    for (int i = 0; i > -12; --i) older.push_back(notice(L"o" + std::to_wstring(-i), 1690000000 + i));
+    deliver_page(older);
+    const auto shown = rows();
+    ASSERT_GE(shown.size(), 5u);
+    EXPECT_EQ(std::vector<std::wstring>(shown.begin(), shown.begin() + 5),
+              (std::vector<std::wstring>{L"n3", L"n2", L"n1", L"-", L"o0"}));
+
+    // Scrolled down, a new notice arrives above, out of sight: the bar offers it, and takes the
+    // user up to it.
+    settle();
+    auto* list = page().list();
+    ASSERT_GT(list->GetScrollRange().cy, 40);
+    list->SetScrollPos(UiLib::SIZE{0, 40});
+    deliver_live(notice(L"n4", 1700000004));
+    EXPECT_EQ(rows()[4], L"-");
+    EXPECT_TRUE(bar->IsVisible());
+    ASSERT_TRUE(uitest::click(*window_, window_->TestWindow::GetPaintManager(), L"panel_btn_new_msg"));
+    EXPECT_FALSE(bar->IsVisible());
+    EXPECT_EQ(list->GetScrollPos().cy, 0);
+}
+
 TEST_F(NoticePageTest, MoreUnreadNoticesThanTheFirstPageHoldKeepTheSeparatorHidden) {
     center_.unread = 25;
     home()->show_page(kType, page_busi_notice);

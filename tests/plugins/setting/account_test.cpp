@@ -4,6 +4,7 @@
 #include "interface/event_ids.h"
 #include "interface/module_ids.h"
 #include "pages_tree.h"
+#include "uilib/button.h"
 #include "uilib/message_box.h"
 #include "uitest/ui_driver.h"
 
@@ -111,6 +112,23 @@ TEST_F(SettingAccount, TheSecurityGroupsFollowTheBindingsAndTheSwitches) {
             close_by_escape(window);
         });
     }
+}
+
+TEST_F(SettingAccount, TheSecurityLevelShowsOneChoiceAndAClickMovesIt) {
+    run_settings(2, [&](UiLib::WindowImplBase& window) {
+        auto selected = [&] {
+            std::vector<std::wstring> chosen;
+            for (const wchar_t* name : {L"radio_security_high", L"radio_security_middle", L"radio_security_low"}) {
+                auto* radio = dynamic_cast<UiLib::COptionUI*>(part(window, name));
+                if (radio && radio->IsSelected()) chosen.push_back(name);
+            }
+            return chosen;
+        };
+        EXPECT_EQ(selected(), std::vector<std::wstring>{L"radio_security_middle"});
+        ASSERT_TRUE(uitest::click(window, window.GetPaintManager(), L"radio_security_high"));
+        EXPECT_EQ(selected(), std::vector<std::wstring>{L"radio_security_high"});
+        close_by_escape(window);
+    });
 }
 
 TEST_F(SettingAccount, ABindingChangeRefreshesBothGroupsAndTheButtonsOpenTheDialogs) {

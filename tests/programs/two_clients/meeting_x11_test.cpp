@@ -56,13 +56,15 @@ protected:
     }
 
     // The same through the discovery tab (发现): the work desk's entry 会议 opens the service's
-    // meeting page in the tab, whose 发起视频会议 opens the conference. Both are found where the
-    // page draws them in their colours.
+    // meeting page in a tab of the browser window, whose 发起视频会议 opens the conference. Both
+    // are found where the pages draw them in their colours.
     bool open_conference_from_work_desk() {
         if (!a_->click("ferlo_main", "discovery")) return false;
-        const std::optional<place> page = a_->place_of("ferlo_main", "web_ctrl@discovery");
-        return page && click_drawn(*page, kWorkDeskEntry) && click_drawn(*page, kVideoMeeting) &&
-               conference_ready();
+        const std::optional<place> desk = a_->place_of("ferlo_main", "web_ctrl@discovery");
+        if (!desk || !click_drawn(*desk, kWorkDeskEntry)) return false;
+        // The meeting page needs a page's room: it opens in a tab of the browser window.
+        const std::optional<place> page = a_->place_of("window_browser", "layout_cefbrowser");
+        return page && click_drawn(*page, kVideoMeeting) && conference_ready();
     }
 
     // Clicks the middle of what A's page at `page` draws in `colour`, once it draws a block of it

@@ -25,8 +25,14 @@ namespace UiLib {
 
 namespace {
 
-Qt::WindowFlags window_flags(DWORD exStyle, bool popup) {
-    Qt::WindowFlags flags = popup ? Qt::Popup : (exStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
+Qt::WindowFlags window_flags(DWORD exStyle, bool popup, bool owned) {
+    // An owned plain window is a dialog to X11: only a dialog, tool or popup window carries its
+    // transient parent (WM_TRANSIENT_FOR) to the window manager, which then keeps it above its
+    // owner (and, as an owned window on Windows, out of the task bar).
+    Qt::WindowFlags flags = popup                         ? Qt::Popup
+                            : (exStyle & WS_EX_TOOLWINDOW) ? Qt::Tool
+                            : owned                        ? Qt::Dialog
+                                                           : Qt::Window;
     // The skin draws caption and border.
     flags |= Qt::FramelessWindowHint;
     if (exStyle & WS_EX_TOPMOST) {
@@ -129,10 +135,10 @@ HWND CWindowWnd::Create(HWND hwndParent, LPCTSTR pstrName, DWORD dwStyle, DWORD 
         return nullptr;
     }
     std::wstring title = pstrName ? pstrName : L"";
-    auto* widget = new WindowWidget(this, window_flags(dwExStyle, IsPopup()));
+    CWindowWnd* owner = FromHandle(hwndParent);
+    auto* widget = new WindowWidget(this, window_flags(dwExStyle, IsPopup(), owner && owner->GetWidget()));
     widget->setWindowTitle(QString::fromStdWString(title));
     impl_->widget = widget;
-    CWindowWnd* owner = FromHandle(hwndParent);
     impl_->parent = owner ? hwndParent : nullptr;
     if (owner && owner->GetWidget()) {
         // The window manager keeps an owned window above its owner (a transient parent, not a

@@ -132,15 +132,15 @@ void dlg_busi_notice_panel::show_curr_sel(const wchar_t* type_code) {
         list_->SetScrollPos(UiLib::SIZE{0, 0});
     }
     if (center) center->GetBizNotices(type_code_.c_str(), -1, page_size);
-    if (new_count_ > 0) {
-        AddNewMsgItem();
-        show_new_msg_bar();
-    }
+    // The list starts at its top, where the new notices are: no bar to offer them.
+    if (new_count_ > 0) AddNewMsgItem();
 }
 
 void dlg_busi_notice_panel::show_new_msg_bar() {
-    // The bar offers the new notices while any are shown; the list scrolled to the top hides it.
-    if (layout_new_msg_) layout_new_msg_->SetVisible(new_count_ > 0);
+    // The bar offers the new notices only while they are scrolled out of sight above; the list
+    // scrolled back to its top hides it.
+    const bool out_of_sight = list_ && list_->GetScrollPos().cy > 0;
+    if (layout_new_msg_) layout_new_msg_->SetVisible(new_count_ > 0 && out_of_sight);
 }
 
 void dlg_busi_notice_panel::hide_new_msg_bar() {
@@ -235,8 +235,9 @@ void dlg_busi_notice_panel::reorder() {
     int position = 0;
     for (BusiNoticeItemBase* card : cards_) {
         if (card == separator_) {
+            // It parts new from old: shown only with at least one older notice below it.
             list_->SetItemIndex(card, new_count_);
-            card->SetVisible(static_cast<int32_t>(cards_.size()) > new_count_);
+            card->SetVisible(static_cast<int32_t>(cards_.size()) > new_count_ + 1);
         } else {
             list_->SetItemIndex(card, position);
         }

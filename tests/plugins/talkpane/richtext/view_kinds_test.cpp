@@ -66,16 +66,19 @@ TEST_F(ViewKinds, FileCardsOfferTheButtonsOfTheirStateAndTheRoamingViewNoFetchin
         int mode;
         std::vector<int> buttons;
         const wchar_t* status;
+        const wchar_t* badge;
     };
+    const wchar_t* ok = L"file='talkpane\\bubble_chat\\icon_ok_14.png'";
+    const wchar_t* error = L"file='talkpane\\bubble_chat\\icon_error_14.png'";
     const Case cases[] = {
-        {9, 4, false, true, 0, {1, 2, 9}, L"文件已成功接收，保存在 "},
-        {9, 2, false, false, 0, {5, 4}, L"对方发来了文件"},
-        {9, 2, false, false, 1, {4}, L"对方发来了文件"},
-        {9, 2, true, true, 0, {1, 2, 9}, L"文件已上传成功"},
-        {10, 2, true, true, 0, {1, 2, 9}, L"群文件已发送成功"},
-        {9, 3, false, true, 0, {3, 4}, L"已取消接收文件"},
-        {9, 5, false, true, 0, {3, 4}, L"文件 报告.pdf 下载失败"},
-        {9, 6, true, true, 0, {1, 2, 9}, L"文件已上传成功"},
+        {9, 4, false, true, 0, {1, 2, 9}, L"文件已成功接收，保存在 ", ok},
+        {9, 2, false, false, 0, {5, 4}, L"对方发来了文件", L""},
+        {9, 2, false, false, 1, {4}, L"对方发来了文件", L""},
+        {9, 2, true, true, 0, {1, 2, 9}, L"文件已上传成功", ok},
+        {10, 2, true, true, 0, {1, 2, 9}, L"群文件已发送成功", ok},
+        {9, 3, false, true, 0, {3, 4}, L"已取消接收文件", error},
+        {9, 5, false, true, 0, {3, 4}, L"文件 报告.pdf 下载失败", error},
+        {9, 6, true, true, 0, {1, 2, 9}, L"文件已上传成功", ok},
     };
     for (const Case& c : cases) {
         auto* root = static_cast<CContainerUI*>(chat->GetParent());
@@ -89,6 +92,7 @@ TEST_F(ViewKinds, FileCardsOfferTheButtonsOfTheirStateAndTheRoamingViewNoFetchin
         ASSERT_NE(card(), nullptr);
         EXPECT_EQ(button_kinds(*card()), c.buttons) << c.kind << "/" << c.state << " mode " << c.mode;
         EXPECT_EQ(card()->Description().rfind(c.status, 0), 0u) << card()->Description();
+        EXPECT_EQ(card()->m_sResultBadge, c.badge) << "a check only for what finished on this side";
         EXPECT_EQ(card()->Title(), c.state == 4 ? L"kept.pdf(2.00KB)" : L"报告.pdf(2.00KB)")
             << "a received file is named by its local copy";
     }

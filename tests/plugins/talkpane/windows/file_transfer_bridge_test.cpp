@@ -21,6 +21,7 @@
 #include <proto/OfflineFileMessage.pb.h>
 #include <uilib/message_box.h>
 #include <uilib/paint_manager.h>
+#include <uilib/window_geometry.h>
 #include <utility>
 #include <winport/known_folders.h>
 
@@ -308,14 +309,23 @@ TEST_F(OfflineFilesThroughBridge, AGroupFilePushedByTheServiceIsOfferedAndReceiv
     record->release();
 }
 
-TEST_F(OfflineFilesThroughBridge, ADeclinedPushedOfferLeavesTheListAndMarksItsBubbleDeclined) {
+TEST_F(OfflineFilesThroughBridge, ADeclinedPushedOfferLeavesTheListAndMarksItsBubbleDeclinedAndTheWindowItsWidth) {
     add_tribe(30001, L"项目组");
     auto frame = open(qel::e_tribe_chat, kGroup);
     ASSERT_NE(frame, nullptr);
+    const auto width = [&] {
+        UiLib::RECT place{};
+        UiLib::GetWindowRect(frame->GetChatWindow()->GetHWND(), &place);
+        return place.right - place.left;
+    };
+    const int before = width();
     ASSERT_TRUE(push_group_file("file-push-2", "notes.txt", "not wanted"));
     ASSERT_TRUE(uitest::pump_until([&] { return transfer_list(*frame) != nullptr; }));
+    // The list widens the window as far as the (small, offscreen) screen lets it.
+    EXPECT_GT(width(), before);
     ASSERT_TRUE(click(*transfer_list(*frame), L"btnOfflineRecivCancel"));
     ASSERT_TRUE(uitest::pump_until([&] { return !transfer_list(*frame); }));
+    EXPECT_EQ(width(), before) << "closing the list takes back only what it added";
     auto* bubble = dynamic_cast<UiLib::RichUI::CFileRichItem*>(
         UiLib::RichUI::FindMsgItem(*frame->GetBubbleView(), L"file-push-2"));
     ASSERT_NE(bubble, nullptr);

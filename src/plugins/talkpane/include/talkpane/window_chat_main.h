@@ -144,6 +144,11 @@ private:
     std::list<frame_chat*> pending_top_moves_;
     bool merged_list_shown_ = false;
     bool side_widening_shown_ = false;
+    // The widths the window really grew by for the merged list and for an expand panel (less
+    // than asked when the screen or a maximised window left no room): all that their hiding
+    // takes back.
+    int32_t column_width_added_ = 0;
+    int32_t side_width_added_ = 0;
     bool capture_started_active_ = false;
     int32_t drag_x_ = 0;
     int32_t drag_y_ = 0;

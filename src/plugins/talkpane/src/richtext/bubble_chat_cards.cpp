@@ -112,7 +112,11 @@ bool CBubbleChatCtl::AddFileMsg(const std::shared_ptr<qel::talkpane::FileChatMsg
     card->m_sIconImage = FileIconOf(record->file_name);
     card->m_szIcon = SIZE{device(34), device(34)};
     ApplyNickRule(*card, own);
-    card->SetResultBadge(record->completed);
+    // The other side's upload finished, but nothing is here yet: neither a check nor an error.
+    if (record->completed && !record->own && !record->local_copy)
+        card->ClearResultBadge();
+    else
+        card->SetResultBadge(record->completed);
     if (!record->send_ok) {
         card->m_sResultBadge = kErrorBadge;
         MarkSendFailed(*card);

@@ -117,6 +117,11 @@ void CInfoRichItem::SetResultBadge(bool ok) {
     Invalidate();
 }
 
+void CInfoRichItem::ClearResultBadge() {
+    m_sResultBadge.clear();
+    Invalidate();
+}
+
 SIZE CInfoRichItem::CardSize() {
     const int type = GetItemType();
     const bool described = m_pDescription && !m_pDescription->GetText().IsEmpty();

@@ -351,12 +351,16 @@ void window_chat_main::update_layout() {
     const int column = layout_users_ ? layout_users_->GetFixedWidth() : 0;
     const int entries = list_users_ ? list_users_->GetCount() : 0;
     int min_width = window_platform::min_width(*this);
+    // What this pass asks to grow by, for the merged list and for an expand panel.
+    int column_growth = 0;
+    int side_growth = 0;
     if (entries > 1 && !merged_list_shown_) {
         if (layout_users_) layout_users_->SetVisible(true);
         min_width = side_width + base_min_width_ + column;
         if (!maximized) {
             x -= column;
             width += column;
+            column_growth = column;
             if (x < 0) x = 20;
         }
         merged_list_shown_ = true;
@@ -364,9 +368,10 @@ void window_chat_main::update_layout() {
         if (layout_users_) layout_users_->SetVisible(false);
         min_width = side_width + base_min_width_;
         if (!maximized) {
-            x += column;
-            width -= column;
+            x += column_width_added_;
+            width -= column_width_added_;
         }
+        column_width_added_ = 0;
         merged_list_shown_ = false;
     }
     for (int i = 0; i < entries; ++i) {
@@ -376,17 +381,30 @@ void window_chat_main::update_layout() {
     }
     if (side_widening_wanted != side_widening_shown_) {
         if (side_widening_wanted) {
-            width += side_width;
             min_width += side_width;
+            if (!maximized) {
+                width += side_width;
+                side_growth = side_width;
+            }
         } else {
-            width -= side_width;
+            if (!maximized) width -= side_width_added_;
+            side_width_added_ = 0;
             min_width -= side_width;
             side_width = 0;
         }
         side_widening_shown_ = side_widening_wanted;
     }
     window_platform::set_min_width(*this, min_width);
-    if (!maximized) UiLib::MoveWindow(GetHWND(), x, rc.top, width, height);
+    if (maximized) return;
+    UiLib::MoveWindow(GetHWND(), x, rc.top, width, height);
+    if (column_growth == 0 && side_growth == 0) return;
+    // The screen may have refused part of the growth: that part, newest first, was never added.
+    UiLib::GetWindowRect(GetHWND(), &rc);
+    int refused = std::max(0, width - static_cast<int>(rc.right - rc.left));
+    const int side_refused = std::min(refused, side_growth);
+    side_width_added_ += side_growth - side_refused;
+    refused -= side_refused;
+    column_width_added_ += column_growth - std::min(refused, column_growth);
 }
 
 void window_chat_main::move_to_top(frame_chat* frame) {

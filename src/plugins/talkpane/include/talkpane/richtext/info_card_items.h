@@ -28,6 +28,7 @@ public:
     bool AddActionButton(LPCTSTR text, LPCTSTR data, int button_kind);
     void ClearActionButtons();
     void SetResultBadge(bool ok);
+    void ClearResultBadge();
     const std::wstring& Title() const { return m_sTitle; }
     const std::wstring& Description() const { return m_sDescription; }
     const std::vector<std::unique_ptr<RichButtonRecord>>& Buttons() const { return m_aButtons; }
