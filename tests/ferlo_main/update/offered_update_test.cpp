@@ -6,7 +6,6 @@
 // given back as it was.
 #include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include "framework/text.h"
@@ -15,7 +14,6 @@
 #include "uilib/dispatcher.h"
 #include "uilib/window.h"
 #include "uitest/ui_driver.h"
-#include "update_log_reader.h"
 #include "update_tree.h"
 #include "winport/registry.h"
 
@@ -25,11 +23,6 @@ using ferlo::dlg_download_patch;
 namespace {
 
 constexpr const wchar_t* kOfferedUninstallKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Mirvo";
-
-std::string offered_bytes_of(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // "9.0.0.2" from the "ver=" line of a Version.ini.
 std::wstring version_in(const std::string& ini) {
@@ -46,7 +39,7 @@ protected:
         fs::copy_file(UPDATER_PROGRAM, tree.bin() / "mirvo_update", fs::copy_options::overwrite_existing);
         // The install tree's own version, which the offered update is one step past.
         fs::copy_file(INSTALLED_VERSION_INI, tree.bin() / "Version.ini", fs::copy_options::overwrite_existing);
-        installed_version = offered_bytes_of(tree.bin() / "Version.ini");
+        installed_version = file_bytes(tree.bin() / "Version.ini");
         // The client the updater starts keeps the Version.ini it started with.
         tree.write_file(tree.bin() / "Mirvo",
                         "#!/bin/sh\ncp \"$(dirname \"$0\")/Version.ini\" '" + started().string() + "'\n");
@@ -75,14 +68,8 @@ protected:
         load_components();
     }
 
-    static std::wstring offered_version() { return version_in(offered_bytes_of(OFFERED_VERSION_INI)); }
+    static std::wstring offered_version() { return version_in(file_bytes(OFFERED_VERSION_INI)); }
     fs::path started() const { return tree.root() / "started"; }
-    bool updater_logged(const std::wstring& text) const {
-        for (const std::wstring& line :
-             update_log_lines(fs::path(update_root()).parent_path().parent_path() / "log", "mirvo_update"))
-            if (line.find(text) != std::wstring::npos) return true;
-        return false;
-    }
     std::wstring display_version() const {
         const auto key = winport::RegistryKey::root(winport::RegistryRoot::current_user)->open_subkey(kOfferedUninstallKey);
         return key ? key->get_string(L"DisplayVersion").value_or(L"") : L"";
@@ -99,8 +86,8 @@ TEST_F(OfferedUpdate, TheOfferedArchiveIsDownloadedInstalledAndTheClientStartsAt
     ASSERT_EQ(dlg_download_patch::instance().run_state(), dlg_download_patch::done);
     EXPECT_EQ(launched, 1);
     ASSERT_TRUE(uitest::pump_until([&] { return fs::exists(started()); }, 60000)) << "bin/Mirvo started";
-    EXPECT_EQ(offered_bytes_of(started()), offered_bytes_of(OFFERED_VERSION_INI)) << "started at the new version";
-    EXPECT_EQ(offered_bytes_of(tree.bin() / "Version.ini"), offered_bytes_of(OFFERED_VERSION_INI));
+    EXPECT_EQ(file_bytes(started()), file_bytes(OFFERED_VERSION_INI)) << "started at the new version";
+    EXPECT_EQ(file_bytes(tree.bin() / "Version.ini"), file_bytes(OFFERED_VERSION_INI));
     EXPECT_EQ(display_version(), offered_version());
     EXPECT_FALSE(fs::exists(update_folder()));
     EXPECT_TRUE(updater_logged(L"dlg_main::display() e_update_status_succ"));
@@ -133,7 +120,7 @@ TEST_F(OfferedUpdate, ClosingTheWindowDuringTheDownloadChangesNothing) {
     EXPECT_EQ(window.run_state(), dlg_download_patch::failed);
     EXPECT_EQ(update_log_count(L"dlg_download_patch::download_file() calcel"), 1);
     EXPECT_EQ(launched, 0) << "no updater started";
-    EXPECT_EQ(offered_bytes_of(tree.bin() / "Version.ini"), installed_version);
+    EXPECT_EQ(file_bytes(tree.bin() / "Version.ini"), installed_version);
     EXPECT_EQ(display_version(), version_in(installed_version));
 }
 
@@ -145,15 +132,15 @@ TEST_F(OfferedUpdate, AnInstallFailingAtItsSecondFileGivesBackTheFirstAndStartsN
     fs::create_directories(elsewhere);
     fs::rename(texts, elsewhere / "2052");
     fs::create_directory_symlink(elsewhere / "2052", texts);
-    const std::string window_texts = offered_bytes_of(texts / "update.xml");
+    const std::string window_texts = file_bytes(texts / "update.xml");
     start_service();
     run(2);
     ASSERT_EQ(dlg_download_patch::instance().run_state(), dlg_download_patch::done);
     ASSERT_TRUE(uitest::pump_until(
         [&] { return updater_logged(L"dlg_main::restore()!") && !fs::exists(update_folder()); }, 60000));
     EXPECT_TRUE(updater_logged(L"dlg_main::display() e_update_status_failed"));
-    EXPECT_EQ(offered_bytes_of(tree.bin() / "Version.ini"), installed_version) << "given back";
-    EXPECT_EQ(offered_bytes_of(elsewhere / "2052/update.xml"), window_texts);
+    EXPECT_EQ(file_bytes(tree.bin() / "Version.ini"), installed_version) << "given back";
+    EXPECT_EQ(file_bytes(elsewhere / "2052/update.xml"), window_texts);
     EXPECT_EQ(display_version(), version_in(installed_version));
     EXPECT_FALSE(fs::exists(started())) << "no client started after a failed install";
 }
