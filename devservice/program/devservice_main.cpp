@@ -431,7 +431,7 @@ bool start_relay(devservice::RelayServer& relay, std::uint16_t port, const Optio
 // Without the option a version an earlier start offered is withdrawn (the store outlives the run).
 bool offer_update(const Options& options, loopback::ServiceStore& store, peers::loopback::http_peer& http) {
     if (options.offered_update.empty()) {
-        loopback::withdraw_version(store, "DEFAULT");
+        loopback::withdraw_version(store, loopback::any_channel_sid);
         return true;
     }
     if (!options.http_port) {
@@ -457,7 +457,7 @@ bool offer_update(const Options& options, loopback::ServiceStore& store, peers::
         }
     }
     loopback::config_rpc::VersionInfo version;
-    version.sid = "DEFAULT";
+    version.sid = loopback::any_channel_sid;
     version.deviceType = 1;  // the desktop client's device type
     version.__set_latestVersion(update->version);
     version.__set_minimumVersion("");

@@ -23,8 +23,6 @@ constexpr const char* industryKind = "industry";
 constexpr const char* industryDeptKind = "industry_dept";
 constexpr const char* industryDutyKind = "industry_duty";
 constexpr const char* versionKind = "version";
-// The channel a version for every client is stored under (the client takes it as its own).
-constexpr const char* anyChannel = "DEFAULT";
 
 constexpr std::int32_t kOriginallyUserCode = 2516;
 constexpr std::int32_t kDeviceVerificationCode = 2528;
@@ -369,7 +367,7 @@ public:
             return;
         // A version stored for the client's channel, else one offered to every channel.
         auto latest = store_->find<config_rpc::VersionInfo>(versionKind, sid);
-        if (!latest) latest = store_->find<config_rpc::VersionInfo>(versionKind, anyChannel);
+        if (!latest) latest = store_->find<config_rpc::VersionInfo>(versionKind, any_channel_sid);
         answer_one(reply, latest, &config_rpc::VersionResult::__set_result);
     }
 
