@@ -74,7 +74,7 @@ else
     "$service_dir/bin/mirvo-devservice" --data "$service_dir/data" --seed --lc-port "$lc_port" --rpc-port "$rpc_port" \
       --http-port "$http_port" --keys "$dist/data/service_keys.ini" \
       --meeting-port "$meeting_port" --web-srv "$dist/data/web_srv.ini" --voip-port "$voip_port" --relay-port "$relay_port" --rtmp-port "$rtmp_port" \
-      --ftp-port "$ftp_port" \
+      --ftp-port "$ftp_port" ${MIRVO_OFFER_UPDATE:+--offer-update "$service_dir/update"} \
       2>>"$service_dir/devservice.log" &
     echo $! > "$service_dir/devservice.pid"
     for _ in $(seq 100); do

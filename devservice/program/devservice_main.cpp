@@ -51,6 +51,7 @@
 #include "peers/loopback/workdesk_page.h"
 #include "relay_server.h"
 #include "rtmp_server.h"
+#include "update_offer.h"
 #include "voip_registrar.h"
 
 namespace {
@@ -69,6 +70,8 @@ struct Options {
     std::optional<std::uint16_t> ftp_port;
     std::string accounts_file;
     std::string keys_file;
+    // The folder of the update archive offered (--offer-update), empty when none is.
+    fs::path offered_update;
     fs::path data = DEVSERVICE_DEFAULT_DATA;
     bool seed = false;
     // The client's default offline-file limit, MiB.
@@ -79,7 +82,7 @@ constexpr const char* kUsage =
     "usage: mirvo-devservice [--data DIR] [--seed] [--lc-port N] [--rpc-port N] [--http-port N]\n"
     "                        [--max-off-file MIB] [--accounts FILE] [--keys FILE] [--meeting-port N]\n"
     "                        [--web-srv FILE] [--voip-port N] [--relay-port N] [--rtmp-port N]\n"
-    "                        [--ftp-port N]\n"
+    "                        [--ftp-port N] [--offer-update FOLDER]\n"
     "       mirvo-devservice notify [--data DIR] --type N --to USER TEXT\n"
     "       mirvo-devservice hold|release [--data DIR] --command N\n";
 
@@ -136,6 +139,9 @@ bool parse_options(int argc, char** argv, Options& options) {
             options.ftp_port = port;
         } else if (flag == "--accounts") {
             options.accounts_file = normalised_path(std::string(value));
+        } else if (flag == "--offer-update") {
+            if (value.empty()) return false;
+            options.offered_update = fs::path(normalised_path(std::string(value))).lexically_normal();
         } else if (flag == "--keys") {
             options.keys_file = normalised_path(std::string(value));
         } else if (flag == "--data") {
@@ -421,6 +427,48 @@ bool start_relay(devservice::RelayServer& relay, std::uint16_t port, const Optio
     return true;
 }
 
+// The update of --offer-update answered as the latest version and served on the HTTP side, whose
+// address the client's web_srv.ini names, with plain http allowed in its ui_config.ini beside it.
+// Without the option a version an earlier start offered is withdrawn (the store outlives the run).
+bool offer_update(const Options& options, loopback::ServiceStore& store, peers::loopback::http_peer& http) {
+    if (options.offered_update.empty()) {
+        loopback::withdraw_version(store, loopback::any_channel_sid);
+        return true;
+    }
+    if (!options.http_port) {
+        fail("--offer-update needs the HTTP side (--http-port)");
+        return false;
+    }
+    std::string error;
+    const auto update = devservice::load_offered_update(options.offered_update, error);
+    if (!update) {
+        fail(error);
+        return false;
+    }
+    const std::string address = devservice::serve_offered_update(http, *update);
+    if (!options.web_srv.empty()) {
+        const std::wstring web_srv = winport::detail::from_utf8(options.web_srv);
+        const std::wstring ui_config =
+            winport::detail::from_utf8((fs::path(options.web_srv).parent_path() / "ui_config.ini").string());
+        if (!winport::write_profile_string(L"client_data_config", L"update_addr",
+                                           winport::detail::from_utf8(address), web_srv) ||
+            !winport::write_profile_string(L"update", L"allow_http", L"1", ui_config)) {
+            fail("the update address could not be named in " + options.web_srv);
+            return false;
+        }
+    }
+    loopback::config_rpc::VersionInfo version;
+    version.sid = loopback::any_channel_sid;
+    version.deviceType = 1;  // the desktop client's device type
+    version.__set_latestVersion(update->version);
+    version.__set_minimumVersion("");
+    version.__set_updateMode(0);
+    version.__set_updateContent("本地服务提供的升级（" + update->name + "）");
+    loopback::store_version(store, version);
+    std::printf("update-offered %s %s\n", update->version.c_str(), address.c_str());
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -548,6 +596,7 @@ int main(int argc, char** argv) {
     if (options.ftp_port && !crash_logs.start(*options.ftp_port, (options.data / "crashlog").string(), error))
         return fail(error);
     if (options.ftp_port) offer_address(*store, "pc_crash_log_url", crash_logs.upload_url());
+    if (!offer_update(options, *store, http)) return 1;
     if (!long_connection.start(options.lc_port)) return fail(long_connection.last_error());
     if (!rpc.start(options.rpc_port)) return fail(rpc.last_error());
     devservice::NoticeControl notices;

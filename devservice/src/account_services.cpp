@@ -365,8 +365,10 @@ public:
                    arguments({argument("sid", sid), argument("deviceType", deviceType),
                               argument("version", version)})))
             return;
-        answer_one(reply, store_->find<config_rpc::VersionInfo>(versionKind, sid),
-                   &config_rpc::VersionResult::__set_result);
+        // A version stored for the client's channel, else one offered to every channel.
+        auto latest = store_->find<config_rpc::VersionInfo>(versionKind, sid);
+        if (!latest) latest = store_->find<config_rpc::VersionInfo>(versionKind, any_channel_sid);
+        answer_one(reply, latest, &config_rpc::VersionResult::__set_result);
     }
 
 private:
@@ -495,6 +497,10 @@ void store_industry_duty(ServiceStore& store, std::int32_t industry_id,
 
 void store_version(ServiceStore& store, const config_rpc::VersionInfo& version) {
     store.put(versionKind, version.sid, "", version);
+}
+
+void withdraw_version(ServiceStore& store, const std::string& sid) {
+    store.erase(versionKind, sid);
 }
 
 void install_account_services(RpcService& service, std::shared_ptr<ServiceStore> store,

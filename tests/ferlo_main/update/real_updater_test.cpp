@@ -3,14 +3,12 @@
 // which closes the installation's client still running, installs the patch and starts the client.
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <sys/wait.h>
 
 #include "framework/text.h"
 #include "patch_zip.h"
 #include "peer_process.h"
 #include "uitest/ui_driver.h"
-#include "update_log_reader.h"
 #include "update_tree.h"
 #include "winport/registry.h"
 #include "winport/window_channel.h"
@@ -21,11 +19,6 @@ using qel::kx::utility::utf8_to_wide;
 namespace {
 
 constexpr const wchar_t* kUninstallKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Mirvo";
-
-std::string file_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 class RealUpdater : public UpdateTree {
 protected:
@@ -44,23 +37,13 @@ protected:
     }
 
     fs::path started() const { return tree.root() / "started"; }
-
-    // The updater's log, in the data root the host and the updater share.
-    std::vector<std::wstring> updater_log() const {
-        return update_log_lines(fs::path(update_root()).parent_path().parent_path() / "log", "mirvo_update");
-    }
-    bool updater_logged(const std::wstring& text) const {
-        for (const std::wstring& line : updater_log())
-            if (line.find(text) != std::wstring::npos) return true;
-        return false;
-    }
 };
 
 TEST_F(RealUpdater, TheHostsPatchIsInstalledTheClientStillUpLeavesAndTheUpdatedClientStarts) {
     install(base_url());
     const fs::path patch = tree.root() / "patch_9.0.6.zip";
     write_zip(patch, {{"bin/a.dll", "patched a"}, {"bin/Version.ini", "[VersionInfo]\nver=9.0.6\n"}});
-    const std::string md5 = serve("patch_9.0.6.zip", file_text(patch));
+    const std::string md5 = serve("patch_9.0.6.zip", file_bytes(patch));
     serve_config(
         "{\"target_version\":\"9.0.6\",\"max_incr_patch\":5,\"version_list\":[{\"version\":\"9.0.6\","
         "\"update_style\":0,\"patch_url\":\"" +
@@ -79,7 +62,7 @@ TEST_F(RealUpdater, TheHostsPatchIsInstalledTheClientStillUpLeavesAndTheUpdatedC
     run(2);
     ASSERT_EQ(ferlo::dlg_download_patch::instance().run_state(), ferlo::dlg_download_patch::done);
     EXPECT_EQ(exit_status_while_pumping(client, 60000), 0) << "the client left on the close notice";
-    std::string notice = file_text(record);
+    std::string notice = file_bytes(record);
     // The updater tells the client again at each of its checks until it has left: a slow machine
     // records the same notice more than once.
     ASSERT_GE(notice.size(), 2060u);
@@ -87,8 +70,8 @@ TEST_F(RealUpdater, TheHostsPatchIsInstalledTheClientStillUpLeavesAndTheUpdatedC
     EXPECT_EQ(notice[0], 10) << "command 10";
 
     ASSERT_TRUE(uitest::pump_until([&] { return fs::exists(started()); }, 60000)) << "bin/Mirvo started";
-    EXPECT_EQ(file_text(tree.bin() / "a.dll"), "patched a");
-    EXPECT_EQ(file_text(tree.bin() / "Version.ini"), "[VersionInfo]\nver=9.0.6\n");
+    EXPECT_EQ(file_bytes(tree.bin() / "a.dll"), "patched a");
+    EXPECT_EQ(file_bytes(tree.bin() / "Version.ini"), "[VersionInfo]\nver=9.0.6\n");
     EXPECT_FALSE(fs::exists(update_folder()));
     const auto key =
         winport::RegistryKey::root(winport::RegistryRoot::current_user)->open_subkey(kUninstallKey);

@@ -1,6 +1,7 @@
 #include "update_tree.h"
 
 #include <filesystem>
+#include <fstream>
 
 #include "ferlo_core/event_centers.h"
 #include "ferlo_host/host_events.h"
@@ -95,6 +96,18 @@ int UpdateTree::update_log_count(const std::wstring& text) const {
     int count = 0;
     for (const std::wstring& line : update_log()) count += line.find(text) != std::wstring::npos;
     return count;
+}
+
+bool UpdateTree::updater_logged(const std::wstring& text) const {
+    for (const std::wstring& line :
+         update_log_lines(fs::path(update_root()).parent_path().parent_path() / "log", "mirvo_update"))
+        if (line.find(text) != std::wstring::npos) return true;
+    return false;
+}
+
+std::string UpdateTree::file_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 void UpdateTree::run(int32_t type) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -37,6 +38,10 @@ protected:
     std::vector<std::wstring> update_log() const;
     bool update_logged(const std::wstring& text) const;
     int update_log_count(const std::wstring& text) const;
+    // The log of the updater program ("mirvo_update", in the data root the host and the updater
+    // share) holds a line containing `text`.
+    bool updater_logged(const std::wstring& text) const;
+    static std::string file_bytes(const std::filesystem::path& path);
     // The message boxes shown (the toolkit's unattended lines).
     std::vector<std::wstring> boxes;
     int launched = 0;

@@ -98,8 +98,12 @@ void store_enter_config(ServiceStore& store, const config_rpc::EnterConfigInfo& 
 void store_industry(ServiceStore& store, const config_rpc::IndustryInfo& industry);
 void store_industry_dept(ServiceStore& store, std::int32_t industry_id, const config_rpc::IndustryDept& dept);
 void store_industry_duty(ServiceStore& store, std::int32_t industry_id, const config_rpc::IndustryDuty& duty);
-// The version answered to a getLatestVersion of its `sid`.
+// The channel of a version for every client: the client takes it as its own.
+inline constexpr const char* any_channel_sid = "DEFAULT";
+// The version answered to a getLatestVersion of its `sid`; one of `any_channel_sid` answers every
+// sid that has none of its own.
 void store_version(ServiceStore& store, const config_rpc::VersionInfo& version);
+void withdraw_version(ServiceStore& store, const std::string& sid);
 
 // Installs the three services in `service`.
 void install_account_services(RpcService& service, std::shared_ptr<ServiceStore> store,
