@@ -72,6 +72,8 @@ bool skipped_folder(const fs::path& relative) {
     return relative.has_parent_path() == false && name.starts_with("build");
 }
 
+}  // namespace
+
 std::vector<fs::path> source_files(const fs::path& root) {
     std::vector<fs::path> files;
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
@@ -86,7 +88,6 @@ std::vector<fs::path> source_files(const fs::path& root) {
     return files;
 }
 
-// Every folder named "include" outside the tests: the headers areas offer to one another.
 std::vector<fs::path> include_roots(const fs::path& root) {
     std::vector<fs::path> roots;
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
@@ -102,12 +103,6 @@ std::vector<fs::path> include_roots(const fs::path& root) {
     return roots;
 }
 
-struct Include {
-    int line;
-    bool quoted;
-    std::string name;
-};
-
 std::vector<Include> includes_of(const fs::path& file) {
     static const std::regex directive(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
     std::vector<Include> found;
@@ -121,8 +116,6 @@ std::vector<Include> includes_of(const fs::path& file) {
     return found;
 }
 
-// The files of the tree an include can name: beside the including file (quoted only), or below
-// one of the include roots. A generated schema header counts as a file of its schema folder.
 std::vector<std::string> resolve(const fs::path& root, const std::vector<fs::path>& roots,
                                  const fs::path& from, const Include& include) {
     if (include.quoted && fs::is_regular_file(root / from.parent_path() / include.name))
@@ -138,8 +131,6 @@ std::vector<std::string> resolve(const fs::path& root, const std::vector<fs::pat
     }
     return {};
 }
-
-}  // namespace
 
 const std::vector<Layer>& layers() {
     static const std::vector<Layer> table = {

@@ -27,6 +27,25 @@ const Layer* layer_of(std::string_view path);
 // Whether a file of `from` may include a header of `to`.
 bool may_use(const Layer& from, const Layer& to);
 
+// The C and C++ source files of the tree, build trees and hidden folders left out, in order.
+std::vector<std::filesystem::path> source_files(const std::filesystem::path& root);
+
+// Every folder named "include" outside the tests: the headers areas offer to one another.
+std::vector<std::filesystem::path> include_roots(const std::filesystem::path& root);
+
+struct Include {
+    int line;
+    bool quoted;
+    std::string name;
+};
+
+std::vector<Include> includes_of(const std::filesystem::path& file);
+
+// The files of the tree an include of `from` can name: beside it (quoted only), or below one of
+// the include roots; a generated schema header counts as a file of its schema folder.
+std::vector<std::string> resolve(const std::filesystem::path& root, const std::vector<std::filesystem::path>& roots,
+                                 const std::filesystem::path& from, const Include& include);
+
 struct Violation {
     std::string file;
     int line = 0;

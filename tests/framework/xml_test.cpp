@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "framework/text.h"
-#include "framework/xml_depth.h"
 #include "test_helpers.h"
 
 namespace {
@@ -115,34 +114,6 @@ TEST_F(XmlWrappers, MissingOrBrokenFilesFail) {
     tinyxml_document_w second;
     EXPECT_FALSE(second.LoadFile(broken.wstring().c_str()));
     EXPECT_FALSE(second.SaveFile((folder_ / "no" / "such" / "dir.xml").wstring().c_str()));
-}
-
-// Only what opens and closes an element counts towards the depth, in narrow and wide texts alike.
-TEST(XmlDepth, OnlyElementsCountAndWhatTheyHideDoesNot) {
-    struct row {
-        const char* text;
-        size_t limit;
-        bool within;
-    };
-    const row rows[] = {
-        {"<a><b><c/></b></a>", 2, true},
-        {"<a><b><c></c></b></a>", 2, false},
-        {"<a></a><b></b><c></c>", 1, true},
-        {"<?xml version=\"1.0\"?><!DOCTYPE a><a><!-- <b><c> --></a>", 1, true},
-        {"<a><![CDATA[<b><c>]]></a>", 1, true},
-        {"<a x=\"/>\" y='<b>'><c></c></a>", 1, false},
-        {"<a x=\"/>\"><b/></a>", 1, true},
-        {"<a><b", 1, false},
-        {"plain text", 0, true},
-    };
-    for (const row& r : rows) {
-        EXPECT_EQ(qel::xml::nesting_within(std::string_view(r.text), r.limit), r.within) << r.text;
-        const std::wstring wide = qel::kx::utility::utf8_to_wide(r.text);
-        EXPECT_EQ(qel::xml::nesting_within(std::wstring_view(wide), r.limit), r.within) << r.text;
-    }
-    std::string deep;
-    for (int i = 0; i < 300'000; ++i) deep += "<a>";
-    EXPECT_FALSE(qel::xml::nesting_within(deep));
 }
 
 }  // namespace

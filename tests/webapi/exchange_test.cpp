@@ -142,6 +142,7 @@ TEST_F(WebApiExchange, ResultCodesFollowTheCookieTheTextAndTheStatus) {
         {"an html page cut off", shaped(0, "", "<html><body>"), webapi::WEBAPI_HEX_FAILED},
         {"nothing to decrypt", shaped(0, "", ""), webapi::WEBAPI_DECRYPT_FAILED},
         {"not JSON", document("this is not json"), webapi::WEBAPI_BAD_TASK_DATA},
+        {"nested past the reader's bound", document(std::string(100'000, '[')), webapi::WEBAPI_BAD_TASK_DATA},
         {"no dataSet", document(R"({"count":1,"status":"NML_T000"})"), webapi::WEBAPI_BAD_TASK_DATA},
         {"a null dataSet", document(R"({"dataSet":null})"), webapi::WEBAPI_BAD_TASK_DATA},
         {"a count without status", document(R"({"count":2,"dataSet":{}})"), webapi::WEBAPI_NO_STATUS},

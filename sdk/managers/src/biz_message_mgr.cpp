@@ -9,6 +9,7 @@
 #include "parlo_managers/sync_version_mgr.h"
 #include "parlo_message_convert/message_utils.h"
 #include "parlo_sync/sync_base.h"
+#include "winport/outside_json.h"
 
 namespace parlo::manager {
 namespace {
@@ -45,7 +46,7 @@ void BizMessageMgr::onNewMessages(ReceivedMessages& messages) {
         }
         rapidjson::Document json;
         // Without recursion: a content nested as deep as a packet allows would end the stack.
-        json.Parse<rapidjson::kParseIterativeFlag>(payload.content().data(), payload.content().size());
+        winport::json::parse(json, payload.content().data(), payload.content().size());
         if (json.HasParseError() || !json.IsObject()) {
             PARLO_LOGE << "parse error. "
                        << " payload.msg_id()=" << payload.msg_id() << ","

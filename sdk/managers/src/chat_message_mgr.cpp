@@ -11,6 +11,7 @@
 #include "parlo_tables/auto_transaction.h"
 #include "parlo_tables/db_message.h"
 #include "saturated_time.h"
+#include "winport/outside_json.h"
 
 namespace parlo::manager {
 
@@ -53,7 +54,7 @@ bool ChatMessageMgr::isFilter(const proto::MsgPayload& payload) {
         return false;
     rapidjson::Document json;
     // Without recursion: a content nested as deep as a packet allows would end the stack.
-    json.Parse<rapidjson::kParseIterativeFlag>(payload.content().data(), payload.content().size());
+    winport::json::parse(json, payload.content().data(), payload.content().size());
     // Only an object has members; any other JSON value is as unreadable as broken text.
     if (json.HasParseError() || !json.IsObject()) {
         PARLO_LOGE << "parse error. "

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/text.h"
+#include "winport/xml_depth.h"
 
 using qel::kx::utility::utf8_to_wide;
 using qel::kx::utility::wide_to_utf8;
@@ -67,3 +68,18 @@ std::wstring tinyxml_element_w::GetText() const {
 std::wstring tinyxml_element_w::Value() const {
     return utf8_to_wide(element_->Value());
 }
+
+namespace qel::xml {
+
+bool parse_outside(TiXmlDocument& document, std::string_view utf8) {
+    const std::string text(utf8.substr(0, utf8.find('\0')));
+    if (!winport::xml::nesting_within(text)) return false;
+    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    return !document.Error();
+}
+
+bool parse_outside(TiXmlDocument& document, std::wstring_view text) {
+    return parse_outside(document, wide_to_utf8(std::wstring(text.substr(0, text.find(L'\0')))));
+}
+
+}  // namespace qel::xml

@@ -65,6 +65,20 @@ int status_code_of(const Json::Value& root) {
     return WEBAPI_OK;
 }
 
+// The decrypted reply as JSON. jsoncpp's reader bounds its nesting (1000 levels) by throwing,
+// which must not leave this library: a reply nested deeper is no task data.
+bool parse_task_data(const Bytes& plain, Json::Value& root) {
+    Json::CharReaderBuilder builder;
+    std::string errors;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    const char* begin = reinterpret_cast<const char*>(plain.data());
+    try {
+        return reader->parse(begin, begin + plain.size(), &root, &errors);
+    } catch (const Json::Exception&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 void CWebTask::SetTaskLink(const std::string& link) {
@@ -135,11 +149,7 @@ int CWebTask::read_reply(const WinHttpClient& client, const std::string& body, c
         return WEBAPI_DECRYPT_FAILED;
     }
     Json::Value root;
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    const char* begin = reinterpret_cast<const char*>(plain.data());
-    if (!reader->parse(begin, begin + plain.size(), &root, &errors)) {
+    if (!parse_task_data(plain, root)) {
         WEBAPI_LOG_ERROR(L"Error : %ls", kParsingFailed);
         return WEBAPI_BAD_TASK_DATA;
     }

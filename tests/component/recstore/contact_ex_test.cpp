@@ -1,6 +1,7 @@
 // The personal address book: fields kept as XML content, queued writes read back after the user
 // write thread's batch, soft deletes.
 #include "framework/text.h"
+#include "hidden_xml_depth.h"
 #include "interface/contact_ex_interface.h"
 #include "recstore_fixture.h"
 
@@ -60,6 +61,13 @@ TEST_F(Contacts, FieldsWithChineseAndMarkupRoundTripThroughTheContent) {
     for (int i = 0; i < 300'000; ++i) deep += L"<a>";
     read->set_content((L"<content>" + deep + L"</content>").c_str());
     EXPECT_FALSE(read->parse_content());
+    EXPECT_STREQ(read->get_field(L"a"), L"1");
+
+    // Nor does depth behind what the parser takes for no element.
+    for (const std::wstring& hidden : hidden_xml_depth()) {
+        read->set_content((L"<content>" + hidden + L"</content>").c_str());
+        EXPECT_FALSE(read->parse_content()) << hidden.substr(0, 12);
+    }
     EXPECT_STREQ(read->get_field(L"a"), L"1");
 
     read->set_field(L"mobilephone", L"123", false, L';');

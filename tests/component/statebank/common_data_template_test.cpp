@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common_data_fixture.h"
+#include "hidden_xml_depth.h"
 
 namespace {
 
@@ -83,6 +84,66 @@ TEST_F(CommonDataTemplate, TemplatesNestedDeeperThanASaneLimitFailWithTheXmlLine
         EXPECT_EQ(render(LR"({"v":1})", format).second, r.plain) << r.levels;
     }
     EXPECT_EQ(host_.log.count(L"common_data_mgr_impl::ReplaceEventTemplate parse xml data=2100008 failed!"), 1);
+}
+
+// What TinyXML takes for no element (an unknown node, a processing instruction, an entity that
+// reaches over an end tag) hides no depth from the guard: the template fails with the XML line.
+TEST_F(CommonDataTemplate, DepthBehindWhatTheXmlParserTakesForNoElementFailsWithTheXmlLine) {
+    const std::vector<std::wstring> templates = hidden_xml_depth(L"m");
+    for (const std::wstring& format : templates)
+        EXPECT_EQ(render(LR"({"v":1})", format).second, L"<failed>") << format.substr(0, 12);
+    for (const std::wstring& format : templates) {
+        EXPECT_EQ(host_.log.count(L"common_data_mgr_impl::ReplaceEventTemplate parse xml data=" +
+                                  std::to_wstring(format.size()) + L" failed!"),
+                  1)
+            << format.substr(0, 12);
+    }
+}
+
+// Templates render with no partials: a data text that names its own partial is never followed,
+// and no data text becomes template text.
+TEST_F(CommonDataTemplate, PartialsRenderNothingSoATextThatNamesItselfEnds) {
+    const struct {
+        const wchar_t* json;
+        const wchar_t* format;
+        const wchar_t* rendered;
+    } cases[] = {
+        {LR"({"p":"{{>p}}"})", L"<m>{{>p}}</m>", L"<m></m>"},
+        {LR"({"p":"<t>x</t>","q":{"p":"{{>p}}"}})", L"<m>{{#q}}{{> p}}{{/q}}<t>{{p}}</t></m>",
+         L"<m><t>&lt;t&gt;x&lt;/t&gt;</t></m>"},
+    };
+    for (const auto& c : cases) {
+        const auto [rendered, plain] = render(c.json, c.format);
+        EXPECT_EQ(rendered, c.rendered) << c.format;
+        EXPECT_NE(plain, L"<failed>") << c.format;
+    }
+}
+
+// Sections nest as deep as the template's text: beyond the data's own bound the template renders
+// nothing (the renderer's parse would recurse per level and copy the enclosed text at each one),
+// whatever the delimiters.
+TEST_F(CommonDataTemplate, SectionsNestedDeeperThanTheBoundRenderNothing) {
+    const auto nested = [](int levels, const std::wstring& open, const std::wstring& close) {
+        std::wstring format = L"<m>";
+        for (int i = 0; i < levels; ++i) format += open;
+        format += L"<t>x</t>";
+        for (int i = 0; i < levels; ++i) format += close;
+        return format + L"</m>";
+    };
+    const struct {
+        std::wstring format;
+        const wchar_t* plain;
+    } cases[] = {
+        {nested(64, L"{{#a}}", L"{{/a}}"), L"x"},
+        {nested(65, L"{{#a}}", L"{{/a}}"), L"<failed>"},
+        {nested(100'000, L"{{#a}}", L"{{/a}}"), L"<failed>"},
+        {L"{{=<% %>=}}" + nested(65, L"<%#a%>", L"<%/a%>"), L"<failed>"},
+        {L"{{=<% %>=}}" + nested(65, L"{{#a}}", L"{{/a}}"), L"x"},
+        {nested(65, L"{{{#a}}}", L"{{{/a}}}"), L"x"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(render(LR"({"a":true})", c.format).second, c.plain) << c.format.substr(0, 30);
+    }
 }
 
 TEST_F(CommonDataTemplate, RenderedTextThatIsNoXmlIsKeptAndItsLengthLogged) {

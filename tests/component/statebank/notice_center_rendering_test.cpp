@@ -1,5 +1,6 @@
 // The notification centre renders event notices with the common data's templates, as the module
 // wires them together (the other notice tests use a stand-in).
+#include "hidden_xml_depth.h"
 #include "notice_center_fixture.h"
 
 namespace {
@@ -48,6 +49,23 @@ TEST_F(NoticeRendering, EventNoticesGetTheRenderedPlainText) {
     ASSERT_TRUE(center()->InsertEventNotice(event_notice(fields)));
     EXPECT_EQ(content_of(L"m2"), L"as received");
     EXPECT_EQ(host_.log.count(L"common_data_mgr_impl::ReplaceEventTemplate parse xml data=6 failed!"), 1);
+}
+
+// A data text that names its own partial renders nothing, and depth behind what the XML parser
+// takes for no element fails the template: the notice is kept as it came either way.
+TEST_F(NoticeRendering, ServerTemplatesNeitherFollowPartialsNorHideTheirDepth) {
+    add_template(L"self", L"<m><t>{{>p}}</t><t>{{who}}</t></m>");
+    event_fields fields{L"m1", L"self", 10};
+    fields.data = LR"({"p":"{{>p}}","who":"Ann"})";
+    ASSERT_TRUE(center()->InsertEventNotice(event_notice(fields)));
+    EXPECT_EQ(content_of(L"m1"), L"Ann");
+
+    const std::wstring deep = hidden_xml_depth(L"m").front();
+    add_template(L"deep", deep.c_str());
+    fields = {L"m2", L"deep", 20};
+    fields.data = LR"({"who":"Ann"})";
+    ASSERT_TRUE(center()->InsertEventNotice(event_notice(fields)));
+    EXPECT_EQ(content_of(L"m2"), L"as received");
 }
 
 }  // namespace

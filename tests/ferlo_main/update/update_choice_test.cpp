@@ -213,6 +213,14 @@ TEST_F(UpdateChoice, MissingOrMistypedKeysFailTheRunWithTheirLine) {
     }
 }
 
+// The configuration is downloaded: nesting as deep as a file may hold fails the run like any
+// text that is no JSON object, without a recursion per level.
+TEST_F(UpdateChoice, AConfigurationNestedAMillionLevelsDeepFailsTheParse) {
+    update_choice choice;
+    EXPECT_FALSE(choose_update_files(std::string(1'000'000, '['), L"9.0.5", L"/upd/", choice));
+    EXPECT_TRUE(logged_line(L"parse_update_config parse failed!"));
+}
+
 TEST(UpdateFiles, PathIdsMutexNamesAndVersions) {
     EXPECT_EQ(encode_path_id("\xff\xff\xff"), L"....");
     EXPECT_EQ(encode_path_id("ab?"), L"YWI.");

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "framework/text.h"
-#include "framework/xml_depth.h"
+#include "winport/xml_depth.h"
 #include "recstore/contact_ex_op.h"
 #include "statebank/common_data_mgr_impl.h"
 #include "talkpane/richtext/tip_pieces.h"
@@ -78,7 +78,7 @@ size_t tree_depth(const TiXmlNode& top) {
 
 void check_depth_guard(const std::string& input) {
     constexpr size_t limit = 8;
-    if (!qel::xml::nesting_within(input, limit)) return;
+    if (!winport::xml::nesting_within(input, limit)) return;
     TiXmlDocument document;
     document.Parse(input.c_str(), nullptr, TIXML_ENCODING_UTF8);
     if (tree_depth(document) > limit) __builtin_trap();

@@ -158,6 +158,16 @@ TEST_F(PageBridgeTest, EachCallChecksItsCallerAgainAndACallerOutsideGetsItsFamil
     EXPECT_EQ(refused.strValue, LR"({"code":-1,"msg":"默认错误"})");
 }
 
+// A page's argument nested as deep as a call's address allows (200,000 levels; a million would
+// not fit) reads as no object, so it carries no signature: the service refuses the call as it
+// refuses any unsigned one, and the page's next call is answered.
+TEST_F(PageBridgeTest, AnArgumentNestedAsDeepAsACallCarriesNoSignature) {
+    grant("tok-deep", 200, {"tolvs_getAppVersion"});
+    auto window = open(serve("/deep.html", "external.tolvs_getAppVersion('['.repeat(200000), put); " +
+                                               call_with("tolvs_getAppVersion", "tok-deep")));
+    ASSERT_TRUE(wait_title(*window, LR"({"code":404,"msg":"sdk返回错误"}|{"code":200,"result":"9.1.0.5"})"));
+}
+
 TEST_F(PageBridgeTest, CheckJsApiNamesWhatTheClientOffersInTheAskedOrder) {
     grant("tok-jsapi", 200, {"tolvs_checkJsApi"});
     auto window =

@@ -43,6 +43,14 @@ TEST(PageResults, ReadersTakeOnlyTheExactTypeOfAnObjectsKey) {
     }
 }
 
+// A page's argument may carry megabytes: nesting as deep as that reads as no object, without
+// a recursion per level.
+TEST(PageResults, AnArgumentNestedAMillionLevelsDeepReadsAsNoObject) {
+    const std::wstring deep(1'000'000, L'[');
+    EXPECT_EQ(get_json_param_string_value(deep, L"entId"), L"");
+    EXPECT_EQ(get_json_param_int_value(deep + L"]", L"entId"), -1);
+}
+
 TEST(PageResults, StringListsKeepTheirTextsInOrderAndRefuseAnythingElse) {
     std::vector<std::wstring> names;
     EXPECT_TRUE(get_json_param_string_list(LR"({"l":["a",7,"b","a",null,],})", L"l", names));

@@ -1,7 +1,7 @@
 #include <tinyxml.h>
 
 #include "framework/text.h"
-#include "framework/xml_depth.h"
+#include "framework/xml.h"
 #include "recstore/contact_ex_op.h"
 #include "recstore/sql_helpers.h"
 
@@ -18,11 +18,8 @@ const wchar_t* contact_info_ex_impl::name() {
 bool contact_info_ex_impl::parse_content() {
     // A caller's content or a row read back may hold any text: one nested too deep for TinyXML's
     // recursion fails.
-    const std::string text = kx::utility::wide_to_utf8(content->c_str());
-    if (!qel::xml::nesting_within(text)) return false;
     TiXmlDocument document;
-    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    if (document.Error()) return false;
+    if (!qel::xml::parse_outside(document, std::wstring_view(content->c_str()))) return false;
     const TiXmlElement* root = document.FirstChildElement();
     if (!root) return false;
     fields_.clear();

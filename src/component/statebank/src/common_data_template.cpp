@@ -7,10 +7,12 @@
 #include <rapidjson/document.h>
 #include <tinyxml.h>
 
-#include "framework/xml_depth.h"
+#include "framework/xml.h"
 #include "interface/log_interface.h"
+#include "server_template.h"
 #include "statebank/common_data_mgr_impl.h"
 #include "statebank/common_data_support.h"
+#include "winport/outside_json.h"
 #include "winport/utf8.h"
 
 namespace statebank {
@@ -87,7 +89,7 @@ std::optional<mustache::data> to_node(const rapidjson::Value& value, int depth) 
 // deep or is no object at its top.
 std::optional<mustache::object> parse_with_rapidjson(const std::string& json) {
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseIterativeFlag>(json.c_str(), json.size());
+    winport::json::parse(document, json.c_str(), json.size());
     if (document.HasParseError() || !document.IsObject()) return std::nullopt;
     return to_map(document, 0);
 }
@@ -135,17 +137,14 @@ bool common_data_mgr_impl::render_event_template(const wchar_t* data, const wcha
         QEL_LOG_ERROR(L"%ls", kParseFailed);
         return false;
     }
-    mustache::mustache renderer(winport::detail::to_utf8(common_data::text_or_empty(format)));
-    const std::string text = renderer.is_valid() ? renderer.render(mustache::data(*root)) : std::string();
+    // A template that nests too deep or does not parse renders nothing, which no XML reads.
+    const std::string text =
+        server_template::render(winport::detail::to_utf8(common_data::text_or_empty(format)), mustache::data(*root))
+            .value_or(std::string());
     rendered = winport::detail::from_utf8(text);
     // The template comes from the server: a text nested too deep for TinyXML's recursion fails too.
     TiXmlDocument document;
-    bool read = qel::xml::nesting_within(text);
-    if (read) {
-        document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-        read = !document.Error();
-    }
-    if (!read) {
+    if (!qel::xml::parse_outside(document, text)) {
         QEL_LOG_ERROR(L"common_data_mgr_impl::ReplaceEventTemplate parse xml data=%d failed!",
                       static_cast<int>(rendered.size()));
         return false;

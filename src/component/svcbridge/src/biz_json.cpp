@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/text.h"
+#include "winport/outside_json.h"
 
 namespace qel::pub {
 namespace {
@@ -19,7 +20,7 @@ const rapidjson::Value* member(const rapidjson::Value& value, const char* name) 
 
 bool JsonParseObject(const std::wstring& text, rapidjson::Document& document) {
     const std::string utf8 = kx::utility::wide_to_utf8(text);
-    document.Parse<rapidjson::kParseIterativeFlag>(utf8.c_str(), utf8.size());
+    winport::json::parse(document, utf8.c_str(), utf8.size());
     return !document.HasParseError() && document.IsObject();
 }
 

@@ -14,6 +14,7 @@
 #include "svcbridge/parlo_config_impl.h"
 #include "svcbridge/parlo_im_impl.h"
 #include "svcbridge/post_objects.h"
+#include "winport/outside_json.h"
 
 namespace qel::pub {
 namespace {
@@ -36,7 +37,7 @@ const MessageBiz* bizContent(const MessageItem& item) {
 bool parse(rapidjson::Document& document, const std::wstring& body) {
     const std::string text = kx::utility::wide_to_utf8(body);
     // Without recursion: a content nested as deep as a packet allows would end the stack.
-    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+    winport::json::parse(document, text.c_str(), text.size());
     return !document.HasParseError();
 }
 

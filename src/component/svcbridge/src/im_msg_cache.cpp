@@ -12,6 +12,7 @@
 #include "svcbridge/bridge_state.h"
 #include "svcbridge/post_objects.h"
 #include "svcbridge/sync_msg_handler.h"
+#include "winport/outside_json.h"
 
 namespace qel::pub {
 namespace {
@@ -111,7 +112,7 @@ void ImMsgCache::handOnBizMessage(const Item& m) {
     rapidjson::Document document;
     const std::string text = kx::utility::wide_to_utf8(biz->body);
     // Without recursion: a content nested as deep as a packet allows would end the stack.
-    if (document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size()).HasParseError()) {
+    if (winport::json::parse(document, text.c_str(), text.size()).HasParseError()) {
         QEL_LOG_INFO(L"ImMsgCache::handleMsg parse failed, content length=%zu!", biz->body.size());
         return;
     }

@@ -5,6 +5,7 @@
 
 #include "framework/text.h"
 #include "framework/version.h"
+#include "winport/outside_json.h"
 
 namespace ferlo {
 namespace {
@@ -116,7 +117,7 @@ bool choose_update_files(const std::string& bytes, const std::wstring& local_ver
                qel::kx::utility::utf16_to_wide(text).c_str());
     json_document config;
     // A zero character would end the text early: such a file is not JSON.
-    if (text.find(u'\0') == std::u16string::npos) config.Parse(text.c_str());
+    if (text.find(u'\0') == std::u16string::npos) winport::json::parse(config, text.c_str());
     if (text.find(u'\0') != std::u16string::npos || config.HasParseError() || !config.IsObject()) {
         update_log(L"%ls parse failed!", parse_prefix);
         return false;

@@ -16,6 +16,7 @@
 #include "uilib/language.h"
 #include "uilib/message_box.h"
 #include "winport/named_mutex.h"
+#include "winport/outside_json.h"
 #include "winport/process.h"
 
 namespace ferlo {
@@ -149,7 +150,7 @@ bool dlg_download_patch::check_update_and_start(bool ask, bool start) {
     QEL_LOG(QEL_BUG | QEL_LM_BUG, L"check_update_ready() config is below:\r\n%ls\r\n",
             utf16_to_wide(text).c_str());
     json_document plan;
-    plan.Parse(text.c_str());
+    winport::json::parse(plan, text.c_str());
     if (plan.HasParseError() || !plan.IsObject()) {
         QEL_LOG(QEL_BUG | QEL_LM_BUG, L"check_update_ready() parse failed!");
         return false;

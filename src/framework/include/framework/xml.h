@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <tinyxml.h>
 
 // Wide-text faces of TinyXML, which works on UTF-8: names and texts are converted on the way in,
@@ -57,3 +58,13 @@ public:
 private:
     TiXmlElement* element_;
 };
+
+namespace qel::xml {
+
+// The one way XML from outside (the service, peers, a server's template) reaches TinyXML: read as
+// UTF-8, and refused without a parse when TinyXML would nest deeper than the depth guard allows
+// (winport/xml_depth.h). True when the text parsed without error.
+bool parse_outside(TiXmlDocument& document, std::string_view utf8);
+bool parse_outside(TiXmlDocument& document, std::wstring_view text);
+
+}  // namespace qel::xml

@@ -1,7 +1,5 @@
 #include "uilib/dialog_builder.h"
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 #include <tinyxml.h>
 
@@ -11,9 +9,10 @@
 #include "skin_cache.h"
 #include "skin_tree.h"
 #include "text_files.h"
-#include "window_widget.h"
 #include "uilib/container.h"
 #include "uilib/paint_manager.h"
+#include "window_widget.h"
+#include "winport/xml_depth.h"
 
 namespace UiLib {
 
@@ -23,62 +22,6 @@ using detail::from_utf8;
 
 // Deeper skins would run the parser, the builder, layout and painting out of stack.
 constexpr int kMaxNesting = 256;
-
-// The ">" that ends the tag at `pos`, quoted values passed over (the end of the text when none).
-// `quoted_close` tells whether a ">" stood inside a quoted value.
-size_t tag_end(const std::string& xml, size_t pos, bool& quoted_close) {
-    char quote = 0;
-    quoted_close = false;
-    for (; pos < xml.size() && (quote || xml[pos] != '>'); ++pos) {
-        if (quote ? xml[pos] == quote : xml[pos] == '"' || xml[pos] == '\'') {
-            quote = quote ? 0 : xml[pos];
-        }
-        quoted_close = quoted_close || (quote && xml[pos] == '>');
-    }
-    return pos;
-}
-
-// Whether the elements of the markup nest deeper than `cap` (the root element is level 1), read
-// in one pass the way the parser reads them: comments, character data, declarations and
-// processing instructions hold no elements, a ">" inside a quoted value of an element ends no
-// tag, "/>" closes its element at once. Counts never less than the parser would nest: a
-// declaration or processing instruction with a quoted ">" (which the parser ends at that ">" or
-// behind the quote, depending on the attribute) counts as too deep.
-bool nests_deeper_than(const std::string& xml, int cap) {
-    int depth = 0;
-    size_t pos = 0;
-    const auto skip_past = [&](const char* end, size_t from) {
-        const size_t at = xml.find(end, from);
-        pos = at == std::string::npos ? xml.size() : at + std::strlen(end);
-    };
-    bool quoted_close = false;
-    while ((pos = xml.find('<', pos)) != std::string::npos) {
-        if (xml.compare(pos, 4, "<!--") == 0) {
-            skip_past("-->", pos + 4);
-        } else if (xml.compare(pos, 9, "<![CDATA[") == 0) {
-            skip_past("]]>", pos + 9);
-        } else if (xml.compare(pos, 2, "</") == 0) {
-            depth = std::max(0, depth - 1);
-            skip_past(">", pos + 2);
-        } else if (xml.compare(pos, 2, "<!") == 0) {
-            skip_past(">", pos + 2);
-        } else if (xml.compare(pos, 2, "<?") == 0) {
-            tag_end(xml, pos + 2, quoted_close);
-            if (quoted_close) {
-                return true;
-            }
-            skip_past(">", pos + 2);
-        } else {
-            const size_t end = tag_end(xml, pos + 1, quoted_close);
-            const bool empty = end < xml.size() && xml[end - 1] == '/';
-            if (!empty && ++depth > cap) {
-                return true;
-            }
-            pos = end;
-        }
-    }
-    return false;
-}
 
 // How a skin is named in log lines: its file name, never markup handed in as text.
 std::wstring skin_name(const std::wstring& source) {
@@ -172,7 +115,7 @@ CControlUI* CDialogBuilder::Create(LPCTSTR xml, IDialogBuilderCallback* callback
             return nullptr;
         }
     }
-    if (nests_deeper_than(markup, kMaxNesting)) {
+    if (!winport::xml::nesting_within(markup, kMaxNesting)) {
         detail::log_line(L"skin unreadable: " + skin_name(source) + L": nested deeper than " +
                          std::to_wstring(kMaxNesting) + L" levels");
         return nullptr;

@@ -8,6 +8,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "winport/outside_json.h"
+
 namespace qel::browser {
 
 namespace {
@@ -79,7 +81,7 @@ const json_value* member_of(const rapidjson::Document& document, const wchar_t* 
 
 rapidjson::Document parsed(const std::wstring& json) {
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseTrailingCommasFlag>(utf8(json).c_str());
+    winport::json::parse<rapidjson::kParseTrailingCommasFlag>(document, utf8(json).c_str());
     return document;
 }
 

@@ -4,6 +4,7 @@
 
 #include "framework/text.h"
 #include "interface/log_interface.h"
+#include "winport/outside_json.h"
 
 namespace qel::homeview {
 
@@ -11,7 +12,7 @@ namespace {
 
 // Without recursion: a text nested as deep as a packet allows would end the stack.
 void parse(rapidjson::Document& document, const std::string& utf8) {
-    document.Parse<rapidjson::kParseIterativeFlag>(utf8.c_str(), utf8.size());
+    winport::json::parse(document, utf8.c_str(), utf8.size());
 }
 
 // The field's JSON array, or null (logged) when the text is none. Notice texts are private

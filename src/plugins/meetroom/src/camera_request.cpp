@@ -11,6 +11,7 @@
 #include "meetroom_event_center.h"
 #include "meetroom_events.h"
 #include "module_workers.h"
+#include "winport/outside_json.h"
 
 namespace qel::meetroom {
 
@@ -80,7 +81,7 @@ bool stream_reply_value(const std::wstring& body, const char* key, const wchar_t
     const std::string bytes = wide_to_utf8(body);
     rapidjson::Document document;
     // Without recursion: a reply nested as deep as the service sends would end the stack.
-    document.Parse<rapidjson::kParseIterativeFlag>(bytes.data(), bytes.size());
+    winport::json::parse(document, bytes.data(), bytes.size());
     const rapidjson::Value* root = document.HasParseError() ? nullptr : object_member(document, "EasyDarwin");
     const rapidjson::Value* header = root ? object_member(*root, "Header") : nullptr;
     const rapidjson::Value* code = string_member(header, "ErrorNum");

@@ -13,6 +13,7 @@
 #include "packet_subject.h"
 #include "province_tree_node.h"
 #include "rtmp_video_player.h"
+#include "winport/outside_json.h"
 
 namespace qel::meetroom {
 
@@ -48,7 +49,7 @@ const rapidjson::Value* reply_data(const rapidjson::Document& reply, const std::
 rapidjson::Document parse(const std::wstring& body) {
     const std::string bytes = kx::utility::wide_to_utf8(body);
     rapidjson::Document reply;
-    reply.Parse<rapidjson::kParseIterativeFlag>(bytes.data(), bytes.size());
+    winport::json::parse(reply, bytes.data(), bytes.size());
     return reply;
 }
 

@@ -7,6 +7,7 @@
 #include "framework/text.h"
 #include "interface/log_interface.h"
 #include "json_fields.h"
+#include "winport/outside_json.h"
 
 namespace qel::meetroom {
 
@@ -49,7 +50,7 @@ bool PacketSubject::Parse(const wchar_t* json) {
     const std::string bytes = wide_to_utf8(json);
     rapidjson::Document document;
     // Without recursion: a text nested as deep as a packet allows would end the stack.
-    document.Parse<rapidjson::kParseIterativeFlag>(bytes.data(), bytes.size());
+    winport::json::parse(document, bytes.data(), bytes.size());
     if (document.HasParseError()) {
         QEL_LOG_ERROR(L"PacketSubject::Parse(): parse fail");
         return false;

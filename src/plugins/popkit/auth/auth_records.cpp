@@ -8,6 +8,7 @@
 #include "interface/istr.h"
 #include "interface/log_interface.h"
 #include "interface/notice_interface.h"
+#include "winport/outside_json.h"
 
 namespace qel::popkit {
 
@@ -122,7 +123,7 @@ class notice_data {
 public:
     bool parse(const std::string& text) {
         // Without recursion: a text nested as deep as a packet allows would end the stack.
-        document_.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+        winport::json::parse(document_, text.c_str(), text.size());
         return !document_.HasParseError();
     }
     int32_t number(const char* key) const {

@@ -8,6 +8,7 @@
 
 #include "framework/text.h"
 #include "update_files/update_files.h"
+#include "winport/outside_json.h"
 
 namespace mirvo_update {
 namespace {
@@ -86,7 +87,7 @@ bool load_update_plan(update_state& state) {
         return false;
     }
     json_document plan;
-    plan.Parse(text.c_str());
+    winport::json::parse(plan, text.c_str());
     if (plan.HasParseError()) {
         update_log(L"dlg_main::check_update_file() HasParseError failed, text=%ls",
                    utf16_to_wide(text).c_str());

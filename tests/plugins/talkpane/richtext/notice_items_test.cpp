@@ -182,6 +182,15 @@ TEST_F(NoticeItems, OutsideTextsStayTextAndAFailedTipKeepsWhatItShowed) {
     EXPECT_EQ(host_.log.count(L"CTipsMsgItem::SetSrcXmlData data is null!"), 1);
 }
 
+// The tip's sentence comes from a server template rendered on the UI thread: a data text that
+// names its own partial renders nothing rather than recursing without end.
+TEST_F(NoticeItems, APartialThatNamesItselfRendersNothing) {
+    talkpane_test::add_event_template(L"E-self", L"<root><text>{{>p}}</text><text>{{t}}</text></root>");
+    auto* item = tip(L"{\"p\":\"{{>p}}\",\"t\":\"x\"}", L"E-self");
+    ASSERT_TRUE(last_result_);
+    EXPECT_EQ(item->PlainText(), L"x");
+}
+
 TEST_F(NoticeItems, TheViewShowsABusinessEventAsATipAndLeavesOneThatCannotBeBuilt) {
     talkpane_test::add_event_template(L"E-view", L"<root><text>{{who}}加入了群</text></root>");
     auto* view = new CBubbleChatCtl;

@@ -9,6 +9,7 @@
 
 #include "interface/log_interface.h"
 #include "talkpane/util.h"
+#include "winport/outside_json.h"
 
 namespace qel::talkpane {
 
@@ -52,7 +53,7 @@ std::vector<face_entry> face_manager::load_catalogue(const std::wstring& folder)
         return entries;
     }
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
+    winport::json::parse(document, text.c_str(), text.size());
     if (document.HasParseError() || !document.IsArray()) {
         QEL_LOG_ERROR(L"face_manager::load_catalogue the catalogue is not a JSON array");
         return entries;

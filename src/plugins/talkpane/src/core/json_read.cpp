@@ -5,6 +5,7 @@
 #include <rapidjson/writer.h>
 
 #include "talkpane/util.h"
+#include "winport/outside_json.h"
 
 namespace qel::talkpane {
 
@@ -26,7 +27,7 @@ std::wstring formatted(const wchar_t* format, auto value) {
 
 bool parse_json_object(const std::wstring& text, wjson_document& out) {
     // Without recursion: a text nested as deep as a packet allows would end the stack.
-    out.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
+    winport::json::parse(out, text.c_str());
     return !out.HasParseError() && out.IsObject();
 }
 

@@ -21,9 +21,9 @@ tip_piece piece_of(const tinyxml_element_w& element, const std::wstring& own_id)
 
 tip_reading read_tip_pieces(const std::wstring& tagged, const std::wstring& own_id) {
     tip_reading reading;
+    // The markup is the server's template filled with the event's data.
     tinyxml_document_w document;
-    document.Parse(tagged.c_str());
-    if (document.Error()) return reading;
+    if (!qel::xml::parse_outside(document, tagged)) return reading;
     const tinyxml_element_w root(document.RootElement());
     if (!root) {
         reading.result = tip_reading::state::no_root;
