@@ -38,7 +38,8 @@ void render_event_template(const std::string& input) {
         UiLib::RichUI::read_tip_pieces(rendered, L"12");
 }
 
-// TinyXML reads a text with its runs of white space made one space and its ends trimmed, and
+// TinyXML reads a text with its runs of white space made one space and its ends trimmed (a
+// byte-order mark, U+FEFF, U+FFFE or U+FFFF, counting as white space at its start), and
 // the content's writer leaves white space as it is: a field's value read back is compared in
 // that form (a value whose white space the writer does not keep is a known shortfall of the
 // content's format, docs/recstore.md).
@@ -50,6 +51,7 @@ std::wstring condensed(const std::wstring& text) {
             space = !out.empty();
             continue;
         }
+        if (out.empty() && (c == 0xFEFF || c == 0xFFFE || c == 0xFFFF)) continue;
         if (space) out += L' ';
         space = false;
         out += c;
