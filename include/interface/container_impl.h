@@ -135,7 +135,7 @@ public:
     void push_front(Elem element) { items_.insert(items_.begin(), traits::from_param(element)); }
     bool empty() override { return items_.empty(); }
 
-    void clear(bool release_elements) override {
+    void clear(bool release_elements) {
         if constexpr (Owns) {
             if (release_elements) release_all();
         }
@@ -190,7 +190,7 @@ public:
         for (const auto& stored : items_) (*functor)(traits::to_param(stored));
     }
 
-    Seq* data() override { return &items_; }
+    Seq* data() { return &items_; }
 
 private:
     // Keeps the other elements at the front in their order. A sequence that owns references
