@@ -63,9 +63,11 @@ void read_contact_content(const std::string& input) {
     qel::data::contact_info_ex_impl contact;
     contact.set_content(qel::kx::utility::utf8_to_wide(input).c_str());
     if (!contact.parse_content()) return;
-    // The field names are the root's children's: parse_content let the text through the guard.
+    // The field names are the root's children's, read from the text parse_content read (the
+    // content's own UTF-8, which the guard let through): TinyXML steps past the end of a text that
+    // ends inside a UTF-8 sequence, so it is never handed the input's raw bytes.
     TiXmlDocument document;
-    document.Parse(input.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    document.Parse(qel::kx::utility::wide_to_utf8(contact.content->c_str()).c_str(), nullptr, TIXML_ENCODING_UTF8);
     std::map<std::wstring, std::wstring> first;
     if (const TiXmlElement* root = document.FirstChildElement())
         for (const TiXmlElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement()) {
@@ -98,8 +100,10 @@ size_t tree_depth(const TiXmlNode& top) {
     return deepest;
 }
 
-void check_depth_guard(const std::string& input) {
+// The readers hand TinyXML their text's own UTF-8 (converted from wide text), never raw bytes.
+void check_depth_guard(const std::string& raw) {
     constexpr size_t limit = 8;
+    const std::string input = qel::kx::utility::wide_to_utf8(qel::kx::utility::utf8_to_wide(raw));
     if (!winport::xml::nesting_within(input, limit)) return;
     TiXmlDocument document;
     document.Parse(input.c_str(), nullptr, TIXML_ENCODING_UTF8);
