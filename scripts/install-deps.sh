@@ -28,6 +28,8 @@ packages=(
   fonts-noto-color-emoji
   p7zip python3-pyftpdlib
   tshark
+  # The fuzz targets' compiler and its libFuzzer and sanitizer runtimes (tests/fuzz).
+  clang libclang-rt-14-dev
 )
 
 missing=()

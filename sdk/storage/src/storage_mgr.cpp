@@ -112,7 +112,7 @@ StorageMgr::UsersOpening StorageMgr::openMessagesFirst(int32_t uid) {
     auto usable = std::make_shared<std::promise<bool>>();
     std::future<bool> usersUsable = usable->get_future();
     try {
-        auto opening = std::async(std::launch::async, [users, uid, usable] {
+        auto opening = std::async(std::launch::async, [users = users, uid, usable] {
             bool told = false;
             try {
                 return open(users, uid, [&](bool open) {

@@ -6,18 +6,9 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <map>
 
-#include "qelcef/page.h"
+#include "invoke_call.h"
 
 namespace qelcef::detail {
-
-// One page call as it arrived: the function, its converted arguments, the caller, and whether
-// the page waits for a result (it passed a callback).
-struct invoke_request {
-    std::wstring name;
-    value::list_type arguments;
-    caller from;
-    bool wants_result = false;
-};
 
 // The side of a page that answers its frames' calls. The reply goes to `job` (which the engine
 // may take away first).

@@ -2,7 +2,6 @@
 
 #include <QPainter>
 #include <cmath>
-#include <framework/xml.h>
 
 #include "interface/info_card_interface.h"
 #include "interface/ipemo_op.h"
@@ -12,6 +11,7 @@
 #include "talkpane/module_interfaces.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/richtext/item_paint.h"
+#include "talkpane/richtext/tip_pieces.h"
 #include "talkpane/util.h"
 
 namespace UiLib::RichUI {
@@ -27,16 +27,20 @@ int max_text_width(int available, int stored) {
     return available > 0 ? static_cast<int>(std::lround(available * 0.65)) : stored;
 }
 
-// A person of the sentence: a link to the card of `user`, unless it is the signed-in user whom the
-// template names "you".
-std::wstring user_markup(const tinyxml_element_w& element, int font, const std::wstring& own_id) {
-    const std::wstring number = element.Attribute(L"userNumber");
-    if (!number.empty() && !own_id.empty() &&
-        std::wcstol(number.c_str(), nullptr, 10) == std::wcstol(own_id.c_str(), nullptr, 10) &&
-        !element.Attribute(L"isreplaceyou").empty())
-        return L"你";
-    return L"<a " + std::wstring(EscapeMarkup(number.c_str()).str()) + L"><f " + std::to_wstring(font) +
-           L"><c #495c6c>" + EscapeMarkup(element.GetText().c_str()).str() + L"</c></f></a>";
+// A piece of the sentence: a person is a link to the card of its user; the signed-in user whom
+// the template names "you" reads "你"; every text enters the markup escaped, so it shows as written.
+std::wstring piece_markup(const tip_piece& piece, int font) {
+    switch (piece.type) {
+        case tip_piece::kind::you:
+            return L"你";
+        case tip_piece::kind::user:
+            return L"<a " + std::wstring(EscapeMarkup(piece.number.c_str()).str()) + L"><f " +
+                   std::to_wstring(font) + L"><c #495c6c>" + EscapeMarkup(piece.text.c_str()).str() +
+                   L"</c></f></a>";
+        case tip_piece::kind::text:
+            break;
+    }
+    return EscapeMarkup(piece.text.c_str()).str();
 }
 
 }  // namespace
@@ -216,25 +220,19 @@ bool CTipsMsgItem::parseInfo() {
         return false;
     }
     const std::wstring tag_text = qel::kx::istr_text(tagged);
-    // The markup is the server's template filled with the event's data.
-    tinyxml_document_w document;
-    if (!qel::xml::parse_outside(document, tag_text)) {
+    const tip_reading reading = read_tip_pieces(tag_text, qel::talkpane::get_my_id());
+    if (reading.result == tip_reading::state::unparsable) {
         QEL_LOG_ERROR(L"CTipsMsgItem::parseInfo parse failed, isTagTxt=%d!",
                       static_cast<int>(tag_text.size()));
         return false;
     }
-    const tinyxml_element_w root(document.RootElement());
-    if (!root) {
+    if (reading.result == tip_reading::state::no_root) {
         QEL_LOG_ERROR(L"CTipsMsgItem::parseInfo root is null, isTagTxt=%d!",
                       static_cast<int>(tag_text.size()));
         return false;
     }
-    // Every text of the template's data enters the markup escaped: it shows as written.
-    const std::wstring own_id = qel::talkpane::get_my_id();
     std::wstring display;
-    for (tinyxml_element_w child = root.FirstChildElement(); child; child = child->NextSiblingElement())
-        display += child.Value() == L"user" ? user_markup(child, m_nFont, own_id)
-                                            : std::wstring(EscapeMarkup(child.GetText().c_str()).str());
+    for (const tip_piece& piece : reading.pieces) display += piece_markup(piece, m_nFont);
     m_sDisplayText = std::move(display);
     m_sPlainText = qel::kx::istr_text(plain);
     m_pLabel->SetText(m_sDisplayText.c_str());

@@ -1,6 +1,4 @@
 #include <QFontMetrics>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <algorithm>
 #include <uilib/language.h>
 #include <uilib/paint_manager.h>
@@ -10,6 +8,7 @@
 #include "talkpane/richtext/text_item.h"
 #include "talkpane/richtext/wide_units.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
+#include "talkpane/richtext/picture_attributes.h"
 #include "talkpane/richtext/uniscribe/uniscribehelper.h"
 #include "talkpane/richtext/view_records.h"
 
@@ -26,16 +25,6 @@ constexpr uint32_t kSearchKeyColor = 0xFFFF0000;
 std::wstring face_path(int id) {
     const qel::talkpane::face_entry* entry = qel::talkpane::face_manager::instance().find(id);
     return entry ? entry->path : std::wstring();
-}
-
-// An integer "Status" of an image element's JSON attributes; false when there is none.
-bool attribute_status(const std::string& json, int& status) {
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(json));
-    if (!document.isObject()) return false;
-    const QJsonValue value = document.object().value(QStringLiteral("Status"));
-    if (!value.isDouble() || value.toDouble() != static_cast<double>(value.toInt())) return false;
-    status = value.toInt();
-    return true;
 }
 
 std::shared_ptr<CTextOLEImpl> make_run_piece(int kind) {
@@ -119,7 +108,7 @@ bool CTextItem::BuildContent(const qel::talkpane::CTextChatMsgInfo& record, QStr
                 piece->set_source(element.image->url);
                 int status = local.empty() ? picture_loading : picture_loaded;
                 if (!local.empty()) piece->set_text(local);
-                attribute_status(element.image->extData, status);
+                picture_attribute_status(element.image->extData, status);
                 int width = static_cast<int>(element.image->width);
                 int height = static_cast<int>(element.image->height);
                 if (status == picture_failed) {
