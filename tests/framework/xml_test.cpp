@@ -116,4 +116,24 @@ TEST_F(XmlWrappers, MissingOrBrokenFilesFail) {
     EXPECT_FALSE(second.SaveFile((folder_ / "no" / "such" / "dir.xml").wstring().c_str()));
 }
 
+// Text from outside reaches TinyXML as whole UTF-8 only: its reader takes a lead byte's length on
+// trust, so a sequence cut at the text's end (or a stray continuation byte) is refused unparsed,
+// while Chinese text parses.
+TEST(ParseOutside, OnlyWholeUtf8ReachesTheParser) {
+    const struct {
+        std::string text;
+        bool parsed;
+    } cases[] = {
+        {"<m>\xe4\xb8\xad\xe6\x96\x87</m>", true},
+        {"<m>x</m><a\xe4", false},
+        {"<a\xe4\xb8", false},
+        {"<m>\x80</m>", false},
+        {"<m>\xf8\x80\x80\x80\x80</m>", false},
+    };
+    for (const auto& c : cases) {
+        TiXmlDocument document;
+        EXPECT_EQ(qel::xml::parse_outside(document, std::string_view(c.text)), c.parsed) << c.text;
+    }
+}
+
 }  // namespace

@@ -70,10 +70,27 @@ std::wstring tinyxml_element_w::Value() const {
 }
 
 namespace qel::xml {
+namespace {
+
+// Whole UTF-8 sequences only: TinyXML's UTF-8 reading takes a lead byte's length on trust and reads
+// past the text's end when a sequence is cut there.
+bool whole_utf8(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF8 ? 0 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+        if (length == 0 || at + length > text.size()) return false;
+        for (std::size_t i = 1; i < length; ++i)
+            if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return false;
+        at += length;
+    }
+    return true;
+}
+
+}  // namespace
 
 bool parse_outside(TiXmlDocument& document, std::string_view utf8) {
     const std::string text(utf8.substr(0, utf8.find('\0')));
-    if (!winport::xml::nesting_within(text)) return false;
+    if (!whole_utf8(text) || !winport::xml::nesting_within(text)) return false;
     document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
     return !document.Error();
 }

@@ -31,13 +31,26 @@ struct audio_file_source::pipeline {
 
 namespace {
 
-bool bus_reports_error(GstElement* bin) {
+// An error, or the decoder's stream that could not be linked on to the converter (a stream that is
+// no audio, or audio no converter takes: decodebin only warns, and the pipeline then waits for
+// ever with nothing to give the sink).
+bool bus_reports_failure(GstElement* bin) {
     GstBus* bus = gst_element_get_bus(bin);
-    GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
+    bool failed = false;
+    while (GstMessage* message =
+               gst_bus_pop_filtered(bus, static_cast<GstMessageType>(GST_MESSAGE_ERROR | GST_MESSAGE_WARNING))) {
+        if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+            failed = true;
+        } else {
+            GError* warning = nullptr;
+            gst_message_parse_warning(message, &warning, nullptr);
+            failed = failed || (warning && g_error_matches(warning, GST_PARSE_ERROR, GST_PARSE_ERROR_DELAYED_LINK));
+            if (warning) g_error_free(warning);
+        }
+        gst_message_unref(message);
+    }
     gst_object_unref(bus);
-    if (!message) return false;
-    gst_message_unref(message);
-    return true;
+    return failed;
 }
 
 // A flush reaches the sink when a demuxer seeks back to the start after it looked for the
@@ -111,7 +124,7 @@ audio_file_source::state audio_file_source::pull(std::vector<int16_t>& out, std:
         gst_sample_unref(sample);
         if (out.size() > before) return state::samples;
     }
-    if (bus_reports_error(pipeline_->bin)) {
+    if (bus_reports_failure(pipeline_->bin)) {
         failed_ = true;
         return state::failed;
     }
