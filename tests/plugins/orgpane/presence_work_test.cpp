@@ -44,7 +44,12 @@ protected:
         ASSERT_TRUE(data().init(&host()));
         orgpane::services() = {&host(), &data()};
     }
-    static void TearDownTestSuite() { orgpane::join_readers(); }
+    // The global data's threads end with its modules, before the program's end looks for threads left.
+    static void TearDownTestSuite() {
+        orgpane::join_readers();
+        orgpane::services() = {};
+        host().stop();
+    }
     static QTemporaryDir& folder() {
         static QTemporaryDir made;
         return made;
