@@ -1,4 +1,5 @@
 #include <QTemporaryDir>
+#include <QWidget>
 #include <filesystem>
 #include <fstream>
 #include <uilib/file_dialog.h>
@@ -125,3 +126,16 @@ TEST_F(FileDialogTest, TheDialogReadsInTheInterfacesLanguageAndOffersWhatTheRequ
 }
 
 }  // namespace
+
+// The owner closed while its dialog is up (a window destroyed by an event handled meanwhile):
+// the dialog goes with it and the call answers nothing.
+TEST_F(FileDialogTest, AnOwnerDestroyedWhileTheDialogIsUpEndsItWithoutAnAnswer) {
+    auto* owner = new QWidget;
+    FileDialogRequest request;
+    request.mode = FileDialogMode::OpenFile;
+    request.owner = owner;
+    uitest::file_dialog_answer answer(at("chosen"), {"any.txt"}, [&] { delete owner; });
+    EXPECT_TRUE(RunFileDialog(request).empty());
+    EXPECT_TRUE(answer.shown);
+    EXPECT_EQ(FileDialogStartFolder(FileDialogContent::Files), wide(at("documents"))) << "nothing remembered";
+}

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStandardPaths>
 #include <utility>
 
@@ -52,22 +53,27 @@ QFileDialog::FileMode file_mode_of(FileDialogMode mode) {
 QStringList ask(const FileDialogRequest& request) {
     QString start = existing_folder(request.start_folder);
     if (start.isEmpty()) start = QString::fromStdWString(FileDialogStartFolder(request.content));
-    QFileDialog dialog(request.owner, QString::fromStdWString(request.title), start);
+    // On the heap and watched: an owner closed while the dialog is up takes the dialog with it,
+    // and exec then returns rejected.
+    QPointer<QFileDialog> dialog = new QFileDialog(request.owner, QString::fromStdWString(request.title), start);
     // Qt's widget dialog, never the desktop's: it carries the translation RunQtDialog put on, and
     // tests meet the same dialog as users.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(file_mode_of(request.mode));
-    if (request.mode == FileDialogMode::ChooseFolder) dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setFileMode(file_mode_of(request.mode));
+    if (request.mode == FileDialogMode::ChooseFolder) dialog->setOption(QFileDialog::ShowDirsOnly);
     if (request.mode == FileDialogMode::SaveFile) {
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        if (!request.default_suffix.empty()) dialog.setDefaultSuffix(QString::fromStdWString(request.default_suffix));
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        if (!request.default_suffix.empty()) dialog->setDefaultSuffix(QString::fromStdWString(request.default_suffix));
     }
-    if (!request.filter.empty()) dialog.setNameFilters(QString::fromStdWString(request.filter).split(QStringLiteral(";;")));
+    if (!request.filter.empty()) dialog->setNameFilters(QString::fromStdWString(request.filter).split(QStringLiteral(";;")));
     // Only a name: a proposed path must not move the dialog out of its start folder.
     if (!request.proposed_name.empty())
-        dialog.selectFile(QFileInfo(QString::fromStdWString(request.proposed_name)).fileName());
-    if (dialog.exec() != QDialog::Accepted) return {};
-    return dialog.selectedFiles();
+        dialog->selectFile(QFileInfo(QString::fromStdWString(request.proposed_name)).fileName());
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    if (!dialog) return {};
+    const QStringList chosen = accepted ? dialog->selectedFiles() : QStringList();
+    delete dialog.data();
+    return chosen;
 }
 
 bool is_hash_name(const QString& stem) {

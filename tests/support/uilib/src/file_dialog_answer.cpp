@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QPointer>
 #include <utility>
 
 namespace uitest {
@@ -29,7 +30,7 @@ file_dialog_answer::file_dialog_answer(std::filesystem::path folder, std::vector
 }
 
 void file_dialog_answer::answer() {
-    QFileDialog* dialog = nullptr;
+    QPointer<QFileDialog> dialog;
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* found = qobject_cast<QFileDialog*>(widget); found && found->isVisible()) dialog = found;
     if (!dialog) return;
@@ -45,6 +46,11 @@ void file_dialog_answer::answer() {
         seen.accept = dialog->acceptMode();
     }
     if (meanwhile_) std::exchange(meanwhile_, nullptr)();
+    // The step may have closed the dialog's owner, and the dialog with it.
+    if (!dialog) {
+        timer_.stop();
+        return;
+    }
     if (ready_ && !ready_()) return;
     timer_.stop();
     const bool folder_dialog = dialog->fileMode() == QFileDialog::Directory;
