@@ -4,16 +4,14 @@
 // nobody. The table names every command the service's schema declares, so a new one is decided
 // here before it passes.
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "group_service_fixture.h"
+#include "schema_methods.h"
 
 // A namespace of its own: the suites are compiled together, and others name their groups and
 // users alike.
@@ -25,30 +23,6 @@ constexpr std::int32_t kVersion = 7;
 constexpr std::int32_t kMember = 3;
 constexpr std::uint32_t kOther = 10002, kThird = 10003;
 const auto kOwner = static_cast<std::uint32_t>(kUser);
-
-// The methods of the service as its schema declares them, in the schema's order.
-std::vector<std::string> schema_methods() {
-    std::ifstream in(GROUP_SERVICE_SCHEMA);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string schema = text.str();
-    const size_t begin = schema.find("service GroupService");
-    const size_t end = schema.find("\n}", begin);
-    if (begin == std::string::npos || end == std::string::npos) return {};
-    const std::string body = schema.substr(begin, end - begin);
-    std::vector<std::string> methods;
-    const std::regex method(R"(([A-Za-z_][A-Za-z_0-9]*)\()");
-    for (auto it = std::sregex_iterator(body.begin(), body.end(), method); it != std::sregex_iterator(); ++it)
-        methods.push_back((*it)[1]);
-    return methods;
-}
-
-// The service's reads, which change nothing.
-bool read_method(const std::string& method) {
-    for (const char* prefix : {"get", "search", "advancedSearch", "sync"})
-        if (method.starts_with(prefix)) return true;
-    return false;
-}
 
 // One notice as the members get it.
 struct Told {
@@ -427,7 +401,7 @@ TEST_F(GroupChangeNotices, EveryGroupChangeReachesTheMembersWithItsNotice) {
         c.check();
     }
 
-    const std::vector<std::string> methods = schema_methods();
+    const std::vector<std::string> methods = schema_methods(GROUP_SERVICE_SCHEMA, "GroupService");
     ASSERT_FALSE(methods.empty()) << GROUP_SERVICE_SCHEMA;
     for (const std::string& method : methods)
         if (!read_method(method)) {

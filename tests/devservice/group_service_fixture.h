@@ -5,14 +5,11 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
-#include <rpc/compact_protocol.h>
 #include <string>
-#include <thrift/protocol/TMultiplexedProtocol.h>
-#include <thrift/transport/TBufferTransports.h>
 
+#include "generated_call.h"
 #include "keys_fixture.h"
 #include "peers/loopback/group_service.h"
-#include "rpc_test_client.h"
 
 namespace loopback_test {
 
@@ -57,18 +54,8 @@ protected:
 
     template <class Send, class Receive>
     void call(Send send, Receive receive, bool plain = false) {
-        auto buffer = std::make_shared<apache::thrift::transport::TMemoryBuffer>();
-        Client writer(std::make_shared<apache::thrift::protocol::TMultiplexedProtocol>(
-            parlo::rpc::compact_protocol(buffer), "ZedorAveruvGroupService"));
-        send(writer);
-        const std::string reply = rpc_exchange(
-            service_.port(),
-            rpc_call_frame(buffer->getBufferAsString(), plain ? std::nullopt : std::optional(session_)));
-        ASSERT_GT(reply.size(), 4u);
-        const auto packet = open_rpc_reply(reply.substr(4), session_.private_key);
-        ASSERT_TRUE(packet);
-        Client reader(parlo::rpc::packet_reader(packet->message));
-        receive(reader);
+        generated_call<Client>(service_.port(), "ZedorAveruvGroupService",
+                               plain ? std::nullopt : std::optional(session_), send, receive);
     }
 
     group_rpc::GetGroupInfoResult group_info(std::int32_t number) {
