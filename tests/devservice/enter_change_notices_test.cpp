@@ -316,12 +316,8 @@ TEST_F(EnterChangeNotices, EveryDirectoryChangeIsAnnouncedToTheMembers) {
         }
     }
 
-    const std::vector<std::string> methods = schema_methods(ENTER_SERVICE_SCHEMA, "EnterService");
-    ASSERT_FALSE(methods.empty()) << ENTER_SERVICE_SCHEMA;
-    for (const std::string& method : methods)
-        if (!read_method(method)) {
-            EXPECT_TRUE(covered.count(method)) << method << ": a command of the schema the table does not decide";
-        }
+    EXPECT_EQ(undecided_commands(ENTER_SERVICE_SCHEMA, "EnterService", covered), std::vector<std::string>{})
+        << "commands of the schema the table does not decide";
 }
 
 }  // namespace

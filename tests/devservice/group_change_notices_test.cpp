@@ -401,12 +401,8 @@ TEST_F(GroupChangeNotices, EveryGroupChangeReachesTheMembersWithItsNotice) {
         c.check();
     }
 
-    const std::vector<std::string> methods = schema_methods(GROUP_SERVICE_SCHEMA, "GroupService");
-    ASSERT_FALSE(methods.empty()) << GROUP_SERVICE_SCHEMA;
-    for (const std::string& method : methods)
-        if (!read_method(method)) {
-            EXPECT_TRUE(covered.count(method)) << method << ": a command of the schema the table does not decide";
-        }
+    EXPECT_EQ(undecided_commands(GROUP_SERVICE_SCHEMA, "GroupService", covered), std::vector<std::string>{})
+        << "commands of the schema the table does not decide";
 }
 
 }  // namespace

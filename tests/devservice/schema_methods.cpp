@@ -28,4 +28,14 @@ bool read_method(const std::string& method) {
     return false;
 }
 
+std::vector<std::string> undecided_commands(const std::string& schema, const std::string& service,
+                                            const std::set<std::string>& decided) {
+    const std::vector<std::string> methods = schema_methods(schema, service);
+    if (methods.empty()) return {"no methods read from " + schema};
+    std::vector<std::string> undecided;
+    for (const std::string& method : methods)
+        if (!read_method(method) && !decided.count(method)) undecided.push_back(method);
+    return undecided;
+}
+
 }  // namespace loopback_test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,5 +15,10 @@ std::vector<std::string> schema_methods(const std::string& schema, const std::st
 // Whether the method only reads, by its name: it starts with "get", "search", "advancedSearch",
 // "sync" or "download".
 bool read_method(const std::string& method);
+
+// The commands of `service` (its methods that do not only read) that `decided` does not name, in
+// the schema's order; "no methods read from <schema>" when the schema gave none.
+std::vector<std::string> undecided_commands(const std::string& schema, const std::string& service,
+                                            const std::set<std::string>& decided);
 
 }  // namespace loopback_test

@@ -681,19 +681,28 @@ TEST(GroupRoundTrip, TheUsersGroupsFillTheCacheAndAFailedListKeepsIt) {
     ASSERT_TRUE(service.bridge.host().wait_for_event(ev::EVT_GET_USER_GROUPS_SUCCESS));
 }
 
-TEST(GroupRoundTrip, APushedMemberOfAnotherUserJoinsTheCachedGroupAndTheOwnUserFetchesIt) {
-    bridge_test::SignedInBridge& signedIn = signedInWithGroups();
-    ASSERT_TRUE(signedIn.signedIn);
-    GroupService service(signedIn.bridge);
+// The signed-in account named as the bridge's own user and group kGroup fetched afresh with its
+// members into the cache: the cache, or null when either failed.
+qel::glb::itribe_mgr* cachedAfresh(GroupService& service) {
     auto* account = service.bridge.manager<qel::glb::iuser_mgr>(L"iuser_mgr");
-    ASSERT_NE(account, nullptr);
+    if (!account) return nullptr;
     account->lock();
     account->user->user_id = bridge_test::kUserId;
     account->unlock();
     qel::glb::itribe_mgr* cache = tribes(service.bridge);
     cache->remove_tribe(kGroup);
-    ASSERT_NE(service.facade->GetGroupInfo(kGroup, 1), 0u);
-    ASSERT_TRUE(service.bridge.host().wait_for_event(ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS));
+    if (service.facade->GetGroupInfo(kGroup, 1) == 0u ||
+        !service.bridge.host().wait_for_event(ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS))
+        return nullptr;
+    return cache;
+}
+
+TEST(GroupRoundTrip, APushedMemberOfAnotherUserJoinsTheCachedGroupAndTheOwnUserFetchesIt) {
+    bridge_test::SignedInBridge& signedIn = signedInWithGroups();
+    ASSERT_TRUE(signedIn.signedIn);
+    GroupService service(signedIn.bridge);
+    qel::glb::itribe_mgr* cache = cachedAfresh(service);
+    ASSERT_NE(cache, nullptr);
     ASSERT_TRUE(cache->has_tribe_member(kGroup, kMember));
     service.bridge.host().clear_events();
 
@@ -782,15 +791,8 @@ TEST(GroupRoundTrip, EachChangeNoticeOfTheServiceReachesTheCachedGroup) {
     using Row = loopback::group_rpc::GroupMember;
     constexpr std::uint32_t kThird = 12;
     const std::vector<std::uint32_t> me{bridge_test::kUserId};
-    auto* account = service.bridge.manager<qel::glb::iuser_mgr>(L"iuser_mgr");
-    ASSERT_NE(account, nullptr);
-    account->lock();
-    account->user->user_id = bridge_test::kUserId;
-    account->unlock();
-    qel::glb::itribe_mgr* cache = tribes(service.bridge);
-    cache->remove_tribe(kGroup);
-    ASSERT_NE(service.facade->GetGroupInfo(kGroup, 1), 0u);
-    ASSERT_TRUE(service.bridge.host().wait_for_event(ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS));
+    qel::glb::itribe_mgr* cache = cachedAfresh(service);
+    ASSERT_NE(cache, nullptr);
     // What the cache holds of a group, read under its lock.
     const auto cached = [&](std::uint32_t group, const std::function<std::int64_t(qel::glb::itribe_info&)>& read) {
         cache->lock();
