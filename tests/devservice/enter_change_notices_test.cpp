@@ -82,7 +82,8 @@ protected:
             department.__set_deptName(std::string("部门") + id);
             loopback::store_department(*store_, kEnterprise, department);
         }
-        for (const auto& [user, department] : {std::pair{kOwner, "1"}, std::pair{kMember, "1"}, std::pair{kOther, "2"}}) {
+        for (const auto& [user, department] :
+             {std::pair{kOwner, "1"}, std::pair{kMember, "1"}, std::pair{kOther, "2"}}) {
             enter_rpc::DeptMemberInfo membership;
             membership.enterId = kEnterprise;
             membership.deptId = department;
@@ -98,7 +99,8 @@ protected:
 
     std::set<std::int32_t> members() const {
         std::set<std::int32_t> users;
-        for (const auto& card : loopback::member_cards_of(*store_, kEnterprise)) users.insert(card.userNumber);
+        for (const auto& card : loopback::member_cards_of(*store_, kEnterprise))
+            users.insert(card.userNumber);
         for (const auto& membership : loopback::memberships_of(*store_, kEnterprise))
             users.insert(membership.userNumber);
         return users;
@@ -108,10 +110,14 @@ protected:
     // memberships and member cards.
     std::vector<std::string> directory() const {
         std::vector<std::string> rows;
-        if (const auto enterprise = loopback::find_enterprise(*store_, kEnterprise)) rows.push_back(encoded(*enterprise));
-        for (const auto& department : loopback::departments_of(*store_, kEnterprise)) rows.push_back(encoded(department));
-        for (const auto& membership : loopback::memberships_of(*store_, kEnterprise)) rows.push_back(encoded(membership));
-        for (const auto& card : loopback::member_cards_of(*store_, kEnterprise)) rows.push_back(encoded(card));
+        if (const auto enterprise = loopback::find_enterprise(*store_, kEnterprise))
+            rows.push_back(encoded(*enterprise));
+        for (const auto& department : loopback::departments_of(*store_, kEnterprise))
+            rows.push_back(encoded(department));
+        for (const auto& membership : loopback::memberships_of(*store_, kEnterprise))
+            rows.push_back(encoded(membership));
+        for (const auto& card : loopback::member_cards_of(*store_, kEnterprise))
+            rows.push_back(encoded(card));
         return rows;
     }
 
@@ -160,7 +166,9 @@ TEST_F(EnterChangeNotices, EveryDirectoryChangeIsAnnouncedToTheMembers) {
         {"inviteUserJoinEnter",
          [&] {
              return code_of<enter_rpc::InviteUserJoinEnterResult>(
-                 [](Client& c) { c.send_inviteUserJoinEnter("10000000099", "新人", kEnterprise, "1", "工程师"); },
+                 [](Client& c) {
+                     c.send_inviteUserJoinEnter("10000000099", "新人", kEnterprise, "1", "工程师");
+                 },
                  [](Client& c, auto& r) { c.recv_inviteUserJoinEnter(r); });
          },
          {}},
@@ -179,8 +187,9 @@ TEST_F(EnterChangeNotices, EveryDirectoryChangeIsAnnouncedToTheMembers) {
          {}},
         {"refuseEnterInvite",
          [&] {
-             return code_of([](Client& c) { c.send_refuseEnterInvite(kEnterprise, kOwner, "code", false, "不"); },
-                            [](Client& c, Result& r) { c.recv_refuseEnterInvite(r); });
+             return code_of(
+                 [](Client& c) { c.send_refuseEnterInvite(kEnterprise, kOwner, "code", false, "不"); },
+                 [](Client& c, Result& r) { c.recv_refuseEnterInvite(r); });
          },
          {}},
         {"applyUserJoinEnter",
@@ -228,7 +237,8 @@ TEST_F(EnterChangeNotices, EveryDirectoryChangeIsAnnouncedToTheMembers) {
                  [](Client& c, auto& r) { c.recv_addDepartment(r); });
          },
          {{"dept_create",
-           "\"deptId\":\"d3\",\"deptName\":\"新部\",\"synopsis\":\"简\",\"parentDeptId\":\"1\",\"sortNo\":2", all}}},
+           "\"deptId\":\"d3\",\"deptName\":\"新部\",\"synopsis\":\"简\",\"parentDeptId\":\"1\",\"sortNo\":2",
+           all}}},
         {"editDepartment",
          [&] {
              return code_of([](Client& c) { c.send_editDepartment(kEnterprise, "1", "研发", 4, "简介"); },
@@ -241,7 +251,8 @@ TEST_F(EnterChangeNotices, EveryDirectoryChangeIsAnnouncedToTheMembers) {
                  [](Client& c) { c.send_transferDepartment(kEnterprise, "2", "1", 3); },
                  [](Client& c, auto& r) { c.recv_transferDepartment(r); });
          },
-         {{"dept_create", "\"deptId\":\"2\",\"deptName\":\"部门2\",\"synopsis\":\"\",\"parentDeptId\":\"1\",\"sortNo\":3",
+         {{"dept_create",
+           "\"deptId\":\"2\",\"deptName\":\"部门2\",\"synopsis\":\"\",\"parentDeptId\":\"1\",\"sortNo\":3",
            all}}},
         {"removeDepartment",
          [&] {
@@ -255,7 +266,8 @@ TEST_F(EnterChangeNotices, EveryDirectoryChangeIsAnnouncedToTheMembers) {
                             [](Client& c, Result& r) { c.recv_addUserToDept(r); });
          },
          {{"dept_member_add",
-           "\"depts\":[{\"deptId\":\"2\",\"userNumber\":3,\"sortNo\":0,\"identity\":0,\"position\":\"\"}]", all}}},
+           "\"depts\":[{\"deptId\":\"2\",\"userNumber\":3,\"sortNo\":0,\"identity\":0,\"position\":\"\"}]",
+           all}}},
         {"removeUserFromDept",
          [&] {
              return code_of([](Client& c) { c.send_removeUserFromDept(kEnterprise, "1", {kMember}); },
@@ -287,10 +299,12 @@ TEST_F(EnterChangeNotices, EveryDirectoryChangeIsAnnouncedToTheMembers) {
          {}},
         {"editDeptUserInfo",
          [&] {
-             return code_of([](Client& c) { c.send_editDeptUserInfo(kEnterprise, "1", "李四", "经理", kMember); },
-                            [](Client& c, Result& r) { c.recv_editDeptUserInfo(r); });
+             return code_of(
+                 [](Client& c) { c.send_editDeptUserInfo(kEnterprise, "1", "李四", "经理", kMember); },
+                 [](Client& c, Result& r) { c.recv_editDeptUserInfo(r); });
          },
-         {{"dept_member_info_modify", "\"depts\":[{\"deptId\":\"1\",\"userNumber\":3,\"position\":\"经理\"}]", all},
+         {{"dept_member_info_modify", "\"depts\":[{\"deptId\":\"1\",\"userNumber\":3,\"position\":\"经理\"}]",
+           all},
           {"enter_buddy_info_modify", "\"userNumber\":3,\"realName\":\"李四\"", all}}},
         // The caller's own list, which its answer gives back: no directory of an enterprise.
         {"setMasterEnter",

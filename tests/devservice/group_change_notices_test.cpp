@@ -52,8 +52,9 @@ protected:
     void install(bool requests) {
         loopback::RequestNotifier notify;
         if (requests) notify = [](const std::vector<std::uint32_t>&, const loopback::RequestNotice&) {};
-        loopback::install_group_service(service_, store_, groups_, notify,
-                                        [this](const loopback::GroupChange& change) { changes_.push_back(change); });
+        loopback::install_group_service(
+            service_, store_, groups_, notify,
+            [this](const loopback::GroupChange& change) { changes_.push_back(change); });
     }
 
     // The group of each case: its owner (the test account), an ordinary member and the other
@@ -114,7 +115,10 @@ TEST_F(GroupChangeNotices, EveryGroupChangeReachesTheMembersWithItsNotice) {
         {"addGroup",
          [&] {
              return code_of<group_rpc::AddGroupResult>(
-                 kSession, [](Client& c) { c.send_addGroup("新群", 0, 0, false, "", {kMember, kUser}); },
+                 kSession,
+                 [](Client& c) {
+                     c.send_addGroup("新群", 0, 0, false, "", {kMember, kUser});
+                 },
                  [](Client& c, auto& r) { c.recv_addGroup(r); });
          },
          {{loopback::GroupStore::first_group_number, "group_create", "", {kOwner, kMember}}}},
@@ -208,7 +212,9 @@ TEST_F(GroupChangeNotices, EveryGroupChangeReachesTheMembersWithItsNotice) {
         {"editGroupAttribute",
          [&] {
              return result_of(
-                 [](Client& c) { c.send_editGroupAttribute(kGroup, static_cast<shared_rpc::GroupAttribute::type>(1)); },
+                 [](Client& c) {
+                     c.send_editGroupAttribute(kGroup, static_cast<shared_rpc::GroupAttribute::type>(1));
+                 },
                  [](Client& c, Result& r) { c.recv_editGroupAttribute(r); });
          },
          {{kGroup, "group_info_modify", "\"attribute\":1", members}}},
@@ -271,8 +277,8 @@ TEST_F(GroupChangeNotices, EveryGroupChangeReachesTheMembersWithItsNotice) {
              return result_of([](Client& c) { c.send_forbidTalkGroupUser(kGroup, kMember, 600); },
                               [](Client& c, Result& r) { c.recv_forbidTalkGroupUser(r); });
          },
-         {{kGroup, "group_member_forbid_change", "\"members\":[{\"userNumber\":3,\"forbidTalk\":600,\"expired\":600}]",
-           members}}},
+         {{kGroup, "group_member_forbid_change",
+           "\"members\":[{\"userNumber\":3,\"forbidTalk\":600,\"expired\":600}]", members}}},
         {"setupManager",
          [&] {
              return result_of([](Client& c) { c.send_setupManager(kGroup, kMember); },
@@ -306,7 +312,10 @@ TEST_F(GroupChangeNotices, EveryGroupChangeReachesTheMembersWithItsNotice) {
         {"inviteUsersJoinGroup",
          [&] {
              return code_of<group_rpc::InviteGroupsResult>(
-                 kSession, [](Client& c) { c.send_inviteUsersJoinGroup(kGroup, {4, kMember, 5}, "来"); },
+                 kSession,
+                 [](Client& c) {
+                     c.send_inviteUsersJoinGroup(kGroup, {4, kMember, 5}, "来");
+                 },
                  [](Client& c, auto& r) { c.recv_inviteUsersJoinGroup(r); });
          },
          {{kGroup, "group_member_add", added(4), joined({4, 5})},
@@ -319,8 +328,9 @@ TEST_F(GroupChangeNotices, EveryGroupChangeReachesTheMembersWithItsNotice) {
          {{kGroup, "group_member_add", added(kThird), joined({kThird})}}},
         {"refuseGroupInviteUser",
          [&] {
-             return result_of([](Client& c) { c.send_refuseGroupInviteUser("code", kGroup, kUser, false, "不"); },
-                              [](Client& c, Result& r) { c.recv_refuseGroupInviteUser(r); }, third_);
+             return result_of(
+                 [](Client& c) { c.send_refuseGroupInviteUser("code", kGroup, kUser, false, "不"); },
+                 [](Client& c, Result& r) { c.recv_refuseGroupInviteUser(r); }, third_);
          },
          {}},
         // An application reaches the managers as a request notice; the group is unchanged.
@@ -386,8 +396,9 @@ TEST_F(GroupChangeNotices, EveryGroupChangeReachesTheMembersWithItsNotice) {
         // version it stands at. A command that told nobody made none.
         for (size_t i = 0; i < changes_.size(); ++i) {
             const auto now = groups_->version(changes_[i].group);
-            const bool last = std::none_of(changes_.begin() + static_cast<std::ptrdiff_t>(i) + 1, changes_.end(),
-                                           [&](const auto& later) { return later.group == changes_[i].group; });
+            const bool last =
+                std::none_of(changes_.begin() + static_cast<std::ptrdiff_t>(i) + 1, changes_.end(),
+                             [&](const auto& later) { return later.group == changes_[i].group; });
             if (changes_[i].group == kGroup) {
                 EXPECT_GT(changes_[i].version, kVersion);
             }

@@ -94,7 +94,8 @@ protected:
         if (!disc) return false;
         const int level = list->top + disc->centre_y();
         for (const place& button : who.places_of(kCard, "btn_remove_member"))
-            if (button.top <= level && level <= button.bottom) return who.click_at(button.centre_x(), button.centre_y());
+            if (button.top <= level && level <= button.bottom)
+                return who.click_at(button.centre_x(), button.centre_y());
         ADD_FAILURE() << "no remove button level with the member's disc\n" << who.copy().output();
         return false;
     }
@@ -148,7 +149,8 @@ TEST_F(GroupX11, AMemberRemovedOrQuittingLeavesEveryMembersListsAtOnce) {
         // The service's yes reaches the host as the setting's success event.
         const std::string stored = "__dispatch_sys_event: event_type = 0, ev = " +
                                    std::to_string(qel::kx::events::EVT_UPDATE_LEAVE_GROUP_NOTIFY_SUCCESS);
-        ASSERT_TRUE(a->copy().wait_for_line(stored, before_page, 20s)) << a->copy().output().substr(before_page);
+        ASSERT_TRUE(a->copy().wait_for_line(stored, before_page, 20s))
+            << a->copy().output().substr(before_page);
         ASSERT_TRUE(a->click(kCard, "opt_member"));
         ASSERT_TRUE(shows(*a, kCard, kCardMembers, b_account));
         ASSERT_TRUE(choose_in_settings(*b, "menu_talkpane_toolbar_setting_quit_tribe"));
