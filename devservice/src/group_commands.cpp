@@ -369,8 +369,10 @@ void GroupCommands::forbidTalkGroupUser(shared_rpc::Result& reply, int32_t group
                     row.__set_expired(duration);
                 },
                 [&](std::int32_t version, std::vector<std::uint32_t> receivers) {
-                    return members_forbid_changed(groupNumber, version, {*groups_->member(groupNumber, reqUserNumber)},
-                                                  std::move(receivers));
+                    // The row as stored (another call may have removed the member meanwhile).
+                    std::vector<group_rpc::GroupMember> rows;
+                    if (const auto row = groups_->member(groupNumber, reqUserNumber)) rows.push_back(*row);
+                    return members_forbid_changed(groupNumber, version, rows, std::move(receivers));
                 });
 }
 
