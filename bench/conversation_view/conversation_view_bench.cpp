@@ -4,10 +4,11 @@
 // (a) opening at the last page; (b) paging up to the first message, then scrolling from the top to
 // the bottom in viewport steps, painting each; (c) 100 messages arriving while the view is
 // scrolled to the middle (the bar shows, the view does not move), at 1,000 and at 10,000 loaded
-// messages. The baseline lays out and paints the texts of the same visible rows with QTextLayout
-// into an image of the view's size. Medians of several rounds; the ratios come last, the paging's
-// growth last of all: its cost per message at 10,000 messages over its cost at 1,000, which stays
-// about 1 while a page costs the same at any length.
+// messages. The baseline lays out and paints the same visible rows with QTextLayout into an image
+// of the view's size: the messages' texts on their bubbles and the separators' lines. Medians of
+// several rounds; the ratios come last, the paging's growth last of all: its cost per message at
+// 10,000 messages over its cost at 1,000, which stays about 1 while a page costs the same at any
+// length.
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
