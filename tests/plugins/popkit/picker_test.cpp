@@ -21,6 +21,7 @@
 #include "popkit/depart_choose_user_dlg.h"
 #include "popkit/dlg_choose_user.h"
 #include "popkit/plugin_services.h"
+#include "popkit/search/panel_search_result_select_impl.h"
 
 namespace {
 
@@ -731,6 +732,25 @@ TEST_F(Picker, TheShownPickerShowsEachChangeAsAWholePaintDoes) {
         const QImage shown = widget->screen()->grabWindow(widget->winId()).toImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(shown, uitest::grab(*window).convertToFormat(QImage::Format_RGB32));
     }
+}
+
+// A colleague's name typed into the search box of the generic picker, opened as its callers open
+// it (every enterprise, none listed, no current one), finds her.
+TEST_F(Picker, TheSearchBoxOfAPickerOfAllEnterprisesFindsAColleagueByName) {
+    qel::popkit::dlg_choose_user picker;
+    picker.set_options(kAllSources, 1, 0, nullptr, nullptr, nullptr, nullptr, true, false);
+    picker.set_ent_id(0);
+    open(picker);
+    auto* panel = dynamic_cast<qel::popkit::panel_search_result_select_impl*>(window->GetVirtualWnd(L"search"));
+    auto* box = control<UiLib::CControlUI>(L"edit_search");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(box, nullptr);
+    window->manager().SetFocus(box);
+    uitest::type_text(*window, L"李娜");
+    ASSERT_TRUE(panel->fire_search_timer());
+    std::vector<std::wstring> found;
+    for (auto* row : panel->result_rows()) found.push_back(row->id());
+    EXPECT_EQ(found, std::vector<std::wstring>{L"10003"});
 }
 
 }  // namespace

@@ -261,6 +261,7 @@ CTreeViewExUI* ChooseUserDlgBase::create_ent_tree(const wchar_t* skin) {
 
 void ChooseUserDlgBase::build_ent(uint32_t ent_id, const std::wstring& name, CTreeViewExUI* tree) {
     tree->SetName(name.c_str());
+    tree_ents_.push_back(ent_id);
     add_contents(tree, nullptr, ent_id, copy_contents(ent_id, L"0"));
 }
 
@@ -351,6 +352,12 @@ void ChooseUserDlgBase::init_all_ents() {
 
 void ChooseUserDlgBase::build_ents(const std::vector<ent_tree>& trees) {
     for (const ent_tree& each : trees) build_ent(each.ent_id, each.name, each.tree);
+}
+
+std::vector<uint32_t> ChooseUserDlgBase::searched_ents() const {
+    if (!ent_list_.empty()) return ent_list_;
+    if (ent_id_ != 0) return {ent_id_};
+    return tree_ents_;
 }
 
 void ChooseUserDlgBase::init_depart(const std::wstring& depart_id) {

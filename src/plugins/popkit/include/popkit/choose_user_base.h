@@ -136,6 +136,9 @@ public:
     bool over_limit(int adding) const;
     uint32_t ent_id() const { return ent_id_; }
     const std::vector<uint32_t>& ent_list() const { return ent_list_; }
+    // The enterprises a search of colleagues searches: those listed, else the current one, else
+    // those whose trees the picker shows.
+    std::vector<uint32_t> searched_ents() const;
     bool all_ents() const { return all_ents_; }
     const std::wstring& depart_id() const { return depart_id_; }
     // What the embedded search searches: only the members of a department or a group, or
@@ -268,6 +271,8 @@ protected:
     std::unordered_map<std::shared_ptr<const choose_user_info>, uint32_t, chosen_key_hash, chosen_key_equal>
         chosen_keys_;
     CTreeViewExUI* first_ent_tree_ = nullptr;
+    // The enterprises of the trees built, in the combo's order.
+    std::vector<uint32_t> tree_ents_;
 
 private:
     void add_map_users(const user_list& users, bool fixed);
