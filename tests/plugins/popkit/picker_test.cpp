@@ -15,9 +15,9 @@
 #include "interface/event_ids.h"
 #include "interface/istr.h"
 #include "picker_fixture.h"
-#include "popkit/choose_member_fold.h"
 #include "popkit/choose_rows.h"
 #include "popkit/department_copies.h"
+#include "popkit/department_tree.h"
 #include "popkit/depart_choose_user_dlg.h"
 #include "popkit/dlg_choose_user.h"
 #include "popkit/plugin_services.h"
@@ -76,12 +76,15 @@ protected:
         return all;
     }
     qel::popkit::choose_dep_item* department(const std::wstring& id, uint32_t ent = kOwnEnt) {
+        show_department_page(window->manager(), id, ent);
         return department_row(all_controls(), id, ent);
     }
     void expand(const std::wstring& id) {
         qel::popkit::choose_dep_item* row = department(id);
         ASSERT_NE(row, nullptr) << id;
         row->GetTreeView()->SetItemExpand(true, row);
+        // Its rows come into view at the layout.
+        window->manager().UpdateLayout();
     }
     // Sends a binding answer for `user` as popkit's module centre delivers the bridge's event.
     static void binding_answer(const wchar_t* user, const wchar_t* mobile, bool succeeded = true) {
@@ -486,12 +489,13 @@ TEST_F(Picker, DepartmentsAreOrderedAndLoadOnce) {
     EXPECT_FALSE(a->children_loaded());
     // The directory's member count runs through the sub-departments: 10002 counts in A and A1.
     EXPECT_EQ(std::wstring(a->GetText().GetData()), L"研发二部 (3)");
+    const int closed = tree->GetCount();
     expand(L"A");
-    const int children = a->GetCountChild();
-    EXPECT_EQ(children, 2) << "sub-department A1 and member 10002";
-    tree->SetItemExpand(false, a);
+    EXPECT_EQ(tree->GetCount() - closed, 2) << "sub-department A1 and member 10002";
+    tree->SetItemExpand(false, department(L"A"));
+    EXPECT_EQ(tree->GetCount(), closed);
     expand(L"A");
-    EXPECT_EQ(a->GetCountChild(), children);
+    EXPECT_EQ(tree->GetCount() - closed, 2) << "loaded once";
 }
 
 // A tree styles a row's check box when it first places the row: the members below the view of a
@@ -538,8 +542,7 @@ struct thousands_in {
     qel::glb::ienterprise_info* ent;
 };
 
-// The member rows of `tree` lying in its view, top to bottom (the tree's own check: no stand-in
-// for rows not made lies there).
+// The member rows of `tree` lying in its view, top to bottom.
 std::vector<CTreeNodeExUI*> member_rows_in_view(UiLib::CTreeViewUI& tree) {
     std::vector<CTreeNodeExUI*> rows;
     const UiLib::RECT view = tree.GetList()->GetPos();
@@ -548,7 +551,6 @@ std::vector<CTreeNodeExUI*> member_rows_in_view(UiLib::CTreeViewUI& tree) {
         if (!row || !row->IsVisible()) continue;
         const UiLib::RECT& rc = row->GetPos();
         if (rc.bottom <= view.top || rc.top >= view.bottom) continue;
-        EXPECT_EQ(dynamic_cast<qel::popkit::choose_member_fold*>(row), nullptr) << "a stand-in in view";
         if (row->get_item_data() && row->get_item_data()->kind == qel::popkit::choose_kind::user)
             rows.push_back(row);
     }
@@ -588,10 +590,10 @@ TEST_F(Picker, ALargeDepartmentPagedToItsEndShowsEveryMemberInOrderAndTicksTheLa
     ASSERT_NE(last, nullptr);
     ASSERT_EQ(last->get_item_data()->user->value, L"42000");
     int member_rows = 0;
-    const qel::popkit::choose_dep_item* a = department(L"A");
+    const qel::popkit::department_tree* rows = static_cast<qel::popkit::CTreeViewExUI*>(tree)->rows();
+    ASSERT_NE(rows, nullptr);
     for (int i = 0; i < tree->GetCount(); ++i)
-        if (auto* row = dynamic_cast<CTreeNodeExUI*>(tree->GetItemAt(i)); row && row->GetParentNode() == a)
-            member_rows += row->get_item_data() && row->get_item_data()->user ? 1 : 0;
+        member_rows += rows->row(i).member >= 0 && rows->row(i).department->copy.id == L"A" ? 1 : 0;
     EXPECT_EQ(member_rows, 2001) << "one row per member";
 
     const UiLib::RECT rc = last->GetPos();
@@ -601,12 +603,17 @@ TEST_F(Picker, ALargeDepartmentPagedToItsEndShowsEveryMemberInOrderAndTicksTheLa
     EXPECT_EQ(control<UiLib::CControlUI>(L"lbl_count")->GetText(), L"已选择 1 人");
     EXPECT_EQ(window->events.back(), (popkit_test::picker_window::event{21278, 0, 0}));
 
+    // Scrolled back up to the department's row, which closes and opens it.
+    body->SetScrollPos(UiLib::SIZE{0, 0});
+    window->manager().UpdateLayout();
     tree->SetItemExpand(false, department(L"A"));
     expand(L"A");
     window->manager().UpdateLayout();
-    const std::vector<CTreeNodeExUI*> rows = rows_of(L"42000");
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows.front()->get_check_state(), 1);
+    body->SetScrollPos(UiLib::SIZE{0, body->GetScrollRange().cy});
+    window->manager().UpdateLayout();
+    const std::vector<CTreeNodeExUI*> shown = rows_of(L"42000");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.front()->get_check_state(), 1);
 }
 
 // The keyboard reaches rows not made yet: End in a freshly opened department of thousands (the
