@@ -269,7 +269,7 @@ bool ChooseUserDlgBase::is_excluded(const std::wstring& id, int32_t type) const 
 
 bool ChooseUserDlgBase::is_chosen(const std::wstring& id, int32_t type) const {
     const auto found = chosen_keys_.find(id);
-    return found != chosen_keys_.end() && (found->second & type_bit(type)) != 0;
+    return found != chosen_keys_.end() && (found->second.bits & type_bit(type)) != 0;
 }
 
 bool ChooseUserDlgBase::over_limit(int adding) const {
@@ -298,10 +298,11 @@ bool ChooseUserDlgBase::add_chosen(std::shared_ptr<const choose_user_info> share
     // Over the limit nothing is added, chosen or not.
     if (chosen_list_alive_.expired() || (phone_mode_ && over_limit(1)))
         return is_chosen(record.value, record.type);
-    uint32_t& types = chosen_keys_.try_emplace(shared, 0u).first->second;
-    if ((types & type_bit(record.type)) != 0) return true;
-    types |= type_bit(record.type);
+    chosen_types& types = chosen_keys_.try_emplace(shared).first->second;
+    if ((types.bits & type_bit(record.type)) != 0) return true;
+    types.bits |= type_bit(record.type);
     chosen_entry& entry = *chosen_.emplace_back(std::make_unique<chosen_entry>());
+    if (record.type >= 0 && record.type <= kEntryMobile) types.entries[record.type] = &entry;
     entry.record = std::move(shared);
     entry.type = record.type;
     entry.mobile = record.value;
@@ -343,14 +344,16 @@ void ChooseUserDlgBase::request_binding_info(const std::wstring& user_id) {
 void ChooseUserDlgBase::forget_chosen_key(const std::wstring& key, int32_t type) {
     const auto found = chosen_keys_.find(key);
     if (found == chosen_keys_.end()) return;
-    found->second &= ~type_bit(type);
-    if (found->second == 0) chosen_keys_.erase(found);
+    found->second.bits &= ~type_bit(type);
+    if (type >= 0 && type <= kEntryMobile) found->second.entries[type] = nullptr;
+    if (found->second.bits == 0) chosen_keys_.erase(found);
 }
 
 void ChooseUserDlgBase::remove_chosen(const std::wstring& id, int32_t type) {
     if (!is_fixed(id, type) && is_chosen(id, type)) {
+        const chosen_entry* held = type >= 0 && type <= kEntryMobile ? chosen_keys_.find(id)->second.entries[type] : nullptr;
         const auto found = std::find_if(chosen_.begin(), chosen_.end(), [&](const auto& entry) {
-            return entry->key() == id && entry->type == type;
+            return held ? entry.get() == held : entry->key() == id && entry->type == type;
         });
         if (found != chosen_.end()) {
             const int removed = static_cast<int>(found - chosen_.begin());

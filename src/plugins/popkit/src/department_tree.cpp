@@ -78,7 +78,8 @@ std::unique_ptr<department_node> department_tree::make_department(department_cop
     department->data->kind = choose_kind::department;
     department->data->node = std::move(node);
     department->fixed_state = fixed_state_of(picker_, ent_id_, copy.id);
-    for (const uint32_t member : copy.member_ids) {
+    // Nothing chosen yet (a picker just opened): no member to look up.
+    for (const uint32_t member : picker_.chosen_size() > 0 ? copy.member_ids : std::vector<uint32_t>{}) {
         if (!picker_.is_chosen(std::to_wstring(member), kEntryOrdinary)) continue;
         ++department->ticked_direct;
         ticked_users_.insert(member);
@@ -116,25 +117,55 @@ void department_tree::add_member_rows(department_node& department, std::vector<m
         // Telephone numbers and addresses make a row each, as many as the member has: read now.
         name_members(ent_id_, members);
     }
+    department.members.reserve(members.size() * static_cast<size_t>(std::max(rows, 1)));
     for (member_copy& member : members) {
         if (rows > 0) {
             for (int entry = 0; entry < rows; ++entry)
-                department.members.push_back(
-                    {member.user, entry, std::to_wstring(member.user), entry == 0 ? kEntryOrdinary : kEntryMobile, {}, false});
+                department.members.push_back({member.user, entry, {}, entry == 0 ? kEntryOrdinary : kEntryMobile, {}, false});
             continue;
         }
         std::vector<choose_user_info> entries = picker_.member_entries(member.user, member.name.c_str());
         for (size_t entry = 0; entry < entries.size(); ++entry) {
-            department_member_row row{member.user, static_cast<int>(entry), entries[entry].value, entries[entry].type, {}, false};
+            department_member_row row{member.user, static_cast<int>(entry), {}, entries[entry].type, {}, false};
+            if (entries[entry].value != std::to_wstring(member.user)) {
+                row.own_key = entries[entry].value;
+                user_of_key_.emplace(row.own_key, member.user);
+            }
             row.data = std::make_shared<choose_item_data>();
             row.data->user = std::make_shared<choose_user_info>(std::move(entries[entry]));
             department.members.push_back(std::move(row));
         }
     }
+    const bool any_chosen = picker_.chosen_size() > 0;
     for (department_member_row& row : department.members) {
-        row.ticked = entry_ticked(row);
-        rows_of_key_[row.key].emplace_back(&department, &row);
+        row.ticked = any_chosen && entry_ticked(row);
+        rows_of_user_.push_back({row.user, &department, &row});
     }
+    rows_sorted_ = false;
+}
+
+std::wstring department_tree::key_of(const department_member_row& row) {
+    return row.own_key.empty() ? std::to_wstring(row.user) : row.own_key;
+}
+
+template <class Visit>
+void department_tree::each_row_of(const std::wstring& key, Visit visit) {
+    uint32_t user = 0;
+    if (const auto own = user_of_key_.find(key); own != user_of_key_.end()) {
+        user = own->second;
+    } else {
+        wchar_t* end = nullptr;
+        user = static_cast<uint32_t>(wcstoul(key.c_str(), &end, 10));
+        if (key.empty() || *end != L'\0') return;
+    }
+    if (!rows_sorted_) {
+        std::stable_sort(rows_of_user_.begin(), rows_of_user_.end());
+        rows_sorted_ = true;
+    }
+    const user_row wanted{user, nullptr, nullptr};
+    const auto [from, to] = std::equal_range(rows_of_user_.begin(), rows_of_user_.end(), wanted);
+    for (auto at = from; at != to; ++at)
+        if (key_of(*at->row) == key) visit(*at->department, *at->row);
 }
 
 void department_tree::load(department_node& department) {
@@ -243,7 +274,7 @@ const std::shared_ptr<choose_item_data>& department_tree::data_of(department_nod
     std::vector<choose_user_info> entries = picker_.member_entries(row.user, name.c_str());
     choose_user_info record = static_cast<size_t>(row.entry) < entries.size()
                                   ? std::move(entries[static_cast<size_t>(row.entry)])
-                                  : choose_user_info::of_key(row.key, name, L"", row.type);
+                                  : choose_user_info::of_key(key_of(row), name, L"", row.type);
     row.data = std::make_shared<choose_item_data>();
     row.data->user = std::make_shared<choose_user_info>(std::move(record));
     return row.data;
@@ -309,8 +340,8 @@ int department_tree::selected_after_insert(int at, int count) const {
 }
 
 bool department_tree::entry_ticked(const department_member_row& row) const {
-    return !picker_.is_excluded(row.key, row.type) &&
-           (picker_.is_fixed(row.key, row.type) || picker_.is_chosen(row.key, row.type));
+    const std::wstring key = key_of(row);
+    return !picker_.is_excluded(key, row.type) && (picker_.is_fixed(key, row.type) || picker_.is_chosen(key, row.type));
 }
 
 void department_tree::set_ticked(department_node& department, department_member_row& row, bool ticked) {
@@ -322,10 +353,9 @@ void department_tree::set_ticked(department_node& department, department_member_
 }
 
 void department_tree::entry_changed(const std::wstring& key, int32_t type) {
-    if (const auto found = rows_of_key_.find(key); found != rows_of_key_.end()) {
-        for (const auto& [department, row] : found->second)
-            if (row->type == type) set_ticked(*department, *row, entry_ticked(*row));
-    }
+    each_row_of(key, [&](department_node& department, department_member_row& row) {
+        if (row.type == type) set_ticked(department, row, entry_ticked(row));
+    });
     if (type == kEntryOrdinary) {
         const auto user = static_cast<uint32_t>(wcstoul(key.c_str(), nullptr, 10));
         direct_member_changed(user, picker_.is_chosen(key, kEntryOrdinary));
@@ -400,13 +430,11 @@ void department_tree::refresh() {
 }
 
 void department_tree::face_changed(const std::wstring& key, const std::wstring& path) {
-    const auto found = rows_of_key_.find(key);
-    if (found == rows_of_key_.end()) return;
-    for (const auto& [department, row] : found->second) {
-        if (!row->data || !row->data->user) continue;
-        row->data->user->face = path;
-        changed_.insert(row);
-    }
+    each_row_of(key, [&](department_node&, department_member_row& row) {
+        if (!row.data || !row.data->user) return;
+        row.data->user->face = path;
+        changed_.insert(&row);
+    });
     show_changes();
 }
 

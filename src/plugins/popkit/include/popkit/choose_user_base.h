@@ -227,9 +227,15 @@ protected:
     std::vector<std::unique_ptr<department_tree>> ent_trees_;
     int rows_binding_ = 0;
     std::vector<std::unique_ptr<chosen_entry>> chosen_;
-    // The keys of `chosen_`, each with its types as bits (1 << type), for the look-ups of every
-    // tick. A key is held as the record of the entry that first chose it (its value), so a tick
-    // copies no key's text; a look-up by the text itself copies nothing.
+    // The keys of `chosen_`, each with its types as bits (1 << type) and its entries of the two
+    // entry types, for the look-ups of every tick: a tick-off finds its entry's place among the
+    // entries by the entry's address, reading no other entry. A key is held as the record of the
+    // entry that first chose it (its value), so a tick copies no key's text; a look-up by the text
+    // itself copies nothing.
+    struct chosen_types {
+        uint32_t bits = 0;
+        chosen_entry* entries[kEntryMobile + 1] = {};
+    };
     struct chosen_key_hash {
         using is_transparent = void;
         // Not noexcept: the table then keeps each key's hash and never reads a record again to
@@ -250,7 +256,7 @@ protected:
             return text(a) == text(b);
         }
     };
-    std::unordered_map<std::shared_ptr<const choose_user_info>, uint32_t, chosen_key_hash, chosen_key_equal>
+    std::unordered_map<std::shared_ptr<const choose_user_info>, chosen_types, chosen_key_hash, chosen_key_equal>
         chosen_keys_;
     // The enterprises of the trees built, in the combo's order.
     std::vector<uint32_t> tree_ents_;

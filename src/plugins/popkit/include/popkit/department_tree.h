@@ -23,7 +23,8 @@ struct department_member_row {
     uint32_t user = 0;
     // Which of the member's entries the row shows (0 the first).
     int entry = 0;
-    std::wstring key;
+    // The entry's key when it is not the user id (a telephone number or an address).
+    std::wstring own_key;
     int32_t type = kEntryOrdinary;
     std::shared_ptr<choose_item_data> data;
     bool ticked = false;
@@ -140,8 +141,22 @@ private:
     // The enterprise's top holds the top rows; it has no row of its own.
     department_node top_;
     std::vector<shown_row> rows_;
-    // Every member row by its entry's key.
-    std::unordered_map<std::wstring, std::vector<std::pair<department_node*, department_member_row*>>> rows_of_key_;
+    // Every member row by its user, sorted at the first look-up after rows were added (a table of
+    // thousands of entries made at an expansion cost more than the tree's rows themselves).
+    struct user_row {
+        uint32_t user;
+        department_node* department;
+        department_member_row* row;
+        bool operator<(const user_row& other) const { return user < other.user; }
+    };
+    std::vector<user_row> rows_of_user_;
+    bool rows_sorted_ = true;
+    // The users of the rows whose keys are not user ids.
+    std::unordered_map<std::wstring, uint32_t> user_of_key_;
+    static std::wstring key_of(const department_member_row& row);
+    // The member rows of entry `key`.
+    template <class Visit>
+    void each_row_of(const std::wstring& key, Visit visit);
     // The departments not loaded by their direct members, made again after a load.
     member_index unloaded_;
     bool unloaded_known_ = false;
