@@ -246,6 +246,50 @@ TEST_F(Picker, ADepartmentNotLoadedShowsItsTickedMemberPartly) {
     ticks_show(L"A1", L"B");
 }
 
+// A department not loaded counts its chosen direct members: one chosen before it was made shows,
+// and one ticked off leaves it partly ticked while another is still chosen.
+TEST_F(Picker, ADepartmentNotLoadedCountsEachChosenMember) {
+    held_map prechosen{new_map({{L"10004", L"刘洋"}})};
+    all_sources_picker picker;
+    picker.set_options(kAllSources, 1, 0, prechosen.map, nullptr, nullptr, nullptr, true, false);
+    open(picker);
+    expand(L"A");
+    ASSERT_NE(department(L"A1"), nullptr);
+    ASSERT_FALSE(department(L"A1")->children_loaded());
+    EXPECT_EQ(department(L"A1")->get_check_state(), 2) << "its member chosen before it was made";
+    const auto rows = rows_of(L"10002");
+    ASSERT_FALSE(rows.empty());
+    tick(rows.front(), true);
+    EXPECT_EQ(department(L"A1")->get_check_state(), 2);
+    tick(rows.front(), false);
+    EXPECT_EQ(department(L"A1")->get_check_state(), 2) << "10004 is still chosen";
+    EXPECT_EQ(department(L"A")->get_check_state(), 2) << "A holds A1, partly ticked";
+}
+
+// The clear button unticks the rows of every enterprise's tree, not the first one's only.
+TEST_F(Picker, ClearingUnticksTheRowsOfEveryEnterprisesTree) {
+    all_sources_picker picker;
+    picker.set_options(kAllSources, 1, 0, nullptr, nullptr, nullptr, nullptr, true, false);
+    open(picker);
+    expand(L"A");
+    auto* combo = control<UiLib::CComboUI>(L"combo_ent");
+    ASSERT_GT(combo->GetCount(), 1);
+    ASSERT_NE(combo->GetCurSel(), 0) << "the own enterprise's tree is not the first";
+    const auto rows = rows_of(L"10002");
+    CTreeNodeExUI* own = nullptr;
+    for (CTreeNodeExUI* row : rows)
+        if (row->GetTreeView() == department(L"A")->GetTreeView()) own = row;
+    ASSERT_NE(own, nullptr);
+    tick(own, true);
+    EXPECT_EQ(own->get_check_state(), 1);
+    EXPECT_EQ(department(L"A")->get_check_state(), 2);
+    ASSERT_TRUE(uitest::click(*window, window->manager(), L"btn_clear"));
+    window->manager().UpdateLayout();
+    EXPECT_TRUE(chosen_keys().empty());
+    for (CTreeNodeExUI* row : rows_of(L"10002")) EXPECT_EQ(row->get_check_state(), 0);
+    EXPECT_EQ(department(L"A")->get_check_state(), 0);
+}
+
 TEST_F(Picker, TheHostIsToldTheCount) {
     all_sources_picker picker;
     picker.set_options(kAllSources, 1, 2, nullptr, nullptr, nullptr, nullptr, true, false);
