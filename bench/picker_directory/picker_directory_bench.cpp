@@ -326,11 +326,21 @@ int main() {
                              static_cast<size_t>(rows->GetRowCount()) - opened, made_rows);
                 return 1;
             }
-            std::vector<int> members;
+            // Each tick as a click on the member's box makes it: the row's entry, its record read.
+            std::vector<std::shared_ptr<qel::popkit::choose_user_info>> members;
             for (int i = 0; i < rows->GetRowCount(); ++i)
-                if (rows->row(i).member >= 0 && rows->row(i).department->copy.id == L"d0") members.push_back(i);
+                if (const auto& row = rows->row(i); row.member >= 0 && row.department->copy.id == L"d0") {
+                    const uint32_t user = row.department->members[static_cast<size_t>(row.member)].user;
+                    const std::wstring name = member_name(static_cast<int>(user - 100000));
+                    std::vector<qel::popkit::choose_user_info> entries = picker.member_entries(user, name.c_str());
+                    if (entries.size() != 1) {
+                        std::fprintf(stderr, "member %u has %zu entries, not one\n", user, entries.size());
+                        return 1;
+                    }
+                    members.push_back(std::make_shared<qel::popkit::choose_user_info>(std::move(entries.front())));
+                }
             ours_tick.push_back(bench::timed_ms([&] {
-                for (int i = 0; i < kTicked; ++i) rows->tick_row(members[static_cast<size_t>(i)], true);
+                for (int i = 0; i < kTicked; ++i) picker.tick_entry(members[static_cast<size_t>(i)], true);
                 framed &= paint_next_frame(window);
             }));
             if (checking && !shows_whole_paint(window, "ticks")) return 1;

@@ -60,7 +60,7 @@ protected:
 
 TEST_F(TickWork, ATickAndATickOffDoTheSameWorkAtAThousandAndAtTenThousandChosen) {
     const std::vector<uint32_t> listed{kPickerEnt};
-    uitest::row_work tick[2], tick_off[2], tree_tick[2], tree_tick_off[2];
+    uitest::row_work ticked[2], tick_off[2], tree_tick[2], tree_tick_off[2];
     const int sizes[] = {1000, 10000};
     for (int s = 0; s < 2; ++s) {
         fill(sizes[s] + 1);
@@ -87,11 +87,18 @@ TEST_F(TickWork, ATickAndATickOffDoTheSameWorkAtAThousandAndAtTenThousandChosen)
         (void)uitest::grab(window);
         qel::popkit::department_tree* department = tree->rows();
         ASSERT_NE(department, nullptr);
-        std::vector<int> members;
+        std::vector<uint32_t> members;
         for (int i = 0; i < department->GetRowCount(); ++i)
-            if (department->row(i).member >= 0) members.push_back(i);
+            if (const auto& row = department->row(i); row.member >= 0)
+                members.push_back(row.department->members[static_cast<size_t>(row.member)].user);
         ASSERT_EQ(members.size(), static_cast<size_t>(sizes[s] + 1));
-        for (int i = 0; i < sizes[s]; ++i) department->tick_row(members[static_cast<size_t>(i)], true);
+        // As a click on the member's box ticks the row's entry.
+        const auto tick = [&picker](uint32_t user, bool on) {
+            picker.tick_entry(std::make_shared<qel::popkit::choose_user_info>(qel::popkit::choose_user_info::of_key(
+                                  std::to_wstring(user), L"成员", L"", qel::popkit::kEntryOrdinary)),
+                              on);
+        };
+        for (int i = 0; i < sizes[s]; ++i) tick(members[static_cast<size_t>(i)], true);
         ASSERT_EQ(picker.get_chosen_count(), sizes[s]);
         (void)uitest::grab(window);
 
@@ -103,12 +110,12 @@ TEST_F(TickWork, ATickAndATickOffDoTheSameWorkAtAThousandAndAtTenThousandChosen)
         (void)uitest::grab(window);
         rows.counts = tree_rows.counts = {};
         // The last member lies below the view, the first in it.
-        department->tick_row(members.back(), true);
+        tick(members.back(), true);
         (void)uitest::grab(window);
-        tick[s] = rows.counts;
+        ticked[s] = rows.counts;
         tree_tick[s] = tree_rows.counts;
         rows.counts = tree_rows.counts = {};
-        department->tick_row(members.front(), false);
+        tick(members.front(), false);
         (void)uitest::grab(window);
         tick_off[s] = rows.counts;
         tree_tick_off[s] = tree_rows.counts;
@@ -117,7 +124,7 @@ TEST_F(TickWork, ATickAndATickOffDoTheSameWorkAtAThousandAndAtTenThousandChosen)
         tree->SetRowSource(department);
         window.SendMessage(UiLib::WM_CLOSE);
     }
-    EXPECT_EQ(tick[0], tick[1]);
+    EXPECT_EQ(ticked[0], ticked[1]);
     EXPECT_EQ(tick_off[0], tick_off[1]);
     EXPECT_EQ(tree_tick[0], tree_tick[1]);
     EXPECT_EQ(tree_tick_off[0], tree_tick_off[1]);

@@ -4,11 +4,9 @@
 #include <uilib/label.h>
 #include <uilib/language.h>
 
-#include "interface/directory_interface.h"
 #include "popkit/check_boxes.h"
 #include "popkit/choose_user_base.h"
 #include "popkit/department_tree.h"
-#include "popkit/plugin_services.h"
 
 namespace qel::popkit {
 
@@ -82,11 +80,15 @@ void choose_tree_user_item::init_user_row(const std::wstring& id, const std::wst
 void choose_tree_user_item::show_user(const choose_user_info& record) {
     name_->SetText(record.name.c_str());
     if (id_) id_->SetText(record.id.c_str());
-    set_face(record.face);
+    show_face(record.face);
 }
 
 void choose_tree_user_item::set_face(const std::wstring& path) {
-    if (path.empty() || path == face_ || !GetItemButton()) return;
+    if (!path.empty()) show_face(path);
+}
+
+void choose_tree_user_item::show_face(const std::wstring& path) {
+    if (path == face_ || !GetItemButton()) return;
     face_ = path;
     GetItemButton()->SetBkImage(path.c_str());
 }

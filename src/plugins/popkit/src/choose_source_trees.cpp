@@ -244,7 +244,6 @@ CTreeViewExUI* ChooseUserDlgBase::create_ent_tree(const wchar_t* skin) {
     info->dwHotBkColor = 0xFFE3ECF2;
     info->dwSelectedBkColor = 0xFFCBE3F2;
     info->dwDisabledBkColor = 0;
-    tree->set_owner(this);
     return tree;
 }
 

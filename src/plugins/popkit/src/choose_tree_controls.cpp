@@ -1,12 +1,10 @@
 #include "popkit/choose_tree_controls.h"
 
-#include <algorithm>
 #include <uilib/button.h>
 #include <uilib/notify.h>
 
 #include "popkit/check_boxes.h"
 #include "popkit/department_tree.h"
-#include "popkit/choose_user_base.h"
 
 namespace qel::popkit {
 

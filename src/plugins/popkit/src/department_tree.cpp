@@ -422,6 +422,7 @@ void department_tree::refresh() {
         (*at)->state = state_of(**at);
     }
     --deferring_;
+    if (tree_alive_.expired()) return;
     for (int i = 0; i < tree_.GetList()->GetCount(); ++i) {
         const int index = tree_.GetItemIndex(tree_.GetList()->GetItemAt(i));
         if (index >= 0) tree_.RowChanged(index);
@@ -478,13 +479,6 @@ void department_tree::check_all(department_node& department) {
     if (alive.expired()) return;
     --deferring_;
     show_changes();
-}
-
-void department_tree::tick_row(int index, bool on) {
-    if (index < 0 || index >= static_cast<int>(rows_.size()) || rows_[static_cast<size_t>(index)].member < 0) return;
-    const shown_row shown = rows_[static_cast<size_t>(index)];
-    const std::shared_ptr<choose_item_data> data = data_of(*shown.department, member_of(shown));
-    picker_.tick_entry(data->user, on);
 }
 
 void department_tree::show_changes() {

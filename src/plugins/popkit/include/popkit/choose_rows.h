@@ -24,14 +24,15 @@ class choose_tree_user_item : public CTreeNodeExUI {
 public:
     void init_user_row(const std::wstring& id, const std::wstring& name, const std::wstring& face,
                        bool phone_layout, bool mobile);
-    // Shows `record`'s name, id (not in the phone layout) and face.
+    // Shows `record`'s name, id (not in the phone layout) and face (none when it has none).
     void show_user(const choose_user_info& record);
+    // A face announced for the row's user; an empty path changes nothing.
     void set_face(const std::wstring& path);
     bool is_mobile() const { return mobile_; }
     void DoInit() override;
 
 private:
-    void toggle();
+    void show_face(const std::wstring& path);
 
     bool mobile_ = false;
     UiLib::CLabelUI* name_ = nullptr;

@@ -9,8 +9,6 @@
 
 namespace qel::popkit {
 
-class ChooseUserDlgBase;
-
 // The base of the picker's tree rows: a toolkit tree node carrying its item data.
 class CTreeNodeExUI : public UiLib::CTreeNodeUI {
 public:
@@ -45,15 +43,13 @@ private:
 class department_tree;
 
 // The picker's tree view. A click on a row opens or closes it when its folder button is shown
-// and enabled. Its owner is the picker that built it. An enterprise tree's rows are data
+// and enabled. An enterprise tree's rows are data
 // (`department_tree`, its row source): its row controls show the rows in view.
 class CTreeViewExUI : public UiLib::CTreeViewUI {
 public:
     UiLib::LPCTSTR GetClass() const override;
     void DoInit() override;
 
-    ChooseUserDlgBase* get_owner() const { return owner_; }
-    void set_owner(ChooseUserDlgBase* owner) { owner_ = owner; }
     department_tree* rows() const { return rows_; }
     void set_rows(department_tree* rows) { rows_ = rows; }
     // Every row with a check box gets `state`.
@@ -64,7 +60,6 @@ public:
     bool OnFolderChanged(void* param) override;
 
 private:
-    ChooseUserDlgBase* owner_ = nullptr;
     department_tree* rows_ = nullptr;
 };
 

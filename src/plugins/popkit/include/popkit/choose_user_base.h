@@ -20,8 +20,6 @@
 #include "interface/event_ids.h"
 #include "popkit/choose_records.h"
 #include "popkit/chosen_list.h"
-#include "popkit/department_copies.h"
-#include "popkit/member_index.h"
 
 namespace UiLib {
 class CComboUI;

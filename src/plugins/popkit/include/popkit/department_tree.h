@@ -95,8 +95,6 @@ public:
     // The department's tick: every member below is ticked, or unticked when all were; in phone
     // mode a tick past the maximum is refused and changes nothing.
     void check_all(department_node& department);
-    // Ticks or unticks member row `index` as a click on its box does.
-    void tick_row(int index, bool on);
     // While the rows are bound their boxes' notifications are no ticks.
     bool binding() const { return binding_ > 0; }
 
