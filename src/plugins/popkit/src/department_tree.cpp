@@ -1,7 +1,6 @@
 #include "popkit/department_tree.h"
 
 #include <algorithm>
-#include <climits>
 #include <uilib/tree_view.h>
 
 #include "interface/directory_interface.h"
@@ -79,10 +78,12 @@ std::unique_ptr<department_node> department_tree::make_department(department_cop
     department->data->node = std::move(node);
     department->fixed_state = fixed_state_of(picker_, ent_id_, copy.id);
     // Nothing chosen yet (a picker just opened): no member to look up.
-    for (const uint32_t member : picker_.chosen_size() > 0 ? copy.member_ids : std::vector<uint32_t>{}) {
-        if (!picker_.is_chosen(std::to_wstring(member), kEntryOrdinary)) continue;
-        ++department->ticked_direct;
-        ticked_users_.insert(member);
+    if (picker_.chosen_size() > 0) {
+        for (const uint32_t member : copy.member_ids) {
+            if (!picker_.is_chosen(std::to_wstring(member), kEntryOrdinary)) continue;
+            ++department->ticked_direct;
+            ticked_users_.insert(member);
+        }
     }
     department->copy = std::move(copy);
     department->state = state_of(*department);
@@ -425,7 +426,7 @@ void department_tree::refresh() {
     if (tree_alive_.expired()) return;
     for (int i = 0; i < tree_.GetList()->GetCount(); ++i) {
         const int index = tree_.GetItemIndex(tree_.GetList()->GetItemAt(i));
-        if (index >= 0) tree_.RowChanged(index);
+        if (index >= 0 && index < static_cast<int>(rows_.size())) tree_.RowChanged(index);
     }
     changed_.clear();
 }
@@ -486,8 +487,10 @@ void department_tree::show_changes() {
     std::vector<int> shown;
     UiLib::CContainerUI* body = tree_.GetList();
     for (int i = 0; i < body->GetCount(); ++i) {
+        // A control's row is the one it was bound to; after rows moved, those from the change on
+        // are bound again at the next layout anyway.
         const int index = tree_.GetItemIndex(body->GetItemAt(i));
-        if (index < 0) continue;
+        if (index < 0 || index >= static_cast<int>(rows_.size())) continue;
         const shown_row& row = rows_[static_cast<size_t>(index)];
         const void* what = row.member < 0 ? static_cast<const void*>(row.department) : &member_of(row);
         if (changed_.count(what)) shown.push_back(index);

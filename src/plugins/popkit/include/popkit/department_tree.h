@@ -71,7 +71,6 @@ public:
     department_tree(const department_tree&) = delete;
     department_tree& operator=(const department_tree&) = delete;
 
-    CTreeViewExUI& tree() const { return tree_; }
     uint32_t ent_id() const { return ent_id_; }
     // The enterprise's top: its departments by their order, then its members.
     void show_top(department_contents contents);
