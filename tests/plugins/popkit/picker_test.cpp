@@ -730,7 +730,8 @@ TEST_F(Picker, TheDepartmentPickerShowsOneTreeAndReturnsItsTicks) {
 
 // The shown picker repaints only what each change touched, and shows what a paint of all of the
 // window shows: a department opened and its members ticked by clicks on their drawn boxes, the
-// tree scrolled by the wheel, a chosen entry deleted by its button and the list cleared.
+// tree scrolled by the wheel, a chosen entry deleted by its button, the list cleared and the
+// department ticked whole by its box.
 TEST_F(Picker, TheShownPickerShowsEachChangeAsAWholePaintDoes) {
     thousands_in added{global_data().enterprise_mgr->get_ent(kOwnEnt, false), L"B"};
     qel::popkit::dlg_choose_user picker;
@@ -773,6 +774,15 @@ TEST_F(Picker, TheShownPickerShowsEachChangeAsAWholePaintDoes) {
              EXPECT_EQ(chosen_keys().size(), 2u);
          }},
         {"the list cleared", [&] { ASSERT_TRUE(uitest::click(*window, window->manager(), L"btn_clear")); }},
+        {"the department ticked by its box", [&] {
+             window->manager().UpdateLayout();
+             qel::popkit::choose_dep_item* shown = department(L"B");
+             ASSERT_NE(shown, nullptr);
+             ASSERT_TRUE(uitest::click_at(*window, centre(shown->GetCheckBox()->GetPos())));
+             EXPECT_EQ(shown->get_check_state(), 1);
+             EXPECT_EQ(chosen_keys().size(), 2001u) << "10003 and the thousands";
+             for (CTreeNodeExUI* row : member_rows_in_view(*tree)) EXPECT_EQ(row->get_check_state(), 1);
+         }},
     };
     for (const auto& change : changes) {
         SCOPED_TRACE(change.name);
