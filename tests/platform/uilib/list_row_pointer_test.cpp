@@ -1,7 +1,9 @@
 // A list row's texts, pictures and inner layouts take the pointer for the row: hover, a press, a
 // double click and a right press on them are the row's, as on the row's bare places; a control of
 // the row that acts on the pointer itself (a button, a check box) keeps it.
+#include <QCoreApplication>
 #include <QEvent>
+#include <QWidget>
 #include <QImage>
 #include <string>
 #include <uitest/ui_driver.h>
@@ -84,8 +86,17 @@ TEST_F(ListRowPointer, TheHoverLeavesARowWhenThePointerLeavesItsTexts) {
     const QImage image = uitest::grab(window);
     EXPECT_NE(image.pixel(first.left + 1, first.top + 1), kRowHotBk);
     EXPECT_EQ(image.pixel(second.left + 1, second.top + 1), kRowHotBk);
-    // Out of the window altogether: no row stays hot.
+    // Onto the row's own button: the row stays hot, as the pointer is still on it.
+    uitest::mouse_at(window, QEvent::MouseMove, centre_of(window, L"button1"));
+    EXPECT_EQ(uitest::grab(window).pixel(second.left + 1, second.top + 1), kRowHotBk);
+    // Below the rows: none stays hot.
     uitest::mouse_at(window, QEvent::MouseMove, POINT{150, 190});
+    EXPECT_NE(uitest::grab(window).pixel(second.left + 1, second.top + 1), kRowHotBk);
+    // Out of the window from a row's text: none stays hot either.
+    uitest::mouse_at(window, QEvent::MouseMove, centre_of(window, L"from1"));
+    ASSERT_EQ(uitest::grab(window).pixel(second.left + 1, second.top + 1), kRowHotBk);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(window.GetWidget(), &leave);
     EXPECT_NE(uitest::grab(window).pixel(second.left + 1, second.top + 1), kRowHotBk);
 }
 

@@ -18,11 +18,10 @@ using detail::same;
 
 namespace {
 
-// The pointer's events a list row acts on (its hover look, selection, "itemclick",
-// "itemdbclick", "menu").
+// The presses a list row acts on (selection, "itemclick", "itemdbclick", "menu"); its hover
+// the paint manager tells the row itself.
 bool is_row_pointer_event(int type) {
-    return type == UIEVENT_MOUSEENTER || type == UIEVENT_MOUSELEAVE || type == UIEVENT_BUTTONDOWN ||
-           type == UIEVENT_DBLCLICK || type == UIEVENT_RBUTTONDOWN;
+    return type == UIEVENT_BUTTONDOWN || type == UIEVENT_DBLCLICK || type == UIEVENT_RBUTTONDOWN;
 }
 
 bool lies_in_list_row(CControlUI& control) {
@@ -294,8 +293,8 @@ void CControlUI::DoEvent(TEventUI& event) {
         m_pParent->DoEvent(event);
     } else if (is_row_pointer_event(event.Type) && m_pParent && lies_in_list_row(*this)) {
         // The pointer goes to the deepest control under it and no further: a row's texts,
-        // pictures and inner layouts, doing nothing with it, would keep the hover, the presses
-        // and the menu from their row. A control that acts on it (a button) does not come here.
+        // pictures and inner layouts, doing nothing with it, would keep the presses and the menu
+        // from their row. A control that acts on it (a button) does not come here.
         m_pParent->DoEvent(event);
     }
 }
