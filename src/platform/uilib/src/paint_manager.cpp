@@ -164,18 +164,20 @@ struct CPaintManagerUI::Impl {
         }
     }
 
-    // The list rows holding `control` (not itself), innermost first, each with its life token.
+    // The controls holding `control` (not itself) whose hover spans their children (list rows),
+    // innermost first, each with its life token.
     static std::vector<std::pair<CControlUI*, std::weak_ptr<void>>> rows_holding(CControlUI* control) {
         std::vector<std::pair<CControlUI*, std::weak_ptr<void>>> rows;
         for (CControlUI* at = control ? control->GetParent() : nullptr; at; at = at->GetParent())
-            if (at->GetListItem()) rows.emplace_back(at, at->GetLifeToken());
+            if (at->HoverSpansChildren()) rows.emplace_back(at, at->GetLifeToken());
         return rows;
     }
 
     // The pointer went from `old` onto `now` (either may be null): each gets its leave or enter,
-    // and so does each list row holding the one and not the other, so a row is hot while the
-    // pointer is anywhere on it (its texts, its buttons) and told once when it leaves; a row is
-    // not told it was left for one of its own controls, nor entered from one.
+    // and so does each control whose hover spans its children (a list row) holding the one and
+    // not the other, so a row is hot while the pointer is anywhere on it (its texts, its buttons)
+    // and told once when it leaves; it is not told it was left for one of its own controls, nor
+    // entered from one.
     void hover_moved(CControlUI* old, CControlUI* now, POINT pt) {
         const auto left = rows_holding(old);
         const auto entered = rows_holding(now);
