@@ -5,7 +5,6 @@
 // in it while the member is signed in (grey while not): the member removed is signed in too.
 #include <peers/loopback/avatar_painter.h>
 
-#include "group_tab.h"
 #include "interface/event_ids.h"
 #include "screen_grab.h"
 #include "two_clients.h"
@@ -57,7 +56,7 @@ protected:
     // and of the group card, which opens in the screen's middle; true once its member list shows
     // the group's members there.
     bool open_conversation(client& who, const demo_account& member) {
-        if (!open_group_chat(who, kGroupName)) return false;
+        if (!who.open_group_chat(kGroupName)) return false;
         const size_t before = who.mark();
         if (!keep_trying([&] { return who.move_windows(kGroupName, kAsideX, 300); })) return false;
         const bool moved = who.copy().wait_until(

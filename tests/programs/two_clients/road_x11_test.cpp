@@ -9,7 +9,6 @@
 #include <set>
 
 #include "directory_tab.h"
-#include "group_tab.h"
 #include "screen_grab.h"
 #include "tray_host.h"
 #include "two_clients.h"
@@ -384,7 +383,7 @@ TEST_F(RoadX11, AUserWalksFromSigningInToQuittingAndStartingAgain) {
     {
         SCOPED_TRACE("group chat");
         const demo_account group{"", "", kTeamGroup, group_name};
-        ASSERT_TRUE(open_group_chat(*a, group.name));
+        ASSERT_TRUE(a->open_group_chat(group.name));
         ASSERT_TRUE(set_aside(*a, group));
         const size_t b_before = b->mark();
         ASSERT_GT(send_text(*a, group, "hello group"), 0) << a->copy().output();

@@ -325,7 +325,12 @@ void panel_setting_basic::open_save_dir() {
                                  UiLib::MessageBoxW::MBI_ERROR);
         return;
     }
-    winport::shell_open(folder);
+    // Said when no file manager opens it, at once or once the opener ended.
+    const winport::shell_failed say = [said = language_text(L"panel_setting_basic", L"no_file_manager"),
+                                       caption = language_text(L"common", L"prompt")] {
+        UiLib::MessageBoxW::ShowLater(said, caption, UiLib::MessageBoxW::MBI_ERROR);
+    };
+    if (!winport::show_in_folder(folder, say)) say();
 }
 
 void panel_setting_basic::add_notify_row(const std::wstring& id, const std::wstring& name) {
