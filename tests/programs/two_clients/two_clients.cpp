@@ -281,6 +281,7 @@ void TwoClients::SetUp() {
                          "--web-srv",   settings.string(),
                          // The SIP registrar, as `make run` starts it: the copies' lines register there.
                          "--voip-port", "0"};
+    options.arguments.insert(options.arguments.end(), service_arguments_.begin(), service_arguments_.end());
     options.log = folder_.path() / "service.log";
     service_ = std::make_unique<loopback_test::ServiceProcess>(options);
     ASSERT_TRUE(service_->ready()) << service_->output() << service_->log();

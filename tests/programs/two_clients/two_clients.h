@@ -137,6 +137,8 @@ protected:
                                        const std::filesystem::path& runtime, int scale = 1,
                                        const client::variables& environment = {});
 
+    // The service's arguments beside the suite's (a suite's constructor names them: its servers).
+    std::vector<std::string> service_arguments_;
     // The seeded accounts in the listing's order (10001, 10002, ...).
     std::vector<demo_account> accounts;
     TempFolder folder_;
