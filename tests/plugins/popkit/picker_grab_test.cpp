@@ -2,6 +2,7 @@
 // department open, ticked rows, the chosen list) and of the forbidden-members list at the scale
 // of this run (grab_checks::scale(), 1 or 2, set through QT_SCALE_FACTOR before the application
 // object exists). The PNGs are kept in the build tree for a look.
+#include <QColor>
 #include <QFontMetrics>
 #include <cstdlib>
 #include <uilib/dispatcher.h>
@@ -358,6 +359,82 @@ TEST_F(PickerGrab, TheGroupSettingsShowBothLists) {
         auto* rows = dynamic_cast<UiLib::CListUI*>(page->GetRoot()->FindControl(list));
         ASSERT_EQ(rows->GetCount(), list == std::wstring(L"list_black_list") ? 2 : 1);
         EXPECT_GT(ink(image, rows->GetItemAt(0)->GetPos(), grab_checks::scale()), 20) << "the first row";
+    }
+    card->SendMessage(UiLib::WM_CLOSE);
+    global_data().tribe_mgr->remove_tribe(group_id);
+}
+
+// The settings' exclusive choices (who may join, whether the group is public) are round option
+// marks with the group's own setting filled in, not check boxes: the chosen mark holds the blue
+// dot, the others only their ring.
+TEST_F(PickerGrab, TheGroupSettingsShowTheChosenOptionOfEachExclusiveChoice) {
+    ASSERT_TRUE(scaled);
+    constexpr uint32_t group_id = 90034;
+    const uint32_t me = bridge_test::kUserId;
+    cache_group(group_id, {10002, me}, true);
+    qel::glb::itribe_info* group = global_data().tribe_mgr->find_tribe(group_id);
+    group->find_member(me)->member_identity = 2;
+    group->identity_verification = 1;
+    group->tribe_attribute = 1;
+    qel::popkit::dlg_info_card_impl cards;
+    ASSERT_TRUE(cards.show_group_card(std::to_wstring(group_id).c_str(), 2));
+    ASSERT_TRUE(uitest::pump_posted());
+    auto* card = dynamic_cast<qel::popkit::dlg_info_group*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"dlg_info_group")));
+    ASSERT_NE(card, nullptr);
+    card->select_page(2);
+    UiLib::CPaintManagerUI& manager = card->UiLib::WindowImplBase::GetPaintManager();
+    qel::popkit::card_page* page = card->page_in(L"layout_setting");
+    ASSERT_NE(page, nullptr);
+    manager.UpdateLayout();
+    const QImage image = uitest::grab(*card).convertToFormat(QImage::Format_ARGB32);
+    uitest::grab_png(*card, test_folders::binary("/popkit_group_settings_choices_") + kSuffix + ".png");
+    const int s = grab_checks::scale();
+    // The mark's square: the option's left 16 pixels, on its vertical centre.
+    const auto mark_of = [&](const wchar_t* name) {
+        UiLib::CControlUI* option = page->GetRoot()->FindControl(name);
+        EXPECT_NE(option, nullptr) << QString::fromWCharArray(name).toStdString();
+        const UiLib::RECT rc = option ? option->GetPos() : UiLib::RECT{};
+        const int middle = (rc.top + rc.bottom) / 2;
+        return UiLib::RECT{rc.left, middle - 8, rc.left + 16, middle + 8};
+    };
+    // Saturated blue pixels in the mark's middle: the chosen dot (a ring leaves the middle white).
+    const auto dot = [&](const UiLib::RECT& mark) {
+        int blue = 0;
+        for (int y = (mark.top + 5) * s; y < (mark.bottom - 5) * s; ++y)
+            for (int x = (mark.left + 5) * s; x < (mark.right - 5) * s; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                blue += c.blue() > 180 && c.red() < 120;
+            }
+        return blue;
+    };
+    // A check box's corners are inked; a round mark's are the page's background.
+    const auto corners = [&](const UiLib::RECT& mark) {
+        const QRgb background = image.pixel((mark.right + 40) * s, (mark.top + 1) * s);
+        int inked = 0;
+        for (const auto& [x, y] : {std::pair{mark.left + 1, mark.top + 1}, std::pair{mark.right - 2, mark.top + 1},
+                                   std::pair{mark.left + 1, mark.bottom - 2}, std::pair{mark.right - 2, mark.bottom - 2}})
+            inked += image.pixel(x * s, y * s) != background;
+        return inked;
+    };
+    const struct {
+        const wchar_t* name;
+        bool chosen;
+    } marks[] = {{L"rdo_auth_allow_all", false},     {L"rdo_auth_authenticate", true},
+                 {L"rdo_auth_deny_all", false},      {L"rdo_attribute_public_on", false},
+                 {L"rdo_attribute_public_off", true}};
+    for (const auto& m : marks) {
+        SCOPED_TRACE(QString::fromWCharArray(m.name).toStdString());
+        auto* option = dynamic_cast<UiLib::COptionUI*>(page->GetRoot()->FindControl(m.name));
+        ASSERT_NE(option, nullptr);
+        EXPECT_EQ(option->IsSelected(), m.chosen);
+        const UiLib::RECT mark = mark_of(m.name);
+        EXPECT_GT(ink(image, mark, s), 10 * s * s) << "the mark is drawn";
+        EXPECT_EQ(corners(mark), 0) << "a round mark, not a square box";
+        if (m.chosen) {
+            EXPECT_GT(dot(mark), 4 * s * s) << "the chosen mark holds its dot";
+        } else {
+            EXPECT_EQ(dot(mark), 0) << "an unchosen mark is an empty ring";
+        }
     }
     card->SendMessage(UiLib::WM_CLOSE);
     global_data().tribe_mgr->remove_tribe(group_id);
