@@ -25,6 +25,8 @@
 #include "interface/container_impl.h"
 #include "test_notice.h"
 #include "popkit/dlg_info_group.h"
+#include "popkit/dlg_info_single.h"
+#include "popkit/enterprise_pages.h"
 #include "popkit/listitem_group_member.h"
 #include "popkit/panel_group_member.h"
 #include <uilib/menu.h>
@@ -241,6 +243,94 @@ TEST_F(PickerGrab, TheUserCardShowsAFramelessFaceAndMarksEmptyFields) {
     EXPECT_EQ(person->FindControl(L"user_info_nickname")->GetText(), L"李娜") << "a filled field shows its value";
     card->SendMessage(UiLib::WM_CLOSE);
     ASSERT_TRUE(uitest::pump_until([] { return UiLib::FindWindows(L"dlg_info_single").empty(); }));
+}
+
+// The user card's enterprise page: each value stands on its label's line, and a field the member
+// left empty says so in grey instead of showing a bare box; the person page names its sex and
+// birthday row for what it holds.
+TEST_F(PickerGrab, TheUserCardsRowsAlignTheirValuesAndMarkEmptyFields) {
+    ASSERT_TRUE(scaled);
+    qel::popkit::dlg_info_card_impl cards;
+    ASSERT_TRUE(cards.show_user_card(L"10002", 0));
+    ASSERT_TRUE(uitest::pump_posted());
+    auto* card =
+        dynamic_cast<qel::popkit::dlg_info_single*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"dlg_info_single")));
+    ASSERT_NE(card, nullptr);
+    UiLib::CPaintManagerUI& manager = card->UiLib::WindowImplBase::GetPaintManager();
+    const int s = grab_checks::scale();
+    // The label beside a field: the first control of the field's row.
+    const auto label_of = [](UiLib::CControlUI* field) {
+        auto* row = dynamic_cast<UiLib::CContainerUI*>(field->GetParent());
+        return row ? row->GetItemAt(0) : nullptr;
+    };
+    const auto middle = [&](const QImage& image, UiLib::CControlUI* control) {
+        const auto [top, bottom] = grab_checks::inked_rows(image, control->GetPos(), s);
+        return top < 0 ? -1000 : (top + bottom) / 2;
+    };
+    qel::popkit::card_page* person = card->page_in(L"layout_person_readonly");
+    ASSERT_NE(person, nullptr);
+    UiLib::CControlUI* sex_birthday = person->GetRoot()->FindControl(L"user_info_person");
+    ASSERT_NE(sex_birthday, nullptr);
+    EXPECT_EQ(QString::fromStdWString(label_of(sex_birthday)->GetText().GetData()), QStringLiteral("性别/生日"));
+
+    auto* enterprise_tab = dynamic_cast<UiLib::COptionUI*>(manager.FindControl(L"user_info_ent"));
+    ASSERT_NE(enterprise_tab, nullptr);
+    enterprise_tab->SetVisible(true);
+    enterprise_tab->Selected(true);
+    auto* page =
+        dynamic_cast<qel::popkit::panel_single_enterprise_readonly*>(card->page_in(L"layout_enterprise_readonly"));
+    ASSERT_NE(page, nullptr);
+    page->load_departments(kOwnEntId);
+    ASSERT_TRUE(uitest::pump_posted());
+    manager.UpdateLayout();
+    const QImage image = uitest::grab(*card).convertToFormat(QImage::Format_ARGB32);
+    uitest::grab_png(*card, test_folders::binary("/popkit_user_card_enterprise_") + kSuffix + ".png");
+    const QString unset = QStringLiteral("未填写");
+    EXPECT_TRUE(grab_checks::has_glyphs(unset + QStringLiteral("王芳性别生日")));
+    ASSERT_FALSE(page->departments().empty());
+    UiLib::CControlUI* department = page->departments().front()->FindControl(L"btn_department");
+    const int department_left = grab_checks::inked_columns(image, department->GetPos(), s).first;
+    ASSERT_GE(department_left, 0) << "the department's path is drawn";
+    const struct {
+        const wchar_t* name;
+        bool filled;
+    } fields[] = {{L"edit_name", true},   {L"edit_mobile", false}, {L"edit_telephone", false},
+                  {L"edit_fax", false},   {L"edit_email", false}};
+    for (const auto& f : fields) {
+        SCOPED_TRACE(QString::fromWCharArray(f.name).toStdString());
+        UiLib::CControlUI* field = page->GetRoot()->FindControl(f.name);
+        ASSERT_NE(field, nullptr);
+        UiLib::CControlUI* label = label_of(field);
+        ASSERT_NE(label, nullptr);
+        EXPECT_GT(ink(image, field->GetPos(), s), 20 * s * s) << "the value or the empty mark is drawn";
+        EXPECT_NEAR(middle(image, field), middle(image, label), s) << "on the label's line";
+        EXPECT_NEAR(grab_checks::inked_columns(image, field->GetPos(), s).first, department_left, s)
+            << "in the values' column";
+        if (!f.filled) {
+            EXPECT_TRUE(field->GetText().IsEmpty()) << "the mark is no value of the member";
+            EXPECT_LT(grab_checks::saturation(image, field->GetPos(), s), 0.05) << "in grey";
+        }
+    }
+    card->SendMessage(UiLib::WM_CLOSE);
+    ASSERT_TRUE(uitest::pump_until([] { return UiLib::FindWindows(L"dlg_info_single").empty(); }));
+
+    // The group card's synopsis, left empty, says so too.
+    constexpr uint32_t group_id = 90035;
+    cache_group(group_id, {10002, bridge_test::kUserId}, true);
+    ASSERT_TRUE(cards.show_group_card(std::to_wstring(group_id).c_str(), 0));
+    ASSERT_TRUE(uitest::pump_posted());
+    auto* group_card =
+        dynamic_cast<qel::popkit::dlg_info_group*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"dlg_info_group")));
+    ASSERT_NE(group_card, nullptr);
+    group_card->UiLib::WindowImplBase::GetPaintManager().UpdateLayout();
+    const QImage group_image = uitest::grab(*group_card).convertToFormat(QImage::Format_ARGB32);
+    UiLib::CControlUI* synopsis = group_card->page_in(L"layout_info_readonly")->GetRoot()->FindControl(L"group_sign");
+    ASSERT_NE(synopsis, nullptr);
+    EXPECT_EQ(QString::fromStdWString(synopsis->GetText().GetData()), unset);
+    EXPECT_GT(ink(group_image, synopsis->GetPos(), s), 20 * s * s);
+    EXPECT_LT(grab_checks::saturation(group_image, synopsis->GetPos(), s), 0.05) << "in grey";
+    group_card->SendMessage(UiLib::WM_CLOSE);
+    global_data().tribe_mgr->remove_tribe(group_id);
 }
 
 // The group card's information and edit pages and its member list (badges, Chinese names, the
