@@ -485,6 +485,42 @@ TEST_F(RoadX11, AUserWalksFromSigningInToQuittingAndStartingAgain) {
     }
 }
 
+// 引用 in the menu of a text just sent puts the quote's line and its rule into the input box, and
+// the screen shows them there.
+TEST_F(RoadX11, AQuotedTextShowsInTheInputBox) {
+    const demo_account& b_account = accounts[1];
+    std::unique_ptr<client> a = sign_in(accounts[0]);
+    ASSERT_TRUE(a->open_chat(b_account.user)) << a->copy().output();
+    ASSERT_GT(send_text(*a, b_account, "quote me"), 0) << a->copy().output();
+    // Dark pixels of the input box: its words (the caret is one pixel wide).
+    const auto input_ink = [&] {
+        const std::optional<place> input = a->place_of(kChatWindow, "richEditInput");
+        const QImage shown = input ? grab_screen(*input, folder_.path().string()).convertToFormat(QImage::Format_RGB32)
+                                   : QImage();
+        if (shown.isNull()) return -1L;
+        long dark = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) dark += qGray(shown.pixel(x, y)) < 128;
+        return dark;
+    };
+    ASSERT_TRUE(xdotool({"mousemove", "--sync", "10", "10"}));
+    a->raise(b_account.name);
+    const long before = input_ink();
+    ASSERT_GE(before, 0);
+    const std::optional<place> item = menu_on_last_own(*a, b_account, "menu_cef_msg_reference");
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(a->click_at(item->centre_x(), item->centre_y()));
+    a->settle();
+    // The quote's line and 32 dashes are far more than the caret.
+    long seen = -1;
+    EXPECT_TRUE(keep_trying([&] {
+        a->raise(b_account.name);
+        seen = input_ink();
+        return seen > before + 200;
+    })) << "dark pixels in the input box before " << before << ", after " << seen << "\n"
+        << a->copy().output();
+}
+
 // Switching account starts the program again in the copy's place: the program started holds
 // nothing the one before had open but the standard streams (a socket of the browser engine's
 // helpers kept in it would keep those helpers running as long as it runs).
