@@ -485,16 +485,20 @@ TEST_F(RoadX11, AUserWalksFromSigningInToQuittingAndStartingAgain) {
     }
 }
 
-// 引用 in the menu of a text just sent puts the quote's line and its rule into the input box, and
-// the screen shows them there.
-TEST_F(RoadX11, AQuotedTextShowsInTheInputBox) {
+// 引用 in the menu of a text puts the quote's line and its rule into the input box, and the screen
+// shows them there: A quotes the text it sent, B the text it received.
+TEST_F(RoadX11, AQuotedTextShowsInTheInputBoxOfTheSenderAndOfTheReceiver) {
+    const demo_account& a_account = accounts[0];
     const demo_account& b_account = accounts[1];
-    std::unique_ptr<client> a = sign_in(accounts[0]);
+    std::unique_ptr<client> a = sign_in(a_account);
+    std::unique_ptr<client> b = sign_in(b_account);
     ASSERT_TRUE(a->open_chat(b_account.user)) << a->copy().output();
+    ASSERT_TRUE(set_aside(*a, b_account));
     ASSERT_GT(send_text(*a, b_account, "quote me"), 0) << a->copy().output();
     // Dark pixels of the input box: its words (the caret is one pixel wide).
-    const auto input_ink = [&] {
-        const std::optional<place> input = a->place_of(kChatWindow, "richEditInput");
+    const auto input_ink = [&](client& who, const demo_account& peer) {
+        who.raise(peer.name);
+        const std::optional<place> input = who.place_of(kChatWindow, "richEditInput");
         const QImage shown = input ? grab_screen(*input, folder_.path().string()).convertToFormat(QImage::Format_RGB32)
                                    : QImage();
         if (shown.isNull()) return -1L;
@@ -503,22 +507,54 @@ TEST_F(RoadX11, AQuotedTextShowsInTheInputBox) {
             for (int x = 0; x < shown.width(); ++x) dark += qGray(shown.pixel(x, y)) < 128;
         return dark;
     };
-    ASSERT_TRUE(xdotool({"mousemove", "--sync", "10", "10"}));
-    a->raise(b_account.name);
-    const long before = input_ink();
-    ASSERT_GE(before, 0);
-    const std::optional<place> item = menu_on_last_own(*a, b_account, "menu_cef_msg_reference");
-    ASSERT_TRUE(item);
-    ASSERT_TRUE(a->click_at(item->centre_x(), item->centre_y()));
-    a->settle();
     // The quote's line and 32 dashes are far more than the caret.
-    long seen = -1;
-    EXPECT_TRUE(keep_trying([&] {
-        a->raise(b_account.name);
-        seen = input_ink();
-        return seen > before + 200;
-    })) << "dark pixels in the input box before " << before << ", after " << seen << "\n"
-        << a->copy().output();
+    const auto quoted = [&](client& who, const demo_account& peer, const place& item, long before) {
+        EXPECT_TRUE(who.click_at(item.centre_x(), item.centre_y()));
+        who.settle();
+        long seen = -1;
+        EXPECT_TRUE(keep_trying([&] {
+            seen = input_ink(who, peer);
+            return seen > before + 200;
+        })) << "dark pixels in the input box before " << before << ", after " << seen << "\n"
+            << who.copy().output();
+    };
+    {
+        SCOPED_TRACE("the sender");
+        ASSERT_TRUE(xdotool({"mousemove", "--sync", "10", "10"}));
+        const long before = input_ink(*a, b_account);
+        ASSERT_GE(before, 0);
+        const std::optional<place> item = menu_on_last_own(*a, b_account, "menu_cef_msg_reference");
+        ASSERT_TRUE(item);
+        quoted(*a, b_account, *item, before);
+    }
+    {
+        SCOPED_TRACE("the receiver");
+        ASSERT_TRUE(b->open_chat(a_account.user)) << b->copy().output();
+        ASSERT_TRUE(b->place_of(kChatWindow, "chatBubble")) << b->copy().output();
+        // The lowest of the sender's faces in the view: its text's bubble starts just right of it.
+        const QColor face = QColor::fromRgb(peers::loopback::avatar_painter::disc_colour(a_account.user));
+        std::optional<QPoint> at;
+        keep_trying([&] {
+            b->raise(a_account.name);
+            const std::optional<place> view = b->place_of(kChatWindow, "chatBubble");
+            if (!view) return false;
+            const QImage shown = grab_screen(*view, folder_.path().string()).convertToFormat(QImage::Format_RGB32);
+            for (int y = shown.height() - 1; y >= 0 && !at; --y)
+                for (int x = shown.width() - 1; x >= 0 && !at; --x)
+                    if (near_colour(shown.pixelColor(x, y), face)) at = QPoint(view->left + x + 24, view->top + y - 12);
+            return at.has_value();
+        });
+        ASSERT_TRUE(at) << "the view shows the sender's face" << b->copy().output();
+        ASSERT_TRUE(xdotool({"mousemove", "--sync", "10", "10"}));
+        const long before = input_ink(*b, a_account);
+        ASSERT_GE(before, 0);
+        const size_t before_menu = b->mark();
+        ASSERT_TRUE(b->click_at(at->x(), at->y(), 3));
+        const std::optional<place> item = b->place_since(before_menu, "MenuWnd", "menu_cef_msg_reference");
+        ASSERT_TRUE(item) << b->copy().output().substr(before_menu);
+        b->settle();
+        quoted(*b, a_account, *item, before);
+    }
 }
 
 // Switching account starts the program again in the copy's place: the program started holds
