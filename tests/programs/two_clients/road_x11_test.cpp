@@ -557,6 +557,37 @@ TEST_F(RoadX11, AQuotedTextShowsInTheInputBoxOfTheSenderAndOfTheReceiver) {
     }
 }
 
+// 发现 in the tab column: the user's row stays with the face the service drew, the title bar shows
+// the enterprise selector with the demo enterprise's name in white, and the work desk takes the
+// window's width where the message tab's page stood.
+TEST_F(RoadX11, TheDiscoveryTabKeepsTheUsersRowAndShowsTheEnterpriseSelector) {
+    const demo_account& a_account = accounts[0];
+    std::unique_ptr<client> a = sign_in(a_account);
+    a->raise_main();
+    // The search box spans the list column.
+    const std::optional<place> list_column = a->place_of("ferlo_main", "main_search");
+    ASSERT_TRUE(list_column) << a->copy().output();
+    const size_t before = a->mark();
+    ASSERT_TRUE(a->click("ferlo_main", "discovery"));
+    const std::optional<place> desk = a->place_since(before, "ferlo_main", "web_ctrl@discovery");
+    ASSERT_TRUE(desk) << a->copy().output().substr(before);
+    EXPECT_GT(desk->right, list_column->right + 200) << "the work desk is wider than the list column";
+    const std::optional<place> selector = a->place_since(before, "ferlo_main", "cmb_ent");
+    ASSERT_TRUE(selector) << a->copy().output().substr(before);
+    const QColor face = QColor::fromRgb(peers::loopback::avatar_painter::disc_colour(a_account.user));
+    const std::optional<place> head = a->place_of("ferlo_main", "head_user");
+    ASSERT_TRUE(head);
+    EXPECT_TRUE(keep_trying([&] {
+        a->raise_main();
+        const QImage name = grab_screen(*selector, folder_.path().string()).convertToFormat(QImage::Format_RGB32);
+        long white = 0;
+        for (int y = 0; y < name.height(); ++y)
+            for (int x = 0; x < name.width(); ++x) white += qGray(name.pixel(x, y)) > 200;
+        return white > 40 && pixels_of_colour(grab_screen(*head, folder_.path().string()), face) > 32 * 32 / 3;
+    })) << "the selector's name and the user's face on the screen\n"
+        << a->copy().output().substr(before);
+}
+
 // Switching account starts the program again in the copy's place: the program started holds
 // nothing the one before had open but the standard streams (a socket of the browser engine's
 // helpers kept in it would keep those helpers running as long as it runs).
