@@ -20,19 +20,27 @@ namespace {
 const bool scaled = [] { return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0; }();
 const int kScale = grab_checks::scale();
 
+// The host's window shown and laid out, as drawn (kept as `name` where MIRVO_KEEP_GRABS names a
+// folder); a null image without the window.
+QImage shown_panel(people_host& host, const char* name) {
+    UiLib::CWindowWnd* window = UiLib::CWindowWnd::FromHandle(host.window_handle());
+    if (!window) return QImage();
+    window->ShowWindow(true, false);
+    host.layout();
+    const QImage grab = uitest::grab(*window).convertToFormat(QImage::Format_ARGB32);
+    if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
+        grab.save(QString::fromLocal8Bit(keep) + QStringLiteral("/%1_%2x.png").arg(name).arg(kScale), "PNG");
+    return grab;
+}
+
 TEST_F(PeoplepaneTest, TheFriendsTreeShowsNamesBadgesAndGreyOfflineFaces) {
     ASSERT_TRUE(scaled);
     for (const uint32_t user : kFriends) data().user_status_mgr->set_status(user, 4);
     data().user_status_mgr->set_status(10002, 1);
     data().user_status_mgr->set_status_device(10002, 1);
     rebuild_tree();
-    UiLib::CWindowWnd* window = UiLib::CWindowWnd::FromHandle(host().window_handle());
-    ASSERT_NE(window, nullptr);
-    window->ShowWindow(true, false);
-    host().layout();
-    const QImage grab = uitest::grab(*window).convertToFormat(QImage::Format_ARGB32);
-    if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
-        grab.save(QString::fromLocal8Bit(keep) + QStringLiteral("/friends_tree_%1x.png").arg(kScale), "PNG");
+    const QImage grab = shown_panel(host(), "friends_tree");
+    ASSERT_FALSE(grab.isNull());
     auto* page = plugin().panel()->buddy_page();
     auto* busy = page->row_of(10002);
     auto* offline = page->row_of(10006);
@@ -77,13 +85,8 @@ TEST_F(PeoplepaneTest, TheTribeFoldersTitlesStartBesideTheirArrows) {
     auto* tribes = dynamic_cast<UiLib::COptionUI*>(panel->GetRoot()->FindControl(L"linkman_opt2"));
     ASSERT_NE(tribes, nullptr);
     tribes->Selected(true);
-    UiLib::CWindowWnd* window = UiLib::CWindowWnd::FromHandle(host().window_handle());
-    ASSERT_NE(window, nullptr);
-    window->ShowWindow(true, false);
-    host().layout();
-    const QImage grab = uitest::grab(*window).convertToFormat(QImage::Format_ARGB32);
-    if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
-        grab.save(QString::fromLocal8Bit(keep) + QStringLiteral("/tribe_folders_%1x.png").arg(kScale), "PNG");
+    const QImage grab = shown_panel(host(), "tribe_folders");
+    ASSERT_FALSE(grab.isNull());
     qel::peoplepane::dlg_tribe* page = panel->tribe_page();
     ASSERT_NE(page, nullptr);
     for (int group = 0; group < 3; ++group) {

@@ -56,6 +56,21 @@ constexpr uint32_t kDemoEntId = popkit_test::kDemoEnt, kOwnEntId = popkit_test::
 
 class PickerGrab : public PickerTest {};
 
+// The user's card opened; null when it did not open.
+qel::popkit::dlg_info_single* user_card_of(qel::popkit::dlg_info_card_impl& cards, const wchar_t* user) {
+    if (!cards.show_user_card(user, 0) || !uitest::pump_posted()) return nullptr;
+    return dynamic_cast<qel::popkit::dlg_info_single*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"dlg_info_single")));
+}
+
+// The group's card opened at its settings page; null when it did not open.
+qel::popkit::dlg_info_group* group_settings_of(qel::popkit::dlg_info_card_impl& cards, uint32_t group_id) {
+    if (!cards.show_group_card(std::to_wstring(group_id).c_str(), 2) || !uitest::pump_posted()) return nullptr;
+    auto* card =
+        dynamic_cast<qel::popkit::dlg_info_group*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"dlg_info_group")));
+    if (card) card->select_page(2);
+    return card;
+}
+
 // Pixels of `rc` whose blue stands well above their red: a chosen tab's caption.
 int blue_pixels(const QImage& image, const UiLib::RECT& rc) {
     int count = 0;
@@ -209,12 +224,9 @@ TEST_F(PickerGrab, TheCardsShowTheirHeader) {
 TEST_F(PickerGrab, TheUserCardShowsAFramelessFaceAndMarksEmptyFields) {
     ASSERT_TRUE(scaled);
     qel::popkit::dlg_info_card_impl cards;
-    ASSERT_TRUE(cards.show_user_card(L"10003", 0));
-    ASSERT_TRUE(uitest::pump_posted());
-    auto* card =
-        dynamic_cast<UiLib::WindowImplBase*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"dlg_info_single")));
+    auto* card = user_card_of(cards, L"10003");
     ASSERT_NE(card, nullptr);
-    UiLib::CPaintManagerUI& manager = card->GetPaintManager();
+    UiLib::CPaintManagerUI& manager = card->UiLib::WindowImplBase::GetPaintManager();
     manager.UpdateLayout();
     const QImage image = uitest::grab(*card).convertToFormat(QImage::Format_ARGB32);
     uitest::grab_png(*card, test_folders::binary("/popkit_user_card_fields_") + kSuffix + ".png");
@@ -251,10 +263,7 @@ TEST_F(PickerGrab, TheUserCardShowsAFramelessFaceAndMarksEmptyFields) {
 TEST_F(PickerGrab, TheUserCardsRowsAlignTheirValuesAndMarkEmptyFields) {
     ASSERT_TRUE(scaled);
     qel::popkit::dlg_info_card_impl cards;
-    ASSERT_TRUE(cards.show_user_card(L"10002", 0));
-    ASSERT_TRUE(uitest::pump_posted());
-    auto* card =
-        dynamic_cast<qel::popkit::dlg_info_single*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"dlg_info_single")));
+    auto* card = user_card_of(cards, L"10002");
     ASSERT_NE(card, nullptr);
     UiLib::CPaintManagerUI& manager = card->UiLib::WindowImplBase::GetPaintManager();
     const int s = grab_checks::scale();
@@ -426,11 +435,8 @@ TEST_F(PickerGrab, TheGroupSettingsShowBothLists) {
     group->black_list.assign({10002, 10004});
     group->white_list.assign({10003});
     qel::popkit::dlg_info_card_impl cards;
-    ASSERT_TRUE(cards.show_group_card(std::to_wstring(group_id).c_str(), 2));
-    ASSERT_TRUE(uitest::pump_posted());
-    auto* card = dynamic_cast<qel::popkit::dlg_info_group*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"dlg_info_group")));
+    auto* card = group_settings_of(cards, group_id);
     ASSERT_NE(card, nullptr);
-    card->select_page(2);
     UiLib::CPaintManagerUI& manager = card->UiLib::WindowImplBase::GetPaintManager();
     qel::popkit::card_page* page = card->page_in(L"layout_setting");
     ASSERT_NE(page, nullptr);
@@ -467,11 +473,8 @@ TEST_F(PickerGrab, TheGroupSettingsShowTheChosenOptionOfEachExclusiveChoice) {
     group->identity_verification = 1;
     group->tribe_attribute = 1;
     qel::popkit::dlg_info_card_impl cards;
-    ASSERT_TRUE(cards.show_group_card(std::to_wstring(group_id).c_str(), 2));
-    ASSERT_TRUE(uitest::pump_posted());
-    auto* card = dynamic_cast<qel::popkit::dlg_info_group*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"dlg_info_group")));
+    auto* card = group_settings_of(cards, group_id);
     ASSERT_NE(card, nullptr);
-    card->select_page(2);
     UiLib::CPaintManagerUI& manager = card->UiLib::WindowImplBase::GetPaintManager();
     qel::popkit::card_page* page = card->page_in(L"layout_setting");
     ASSERT_NE(page, nullptr);

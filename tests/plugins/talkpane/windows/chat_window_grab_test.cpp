@@ -41,7 +41,16 @@ int pixels(const QImage& image, const UiLib::RECT& rc, int scale, Pick pick) {
     return count;
 }
 
-class ChatWindowGrab : public ChatWindowTest {};
+class ChatWindowGrab : public ChatWindowTest {
+protected:
+    // The one-to-one chat with user 7, at the same logical size at both scales (the offscreen
+    // screen is 800 device pixels wide); null when it did not open.
+    std::shared_ptr<frame_chat> conversation_with_7() {
+        if (!chat_->OpenChat(qel::e_single_chat, L"7", 0, L"")) return nullptr;
+        UiLib::MoveWindow(window().GetHWND(), 0, 0, 400, 420);
+        return frame(0, L"7");
+    }
+};
 
 TEST_F(ChatWindowGrab, ShowsTheChineseNameThePresenceOverlayTheWatermarkAndTheInputBox) {
     ASSERT_TRUE(scaled);
@@ -55,10 +64,7 @@ TEST_F(ChatWindowGrab, ShowsTheChineseNameThePresenceOverlayTheWatermarkAndTheIn
     auto& statuses = *services().global_data->user_status_mgr.get();
     statuses.set_status(7, 1);  // busy
     statuses.set_status_client(7, 1);
-    ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, L"7", 0, L""));
-    // The same logical size at both scales (the offscreen screen is 800 device pixels wide).
-    UiLib::MoveWindow(window().GetHWND(), 0, 0, 400, 420);
-    auto conversation = frame(0, L"7");
+    auto conversation = conversation_with_7();
     ASSERT_NE(conversation, nullptr);
     conversation->SetInputText(L"你好，明天见");
     ASSERT_TRUE(uitest::pump_paints());
@@ -101,9 +107,7 @@ TEST_F(ChatWindowGrab, ShowsTheChineseNameThePresenceOverlayTheWatermarkAndTheIn
 // box shows whole, scaled down to fit it; the message still carries the picture's own size.
 TEST_F(ChatWindowGrab, TheInputShowsEmoticonsAtTextSizeAndAPictureWithinTheBox) {
     ASSERT_TRUE(scaled);
-    ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, L"7", 0, L""));
-    UiLib::MoveWindow(window().GetHWND(), 0, 0, 400, 420);
-    auto conversation = frame(0, L"7");
+    auto conversation = conversation_with_7();
     ASSERT_NE(conversation, nullptr);
     CChatEditUI* input = conversation->GetInputEdit();
     ASSERT_NE(input, nullptr);
@@ -170,9 +174,7 @@ TEST_F(ChatWindowGrab, TheInputShowsEmoticonsAtTextSizeAndAPictureWithinTheBox) 
 // rule, both drawn, each on its own line, and the caret below them.
 TEST_F(ChatWindowGrab, AQuotedMessageShowsItsLineAndRuleInTheInputBox) {
     ASSERT_TRUE(scaled);
-    ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, L"7", 0, L""));
-    UiLib::MoveWindow(window().GetHWND(), 0, 0, 400, 420);
-    auto conversation = frame(0, L"7");
+    auto conversation = conversation_with_7();
     ASSERT_NE(conversation, nullptr);
     CChatEditUI* input = conversation->GetInputEdit();
     ASSERT_NE(input, nullptr);
@@ -250,9 +252,7 @@ TEST_F(ChatWindowGrab, AReceivedTextShowsItsBubbleWithTheChineseTextAndTheSender
     std::filesystem::copy(
         test_folders::dist("/data/sys_face"), faces,
         std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, L"7", 0, L""));
-    UiLib::MoveWindow(window().GetHWND(), 0, 0, 400, 420);
-    auto conversation = frame(0, L"7");
+    auto conversation = conversation_with_7();
     ASSERT_NE(conversation, nullptr);
     auto packet = std::make_shared<packet_message>();
     packet->MsgId = L"grab-1";
@@ -330,9 +330,7 @@ TEST_F(ChatWindowGrab, ATribeMembersBubbleShowsTheNickLineAndAnOwnOneNone) {
 // offline file's card with its icon, name and buttons.
 TEST_F(ChatWindowGrab, TheNewMessageBarAndAFileCardAreDrawn) {
     ASSERT_TRUE(scaled);
-    ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, L"7", 0, L""));
-    UiLib::MoveWindow(window().GetHWND(), 0, 0, 400, 420);
-    auto conversation = frame(0, L"7");
+    auto conversation = conversation_with_7();
     ASSERT_NE(conversation, nullptr);
     auto* view = conversation->GetBubbleView();
     auto file = std::make_shared<packet_offline_file>();
