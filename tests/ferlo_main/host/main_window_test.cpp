@@ -261,9 +261,10 @@ TEST_F(main_window, APluginsWindowFillsThePageOfItsTab) {
         << "the name still finds the tab's button";
 }
 
-// The discovery tab hides the user's row of the title bar; the window's own row (its menu,
-// minimise and close buttons) stays, on that tab as on every other.
-TEST_F(main_window, TheDiscoveryTabHidesTheUsersRowAndKeepsTheWindowsButtons) {
+// The discovery tab hides the search row (its results show in the pages the work desk covers);
+// the user's row and the window's own row (its menu, minimise and close buttons) stay, on that
+// tab as on every other.
+TEST_F(main_window, TheDiscoveryTabHidesTheSearchRowAndKeepsTheUsersAndTheWindowsRows) {
     window->add_main_tab(tab(1, 6, L"discovery", L"idll.plugin_a.dll"));
     const auto shown_in_window = [&](const wchar_t* name) {
         for (UiLib::CControlUI* at = manager_of_window().FindControl(name); at; at = at->GetParent())
@@ -274,8 +275,9 @@ TEST_F(main_window, TheDiscoveryTabHidesTheUsersRowAndKeepsTheWindowsButtons) {
         SCOPED_TRACE(testing::Message() << name);
         window->select_tab(name);
         const bool discovery = std::wstring(name) == L"discovery";
-        EXPECT_EQ(shown_in_window(L"head_user_name"), !discovery);
-        for (const wchar_t* button : {L"main_setting", L"btnSysMin", L"btnSysClose"})
+        EXPECT_EQ(shown_in_window(L"main_search"), !discovery);
+        for (const wchar_t* button : {L"head_user", L"head_user_name", L"btn_head_user_status", L"main_add",
+                                      L"main_setting", L"btnSysMin", L"btnSysClose"})
             EXPECT_TRUE(shown_in_window(button)) << button;
     }
 }

@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QWheelEvent>
 #include <QWidget>
 #include <string>
 #include <uitest/ui_driver.h>
@@ -68,4 +69,57 @@ TEST_F(ToolTipTest, RestingOnAControlShowsItsTooltipUntilTheMouseMovesOnOrPresse
     layout->Remove(window.find<CControlUI>(L"save"));
     ASSERT_TRUE(uitest::pump_past_timer(30));
     EXPECT_EQ(tooltip_of(window), L"");
+}
+
+// A wheel scroll moves other content under the resting pointer: the tooltip of the control that
+// moved away goes at once, the control now under the pointer becomes the hovered one (a list
+// draws its row hot), and its own tooltip comes once the pointer rests. Every kind of scrolling
+// container the toolkit has: a layout with a scroll bar and a list.
+TEST_F(ToolTipTest, AWheelScrollHidesTheTooltipAndHoversWhatCameUnderThePointer) {
+    std::wstring rows;
+    std::wstring list_rows;
+    for (int i = 0; i < 20; ++i) {
+        const std::wstring n = std::to_wstring(i);
+        rows += L"<Button name=\"b" + n + L"\" tooltip=\"row " + n + L"\" height=\"20\"/>";
+        list_rows += L"<ListLabelElement name=\"l" + n + L"\" tooltip=\"row " + n + L"\" text=\"" + n +
+                     L"\" height=\"20\"/>";
+    }
+    const struct {
+        const char* kind;
+        std::wstring skin;
+    } cases[] = {
+        {"layout", L"<Window size=\"200,100\"><VerticalLayout name=\"pane\" vscrollbar=\"true\">" + rows +
+                       L"</VerticalLayout></Window>"},
+        {"list", L"<Window size=\"200,100\"><List name=\"pane\" itembkcolor=\"#FFFFFFFF\""
+                 L" itemhotbkcolor=\"#FF00FF00\">" + list_rows + L"</List></Window>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        SkinWindow window(c.skin);
+        window.Create(nullptr, L"owner", WS_VISIBLE, 0, 100, 100);
+        window.GetPaintManager().UpdateLayout();
+        uitest::TimerScale fast(0.001);
+        const POINT at{60, 30};
+        uitest::mouse_at(window, QEvent::MouseMove, at);
+        ASSERT_TRUE(uitest::pump_until([&] { return tooltip_of(window) == L"row 1"; }, 2000));
+
+        QWheelEvent wheel(QPointF(at.x, at.y), QPointF(at.x, at.y), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(window.GetWidget(), &wheel);
+        EXPECT_EQ(tooltip_of(window), L"") << "the tooltip of the row that moved away";
+        window.GetPaintManager().UpdateLayout();
+        CControlUI* under = window.GetPaintManager().FindControl(at);
+        ASSERT_NE(under, nullptr);
+        ASSERT_NE(under->GetToolTip(), L"row 1") << "the wheel moved other content under the pointer";
+        ASSERT_TRUE(uitest::pump_until([&] { return tooltip_of(window) == under->GetToolTip().str(); }, 2000))
+            << "its own tooltip once the pointer rests";
+        if (std::string(c.kind) == "list") {
+            const QImage image = uitest::grab(window);
+            EXPECT_EQ(image.pixel(at.x, at.y), 0xFF00FF00u) << "the row under the pointer is drawn hot";
+            const RECT moved = window.GetPaintManager().FindControl(L"l1")->GetPos();
+            if (moved.bottom > 0) {
+                EXPECT_NE(image.pixel(at.x, std::max<int>(moved.top, 0) + 2), 0xFF00FF00u) << "the row that left is not";
+            }
+        }
+    }
 }

@@ -160,7 +160,7 @@ TEST_F(CommandsTest, CallsFromATribeCheckItsMembersAndTheActiveCalls) {
     add_tribe(kTribe + 1, 2, true);
     show(std::make_unique<command_tribe>(), L"600");
     click(L"b_call");
-    EXPECT_EQ(boxes(L"部落里只有您一个人"), 1);
+    EXPECT_EQ(boxes(L"群里只有您一个人"), 1);
     command_->set_target(0, L"601");
     callpad_.active = 3;
     click(L"b_call");

@@ -342,6 +342,19 @@ TEST_F(HomeviewTest, TheTribePageShowsItsMembersWithTheirRoleBadges) {
     EXPECT_EQ(caption->GetText().str(), L"产品设计讨论组(3/3)");
     EXPECT_GT(grab_checks::ink(grab, caption->GetPos(), kScale), 200 * kScale * kScale);
     EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("产品设计讨论组张三丰李清照王羲之添加成员概况聊天记录文件共享空间")));
+    // The command row calls the group 群, as every other page does.
+    auto* setting = dynamic_cast<UiLib::CContainerUI*>(
+        container()->tribe_page()->GetRoot()->FindControl(L"cmd_btn_setting"));
+    ASSERT_NE(setting, nullptr);
+    // The caption is the label of the button's last row.
+    auto* caption_row = dynamic_cast<UiLib::CContainerUI*>(setting->GetItemAt(setting->GetCount() - 1));
+    ASSERT_NE(caption_row, nullptr);
+    UiLib::CControlUI* words = nullptr;
+    for (int i = 0; i < caption_row->GetCount() && !words; ++i)
+        if (!caption_row->GetItemAt(i)->GetText().IsEmpty()) words = caption_row->GetItemAt(i);
+    ASSERT_NE(words, nullptr) << "the command's caption";
+    EXPECT_EQ(words->GetText().str(), L"群设置");
+    EXPECT_GT(grab_checks::ink(grab, words->GetPos(), kScale), 30 * kScale * kScale) << "the command's words";
     expect_tab_strip_marked(*window_, container()->tribe_page()->GetRoot(),
                             {L"linkman_opt2", L"linkman_opt3", L"linkman_opt1"});
 }

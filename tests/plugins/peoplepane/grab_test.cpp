@@ -10,6 +10,8 @@
 #include "people_fixture.h"
 #include "peoplepane/dlg_buddy.h"
 #include "peoplepane/dlg_impl.h"
+#include "peoplepane/dlg_tribe.h"
+#include "peoplepane/tree_rows.h"
 #include "uitest/ui_driver.h"
 
 namespace people_test {
@@ -18,19 +20,27 @@ namespace {
 const bool scaled = [] { return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0; }();
 const int kScale = grab_checks::scale();
 
+// The host's window shown and laid out, as drawn (kept as `name` where MIRVO_KEEP_GRABS names a
+// folder); a null image without the window.
+QImage shown_panel(people_host& host, const char* name) {
+    UiLib::CWindowWnd* window = UiLib::CWindowWnd::FromHandle(host.window_handle());
+    if (!window) return QImage();
+    window->ShowWindow(true, false);
+    host.layout();
+    const QImage grab = uitest::grab(*window).convertToFormat(QImage::Format_ARGB32);
+    if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
+        grab.save(QString::fromLocal8Bit(keep) + QStringLiteral("/%1_%2x.png").arg(name).arg(kScale), "PNG");
+    return grab;
+}
+
 TEST_F(PeoplepaneTest, TheFriendsTreeShowsNamesBadgesAndGreyOfflineFaces) {
     ASSERT_TRUE(scaled);
     for (const uint32_t user : kFriends) data().user_status_mgr->set_status(user, 4);
     data().user_status_mgr->set_status(10002, 1);
     data().user_status_mgr->set_status_device(10002, 1);
     rebuild_tree();
-    UiLib::CWindowWnd* window = UiLib::CWindowWnd::FromHandle(host().window_handle());
-    ASSERT_NE(window, nullptr);
-    window->ShowWindow(true, false);
-    host().layout();
-    const QImage grab = uitest::grab(*window).convertToFormat(QImage::Format_ARGB32);
-    if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
-        grab.save(QString::fromLocal8Bit(keep) + QStringLiteral("/friends_tree_%1x.png").arg(kScale), "PNG");
+    const QImage grab = shown_panel(host(), "friends_tree");
+    ASSERT_FALSE(grab.isNull());
     auto* page = plugin().panel()->buddy_page();
     auto* busy = page->row_of(10002);
     auto* offline = page->row_of(10006);
@@ -65,6 +75,33 @@ TEST_F(PeoplepaneTest, TheFriendsTreeShowsNamesBadgesAndGreyOfflineFaces) {
     };
     EXPECT_GT(blue(L"linkman_opt1"), 20 * kScale * kScale) << "好友";
     EXPECT_EQ(blue(L"linkman_opt2"), 0) << "群组";
+}
+
+// The tribes tab's folder rows (我创建的群 ...): each title starts just right of its arrow, on the
+// left as the arrow is, not centred in the row.
+TEST_F(PeoplepaneTest, TheTribeFoldersTitlesStartBesideTheirArrows) {
+    ASSERT_TRUE(scaled);
+    auto* panel = plugin().panel();
+    auto* tribes = dynamic_cast<UiLib::COptionUI*>(panel->GetRoot()->FindControl(L"linkman_opt2"));
+    ASSERT_NE(tribes, nullptr);
+    tribes->Selected(true);
+    const QImage grab = shown_panel(host(), "tribe_folders");
+    ASSERT_FALSE(grab.isNull());
+    qel::peoplepane::dlg_tribe* page = panel->tribe_page();
+    ASSERT_NE(page, nullptr);
+    for (int group = 0; group < 3; ++group) {
+        SCOPED_TRACE(group);
+        qel::peoplepane::tree_tribe_item* row = page->group_row(group);
+        ASSERT_NE(row, nullptr);
+        const UiLib::RECT arrow = row->GetFolderButton()->GetPos();
+        const auto [arrow_left, arrow_right] = grab_checks::inked_columns(grab, arrow, kScale);
+        ASSERT_GE(arrow_left, 0) << "the arrow is drawn";
+        const auto [title_left, title_right] =
+            grab_checks::inked_columns(grab, row->GetItemButton()->GetPos(), kScale);
+        ASSERT_GE(title_left, 0) << "the title is drawn";
+        EXPECT_GT(title_left, arrow_right);
+        EXPECT_LE(title_left - arrow_right, 12 * kScale) << "the title starts beside its arrow";
+    }
 }
 
 // The 通讯录 tab, chosen in the drawn strip, says in one line why it lists nobody and where

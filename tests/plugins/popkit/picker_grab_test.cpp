@@ -2,6 +2,7 @@
 // department open, ticked rows, the chosen list) and of the forbidden-members list at the scale
 // of this run (grab_checks::scale(), 1 or 2, set through QT_SCALE_FACTOR before the application
 // object exists). The PNGs are kept in the build tree for a look.
+#include <QColor>
 #include <QFontMetrics>
 #include <cstdlib>
 #include <uilib/dispatcher.h>
@@ -24,6 +25,8 @@
 #include "interface/container_impl.h"
 #include "test_notice.h"
 #include "popkit/dlg_info_group.h"
+#include "popkit/dlg_info_single.h"
+#include "popkit/enterprise_pages.h"
 #include "popkit/listitem_group_member.h"
 #include "popkit/panel_group_member.h"
 #include <uilib/menu.h>
@@ -52,6 +55,21 @@ using popkit_test::PickerTest;
 constexpr uint32_t kDemoEntId = popkit_test::kDemoEnt, kOwnEntId = popkit_test::kOwnEnt;
 
 class PickerGrab : public PickerTest {};
+
+// The user's card opened; null when it did not open.
+qel::popkit::dlg_info_single* user_card_of(qel::popkit::dlg_info_card_impl& cards, const wchar_t* user) {
+    if (!cards.show_user_card(user, 0) || !uitest::pump_posted()) return nullptr;
+    return dynamic_cast<qel::popkit::dlg_info_single*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"dlg_info_single")));
+}
+
+// The group's card opened at its settings page; null when it did not open.
+qel::popkit::dlg_info_group* group_settings_of(qel::popkit::dlg_info_card_impl& cards, uint32_t group_id) {
+    if (!cards.show_group_card(std::to_wstring(group_id).c_str(), 2) || !uitest::pump_posted()) return nullptr;
+    auto* card =
+        dynamic_cast<qel::popkit::dlg_info_group*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"dlg_info_group")));
+    if (card) card->select_page(2);
+    return card;
+}
 
 // Pixels of `rc` whose blue stands well above their red: a chosen tab's caption.
 int blue_pixels(const QImage& image, const UiLib::RECT& rc) {
@@ -209,12 +227,9 @@ TEST_F(PickerGrab, TheCardsShowTheirHeader) {
 TEST_F(PickerGrab, TheUserCardShowsAFramelessFaceAndMarksEmptyFields) {
     ASSERT_TRUE(scaled);
     qel::popkit::dlg_info_card_impl cards;
-    ASSERT_TRUE(cards.show_user_card(L"10003", 0));
-    ASSERT_TRUE(uitest::pump_posted());
-    auto* card =
-        dynamic_cast<UiLib::WindowImplBase*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"dlg_info_single")));
+    auto* card = user_card_of(cards, L"10003");
     ASSERT_NE(card, nullptr);
-    UiLib::CPaintManagerUI& manager = card->GetPaintManager();
+    UiLib::CPaintManagerUI& manager = card->UiLib::WindowImplBase::GetPaintManager();
     manager.UpdateLayout();
     const QImage image = uitest::grab(*card).convertToFormat(QImage::Format_ARGB32);
     uitest::grab_png(*card, test_folders::binary("/popkit_user_card_fields_") + kSuffix + ".png");
@@ -243,6 +258,91 @@ TEST_F(PickerGrab, TheUserCardShowsAFramelessFaceAndMarksEmptyFields) {
     EXPECT_EQ(person->FindControl(L"user_info_nickname")->GetText(), L"李娜") << "a filled field shows its value";
     card->SendMessage(UiLib::WM_CLOSE);
     ASSERT_TRUE(uitest::pump_until([] { return UiLib::FindWindows(L"dlg_info_single").empty(); }));
+}
+
+// The user card's enterprise page: each value stands on its label's line, and a field the member
+// left empty says so in grey instead of showing a bare box; the person page names its sex and
+// birthday row for what it holds.
+TEST_F(PickerGrab, TheUserCardsRowsAlignTheirValuesAndMarkEmptyFields) {
+    ASSERT_TRUE(scaled);
+    qel::popkit::dlg_info_card_impl cards;
+    auto* card = user_card_of(cards, L"10002");
+    ASSERT_NE(card, nullptr);
+    UiLib::CPaintManagerUI& manager = card->UiLib::WindowImplBase::GetPaintManager();
+    const int s = grab_checks::scale();
+    // The label beside a field: the first control of the field's row.
+    const auto label_of = [](UiLib::CControlUI* field) {
+        auto* row = dynamic_cast<UiLib::CContainerUI*>(field->GetParent());
+        return row ? row->GetItemAt(0) : nullptr;
+    };
+    const auto middle = [&](const QImage& image, UiLib::CControlUI* control) {
+        const auto [top, bottom] = grab_checks::inked_rows(image, control->GetPos(), s);
+        return top < 0 ? -1000 : (top + bottom) / 2;
+    };
+    qel::popkit::card_page* person = card->page_in(L"layout_person_readonly");
+    ASSERT_NE(person, nullptr);
+    UiLib::CControlUI* sex_birthday = person->GetRoot()->FindControl(L"user_info_person");
+    ASSERT_NE(sex_birthday, nullptr);
+    EXPECT_EQ(QString::fromStdWString(label_of(sex_birthday)->GetText().GetData()), QStringLiteral("性别/生日"));
+
+    auto* enterprise_tab = dynamic_cast<UiLib::COptionUI*>(manager.FindControl(L"user_info_ent"));
+    ASSERT_NE(enterprise_tab, nullptr);
+    enterprise_tab->SetVisible(true);
+    enterprise_tab->Selected(true);
+    auto* page =
+        dynamic_cast<qel::popkit::panel_single_enterprise_readonly*>(card->page_in(L"layout_enterprise_readonly"));
+    ASSERT_NE(page, nullptr);
+    page->load_departments(kOwnEntId);
+    ASSERT_TRUE(uitest::pump_posted());
+    manager.UpdateLayout();
+    const QImage image = uitest::grab(*card).convertToFormat(QImage::Format_ARGB32);
+    uitest::grab_png(*card, test_folders::binary("/popkit_user_card_enterprise_") + kSuffix + ".png");
+    const QString unset = QStringLiteral("未填写");
+    EXPECT_TRUE(grab_checks::has_glyphs(unset + QStringLiteral("王芳性别生日")));
+    ASSERT_FALSE(page->departments().empty());
+    UiLib::CControlUI* department = page->departments().front()->FindControl(L"btn_department");
+    const int department_left = grab_checks::inked_columns(image, department->GetPos(), s).first;
+    ASSERT_GE(department_left, 0) << "the department's path is drawn";
+    const struct {
+        const wchar_t* name;
+        bool filled;
+    } fields[] = {{L"edit_name", true},   {L"edit_mobile", false}, {L"edit_telephone", false},
+                  {L"edit_fax", false},   {L"edit_email", false}};
+    for (const auto& f : fields) {
+        SCOPED_TRACE(QString::fromWCharArray(f.name).toStdString());
+        UiLib::CControlUI* field = page->GetRoot()->FindControl(f.name);
+        ASSERT_NE(field, nullptr);
+        UiLib::CControlUI* label = label_of(field);
+        ASSERT_NE(label, nullptr);
+        EXPECT_GT(ink(image, field->GetPos(), s), 20 * s * s) << "the value or the empty mark is drawn";
+        EXPECT_NEAR(middle(image, field), middle(image, label), s) << "on the label's line";
+        EXPECT_NEAR(grab_checks::inked_columns(image, field->GetPos(), s).first, department_left, s)
+            << "in the values' column";
+        if (!f.filled) {
+            EXPECT_TRUE(field->GetText().IsEmpty()) << "the mark is no value of the member";
+            EXPECT_LT(grab_checks::saturation(image, field->GetPos(), s), 0.05) << "in grey";
+        }
+    }
+    card->SendMessage(UiLib::WM_CLOSE);
+    ASSERT_TRUE(uitest::pump_until([] { return UiLib::FindWindows(L"dlg_info_single").empty(); }));
+
+    // The group card's synopsis, left empty, says so too.
+    constexpr uint32_t group_id = 90035;
+    cache_group(group_id, {10002, bridge_test::kUserId}, true);
+    ASSERT_TRUE(cards.show_group_card(std::to_wstring(group_id).c_str(), 0));
+    ASSERT_TRUE(uitest::pump_posted());
+    auto* group_card =
+        dynamic_cast<qel::popkit::dlg_info_group*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"dlg_info_group")));
+    ASSERT_NE(group_card, nullptr);
+    group_card->UiLib::WindowImplBase::GetPaintManager().UpdateLayout();
+    const QImage group_image = uitest::grab(*group_card).convertToFormat(QImage::Format_ARGB32);
+    UiLib::CControlUI* synopsis = group_card->page_in(L"layout_info_readonly")->GetRoot()->FindControl(L"group_sign");
+    ASSERT_NE(synopsis, nullptr);
+    EXPECT_EQ(QString::fromStdWString(synopsis->GetText().GetData()), unset);
+    EXPECT_GT(ink(group_image, synopsis->GetPos(), s), 20 * s * s);
+    EXPECT_LT(grab_checks::saturation(group_image, synopsis->GetPos(), s), 0.05) << "in grey";
+    group_card->SendMessage(UiLib::WM_CLOSE);
+    global_data().tribe_mgr->remove_tribe(group_id);
 }
 
 // The group card's information and edit pages and its member list (badges, Chinese names, the
@@ -338,11 +438,8 @@ TEST_F(PickerGrab, TheGroupSettingsShowBothLists) {
     group->black_list.assign({10002, 10004});
     group->white_list.assign({10003});
     qel::popkit::dlg_info_card_impl cards;
-    ASSERT_TRUE(cards.show_group_card(std::to_wstring(group_id).c_str(), 2));
-    ASSERT_TRUE(uitest::pump_posted());
-    auto* card = dynamic_cast<qel::popkit::dlg_info_group*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(L"dlg_info_group")));
+    auto* card = group_settings_of(cards, group_id);
     ASSERT_NE(card, nullptr);
-    card->select_page(2);
     UiLib::CPaintManagerUI& manager = card->UiLib::WindowImplBase::GetPaintManager();
     qel::popkit::card_page* page = card->page_in(L"layout_setting");
     ASSERT_NE(page, nullptr);
@@ -361,6 +458,79 @@ TEST_F(PickerGrab, TheGroupSettingsShowBothLists) {
         auto* rows = dynamic_cast<UiLib::CListUI*>(page->GetRoot()->FindControl(list));
         ASSERT_EQ(rows->GetCount(), list == std::wstring(L"list_black_list") ? 2 : 1);
         EXPECT_GT(ink(image, rows->GetItemAt(0)->GetPos(), grab_checks::scale()), 20) << "the first row";
+    }
+    card->SendMessage(UiLib::WM_CLOSE);
+    global_data().tribe_mgr->remove_tribe(group_id);
+}
+
+// The settings' exclusive choices (who may join, whether the group is public) are round option
+// marks with the group's own setting filled in, not check boxes: the chosen mark holds the blue
+// dot, the others only their ring.
+TEST_F(PickerGrab, TheGroupSettingsShowTheChosenOptionOfEachExclusiveChoice) {
+    ASSERT_TRUE(scaled);
+    constexpr uint32_t group_id = 90034;
+    const uint32_t me = bridge_test::kUserId;
+    cache_group(group_id, {10002, me}, true);
+    qel::glb::itribe_info* group = global_data().tribe_mgr->find_tribe(group_id);
+    group->find_member(me)->member_identity = 2;
+    group->identity_verification = 1;
+    group->tribe_attribute = 1;
+    qel::popkit::dlg_info_card_impl cards;
+    auto* card = group_settings_of(cards, group_id);
+    ASSERT_NE(card, nullptr);
+    UiLib::CPaintManagerUI& manager = card->UiLib::WindowImplBase::GetPaintManager();
+    qel::popkit::card_page* page = card->page_in(L"layout_setting");
+    ASSERT_NE(page, nullptr);
+    manager.UpdateLayout();
+    const QImage image = uitest::grab(*card).convertToFormat(QImage::Format_ARGB32);
+    uitest::grab_png(*card, test_folders::binary("/popkit_group_settings_choices_") + kSuffix + ".png");
+    const int s = grab_checks::scale();
+    // The mark's square: the option's left 16 pixels, on its vertical centre.
+    const auto mark_of = [&](const wchar_t* name) {
+        UiLib::CControlUI* option = page->GetRoot()->FindControl(name);
+        EXPECT_NE(option, nullptr) << QString::fromWCharArray(name).toStdString();
+        const UiLib::RECT rc = option ? option->GetPos() : UiLib::RECT{};
+        const int middle = (rc.top + rc.bottom) / 2;
+        return UiLib::RECT{rc.left, middle - 8, rc.left + 16, middle + 8};
+    };
+    // Saturated blue pixels in the mark's middle: the chosen dot (a ring leaves the middle white).
+    const auto dot = [&](const UiLib::RECT& mark) {
+        int blue = 0;
+        for (int y = (mark.top + 5) * s; y < (mark.bottom - 5) * s; ++y)
+            for (int x = (mark.left + 5) * s; x < (mark.right - 5) * s; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                blue += c.blue() > 180 && c.red() < 120;
+            }
+        return blue;
+    };
+    // A check box's corners are inked; a round mark's are the page's background.
+    const auto corners = [&](const UiLib::RECT& mark) {
+        const QRgb background = image.pixel((mark.right + 40) * s, (mark.top + 1) * s);
+        int inked = 0;
+        for (const auto& [x, y] : {std::pair{mark.left + 1, mark.top + 1}, std::pair{mark.right - 2, mark.top + 1},
+                                   std::pair{mark.left + 1, mark.bottom - 2}, std::pair{mark.right - 2, mark.bottom - 2}})
+            inked += image.pixel(x * s, y * s) != background;
+        return inked;
+    };
+    const struct {
+        const wchar_t* name;
+        bool chosen;
+    } marks[] = {{L"rdo_auth_allow_all", false},     {L"rdo_auth_authenticate", true},
+                 {L"rdo_auth_deny_all", false},      {L"rdo_attribute_public_on", false},
+                 {L"rdo_attribute_public_off", true}};
+    for (const auto& m : marks) {
+        SCOPED_TRACE(QString::fromWCharArray(m.name).toStdString());
+        auto* option = dynamic_cast<UiLib::COptionUI*>(page->GetRoot()->FindControl(m.name));
+        ASSERT_NE(option, nullptr);
+        EXPECT_EQ(option->IsSelected(), m.chosen);
+        const UiLib::RECT mark = mark_of(m.name);
+        EXPECT_GT(ink(image, mark, s), 10 * s * s) << "the mark is drawn";
+        EXPECT_EQ(corners(mark), 0) << "a round mark, not a square box";
+        if (m.chosen) {
+            EXPECT_GT(dot(mark), 4 * s * s) << "the chosen mark holds its dot";
+        } else {
+            EXPECT_EQ(dot(mark), 0) << "an unchosen mark is an empty ring";
+        }
     }
     card->SendMessage(UiLib::WM_CLOSE);
     global_data().tribe_mgr->remove_tribe(group_id);

@@ -468,6 +468,109 @@ TEST_F(RoadX11, AUserWalksFromSigningInToQuittingAndStartingAgain) {
     }
 }
 
+// 引用 in the menu of a text puts the quote's line and its rule into the input box, and the screen
+// shows them there: A quotes the text it sent, B the text it received.
+TEST_F(RoadX11, AQuotedTextShowsInTheInputBoxOfTheSenderAndOfTheReceiver) {
+    const demo_account& a_account = accounts[0];
+    const demo_account& b_account = accounts[1];
+    std::unique_ptr<client> a = sign_in(a_account);
+    std::unique_ptr<client> b = sign_in(b_account);
+    ASSERT_TRUE(a->open_chat(b_account.user)) << a->copy().output();
+    ASSERT_TRUE(set_aside(*a, b_account));
+    ASSERT_GT(send_text(*a, b_account, "quote me"), 0) << a->copy().output();
+    // Dark pixels of the input box: its words (the caret is one pixel wide).
+    const auto input_ink = [&](client& who, const demo_account& peer) {
+        who.raise(peer.name);
+        const std::optional<place> input = who.place_of(kChatWindow, "richEditInput");
+        const QImage shown = input ? grab_screen(*input, folder_.path().string()).convertToFormat(QImage::Format_RGB32)
+                                   : QImage();
+        if (shown.isNull()) return -1L;
+        long dark = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) dark += qGray(shown.pixel(x, y)) < 128;
+        return dark;
+    };
+    // The quote's line and 32 dashes are far more than the caret.
+    const auto quoted = [&](client& who, const demo_account& peer, const place& item, long before) {
+        EXPECT_TRUE(who.click_at(item.centre_x(), item.centre_y()));
+        who.settle();
+        long seen = -1;
+        EXPECT_TRUE(keep_trying([&] {
+            seen = input_ink(who, peer);
+            return seen > before + 200;
+        })) << "dark pixels in the input box before " << before << ", after " << seen << "\n"
+            << who.copy().output();
+    };
+    {
+        SCOPED_TRACE("the sender");
+        ASSERT_TRUE(xdotool({"mousemove", "--sync", "10", "10"}));
+        const long before = input_ink(*a, b_account);
+        ASSERT_GE(before, 0);
+        const std::optional<place> item = menu_on_last_own(*a, b_account, "menu_cef_msg_reference");
+        ASSERT_TRUE(item);
+        quoted(*a, b_account, *item, before);
+    }
+    {
+        SCOPED_TRACE("the receiver");
+        ASSERT_TRUE(b->open_chat(a_account.user)) << b->copy().output();
+        ASSERT_TRUE(b->place_of(kChatWindow, "chatBubble")) << b->copy().output();
+        // The lowest of the sender's faces in the view: its text's bubble starts just right of it.
+        const QColor face = QColor::fromRgb(peers::loopback::avatar_painter::disc_colour(a_account.user));
+        std::optional<QPoint> at;
+        keep_trying([&] {
+            b->raise(a_account.name);
+            const std::optional<place> view = b->place_of(kChatWindow, "chatBubble");
+            if (!view) return false;
+            const QImage shown = grab_screen(*view, folder_.path().string()).convertToFormat(QImage::Format_RGB32);
+            for (int y = shown.height() - 1; y >= 0 && !at; --y)
+                for (int x = shown.width() - 1; x >= 0 && !at; --x)
+                    if (near_colour(shown.pixelColor(x, y), face)) at = QPoint(view->left + x + 24, view->top + y - 12);
+            return at.has_value();
+        });
+        ASSERT_TRUE(at) << "the view shows the sender's face" << b->copy().output();
+        ASSERT_TRUE(xdotool({"mousemove", "--sync", "10", "10"}));
+        const long before = input_ink(*b, a_account);
+        ASSERT_GE(before, 0);
+        const size_t before_menu = b->mark();
+        ASSERT_TRUE(b->click_at(at->x(), at->y(), 3));
+        const std::optional<place> item = b->place_since(before_menu, "MenuWnd", "menu_cef_msg_reference");
+        ASSERT_TRUE(item) << b->copy().output().substr(before_menu);
+        b->settle();
+        quoted(*b, a_account, *item, before);
+    }
+}
+
+// 发现 in the tab column: the user's row stays with the face the service drew, the title bar shows
+// the enterprise selector with the demo enterprise's name in white, and the work desk takes the
+// window's width where the message tab's page stood.
+TEST_F(RoadX11, TheDiscoveryTabKeepsTheUsersRowAndShowsTheEnterpriseSelector) {
+    const demo_account& a_account = accounts[0];
+    std::unique_ptr<client> a = sign_in(a_account);
+    a->raise_main();
+    // The search box spans the list column.
+    const std::optional<place> list_column = a->place_of("ferlo_main", "main_search");
+    ASSERT_TRUE(list_column) << a->copy().output();
+    const size_t before = a->mark();
+    ASSERT_TRUE(a->click("ferlo_main", "discovery"));
+    const std::optional<place> desk = a->place_since(before, "ferlo_main", "web_ctrl@discovery");
+    ASSERT_TRUE(desk) << a->copy().output().substr(before);
+    EXPECT_GT(desk->right, list_column->right + 200) << "the work desk is wider than the list column";
+    const std::optional<place> selector = a->place_since(before, "ferlo_main", "cmb_ent");
+    ASSERT_TRUE(selector) << a->copy().output().substr(before);
+    const QColor face = QColor::fromRgb(peers::loopback::avatar_painter::disc_colour(a_account.user));
+    const std::optional<place> head = a->place_of("ferlo_main", "head_user");
+    ASSERT_TRUE(head);
+    EXPECT_TRUE(keep_trying([&] {
+        a->raise_main();
+        const QImage name = grab_screen(*selector, folder_.path().string()).convertToFormat(QImage::Format_RGB32);
+        long white = 0;
+        for (int y = 0; y < name.height(); ++y)
+            for (int x = 0; x < name.width(); ++x) white += qGray(name.pixel(x, y)) > 200;
+        return white > 40 && pixels_of_colour(grab_screen(*head, folder_.path().string()), face) > 32 * 32 / 3;
+    })) << "the selector's name and the user's face on the screen\n"
+        << a->copy().output().substr(before);
+}
+
 // Switching account starts the program again in the copy's place: the program started holds
 // nothing the one before had open but the standard streams (a socket of the browser engine's
 // helpers kept in it would keep those helpers running as long as it runs).

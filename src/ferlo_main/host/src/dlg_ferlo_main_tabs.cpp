@@ -8,6 +8,7 @@
 #include "ferlo_host/main_object.h"
 #include "interface/search_panel_interface.h"
 #include "uilib/button.h"
+#include "uilib/combo.h"
 #include "uilib/container.h"
 #include "uilib/notify.h"
 #include "uilib/tab_layout.h"
@@ -120,10 +121,29 @@ void dlg_ferlo_main::select_tab(const std::wstring& requested) {
         if (outer) outer->SelectItem(0);
         if (inner) inner->SelectItem(entry.page_index);
     }
+    show_whole_width(entry.page_kind == page_in_all_layout);
     int32_t shown[4] = {EVT_MAIN_TAB_SHOWN, 0, 0, 0};
     dll_manager::instance()->main().post_message(entry.module_id.c_str(), shown, 0);
-    if (auto* title = dynamic_cast<UiLib::CTabLayoutUI*>(control(L"tab_title"))) title->SelectItem(0);
-    if (auto* line = control(L"title_line")) line->SetVisible(name != L"discovery");
+    select_title_page(0);
+    const bool discovery = name == L"discovery";
+    if (auto* line = control(L"title_line")) line->SetVisible(!discovery);
+    if (!discovery) return;
+    UiLib::CComboUI* selector = ent_combo();
+    if (!selector || selector->GetCount() == 0)
+        load_workdesk(0);
+    else
+        select_title_page(1);
+}
+
+void dlg_ferlo_main::show_whole_width(bool whole) {
+    // A page of "all_layout" stands in place of the list and the right-hand area together: the
+    // list column takes the window's width and the right-hand page (another tab's) is hidden.
+    auto* column = control(L"left_column");
+    if (!column) return;
+    if (list_column_width_ < 0) list_column_width_ = column->GetFixedWidth();
+    column->SetFixedWidth(whole ? 0 : list_column_width_);
+    for (const wchar_t* right : {L"right_panel_line", L"right_panel"})
+        if (auto* part = control(right)) part->SetVisible(!whole);
 }
 
 void dlg_ferlo_main::on_tab_select_changed(UiLib::TNotifyUI& msg) {

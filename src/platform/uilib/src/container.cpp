@@ -700,6 +700,7 @@ void CContainerUI::SetScrollPos(SIZE pos) {
     if (!m_pManager) {
         return;
     }
+    m_pManager->ContentMovedUnderPointer();
     std::weak_ptr<void> alive = GetLifeToken();
     if (movedY) {
         m_pManager->SendNotify(&m_scroll->bar(true), L"scroll", static_cast<WPARAM>(y));

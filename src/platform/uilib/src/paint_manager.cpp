@@ -117,6 +117,8 @@ struct CPaintManagerUI::Impl {
     detail::ActionGroups action_groups;
     // Runs while the mouse rests on a control with a tooltip; its tick shows the hovered one's.
     std::unique_ptr<QTimer> tooltip_timer;
+    // A hover after a scroll is posted and not run yet (one serves every scroll before it runs).
+    bool rehover_posted = false;
 
     // The hover changed, a button went down or the mouse left: any tooltip goes, and one for
     // the control now under the mouse waits for the mouse to rest.
@@ -779,6 +781,29 @@ void CPaintManagerUI::OnMouse(int type, POINT pt, UINT keyState, WPARAM wParam) 
         default:
             break;
     }
+}
+
+void CPaintManagerUI::ContentMovedUnderPointer() {
+    // Nothing hovered: the pointer is outside the window, and nothing shows or waits for it.
+    if (!impl_->hover || impl_->rehover_posted) return;
+    impl_->restart_tooltip(nullptr);
+    impl_->rehover_posted = true;
+    std::weak_ptr<int> alive = impl_->alive;
+    detail::post_to_ui([this, alive] {
+        if (alive.expired()) return;
+        impl_->rehover_posted = false;
+        // A press holds its control (a drag of a scroll bar's thumb scrolls too); the pointer's
+        // own moves set the hover then.
+        if (!impl_->hover || impl_->captured || impl_->pressed) return;
+        UpdateLayout();
+        CControlUI* hit = impl_->root ? impl_->root->FindControlAt(impl_->last_mouse, UIFIND_MOUSE) : nullptr;
+        if (hit == impl_->hover) return;
+        CControlUI* old = impl_->hover;
+        impl_->hover = hit;
+        if (old) impl_->send_event(old, UIEVENT_MOUSELEAVE, impl_->last_mouse);
+        if (hit && impl_->hover == hit) impl_->send_event(hit, UIEVENT_MOUSEENTER, impl_->last_mouse);
+        impl_->restart_tooltip(impl_->hover);
+    });
 }
 
 void CPaintManagerUI::OnMouseLeave() {

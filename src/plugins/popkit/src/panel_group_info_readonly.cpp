@@ -153,7 +153,7 @@ void panel_group_info_readonly::on_event2(UiLib::EventArgs&) {
     if (auto* strip = dynamic_cast<UiLib::CContainerUI*>(find(L"layout_manager"))) strip->RemoveAll();
     set_text(L"group_id", std::to_wstring(record->tribe_id));
     set_text(L"group_name", kx::istr_text(record->tribe_name));
-    set_text(L"group_sign", kx::istr_text(record->tribe_synopsis));
+    show_value(L"group_sign", kx::istr_text(record->tribe_synopsis));
     show(L"layout_group_sign", !enterprise_group(type));
     UpdateGroupMemberManager();
 }

@@ -41,7 +41,16 @@ int pixels(const QImage& image, const UiLib::RECT& rc, int scale, Pick pick) {
     return count;
 }
 
-class ChatWindowGrab : public ChatWindowTest {};
+class ChatWindowGrab : public ChatWindowTest {
+protected:
+    // The one-to-one chat with user 7, at the same logical size at both scales (the offscreen
+    // screen is 800 device pixels wide); null when it did not open.
+    std::shared_ptr<frame_chat> conversation_with_7() {
+        if (!chat_->OpenChat(qel::e_single_chat, L"7", 0, L"")) return nullptr;
+        UiLib::MoveWindow(window().GetHWND(), 0, 0, 400, 420);
+        return frame(0, L"7");
+    }
+};
 
 TEST_F(ChatWindowGrab, ShowsTheChineseNameThePresenceOverlayTheWatermarkAndTheInputBox) {
     ASSERT_TRUE(scaled);
@@ -55,10 +64,7 @@ TEST_F(ChatWindowGrab, ShowsTheChineseNameThePresenceOverlayTheWatermarkAndTheIn
     auto& statuses = *services().global_data->user_status_mgr.get();
     statuses.set_status(7, 1);  // busy
     statuses.set_status_client(7, 1);
-    ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, L"7", 0, L""));
-    // The same logical size at both scales (the offscreen screen is 800 device pixels wide).
-    UiLib::MoveWindow(window().GetHWND(), 0, 0, 400, 420);
-    auto conversation = frame(0, L"7");
+    auto conversation = conversation_with_7();
     ASSERT_NE(conversation, nullptr);
     conversation->SetInputText(L"你好，明天见");
     ASSERT_TRUE(uitest::pump_paints());
@@ -101,9 +107,7 @@ TEST_F(ChatWindowGrab, ShowsTheChineseNameThePresenceOverlayTheWatermarkAndTheIn
 // box shows whole, scaled down to fit it; the message still carries the picture's own size.
 TEST_F(ChatWindowGrab, TheInputShowsEmoticonsAtTextSizeAndAPictureWithinTheBox) {
     ASSERT_TRUE(scaled);
-    ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, L"7", 0, L""));
-    UiLib::MoveWindow(window().GetHWND(), 0, 0, 400, 420);
-    auto conversation = frame(0, L"7");
+    auto conversation = conversation_with_7();
     ASSERT_NE(conversation, nullptr);
     CChatEditUI* input = conversation->GetInputEdit();
     ASSERT_NE(input, nullptr);
@@ -166,6 +170,47 @@ TEST_F(ChatWindowGrab, TheInputShowsEmoticonsAtTextSizeAndAPictureWithinTheBox) 
     input->SetText(L"");
 }
 
+// A quoted message lands in the input box as the quote's line ("[sender：text]") over a dashed
+// rule, both drawn, each on its own line, and the caret below them.
+TEST_F(ChatWindowGrab, AQuotedMessageShowsItsLineAndRuleInTheInputBox) {
+    ASSERT_TRUE(scaled);
+    auto conversation = conversation_with_7();
+    ASSERT_NE(conversation, nullptr);
+    CChatEditUI* input = conversation->GetInputEdit();
+    ASSERT_NE(input, nullptr);
+    auto packet = std::make_shared<packet_message>();
+    packet->MsgId = L"grab-quote";
+    packet->SenderId = L"7";
+    packet->SessionId = L"7";
+    packet->Elements.emplace_back(std::wstring(L"明天上午开会"));
+    conversation->QuoteMessage(packet);
+    ASSERT_TRUE(uitest::pump_paints());
+    const QImage grab = uitest::grab(window()).convertToFormat(QImage::Format_ARGB32);
+    const int scale = grab_checks::scale();
+    if (const char* keep = std::getenv("MIRVO_KEEP_GRABS"))
+        grab.save(QString::fromLocal8Bit(keep) + QStringLiteral("/chat_quote_%1x.png").arg(scale), "PNG");
+    const std::wstring text = QString::fromStdU16String(input->GetTextRange(0, input->GetTextLength())).toStdWString();
+    EXPECT_EQ(text.rfind(L"[张晓明：明天上午开会]", 0), 0u) << QString::fromStdWString(text).toStdString();
+    // Bands of inked device rows in the box, top to bottom: the quote's line, then the rule.
+    const UiLib::RECT box = input->GetPos();
+    std::vector<std::pair<int, int>> bands;
+    const QRgb background = grab.pixel(box.right * scale - 3, box.bottom * scale - 3);
+    for (int y = box.top * scale; y < box.bottom * scale; ++y) {
+        int inked = 0;
+        for (int x = box.left * scale; x < box.right * scale - 4 * scale; ++x) inked += grab.pixel(x, y) != background;
+        if (inked == 0) continue;
+        if (!bands.empty() && bands.back().second == y - 1)
+            bands.back().second = y;
+        else
+            bands.emplace_back(y, y);
+    }
+    ASSERT_GE(bands.size(), 2u) << "the quote's line and the rule";
+    EXPECT_LT(bands[0].second, bands[1].first) << "on lines of their own";
+    const UiLib::RECT line{box.left, bands[0].first / scale, box.right, bands[0].second / scale + 1};
+    EXPECT_GT(grab_checks::ink(grab, line, scale), 80 * scale * scale) << "the quote's words are drawn";
+    input->SetText(L"");
+}
+
 // The strip of the conversation's tabs (聊天, 消息记录, 文件): the chosen tab's caption alone is blue,
 // before and after a click chooses another.
 TEST_F(ChatWindowGrab, TheChosenTabOfTheConversationsStripAloneIsBlue) {
@@ -207,9 +252,7 @@ TEST_F(ChatWindowGrab, AReceivedTextShowsItsBubbleWithTheChineseTextAndTheSender
     std::filesystem::copy(
         test_folders::dist("/data/sys_face"), faces,
         std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, L"7", 0, L""));
-    UiLib::MoveWindow(window().GetHWND(), 0, 0, 400, 420);
-    auto conversation = frame(0, L"7");
+    auto conversation = conversation_with_7();
     ASSERT_NE(conversation, nullptr);
     auto packet = std::make_shared<packet_message>();
     packet->MsgId = L"grab-1";
@@ -287,9 +330,7 @@ TEST_F(ChatWindowGrab, ATribeMembersBubbleShowsTheNickLineAndAnOwnOneNone) {
 // offline file's card with its icon, name and buttons.
 TEST_F(ChatWindowGrab, TheNewMessageBarAndAFileCardAreDrawn) {
     ASSERT_TRUE(scaled);
-    ASSERT_TRUE(chat_->OpenChat(qel::e_single_chat, L"7", 0, L""));
-    UiLib::MoveWindow(window().GetHWND(), 0, 0, 400, 420);
-    auto conversation = frame(0, L"7");
+    auto conversation = conversation_with_7();
     ASSERT_NE(conversation, nullptr);
     auto* view = conversation->GetBubbleView();
     auto file = std::make_shared<packet_offline_file>();

@@ -234,6 +234,8 @@ private:
     void show_ent_title_with_discovery();
     void show_computer();
     void select_title_page(int page);
+    // The list column over the window's width with the right-hand area hidden, or back beside it.
+    void show_whole_width(bool whole);
     void rename_combo_ent(int ent_id, const std::wstring& name);
     void show_selected_name(ComboEntItem& row);
     void open_browser_page(const wchar_t* key, int ent_id);
@@ -248,6 +250,8 @@ private:
     std::map<int, main_tab_entry> tabs_;
     std::wstring last_tab_;
     int search_page_ = -1;
+    // The list column's width as the skin gives it, read when a page first widens it.
+    int list_column_width_ = -1;
     bool menu_open_ = false;
     bool event_thread_started_ = false;
     qel::popkit::ipanel_search_result_interface* search_panel_ = nullptr;

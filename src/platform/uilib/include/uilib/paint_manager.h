@@ -151,6 +151,10 @@ public:
 
     // Forgets a control that leaves the tree (hover, press, focus).
     void ReapObjects(CControlUI* control);
+    // A container scrolled: other content may lie under the resting pointer now. The tooltip of
+    // what lay there goes at once; the control now there becomes the hovered one once the scroll's
+    // layout ran (posted, since a scroll may come in the middle of a layout or an event).
+    void ContentMovedUnderPointer();
 
     // Action scripts: a named group of property actions that a control bound to it by
     // CControlUI::SetAction plays when it gets `eventType` (UIEVENT_MOUSEENTER or
