@@ -5,6 +5,7 @@
 // both sizes, and a row scrolled into view afterwards shows its member's new presence.
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <uilib/uilib.h>
 #include <uitest/panel_window.h>
@@ -87,8 +88,8 @@ protected:
     void open() {
         window_ = new uitest::panel_window(L"presence_work_window", L"orgpane");
         ASSERT_NE(window_->Create(nullptr, L"directory", 0, 0), nullptr);
-        panel_ = new orgpane::dlg_impl;
-        window_->AddVirtualWindow(L"orgpane", panel_);
+        panel_ = std::make_unique<orgpane::dlg_impl>();
+        window_->AddVirtualWindow(L"orgpane", panel_.get());
         window_->ShowWindow(true, false);
         panel_->ShowPage(orgpane::dlg_impl::page_tree);
         tree_ = panel_->tree();
@@ -105,7 +106,8 @@ protected:
     }
     void close() {
         if (!window_) return;
-        window_->RemoveVirtualWindow(panel_);
+        window_->RemoveVirtualWindow(panel_.get());
+        panel_.reset();
         window_->Close();
         ASSERT_TRUE(uitest::pump_posted());
         window_ = nullptr;
@@ -124,7 +126,7 @@ protected:
     }
 
     uitest::panel_window* window_ = nullptr;
-    orgpane::dlg_impl* panel_ = nullptr;
+    std::unique_ptr<orgpane::dlg_impl> panel_;
     orgpane::CTreeEnterpriseUI* tree_ = nullptr;
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // A 300 x 600 window (WenQuanYi Micro Hei 14 px) holding the one container a plug-in's panel
-// attaches to, as the main window holds it: for tests of a panel without the host.
+// attaches to, as the main window holds it: for tests of a panel without the host. Made with new,
+// it deletes itself once its window is destroyed (Close), as the host's windows do.
 #include <string>
 #include <uilib/uilib.h>
 
@@ -19,6 +20,7 @@ public:
                                   container_ + L"\"/></Window>";
         return skin.c_str();
     }
+    void OnFinalMessage(UiLib::HWND) override { delete this; }
 
 private:
     std::wstring class_name_;
