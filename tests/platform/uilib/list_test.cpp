@@ -352,6 +352,49 @@ TEST_F(ListTest, ScrollingAShiftingListMovesItsRowsAsAFullLayoutPlacesThem) {
     }
 }
 
+// Rows whose parts lie in a layout of their own: a mark hidden or shown there, in a row that keeps
+// its place while the list lays out again (rows sorted into the same order), is placed in a
+// shifting list as a full layout places it (the row itself asks nothing: the layout inside it does).
+TEST_F(ListTest, APartShownInsideAKeptRowOfAShiftingListIsPlacedAsAFullLayoutPlacesIt) {
+    std::wstring skin = L"<Window size=\"200,200\"><List name=\"list\">";
+    for (int i = 0; i < 40; ++i) {
+        const std::wstring n = std::to_wstring(i);
+        skin += L"<ListContainerElement name=\"r" + n + L"\" height=\"20\"><HorizontalLayout><Label name=\"l" + n +
+                L"\" text=\"" + n + L"\"/><Label name=\"m" + n + L"\" width=\"20\" bkcolor=\"#FFFF0000\" visible=\"false\"/>" +
+                L"</HorizontalLayout></ListContainerElement>";
+    }
+    skin += L"</List></Window>";
+    SkinWindow shifting(skin);
+    SkinWindow plain(skin);
+    show_shifting_beside_plain(shifting, plain);
+    const auto same_order = [](SkinWindow& w) {
+        w.find<CListUI>(L"list")->SortItems([](CControlUI* a, CControlUI* b) {
+            return std::stoi(a->GetName().GetData() + 1) - std::stoi(b->GetName().GetData() + 1);
+        });
+    };
+    const std::function<void(SkinWindow&)> steps[] = {
+        [&](SkinWindow& w) {
+            w.find<CControlUI>(L"m3")->SetVisible(true);
+            same_order(w);
+        },
+        [&](SkinWindow& w) {
+            w.find<CControlUI>(L"m3")->SetVisible(false);
+            w.find<CControlUI>(L"m5")->SetVisible(true);
+            w.find<CListUI>(L"list")->GetList()->NeedUpdate();
+        },
+    };
+    for (size_t step = 0; step < std::size(steps); ++step) {
+        steps[step](shifting);
+        steps[step](plain);
+        EXPECT_TRUE(uitest::grab(shifting) == uitest::grab(plain)) << "step " << step;
+        for (const wchar_t* mark : {L"m3", L"m5", L"l3", L"l5"})
+            EXPECT_EQ(shifting.find<CControlUI>(mark)->GetPos(), plain.find<CControlUI>(mark)->GetPos())
+                << "step " << step << " " << QString::fromWCharArray(mark).toStdString();
+    }
+    const RECT shown = shifting.find<CControlUI>(L"m5")->GetPos();
+    EXPECT_EQ(shown.right - shown.left, 20);
+}
+
 namespace {
 
 // A row of container_rows_skin() made in code, whose measuring is counted.
