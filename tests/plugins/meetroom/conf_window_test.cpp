@@ -71,6 +71,31 @@ TEST_F(ConfWindowTest, MembersAndSpeakersThatTheServerPushesBecomeRowsInStateOrd
     EXPECT_FALSE(shown_row(L"1003")->FindControl(L"btn_talking")->IsVisible());
 }
 
+// A speaker who leaves (the server tells the member's departure and the speakers' change in
+// either order) is offline in the list: no talking mark, the recall offered.
+TEST_F(ConfWindowTest, ASpeakerWhoLeavesIsOfflineInTheList) {
+    conference_.open_conference(5, 7);
+    ASSERT_TRUE(uitest::pump_until([&] { return manager_.IsLoggedIn(); }));
+    const int32_t room = enter_room();
+    other_member other;
+    ASSERT_EQ(other.session->login("1002", ("127.0.0.1:" + std::to_string(server_.port())).c_str()), 1);
+    ASSERT_TRUE(uitest::pump_until([&] { return other.session->get_login_id() == 1002; }));
+    ASSERT_EQ(other.session->enter_room(room), 1);
+    ASSERT_TRUE(uitest::pump_until([&] { return row(L"1002") && row(L"1002")->GetState() == MEMBER_SPEAKING; }));
+    ASSERT_NE(shown_row(L"1002"), nullptr);
+
+    ASSERT_EQ(other.session->enter_room(0), 1);
+    ASSERT_TRUE(uitest::pump_until([&] { return row(L"1002")->GetState() == MEMBER_OFFLINE; }))
+        << "state " << row(L"1002")->GetState();
+    // The window lays the row out again by itself: the recall button gets its place.
+    UiLib::CControlUI* recall = row(L"1002")->FindControl(L"btn_recall");
+    ASSERT_NE(recall, nullptr);
+    EXPECT_TRUE(uitest::pump_until([&] { return recall->GetPos().right > recall->GetPos().left; }));
+    EXPECT_FALSE(shown_row(L"1002")->FindControl(L"btn_talking")->IsVisible());
+    EXPECT_TRUE(shown_row(L"1002")->FindControl(L"btn_recall")->IsVisible());
+    EXPECT_EQ(row(L"1001")->GetState(), MEMBER_SPEAKING) << "the one who stays still speaks";
+}
+
 // The server's pushes sorted with statebank's pinyin: in each state Latin names first, then the
 // Chinese ones by their spelling (pushed in the reverse order; the first four seated speak).
 TEST_F(ConfWindowTest, PushedMembersSortByStateThenByThePinyinOfTheirNames) {

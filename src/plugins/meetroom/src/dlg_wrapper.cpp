@@ -338,9 +338,13 @@ void DlgWrapper::RefreshMembers() {
         }
         manager.AddMember(id, face.name, MEMBER_IN_MEETING);
     }
+    // A member who left is offline whatever he was doing in the meeting: a speaker's row too (the
+    // speakers' change may come after this one, or not at all when he was none).
     const std::unordered_set<std::wstring_view> present(ids.begin(), ids.end());
     for (const auto& [id, row] : rows) {
-        if (present.count(id) || row->GetState() != MEMBER_IN_MEETING) continue;
+        if (present.count(id) || (row->GetState() != MEMBER_IN_MEETING && row->GetState() != MEMBER_SPEAKING))
+            continue;
+        row->ShowTalking(false);
         row->SetState(MEMBER_OFFLINE);
         manager.SetMemberState(row->GetUserId(), MEMBER_OFFLINE);
     }
@@ -364,7 +368,9 @@ void DlgWrapper::RefreshSpeakers() {
     }
     SortMembers();
     auto* share = dynamic_cast<rtmp_video_player*>(services_.manager->FindRtmpVideo(1));
-    if (panel_ && !(share && share->full_screen())) panel_->LayoutSpeakers(VideoArea());
+    if (!panel_ || (share && share->full_screen())) return;
+    if (!speakers.empty()) UncoverVideoLayer();
+    panel_->LayoutSpeakers(VideoArea());
 }
 
 void DlgWrapper::Invite(const std::wstring& user_id, int32_t room, const std::wstring& snapshot) {
@@ -508,11 +514,16 @@ void DlgWrapper::CreatePanelVideo() {
     if (!panel_) panel_ = std::make_unique<PanelVideo>(services_, GetHWND());
 }
 
-void DlgWrapper::ShowVideo(int32_t kind, const PacketSubject& video) {
-    CreatePanelVideo();
-    // The background goes with the first video and does not come back.
+void DlgWrapper::UncoverVideoLayer() {
+    // The toolkit draws the video layer under the controls: the background goes with the first
+    // video or speaker, and does not come back.
     Show(m_PaintManager.FindControl(L"panel_background"), false);
     if (UiLib::CControlUI* area = m_PaintManager.FindControl(L"layout_video")) area->SetBkColor(0);
+}
+
+void DlgWrapper::ShowVideo(int32_t kind, const PacketSubject& video) {
+    CreatePanelVideo();
+    UncoverVideoLayer();
     panel_->ShowVideo(kind, video, VideoArea());
 }
 
@@ -631,7 +642,7 @@ UiLib::LRESULT DlgWrapper::HandleMessage(UiLib::UINT msg, UiLib::WPARAM wparam, 
         if (shared && !shared->full_screen()) {
             const UiLib::RECT& rect = shared->rect();
             if (x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom)
-                FullScreenVideo::Show(*services_.manager, *services_.events, panel_->renderer(), shared, VideoArea());
+                FullScreenVideo::Show(*services_.manager, *services_.events, panel_->speakers(), shared, VideoArea());
         }
     }
     const UiLib::LRESULT result = WindowImplBase::HandleMessage(msg, wparam, lparam);

@@ -154,6 +154,7 @@ private:
     // A screen point over the title label in the caption.
     bool IsCaptionPoint(UiLib::POINT screen);
     void ShowVideo(int32_t kind, const PacketSubject& video);
+    void UncoverVideoLayer();
 
     conf_window_services services_;
     int32_t enterprise_id_ = 0;
