@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "conf_window_fixture.h"
+#include "interface/container_impl.h"
 #include "full_screen_video.h"
 #include "packet_subject.h"
 #include "published_stream.h"
@@ -219,6 +220,36 @@ TEST_F(ConfWindowTest, InvitingWithoutAVideoMakesRoom001AndCallsOnlyMembersNotAl
     EXPECT_EQ(chat_.commands, std::vector<std::wstring>{L"1002" + sent});
     EXPECT_EQ(row(L"1002")->GetState(), MEMBER_DIALING);
     EXPECT_EQ(server_.rooms().size(), 1u) << "the room is reused";
+}
+
+// The members a conversation's page hands the conference are called in once the window has signed
+// in (not before, and the user himself not at all), as the window's own invitation calls them but
+// without its picker or its question about a shared video; handed to a signed-in window, at once.
+TEST_F(ConfWindowTest, MembersHandedWithTheConferenceAreCalledInOnceSignedIn) {
+    auto* users = new qel::kx::ivec_uint32_impl;
+    for (const uint32_t user : {1002u, 1001u, 1002u}) users->push_back(user);
+    EXPECT_NE(conference_.invite_to_conference(5, 7, users), 0);
+    users->release();
+    ASSERT_NE(window(), nullptr);
+    EXPECT_TRUE(chat_.commands.empty()) << "nobody is called before the window signed in";
+    ASSERT_TRUE(uitest::pump_until([&] { return !chat_.commands.empty(); }));
+    ASSERT_EQ(server_.rooms().size(), 1u);
+    EXPECT_EQ(server_.rooms()[0].name, "Room001");
+    const int32_t room = manager_.GetCurrRoom();
+    EXPECT_EQ(room, server_.rooms()[0].id);
+    EXPECT_EQ(chat_.commands, std::vector<std::wstring>{L"1002 " + std::to_wstring(room) + L" 5 7 '' 0"});
+    EXPECT_EQ(toolkit_count(language(L"msgbox_text_no_share_video")), 0);
+    EXPECT_TRUE(picker_.preselected.empty()) << "no picker";
+    ASSERT_NE(row(L"1002"), nullptr);
+    EXPECT_EQ(row(L"1002")->GetState(), MEMBER_DIALING);
+
+    // The same window, signed in: the next member is called into the same room at once.
+    users = new qel::kx::ivec_uint32_impl;
+    users->push_back(1003u);
+    EXPECT_NE(conference_.invite_to_conference(5, 7, users), 0);
+    users->release();
+    EXPECT_EQ(chat_.commands.back(), L"1003 " + std::to_wstring(room) + L" 5 7 '' 0");
+    EXPECT_EQ(server_.rooms().size(), 1u);
 }
 
 // Closing a window leaves the room only when that window entered it; the session goes with the

@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <uilib/dispatcher.h>
 #include <uilib/language.h>
 #include <uilib/paint_manager.h>
 #include <vector>
@@ -43,6 +44,7 @@ int drawn_cards(recording_renderer& renderer) {
 // card, drawn above the videos and below the speaker's own picture, that says there is no camera
 // picture; a speaker who goes takes his card.
 TEST(SpeakerPlace, SpeakerThumbnailsPackTheOccupiedSlotsCentredAlongTheBottomEachOverItsCard) {
+    UiLib::Dispatcher::GetMainThreadId();  // the toolkit's application: the cards are drawn with Qt
     UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
     UiLib::CLanguageUI::SetLanguagePath(test_folders::source(L"/resources/language/"), L"2052");
     ASSERT_FALSE(UiLib::CLanguageUI::GetString(L"meetroom", L"no_camera_picture").IsEmpty());
