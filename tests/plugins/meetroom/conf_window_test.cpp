@@ -45,16 +45,10 @@ TEST_F(ConfWindowTest, OpeningLogsInAndTheSamePairBringsTheOneWindowForward) {
 }
 
 TEST_F(ConfWindowTest, MembersAndSpeakersThatTheServerPushesBecomeRowsInStateOrder) {
-    conference_.open_conference(5, 7);
-    ASSERT_TRUE(uitest::pump_until([&] { return manager_.IsLoggedIn(); }));
-    const int32_t room = enter_room();
-    other_member other;
-    ASSERT_EQ(other.session->login("1002", ("127.0.0.1:" + std::to_string(server_.port())).c_str()), 1);
-    ASSERT_TRUE(uitest::pump_until([&] { return other.session->get_login_id() == 1002; }));
-    ASSERT_EQ(other.session->enter_room(room), 1);
-
     // Both entered first, so both speak: each row shows the talking mark and no recall button.
-    ASSERT_TRUE(uitest::pump_until([&] { return row(L"1002") && row(L"1002")->GetState() == MEMBER_SPEAKING; }));
+    other_member other;
+    in_a_room_with(other);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(row(L"1002")->GetName(), L"李四");
     ASSERT_TRUE(uitest::pump_until([&] { return row(L"1001")->GetState() == MEMBER_SPEAKING; }));
     for (const wchar_t* user : {L"1001", L"1002"}) {
@@ -75,14 +69,9 @@ TEST_F(ConfWindowTest, MembersAndSpeakersThatTheServerPushesBecomeRowsInStateOrd
 // A speaker who leaves (the server tells the member's departure and the speakers' change in
 // either order) is offline in the list: no talking mark, the recall offered.
 TEST_F(ConfWindowTest, ASpeakerWhoLeavesIsOfflineInTheList) {
-    conference_.open_conference(5, 7);
-    ASSERT_TRUE(uitest::pump_until([&] { return manager_.IsLoggedIn(); }));
-    const int32_t room = enter_room();
     other_member other;
-    ASSERT_EQ(other.session->login("1002", ("127.0.0.1:" + std::to_string(server_.port())).c_str()), 1);
-    ASSERT_TRUE(uitest::pump_until([&] { return other.session->get_login_id() == 1002; }));
-    ASSERT_EQ(other.session->enter_room(room), 1);
-    ASSERT_TRUE(uitest::pump_until([&] { return row(L"1002") && row(L"1002")->GetState() == MEMBER_SPEAKING; }));
+    in_a_room_with(other);
+    if (HasFatalFailure()) return;
     ASSERT_NE(shown_row(L"1002"), nullptr);
 
     ASSERT_EQ(other.session->enter_room(0), 1);
