@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 #include <uitest/ui_driver.h>
@@ -580,6 +581,50 @@ public:
 
 // A list of rows as data shows at every step what the same rows added as controls show, with
 // controls made only for a viewport's rows and handed on as it scrolls.
+// Data rows whose parts lie in a layout of their own: a mark shown there in a row kept in its place
+// while the list lays out again is placed (the data list's sibling of the case above).
+TEST_F(ListTest, APartShownInsideAKeptDataRowIsPlaced) {
+    class MarkedRows : public IListRowSource {
+    public:
+        int GetRowCount() override { return 40; }
+        int GetRowHeight(int) override { return 20; }
+        CControlUI* CreateRow(int) override {
+            auto* row = new CListContainerElementUI;
+            auto* parts = new CHorizontalLayoutUI;
+            parts->Add(new CLabelUI);
+            auto* mark = new CLabelUI;
+            mark->SetFixedWidth(20);
+            mark->SetVisible(false);
+            parts->Add(mark);
+            row->Add(parts);
+            return row;
+        }
+        void BindRow(CControlUI* row, int index) override {
+            parts_of(row)->GetItemAt(0)->SetText(std::to_wstring(index).c_str());
+            rows[index] = row;
+        }
+        static CContainerUI* parts_of(CControlUI* row) {
+            return static_cast<CContainerUI*>(static_cast<CContainerUI*>(row)->GetItemAt(0));
+        }
+        std::map<int, CControlUI*> rows;
+    } source;
+    SkinWindow window(L"<Window size=\"200,200\"><List name=\"list\"/></Window>");
+    window.open();
+    window.ShowWindow();
+    CListUI& list = *window.find<CListUI>(L"list");
+    list.SetRowSource(&source);
+    (void)uitest::grab(window);
+    ASSERT_TRUE(source.rows.count(3));
+    CControlUI* mark = MarkedRows::parts_of(source.rows[3])->GetItemAt(1);
+    mark->SetVisible(true);
+    list.GetList()->NeedUpdate();
+    (void)uitest::grab(window);
+    const RECT shown = mark->GetPos();
+    EXPECT_EQ(shown.right - shown.left, 20);
+    EXPECT_EQ(shown.top, source.rows[3]->GetPos().top);
+    list.SetRowSource(nullptr);
+}
+
 TEST_F(ListTest, AListOfDataRowsShowsWhatTheSameRowsAsControlsShow) {
     SkinWindow plain(container_rows_skin());
     SkinWindow data(L"<Window size=\"200,200\"><List name=\"list\"/></Window>");
