@@ -21,6 +21,9 @@ std::string json_number(const std::string& text) {
 // How long the conference page waits, once the conference opened, for a chat's members before it
 // leaves: they come after the client has seen the page loaded, which can be after the answer.
 constexpr int kMembersAwaitedMs = 2000;
+// A conference's most members, the user among them: a chat of more leaves the choice to the
+// conference window.
+constexpr int kConferenceMembers = 31;
 
 // The ids of a JSON text of members [{"id","name"}], as the client hands them to a page; none
 // for a text that is no such list.
@@ -162,7 +165,7 @@ scripted_answer meeting_page_server::answer(const recorded_request& request) con
         "  document.getElementById('state').textContent = line;\n"
         "}\n"
         "var opened = false, calling = 0, heard = false, left = false;\n"
-        // Once the conference window opens and the member's call went out this page has nothing to
+        // Once the conference window opens and the members' invitation went out this page has nothing to
         // show: it closes its tab, or where it has none (the discovery tab) goes back to the page
         // that opened it.
         "function leave() {\n"
@@ -184,18 +187,19 @@ scripted_answer meeting_page_server::answer(const recorded_request& request) con
         // answer: without them yet, the page stays a while, so that they are not lost with it.
         "  setTimeout(leave, heard ? 0 : " + std::to_string(kMembersAwaitedMs) + ");\n"
         "}\n"
-        // A chat hands the page its members: a video call holds two parties, so the chat's one
-        // other member is called by video; more are invited from the conference window, whose
-        // picker the page cannot fill.
+        // A chat hands the page its members: the conference calls them in, as many as it holds
+        // (the user among them); a larger group chooses in the conference window.
         "function clientCall(members, self) {\n"
         "  heard = true;\n"
         "  const own = member_ids(self);\n"
         "  const others = member_ids(members).filter(id => /^[0-9]+$/.test(id) && !own.includes(id));\n"
-        "  if (others.length === 1 && window.external && window.external.call_video) {\n"
+        "  if (others.length > 0 && others.length < " + std::to_string(kConferenceMembers) +
+        " && window.external && window.external.tolvs_commandMeeting) {\n"
         "    calling++;\n"
-        "    invited = '视频呼叫 1 位成员';\n"
-        "    window.external.call_video(others[0], function () { calling--; leave(); });\n"
-        "  } else if (others.length > 1) {\n"
+        "    invited = '邀请 ' + others.length + ' 位成员';\n"
+        "    window.external.tolvs_commandMeeting(JSON.stringify({" + fields +
+        ", members: others}), function () { calling--; leave(); });\n"
+        "  } else if (others.length > 0) {\n"
         "    invited = '请在会议窗口中邀请 ' + others.length + ' 位成员';\n"
         "  }\n"
         "  document.getElementById('members').textContent = invited;\n"

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "interface/containers.h"
 #include "interface/interface_base.h"
 #include "interface/module_ids.h"
 
@@ -18,5 +19,9 @@ public:
     virtual int32_t show_share_desktop() = 0;
     // Does nothing.
     virtual void Reserved13() = 0;
+    // As open_conference, and the users (ids) are called into the window's conference once it is
+    // signed in to the meeting server, as its own invitation calls them (the user himself is not).
+    // The page bridge's conference command carries the members a conversation handed its page.
+    virtual int32_t invite_to_conference(int32_t ent_id, int32_t dept_id, kx::ivec_uint32* users) = 0;
 };
 }  // namespace qel::meetroom

@@ -203,6 +203,38 @@ TEST_F(MeetingLineTest, RequestsCompleteAndKeepTheSessionState) {
     EXPECT_EQ(session.count("line error 4105"), 0u);
 }
 
+// The line's member list holds the company of the room the user is in: leaving the room, or the
+// room's removal by another member, empties it.
+TEST_F(MeetingLineTest, LeavingTheRoomOrItsRemovalEmptiesTheMemberList) {
+    log_in();
+    const std::int32_t room = server.add_room("brief");
+    auto& b = line.builder();
+    const auto enter = [&](std::int32_t id) {
+        return request(request_kind::enter_room, [&](auto seq) { b.enter_room(seq, id, 0x000A); }).error;
+    };
+    ASSERT_EQ(enter(room), 0);
+    ASSERT_TRUE(session.wait_for("members"));
+    ASSERT_EQ(list_of(line.members()), (Items{{10001, "10001"}}));
+    ASSERT_EQ(enter(0), 0);
+    EXPECT_EQ(line.current_room(), 0);
+    EXPECT_TRUE(list_of(line.members()).empty());
+
+    ASSERT_EQ(enter(room), 0);
+    ASSERT_TRUE(session.wait_for("members", 2));
+    ASSERT_FALSE(list_of(line.members()).empty());
+    RecordingSession other_session;
+    CMeetingLine other(other_session, buffers);
+    other.connect(local(server.port()), "10002");
+    ASSERT_TRUE(other_session.wait_for("login 0"));
+    pending_request removal;
+    removal.seq = other.next_sequence();
+    other.begin_request(request_kind::delete_room, removal);
+    other.builder().delete_room(removal.seq, room);
+    ASSERT_TRUE(session.wait_for("room removed"));
+    other.end_request(request_kind::delete_room, removal);
+    EXPECT_TRUE(list_of(line.members()).empty());
+}
+
 TEST_F(MeetingLineTest, SpeakersMediaReachTheOtherMemberWithTheSpeakersId) {
     log_in();
     const std::int32_t room = server.add_room("media");

@@ -251,6 +251,8 @@ void CMeetingLine::on_enter_room_ok(std::uint16_t seq, std::int32_t room, std::u
                                     const char* subject) {
     current_room_ = room;
     set_subject(subject, subject_length);
+    // Out of every room: the members of the one left are nobody's company any more.
+    if (room == 0) members_.clear();
     // Media are started (or stopped, for room 0) before the waiting caller returns.
     session_.on_enter_result(0, room);
     complete(request_kind::enter_room, seq, 0);
@@ -318,7 +320,9 @@ void CMeetingLine::on_subject_changed(std::int32_t room, std::uint32_t length, c
 void CMeetingLine::on_room_removed(std::int32_t room) {
     if (room == 0) return;
     rooms_.remove_first(room);
-    if (room == current_room_) session_.on_room_removed();
+    if (room != current_room_) return;
+    members_.clear();  // the room and its company are gone
+    session_.on_room_removed();
 }
 
 }  // namespace qelconf

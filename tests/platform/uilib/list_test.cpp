@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 #include <uitest/ui_driver.h>
@@ -352,6 +353,49 @@ TEST_F(ListTest, ScrollingAShiftingListMovesItsRowsAsAFullLayoutPlacesThem) {
     }
 }
 
+// Rows whose parts lie in a layout of their own: a mark hidden or shown there, in a row that keeps
+// its place while the list lays out again (rows sorted into the same order), is placed in a
+// shifting list as a full layout places it (the row itself asks nothing: the layout inside it does).
+TEST_F(ListTest, APartShownInsideAKeptRowOfAShiftingListIsPlacedAsAFullLayoutPlacesIt) {
+    std::wstring skin = L"<Window size=\"200,200\"><List name=\"list\">";
+    for (int i = 0; i < 40; ++i) {
+        const std::wstring n = std::to_wstring(i);
+        skin += L"<ListContainerElement name=\"r" + n + L"\" height=\"20\"><HorizontalLayout><Label name=\"l" + n +
+                L"\" text=\"" + n + L"\"/><Label name=\"m" + n + L"\" width=\"20\" bkcolor=\"#FFFF0000\" visible=\"false\"/>" +
+                L"</HorizontalLayout></ListContainerElement>";
+    }
+    skin += L"</List></Window>";
+    SkinWindow shifting(skin);
+    SkinWindow plain(skin);
+    show_shifting_beside_plain(shifting, plain);
+    const auto same_order = [](SkinWindow& w) {
+        w.find<CListUI>(L"list")->SortItems([](CControlUI* a, CControlUI* b) {
+            return std::stoi(a->GetName().GetData() + 1) - std::stoi(b->GetName().GetData() + 1);
+        });
+    };
+    const std::function<void(SkinWindow&)> steps[] = {
+        [&](SkinWindow& w) {
+            w.find<CControlUI>(L"m3")->SetVisible(true);
+            same_order(w);
+        },
+        [&](SkinWindow& w) {
+            w.find<CControlUI>(L"m3")->SetVisible(false);
+            w.find<CControlUI>(L"m5")->SetVisible(true);
+            w.find<CListUI>(L"list")->GetList()->NeedUpdate();
+        },
+    };
+    for (size_t step = 0; step < std::size(steps); ++step) {
+        steps[step](shifting);
+        steps[step](plain);
+        EXPECT_TRUE(uitest::grab(shifting) == uitest::grab(plain)) << "step " << step;
+        for (const wchar_t* mark : {L"m3", L"m5", L"l3", L"l5"})
+            EXPECT_EQ(shifting.find<CControlUI>(mark)->GetPos(), plain.find<CControlUI>(mark)->GetPos())
+                << "step " << step << " " << QString::fromWCharArray(mark).toStdString();
+    }
+    const RECT shown = shifting.find<CControlUI>(L"m5")->GetPos();
+    EXPECT_EQ(shown.right - shown.left, 20);
+}
+
 namespace {
 
 // A row of container_rows_skin() made in code, whose measuring is counted.
@@ -487,6 +531,50 @@ public:
 
 // A list of rows as data shows at every step what the same rows added as controls show, with
 // controls made only for a viewport's rows and handed on as it scrolls.
+// Data rows whose parts lie in a layout of their own: a mark shown there in a row kept in its place
+// while the list lays out again is placed (the data list's sibling of the case above).
+TEST_F(ListTest, APartShownInsideAKeptDataRowIsPlaced) {
+    class MarkedRows : public IListRowSource {
+    public:
+        int GetRowCount() override { return 40; }
+        int GetRowHeight(int) override { return 20; }
+        CControlUI* CreateRow(int) override {
+            auto* row = new CListContainerElementUI;
+            auto* parts = new CHorizontalLayoutUI;
+            parts->Add(new CLabelUI);
+            auto* mark = new CLabelUI;
+            mark->SetFixedWidth(20);
+            mark->SetVisible(false);
+            parts->Add(mark);
+            row->Add(parts);
+            return row;
+        }
+        void BindRow(CControlUI* row, int index) override {
+            parts_of(row)->GetItemAt(0)->SetText(std::to_wstring(index).c_str());
+            rows[index] = row;
+        }
+        static CContainerUI* parts_of(CControlUI* row) {
+            return static_cast<CContainerUI*>(static_cast<CContainerUI*>(row)->GetItemAt(0));
+        }
+        std::map<int, CControlUI*> rows;
+    } source;
+    SkinWindow window(L"<Window size=\"200,200\"><List name=\"list\"/></Window>");
+    window.open();
+    window.ShowWindow();
+    CListUI& list = *window.find<CListUI>(L"list");
+    list.SetRowSource(&source);
+    (void)uitest::grab(window);
+    ASSERT_TRUE(source.rows.count(3));
+    CControlUI* mark = MarkedRows::parts_of(source.rows[3])->GetItemAt(1);
+    mark->SetVisible(true);
+    list.GetList()->NeedUpdate();
+    (void)uitest::grab(window);
+    const RECT shown = mark->GetPos();
+    EXPECT_EQ(shown.right - shown.left, 20);
+    EXPECT_EQ(shown.top, source.rows[3]->GetPos().top);
+    list.SetRowSource(nullptr);
+}
+
 TEST_F(ListTest, AListOfDataRowsShowsWhatTheSameRowsAsControlsShow) {
     SkinWindow plain(container_rows_skin());
     SkinWindow data(L"<Window size=\"200,200\"><List name=\"list\"/></Window>");

@@ -109,6 +109,8 @@ TEST_F(PageForwarding, ChatsCardsAndSearchesReachTheirPlugInsWithThePagesArgumen
 }
 
 TEST_F(PageForwarding, CallsAndConferencesReachThePhoneAndTheConferencePlugIns) {
+    std::string crowd;  // one more member than a conference holds
+    for (int i = 0; i < 32; ++i) crowd += (i ? ", '" : "'") + std::to_string(20000 + i) + "'";
     std::vector<call_case> cases = {
         {"call_audio", "['10010']", L"null", {L"voice_call 10010"}},
         {"call_video", "['8001']", L"null", {L"video_call 8001"}},
@@ -117,6 +119,19 @@ TEST_F(PageForwarding, CallsAndConferencesReachThePhoneAndTheConferencePlugIns) 
         {"tolvs_showTelePhone", "[SIGNED()]", kDone.c_str(), {L"show_phone_window"}},
         {"tolvs_commandMeeting", "[SIGNED({entId: '5'})]", kDone.c_str(), {L"open_conference -1 -1"}},
         {"tolvs_commandMeeting", "[SIGNED({entId: 5, depId: 7})]", kDone.c_str(), {L"open_conference 5 7"}},
+        // The members a page hands on: whole user ids only; none left, or more than a conference
+        // holds, opens the conference alone.
+        {"tolvs_commandMeeting", "[SIGNED({entId: 5, depId: 7, members: ['10002', '10003']})]", kDone.c_str(),
+         {L"invite_to_conference 5 7 10002 10003"}},
+        {"tolvs_commandMeeting",
+         "[SIGNED({entId: 5, depId: 7, members: ['10002', 'x', '12a', '-3', ' 4', 10004, '0', '4294967296']})]",
+         kDone.c_str(), {L"invite_to_conference 5 7 10002"}},
+        {"tolvs_commandMeeting", "[SIGNED({entId: 5, depId: 7, members: ['x']})]", kDone.c_str(),
+         {L"open_conference 5 7"}},
+        {"tolvs_commandMeeting", "[SIGNED({entId: 5, depId: 7, members: '10002'})]", kDone.c_str(),
+         {L"open_conference 5 7"}},
+        {"tolvs_commandMeeting", "[SIGNED({entId: 5, depId: 7, members: [" + crowd + "]})]", kDone.c_str(),
+         {L"open_conference 5 7"}},
         {"tolvs_shareDesktop", "[SIGNED()]", kDone.c_str(), {L"show_share_desktop"}},
     };
     run(cases);
@@ -212,10 +227,10 @@ TEST_F(PageForwarding, TheServicesMeetingPageOpensTheConferenceOfItsAddress) {
 }
 
 // The local service's conference page as a chat's 视频会议 opens it: the chat hands it the members
-// before the page has loaded, as it does right after opening it. The chat's one other member is
-// called by video beside the conference; a group's members are left to the conference window's
-// picker, and the page says so.
-TEST_F(PageForwarding, TheServicesMeetingPageOpenedFromAChatCallsItsOtherMemberByVideo) {
+// before the page has loaded, as it does right after opening it. The chat's other members (not the
+// user, only whole ids) are called into the conference; a group of more than a conference holds
+// is left to the conference window's picker, and the page says so.
+TEST_F(PageForwarding, TheServicesMeetingPageOpenedFromAChatCallsItsOtherMembersIntoTheConference) {
     peers::loopback::http_peer service;
     ASSERT_NE(service.start(), 0);
     peers::loopback::meeting_page_server pages(
@@ -224,20 +239,24 @@ TEST_F(PageForwarding, TheServicesMeetingPageOpenedFromAChatCallsItsOtherMemberB
         });
     const std::wstring self = LR"([{"id":"10001","name":"甲"}])";
     const std::wstring opened = L"open_conference 1001 -1";
+    std::wstring crowd = L"[";
+    for (int i = 0; i < 31; ++i) crowd += (i ? L"," : L"") + std::wstring(LR"({"id":")") + std::to_wstring(20000 + i) + LR"(","name":"x"})";
+    crowd += L"]";
     struct page_case {
         std::wstring members;
         std::wstring title;
         std::vector<std::wstring> recorded;  // in sorted order
     } const cases[] = {
         {LR"([{"id":"10002","name":"乙"}])",
-         L"视频会议已开始：视频呼叫 1 位成员",
-         {opened, L"video_call 10002"}},
+         L"视频会议已开始：邀请 1 位成员",
+         {L"invite_to_conference 1001 -1 10002", opened}},
         {LR"([{"id":"10001","name":"甲"},{"id":"10002","name":"乙"}])",
-         L"视频会议已开始：视频呼叫 1 位成员",
-         {opened, L"video_call 10002"}},
+         L"视频会议已开始：邀请 1 位成员",
+         {L"invite_to_conference 1001 -1 10002", opened}},
         {LR"([{"id":"10002","name":"乙"},{"id":"10001","name":"甲"},{"id":"10003","name":"丙"}])",
-         L"视频会议已开始：请在会议窗口中邀请 2 位成员",
-         {opened}},
+         L"视频会议已开始：邀请 2 位成员",
+         {L"invite_to_conference 1001 -1 10002 10003", opened}},
+        {crowd, L"视频会议已开始：请在会议窗口中邀请 31 位成员", {opened}},
         {LR"([{"id":"10002;x","name":"x"}])", L"视频会议已开始", {opened}},
         {L"not json", L"视频会议已开始", {opened}},
     };

@@ -110,6 +110,13 @@ public:
         return 1;
     }
     void Reserved13() override {}
+    int32_t invite_to_conference(int32_t ent, int32_t dept, qel::kx::ivec_uint32* users) override {
+        std::wstring listed;
+        if (users)
+            for (users->move_first(); !users->is_end(); users->move_next()) listed += L" " + num(users->get());
+        note(L"invite_to_conference " + num(ent) + L" " + num(dept) + listed);
+        return 1;
+    }
 };
 
 // Answers with the codes set here; the install checks write `setup`.

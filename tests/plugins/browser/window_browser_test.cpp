@@ -419,8 +419,8 @@ TEST_F(TabbedWindow, TheServicesMeetingPageClosesOnceTheConferenceOpensAndSaysSo
 // The same page as a chat's 视频会议 opens it: the chat hands the page its members as soon as it
 // has the page's control, before the page has loaded, and the control runs them at the page's
 // load end, which on a loaded machine can come after the conference's answer. In either order the
-// tab closes only once the chat's other member has been called by video beside the conference.
-TEST_F(TabbedWindow, TheServicesMeetingPageOpenedFromAChatClosesOnlyAfterCallingTheMember) {
+// tab closes only once the chat's other member has been called into the conference.
+TEST_F(TabbedWindow, TheServicesMeetingPageOpenedFromAChatClosesOnlyAfterCallingTheMemberIn) {
     plugin_recorders recorders(bridge().host());
     peers::loopback::http_peer service;
     ASSERT_NE(service.start(), 0);
@@ -448,7 +448,7 @@ TEST_F(TabbedWindow, TheServicesMeetingPageOpenedFromAChatClosesOnlyAfterCalling
         ASSERT_TRUE(pump_posted());
         std::vector<std::wstring> calls = recorders.calls();
         std::sort(calls.begin(), calls.end());
-        EXPECT_EQ(calls, (std::vector<std::wstring>{L"open_conference 1001 -1", L"video_call 10002"}));
+        EXPECT_EQ(calls, (std::vector<std::wstring>{L"invite_to_conference 1001 -1 10002", L"open_conference 1001 -1"}));
     }
 }
 

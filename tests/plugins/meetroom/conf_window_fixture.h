@@ -101,6 +101,16 @@ protected:
         EXPECT_TRUE(manager_.EnterRoom(room));
         return room;
     }
+    // The pair 5/7's window signed in and in a room that `other` enters as 1002: both speak.
+    void in_a_room_with(other_member& other) {
+        conference_.open_conference(5, 7);
+        ASSERT_TRUE(uitest::pump_until([&] { return manager_.IsLoggedIn(); }));
+        const int32_t room = enter_room();
+        ASSERT_EQ(other.session->login("1002", ("127.0.0.1:" + std::to_string(server_.port())).c_str()), 1);
+        ASSERT_TRUE(uitest::pump_until([&] { return other.session->get_login_id() == 1002; }));
+        ASSERT_EQ(other.session->enter_room(room), 1);
+        ASSERT_TRUE(uitest::pump_until([&] { return row(L"1002") && row(L"1002")->GetState() == MEMBER_SPEAKING; }));
+    }
 
     std::vector<std::wstring> toolkit_lines_;
     choosing_picker picker_;

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "conf_window_fixture.h"
+#include "interface/container_impl.h"
 #include "full_screen_video.h"
 #include "packet_subject.h"
 #include "published_stream.h"
@@ -44,16 +45,10 @@ TEST_F(ConfWindowTest, OpeningLogsInAndTheSamePairBringsTheOneWindowForward) {
 }
 
 TEST_F(ConfWindowTest, MembersAndSpeakersThatTheServerPushesBecomeRowsInStateOrder) {
-    conference_.open_conference(5, 7);
-    ASSERT_TRUE(uitest::pump_until([&] { return manager_.IsLoggedIn(); }));
-    const int32_t room = enter_room();
-    other_member other;
-    ASSERT_EQ(other.session->login("1002", ("127.0.0.1:" + std::to_string(server_.port())).c_str()), 1);
-    ASSERT_TRUE(uitest::pump_until([&] { return other.session->get_login_id() == 1002; }));
-    ASSERT_EQ(other.session->enter_room(room), 1);
-
     // Both entered first, so both speak: each row shows the talking mark and no recall button.
-    ASSERT_TRUE(uitest::pump_until([&] { return row(L"1002") && row(L"1002")->GetState() == MEMBER_SPEAKING; }));
+    other_member other;
+    in_a_room_with(other);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(row(L"1002")->GetName(), L"李四");
     ASSERT_TRUE(uitest::pump_until([&] { return row(L"1001")->GetState() == MEMBER_SPEAKING; }));
     for (const wchar_t* user : {L"1001", L"1002"}) {
@@ -69,6 +64,26 @@ TEST_F(ConfWindowTest, MembersAndSpeakersThatTheServerPushesBecomeRowsInStateOrd
     EXPECT_EQ(dynamic_cast<MemberListItem*>(list->GetItemAt(2))->GetUserId(), L"1003");
     EXPECT_TRUE(shown_row(L"1003")->FindControl(L"btn_recall")->IsVisible());
     EXPECT_FALSE(shown_row(L"1003")->FindControl(L"btn_talking")->IsVisible());
+}
+
+// A speaker who leaves (the server tells the member's departure and the speakers' change in
+// either order) is offline in the list: no talking mark, the recall offered.
+TEST_F(ConfWindowTest, ASpeakerWhoLeavesIsOfflineInTheList) {
+    other_member other;
+    in_a_room_with(other);
+    if (HasFatalFailure()) return;
+    ASSERT_NE(shown_row(L"1002"), nullptr);
+
+    ASSERT_EQ(other.session->enter_room(0), 1);
+    ASSERT_TRUE(uitest::pump_until([&] { return row(L"1002")->GetState() == MEMBER_OFFLINE; }))
+        << "state " << row(L"1002")->GetState();
+    // The window lays the row out again by itself: the recall button gets its place.
+    UiLib::CControlUI* recall = row(L"1002")->FindControl(L"btn_recall");
+    ASSERT_NE(recall, nullptr);
+    EXPECT_TRUE(uitest::pump_until([&] { return recall->GetPos().right > recall->GetPos().left; }));
+    EXPECT_FALSE(shown_row(L"1002")->FindControl(L"btn_talking")->IsVisible());
+    EXPECT_TRUE(shown_row(L"1002")->FindControl(L"btn_recall")->IsVisible());
+    EXPECT_EQ(row(L"1001")->GetState(), MEMBER_SPEAKING) << "the one who stays still speaks";
 }
 
 // The server's pushes sorted with statebank's pinyin: in each state Latin names first, then the
@@ -194,6 +209,36 @@ TEST_F(ConfWindowTest, InvitingWithoutAVideoMakesRoom001AndCallsOnlyMembersNotAl
     EXPECT_EQ(chat_.commands, std::vector<std::wstring>{L"1002" + sent});
     EXPECT_EQ(row(L"1002")->GetState(), MEMBER_DIALING);
     EXPECT_EQ(server_.rooms().size(), 1u) << "the room is reused";
+}
+
+// The members a conversation's page hands the conference are called in once the window has signed
+// in (not before, and the user himself not at all), as the window's own invitation calls them but
+// without its picker or its question about a shared video; handed to a signed-in window, at once.
+TEST_F(ConfWindowTest, MembersHandedWithTheConferenceAreCalledInOnceSignedIn) {
+    auto* users = new qel::kx::ivec_uint32_impl;
+    for (const uint32_t user : {1002u, 1001u, 1002u}) users->push_back(user);
+    EXPECT_NE(conference_.invite_to_conference(5, 7, users), 0);
+    users->release();
+    ASSERT_NE(window(), nullptr);
+    EXPECT_TRUE(chat_.commands.empty()) << "nobody is called before the window signed in";
+    ASSERT_TRUE(uitest::pump_until([&] { return !chat_.commands.empty(); }));
+    ASSERT_EQ(server_.rooms().size(), 1u);
+    EXPECT_EQ(server_.rooms()[0].name, "Room001");
+    const int32_t room = manager_.GetCurrRoom();
+    EXPECT_EQ(room, server_.rooms()[0].id);
+    EXPECT_EQ(chat_.commands, std::vector<std::wstring>{L"1002 " + std::to_wstring(room) + L" 5 7 '' 0"});
+    EXPECT_EQ(toolkit_count(language(L"msgbox_text_no_share_video")), 0);
+    EXPECT_TRUE(picker_.preselected.empty()) << "no picker";
+    ASSERT_NE(row(L"1002"), nullptr);
+    EXPECT_EQ(row(L"1002")->GetState(), MEMBER_DIALING);
+
+    // The same window, signed in: the next member is called into the same room at once.
+    users = new qel::kx::ivec_uint32_impl;
+    users->push_back(1003u);
+    EXPECT_NE(conference_.invite_to_conference(5, 7, users), 0);
+    users->release();
+    EXPECT_EQ(chat_.commands.back(), L"1003 " + std::to_wstring(room) + L" 5 7 '' 0");
+    EXPECT_EQ(server_.rooms().size(), 1u);
 }
 
 // Closing a window leaves the room only when that window entered it; the session goes with the

@@ -29,9 +29,9 @@ TEST(FullScreenVideoTest, ASpeakerChangeWhileOpenPlacesTheThumbnailsOnTheFullScr
     std::unique_ptr<recording_session>& session = conference.session;
 
     // No shared video: the window opens and shows nothing of a video, as its failure rules say.
-    char panel_marker = 0;
-    auto* panel_renderer = reinterpret_cast<qelconf::if_video_renderer*>(&panel_marker);
-    FullScreenVideo::Show(manager, conference.events, panel_renderer, nullptr, UiLib::RECT{0, 0, 800, 600});
+    recording_renderer panel_renderer;
+    speaker_panes panel_speakers(&panel_renderer);
+    FullScreenVideo::Show(manager, conference.events, panel_speakers, nullptr, UiLib::RECT{0, 0, 800, 600});
     FullScreenVideo* full = FullScreenVideo::Current();
     ASSERT_NE(full, nullptr);
     EXPECT_EQ(log->count(L"FullScreenVideo::InitVideoRenderer(): rtmp video null"), 1);
@@ -43,10 +43,10 @@ TEST(FullScreenVideoTest, ASpeakerChangeWhileOpenPlacesTheThumbnailsOnTheFullScr
     const UiLib::SIZE screen = full->GetPaintManager().GetClientSize();
     const recording_render_config& placed = session->positions[0];
     EXPECT_NE(placed.renderer, nullptr);
-    EXPECT_NE(placed.renderer, panel_renderer);
+    EXPECT_NE(placed.renderer, &panel_renderer);
     EXPECT_EQ(placed.rect.bottom, screen.cy - 2);
     EXPECT_EQ(placed.rect.left, (screen.cx - 194) / 2);
-    EXPECT_EQ(placed.layer, 1);
+    EXPECT_EQ(placed.layer, 2);
 
     uitest::press_key(*full, Qt::Key_Escape);
     EXPECT_TRUE(uitest::pump_until([] { return FullScreenVideo::Current() == nullptr; }, 2000));

@@ -1,11 +1,25 @@
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "meeting_engine/qelconf.h"
+
+// A renderer that draws nothing: it keeps the producers attached to it, in order.
+struct recording_renderer final : qelconf::if_video_renderer {
+    int attach(JOB* job) override {
+        if (std::find(jobs.begin(), jobs.end(), job) == jobs.end()) jobs.push_back(job);
+        return 1;
+    }
+    void detach(JOB* job) override { jobs.erase(std::remove(jobs.begin(), jobs.end(), job), jobs.end()); }
+    void set_back_color(std::uint32_t) override {}
+    void release() override {}
+
+    std::vector<JOB*> jobs;
+};
 
 // Where a speaker position was told to draw.
 struct recording_render_config final : qelconf::if_video_render_config {

@@ -21,6 +21,11 @@ public:
     void SetMemberState(const std::wstring& user, int32_t state) override {
         note(L"state " + user + L" " + std::to_wstring(state));
     }
+    void InviteWhenSignedIn(std::vector<std::wstring> users) override {
+        std::wstring listed;
+        for (const std::wstring& user : users) listed += L" " + user;
+        note(L"invite" + listed);
+    }
 
 private:
     void note(const std::wstring& what) {

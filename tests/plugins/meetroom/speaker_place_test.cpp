@@ -1,36 +1,70 @@
-// Where the session's speakers are drawn in the video panel.
+// Where the session's speakers are drawn in the video panel, and the cards under them that say a
+// speaker has no camera picture.
 #include "speaker_place.h"
 
+#include <QColor>
+#include <QImage>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 #include <string>
+#include <uilib/dispatcher.h>
+#include <uilib/language.h>
+#include <uilib/paint_manager.h>
 #include <vector>
 
 #include "recorded_conference.h"
+#include "test_folders.h"
 
 namespace {
 
 using namespace qel::meetroom;
+using JOB = qelconf::if_video_renderer::JOB;
+
+// The card the renderer would draw at a rectangle, or null.
+JOB* card_at(recording_renderer& renderer, const qelconf::RECT& rect) {
+    for (JOB* job : renderer.jobs) {
+        qelconf::RECT at{};
+        job->get_rect(&at);
+        if (job->get_fit_mode() >= 0 && at.left == rect.left && at.top == rect.top && at.right == rect.right &&
+            at.bottom == rect.bottom)
+            return job;
+    }
+    return nullptr;
+}
+
+int drawn_cards(recording_renderer& renderer) {
+    int drawn = 0;
+    for (JOB* job : renderer.jobs) drawn += job->get_fit_mode() >= 0 ? 1 : 0;
+    return drawn;
+}
 
 // Speakers in slots 0, 2 and 3 are drawn at positions 0, 1 and 2, centred as a group of three
-// along the bottom of the area, above the videos; the empty slot is left alone.
-TEST(SpeakerPlace, SpeakerThumbnailsPackTheOccupiedSlotsCentredAlongTheBottom) {
+// along the bottom of the area, above the videos; the empty slot is left alone. Each lies over a
+// card, drawn above the videos and below the speaker's own picture, that says there is no camera
+// picture; a speaker who goes takes his card.
+TEST(SpeakerPlace, SpeakerThumbnailsPackTheOccupiedSlotsCentredAlongTheBottomEachOverItsCard) {
+    UiLib::Dispatcher::GetMainThreadId();  // the toolkit's application: the cards are drawn with Qt
+    UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
+    UiLib::CLanguageUI::SetLanguagePath(test_folders::source(L"/resources/language/"), L"2052");
+    ASSERT_FALSE(UiLib::CLanguageUI::GetString(L"meetroom", L"no_camera_picture").IsEmpty());
     conf_context context;
     context.server_url = [] { return std::wstring(L"127.0.0.1:1003"); };
     recorded_conference conference(std::move(context));
     ConfManager& manager = conference.manager;
     std::unique_ptr<recording_session>& session = conference.session;
-    char marker = 0;  // the renderer is only handed on and compared
-    auto* renderer = reinterpret_cast<qelconf::if_video_renderer*>(&marker);
+    recording_renderer renderer;
+    auto panes = std::make_unique<speaker_panes>(&renderer);
     const UiLib::RECT area{10, 20, 810, 620};
-    place_speakers(manager, renderer, area);  // no speakers: nothing placed
+    panes->place(manager, area);  // no speakers: nothing placed
     EXPECT_EQ(session->positions[0].renderer, nullptr);
+    EXPECT_EQ(drawn_cards(renderer), 0);
 
     session->speakers = {7, 0, 8, 9};
     session->position_users[0] = 7;
     session->position_users[2] = 8;
     session->position_users[3] = 9;
-    place_speakers(manager, renderer, area);
+    panes->place(manager, area);
     const int start = (800 - 194 * 3) / 2;
     const struct {
         int slot, position;
@@ -38,16 +72,46 @@ TEST(SpeakerPlace, SpeakerThumbnailsPackTheOccupiedSlotsCentredAlongTheBottom) {
     for (const auto& c : placed) {
         SCOPED_TRACE(c.slot);
         const recording_render_config& slot = session->positions[c.slot];
-        EXPECT_EQ(slot.renderer, renderer);
+        EXPECT_EQ(slot.renderer, &renderer);
         EXPECT_EQ(slot.rect.left, 10 + start + 194 * c.position);
         EXPECT_EQ(slot.rect.right, slot.rect.left + 192);
         EXPECT_EQ(slot.rect.bottom, 618);
         EXPECT_EQ(slot.rect.top, 618 - 144);
-        EXPECT_EQ(slot.layer, 1);
+        EXPECT_EQ(slot.layer, 2);
         EXPECT_EQ(slot.fit_mode, 1);
+        JOB* card = card_at(renderer, slot.rect);
+        ASSERT_NE(card, nullptr);
+        EXPECT_GT(card->get_layer(), 0) << "above the videos";
+        EXPECT_LT(card->get_layer(), slot.layer) << "below the speaker's picture";
     }
+    EXPECT_EQ(drawn_cards(renderer), 3);
     EXPECT_EQ(session->positions[1].renderer, nullptr);
     EXPECT_EQ(session->positions[1].layer, -1);
+
+    // The card's picture: the thumbnail's size, its text inked on the card's colour.
+    JOB* card = card_at(renderer, session->positions[0].rect);
+    ASSERT_NE(card, nullptr);
+    qelconf::render_frame frame{};
+    ASSERT_NE(card->get_frame(&frame), 0);
+    ASSERT_EQ(frame.kind, qelconf::render_kind_rgb32);
+    ASSERT_EQ(frame.rgb.size, 192u << 16 | 144u);
+    const QImage picture(frame.rgb.pixels, 192, 144, QImage::Format_RGB32);
+    std::set<QRgb> colours;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) colours.insert(picture.pixel(x, y));
+    EXPECT_GT(colours.size(), 2u) << "the text is drawn";
+
+    // Two speakers leave: their cards go with them; the one who stays keeps his.
+    session->speakers = {7, 0, 0, 0};
+    session->position_users[2] = 0;
+    session->position_users[3] = 0;
+    panes->place(manager, area);
+    EXPECT_EQ(drawn_cards(renderer), 1);
+    EXPECT_NE(card_at(renderer, session->positions[0].rect), nullptr);
+
+    // The panes' end takes the cards off the renderer.
+    panes.reset();
+    EXPECT_TRUE(renderer.jobs.empty());
     manager.Stop();
 }
 

@@ -1,7 +1,8 @@
 // The conference invitation between the two copies: A opens the conference from the department
 // page's video-meeting button (the local service's conference page, whose bridge call opens the
 // window) or from the discovery tab's work desk and the service's meeting page, invites B through
-// the member picker; B's call-in dock answers.
+// the member picker; B's call-in dock answers. A's 视频会议 in the chat with B calls B in without
+// the picker. In the conference: A leaving, and the speakers' panes of copies without a camera.
 #include <cstdlib>
 #include <fstream>
 
@@ -91,6 +92,7 @@ protected:
     // A invites B, the only row of its recent conversations in the picker (the question "invite
     // without a shared video?" is answered by its first button, unattended); true once B's dock shows.
     bool invite_b() { return open_conference() && invite_b_into_the_conference(); }
+    void both_in_the_conference();
 
     // The same in the conference window A has open.
     bool invite_b_into_the_conference() {
@@ -123,6 +125,11 @@ protected:
     const QColor kWorkDeskEntry{0x1e, 0x88, 0xe5};
     const QColor kVideoMeeting{0x2e, 0x7d, 0x32};
     static constexpr long kLeastBlock = 4000;
+    // The conference window's title.
+    static constexpr const char* kConferenceTitle = "视频会议";
+    // The card a speaker's pane shows while it has no picture.
+    const QColor kNoCameraCard{0x2b, 0x3a, 0x4a};
+    const QColor kNoCameraText{0xc8, 0xd0, 0xd8};
     // The long-connection command of the session list, which brings A's recent conversations.
     static constexpr int kSessionList = 20;
     bool hold_session_list_ = false;
@@ -161,6 +168,68 @@ TEST_F(MeetingX11LateRecentList, ThePickerShowsTheRecentConversationsThatCameAft
     ASSERT_TRUE(choose_b_in_the_picker(*recent)) << a_->copy().output() << b_->copy().output();
     ASSERT_TRUE(b_->click("DlgCallinDock", "btn_agree"));
     EXPECT_TRUE(b_->place_of("DlgWrapper", "btn_quit", 20s)) << b_->copy().output();
+}
+
+// A and B in one conference: A invited B, B accepted, and B's list shows A in the meeting (B's
+// own row and A's).
+void MeetingX11::both_in_the_conference() {
+    ASSERT_TRUE(invite_b()) << a_->copy().output() << b_->copy().output();
+    ASSERT_TRUE(b_->click("DlgCallinDock", "btn_agree"));
+    ASSERT_TRUE(b_->place_of("DlgWrapper", "btn_quit", 20s)) << b_->copy().output();
+    ASSERT_TRUE(keep_trying([&] { return b_->places_of("DlgWrapper", "lbl_name").size() >= 2; }))
+        << b_->copy().output();
+}
+
+// The chat's meeting menu opens the service's conference page with the chat's members, which hands
+// them on to the conference.
+TEST_F(MeetingX11, AVideoMeetingStartedFromTheChatWithBInvitesB) {
+    ASSERT_TRUE(a_->open_chat(accounts[1].user));
+    a_->raise(accounts[1].name);
+    const size_t before_menu = a_->mark();
+    ASSERT_TRUE(a_->click(kChatWindow, "btn_meeting")) << a_->copy().output();
+    const std::optional<place> item = a_->place_since(before_menu, "MenuWnd", "menu_talkpane_toolbar_video");
+    ASSERT_TRUE(item) << a_->copy().output();
+    a_->settle();
+    ASSERT_TRUE(a_->click_at(item->centre_x(), item->centre_y()));
+    ASSERT_TRUE(conference_ready()) << a_->copy().output();
+    // B is called into A's conference without A's picker: B's dock rings, and B's answer enters it.
+    ASSERT_TRUE(b_->place_of("DlgCallinDock", "btn_agree", 30s)) << a_->copy().output() << b_->copy().output();
+    ASSERT_TRUE(b_->click("DlgCallinDock", "btn_agree"));
+    EXPECT_TRUE(b_->place_of("DlgWrapper", "btn_quit", 20s)) << b_->copy().output();
+}
+
+// A leaves: A's row in B's list goes offline (it offers the recall, which only an offline or
+// unanswered row does), whatever A was doing in the meeting.
+TEST_F(MeetingX11, AMemberWhoLeavesLeavesTheOthersMemberList) {
+    both_in_the_conference();
+    if (HasFatalFailure()) return;
+    EXPECT_FALSE(b_->place_of("DlgWrapper", "btn_recall", 0s)) << "A is in the meeting first";
+    // B's conference window, opened last, lies over A's. The question "leave the meeting?" is
+    // answered by its first button, unattended.
+    a_->raise(kConferenceTitle);
+    ASSERT_TRUE(a_->click("DlgWrapper", "btn_quit"));
+    ASSERT_TRUE(a_->copy().wait_for("ConfManager::LeaveRoom(): success", 20s)) << a_->copy().output();
+    b_->raise(kConferenceTitle);  // B looks at the conference
+    EXPECT_TRUE(b_->place_of("DlgWrapper", "btn_recall", 30s)) << b_->copy().output();
+}
+
+// Neither copy has a camera: the speakers' panes in B's window show their cards, each with its
+// text, where they stayed black.
+TEST_F(MeetingX11, ASpeakersPaneWithoutACameraSaysSo) {
+    both_in_the_conference();
+    if (HasFatalFailure()) return;
+    b_->raise(kConferenceTitle);
+    const std::optional<place> panel = b_->place_of("DlgWrapper", "layout_panel");
+    ASSERT_TRUE(panel);
+    QImage shown;
+    keep_trying(
+        [&] {
+            shown = grab_screen(*panel, folder_.path().string());
+            return pixels_of_colour(shown, kNoCameraCard) >= 2 * kLeastBlock;
+        },
+        30s);
+    EXPECT_GE(pixels_of_colour(shown, kNoCameraCard), 2 * kLeastBlock) << b_->copy().output();
+    EXPECT_GT(pixels_of_colour(shown, kNoCameraText), 20) << "the cards' text";
 }
 
 TEST_F(MeetingX11, BRefusingAsInvitationOpensNoConference) {

@@ -585,6 +585,7 @@ void CContainerUI::PlaceChild(CControlUI* child, RECT rc, const RECT& view) {
     if (m_bShiftKept && !child->IsUpdateNeeded() && now.right - now.left == rc.right - rc.left &&
         now.bottom - now.top == rc.bottom - rc.top) {
         if (now.left != rc.left || now.top != rc.top) child->Shift(rc.left - now.left, rc.top - now.top);
+        else PlaceAskingInside(child);
         return;
     }
     if (!m_bShiftKept) {
@@ -601,6 +602,16 @@ void CContainerUI::PlaceChild(CControlUI* child, RECT rc, const RECT& view) {
     if (m_nUpdateRequests != requests && child->EstimateSize(space) == wanted) {
         m_nUpdateRequests = requests;
         m_bUpdateNeeded = needed;
+    }
+}
+
+void CContainerUI::PlaceAskingInside(CControlUI* child) {
+    auto* box = dynamic_cast<CContainerUI*>(child);
+    if (!box) return;
+    for (CControlUI* item : box->m_items) {
+        if (!item->IsVisible()) continue;
+        if (item->IsUpdateNeeded()) item->SetPos(item->GetPos());
+        else PlaceAskingInside(item);
     }
 }
 

@@ -149,6 +149,7 @@ void ListBody::place_rows(const RECT& view) {
         if (bound && !row.control->IsUpdateNeeded() && now.right - now.left == rc.right - rc.left &&
             now.bottom - now.top == rc.bottom - rc.top) {
             if (now.left != rc.left || now.top != rc.top) row.control->Shift(rc.left - now.left, rc.top - now.top);
+            else PlaceAskingInside(row.control);
         } else {
             row.control->SetPos(rc);
         }

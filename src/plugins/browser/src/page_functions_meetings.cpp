@@ -1,5 +1,8 @@
 // Page functions of web meetings, conferences and the programs installed beside the client.
 #include <algorithm>
+#include <charconv>
+#include <string>
+#include <vector>
 #include <filesystem>
 #include <winport/process.h>
 #include <winport/process_walk.h>
@@ -8,6 +11,7 @@
 #include "browser/cef_browser_ex_ui.h"
 #include "browser/module_services.h"
 #include "browser/page_results.h"
+#include "interface/container_impl.h"
 #include "interface/meetroom_interface.h"
 #include "interface/module_ids.h"
 #include "interface/webmeet_interface.h"
@@ -39,6 +43,28 @@ qel::browser::held_interface<qel::webmeet::Iwebmeet> web_meeting(const wchar_t* 
         qel::browser::set_text_result(
             qel::browser::build_json_err_descript(201, std::wstring(function) + L"接口调用异常"), result);
     return meeting;
+}
+
+// The conference's most members, the user among them.
+constexpr size_t kConferenceMembers = 31;
+
+// The members a page hands the conference command ("members": user ids as decimal texts): only
+// whole user ids; a list longer than a conference holds invites nobody (the window's own
+// invitation chooses among them).
+std::vector<uint32_t> conference_members(const std::wstring& json) {
+    std::vector<std::wstring> listed;
+    if (!qel::browser::get_json_param_string_list(json, L"members", listed) || listed.size() > kConferenceMembers)
+        return {};
+    std::vector<uint32_t> members;
+    for (const std::wstring& text : listed) {
+        if (!std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; })) continue;
+        const std::string digits(text.begin(), text.end());
+        uint32_t user = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), user);
+        if (!digits.empty() && error == std::errc() && end == digits.data() + digits.size() && user != 0)
+            members.push_back(user);
+    }
+    return members;
 }
 
 void answer_meeting(int32_t code, CefScriptRetValue& result) {
@@ -179,9 +205,18 @@ void CCefBrowserExUI::onTolvsCommandMeeting(CefListValueRef arguments, CefScript
     }
     const int32_t ent_id = qel::browser::get_json_param_int_value(json, L"entId");
     const int32_t dept_id = qel::browser::get_json_param_int_value(json, L"depId");
-    UiLib::Dispatcher::Post([ent_id, dept_id] {
-        if (auto rooms = ask_module<qel::meetroom::Imeetroom>(module_ids::meetroom))
+    std::vector<uint32_t> members = conference_members(json);
+    UiLib::Dispatcher::Post([ent_id, dept_id, members = std::move(members)] {
+        auto rooms = ask_module<qel::meetroom::Imeetroom>(module_ids::meetroom);
+        if (!rooms) return;
+        if (members.empty()) {
             rooms->open_conference(ent_id, dept_id);
+            return;
+        }
+        auto* users = new qel::kx::ivec_uint32_impl;
+        for (const uint32_t user : members) users->push_back(user);
+        rooms->invite_to_conference(ent_id, dept_id, users);
+        users->release();
     });
     qel::browser::build_json_string_ret(200, L"成功", result);
 }

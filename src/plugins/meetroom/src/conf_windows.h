@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 #include <uilib/types.h>
 
 // The plug-in's windows as the conference manager and the module's interface reach them: the
@@ -31,6 +32,9 @@ public:
     virtual void SelectListTab(bool camera_page) = 0;
     // The member row of the user shows the state (the list is sorted again).
     virtual void SetMemberState(const std::wstring& user_id, int32_t state) = 0;
+    // The users are called into the window's conference (made for them when it has none) once
+    // it is signed in to the meeting server, at once when it is.
+    virtual void InviteWhenSignedIn(std::vector<std::wstring> users) = 0;
 };
 
 // The conference window's member list.

@@ -338,9 +338,13 @@ void DlgWrapper::RefreshMembers() {
         }
         manager.AddMember(id, face.name, MEMBER_IN_MEETING);
     }
+    // A member who left is offline whatever he was doing in the meeting: a speaker's row too (the
+    // speakers' change may come after this one, or not at all when he was none).
     const std::unordered_set<std::wstring_view> present(ids.begin(), ids.end());
     for (const auto& [id, row] : rows) {
-        if (present.count(id) || row->GetState() != MEMBER_IN_MEETING) continue;
+        if (present.count(id) || (row->GetState() != MEMBER_IN_MEETING && row->GetState() != MEMBER_SPEAKING))
+            continue;
+        row->ShowTalking(false);
         row->SetState(MEMBER_OFFLINE);
         manager.SetMemberState(row->GetUserId(), MEMBER_OFFLINE);
     }
@@ -364,7 +368,9 @@ void DlgWrapper::RefreshSpeakers() {
     }
     SortMembers();
     auto* share = dynamic_cast<rtmp_video_player*>(services_.manager->FindRtmpVideo(1));
-    if (panel_ && !(share && share->full_screen())) panel_->LayoutSpeakers(VideoArea());
+    if (!panel_ || (share && share->full_screen())) return;
+    if (!speakers.empty()) UncoverVideoLayer();
+    panel_->LayoutSpeakers(VideoArea());
 }
 
 void DlgWrapper::Invite(const std::wstring& user_id, int32_t room, const std::wstring& snapshot) {
@@ -374,12 +380,12 @@ void DlgWrapper::Invite(const std::wstring& user_id, int32_t room, const std::ws
     });
 }
 
-void DlgWrapper::InviteMembers() {
+bool DlgWrapper::ReadyToInvite() {
     ConfManager& manager = *services_.manager;
     const std::wstring caption = text(L"msgbox_title");
     if (!manager.IsServerConfigured()) {
         UiLib::MessageBoxW::Show(GetHWND(), text(L"msgbox_text_no_server").c_str(), caption.c_str());
-        return;
+        return false;
     }
     if (!manager.IsLoggedIn()) {
         std::wstring message = text(L"msgbox_text_no_connect");
@@ -392,21 +398,34 @@ void DlgWrapper::InviteMembers() {
             message = formatted.data();
         }
         UiLib::MessageBoxW::Show(GetHWND(), message.c_str(), caption.c_str());
-        return;
+        return false;
     }
+    return true;
+}
+
+std::optional<PacketSubject> DlgWrapper::InvitationVideo(bool ask_without_video) {
+    ConfManager& manager = *services_.manager;
     PacketSubject invited;
-    const bool with_video = manager.RtmpVideoCount() > 0;
-    if (!with_video) {
-        if (UiLib::MessageBoxW::Show(GetHWND(), text(L"msgbox_text_no_share_video").c_str(), caption.c_str(),
+    if (manager.RtmpVideoCount() == 0) {
+        if (ask_without_video &&
+            UiLib::MessageBoxW::Show(GetHWND(), text(L"msgbox_text_no_share_video").c_str(), text(L"msgbox_title").c_str(),
                                      UiLib::MessageBoxW::MBB_OKCANCEL) != UiLib::MessageBoxW::MBR_FIRST)
-            return;
-    } else {
-        auto* shown = dynamic_cast<rtmp_video_player*>(manager.FindRtmpVideo(1));
-        const bool lone_preview = !shown && manager.RtmpVideoCount() == 1;
-        if (lone_preview) shown = dynamic_cast<rtmp_video_player*>(manager.FindRtmpVideo(0));
-        if (shown) invited = shown->Subject();
-        if (lone_preview) SetPanelVideoShare();
+            return std::nullopt;
+        return invited;
     }
+    auto* shown = dynamic_cast<rtmp_video_player*>(manager.FindRtmpVideo(1));
+    const bool lone_preview = !shown && manager.RtmpVideoCount() == 1;
+    if (lone_preview) shown = dynamic_cast<rtmp_video_player*>(manager.FindRtmpVideo(0));
+    if (shown) invited = shown->Subject();
+    if (lone_preview) SetPanelVideoShare();
+    return invited;
+}
+
+void DlgWrapper::InviteMembers() {
+    ConfManager& manager = *services_.manager;
+    if (!ReadyToInvite()) return;
+    const std::optional<PacketSubject> invited = InvitationVideo(true);
+    if (!invited) return;
     auto* picker = kx::query_module_as<popkit::ichoose_user_panel>(services_.host, kx::module_ids::popkit);
     if (!picker) return;
     auto* preselected = new kx::istr2str_map_impl;
@@ -425,9 +444,30 @@ void DlgWrapper::InviteMembers() {
         for (chosen->move_first(); !chosen->is_end(); chosen->move_next()) users.emplace_back(chosen->key());
     if (chosen) chosen->release();
     if (users.empty()) return;
+    CallIn(users, *invited);
+}
 
+void DlgWrapper::InviteWhenSignedIn(std::vector<std::wstring> users) {
+    awaited_invitees_ = std::move(users);
+    if (services_.manager->IsLoggedIn()) InviteAwaited();
+}
+
+void DlgWrapper::InviteAwaited() {
+    std::vector<std::wstring> users = std::exchange(awaited_invitees_, {});
+    const std::wstring own = OwnId();
+    std::unordered_set<std::wstring> seen{own};
+    users.erase(std::remove_if(users.begin(), users.end(), [&](const std::wstring& user) { return !seen.insert(user).second; }),
+                users.end());
+    if (users.empty() || !ReadyToInvite()) return;
+    // The user asked for this meeting with these members: no question about a shared video.
+    if (const std::optional<PacketSubject> invited = InvitationVideo(false)) CallIn(users, *invited);
+}
+
+void DlgWrapper::CallIn(const std::vector<std::wstring>& users, PacketSubject invited) {
+    ConfManager& manager = *services_.manager;
+    const std::wstring caption = text(L"msgbox_title");
     std::wstring subject;
-    if (with_video) {
+    if (manager.RtmpVideoCount() > 0) {
         invited.userId = OwnId();
         invited.Pack(subject);
     }
@@ -508,11 +548,16 @@ void DlgWrapper::CreatePanelVideo() {
     if (!panel_) panel_ = std::make_unique<PanelVideo>(services_, GetHWND());
 }
 
-void DlgWrapper::ShowVideo(int32_t kind, const PacketSubject& video) {
-    CreatePanelVideo();
-    // The background goes with the first video and does not come back.
+void DlgWrapper::UncoverVideoLayer() {
+    // The toolkit draws the video layer under the controls: the background goes with the first
+    // video or speaker, and does not come back.
     Show(m_PaintManager.FindControl(L"panel_background"), false);
     if (UiLib::CControlUI* area = m_PaintManager.FindControl(L"layout_video")) area->SetBkColor(0);
+}
+
+void DlgWrapper::ShowVideo(int32_t kind, const PacketSubject& video) {
+    CreatePanelVideo();
+    UncoverVideoLayer();
     panel_->ShowVideo(kind, video, VideoArea());
 }
 
@@ -598,7 +643,9 @@ void DlgWrapper::LayoutPanelVideo() {
 }
 
 void DlgWrapper::OnConfState(UiLib::EventArgs& args) {
-    if (args.wParam != 0 || !enter_on_login_) return;
+    if (args.wParam != 0) return;
+    if (!awaited_invitees_.empty()) InviteAwaited();
+    if (!enter_on_login_) return;
     if (!services_.manager->EnterRoom(pending_room_, this)) {
         UiLib::MessageBoxW::Show(GetHWND(), text(L"msgbox_text_no_room").c_str(), text(L"msgbox_title").c_str());
         return;
@@ -631,7 +678,7 @@ UiLib::LRESULT DlgWrapper::HandleMessage(UiLib::UINT msg, UiLib::WPARAM wparam, 
         if (shared && !shared->full_screen()) {
             const UiLib::RECT& rect = shared->rect();
             if (x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom)
-                FullScreenVideo::Show(*services_.manager, *services_.events, panel_->renderer(), shared, VideoArea());
+                FullScreenVideo::Show(*services_.manager, *services_.events, panel_->speakers(), shared, VideoArea());
         }
     }
     const UiLib::LRESULT result = WindowImplBase::HandleMessage(msg, wparam, lparam);

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 #include <uilib/event_center.h>
 #include <uilib/list.h>
 #include <uilib/tree_view.h>
@@ -109,6 +111,7 @@ public:
     void MarkCameraNodes(const std::wstring& serial, int32_t state);
     UiLib::CControlUI* CreateControl(UiLib::LPCTSTR class_name) override;
     void InviteMembers();
+    void InviteWhenSignedIn(std::vector<std::wstring> users) override;
     void Recall(const std::wstring& user_id);
     bool ConfirmQuit();
     void SetMicMuted(bool muted);
@@ -150,10 +153,19 @@ private:
     member_face Lookup(const std::wstring& user_id) const;
     std::wstring OwnId() const;
     void Invite(const std::wstring& user_id, int32_t room, const std::wstring& snapshot);
+    // The invitation's checks: a configured, signed-in meeting server (else a box says which).
+    bool ReadyToInvite();
+    // The video the invitation shares (the lone preview becomes the shared video); with none, an
+    // empty record, or nothing when the user, asked, declines to invite without one.
+    std::optional<PacketSubject> InvitationVideo(bool ask_without_video);
+    // The users called into the current room, made for them when there is none.
+    void CallIn(const std::vector<std::wstring>& users, PacketSubject invited);
+    void InviteAwaited();
     void Show(UiLib::CControlUI* control, bool show);
     // A screen point over the title label in the caption.
     bool IsCaptionPoint(UiLib::POINT screen);
     void ShowVideo(int32_t kind, const PacketSubject& video);
+    void UncoverVideoLayer();
 
     conf_window_services services_;
     int32_t enterprise_id_ = 0;
@@ -163,6 +175,7 @@ private:
     bool from_page_ = false;
     bool enter_on_login_ = false;
     int32_t pending_room_ = 0;
+    std::vector<std::wstring> awaited_invitees_;  // called in once signed in
     bool handlers_registered_ = false;
     UiLib::RECT VideoArea();
 

@@ -31,7 +31,7 @@ FullScreenVideo::FullScreenVideo(ConfManager& manager, UiLib::EventCenter& event
       events_(events),
       conf_event_handler_([this](UiLib::EventArgs& args) {
           if (static_cast<int32_t>(args.wParam) == qelconf::CONF_EVT_SPEAKERS_CHANGED)
-              place_speakers(manager_, renderer_, ClientRect());
+              if (speakers_) speakers_->place(manager_, ClientRect());
       }) {}
 
 FullScreenVideo* FullScreenVideo::Current() {
@@ -39,15 +39,14 @@ FullScreenVideo* FullScreenVideo::Current() {
 }
 
 void FullScreenVideo::Show(ConfManager& manager, UiLib::EventCenter& events,
-                           qelconf::if_video_renderer* panel_renderer, rtmp_video_player* video,
-                           const UiLib::RECT& area) {
+                           speaker_panes& panel_speakers, rtmp_video_player* video, const UiLib::RECT& area) {
     FullScreenVideo* window = open_window();
     if (window) {
-        window->Take(panel_renderer, video, area);
+        window->Take(panel_speakers, video, area);
         window->InitVideoRenderer();
     } else {
         window = new FullScreenVideo(manager, events);
-        window->Take(panel_renderer, video, area);
+        window->Take(panel_speakers, video, area);
         open_window() = window;
         if (!window->Create(nullptr, L"", full_screen_style, UiLib::WS_EX_TOOLWINDOW | UiLib::WS_EX_TOPMOST, 0, 0,
                             UiLib::GetSystemMetrics(UiLib::SM_CXSCREEN),
@@ -57,9 +56,8 @@ void FullScreenVideo::Show(ConfManager& manager, UiLib::EventCenter& events,
     window->ShowWindow(true, true);
 }
 
-void FullScreenVideo::Take(qelconf::if_video_renderer* panel_renderer, rtmp_video_player* video,
-                           const UiLib::RECT& area) {
-    panel_renderer_ = panel_renderer;
+void FullScreenVideo::Take(speaker_panes& panel_speakers, rtmp_video_player* video, const UiLib::RECT& area) {
+    panel_speakers_ = &panel_speakers;
     video_ = video;
     area_ = area;
     if (video_) {
@@ -80,6 +78,7 @@ void FullScreenVideo::InitWindow() {
         QEL_LOG_ERROR(L"FullScreenVideo::InitWindow(): new_video_renderer failed");
         return;
     }
+    speakers_ = std::make_unique<speaker_panes>(renderer_);
     if (!handler_registered_) {
         events_.RegisterEvent(EVT_MR_CONF_EVENT, &conf_event_handler_);
         handler_registered_ = true;
@@ -111,11 +110,12 @@ void FullScreenVideo::InitVideoRenderer() {
     config->set_rect(&client);
     config->set_layer(0);
     config->set_renderer(renderer_);
-    place_speakers(manager_, renderer_, client);
+    speakers_->place(manager_, client);
 }
 
 void FullScreenVideo::Exit() {
-    if (panel_renderer_ && video_ && video_->player()) {
+    qelconf::if_video_renderer* panel_renderer = panel_speakers_ ? panel_speakers_->renderer() : nullptr;
+    if (panel_renderer && video_ && video_->player()) {
         if (qelconf::if_video_render_config* config = video_->player()->get_video_config()) {
             if (manager_.RtmpVideoCount() == 1) {
                 const int m = UiLib::CDpiAware::LogicalToDevice(margin);
@@ -124,11 +124,11 @@ void FullScreenVideo::Exit() {
             } else {
                 config->set_rect(&video_rect_);
             }
-            config->set_renderer(panel_renderer_);
+            config->set_renderer(panel_renderer);
         }
         video_->SetHostWindow(panel_window_);
         video_->SetFullScreen(false);
-        place_speakers(manager_, panel_renderer_, area_);
+        panel_speakers_->place(manager_, area_);
     }
     Close(1);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <uilib/event_center.h>
 #include <uilib/window_impl_base.h>
 
 #include "meeting_engine/qelconf.h"
+#include "speaker_place.h"
 
 namespace qel::meetroom {
 
@@ -15,8 +17,9 @@ class rtmp_video_player;
 // click.
 class FullScreenVideo final : public UiLib::WindowImplBase {
 public:
-    // `area`: the panel's video area (the host window's client coordinates) the video returns to.
-    static void Show(ConfManager& manager, UiLib::EventCenter& events, qelconf::if_video_renderer* panel_renderer,
+    // `area`: the panel's video area (the host window's client coordinates) the video returns to,
+    // with the speakers, which go back to `panel_speakers`.
+    static void Show(ConfManager& manager, UiLib::EventCenter& events, speaker_panes& panel_speakers,
                      rtmp_video_player* video, const UiLib::RECT& area);
     // The open window, or null.
     static FullScreenVideo* Current();
@@ -36,14 +39,15 @@ protected:
 
 private:
     FullScreenVideo(ConfManager& manager, UiLib::EventCenter& events);
-    void Take(qelconf::if_video_renderer* panel_renderer, rtmp_video_player* video, const UiLib::RECT& area);
+    void Take(speaker_panes& panel_speakers, rtmp_video_player* video, const UiLib::RECT& area);
     void InitVideoRenderer();
     UiLib::RECT ClientRect();
 
     ConfManager& manager_;
     UiLib::EventCenter& events_;
     qelconf::if_video_renderer* renderer_ = nullptr;
-    qelconf::if_video_renderer* panel_renderer_ = nullptr;
+    std::unique_ptr<speaker_panes> speakers_;  // on this window's renderer
+    speaker_panes* panel_speakers_ = nullptr;
     rtmp_video_player* video_ = nullptr;
     UiLib::HWND panel_window_ = nullptr;
     UiLib::RECT area_{};

@@ -20,8 +20,12 @@ public:
     int32_t open_conference(int32_t ent_id, int32_t dept_id) override;
     int32_t show_share_desktop() override;
     void Reserved13() override {}
+    int32_t invite_to_conference(int32_t ent_id, int32_t dept_id, kx::ivec_uint32* users) override;
 
 private:
+    // The pair's window, found or made; null (logged) when it could not be made.
+    conf_window* Window(int32_t ent_id, int32_t dept_id);
+
     ConfManager& manager_;
     conf_windows& windows_;
 };

@@ -39,6 +39,7 @@ PanelVideo::PanelVideo(conf_window_services services, UiLib::HWND window)
         renderer_ = nullptr;
         QEL_LOG_ERROR(L"PanelVideo::InitWindow(): new_video_renderer failed");
     }
+    speakers_ = std::make_unique<speaker_panes>(renderer_);
 }
 
 PanelVideo::~PanelVideo() {
@@ -109,7 +110,7 @@ void PanelVideo::FollowWindow() {
 
 void PanelVideo::LayoutSpeakers(const UiLib::RECT& area) {
     if (rtmp_video_player* share = Video(1); share && share->full_screen()) return;
-    place_speakers(*services_.manager, renderer_, area);
+    speakers_->place(*services_.manager, area);
 }
 
 }  // namespace qel::meetroom

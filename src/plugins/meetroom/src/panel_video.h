@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <uilib/types.h>
 
 #include "dlg_wrapper.h"
 #include "meeting_engine/qelconf.h"
 #include "packet_subject.h"
+#include "speaker_place.h"
 
 namespace qel::meetroom {
 
@@ -35,6 +37,8 @@ public:
     void FollowWindow();
     bool HasRenderer() const { return renderer_ != nullptr; }
     qelconf::if_video_renderer* renderer() const { return renderer_; }
+    // The speakers' thumbnails on this renderer (the full-screen window gives them back here).
+    speaker_panes& speakers() { return *speakers_; }
 
 private:
     rtmp_video_player* Video(int32_t kind) const;
@@ -42,6 +46,7 @@ private:
     conf_window_services services_;
     UiLib::HWND window_;
     qelconf::if_video_renderer* renderer_ = nullptr;
+    std::unique_ptr<speaker_panes> speakers_;
 };
 
 }  // namespace qel::meetroom

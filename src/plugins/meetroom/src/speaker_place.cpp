@@ -1,6 +1,13 @@
 #include "speaker_place.h"
 
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QString>
 #include <algorithm>
+#include <mutex>
+#include <optional>
+#include <uilib/language.h>
 #include <uilib/picture.h>
 
 #include "conf_manager.h"
@@ -12,37 +19,122 @@ namespace {
 constexpr int thumb_width = 192;
 constexpr int thumb_height = 144;
 constexpr int thumb_gap = 2;
-constexpr int speaker_layer = 1;
+// The videos lie on layer 0; the cards above them, the speakers' own pictures above the cards.
+constexpr int card_layer = 1;
+constexpr int speaker_layer = 2;
 constexpr int fit_stretch = 1;
+constexpr int not_drawn = -1;
+constexpr QRgb card_colour = 0xFF2B3A4A;
+constexpr QRgb card_text_colour = 0xFFC8D0D8;
+constexpr int card_text_pixels = 14;
+
+int device_pixels(int logical) {
+    return UiLib::CDpiAware::LogicalToDevice(logical);
+}
+
+// The card's picture at the thumbnail's size on this screen: the language's text, centred.
+QImage card_picture() {
+    QImage picture(device_pixels(thumb_width), device_pixels(thumb_height), QImage::Format_RGB32);
+    picture.fill(card_colour);
+    QPainter painter(&picture);
+    QFont font;
+    font.setPixelSize(device_pixels(card_text_pixels));
+    painter.setFont(font);
+    painter.setPen(QColor::fromRgb(card_text_colour));
+    const std::wstring text = UiLib::CLanguageUI::GetString(L"meetroom", L"no_camera_picture").GetData();
+    painter.drawText(picture.rect(), Qt::AlignCenter | Qt::TextWordWrap, QString::fromStdWString(text));
+    return picture;
+}
 
 }  // namespace
 
-void place_speakers(ConfManager& manager, qelconf::if_video_renderer* renderer, const UiLib::RECT& area) {
+// One card: a still picture the render thread reads, placed from the UI thread.
+class speaker_panes::card final : public qelconf::if_video_renderer::JOB {
+public:
+    card(qelconf::if_video_renderer* renderer, QImage picture) : renderer_(renderer), picture_(std::move(picture)) {
+        if (renderer_->attach(this) == 0) renderer_ = nullptr;
+    }
+    ~card() {
+        if (renderer_) renderer_->detach(this);
+    }
+    card(const card&) = delete;
+    card& operator=(const card&) = delete;
+
+    // Drawn in `rect`, or not at all.
+    void place(const std::optional<UiLib::RECT>& rect) {
+        std::lock_guard hold(lock_);
+        shown_ = rect.has_value();
+        if (rect) rect_ = *rect;
+    }
+
+    int get_frame(qelconf::render_frame* out) override {
+        out->kind = qelconf::render_kind_rgb32;
+        out->rgb.pixels = picture_.constBits();
+        out->rgb.size = static_cast<std::uint32_t>(picture_.width()) << 16 | static_cast<std::uint32_t>(picture_.height());
+        out->rgb.timestamp = 1;  // the picture never changes
+        return 1;
+    }
+    void get_rect(UiLib::RECT* out) override {
+        std::lock_guard hold(lock_);
+        *out = rect_;
+    }
+    int get_layer() override { return card_layer; }
+    int get_fit_mode() override {
+        std::lock_guard hold(lock_);
+        return shown_ ? fit_stretch : not_drawn;
+    }
+    void on_renderer_gone(qelconf::if_video_renderer* renderer) override {
+        if (renderer == renderer_) renderer_ = nullptr;
+    }
+
+private:
+    qelconf::if_video_renderer* renderer_;
+    const QImage picture_;  // read on the render thread: never changed, never detached
+    std::mutex lock_;
+    UiLib::RECT rect_{};
+    bool shown_ = false;
+};
+
+speaker_panes::speaker_panes(qelconf::if_video_renderer* renderer) : renderer_(renderer) {
+    if (!renderer_) return;
+    const QImage picture = card_picture();
+    for (auto& card : cards_) card = std::make_unique<speaker_panes::card>(renderer_, picture);
+}
+
+speaker_panes::~speaker_panes() = default;
+
+void speaker_panes::place(ConfManager& manager, const UiLib::RECT& area) {
+    // Each card is told once where it now lies, or that it goes: a speaker who left takes his.
+    std::array<std::optional<UiLib::RECT>, 4> cards;
     qelconf::if_video_conf* session = manager.GetTalkingMemberRenderConfig();
     const int32_t count = session ? manager.GetSpeakerUserCount() : 0;
-    if (count == 0) return;
-    const int step = UiLib::CDpiAware::LogicalToDevice(thumb_width + thumb_gap);
-    int start = (area.right - area.left - step * count) / 2;
-    if (start < 0) start = UiLib::CDpiAware::LogicalToDevice(thumb_gap);
-    int skipped = 0;
-    for (int slot = 0; slot < 4; ++slot) {
-        if (session->get_stream_user(slot) == 0) {
-            ++skipped;
-            continue;
+    if (count > 0) {
+        const int step = device_pixels(thumb_width + thumb_gap);
+        int start = (area.right - area.left - step * count) / 2;
+        if (start < 0) start = device_pixels(thumb_gap);
+        int skipped = 0;
+        for (int slot = 0; slot < 4; ++slot) {
+            if (session->get_stream_user(slot) == 0) {
+                ++skipped;
+                continue;
+            }
+            qelconf::if_video_render_config* config = session->get_stream_render_config(slot);
+            if (!config) continue;
+            const int position = std::max(slot - skipped, 0);
+            UiLib::RECT rect{};
+            rect.left = area.left + start + step * position;
+            rect.right = rect.left + device_pixels(thumb_width);
+            rect.bottom = area.bottom - device_pixels(thumb_gap);
+            rect.top = rect.bottom - device_pixels(thumb_height);
+            config->set_renderer(renderer_);
+            config->set_rect(&rect);
+            config->set_layer(speaker_layer);
+            config->set_fit_mode(fit_stretch);
+            cards[slot] = rect;
         }
-        qelconf::if_video_render_config* config = session->get_stream_render_config(slot);
-        if (!config) continue;
-        const int position = std::max(slot - skipped, 0);
-        UiLib::RECT rect{};
-        rect.left = area.left + start + step * position;
-        rect.right = rect.left + UiLib::CDpiAware::LogicalToDevice(thumb_width);
-        rect.bottom = area.bottom - UiLib::CDpiAware::LogicalToDevice(thumb_gap);
-        rect.top = rect.bottom - UiLib::CDpiAware::LogicalToDevice(thumb_height);
-        config->set_renderer(renderer);
-        config->set_rect(&rect);
-        config->set_layer(speaker_layer);
-        config->set_fit_mode(fit_stretch);
     }
+    for (int slot = 0; slot < 4; ++slot)
+        if (cards_[slot]) cards_[slot]->place(cards[slot]);
 }
 
 }  // namespace qel::meetroom

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <memory>
 #include <uilib/types.h>
 
 #include "meeting_engine/qelconf.h"
@@ -8,8 +10,28 @@ namespace qel::meetroom {
 
 class ConfManager;
 
-// The session's speaker thumbnails on `renderer` along the bottom of `area`: 192 x 144 with gaps of
-// 2, centred, occupied slots packed to the left, above the videos.
-void place_speakers(ConfManager& manager, qelconf::if_video_renderer* renderer, const UiLib::RECT& area);
+// The session's speaker thumbnails on one renderer along the bottom of an area: 192 x 144 with
+// gaps of 2, centred, occupied slots packed to the left, above the videos. Under each thumbnail
+// lies a card saying that the speaker has no camera picture: it shows wherever the speaker's own
+// picture does not (no camera, the camera off, no picture yet), and goes with the speaker.
+class speaker_panes {
+public:
+    // The cards are drawn by `renderer` (null: nothing is drawn) until it or this object goes.
+    explicit speaker_panes(qelconf::if_video_renderer* renderer);
+    ~speaker_panes();
+    speaker_panes(const speaker_panes&) = delete;
+    speaker_panes& operator=(const speaker_panes&) = delete;
+
+    qelconf::if_video_renderer* renderer() const { return renderer_; }
+    // Places the session's current speakers in `area`, each over its card; a card without a
+    // speaker is not drawn.
+    void place(ConfManager& manager, const UiLib::RECT& area);
+
+    class card;
+
+private:
+    qelconf::if_video_renderer* renderer_;
+    std::array<std::unique_ptr<card>, 4> cards_;
+};
 
 }  // namespace qel::meetroom

@@ -132,6 +132,10 @@ public:
 
 protected:
     void PaintChildren(QPainter& painter, const RECT& rcPaint) override;
+    // A kept child left where it was: what asked for a layout inside it (a control shown or
+    // hidden in a row) is laid out, nothing else. A shifted child gets this from its shift.
+    void PlaceAskingInside(CControlUI* child);
+
     // The rectangle less the inset.
     RECT InnerRect() const;
     // Where the flow children are shown: the inner area less the strips of the shown bars.
