@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "drawn_block.h"
 #include "screen_grab.h"
 #include "two_clients.h"
 
@@ -71,16 +72,8 @@ protected:
     // Clicks the middle of what A's page at `page` draws in `colour`, once it draws a block of it
     // (A's windows lie over B's).
     bool click_drawn(const place& page, QColor colour) {
-        std::optional<place> drawn;
-        keep_trying(
-            [&] {
-                const QImage shown = grab_screen(page, folder_.path().string());
-                if (pixels_of_colour(shown, colour) < kLeastBlock) return false;
-                drawn = extent_of_colour(shown, colour);
-                return drawn.has_value();
-            },
-            60s);
-        return drawn && a_->click_at(page.left + drawn->centre_x(), page.top + drawn->centre_y());
+        const std::optional<place> drawn = drawn_block(page, colour, folder_.path().string(), kLeastBlock);
+        return drawn && a_->click_at(drawn->centre_x(), drawn->centre_y());
     }
 
     // The window logs in to the meeting server as it opens; it invites only once logged in.
