@@ -1,5 +1,6 @@
 #include "uilib/modal_loop.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,8 @@ namespace {
 // UI thread only, like the loops themselves.
 int g_depth = 0;
 std::vector<std::function<void()>> g_waiting;
+// The running loops, outermost first.
+std::vector<ModalLoop*> g_running;
 
 void run_waiting();
 
@@ -32,16 +35,29 @@ void run_waiting() {
 
 }  // namespace
 
-ModalLoop::ModalLoop() {
+ModalLoop::ModalLoop() : ModalLoop(nullptr) {}
+
+ModalLoop::ModalLoop(std::function<void()> end) : end_(std::move(end)) {
     ++g_depth;
+    g_running.push_back(this);
 }
 
 ModalLoop::~ModalLoop() {
+    std::erase(g_running, this);
     if (--g_depth == 0 && !g_waiting.empty()) post_waiting();
 }
 
 bool ModalLoop::Running() {
     return g_depth > 0;
+}
+
+void ModalLoop::EndAll() {
+    // An ending may run code that starts or ends loops: each is looked up again.
+    const std::vector<ModalLoop*> running = g_running;
+    for (auto it = running.rbegin(); it != running.rend(); ++it) {
+        if (std::find(g_running.begin(), g_running.end(), *it) == g_running.end()) continue;
+        if (std::function<void()> end = (*it)->end_) end();
+    }
 }
 
 void RunQtDialog(const std::function<void()>& dialog) {

@@ -16,16 +16,26 @@ namespace UiLib {
 //   closing of a window that may own the dialog to AfterModalLoops: while a modal loop runs they
 //   happen only once the last loop returned and its caller went back to the message loop;
 // - after the loop returns, the code re-checks that its object is still open before going on.
+// A loop that can be ended from outside names how (`end`: a modal window's loop returns as
+// cancelled, a box as its second answer): a window's Exit (the client leaving) ends every such
+// loop and closes only once the last one returned.
 // UI thread only.
 class UILIB_API ModalLoop {
 public:
     ModalLoop();
+    explicit ModalLoop(std::function<void()> end);
     ~ModalLoop();
     ModalLoop(const ModalLoop&) = delete;
     ModalLoop& operator=(const ModalLoop&) = delete;
 
     // A modal loop runs now.
     static bool Running();
+    // Ends every running loop that named how, innermost first; each returns once its caller's
+    // code gets back to it.
+    static void EndAll();
+
+private:
+    std::function<void()> end_;
 };
 
 // Runs `dialog`, which makes, runs and ends one of Qt's own modal dialogs (a file dialog), while
