@@ -200,9 +200,14 @@ bool client::key(const std::string& keys) {
     return xdotool({"key", keys});
 }
 
-bool client::open_chat(std::uint32_t user) {
+std::optional<winport::ChannelEndpoint> client::published_by(const std::wstring& window_class, pid_t pid,
+                                                             std::chrono::milliseconds limit) {
     const runtime_scope where(runtime_);
-    const auto main_window = published_window(L"ferlo_main", copy_->pid(), 20s);
+    return published_window(window_class, pid, limit);
+}
+
+bool client::open_chat(std::uint32_t user) {
+    const auto main_window = published_by(L"ferlo_main", copy_->pid());
     if (!main_window) return false;
     const std::wstring text = L"chat?user_id=" + std::to_wstring(user) + L"&inner_id=1";
     return send_record(*main_window, ferlo::make_process_work(ferlo::command_chat, 0, text)).has_value();
@@ -212,6 +217,19 @@ bool client::paste_in_chat(std::uint32_t user) {
     if (!open_chat(user)) return false;
     raise();
     return click(kChatWindow, "richEditInput") && key("ctrl+v");
+}
+
+std::vector<pid_t> processes_running(const fs::path& program) {
+    std::vector<pid_t> found;
+    std::error_code error;
+    const fs::path wanted = fs::weakly_canonical(program, error);
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (fs::read_symlink(entry.path() / "exe", error) == wanted) found.push_back(std::stoi(name));
+    }
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 void TwoClients::SetUp() {
@@ -235,6 +253,7 @@ void TwoClients::SetUp() {
                          "--web-srv",   settings.string(),
                          // The SIP registrar, as `make run` starts it: the copies' lines register there.
                          "--voip-port", "0"};
+    options.arguments.insert(options.arguments.end(), service_arguments_.begin(), service_arguments_.end());
     options.log = folder_.path() / "service.log";
     service_ = std::make_unique<loopback_test::ServiceProcess>(options);
     ASSERT_TRUE(service_->ready()) << service_->output() << service_->log();
@@ -253,7 +272,7 @@ void TwoClients::TearDown() {
 
 std::unique_ptr<client> TwoClients::sign_in(const demo_account& account, int scale,
                                             const client::variables& environment) {
-    const fs::path home = folder_.path() / ("home-" + std::to_string(account.user));
+    const fs::path home = home_of(account);
     // Another copy of the machine (a user's own, another test run's) may be signed in as the same
     // account: its sign-in lock and windows are elsewhere.
     const fs::path runtime = home / "runtime";
