@@ -200,7 +200,7 @@ UINT CWindowWnd::ShowModal() {
     ShowWindow(true, true);
     // The window (and this object) may be gone when the loop returns. Ended from outside (the
     // client leaving), the loop returns as cancelled and the window stays for its owner's close.
-    const ModalLoop running([run] { run->loop.quit(); });
+    const ModalLoop running([run] { run->loop.quit(); }, this);
     run->loop.exec();
     return run->code;
 }
@@ -210,20 +210,20 @@ void CWindowWnd::Close(UINT nRet) {
 }
 
 void CWindowWnd::Exit(int exitCode) {
-    // Code below a running modal loop (a modal window's, a box's) goes on when that loop returns:
-    // this window closed under it (with the client's plug-ins, for its main window) would leave
-    // that code on freed objects. The loops end first; the close and the quit follow once the
-    // last one returned.
-    if (ModalLoop::Running()) {
+    // Code below another running modal loop (a modal window's, a box's) goes on when that loop
+    // returns: this window closed under it (with the client's plug-ins, for its main window)
+    // would leave that code on freed objects. Those loops end first; the close and the quit
+    // follow once they returned. This window's own modal loop ends with its close, as asked.
+    if (ModalLoop::RunningBesides(this)) {
         const HWND handle = impl_->hwnd;
-        AfterModalLoops([handle, exitCode] {
+        AfterModalLoopsBesides(this, [handle, exitCode] {
             if (CWindowWnd* window = FromHandle(handle)) {
                 window->Exit(exitCode);
             } else {
                 PostQuitMessage(exitCode);
             }
         });
-        ModalLoop::EndAll();
+        ModalLoop::EndAll(this);
         return;
     }
     Close(static_cast<UINT>(exitCode));
