@@ -207,7 +207,9 @@ std::optional<winport::ChannelEndpoint> client::published_by(const std::wstring&
 }
 
 bool client::open_chat(std::uint32_t user) {
-    const auto main_window = published_by(L"ferlo_main", copy_->pid());
+    // The record is sent in the runtime folder too: the endpoint's handle is named there.
+    const runtime_scope where(runtime_);
+    const auto main_window = published_window(L"ferlo_main", copy_->pid(), 20s);
     if (!main_window) return false;
     const std::wstring text = L"chat?user_id=" + std::to_wstring(user) + L"&inner_id=1";
     return send_record(*main_window, ferlo::make_process_work(ferlo::command_chat, 0, text)).has_value();

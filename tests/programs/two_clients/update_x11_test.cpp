@@ -6,7 +6,6 @@
 #include <QColor>
 #include <csignal>
 #include <fstream>
-#include <sstream>
 
 #include "hang_guard.h"
 #include "screen_grab.h"
@@ -98,7 +97,8 @@ protected:
         const std::optional<place> update_now = open_update_page();
         if (!update_now) return ::testing::AssertionFailure() << "no 立即升级\n" << user_->copy().output();
         const size_t before = user_->mark();
-        user_->click_at(update_now->centre_x(), update_now->centre_y());
+        if (!user_->click_at(update_now->centre_x(), update_now->centre_y()))
+            return ::testing::AssertionFailure() << "no click on 立即升级";
         const std::optional<place> bar = user_->place_since(before, kUpdateWindow, "progressFile");
         if (!bar) return ::testing::AssertionFailure() << "no update window\n" << user_->copy().output().substr(before);
         const long area = static_cast<long>(bar->right - bar->left) * (bar->bottom - bar->top);
