@@ -4,10 +4,11 @@
 // (a) opening at the last page; (b) paging up to the first message, then scrolling from the top to
 // the bottom in viewport steps, painting each; (c) 100 messages arriving while the view is
 // scrolled to the middle (the bar shows, the view does not move), at 1,000 and at 10,000 loaded
-// messages. The baseline lays out and paints the texts of the same visible rows with QTextLayout
-// into an image of the view's size. Medians of several rounds; the ratios come last, the paging's
-// growth last of all: its cost per message at 10,000 messages over its cost at 1,000, which stays
-// about 1 while a page costs the same at any length.
+// messages. The baseline lays out and paints the same visible rows with QTextLayout into an image
+// of the view's size: the messages' texts on their bubbles and the separators' lines. Medians of
+// several rounds; the ratios come last, the paging's growth last of all: its cost per message at
+// 10,000 messages over its cost at 1,000, which stays about 1 while a page costs the same at any
+// length.
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
@@ -33,20 +34,27 @@ constexpr int kInserts = 100;
 constexpr int kRounds = 5;
 constexpr size_t kBaselineBatch = 64;
 
-// QTextLayout painting the given texts as wrapped bubbles' lines into an image of the view's size.
+// QTextLayout painting the rows the view shows into an image of the view's size, as the view
+// draws them: each message's wrapped lines on a rounded bubble, each separator's one line centred
+// in a smaller grey font. (The view's avatars, status icons and watermark are not drawn here: the
+// floor stays a little generous.)
 struct layout_side {
     QImage canvas;
     QFont font{QStringLiteral("WenQuanYi Micro Hei")};
+    QFont separator_font{QStringLiteral("WenQuanYi Micro Hei")};
 
-    explicit layout_side(QSize size) : canvas(size, QImage::Format_ARGB32) { font.setPixelSize(14); }
-    void paint(const std::vector<QString>& texts) {
-        canvas.fill(Qt::white);
+    explicit layout_side(QSize size) : canvas(size, QImage::Format_ARGB32) {
+        font.setPixelSize(14);
+        separator_font.setPixelSize(12);
+    }
+    void paint(const shown_frame& frame) {
+        canvas.fill(QColor(0xfff0f0f0));
         QPainter painter(&canvas);
-        painter.setPen(QColor(0xff333333));
+        painter.setRenderHint(QPainter::Antialiasing);
         const qreal width = canvas.width() * 0.8 - 60;
         qreal top = 10;
-        for (const QString& text : texts) {
-            QTextLayout layout(text, font);
+        for (const shown_row& row : frame.rows) {
+            QTextLayout layout(row.text, row.separator ? separator_font : font);
             layout.beginLayout();
             qreal height = 0;
             for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
@@ -55,6 +63,16 @@ struct layout_side {
                 height += line.height();
             }
             layout.endLayout();
+            if (row.separator) {
+                painter.setPen(QColor(0xff999999));
+                layout.draw(&painter, QPointF((canvas.width() - layout.maximumWidth()) / 2, top));
+                top += height + 20;
+                continue;
+            }
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Qt::white);
+            painter.drawRoundedRect(QRectF(QPointF(50, top - 8), QSizeF(row.bubble)), 4, 4);
+            painter.setPen(QColor(0xff333333));
             layout.draw(&painter, QPointF(60, top));
             top += height + 40;
         }
@@ -89,7 +107,11 @@ round_result run_round(int count, bool scroll) {
     im.serve();
     side.paint();
     result.open = elapsed_ms(timer);
-    std::vector<QString> texts = side.visible_texts();
+    shown_frame texts = side.visible_rows();
+    if (!texts.has_both()) {
+        std::fprintf(stderr, "the open view shows no bubble or no separator: the floor would paint less than it\n");
+        std::exit(1);
+    }
     timer.start();
     base.paint(texts);
     result.open_base = elapsed_ms(timer);
@@ -118,7 +140,7 @@ round_result run_round(int count, bool scroll) {
         // The baseline paints the frames shown so far every kBaselineBatch steps, so both sides
         // meet the shared machine's changing speed at about the same moments while each still
         // runs its frames back to back (timed apart, texts read untimed).
-        std::vector<std::vector<QString>> pending;
+        std::vector<shown_frame> pending;
         const auto paint_baseline = [&] {
             QElapsedTimer base_timer;
             base_timer.start();
@@ -131,7 +153,7 @@ round_result run_round(int count, bool scroll) {
             view->SetScrollPos(UiLib::SIZE{0, y});
             side.paint();
             scrolled += elapsed_ms(timer);
-            pending.push_back(side.visible_texts());
+            pending.push_back(side.visible_rows());
             if (pending.size() == kBaselineBatch) paint_baseline();
             timer.start();
         }
@@ -150,7 +172,7 @@ round_result run_round(int count, bool scroll) {
     view->SetScrollPos(UiLib::SIZE{0, view->GetScrollRange().cy / 2});
     side.paint();
     const int kept = view->GetScrollPos().cy;
-    texts = side.visible_texts();
+    texts = side.visible_rows();
     timer.start();
     for (int i = 0; i < kInserts; ++i) {
         auto packet = qel::talkpane::session_pack_manager::ContentToPacket(stored(count + i));

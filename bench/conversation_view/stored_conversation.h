@@ -122,6 +122,20 @@ public:
     uint32_t issued = 0;
 };
 
+// A shown row as the floor paints it: a message's text in its bubble, or a separator's text.
+struct shown_row {
+    QString text;
+    QSize bubble;
+    bool separator = false;
+};
+struct shown_frame {
+    std::vector<shown_row> rows;
+    bool has_both() const {
+        return std::any_of(rows.begin(), rows.end(), [](const shown_row& row) { return row.separator; }) &&
+               std::any_of(rows.begin(), rows.end(), [](const shown_row& row) { return !row.separator; });
+    }
+};
+
 class view_window : public UiLib::WindowImplBase {
 public:
     UiLib::LPCTSTR GetWindowClassName() const override { return L"conversation_view_bench"; }
@@ -155,17 +169,23 @@ struct view_side {
         return false;
     }
     void paint() const { (void)window.GetWidget()->grab(); }
-    // The texts of the message rows the view shows now.
-    std::vector<QString> visible_texts() const {
-        std::vector<QString> texts;
+    // What the view shows now, row by row: each message's text with its bubble's size, each time
+    // separator's text.
+    shown_frame visible_rows() const {
+        shown_frame frame;
         const UiLib::RECT shown = view->GetPos();
         for (int i = 0; i < view->GetCount(); ++i) {
-            const UiLib::RECT row = view->GetItemAt(i)->GetPos();
-            if (row.bottom <= shown.top || row.top >= shown.bottom) continue;
-            if (auto* bubble = dynamic_cast<UiLib::RichUI::CTextItem*>(view->GetItemAt(i)))
-                texts.push_back(bubble->TextUnits());
+            UiLib::CControlUI* row = view->GetItemAt(i);
+            const UiLib::RECT place = row->GetPos();
+            if (place.bottom <= shown.top || place.top >= shown.bottom) continue;
+            if (auto* bubble = dynamic_cast<UiLib::RichUI::CTextItem*>(row)) {
+                const UiLib::RECT box = bubble->GetBubbleRect();
+                frame.rows.push_back({bubble->TextUnits(), QSize(box.right - box.left, box.bottom - box.top), false});
+            } else if (auto* separator = dynamic_cast<UiLib::RichUI::CTimeItem*>(row)) {
+                frame.rows.push_back({QString::fromStdWString(separator->GetTimeText()), QSize(), true});
+            }
         }
-        return texts;
+        return frame;
     }
     int viewport() const { return view->GetPos().bottom - view->GetPos().top; }
 };

@@ -33,9 +33,9 @@
 #include "interface/module_ids.h"
 #include "memory_global_data.h"
 #include "offscreen_toolkit.h"
-#include "popkit/choose_member_fold.h"
 #include "popkit/choose_rows.h"
 #include "popkit/choose_tree_controls.h"
+#include "popkit/department_tree.h"
 #include "popkit/dlg_choose_user.h"
 #include "popkit/picker_host.h"
 #include "popkit/plugin_services.h"
@@ -301,49 +301,46 @@ int main() {
                 return 1;
             }
             bool framed = true;
-            const std::vector<qel::popkit::CTreeNodeExUI*> opened = rows_under(window.manager().GetRoot());
             qel::popkit::choose_dep_item* big = nullptr;
-            for (auto* row : opened)
+            for (auto* row : rows_under(window.manager().GetRoot()))
                 if (auto* depart = dynamic_cast<qel::popkit::choose_dep_item*>(row);
                     depart && depart->depart_id() == L"d0")
                     big = depart;
-            if (!big || opened.size() != top_texts.size()) {
-                std::fprintf(stderr, "the picker opened with %zu rows, not %zu\n", opened.size(),
+            auto* tree = big ? static_cast<qel::popkit::CTreeViewExUI*>(big->GetTreeView()) : nullptr;
+            qel::popkit::department_tree* rows = tree ? tree->rows() : nullptr;
+            if (!rows || static_cast<size_t>(rows->GetRowCount()) != top_texts.size()) {
+                std::fprintf(stderr, "the picker opened with %d rows, not %zu\n", rows ? rows->GetRowCount() : 0,
                              top_texts.size());
                 return 1;
             }
+            const int opened = rows->GetRowCount();
             ours_expand.push_back(bench::timed_ms([&] {
-                big->GetTreeView()->SetItemExpand(true, big);
+                tree->SetItemExpand(true, big);
                 framed &= paint_next_frame(window);
             }));
             if (checking && !shows_whole_paint(window, "expansion")) return 1;
-            // The rows out of view stand folded, each fold for the members it makes once in view.
+            // The tree's rows are data: the department's rows, of which the view shows a few.
             const size_t made_rows = kSubDeparts + kBigDepart;
-            size_t shown_rows = 0;
-            for (auto* row : rows_under(window.manager().GetRoot())) {
-                auto* fold = dynamic_cast<qel::popkit::choose_member_fold*>(row);
-                shown_rows += fold ? fold->members().size() : 1;
-            }
-            if (shown_rows != opened.size() + made_rows) {
-                std::fprintf(stderr, "the expansion shows %zu rows, not %zu\n", shown_rows - opened.size(),
-                             made_rows);
+            if (static_cast<size_t>(rows->GetRowCount()) != opened + made_rows) {
+                std::fprintf(stderr, "the expansion shows %zu rows, not %zu\n",
+                             static_cast<size_t>(rows->GetRowCount()) - opened, made_rows);
                 return 1;
             }
-            // The ticks are of rows, made as a user scrolling through the department would make them.
-            picker.unfold_members(*big);
-            framed &= paint_next_frame(window);
-            const std::vector<qel::popkit::CTreeNodeExUI*> expanded = rows_under(window.manager().GetRoot());
-            if (expanded.size() != opened.size() + made_rows) {
-                std::fprintf(stderr, "the department made %zu rows, not %zu\n", expanded.size() - opened.size(),
-                             made_rows);
-                return 1;
-            }
-            std::vector<qel::popkit::CTreeNodeExUI*> members;
-            for (auto* row : expanded)
-                if (row->get_item_data() && row->get_item_data()->kind == qel::popkit::choose_kind::user)
-                    members.push_back(row);
+            // Each tick as a click on the member's box makes it: the row's entry, its record read.
+            std::vector<std::shared_ptr<qel::popkit::choose_user_info>> members;
+            for (int i = 0; i < rows->GetRowCount(); ++i)
+                if (const auto& row = rows->row(i); row.member >= 0 && row.department->copy.id == L"d0") {
+                    const uint32_t user = row.department->members[static_cast<size_t>(row.member)].user;
+                    const std::wstring name = member_name(static_cast<int>(user - 100000));
+                    std::vector<qel::popkit::choose_user_info> entries = picker.member_entries(user, name.c_str());
+                    if (entries.size() != 1) {
+                        std::fprintf(stderr, "member %u has %zu entries, not one\n", user, entries.size());
+                        return 1;
+                    }
+                    members.push_back(std::make_shared<qel::popkit::choose_user_info>(std::move(entries.front())));
+                }
             ours_tick.push_back(bench::timed_ms([&] {
-                for (int i = 0; i < kTicked; ++i) members[static_cast<size_t>(i)]->set_check_state(1);
+                for (int i = 0; i < kTicked; ++i) picker.tick_entry(members[static_cast<size_t>(i)], true);
                 framed &= paint_next_frame(window);
             }));
             if (checking && !shows_whole_paint(window, "ticks")) return 1;

@@ -23,6 +23,12 @@ std::string configuration(const std::string& dir, std::uint16_t port) {
            "error.log;\n"
            "events {}\n"
            "rtmp {\n"
+           // One line per ended session (a publisher's last, once its stream is gone), what it
+           // did and the bytes it brought: what a user or a test reads of the streams.
+           "  log_format sessions '$command \"$app\" \"$name\" $bytes_received $bytes_sent';\n"
+           "  access_log " +
+           dir +
+           "access.log sessions;\n"
            "  server {\n"
            "    listen 127.0.0.1:" +
            std::to_string(port) +
@@ -62,6 +68,10 @@ void RtmpServer::stop() {
     if (pid_ <= 0) return;
     stop_group(pid_, helper_stop_grace);
     pid_ = -1;
+}
+
+std::string RtmpServer::session_log() const {
+    return folder_ + "/access.log";
 }
 
 std::string RtmpServer::application_url() const {

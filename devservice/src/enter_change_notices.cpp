@@ -4,6 +4,7 @@
 #include <proto/BaseDefine.pb.h>
 #include <proto/SendMsgRequest.pb.h>
 #include <set>
+#include <tuple>
 
 #include "json_text.h"
 #include "peers/loopback/enter_directory.h"
@@ -92,6 +93,41 @@ EnterChange members_removed(std::int32_t enterId, const std::string& deptId,
         items += std::string(items.empty() ? "" : ",") + "{" + json_member("deptId", deptId) + "," +
                  json_member("userNumber", user) + "}";
     return {enterId, "dept_member_remove", "\"depts\":[" + items + "]"};
+}
+
+EnterChange department_modified(std::int32_t enterId, const enter_rpc::DepartmentInfo& department) {
+    return {enterId, "dept_info_modify",
+            json_member("deptId", department.deptId) + "," + json_member("deptName", department.deptName) + "," +
+                json_member("synopsis", department.synopsis)};
+}
+
+EnterChange membership_modified(std::int32_t enterId, const std::string& deptId, std::int32_t userNumber,
+                                const std::string& position) {
+    return {enterId, "dept_member_info_modify",
+            "\"depts\":[{" + json_member("deptId", deptId) + "," + json_member("userNumber", userNumber) + "," +
+                json_member("position", position) + "}]"};
+}
+
+EnterChange member_card_modified(std::int32_t enterId, std::int32_t userNumber, const std::string& realName) {
+    return {enterId, "enter_buddy_info_modify",
+            json_member("userNumber", userNumber) + "," + json_member("realName", realName)};
+}
+
+EnterChange enterprise_modified(const enter_rpc::EnterInfo& enterprise) {
+    const auto& set = enterprise.__isset;
+    std::string fields;
+    for (const auto& [isSet, name, value] :
+         {std::tuple{set.enterName, "enterName", &enterprise.enterName},
+          std::tuple{set.shortName, "shortName", &enterprise.shortName},
+          std::tuple{set.synopsis, "synopsis", &enterprise.synopsis}, std::tuple{set.fax, "fax", &enterprise.fax},
+          std::tuple{set.website, "website", &enterprise.website},
+          std::tuple{set.address, "address", &enterprise.address}})
+        if (isSet) fields += std::string(fields.empty() ? "" : ",") + json_member(name, *value);
+    return {enterprise.enterId, "enter_info_modify", fields};
+}
+
+EnterChange member_left(std::int32_t enterId, std::int32_t userNumber) {
+    return {enterId, "enter_buddy_leave", json_member("userNumber", userNumber)};
 }
 
 void sort_department_members(ServiceStore& store, const EnterServiceSwitches& switches, std::int32_t enterId,

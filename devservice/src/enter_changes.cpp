@@ -1,5 +1,5 @@
 // The enterprise service's directory changes: each changes the stored rows as the service would
-// and answers 200 "ok"; new departments and memberships are announced to the members' clients.
+// and answers 200 "ok"; each change is announced to the members' clients.
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -85,6 +85,7 @@ void EnterHandler::editDepartment(shared_rpc::Result& reply, int32_t enterId, co
         department->__set_sortNo(sortNo);
         department->__set_synopsis(synopsis);
         store_department(*store_, enterId, *department);
+        switches_->announce(department_modified(enterId, *department));
     }
 }
 
@@ -99,11 +100,13 @@ void EnterHandler::editDeptUserInfo(shared_rpc::Result& reply, int32_t enterId, 
     if (auto membership = find_membership(*store_, enterId, deptId, reqUserNumber)) {
         membership->__set_position(position);
         store_membership(*store_, *membership);
+        switches_->announce(membership_modified(enterId, deptId, reqUserNumber, position));
     }
     for (auto card : member_cards_of(*store_, enterId))
         if (card.userNumber == reqUserNumber) {
             card.__set_realName(username);
             store_member_card(*store_, card);
+            switches_->announce(member_card_modified(enterId, reqUserNumber, username));
         }
 }
 
@@ -128,6 +131,7 @@ void EnterHandler::editEnterInfo(shared_rpc::Result& reply, const enter_rpc::Ent
                            optional(set.extend, "extend", enterInfo.extend)})))
         return;
     store_enterprise(*store_, enterInfo, enterprise_version(*store_, enterInfo.enterId));
+    switches_->announce(enterprise_modified(enterInfo));
 }
 
 // The card edited is the caller's own: the service knows the caller by the call's token, so the

@@ -1,11 +1,13 @@
 // The enterprise service's membership commands. An invitation answers the invitee's mobile (in
 // the loopback an account is its mobile); the leaves remove the member's rows and the enterprise
-// from the member's list; refusals change nothing.
+// from the member's list, announced to the members; refusals change nothing.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "enter_handler.h"
+#include "peers/loopback/enter_change_notices.h"
 #include "peers/loopback/rpc_service.h"
 #include "peers/loopback/user_profiles.h"
 #include "store_answers.h"
@@ -21,8 +23,15 @@ std::string joined(const std::vector<std::string>& texts) {
 }
 
 // The member's card and memberships in the enterprise, and the enterprise in the member's list
-// (its master cleared when it was the one).
-void remove_member(ServiceStore& store, std::int32_t enterId, std::int32_t userNumber) {
+// (its master cleared when it was the one). The members hear of it first, the one leaving among
+// them; a user who was no member tells nobody.
+void remove_member(ServiceStore& store, const EnterServiceSwitches& switches, std::int32_t enterId,
+                   std::int32_t userNumber) {
+    const auto memberships = memberships_of(store, enterId);
+    if (find_member_card(store, enterId, userNumber) ||
+        std::any_of(memberships.begin(), memberships.end(),
+                    [&](const auto& membership) { return membership.userNumber == userNumber; }))
+        switches.announce(member_left(enterId, userNumber));
     remove_member_card(store, enterId, userNumber);
     for (const auto& membership : memberships_of(store, enterId))
         if (membership.userNumber == userNumber)
@@ -86,7 +95,7 @@ void EnterHandler::leaveEnterFromEnter(shared_rpc::Result& reply, int32_t enterI
     if (!admit(*store_, reply, "leaveEnterFromEnter",
                arguments({argument("enterId", enterId), argument("reqUserNumber", reqUserNumber)})))
         return;
-    remove_member(*store_, enterId, reqUserNumber);
+    remove_member(*store_, *switches_, enterId, reqUserNumber);
 }
 
 // The caller leaves: the service knows it by the call's session.
@@ -101,7 +110,7 @@ void EnterHandler::leaveEnterFromUser(shared_rpc::Result& reply, int32_t enterId
         reply.resultmsg = "no session";
         return;
     }
-    remove_member(*store_, enterId, static_cast<std::int32_t>(*caller));
+    remove_member(*store_, *switches_, enterId, static_cast<std::int32_t>(*caller));
 }
 
 void EnterHandler::refuseEnterInvite(shared_rpc::Result& reply, int32_t enterId, int32_t reqUserNumber,

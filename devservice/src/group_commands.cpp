@@ -35,6 +35,13 @@ std::vector<group_rpc::GroupMember> ordinary_rows(const ServiceStore& store,
     return rows;
 }
 
+// The card's fields `fields` (JSON members under the card's keys) changed.
+auto info_modified(std::int32_t group, std::string fields) {
+    return [group, fields = std::move(fields)](std::int32_t version, std::vector<std::uint32_t> receivers) {
+        return card_changed(group, version, fields, std::move(receivers));
+    };
+}
+
 }  // namespace
 
 template <class Reply>
@@ -50,12 +57,14 @@ std::optional<std::int32_t> GroupCommands::caller_of(Reply& reply) {
 
 void GroupCommands::edit_card(shared_rpc::Result& reply, const char* method, std::int32_t group,
                               const std::string& args,
-                              const std::function<void(group_rpc::GroupInfo&)>& edit,
-                              const std::string& announced) {
+                              const std::function<void(group_rpc::GroupInfo&)>& edit, const Notice& notice) {
     std::optional<std::int32_t> version;
     command(reply, method, group, args, [&] { return (version = groups_->change_card(group, edit)).has_value(); });
-    if (version && changes_ && !announced.empty())
-        changes_(card_changed(group, *version, announced, receivers_of(group)));
+    if (version) tell_members(group, *version, notice);
+}
+
+void GroupCommands::tell_members(std::int32_t group, std::int32_t version, const Notice& notice) {
+    if (changes_ && notice) changes_(notice(version, receivers_of(group)));
 }
 
 std::vector<std::uint32_t> GroupCommands::receivers_of(std::int32_t group) const {
@@ -73,11 +82,53 @@ void GroupCommands::remove_member(shared_rpc::Result& reply, std::int32_t group,
     if (was_member && changes_) changes_(member_removed(group, *version, user, std::move(receivers)));
 }
 
+std::optional<std::int32_t> GroupCommands::add_members(std::int32_t group, const std::vector<std::int32_t>& users) {
+    if (!groups_->card(group)) return std::nullopt;
+    // A member asked again keeps the row (and the role) the member has.
+    std::vector<std::int32_t> joining;
+    for (const auto user : users)
+        if (!groups_->member(group, user) && std::find(joining.begin(), joining.end(), user) == joining.end())
+            joining.push_back(user);
+    if (joining.empty()) return groups_->version(group);
+    const auto version = groups_->put_members(group, ordinary_rows(*store_, joining));
+    if (!version) return version;
+    for (const auto user : joining)
+        if (const auto row = groups_->member(group, user))
+            tell_members(group, *version, [&](std::int32_t at, std::vector<std::uint32_t> receivers) {
+                return member_added(group, at, *row, std::move(receivers));
+            });
+    return version;
+}
+
 void GroupCommands::edit_member(shared_rpc::Result& reply, const char* method, std::int32_t group,
                                 std::int32_t user, const std::string& args,
-                                const std::function<void(group_rpc::GroupMember&)>& edit) {
+                                const std::function<void(group_rpc::GroupMember&)>& edit, const Notice& notice) {
+    std::optional<std::int32_t> version;
     command(reply, method, group, args,
-            [&] { return groups_->change_member(group, user, edit).has_value(); });
+            [&] { return (version = groups_->change_member(group, user, edit)).has_value(); });
+    if (version) tell_members(group, *version, notice);
+}
+
+void GroupCommands::set_identity(shared_rpc::Result& reply, const char* method, std::int32_t group,
+                                 std::int32_t user, shared_rpc::GroupMemberIdentity::type identity) {
+    edit_member(
+        reply, method, group, user, arguments({group_argument(group), argument("reqUserNumber", user)}),
+        [identity](auto& row) { row.__set_memberIdentity(identity); },
+        [group, user, identity](std::int32_t version, std::vector<std::uint32_t> receivers) {
+            return member_identity_changed(group, version, user, identity, std::move(receivers));
+        });
+}
+
+void GroupCommands::set_reminder(shared_rpc::Result& reply, const char* method, std::int32_t group,
+                                 shared_rpc::Reminder::type reminder) {
+    Notice notice;
+    if (const auto caller = RpcService::caller())
+        notice = [group, user = static_cast<std::int32_t>(*caller), reminder](std::int32_t version,
+                                                                             std::vector<std::uint32_t>) {
+            return reminder_set_up(group, version, user, reminder);
+        };
+    edit_card(reply, method, group, group_argument(group), [reminder](auto& card) { card.__set_reminder(reminder); },
+              notice);
 }
 
 void GroupCommands::edit_settings(shared_rpc::Result& reply, const char* method, std::int32_t group,
@@ -126,6 +177,10 @@ void GroupCommands::addGroup(group_rpc::AddGroupResult& reply, const std::string
     const auto number = groups_->create_group(card, rows);
     reply.__set_groupInfo(*groups_->card(number));
     reply.__set_groupMembers(*groups_->members(number));
+    tell_members(number, groups_->version(number).value_or(0),
+                 [number](std::int32_t version, std::vector<std::uint32_t> receivers) {
+                     return group_created(number, version, std::move(receivers));
+                 });
 }
 
 void GroupCommands::dissolveGroup(shared_rpc::Result& reply, int32_t groupNumber) {
@@ -142,7 +197,8 @@ void GroupCommands::quitGroup(shared_rpc::Result& reply, int32_t groupNumber) {
     if (const auto user = caller_of(reply)) remove_member(reply, groupNumber, *user);
 }
 
-// The new owner must be a member; the caller becomes an ordinary member.
+// The new owner must be a member; the caller becomes an ordinary member. The members hear of
+// both roles (the card's owner, which no notice carries, goes with them).
 void GroupCommands::transferGroup(shared_rpc::Result& reply, int32_t groupNumber, int32_t reqUserNumber) {
     if (!admit_group(reply, "transferGroup", groupNumber,
                      arguments({group_argument(groupNumber), argument("reqUserNumber", reqUserNumber)})))
@@ -150,20 +206,27 @@ void GroupCommands::transferGroup(shared_rpc::Result& reply, int32_t groupNumber
     const auto owner = caller_of(reply);
     if (!owner) return;
     if (!groups_->member(groupNumber, reqUserNumber)) return not_found(reply);
-    groups_->change_member(groupNumber, *owner, [](auto& row) {
-        row.__set_memberIdentity(shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_NORMAL);
-    });
-    groups_->change_member(groupNumber, reqUserNumber, [](auto& row) {
-        row.__set_memberIdentity(shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_SUPER);
-    });
     groups_->change_card(groupNumber, [&](auto& card) { card.__set_userNumber(reqUserNumber); });
+    for (const auto& [user, identity] :
+         {std::pair{*owner, shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_NORMAL},
+          std::pair{reqUserNumber, shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_SUPER}})
+        if (const auto version =
+                groups_->change_member(groupNumber, user, [&](auto& row) { row.__set_memberIdentity(identity); }))
+            tell_members(groupNumber, *version, [&](std::int32_t at, std::vector<std::uint32_t> receivers) {
+                return member_identity_changed(groupNumber, at, user, identity, std::move(receivers));
+            });
 }
 
 void GroupCommands::upgradeToInternalGroup(shared_rpc::Result& reply, int32_t groupNumber, int32_t enterId) {
     edit_card(reply, "upgradeToInternalGroup", groupNumber,
-              arguments({group_argument(groupNumber), argument("enterId", enterId)}), [&](auto& card) {
+              arguments({group_argument(groupNumber), argument("enterId", enterId)}),
+              [&](auto& card) {
                   card.__set_groupType(shared_rpc::GroupType::GROUP_TYPE_INNER);
                   card.__set_enterId(enterId);
+              },
+              [&](std::int32_t version, std::vector<std::uint32_t> receivers) {
+                  return group_type_changed(groupNumber, version, shared_rpc::GroupType::GROUP_TYPE_INNER, enterId,
+                                            std::move(receivers));
               });
 }
 
@@ -173,7 +236,10 @@ void GroupCommands::expandGroup(shared_rpc::Result& reply, int32_t groupNumber, 
     edit_card(reply, "expandGroup", groupNumber,
               arguments({group_argument(groupNumber), argument("expandNumber", expandNumber),
                          argument("transactionCredentials", transactionCredentials)}),
-              [&](auto& card) { card.__set_groupSize(card.groupSize + expandNumber); });
+              [&](auto& card) { card.__set_groupSize(card.groupSize + expandNumber); },
+              [&](std::int32_t version, std::vector<std::uint32_t> receivers) {
+                  return group_expanded(groupNumber, version, std::move(receivers));
+              });
 }
 
 // A dissolved group is not brought back: the store keeps nothing of it.
@@ -214,35 +280,35 @@ void GroupCommands::editGroupName(shared_rpc::Result& reply, int32_t groupNumber
                                   const std::string& groupName) {
     edit_card(reply, "editGroupName", groupNumber,
               arguments({group_argument(groupNumber), argument("groupName", groupName)}),
-              [&](auto& card) { card.__set_name(groupName); }, json_member("name", groupName));
+              [&](auto& card) { card.__set_name(groupName); }, info_modified(groupNumber, json_member("name", groupName)));
 }
 
 void GroupCommands::editGroupAvatar(shared_rpc::Result& reply, int32_t groupNumber,
                                     const std::string& avatar) {
     edit_card(reply, "editGroupAvatar", groupNumber,
               arguments({group_argument(groupNumber), argument("avatar", avatar)}),
-              [&](auto& card) { card.__set_avatar(avatar); }, json_member("avatar", avatar));
+              [&](auto& card) { card.__set_avatar(avatar); }, info_modified(groupNumber, json_member("avatar", avatar)));
 }
 
 void GroupCommands::editGroupBulletin(shared_rpc::Result& reply, int32_t groupNumber,
                                       const std::string& bulletin) {
     edit_card(reply, "editGroupBulletin", groupNumber,
               arguments({group_argument(groupNumber), argument("bulletin", bulletin)}),
-              [&](auto& card) { card.__set_bulletin(bulletin); }, json_member("bulletin", bulletin));
+              [&](auto& card) { card.__set_bulletin(bulletin); }, info_modified(groupNumber, json_member("bulletin", bulletin)));
 }
 
 void GroupCommands::editGroupSynopsis(shared_rpc::Result& reply, int32_t groupNumber,
                                       const std::string& synopsis) {
     edit_card(reply, "editGroupSynopsis", groupNumber,
               arguments({group_argument(groupNumber), argument("synopsis", synopsis)}),
-              [&](auto& card) { card.__set_synopsis(synopsis); }, json_member("synopsis", synopsis));
+              [&](auto& card) { card.__set_synopsis(synopsis); }, info_modified(groupNumber, json_member("synopsis", synopsis)));
 }
 
 void GroupCommands::editGroupAttribute(shared_rpc::Result& reply, int32_t groupNumber,
                                        shared_rpc::GroupAttribute::type attribute) {
     edit_card(reply, "editGroupAttribute", groupNumber,
               arguments({group_argument(groupNumber), argument("attribute", attribute)}),
-              [&](auto& card) { card.__set_attribute(attribute); }, json_member("attribute", attribute));
+              [&](auto& card) { card.__set_attribute(attribute); }, info_modified(groupNumber, json_member("attribute", attribute)));
 }
 
 void GroupCommands::editGroupIdentityVerification(
@@ -252,7 +318,7 @@ void GroupCommands::editGroupIdentityVerification(
         reply, "editGroupIdentityVerification", groupNumber,
         arguments({group_argument(groupNumber), argument("identityVerification", identityVerification)}),
         [&](auto& card) { card.__set_identityVerification(identityVerification); },
-        json_member("identityVerification", identityVerification));
+        info_modified(groupNumber, json_member("identityVerification", identityVerification)));
 }
 
 void GroupCommands::setGroupAlias(shared_rpc::Result& reply, int32_t groupNumber,
@@ -263,13 +329,11 @@ void GroupCommands::setGroupAlias(shared_rpc::Result& reply, int32_t groupNumber
 }
 
 void GroupCommands::setupReminder(shared_rpc::Result& reply, int32_t groupNumber) {
-    edit_card(reply, "setupReminder", groupNumber, group_argument(groupNumber),
-              [](auto& card) { card.__set_reminder(shared_rpc::Reminder::REMINDER_YES); });
+    set_reminder(reply, "setupReminder", groupNumber, shared_rpc::Reminder::REMINDER_YES);
 }
 
 void GroupCommands::cancelReminder(shared_rpc::Result& reply, int32_t groupNumber) {
-    edit_card(reply, "cancelReminder", groupNumber, group_argument(groupNumber),
-              [](auto& card) { card.__set_reminder(shared_rpc::Reminder::REMINDER_NO); });
+    set_reminder(reply, "cancelReminder", groupNumber, shared_rpc::Reminder::REMINDER_NO);
 }
 
 void GroupCommands::setupTopChat(shared_rpc::Result& reply, int32_t groupNumber) {
@@ -285,8 +349,12 @@ void GroupCommands::cancelTopChat(shared_rpc::Result& reply, int32_t groupNumber
 // The card's whole-group ban holds the duration itself.
 void GroupCommands::forbidTalkGroup(shared_rpc::Result& reply, int32_t groupNumber, int32_t duration) {
     edit_card(reply, "forbidTalkGroup", groupNumber,
-              arguments({group_argument(groupNumber), argument("duration", duration)}), [&](auto& card) {
+              arguments({group_argument(groupNumber), argument("duration", duration)}),
+              [&](auto& card) {
                   card.__set_allForbitTalk(static_cast<shared_rpc::GroupAllForbidTalk::type>(duration));
+              },
+              [&](std::int32_t version, std::vector<std::uint32_t> receivers) {
+                  return all_forbid_talk_changed(groupNumber, version, duration, std::move(receivers));
               });
 }
 
@@ -299,30 +367,34 @@ void GroupCommands::forbidTalkGroupUser(shared_rpc::Result& reply, int32_t group
                 [&](auto& row) {
                     row.__set_forbidTalk(static_cast<std::int16_t>(std::clamp(duration, 0, 32767)));
                     row.__set_expired(duration);
+                },
+                [&](std::int32_t version, std::vector<std::uint32_t> receivers) {
+                    // The row as stored (another call may have removed the member meanwhile).
+                    std::vector<group_rpc::GroupMember> rows;
+                    if (const auto row = groups_->member(groupNumber, reqUserNumber)) rows.push_back(*row);
+                    return members_forbid_changed(groupNumber, version, rows, std::move(receivers));
                 });
 }
 
 void GroupCommands::setForbidTalkGroup(shared_rpc::Result& reply, int32_t groupNumber, int16_t forbidTalk) {
     edit_card(reply, "setForbidTalkGroup", groupNumber,
-              arguments({group_argument(groupNumber), argument("forbidTalk", forbidTalk)}), [&](auto& card) {
+              arguments({group_argument(groupNumber), argument("forbidTalk", forbidTalk)}),
+              [&](auto& card) {
                   card.__set_allForbitTalk(static_cast<shared_rpc::GroupAllForbidTalk::type>(forbidTalk));
+              },
+              [&](std::int32_t version, std::vector<std::uint32_t> receivers) {
+                  return all_forbid_talk_changed(groupNumber, version, forbidTalk, std::move(receivers));
               });
 }
 
 void GroupCommands::setupManager(shared_rpc::Result& reply, int32_t groupNumber, int32_t reqUserNumber) {
-    edit_member(reply, "setupManager", groupNumber, reqUserNumber,
-                arguments({group_argument(groupNumber), argument("reqUserNumber", reqUserNumber)}),
-                [](auto& row) {
-                    row.__set_memberIdentity(shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_ADMIN);
-                });
+    set_identity(reply, "setupManager", groupNumber, reqUserNumber,
+                 shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_ADMIN);
 }
 
 void GroupCommands::cancelManager(shared_rpc::Result& reply, int32_t groupNumber, int32_t reqUserNumber) {
-    edit_member(reply, "cancelManager", groupNumber, reqUserNumber,
-                arguments({group_argument(groupNumber), argument("reqUserNumber", reqUserNumber)}),
-                [](auto& row) {
-                    row.__set_memberIdentity(shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_NORMAL);
-                });
+    set_identity(reply, "cancelManager", groupNumber, reqUserNumber,
+                 shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_NORMAL);
 }
 
 void GroupCommands::notify_request(const std::vector<std::uint32_t>& receivers, const char* event,
@@ -349,7 +421,7 @@ void GroupCommands::inviteUserJoinGroup(group_rpc::InviteGroupResult& reply, int
                        argument("remark", remark)}),
             [&] {
                 if (notify_) return groups_->card(groupNumber).has_value();
-                return groups_->put_members(groupNumber, ordinary_rows(*store_, {reqUserNumber})).has_value();
+                return add_members(groupNumber, {reqUserNumber}).has_value();
             });
     if (reply.resultcode != 200) return;
     reply.__set_userNumber(reqUserNumber);
@@ -364,9 +436,7 @@ void GroupCommands::inviteUsersJoinGroup(group_rpc::InviteGroupsResult& reply, i
     command(reply, "inviteUsersJoinGroup", groupNumber,
             arguments({group_argument(groupNumber), argument("reqUserNumbers", reqUserNumbers),
                        argument("remark", remark)}),
-            [&] {
-                return groups_->put_members(groupNumber, ordinary_rows(*store_, reqUserNumbers)).has_value();
-            });
+            [&] { return add_members(groupNumber, reqUserNumbers).has_value(); });
     if (reply.resultcode != 200) return;
     std::vector<group_rpc::InviteGroupResult> entries;
     for (const auto user : reqUserNumbers) {
@@ -390,10 +460,7 @@ void GroupCommands::acceptGroupInviteUser(shared_rpc::Result& reply, const std::
     // A waiting invitation: the one accepting joins.
     const auto invitee = RpcService::caller();
     command(reply, "acceptGroupInviteUser", groupNumber, args, [&] {
-        return invitee &&
-               groups_
-                   ->put_members(groupNumber, ordinary_rows(*store_, {static_cast<std::int32_t>(*invitee)}))
-                   .has_value();
+        return invitee && add_members(groupNumber, {static_cast<std::int32_t>(*invitee)}).has_value();
     });
 }
 
@@ -430,9 +497,7 @@ void GroupCommands::acceptUserApplyGroup(shared_rpc::Result& reply, int32_t reqU
     command(reply, "acceptUserApplyGroup", groupNumber,
             arguments({argument("reqUserNumber", reqUserNumber), argument("applyCode", applyCode),
                        group_argument(groupNumber)}),
-            [&] {
-                return groups_->put_members(groupNumber, ordinary_rows(*store_, {reqUserNumber})).has_value();
-            });
+            [&] { return add_members(groupNumber, {reqUserNumber}).has_value(); });
 }
 
 void GroupCommands::refuseUserApplyGroup(shared_rpc::Result& reply, int32_t reqUserNumber,
@@ -452,16 +517,19 @@ void GroupCommands::removeMemberFromGroup(shared_rpc::Result& reply, int32_t gro
 }
 
 void GroupCommands::openGroupInvitation(shared_rpc::Result& reply, int32_t groupNumber) {
-    edit_card(reply, "openGroupInvitation", groupNumber, group_argument(groupNumber), [](auto& card) {
-        card.__set_openInvitation(shared_rpc::GroupOpenInvitation::GROUP_OPEN_INVITATION_ENABLE);
-    });
+    set_invitation(reply, "openGroupInvitation", groupNumber,
+                   shared_rpc::GroupOpenInvitation::GROUP_OPEN_INVITATION_ENABLE);
 }
 
 void GroupCommands::closeGroupInvitation(shared_rpc::Result& reply, int32_t groupNumber) {
-    edit_card(reply, "closeGroupInvitation", groupNumber, group_argument(groupNumber), [](auto& card) {
-        card.__set_memberInvitationFlag(
-            shared_rpc::GroupMemberInvitationFlag::GROUP_MEMBER_INVITATION_FLAG_ADMIN);
-    });
+    set_invitation(reply, "closeGroupInvitation", groupNumber,
+                   shared_rpc::GroupOpenInvitation::GROUP_OPEN_INVITATION_DISABLE);
+}
+
+void GroupCommands::set_invitation(shared_rpc::Result& reply, const char* method, std::int32_t group,
+                                   shared_rpc::GroupOpenInvitation::type open) {
+    edit_card(reply, method, group, group_argument(group), [open](auto& card) { card.__set_openInvitation(open); },
+              info_modified(group, json_member("openInvitation", open)));
 }
 
 }  // namespace loopback

@@ -124,15 +124,25 @@ protected:
     std::shared_ptr<GroupStore> groups_;
     // Set: applications reach the group's managers and invitations wait for the invitee.
     RequestNotifier notify_;
-    // Set: removals, dissolutions and card edits reach the group's members (the removed too).
+    // Set: every change of a group or its members reaches the group's members (the removed too),
+    // a change of a user's own settings that user.
     GroupChangeListener changes_;
 
 private:
+    // The notice of a change, made once the change's version is known, for its receivers.
+    using Notice = std::function<GroupChange(std::int32_t version, std::vector<std::uint32_t> receivers)>;
+
     // The group's members as receivers of its changes; none for a group not stored.
     std::vector<std::uint32_t> receivers_of(std::int32_t group) const;
+    // Tells the group's members (as they are now) of the change that made `version`.
+    void tell_members(std::int32_t group, std::int32_t version, const Notice& notice);
     // Removes `user` from `group` and tells the members as they were before (nobody when the user
     // was no member): 404 for a group not stored.
     void remove_member(shared_rpc::Result& reply, std::int32_t group, std::int32_t user);
+    // Adds `users` as ordinary members; each who was no member before is told to the members
+    // after the change (the new ones too, whose clients then learn the group). The new version,
+    // nothing for a group not stored.
+    std::optional<std::int32_t> add_members(std::int32_t group, const std::vector<std::int32_t>& users);
     // Tells `receivers` of a request of the caller about `group` ("apply-group" or
     // "invite-group"), with the text under `text_key` and a fresh code under `code_key`.
     void notify_request(const std::vector<std::uint32_t>& receivers, const char* event, std::int32_t group,
@@ -154,11 +164,21 @@ private:
         reply.resultmsg = "not found";
     }
 
-    // With `announced` (JSON members under the card's keys) the members hear of the change.
+    // The card or a member row changed, and the members told with `notice`.
     void edit_card(shared_rpc::Result& reply, const char* method, std::int32_t group, const std::string& args,
-                   const std::function<void(group_rpc::GroupInfo&)>& edit, const std::string& announced = {});
+                   const std::function<void(group_rpc::GroupInfo&)>& edit, const Notice& notice);
     void edit_member(shared_rpc::Result& reply, const char* method, std::int32_t group, std::int32_t user,
-                     const std::string& args, const std::function<void(group_rpc::GroupMember&)>& edit);
+                     const std::string& args, const std::function<void(group_rpc::GroupMember&)>& edit,
+                     const Notice& notice);
+    // A member's new role, as setupManager, cancelManager and transferGroup give it.
+    void set_identity(shared_rpc::Result& reply, const char* method, std::int32_t group, std::int32_t user,
+                      shared_rpc::GroupMemberIdentity::type identity);
+    // The caller's own reminder (kept on the card), told to the caller's clients.
+    void set_reminder(shared_rpc::Result& reply, const char* method, std::int32_t group,
+                      shared_rpc::Reminder::type reminder);
+    // Whether members may invite: the card's `openInvitation`.
+    void set_invitation(shared_rpc::Result& reply, const char* method, std::int32_t group,
+                        shared_rpc::GroupOpenInvitation::type open);
     void edit_settings(shared_rpc::Result& reply, const char* method, std::int32_t group,
                        const std::string& args, const std::function<void(GroupUserSettings&)>& edit);
     void relay(shared_rpc::Result& reply, const char* method, std::int32_t group, const std::string& args);

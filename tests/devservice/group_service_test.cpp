@@ -6,91 +6,22 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#include <rpc/compact_protocol.h>
 #include <string>
 #include <thread>
-#include <thrift/protocol/TMultiplexedProtocol.h>
-#include <thrift/transport/TBufferTransports.h>
 #include <vector>
 
-#include "keys_fixture.h"
+#include "group_service_fixture.h"
 #include "peers/loopback/group_talk_status.h"
 #include "peers/loopback/user_profiles.h"
-#include "rpc_test_client.h"
 
 namespace loopback_test {
 namespace {
-
-namespace group_rpc = loopback::group_rpc;
-namespace shared_rpc = ::pro::ferlo::cross::shared::service;
-using Client = group_rpc::GroupServiceClient;
-
-const RpcSession kSession{kToken, "hashkey-10001-xyz", kPrivateKey};
-const auto kUser = static_cast<std::int32_t>(kUserId);
-
-group_rpc::GroupInfo card(std::int32_t number, const std::string& name) {
-    group_rpc::GroupInfo info;
-    info.groupNumber = number;
-    info.__set_name(name);
-    info.__set_numbers(number % 10);
-    return info;
-}
-
-group_rpc::GroupMember row(std::int32_t user) {
-    group_rpc::GroupMember member;
-    member.userMember = user;
-    member.__set_nickName("user" + std::to_string(user));
-    return member;
-}
 
 std::vector<std::int32_t> numbers_of(const std::vector<group_rpc::GroupInfo>& cards) {
     std::vector<std::int32_t> numbers;
     for (const auto& info : cards) numbers.push_back(info.groupNumber);
     return numbers;
 }
-
-class GroupServiceTest : public KeysFixture {
-protected:
-    void SetUp() override {
-        KeysFixture::SetUp();
-        loopback::install_group_service(service_, store_, groups_);
-        ASSERT_TRUE(service_.start()) << service_.last_error();
-        groups_->put_group(card(5, "五群 five"), {row(kUser), row(2)}, 3);
-        groups_->put_group(card(9, "nine"), {row(kUser)});
-        groups_->put_group(card(12, "其他群"), {row(2)});
-    }
-
-    // One call written by the generated client, its reply read by it; encrypted under `session_`
-    // (the test account's unless a case changes it) unless `plain`.
-    RpcSession session_ = kSession;
-
-    template <class Send, class Receive>
-    void call(Send send, Receive receive, bool plain = false) {
-        auto buffer = std::make_shared<apache::thrift::transport::TMemoryBuffer>();
-        Client writer(std::make_shared<apache::thrift::protocol::TMultiplexedProtocol>(
-            parlo::rpc::compact_protocol(buffer), "ZedorAveruvGroupService"));
-        send(writer);
-        const std::string reply = rpc_exchange(
-            service_.port(),
-            rpc_call_frame(buffer->getBufferAsString(), plain ? std::nullopt : std::optional(session_)));
-        ASSERT_GT(reply.size(), 4u);
-        const auto packet = open_rpc_reply(reply.substr(4), session_.private_key);
-        ASSERT_TRUE(packet);
-        Client reader(parlo::rpc::packet_reader(packet->message));
-        receive(reader);
-    }
-
-    group_rpc::GetGroupInfoResult group_info(std::int32_t number) {
-        group_rpc::GetGroupInfoResult result;
-        call([&](Client& c) { c.send_getGroupInfo(number); },
-             [&](Client& c) { c.recv_getGroupInfo(result); });
-        return result;
-    }
-
-    std::shared_ptr<loopback::ServiceStore> store_ = std::make_shared<loopback::ServiceStore>();
-    std::shared_ptr<loopback::GroupStore> groups_ = std::make_shared<loopback::GroupStore>();
-    loopback::RpcService service_{accounts_};
-};
 
 TEST_F(GroupServiceTest, CardReadsAnswerStoredCardsAndRefusalsPerGroup) {
     auto result = group_info(5);

@@ -10,6 +10,7 @@
 
 #include "bridge_facades.h"
 #include "directory_fixture.h"
+#include "interface/container_impl.h"
 #include "interface/local_search_interface.h"
 #include "statebank/tribe_records.h"
 #include "statebank/users.h"
@@ -237,6 +238,17 @@ TEST_F(LocalSearches, NarrowSearchesKeepToTheirScope) {
     members = taken(hits);
     ASSERT_EQ(members.count(L"11"), 1u);
     EXPECT_EQ(members.at(L"11").label, L"Acme Corp：Sales > East");
+
+    // Searched in several enterprises, each hit is labelled by the enterprise that holds it.
+    qel::kx::ivec_uint32_impl both;
+    both.push_back(100);
+    both.push_back(200);
+    search()->search_persons_ex(L"zh", &both, &hits, false);
+    members = taken(hits);
+    ASSERT_EQ(members.count(L"11"), 1u);
+    ASSERT_EQ(members.count(L"12"), 1u);
+    EXPECT_EQ(members.at(L"11").label, L"Acme Corp：Sales > East");
+    EXPECT_EQ(members.at(L"12").label, L"Beta Ltd");
 
     qel::kx::ivec_str* ids = nullptr;
     search()->search_typed(L"sun", 3, L"301", 0, &ids);

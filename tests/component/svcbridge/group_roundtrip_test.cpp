@@ -681,19 +681,28 @@ TEST(GroupRoundTrip, TheUsersGroupsFillTheCacheAndAFailedListKeepsIt) {
     ASSERT_TRUE(service.bridge.host().wait_for_event(ev::EVT_GET_USER_GROUPS_SUCCESS));
 }
 
-TEST(GroupRoundTrip, APushedMemberOfAnotherUserJoinsTheCachedGroupAndTheOwnUserFetchesIt) {
-    bridge_test::SignedInBridge& signedIn = signedInWithGroups();
-    ASSERT_TRUE(signedIn.signedIn);
-    GroupService service(signedIn.bridge);
+// The signed-in account named as the bridge's own user and group kGroup fetched afresh with its
+// members into the cache: the cache, or null when either failed.
+qel::glb::itribe_mgr* cachedAfresh(GroupService& service) {
     auto* account = service.bridge.manager<qel::glb::iuser_mgr>(L"iuser_mgr");
-    ASSERT_NE(account, nullptr);
+    if (!account) return nullptr;
     account->lock();
     account->user->user_id = bridge_test::kUserId;
     account->unlock();
     qel::glb::itribe_mgr* cache = tribes(service.bridge);
     cache->remove_tribe(kGroup);
-    ASSERT_NE(service.facade->GetGroupInfo(kGroup, 1), 0u);
-    ASSERT_TRUE(service.bridge.host().wait_for_event(ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS));
+    if (service.facade->GetGroupInfo(kGroup, 1) == 0u ||
+        !service.bridge.host().wait_for_event(ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS))
+        return nullptr;
+    return cache;
+}
+
+TEST(GroupRoundTrip, APushedMemberOfAnotherUserJoinsTheCachedGroupAndTheOwnUserFetchesIt) {
+    bridge_test::SignedInBridge& signedIn = signedInWithGroups();
+    ASSERT_TRUE(signedIn.signedIn);
+    GroupService service(signedIn.bridge);
+    qel::glb::itribe_mgr* cache = cachedAfresh(service);
+    ASSERT_NE(cache, nullptr);
     ASSERT_TRUE(cache->has_tribe_member(kGroup, kMember));
     service.bridge.host().clear_events();
 
@@ -766,6 +775,148 @@ TEST(GroupRoundTrip, TheServicesChangeNoticesTakeMembersAndGroupsOutOfTheCache) 
     qel::kx::istr* name = nullptr;
     EXPECT_FALSE(cache->get_tribe_name(kGroup, &name));
     if (name) name->release();
+}
+
+// Each change notice the local service pushes for the changes others make reaches the cached
+// group as that change: a role, a member's ban, the whole group's ban, a card field, the type, the
+// own reminder, a new member, a new group (the store changed as the service's command changes it,
+// the notice made by the same description the command uses).
+TEST(GroupRoundTrip, EachChangeNoticeOfTheServiceReachesTheCachedGroup) {
+    bridge_test::SignedInBridge& signedIn = signedInWithGroups();
+    ASSERT_TRUE(signedIn.signedIn);
+    GroupService service(signedIn.bridge);
+    const loopback::GroupChangeListener push = loopback::push_group_changes(signedIn.lc);
+    namespace shared_rpc = ::pro::ferlo::cross::shared::service;
+    using Card = loopback::group_rpc::GroupInfo;
+    using Row = loopback::group_rpc::GroupMember;
+    constexpr std::uint32_t kThird = 12;
+    const std::vector<std::uint32_t> me{bridge_test::kUserId};
+    qel::glb::itribe_mgr* cache = cachedAfresh(service);
+    ASSERT_NE(cache, nullptr);
+    // What the cache holds of a group, read under its lock.
+    const auto cached = [&](std::uint32_t group, const std::function<std::int64_t(qel::glb::itribe_info&)>& read) {
+        cache->lock();
+        qel::glb::itribe_info* found = cache->find_tribe(group);
+        const std::int64_t value = found ? read(*found) : -100;
+        cache->unlock();
+        return value;
+    };
+    std::int32_t created = 0;
+    const struct {
+        const char* notice;
+        std::function<loopback::GroupChange()> change;
+        std::int32_t event;
+        std::function<std::int64_t()> read;
+        std::int64_t expected;
+    } cases[] = {
+        {"group_member_identity_change",
+         [&] {
+             const auto v = service.groups->change_member(kGroup, kMember, [](Row& row) {
+                 row.__set_memberIdentity(shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_ADMIN);
+             });
+             return loopback::member_identity_changed(kGroup, *v, kMember, 1, me);
+         },
+         ev::EVT_GROUP_MEMBER_IDENTITY_CHANGED,
+         [&] {
+             return cached(kGroup, [](qel::glb::itribe_info& g) {
+                 std::int32_t role = -1;
+                 return g.get_member_role(kMember, &role) ? role : -1;
+             });
+         },
+         1},
+        {"group_member_forbid_change",
+         [&] {
+             const auto v = service.groups->change_member(kGroup, kMember, [](Row& row) {
+                 row.__set_forbidTalk(600);
+                 row.__set_expired(600);
+             });
+             return loopback::members_forbid_changed(kGroup, *v, {*service.groups->member(kGroup, kMember)}, me);
+         },
+         ev::EVT_GROUP_MEMBER_FORBID_CHANGED,
+         [&] {
+             return cached(kGroup, [](qel::glb::itribe_info& g) {
+                 qel::glb::itribe_member_info* member = g.find_member(kMember);
+                 return member ? static_cast<std::int64_t>(member->forbid_talk) : -1;
+             });
+         },
+         600},
+        {"group_all_forbid_talk_change",
+         [&] {
+             const auto v = service.groups->change_card(kGroup, [](Card& card) {
+                 card.__set_allForbitTalk(shared_rpc::GroupAllForbidTalk::GROUP_ALL_FORBID_TALK_YES);
+             });
+             return loopback::all_forbid_talk_changed(kGroup, *v, 1, me);
+         },
+         ev::EVT_GROUP_ALL_FORBID_TALK_CHANGED,
+         [&] { return cached(kGroup, [](qel::glb::itribe_info& g) { return g.all_forbid_talk; }); },
+         1},
+        {"group_info_modify",
+         [&] {
+             const auto v = service.groups->change_card(kGroup, [](Card& card) {
+                 card.__set_openInvitation(shared_rpc::GroupOpenInvitation::GROUP_OPEN_INVITATION_ENABLE);
+             });
+             return loopback::card_changed(kGroup, *v, "\"openInvitation\":1", me);
+         },
+         ev::EVT_GROUP_INFO_CHANGED,
+         [&] { return cached(kGroup, [](qel::glb::itribe_info& g) { return g.open_invitation; }); },
+         1},
+        {"group_type_change",
+         [&] {
+             const auto v = service.groups->change_card(kGroup, [](Card& card) {
+                 card.__set_groupType(shared_rpc::GroupType::GROUP_TYPE_INNER);
+                 card.__set_enterId(1001);
+             });
+             return loopback::group_type_changed(kGroup, *v, 1, 1001, me);
+         },
+         ev::EVT_GROUP_INFO_CHANGED,
+         [&] {
+             return cached(kGroup, [](qel::glb::itribe_info& g) { return g.tribe_type * 10000 + g.enter_id; });
+         },
+         11001},
+        {"group_setup_modify",
+         [&] {
+             const auto v = service.groups->change_card(
+                 kGroup, [](Card& card) { card.__set_reminder(shared_rpc::Reminder::REMINDER_YES); });
+             return loopback::reminder_set_up(kGroup, *v, static_cast<std::int32_t>(bridge_test::kUserId), 0);
+         },
+         ev::EVT_GROUP_INFO_CHANGED,
+         [&] { return cached(kGroup, [](qel::glb::itribe_info& g) { return g.tribe_reminder; }); },
+         0},
+        {"group_member_add",
+         [&] {
+             const auto v = service.groups->put_members(kGroup, {GroupService::row(kThird)});
+             return loopback::member_added(kGroup, *v, *service.groups->member(kGroup, kThird), me);
+         },
+         ev::EVT_GROUP_MEMBER_ADDED,
+         [&] { return static_cast<std::int64_t>(cache->has_tribe_member(kGroup, kThird)); },
+         1},
+        {"group_create",
+         [&] {
+             Card card;
+             card.__set_name("New");
+             created = service.groups->create_group(card, {GroupService::row(bridge_test::kUserId)});
+             return loopback::group_created(created, *service.groups->version(created), me);
+         },
+         ev::WM_GLB_SVCBRIDGE_GET_GROUP_MEMBERS_SUCCESS,
+         [&] {
+             return cached(static_cast<std::uint32_t>(created), [](qel::glb::itribe_info& g) {
+                 return static_cast<std::int64_t>(g.has_member(bridge_test::kUserId));
+             });
+         },
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.notice);
+        service.bridge.host().clear_events();
+        const loopback::GroupChange change = c.change();
+        ASSERT_EQ(change.event_code, c.notice);
+        ASSERT_NE(c.read(), c.expected) << "not there before the notice";
+        push(change);
+        EXPECT_TRUE(service.bridge.host().wait_for_event(c.event, [&](const HostEvent& event) {
+            return event.wparam == change.group;
+        }));
+        EXPECT_EQ(c.read(), c.expected);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "rtmp_server.h"
 
 #include <arpa/inet.h>
+#include <chrono>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <string>
@@ -8,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "peers/run_tool.h"
 #include "temp_folder.h"
 
 namespace {
@@ -44,6 +47,32 @@ TEST(DevserviceRtmp, NginxWithItsRtmpModuleAnswersOnLoopbackAndStops) {
     const std::uint16_t port = server.port();
     server.stop();
     EXPECT_FALSE(handshakes(port));
+}
+
+// The server's session log once it holds a line starting with `start` (at most 20 s: nginx writes
+// it when it has seen the client go).
+std::string logged_line(const std::string& log, const std::string& start) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    do {
+        std::ifstream in(log);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind(start, 0) == 0) return line;
+    } while (std::chrono::steady_clock::now() < deadline);
+    return {};
+}
+
+TEST(DevserviceRtmp, AnEndedPublishIsLoggedWithTheBytesItBrought) {
+    TempFolder folder;
+    devservice::RtmpServer server;
+    std::string error;
+    ASSERT_TRUE(server.start(0, (folder.path() / "rtmp").string(), error)) << error;
+    ASSERT_TRUE(peers::run_tool({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "color=c=red:size=64x64:rate=25", "-t",
+                                 "1", "-c:v", "libx264", "-preset", "ultrafast", "-f", "flv",
+                                 server.application_url() + "/desk"},
+                                (folder.path() / "ffmpeg.log").string()));
+    const std::string line = logged_line(server.session_log(), "PUBLISH \"hls\" \"desk\" ");
+    ASSERT_FALSE(line.empty()) << "the publish's end is logged";
+    EXPECT_GT(std::stol(line.substr(line.rfind('"') + 2)), 1000) << line;
 }
 
 }  // namespace

@@ -435,56 +435,6 @@ TEST_F(ListTest, RowsAddedOrRemovedInAShiftingListArePlacedAsAFullLayoutPlacesTh
     EXPECT_EQ(list->GetItemAt(21)->GetPos().top, list->GetItemAt(20)->GetPos().bottom);
 }
 
-// A shifting list whose row "stand" (100 px) stands for five rows of 20 px ("s0".."s4"), made in
-// its place once a layout puts it in view.
-class UnfoldingList : public CListUI {
-public:
-    CControlUI* stand = nullptr;
-
-protected:
-    bool RowsPlaced() override {
-        if (!stand) return false;
-        const RECT view = GetList()->GetPos();
-        const RECT& rc = stand->GetPos();
-        if (rc.bottom <= view.top || rc.top >= view.bottom) return false;
-        const int at = GetItemIndex(stand);
-        for (int i = 0; i < 5; ++i) AddAt(new CountedRow(L"s" + std::to_wstring(i), 20), at + i);
-        Remove(stand);
-        stand = nullptr;
-        return true;
-    }
-};
-
-TEST_F(ListTest, RowsMadeWhenTheirStandInIsPlacedInViewAreLaidOutInTheSamePass) {
-    SkinWindow window(L"<Window size=\"200,220\"><VerticalLayout name=\"holder\"/></Window>");
-    window.open();
-    window.ShowWindow();
-    auto* list = new UnfoldingList;
-    ASSERT_TRUE(window.find<CContainerUI>(L"holder")->Add(list));
-    list->SetAttribute(L"vscrollbar", L"true");
-    list->GetList()->SetShiftKeptChildren(true);
-    for (int i = 0; i < 20; ++i) list->Add(new CountedRow(L"r" + std::to_wstring(i), 20));
-    list->stand = new CountedRow(L"stand", 100);
-    list->Add(list->stand);
-    for (int i = 20; i < 30; ++i) list->Add(new CountedRow(L"r" + std::to_wstring(i), 20));
-    (void)uitest::grab(window);
-    ASSERT_NE(list->stand, nullptr) << "below the view, the stand-in stays";
-
-    list->GetList()->SetScrollPos({0, 300});
-    (void)uitest::grab(window);
-    EXPECT_EQ(list->stand, nullptr);
-    EXPECT_EQ(window.find<CControlUI>(L"stand"), nullptr);
-    ASSERT_EQ(list->GetCount(), 35);
-    const int scrolled = list->GetList()->GetPos().top - 300;
-    for (int i = 0; i < 5; ++i) {
-        CControlUI* row = window.find<CControlUI>((L"s" + std::to_wstring(i)).c_str());
-        ASSERT_NE(row, nullptr);
-        EXPECT_EQ(row->GetPos().top, scrolled + 400 + 20 * i) << i;
-        EXPECT_EQ(row->GetPos().bottom - row->GetPos().top, 20) << i;
-    }
-    EXPECT_EQ(window.find<CControlUI>(L"r20")->GetPos().top, scrolled + 500);
-}
-
 TEST_F(ListTest, SelectingNoRowClearsTheSelection) {
     SkinWindow window(list_skin());
     window.open();

@@ -476,6 +476,14 @@ TEST_F(BrowserDownloads, AFinishedFileOpensItsFolderShowsItAndAMissingOneIsMarke
     const std::vector<stored_row> rows = stored_rows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1].status, status::ItemNotExist) << "stored";
+
+    // A desktop where nothing opens a file or a folder: the buttons say so.
+    winport::set_shell_starter([](const std::wstring&, const std::vector<std::wstring>&, bool) { return false; });
+    manager->GetPaintManager().SendNotify(in_row(kept, L"done_open_folder"), L"click");
+    EXPECT_TRUE(pump_until([&] { return boxes(L"没有可以打开它的程序") == 1; }));
+    manager->GetPaintManager().SendNotify(in_row(kept, L"done_open"), L"click");
+    EXPECT_TRUE(pump_until([&] { return boxes(L"没有可以打开它的程序") == 2; }));
+    EXPECT_EQ(manager->tasks().at(kept.create_time).taskstatus, status::ItemDone) << "the file is there";
     winport::set_shell_starter({});
 }
 

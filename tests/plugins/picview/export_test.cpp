@@ -1,8 +1,13 @@
 #include <QFile>
 #include <QImage>
-#include <ctime>
+#include <QRegularExpression>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <uilib/clipboard.h>
+#include <uilib/file_dialog.h>
+#include <uilib/menu.h>
+#include <uitest/file_dialog_answer.h>
 #include <uitest/ui_driver.h>
 
 #include "picture_files.h"
@@ -11,23 +16,7 @@
 
 namespace {
 
-// A save dialog that answers `answer` and keeps what it was shown.
-struct dialog_answer {
-    std::wstring answer;
-    std::wstring proposed;
-    std::wstring filter;
-    int shown = 0;
-};
-
-void answer_dialogs_with(dialog_answer& dialog) {
-    qel::picview::set_save_dialog(
-        [&dialog](QWidget*, const std::wstring& proposed, const std::wstring& filter) {
-            ++dialog.shown;
-            dialog.proposed = proposed;
-            dialog.filter = filter;
-            return dialog.answer;
-        });
-}
+namespace fs = std::filesystem;
 
 void close_menus() {
     for (UiLib::HWND menu : UiLib::FindWindows(L"MenuWnd")) UiLib::CWindowWnd::FromHandle(menu)->Close(2);
@@ -39,7 +28,6 @@ void close_menus() {
 class ExportTest : public PicviewTest {
 protected:
     void TearDown() override {
-        qel::picview::set_save_dialog(nullptr);
         close_menus();
         PicviewTest::TearDown();
     }
@@ -97,33 +85,76 @@ TEST_F(ExportTest, CopyingOffersTheBlockTheFileAndThePictureAndEmptiesTheMenuPat
     EXPECT_FALSE(later.GetBitmap().has_value());
 }
 
+// Saving from the drawn menu (另存为) and from the toolbar: Qt's save dialog in the interface's
+// language, first in the user's Pictures folder, then where the last picture went; the menu
+// proposes the picture's own name, or a name of the moment for a stored hash name, the toolbar a
+// name of the moment. The file is copied unchanged; a cancel changes nothing.
 TEST_F(ExportTest, SavingCopiesTheFileUnchangedAndACancelChangesNothing) {
     const QString gif = file("moving.gif");
     ASSERT_TRUE(picture_files::write_gif(gif, 20, 10, {0, 1}, {10, 10}));
+    const QString hashed = file("0123456789abcdef0123456789ABCDEF.png");
+    ASSERT_TRUE(picture_files::write_png(hashed, 30, 20, Qt::red));
+    const fs::path pictures = folder_.path() / "pictures";
+    const fs::path into = folder_.path() / "saved";
+    fs::create_directories(pictures);
+    fs::create_directories(into);
+    std::ofstream(config_home_.path() / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << pictures.string() << "\"\n";
+    UiLib::SetFileDialogFolderStore({});
+    const QRegularExpression of_the_moment(QStringLiteral("^image_\\d{8}_\\d{6}(\\.png)?$"));
+
+    // The drawn menu of the shown picture, its entry clicked as a user does.
+    const auto save_from_menu = [&] {
+        const UiLib::RECT view = image_ctrl()->GetPos();
+        uitest::right_click_at(*window(), {(view.left + view.right) / 2, (view.top + view.bottom) / 2});
+        ASSERT_TRUE(uitest::pump_until([] { return !UiLib::FindWindows(L"MenuWnd").empty(); }));
+        auto* menu = dynamic_cast<UiLib::CMenuWnd*>(UiLib::CWindowWnd::FromHandle(UiLib::FindWindows(L"MenuWnd").front()));
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(uitest::click(*menu, menu->GetPaintManager(), L"menu_cef_msg_save_as"));
+    };
+
+    ASSERT_TRUE(open_and_wait(hashed));
+    {
+        uitest::file_dialog_answer answer(into, {"first.png"});
+        save_from_menu();
+        ASSERT_TRUE(uitest::pump_until([&] { return answer.shown; }));
+        EXPECT_EQ(answer.seen.title, QStringLiteral("另存为"));
+        EXPECT_TRUE(answer.seen.buttons.join(' ').contains(QStringLiteral("保存"))) << answer.seen.buttons.join(' ').toStdString();
+        EXPECT_EQ(answer.seen.folder, fs::canonical(pictures));
+        EXPECT_TRUE(of_the_moment.match(answer.seen.name).hasMatch()) << answer.seen.name.toStdString();
+        EXPECT_EQ(answer.seen.filters, QStringList{QStringLiteral("*.png (*.png)")});
+    }
+    EXPECT_EQ(picture_files::read_all(QString::fromStdString((into / "first.png").string())), picture_files::read_all(hashed));
+    close_menus();
+
     ASSERT_TRUE(open_and_wait(gif));
-    right_click_picture();
-    dialog_answer dialog;
-    answer_dialogs_with(dialog);
-    dialog.answer = file("kept.gif").toStdWString();
-    ASSERT_TRUE(picture_files::write_png(file("kept.gif"), 5, 5, Qt::blue));  // replaced by the save
-    window()->OnMenuItemClick(L"menu_cef_msg_save_as");
-    EXPECT_EQ(dialog.proposed, L"moving.gif");
-    EXPECT_EQ(dialog.filter, L"*.gif");
-    EXPECT_EQ(picture_files::read_all(file("kept.gif")), picture_files::read_all(gif))
-        << "the animation's bytes";
+    const QString kept = QString::fromStdString((into / "kept.gif").string());
+    ASSERT_TRUE(picture_files::write_png(kept, 5, 5, Qt::blue));  // replaced by the save
+    {
+        uitest::file_dialog_answer answer(into, {"kept.gif"});
+        save_from_menu();
+        ASSERT_TRUE(uitest::pump_until([&] { return answer.shown; }));
+        EXPECT_EQ(answer.seen.folder, fs::canonical(into)) << "the folder last used";
+        EXPECT_EQ(answer.seen.name, QStringLiteral("moving.gif"));
+        EXPECT_EQ(answer.seen.filters, QStringList{QStringLiteral("*.gif (*.gif)")});
+    }
+    EXPECT_EQ(picture_files::read_all(kept), picture_files::read_all(gif)) << "the animation's bytes";
+    close_menus();
 
-    dialog.answer.clear();
-    const std::string before = picture_files::read_all(file("kept.gif"));
-    window()->OnMenuItemClick(L"menu_cef_msg_save_as");
-    EXPECT_EQ(dialog.shown, 2);
-    EXPECT_EQ(picture_files::read_all(file("kept.gif")), before);
+    const std::string before = picture_files::read_all(kept);
+    {
+        uitest::file_dialog_answer cancelled(into, {});
+        save_from_menu();
+        ASSERT_TRUE(uitest::pump_until([&] { return cancelled.shown; }));
+    }
+    EXPECT_EQ(picture_files::read_all(kept), before);
+    close_menus();
 
-    // The toolbar's saving proposes a name of the moment.
-    dialog.answer = file("toolbar.gif").toStdWString();
-    const std::time_t now = std::time(nullptr);
-    ASSERT_TRUE(uitest::click(*window(), window()->GetPaintManager(), L"btn_save"));
-    ASSERT_EQ(dialog.shown, 3);
-    ASSERT_EQ(dialog.proposed.rfind(L"image_", 0), 0u);
-    EXPECT_LE(std::abs(std::stoll(dialog.proposed.substr(6)) - static_cast<long long>(now)), 2);
-    EXPECT_EQ(picture_files::read_all(file("toolbar.gif")), picture_files::read_all(gif));
+    // The toolbar's saving proposes a name of the moment; the dialog adds the extension.
+    {
+        uitest::file_dialog_answer answer(into, {"toolbar"});
+        ASSERT_TRUE(uitest::click(*window(), window()->GetPaintManager(), L"btn_save"));
+        ASSERT_TRUE(uitest::pump_until([&] { return answer.shown; }));
+        EXPECT_TRUE(of_the_moment.match(answer.seen.name).hasMatch()) << answer.seen.name.toStdString();
+    }
+    EXPECT_EQ(picture_files::read_all(QString::fromStdString((into / "toolbar.gif").string())), picture_files::read_all(gif));
 }

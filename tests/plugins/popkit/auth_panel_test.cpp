@@ -197,6 +197,32 @@ TEST_F(AuthPanel, TheFriendRowShowsItsStateAndIgnoresLocally) {
     EXPECT_EQ(shown(), std::vector<std::wstring>{L"p"});
 }
 
+// The row's time gives way to its delete button while the pointer is on that strip (its time,
+// its filler or the button itself), and comes back once the pointer has left it.
+TEST_F(AuthPanel, TheTimeGivesWayToTheDeleteButtonWhileThePointerIsOnItsStrip) {
+    interface_.show_curr_sel(L"friend");
+    push_batch({request(L"p", 20)});
+    ASSERT_EQ(shown().size(), 1u);
+    UiLib::CPaintManagerUI& manager = window_.UiLib::WindowImplBase::GetPaintManager();
+    manager.UpdateLayout();
+    auto* row = dynamic_cast<UIAuthItem*>(panel_->list()->GetItemAt(0));
+    ASSERT_NE(row, nullptr);
+    UiLib::CControlUI* time = row->FindControl(L"lbl_time");
+    UiLib::CControlUI* remove = row->FindControl(L"btn_delete");
+    const UiLib::RECT at = time->GetPos();
+    const auto centre = [](const UiLib::RECT& rc) { return UiLib::POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}; };
+    ASSERT_TRUE(time->IsVisible());
+    uitest::mouse_at(window_, QEvent::MouseMove, centre(at));
+    EXPECT_TRUE(remove->IsVisible());
+    EXPECT_FALSE(time->IsVisible());
+    manager.UpdateLayout();
+    uitest::mouse_at(window_, QEvent::MouseMove, centre(remove->GetPos()));
+    EXPECT_TRUE(remove->IsVisible()) << "on the button itself";
+    uitest::mouse_at(window_, QEvent::MouseMove, UiLib::POINT{at.left - 20, at.top - 20});
+    EXPECT_FALSE(remove->IsVisible());
+    EXPECT_TRUE(time->IsVisible());
+}
+
 TEST_F(AuthPanel, AnswersSettleTheirOwnPendingRowsByTheCodeTables) {
     interface_.show_curr_sel(L"friend");
     push_batch({request(L"f1", 30), request(L"f2", 20), request(L"f3", 10, 5)});

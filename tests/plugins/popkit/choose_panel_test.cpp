@@ -32,7 +32,7 @@ protected:
             popkit_test::close_when_left net(shown->GetHWND());
             UiLib::CPaintManagerUI& manager = shown->UiLib::WindowImplBase::GetPaintManager();
             manager.UpdateLayout();
-            load_department(manager.GetRoot(), L"A");
+            expand_department(manager, L"A");
             for (const auto& user : ticks) {
                 const auto rows = rows_of(user, 1, manager.GetRoot());
                 ASSERT_FALSE(rows.empty()) << user.size();

@@ -55,8 +55,11 @@ public:
 
 protected:
     UiLib::CDuiString GetSkinFile() override {
-        return L"<Window size=\"760,420\"><Font id=\"0\" name=\"WenQuanYi Micro Hei\" size=\"13\" default=\"true\"/>"
-               L"<Font id=\"1\" name=\"WenQuanYi Micro Hei\" size=\"12\"/>"
+        // The fonts of the windows the panel lives in (the chat window's and the main window's
+        // first two): the panel's skin names fonts by the host's numbers.
+        return L"<Window size=\"760,420\"><Font id=\"0\" name=\"WenQuanYi Micro Hei\" size=\"14\" default=\"true\"/>"
+               L"<Font id=\"1\" name=\"WenQuanYi Micro Hei\" size=\"16\" bold=\"true\"/>"
+               L"<Font id=\"2\" name=\"WenQuanYi Micro Hei\" size=\"12\"/>"
                L"<VerticalLayout name=\"file_records\"/></Window>";
     }
 };

@@ -1,5 +1,7 @@
 // The file-record panel: the local and the service's records merged, the filter, a download
 // stored under its base name, and the deletion of a row's own file.
+#include <QFont>
+#include <QFontMetrics>
 #include <algorithm>
 
 #include "file_record_fixture.h"
@@ -52,6 +54,30 @@ TEST_F(FileRecordPanel, AFileStoredAgainIsOneRowShowingItsLatestRecord) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows.front()->record().download_folder, folder);
     EXPECT_EQ(rows.front()->record().date, 1'600'000'301);
+}
+
+// A row's date and time show whole (they were cut at "15:3"), in the fonts of the windows the
+// panel lives in: the text's width in the label's font fits the label.
+TEST_F(FileRecordPanel, ARowsDateAndTimeShowWhole) {
+    store_local(L"m-date", L"日期.txt", L"/tmp/", 1'798'000'000);
+    open(0);
+    ASSERT_TRUE(route_answer());
+    UiLib::CPaintManagerUI& manager = window_.WindowImplBase::GetPaintManager();
+    manager.UpdateLayout();
+    listitem_file_record* row = row_named(L"日期.txt");
+    ASSERT_NE(row, nullptr);
+    auto* date = dynamic_cast<UiLib::CLabelUI*>(row->FindControl(L"label_date"));
+    ASSERT_NE(date, nullptr);
+    const QString text = QString::fromStdWString(date->GetText().str());
+    ASSERT_EQ(text, QString::fromStdWString(qel::popkit::record_date_text(1'798'000'000)));
+    const UiLib::TFontInfo font = manager.GetFontInfo(date->GetFont());
+    QFont drawn(QString::fromStdWString(font.sFontName.str()));
+    drawn.setPixelSize(font.iSize);
+    drawn.setBold(font.bBold);
+    const UiLib::RECT at = date->GetPos();
+    const UiLib::RECT padding = date->GetTextPadding();
+    EXPECT_LE(QFontMetrics(drawn).horizontalAdvance(text), at.right - at.left - padding.left - padding.right)
+        << text.toStdString() << " in " << font.iSize << " px" << (font.bBold ? " bold" : "");
 }
 
 TEST_F(FileRecordPanel, TheLoadingCoverStaysOverThePanelWhenItIsResized) {

@@ -376,7 +376,7 @@ TEST_F(GroupPages, AddingToAnInternalGroupOffersItsEnterpriseAndSendsOnlyNewMemb
         auto* chosen = dynamic_cast<UiLib::CListUI*>(manager.FindControl(L"choose_list_user"));
         if (auto* picker = dynamic_cast<qel::popkit::ChooseUserDlgBase*>(chosen->GetRowSource()))
             for (const auto& entry : picker->chosen_entries()) chosen_before.push_back(entry->key());
-        load_department(manager.GetRoot(), L"A");
+        expand_department(manager, L"A");
         const auto rows = rows_of(L"10002", 1, manager.GetRoot());
         ASSERT_FALSE(rows.empty());
         tick(rows.front(), true);

@@ -8,16 +8,16 @@
 
 namespace {
 
-using qel::popkit::choose_dep_item;
+using qel::popkit::department_node;
 using qel::popkit::member_index;
 
 // Stand-ins for the rows: the index only hands their addresses back.
-choose_dep_item* row(int n) {
+department_node* row(int n) {
     static char rows[8];
-    return reinterpret_cast<choose_dep_item*>(&rows[n]);
+    return reinterpret_cast<department_node*>(&rows[n]);
 }
 
-std::vector<choose_dep_item*> sorted(std::vector<choose_dep_item*> rows) {
+std::vector<department_node*> sorted(std::vector<department_node*> rows) {
     std::sort(rows.begin(), rows.end());
     return rows;
 }
@@ -34,12 +34,12 @@ TEST(MemberIndex, FindsEveryRowHoldingTheUser) {
     index.make({{row(0), spread}, {row(1), shared_low_bits}, {row(2), mixed}, {row(3), {}}});
     const struct {
         uint32_t user;
-        std::vector<choose_dep_item*> rows;
+        std::vector<department_node*> rows;
     } cases[] = {
         {100001, {row(0), row(2)}}, {103000, {row(0)}}, {65536, {row(1), row(2)}}, {3000u << 16, {row(1)}},
         {7, {row(2)}},              {8, {}},            {0, {}},                    {103001, {}},
     };
-    std::vector<choose_dep_item*> found{row(4)};
+    std::vector<department_node*> found{row(4)};
     for (const auto& c : cases) {
         index.find(c.user, found);
         EXPECT_EQ(sorted(found), sorted(c.rows)) << c.user;
@@ -48,7 +48,7 @@ TEST(MemberIndex, FindsEveryRowHoldingTheUser) {
 
 TEST(MemberIndex, AnEmptyOrUnmadeIndexHoldsNobody) {
     member_index index;
-    std::vector<choose_dep_item*> found{row(0)};
+    std::vector<department_node*> found{row(0)};
     index.find(1, found);
     EXPECT_TRUE(found.empty());
     index.make({});

@@ -4,9 +4,11 @@
 #include <peers/loopback/demo_seed.h>
 #include <peers/loopback/enter_directory.h>
 #include <thread>
+#include <uilib/combo.h>
 #include <uilib/dispatcher.h>
 #include <uilib/language.h>
 #include <uilib/paint_manager.h>
+#include <uilib/tab_layout.h>
 #include <uitest/ui_driver.h>
 
 #include <map>
@@ -21,6 +23,7 @@
 #include "interface/pub/iimgroup.h"
 #include "interface/pub/iimuser.h"
 #include "popkit/choose_rows.h"
+#include "popkit/department_tree.h"
 #include "popkit/plugin_services.h"
 #include "test_folders.h"
 
@@ -334,16 +337,38 @@ std::vector<qel::popkit::CTreeNodeExUI*> PickerTest::rows_of(const std::wstring&
     return rows;
 }
 
-void PickerTest::load_department(UiLib::CControlUI* root, const std::wstring& id) {
-    std::vector<UiLib::CControlUI*> pending{root};
+void PickerTest::show_department_page(UiLib::CPaintManagerUI& manager, const std::wstring& id, uint32_t ent) {
+    auto* source = dynamic_cast<UiLib::COptionUI*>(manager.FindControl(L"opt_ent"));
+    auto* pages = dynamic_cast<UiLib::CTabLayoutUI*>(manager.FindControl(L"ent_tab_tree"));
+    auto* combo = dynamic_cast<UiLib::CComboUI*>(manager.FindControl(L"combo_ent"));
+    if (!source || !pages) return;
+    source->Selected(true);
+    for (int page = 0; page < pages->GetCount(); ++page) {
+        auto* tree = dynamic_cast<qel::popkit::CTreeViewExUI*>(pages->GetItemAt(page));
+        qel::popkit::department_tree* rows = tree ? tree->rows() : nullptr;
+        if (!rows || rows->index_of(id) < 0 || (ent != 0 && rows->ent_id() != ent)) continue;
+        if (combo && page < combo->GetCount()) combo->SelectItem(page);
+        pages->SelectItem(page);
+        break;
+    }
+    manager.UpdateLayout();
+}
+
+void PickerTest::expand_department(UiLib::CPaintManagerUI& manager, const std::wstring& id) {
+    show_department_page(manager, id, 0);
+    std::vector<UiLib::CControlUI*> pending{manager.GetRoot()};
+    std::vector<qel::popkit::choose_dep_item*> found;
     while (!pending.empty()) {
         UiLib::CControlUI* control = pending.back();
         pending.pop_back();
         auto* row = dynamic_cast<qel::popkit::choose_dep_item*>(control);
-        if (row && row->depart_id() == id) row->load_children();
+        if (row && row->depart_id() == id) found.push_back(row);
         if (auto* container = dynamic_cast<UiLib::CContainerUI*>(control))
             for (int i = 0; i < container->GetCount(); ++i) pending.push_back(container->GetItemAt(i));
     }
+    for (qel::popkit::choose_dep_item* row : found) row->GetTreeView()->SetItemExpand(true, row);
+    // The rows come into view at the layout.
+    manager.UpdateLayout();
 }
 
 void PickerTest::tick(qel::popkit::CTreeNodeExUI* row, bool on) {

@@ -134,8 +134,12 @@ protected:
     // or of the controls under `root`).
     std::vector<qel::popkit::CTreeNodeExUI*> rows_of(const std::wstring& key, int32_t type = 1,
                                                      UiLib::CControlUI* root = nullptr);
-    // Loads the rows of every department `id` under `root`.
-    static void load_department(UiLib::CControlUI* root, const std::wstring& id);
+    // Shows the enterprise source and the page of the tree holding department `id` as a top row
+    // or a row shown (of enterprise `ent`, any when 0), as a user turns to it: an enterprise tree
+    // makes controls for the rows in its view only.
+    static void show_department_page(UiLib::CPaintManagerUI& manager, const std::wstring& id, uint32_t ent);
+    // Opens every department `id` shown in `manager`'s window, so that its rows come into view.
+    static void expand_department(UiLib::CPaintManagerUI& manager, const std::wstring& id);
     // Ticks or unticks a row as a click on its check box does.
     static void tick(qel::popkit::CTreeNodeExUI* row, bool on);
     // The chosen list's keys, in order.

@@ -74,6 +74,8 @@ TEST_F(PickerGrab, TheTreeTheTicksAndTheChosenListAreDrawn) {
     source->Selected(true);
     control<UiLib::COptionUI>(L"opt_tribe")->SetVisible(true);
     ASSERT_EQ(control<UiLib::CTabLayoutUI>(L"tab_source")->GetCurSel(), 1);
+    // The tree's rows in view have their controls once laid out.
+    window->manager().UpdateLayout();
     qel::popkit::choose_dep_item* a = nullptr;
     auto* pages = control<UiLib::CTabLayoutUI>(L"ent_tab_tree");
     auto* tree = dynamic_cast<UiLib::CTreeViewUI*>(pages->GetItemAt(pages->GetCurSel()));
@@ -84,6 +86,7 @@ TEST_F(PickerGrab, TheTreeTheTicksAndTheChosenListAreDrawn) {
     }
     ASSERT_NE(a, nullptr) << "the demo enterprise's first department";
     tree->SetItemExpand(true, a);
+    window->manager().UpdateLayout();
     tick(rows_of(L"10002").front(), true);
     window->manager().UpdateLayout();
     const QImage image = uitest::grab(*window);

@@ -15,12 +15,13 @@
 #include "interface/event_ids.h"
 #include "interface/istr.h"
 #include "picker_fixture.h"
-#include "popkit/choose_member_fold.h"
 #include "popkit/choose_rows.h"
 #include "popkit/department_copies.h"
+#include "popkit/department_tree.h"
 #include "popkit/depart_choose_user_dlg.h"
 #include "popkit/dlg_choose_user.h"
 #include "popkit/plugin_services.h"
+#include "popkit/search/panel_search_result_select_impl.h"
 
 namespace {
 
@@ -75,12 +76,15 @@ protected:
         return all;
     }
     qel::popkit::choose_dep_item* department(const std::wstring& id, uint32_t ent = kOwnEnt) {
+        show_department_page(window->manager(), id, ent);
         return department_row(all_controls(), id, ent);
     }
     void expand(const std::wstring& id) {
         qel::popkit::choose_dep_item* row = department(id);
         ASSERT_NE(row, nullptr) << id;
         row->GetTreeView()->SetItemExpand(true, row);
+        // Its rows come into view at the layout.
+        window->manager().UpdateLayout();
     }
     // Sends a binding answer for `user` as popkit's module centre delivers the bridge's event.
     static void binding_answer(const wchar_t* user, const wchar_t* mobile, bool succeeded = true) {
@@ -240,6 +244,50 @@ TEST_F(Picker, ADepartmentNotLoadedShowsItsTickedMemberPartly) {
     ticks_show(L"A", L"B");
     expand(L"A");
     ticks_show(L"A1", L"B");
+}
+
+// A department not loaded counts its chosen direct members: one chosen before it was made shows,
+// and one ticked off leaves it partly ticked while another is still chosen.
+TEST_F(Picker, ADepartmentNotLoadedCountsEachChosenMember) {
+    held_map prechosen{new_map({{L"10004", L"刘洋"}})};
+    all_sources_picker picker;
+    picker.set_options(kAllSources, 1, 0, prechosen.map, nullptr, nullptr, nullptr, true, false);
+    open(picker);
+    expand(L"A");
+    ASSERT_NE(department(L"A1"), nullptr);
+    ASSERT_FALSE(department(L"A1")->children_loaded());
+    EXPECT_EQ(department(L"A1")->get_check_state(), 2) << "its member chosen before it was made";
+    const auto rows = rows_of(L"10002");
+    ASSERT_FALSE(rows.empty());
+    tick(rows.front(), true);
+    EXPECT_EQ(department(L"A1")->get_check_state(), 2);
+    tick(rows.front(), false);
+    EXPECT_EQ(department(L"A1")->get_check_state(), 2) << "10004 is still chosen";
+    EXPECT_EQ(department(L"A")->get_check_state(), 2) << "A holds A1, partly ticked";
+}
+
+// The clear button unticks the rows of every enterprise's tree, not the first one's only.
+TEST_F(Picker, ClearingUnticksTheRowsOfEveryEnterprisesTree) {
+    all_sources_picker picker;
+    picker.set_options(kAllSources, 1, 0, nullptr, nullptr, nullptr, nullptr, true, false);
+    open(picker);
+    expand(L"A");
+    auto* combo = control<UiLib::CComboUI>(L"combo_ent");
+    ASSERT_GT(combo->GetCount(), 1);
+    ASSERT_NE(combo->GetCurSel(), 0) << "the own enterprise's tree is not the first";
+    const auto rows = rows_of(L"10002");
+    CTreeNodeExUI* own = nullptr;
+    for (CTreeNodeExUI* row : rows)
+        if (row->GetTreeView() == department(L"A")->GetTreeView()) own = row;
+    ASSERT_NE(own, nullptr);
+    tick(own, true);
+    EXPECT_EQ(own->get_check_state(), 1);
+    EXPECT_EQ(department(L"A")->get_check_state(), 2);
+    ASSERT_TRUE(uitest::click(*window, window->manager(), L"btn_clear"));
+    window->manager().UpdateLayout();
+    EXPECT_TRUE(chosen_keys().empty());
+    for (CTreeNodeExUI* row : rows_of(L"10002")) EXPECT_EQ(row->get_check_state(), 0);
+    EXPECT_EQ(department(L"A")->get_check_state(), 0);
 }
 
 TEST_F(Picker, TheHostIsToldTheCount) {
@@ -485,12 +533,13 @@ TEST_F(Picker, DepartmentsAreOrderedAndLoadOnce) {
     EXPECT_FALSE(a->children_loaded());
     // The directory's member count runs through the sub-departments: 10002 counts in A and A1.
     EXPECT_EQ(std::wstring(a->GetText().GetData()), L"研发二部 (3)");
+    const int closed = tree->GetCount();
     expand(L"A");
-    const int children = a->GetCountChild();
-    EXPECT_EQ(children, 2) << "sub-department A1 and member 10002";
-    tree->SetItemExpand(false, a);
+    EXPECT_EQ(tree->GetCount() - closed, 2) << "sub-department A1 and member 10002";
+    tree->SetItemExpand(false, department(L"A"));
+    EXPECT_EQ(tree->GetCount(), closed);
     expand(L"A");
-    EXPECT_EQ(a->GetCountChild(), children);
+    EXPECT_EQ(tree->GetCount() - closed, 2) << "loaded once";
 }
 
 // A tree styles a row's check box when it first places the row: the members below the view of a
@@ -537,8 +586,7 @@ struct thousands_in {
     qel::glb::ienterprise_info* ent;
 };
 
-// The member rows of `tree` lying in its view, top to bottom (the tree's own check: no stand-in
-// for rows not made lies there).
+// The member rows of `tree` lying in its view, top to bottom.
 std::vector<CTreeNodeExUI*> member_rows_in_view(UiLib::CTreeViewUI& tree) {
     std::vector<CTreeNodeExUI*> rows;
     const UiLib::RECT view = tree.GetList()->GetPos();
@@ -547,7 +595,6 @@ std::vector<CTreeNodeExUI*> member_rows_in_view(UiLib::CTreeViewUI& tree) {
         if (!row || !row->IsVisible()) continue;
         const UiLib::RECT& rc = row->GetPos();
         if (rc.bottom <= view.top || rc.top >= view.bottom) continue;
-        EXPECT_EQ(dynamic_cast<qel::popkit::choose_member_fold*>(row), nullptr) << "a stand-in in view";
         if (row->get_item_data() && row->get_item_data()->kind == qel::popkit::choose_kind::user)
             rows.push_back(row);
     }
@@ -587,10 +634,10 @@ TEST_F(Picker, ALargeDepartmentPagedToItsEndShowsEveryMemberInOrderAndTicksTheLa
     ASSERT_NE(last, nullptr);
     ASSERT_EQ(last->get_item_data()->user->value, L"42000");
     int member_rows = 0;
-    const qel::popkit::choose_dep_item* a = department(L"A");
+    const qel::popkit::department_tree* rows = static_cast<qel::popkit::CTreeViewExUI*>(tree)->rows();
+    ASSERT_NE(rows, nullptr);
     for (int i = 0; i < tree->GetCount(); ++i)
-        if (auto* row = dynamic_cast<CTreeNodeExUI*>(tree->GetItemAt(i)); row && row->GetParentNode() == a)
-            member_rows += row->get_item_data() && row->get_item_data()->user ? 1 : 0;
+        member_rows += rows->row(i).member >= 0 && rows->row(i).department->copy.id == L"A" ? 1 : 0;
     EXPECT_EQ(member_rows, 2001) << "one row per member";
 
     const UiLib::RECT rc = last->GetPos();
@@ -600,12 +647,17 @@ TEST_F(Picker, ALargeDepartmentPagedToItsEndShowsEveryMemberInOrderAndTicksTheLa
     EXPECT_EQ(control<UiLib::CControlUI>(L"lbl_count")->GetText(), L"已选择 1 人");
     EXPECT_EQ(window->events.back(), (popkit_test::picker_window::event{21278, 0, 0}));
 
+    // Scrolled back up to the department's row, which closes and opens it.
+    body->SetScrollPos(UiLib::SIZE{0, 0});
+    window->manager().UpdateLayout();
     tree->SetItemExpand(false, department(L"A"));
     expand(L"A");
     window->manager().UpdateLayout();
-    const std::vector<CTreeNodeExUI*> rows = rows_of(L"42000");
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows.front()->get_check_state(), 1);
+    body->SetScrollPos(UiLib::SIZE{0, body->GetScrollRange().cy});
+    window->manager().UpdateLayout();
+    const std::vector<CTreeNodeExUI*> shown = rows_of(L"42000");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.front()->get_check_state(), 1);
 }
 
 // The keyboard reaches rows not made yet: End in a freshly opened department of thousands (the
@@ -678,7 +730,8 @@ TEST_F(Picker, TheDepartmentPickerShowsOneTreeAndReturnsItsTicks) {
 
 // The shown picker repaints only what each change touched, and shows what a paint of all of the
 // window shows: a department opened and its members ticked by clicks on their drawn boxes, the
-// tree scrolled by the wheel, a chosen entry deleted by its button and the list cleared.
+// tree scrolled by the wheel, a chosen entry deleted by its button, the list cleared and the
+// department ticked whole by its box.
 TEST_F(Picker, TheShownPickerShowsEachChangeAsAWholePaintDoes) {
     thousands_in added{global_data().enterprise_mgr->get_ent(kOwnEnt, false), L"B"};
     qel::popkit::dlg_choose_user picker;
@@ -721,6 +774,15 @@ TEST_F(Picker, TheShownPickerShowsEachChangeAsAWholePaintDoes) {
              EXPECT_EQ(chosen_keys().size(), 2u);
          }},
         {"the list cleared", [&] { ASSERT_TRUE(uitest::click(*window, window->manager(), L"btn_clear")); }},
+        {"the department ticked by its box", [&] {
+             window->manager().UpdateLayout();
+             qel::popkit::choose_dep_item* shown = department(L"B");
+             ASSERT_NE(shown, nullptr);
+             ASSERT_TRUE(uitest::click_at(*window, centre(shown->GetCheckBox()->GetPos())));
+             EXPECT_EQ(shown->get_check_state(), 1);
+             EXPECT_EQ(chosen_keys().size(), 2001u) << "10003 and the thousands";
+             for (CTreeNodeExUI* row : member_rows_in_view(*tree)) EXPECT_EQ(row->get_check_state(), 1);
+         }},
     };
     for (const auto& change : changes) {
         SCOPED_TRACE(change.name);
@@ -731,6 +793,25 @@ TEST_F(Picker, TheShownPickerShowsEachChangeAsAWholePaintDoes) {
         const QImage shown = widget->screen()->grabWindow(widget->winId()).toImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(shown, uitest::grab(*window).convertToFormat(QImage::Format_RGB32));
     }
+}
+
+// A colleague's name typed into the search box of the generic picker, opened as its callers open
+// it (every enterprise, none listed, no current one), finds her.
+TEST_F(Picker, TheSearchBoxOfAPickerOfAllEnterprisesFindsAColleagueByName) {
+    qel::popkit::dlg_choose_user picker;
+    picker.set_options(kAllSources, 1, 0, nullptr, nullptr, nullptr, nullptr, true, false);
+    picker.set_ent_id(0);
+    open(picker);
+    auto* panel = dynamic_cast<qel::popkit::panel_search_result_select_impl*>(window->GetVirtualWnd(L"search"));
+    auto* box = control<UiLib::CControlUI>(L"edit_search");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(box, nullptr);
+    window->manager().SetFocus(box);
+    uitest::type_text(*window, L"李娜");
+    ASSERT_TRUE(panel->fire_search_timer());
+    std::vector<std::wstring> found;
+    for (auto* row : panel->result_rows()) found.push_back(row->id());
+    EXPECT_EQ(found, std::vector<std::wstring>{L"10003"});
 }
 
 }  // namespace

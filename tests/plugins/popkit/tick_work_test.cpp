@@ -1,9 +1,9 @@
 // The work of one tick in the member picker, counted at 1,000 and at 10,000 chosen members: one
 // department of that many members in the global data's directory (statebank's own managers, in
 // memory), expanded and every member ticked; then one more member ticked, and the first chosen
-// one ticked off, each followed by the window's paint. A row source between the chosen list and
-// the picker counts what the list asks (heights, rows bound, controls made): the same at both
-// sizes.
+// one ticked off, each followed by the window's paint. Row sources between the chosen list and
+// the picker, and between the enterprise tree and its rows, count what the lists ask (heights,
+// rows bound, controls made): the same at both sizes.
 #include <gtest/gtest.h>
 #include <string>
 #include <uilib/uilib.h>
@@ -14,6 +14,7 @@
 #include "interface/directory_interface.h"
 #include "popkit/choose_rows.h"
 #include "popkit/choose_tree_controls.h"
+#include "popkit/department_tree.h"
 #include "popkit/dlg_choose_user.h"
 #include "popkit/picker_host.h"
 #include "popkit/plugin_services.h"
@@ -34,21 +35,6 @@ public:
     void on_picker_event(int32_t, UiLib::WPARAM, UiLib::LPARAM) override {}
     UiLib::CPaintManagerUI& manager() { return m_PaintManager; }
 };
-
-std::vector<qel::popkit::CTreeNodeExUI*> member_rows_under(UiLib::CControlUI* root) {
-    std::vector<qel::popkit::CTreeNodeExUI*> rows;
-    std::vector<UiLib::CControlUI*> pending{root};
-    while (!pending.empty()) {
-        UiLib::CControlUI* control = pending.back();
-        pending.pop_back();
-        if (auto* row = dynamic_cast<qel::popkit::CTreeNodeExUI*>(control);
-            row && row->get_item_data() && row->get_item_data()->kind == qel::popkit::choose_kind::user)
-            rows.push_back(row);
-        if (auto* container = dynamic_cast<UiLib::CContainerUI*>(control))
-            for (int i = container->GetCount() - 1; i >= 0; --i) pending.push_back(container->GetItemAt(i));
-    }
-    return rows;
-}
 
 class TickWork : public ::testing::Test {
 protected:
@@ -74,7 +60,7 @@ protected:
 
 TEST_F(TickWork, ATickAndATickOffDoTheSameWorkAtAThousandAndAtTenThousandChosen) {
     const std::vector<uint32_t> listed{kPickerEnt};
-    uitest::row_work tick[2], tick_off[2];
+    uitest::row_work ticked[2], tick_off[2], tree_tick[2], tree_tick_off[2];
     const int sizes[] = {1000, 10000};
     for (int s = 0; s < 2; ++s) {
         fill(sizes[s] + 1);
@@ -96,34 +82,54 @@ TEST_F(TickWork, ATickAndATickOffDoTheSameWorkAtAThousandAndAtTenThousandChosen)
                 for (int i = 0; i < container->GetCount(); ++i) pending.push_back(container->GetItemAt(i));
         }
         ASSERT_NE(big, nullptr);
-        big->GetTreeView()->SetItemExpand(true, big);
-        picker.unfold_members(*big);
+        auto* tree = static_cast<qel::popkit::CTreeViewExUI*>(big->GetTreeView());
+        tree->SetItemExpand(true, big);
         (void)uitest::grab(window);
-        const std::vector<qel::popkit::CTreeNodeExUI*> members = member_rows_under(window.manager().GetRoot());
+        qel::popkit::department_tree* department = tree->rows();
+        ASSERT_NE(department, nullptr);
+        std::vector<uint32_t> members;
+        for (int i = 0; i < department->GetRowCount(); ++i)
+            if (const auto& row = department->row(i); row.member >= 0)
+                members.push_back(row.department->members[static_cast<size_t>(row.member)].user);
         ASSERT_EQ(members.size(), static_cast<size_t>(sizes[s] + 1));
-        for (int i = 0; i < sizes[s]; ++i) members[static_cast<size_t>(i)]->set_check_state(1);
+        // As a click on the member's box ticks the row's entry.
+        const auto tick = [&picker](uint32_t user, bool on) {
+            picker.tick_entry(std::make_shared<qel::popkit::choose_user_info>(qel::popkit::choose_user_info::of_key(
+                                  std::to_wstring(user), L"成员", L"", qel::popkit::kEntryOrdinary)),
+                              on);
+        };
+        for (int i = 0; i < sizes[s]; ++i) tick(members[static_cast<size_t>(i)], true);
         ASSERT_EQ(picker.get_chosen_count(), sizes[s]);
         (void)uitest::grab(window);
 
         auto* chosen = dynamic_cast<UiLib::CListUI*>(window.manager().FindControl(L"choose_list_user"));
         ASSERT_NE(chosen, nullptr);
-        uitest::counting_rows rows(picker);
+        uitest::counting_rows rows(picker), tree_rows(*department);
         chosen->SetRowSource(&rows);
+        tree->SetRowSource(&tree_rows);
         (void)uitest::grab(window);
-        rows.counts = {};
-        members.back()->set_check_state(1);
+        rows.counts = tree_rows.counts = {};
+        // The last member lies below the view, the first in it.
+        tick(members.back(), true);
         (void)uitest::grab(window);
-        tick[s] = rows.counts;
-        rows.counts = {};
-        members.front()->set_check_state(0);
+        ticked[s] = rows.counts;
+        tree_tick[s] = tree_rows.counts;
+        rows.counts = tree_rows.counts = {};
+        tick(members.front(), false);
         (void)uitest::grab(window);
         tick_off[s] = rows.counts;
+        tree_tick_off[s] = tree_rows.counts;
         EXPECT_EQ(picker.get_chosen_count(), sizes[s]);
         chosen->SetRowSource(&picker);
+        tree->SetRowSource(department);
         window.SendMessage(UiLib::WM_CLOSE);
     }
-    EXPECT_EQ(tick[0], tick[1]);
+    EXPECT_EQ(ticked[0], ticked[1]);
     EXPECT_EQ(tick_off[0], tick_off[1]);
+    EXPECT_EQ(tree_tick[0], tree_tick[1]);
+    EXPECT_EQ(tree_tick_off[0], tree_tick_off[1]);
+    EXPECT_EQ(tree_tick_off[1].bound, 2) << "in view, the ticked-off row and its department, now partly ticked";
+    EXPECT_EQ(tree_tick_off[1].heights, 0) << "no row moved";
     EXPECT_EQ(tick_off[1].heights, 0) << "every chosen row is as high as the others";
 }
 

@@ -1,9 +1,7 @@
 // The basic page over the real global data and data store: each control writes its key and
 // posts its item, the login controls change the newest saved login, the announcement list, the
 // autostart entry, the receive folder and the main window's sound switch.
-#include <QApplication>
 #include <QFileDialog>
-#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +16,7 @@
 #include "uilib/list.h"
 #include "uilib/message_box.h"
 #include "uilib/spin.h"
+#include "uitest/file_dialog_answer.h"
 #include "uitest/ui_driver.h"
 
 namespace {
@@ -316,17 +315,13 @@ TEST_F(SettingBasic, TheReceiveFolderIsPickedStoredWithItsSlashAndOpened) {
     const fs::path chosen = tree.root() / "recv files";
     fs::create_directories(chosen);
     run_settings(1, [&](UiLib::WindowImplBase& window) {
-        // The folder dialog answers as the user would.
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-                dialog->setDirectory(QString::fromStdString(chosen.string()));
-                QMetaObject::invokeMethod(dialog, "accept");
-            }
-        });
-        answer.start(20);
+        // The folder dialog answers as the user would; it starts in the folder shown.
+        const std::wstring shown = part(window, L"edit_save_dir")->GetText().GetData();
+        uitest::file_dialog_answer answer(chosen, {});
         window.GetPaintManager().SendNotify(part(window, L"btn_modify_dir"), L"click");
-        answer.stop();
+        ASSERT_TRUE(answer.shown);
+        EXPECT_EQ(answer.seen.mode, QFileDialog::Directory);
+        EXPECT_EQ(answer.seen.folder, fs::canonical(qel::kx::utility::wide_to_utf8(shown)));
         const std::wstring folder = qel::kx::utility::utf8_to_wide(chosen.string()) + L"/";
         EXPECT_EQ(part(window, L"edit_save_dir")->GetText(), folder.c_str());
         EXPECT_EQ(setting_text(&icfg_mgr::file_trans_path), folder);

@@ -4,7 +4,6 @@
 #include <fstream>
 #include <peers/loopback/file_store.h>
 
-#include "peers/run_tool.h"
 #include "two_clients.h"
 
 namespace {
@@ -13,21 +12,9 @@ using namespace two_clients;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-
 std::string read_all(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// The file of that name and size somewhere under `folder` (the client's reception folder lies in
-// its home), once it is there whole.
-std::optional<fs::path> find_file(const fs::path& folder, const std::string& name, std::uintmax_t size) {
-    std::error_code ignored;
-    for (auto it = fs::recursive_directory_iterator(folder, ignored); it != fs::recursive_directory_iterator();
-         it.increment(ignored))
-        if (it->path().filename() == name && it->is_regular_file(ignored) && it->file_size(ignored) == size)
-            return it->path();
-    return std::nullopt;
 }
 
 class FileX11 : public TwoClients {};
@@ -44,20 +31,14 @@ TEST_F(FileX11, ATwentyMebibyteFileSentOfflineByAIsReceivedWholeByB) {
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xff);
     std::ofstream(outbox / "report.bin", std::ios::binary) << bytes;
     const std::string md5 = peers::loopback::md5_hex(bytes);
-    // The file as a file manager puts it on the clipboard; xclip holds it until it is ended.
-    std::ofstream(folder_.path() / "uri-list") << "file://" << (outbox / "report.bin").string() << "\r\n";
-    const pid_t holder =
-        peers::start_tool({"xclip", "-quiet", "-selection", "clipboard", "-t", "text/uri-list", "-i",
-                           (folder_.path() / "uri-list").string()},
-                          (folder_.path() / "xclip.log").string());
+    const pid_t holder = hold_file_on_clipboard(outbox / "report.bin", folder_.path());
     ASSERT_GT(holder, 0) << "xclip is installed by scripts/install-deps.sh";
 
     ASSERT_TRUE(a->paste_in_chat(accounts[1].user)) << a->copy().output();
     // Without a direct transfer between the two, A's window asks whether to send it offline (the
     // box is answered yes unattended) and lists the upload.
     ASSERT_TRUE(a->place_of(kChatWindow, "labFileName")) << a->copy().output();
-    kill(holder, SIGTERM);
-    waitpid(holder, nullptr, 0);
+    end_holder(holder);
 
     b->raise();
     ASSERT_TRUE(b->click(kChatWindow, "btnOfflineReciv")) << b->copy().output();

@@ -380,24 +380,7 @@ TEST_F(RoadX11, AUserWalksFromSigningInToQuittingAndStartingAgain) {
     {
         SCOPED_TRACE("group chat");
         const demo_account group{"", "", kTeamGroup, group_name};
-        a->raise_main();
-        const size_t before_tab = a->mark();
-        ASSERT_TRUE(a->click("ferlo_main", "peoplepane"));
-        const std::optional<place> contacts = a->place_of("ferlo_main", "tab_peoplepane");
-        ASSERT_TRUE(contacts);
-        std::optional<place> groups;
-        for (const place& tab : a->places_of("ferlo_main", "linkman_opt2"))
-            if (tab.left >= contacts->left && tab.right <= contacts->right && tab.top >= contacts->top - 40)
-                groups = tab;
-        ASSERT_TRUE(groups) << a->copy().output().substr(before_tab);
-        const size_t before_rows = a->mark();
-        ASSERT_TRUE(a->click_at(groups->centre_x(), groups->centre_y()));
-        const std::optional<place> row = a->place_since(before_rows, "ferlo_main", group.name);
-        ASSERT_TRUE(row) << a->copy().output().substr(before_rows);
-        const size_t before = a->mark();
-        ASSERT_TRUE(a->double_click_at(row->centre_x(), row->centre_y()));
-        ASSERT_TRUE(a->place_since(before, kChatWindow, "richEditInput"))
-            << a->copy().output().substr(before);
+        ASSERT_TRUE(a->open_group_chat(group.name));
         ASSERT_TRUE(set_aside(*a, group));
         const size_t b_before = b->mark();
         ASSERT_GT(send_text(*a, group, "hello group"), 0) << a->copy().output();

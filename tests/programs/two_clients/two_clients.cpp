@@ -1,6 +1,8 @@
 #include "two_clients.h"
 
 #include <algorithm>
+#include <csignal>
+#include <sys/wait.h>
 #include <fstream>
 #include <sstream>
 
@@ -213,6 +215,50 @@ bool client::open_chat(std::uint32_t user) {
     if (!main_window) return false;
     const std::wstring text = L"chat?user_id=" + std::to_wstring(user) + L"&inner_id=1";
     return send_record(*main_window, ferlo::make_process_work(ferlo::command_chat, 0, text)).has_value();
+}
+
+pid_t hold_file_on_clipboard(const fs::path& file, const fs::path& scratch) {
+    std::ofstream(scratch / "uri-list") << "file://" << file.string() << "\r\n";
+    return peers::start_tool({"xclip", "-quiet", "-selection", "clipboard", "-t", "text/uri-list", "-i",
+                              (scratch / "uri-list").string()},
+                             (scratch / "xclip.log").string());
+}
+
+void end_holder(pid_t holder) {
+    if (holder <= 0) return;
+    kill(holder, SIGTERM);
+    waitpid(holder, nullptr, 0);
+}
+
+std::optional<fs::path> find_file(const fs::path& folder, const std::string& name, std::uintmax_t size) {
+    std::error_code ignored;
+    for (auto it = fs::recursive_directory_iterator(folder, ignored); it != fs::recursive_directory_iterator();
+         it.increment(ignored))
+        if (it->path().filename() == name && it->is_regular_file(ignored) && it->file_size(ignored) == size)
+            return it->path();
+    return std::nullopt;
+}
+
+bool client::open_group_chat(const std::string& name) {
+    raise_main();
+    const size_t before_tab = mark();
+    if (!click("ferlo_main", "peoplepane")) return false;
+    const std::optional<place> contacts = place_of("ferlo_main", "tab_peoplepane");
+    if (!contacts) return false;
+    std::optional<place> groups;
+    for (const place& tab : places_of("ferlo_main", "linkman_opt2"))
+        if (tab.left >= contacts->left && tab.right <= contacts->right && tab.top >= contacts->top - 40)
+            groups = tab;
+    EXPECT_TRUE(groups) << copy_->output().substr(before_tab);
+    const size_t before_rows = mark();
+    if (!groups || !click_at(groups->centre_x(), groups->centre_y())) return false;
+    const std::optional<place> row = place_since(before_rows, "ferlo_main", name);
+    EXPECT_TRUE(row) << copy_->output().substr(before_rows);
+    const size_t before = mark();
+    if (!row || !double_click_at(row->centre_x(), row->centre_y())) return false;
+    const bool opened = place_since(before, kChatWindow, "richEditInput").has_value();
+    EXPECT_TRUE(opened) << copy_->output().substr(before);
+    return opened;
 }
 
 bool client::paste_in_chat(std::uint32_t user) {

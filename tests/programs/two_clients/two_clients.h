@@ -45,6 +45,17 @@ bool xdotool(const std::vector<std::string>& arguments);
 // screen) until it answers true or `limit` passed; its last answer.
 bool keep_trying(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20));
 
+// Puts `file` on the clipboard as a file manager does (text/uri-list; xclip holds it until
+// `end_holder`); the holder's process, 0 when xclip did not start. `scratch`: a folder of the
+// test's own for the list and xclip's output.
+pid_t hold_file_on_clipboard(const std::filesystem::path& file, const std::filesystem::path& scratch);
+void end_holder(pid_t holder);
+
+// The file of that name and size somewhere under `folder` (a client's reception folder lies in
+// its home), once it is there whole.
+std::optional<std::filesystem::path> find_file(const std::filesystem::path& folder, const std::string& name,
+                                               std::uintmax_t size);
+
 // One signed-in copy.
 class client {
 public:
@@ -99,6 +110,9 @@ public:
                                                          std::chrono::milliseconds limit = std::chrono::seconds(20));
     // Opens the conversation with `user` through the main window's open-chat command.
     bool open_chat(std::uint32_t user);
+    // Opens the conversation of the group `name` from the contacts tab's 群组 (a double click on
+    // the row named after it); true once its input box is placed.
+    bool open_group_chat(const std::string& name);
     // Opens the conversation with `user` over the other copy and pastes the clipboard into its
     // input box with Ctrl+V.
     bool paste_in_chat(std::uint32_t user);
@@ -135,7 +149,8 @@ protected:
         return folder_.path() / ("home-" + std::to_string(account.user));
     }
 
-    // More arguments of the service, set before SetUp (an update it offers).
+    // The service's arguments beside the suite's (a suite's constructor names them: its servers,
+    // an update it offers).
     std::vector<std::string> service_arguments_;
     // The seeded accounts in the listing's order (10001, 10002, ...).
     std::vector<demo_account> accounts;

@@ -41,5 +41,17 @@ EnterChange department_removed(std::int32_t enterId, const std::string& deptId);
 EnterChange members_added(std::int32_t enterId, const std::vector<enter_rpc::DeptMemberInfo>& memberships);
 EnterChange members_removed(std::int32_t enterId, const std::string& deptId,
                             const std::vector<std::int32_t>& userNumbers);
+// The department's name and synopsis ("dept_info_modify").
+EnterChange department_modified(std::int32_t enterId, const enter_rpc::DepartmentInfo& department);
+// A member's position in a department ("dept_member_info_modify").
+EnterChange membership_modified(std::int32_t enterId, const std::string& deptId, std::int32_t userNumber,
+                                const std::string& position);
+// A member's name on the enterprise's card ("enter_buddy_info_modify").
+EnterChange member_card_modified(std::int32_t enterId, std::int32_t userNumber, const std::string& realName);
+// The enterprise's texts that travelled set ("enter_info_modify").
+EnterChange enterprise_modified(const enter_rpc::EnterInfo& enterprise);
+// A member left the enterprise ("enter_buddy_leave"): announced while the member still belongs,
+// so the member's own clients forget the enterprise too.
+EnterChange member_left(std::int32_t enterId, std::int32_t userNumber);
 
 }  // namespace loopback

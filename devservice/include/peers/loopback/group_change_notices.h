@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "peers/loopback/business_sessions.h"
+#include "peers/loopback/group_store.h"
 #include "peers/loopback/lc_service.h"
 
 // The groups' change notices: what the group commands' changes tell the clients of a group's
@@ -19,7 +20,7 @@ inline constexpr SessionRef kGroupChangeSession{30003, 3};
 struct GroupChange {
     std::int32_t group = 0;
     std::int32_t version = 0;  // the group's version after the change
-    std::string event_code;    // "group_member_remove", "group_dissolve", "group_info_modify"
+    std::string event_code;    // the notice's event: "group_member_remove", "group_info_modify" ...
     std::string fields;        // further members of "data", JSON text
     std::vector<std::uint32_t> receivers;
 };
@@ -37,5 +38,22 @@ GroupChange group_dissolved(std::int32_t group, std::int32_t version, std::vecto
 // `fields`: the card's fields that changed, JSON members under the card's keys.
 GroupChange card_changed(std::int32_t group, std::int32_t version, std::string fields,
                          std::vector<std::uint32_t> receivers);
+GroupChange group_created(std::int32_t group, std::int32_t version, std::vector<std::uint32_t> receivers);
+// The new member's row: number, name (empty when the row has none), alias and avatar when set, role.
+GroupChange member_added(std::int32_t group, std::int32_t version, const group_rpc::GroupMember& row,
+                         std::vector<std::uint32_t> receivers);
+GroupChange member_identity_changed(std::int32_t group, std::int32_t version, std::int32_t user,
+                                    std::int32_t identity, std::vector<std::uint32_t> receivers);
+// The rows' bans: each row's number, `forbidTalk` and `expired` (0 when unset).
+GroupChange members_forbid_changed(std::int32_t group, std::int32_t version,
+                                   const std::vector<group_rpc::GroupMember>& rows,
+                                   std::vector<std::uint32_t> receivers);
+GroupChange all_forbid_talk_changed(std::int32_t group, std::int32_t version, std::int32_t forbid,
+                                    std::vector<std::uint32_t> receivers);
+GroupChange group_type_changed(std::int32_t group, std::int32_t version, std::int32_t type,
+                               std::int32_t enterprise, std::vector<std::uint32_t> receivers);
+GroupChange group_expanded(std::int32_t group, std::int32_t version, std::vector<std::uint32_t> receivers);
+// A user's own reminder of the group, told to that user's clients.
+GroupChange reminder_set_up(std::int32_t group, std::int32_t version, std::int32_t user, std::int32_t reminder);
 
 }  // namespace loopback

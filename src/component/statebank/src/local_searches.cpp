@@ -489,7 +489,8 @@ void local_search_impl::search_persons_ex(const wchar_t* keyword, qel::kx::ivec_
             }
             search.employees_of(enterprise, hits);
         }
-        label_by_enterprise(found.enterprises->get_ent(ids.front(), false), hits);
+        // A hit takes the label of the first listed enterprise that holds it.
+        for (uint32_t id : ids) label_by_enterprise(found.enterprises->get_ent(id, false), hits);
     }
     if (!persons) hits->release();
 }

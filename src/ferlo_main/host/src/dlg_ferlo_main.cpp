@@ -4,6 +4,7 @@
 
 #include "ferlo_core/event_centers.h"
 #include "ferlo_host/command_line.h"
+#include "ferlo_host/dialog_folder_store.h"
 #include "ferlo_host/dlg_login.h"
 #include "ferlo_host/dll_manager.h"
 #include "ferlo_host/host_events.h"
@@ -25,6 +26,7 @@ dlg_ferlo_main::dlg_ferlo_main() : VirtualWindowBase(&m_PaintManager, this) {}
 
 dlg_ferlo_main::~dlg_ferlo_main() {
     remove_events();
+    forget_dialog_folder_store();
     if (search_panel_) search_panel_->release();
     dll_manager* manager = dll_manager::current();
     if (!manager) return;
@@ -63,6 +65,7 @@ void dlg_ferlo_main::InitWindow() {
     tray_start();
     register_account_events();
     refresh_head_picture();
+    keep_dialog_folder_for_user();
     dlg_login::init_plugins();
     start_commands();
     start_hotkeys();

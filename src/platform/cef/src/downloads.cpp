@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QFileDialog>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -11,7 +10,7 @@
 #include <utility>
 
 #include "engine_state.h"
-#include "uilib/modal_loop.h"
+#include "uilib/file_dialog.h"
 
 namespace qelcef {
 
@@ -19,11 +18,13 @@ namespace {
 
 std::wstring ask_save_path(QWidget* parent, const std::wstring& suggested) {
     if (const save_dialog dialog = detail::current_save_dialog()) return dialog(parent, suggested);
-    std::wstring chosen;
-    UiLib::RunQtDialog([&] {
-        chosen = QFileDialog::getSaveFileName(parent, QString(), QString::fromStdWString(suggested)).toStdWString();
-    });
-    return chosen;
+    UiLib::FileDialogRequest request;
+    request.mode = UiLib::FileDialogMode::SaveFile;
+    request.owner = parent;
+    // The engine's name only: the dialog starts where the user saved last, not in the engine's folder.
+    request.proposed_name = QFileInfo(QString::fromStdWString(suggested)).fileName().toStdWString();
+    const std::vector<std::wstring> chosen = UiLib::RunFileDialog(request);
+    return chosen.empty() ? std::wstring() : chosen.front();
 }
 
 download_state state_of(const QWebEngineDownloadRequest& request) {

@@ -16,6 +16,23 @@ namespace UiLib {
 
 using detail::same;
 
+namespace {
+
+// The presses a list row acts on (selection, "itemclick", "itemdbclick", "menu"); its hover
+// the paint manager tells the row itself.
+bool is_row_pointer_event(int type) {
+    return type == UIEVENT_BUTTONDOWN || type == UIEVENT_DBLCLICK || type == UIEVENT_RBUTTONDOWN;
+}
+
+bool lies_in_list_row(CControlUI& control) {
+    for (CControlUI* at = control.GetParent(); at; at = at->GetParent()) {
+        if (at->GetListItem()) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool CEventSource::operator()(void* param) const {
     // A delegate may add another while this runs.
     for (const Delegate& delegate : std::vector<Delegate>(m_delegates)) {
@@ -273,6 +290,11 @@ void CControlUI::DoEvent(TEventUI& event) {
         Invalidate();
     } else if (event.Type == UIEVENT_SCROLLWHEEL && m_pParent) {
         // A control that does not scroll hands the wheel to its container.
+        m_pParent->DoEvent(event);
+    } else if (is_row_pointer_event(event.Type) && m_pParent && lies_in_list_row(*this)) {
+        // The pointer goes to the deepest control under it and no further: a row's texts,
+        // pictures and inner layouts, doing nothing with it, would keep the presses and the menu
+        // from their row. A control that acts on it (a button) does not come here.
         m_pParent->DoEvent(event);
     }
 }

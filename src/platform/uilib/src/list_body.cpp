@@ -82,11 +82,7 @@ void ListBody::PageChanged() {
 
 void ListBody::SetPos(RECT rc) {
     if (!source_) {
-        // Rows that replace themselves once placed in view do so a few times at most: the rows
-        // they make are of the view's size.
-        constexpr int kMaxPasses = 4;
         CVerticalLayoutUI::SetPos(rc);
-        for (int pass = 1; pass < kMaxPasses && list_.RowsPlaced(); ++pass) CVerticalLayoutUI::SetPos(rc);
         return;
     }
     CControlUI::SetPos(rc);

@@ -10,6 +10,7 @@
 #include "log_line.h"
 #include "message_box_icon.h"
 #include "ui_thread.h"
+#include "uilib/dispatcher.h"
 #include "uilib/language.h"
 #include "uilib/modal_loop.h"
 #include "uilib/window.h"
@@ -61,6 +62,12 @@ int show_dialog(HWND owner, LPCTSTR text, LPCTSTR caption, int buttons, int icon
 }
 
 }  // namespace
+
+void MessageBoxW::ShowLater(std::wstring text, std::wstring caption, int icon) {
+    Dispatcher::Post([text = std::move(text), caption = std::move(caption), icon] {
+        Show(nullptr, text.c_str(), caption.c_str(), MBB_OK, icon);
+    });
+}
 
 int MessageBoxW::Show(HWND owner, LPCTSTR text, LPCTSTR caption, int buttons, int icon, int defaultButton,
                       UINT, LPCTSTR firstButtonText, LPCTSTR secondButtonText) {

@@ -11,6 +11,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "action_script.h"
 #include "attributes.h"
@@ -160,6 +162,35 @@ struct CPaintManagerUI::Impl {
         } else {
             widget->update_part(region);
         }
+    }
+
+    // The controls holding `control` (not itself) whose hover spans their children (list rows),
+    // innermost first, each with its life token.
+    static std::vector<std::pair<CControlUI*, std::weak_ptr<void>>> rows_holding(CControlUI* control) {
+        std::vector<std::pair<CControlUI*, std::weak_ptr<void>>> rows;
+        for (CControlUI* at = control ? control->GetParent() : nullptr; at; at = at->GetParent())
+            if (at->HoverSpansChildren()) rows.emplace_back(at, at->GetLifeToken());
+        return rows;
+    }
+
+    // The pointer went from `old` onto `now` (either may be null): each gets its leave or enter,
+    // and so does each control whose hover spans its children (a list row) holding the one and
+    // not the other, so a row is hot while the pointer is anywhere on it (its texts, its buttons)
+    // and told once when it leaves; it is not told it was left for one of its own controls, nor
+    // entered from one.
+    void hover_moved(CControlUI* old, CControlUI* now, POINT pt) {
+        const auto left = rows_holding(old);
+        const auto entered = rows_holding(now);
+        const auto among = [](const auto& rows, const CControlUI* control) {
+            return std::any_of(rows.begin(), rows.end(), [&](const auto& row) { return row.first == control; });
+        };
+        if (old && !among(entered, old)) send_event(old, UIEVENT_MOUSELEAVE, pt);
+        for (const auto& [row, life] : left)
+            if (!life.expired() && row != now && !among(entered, row)) send_event(row, UIEVENT_MOUSELEAVE, pt);
+        for (auto it = entered.rbegin(); it != entered.rend(); ++it)
+            if (!it->second.expired() && it->first != old && !among(left, it->first))
+                send_event(it->first, UIEVENT_MOUSEENTER, pt);
+        if (now && hover == now && !among(left, now)) send_event(now, UIEVENT_MOUSEENTER, pt);
     }
 
     void send_event(CControlUI* control, int type, POINT pt, wchar_t key = 0, WPARAM wParam = 0) {
@@ -711,12 +742,7 @@ void CPaintManagerUI::OnMouse(int type, POINT pt, UINT keyState, WPARAM wParam) 
             if (hit != impl_->hover && !impl_->captured) {
                 CControlUI* old = impl_->hover;
                 impl_->hover = hit;
-                if (old) {
-                    impl_->send_event(old, UIEVENT_MOUSELEAVE, pt);
-                }
-                if (hit && impl_->hover == hit) {
-                    impl_->send_event(hit, UIEVENT_MOUSEENTER, pt);
-                }
+                impl_->hover_moved(old, hit, pt);
                 impl_->restart_tooltip(impl_->hover);
             }
             if (CControlUI* target = impl_->pressed ? impl_->pressed : impl_->hover) {
@@ -759,7 +785,7 @@ void CPaintManagerUI::OnMouseLeave() {
     impl_->restart_tooltip(nullptr);
     if (CControlUI* old = impl_->hover) {
         impl_->hover = nullptr;
-        impl_->send_event(old, UIEVENT_MOUSELEAVE, impl_->last_mouse);
+        impl_->hover_moved(old, nullptr, impl_->last_mouse);
     }
 }
 

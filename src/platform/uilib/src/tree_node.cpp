@@ -6,8 +6,7 @@
 namespace UiLib {
 
 namespace {
-// Indent of each level below the top one, and the width of the folder button and check box.
-constexpr int kLevelIndent = 16;
+// The width of the folder button and check box.
 constexpr int kButtonWidth = 16;
 }  // namespace
 
@@ -110,7 +109,7 @@ CTreeNodeUI* CTreeNodeUI::GetLastNode() {
 
 void CTreeNodeUI::CalLocation(CTreeNodeUI* node) {
     node->m_pDottedLine->SetVisible(true);
-    node->m_pDottedLine->SetFixedWidth(m_pDottedLine->GetFixedWidth() + kLevelIndent);
+    node->m_pDottedLine->SetFixedWidth(m_pDottedLine->GetFixedWidth() + kTreeLevelIndent);
     node->SetParentNode(this);
     if (!m_pItemButton->GetGroup().IsEmpty()) {
         node->m_pItemButton->SetGroup(m_pItemButton->GetGroup());

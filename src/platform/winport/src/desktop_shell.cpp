@@ -50,6 +50,18 @@ bool run(const std::wstring& program, const std::vector<std::wstring>& arguments
     return starter ? starter(program, arguments, wait) : start_and_wait(program, arguments, wait);
 }
 
+// xdg-open on `target`, its failure told to `failed` once it ended (it may run as long as the
+// application it started, so its end is learnt off the caller's thread).
+bool open_watched(const std::wstring& target, shell_failed failed) {
+    if (const shell_starter starter = replaced_starter()) return starter(kOpener, {target}, false);
+    const SpawnResult started = start_process(kOpener, {target}, ProcessWindow::hidden);
+    if (!started.ok()) return false;
+    watch_child(started.pid, [failed = std::move(failed)](int status) {
+        if (failed && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) failed();
+    });
+    return true;
+}
+
 fs::path as_path(const std::wstring& path) {
     return fs::path(detail::to_utf8(path));
 }
@@ -66,7 +78,7 @@ void set_shell_starter(shell_starter starter) {
     g_starter = std::move(starter);
 }
 
-bool shell_open(const std::wstring& path) {
+bool shell_open(const std::wstring& path, shell_failed failed) {
     std::error_code ignored;
     if (path.empty() || !fs::exists(as_path(path), ignored)) return false;
     if (const shell_starter starter = replaced_starter()) return starter(kOpener, {path}, false);
@@ -75,26 +87,26 @@ bool shell_open(const std::wstring& path) {
     // choose one there. Its end is learnt off the caller's thread, which may be the UI's, and
     // may come long after (xdg-open may wait for the application it started).
     const SpawnResult started = start_process(kOpener, {path}, ProcessWindow::hidden);
-    if (!started.ok()) return show_in_folder(path);
-    watch_child(started.pid, [path](int status) {
-        if (WIFEXITED(status) && WEXITSTATUS(status) != 0) show_in_folder(path);
+    if (!started.ok()) return show_in_folder(path, std::move(failed));
+    watch_child(started.pid, [path, failed = std::move(failed)](int status) {
+        if (WIFEXITED(status) && WEXITSTATUS(status) != 0 && !show_in_folder(path, failed) && failed) failed();
     });
     return true;
 }
 
-bool show_in_folder(const std::wstring& path) {
+bool show_in_folder(const std::wstring& path, shell_failed failed) {
     std::error_code ignored;
     std::wstring target = path;
     if (target.empty() || !fs::exists(as_path(target), ignored)) target = parent_folder(path);
     if (target.empty() || !fs::exists(as_path(target), ignored)) return false;
-    if (fs::is_directory(as_path(target), ignored)) return run(kOpener, {target}, false);
+    if (fs::is_directory(as_path(target), ignored)) return open_watched(target, std::move(failed));
     const bool shown = run(L"/usr/bin/dbus-send",
                            {L"--session", L"--print-reply", L"--reply-timeout=2000",
                             L"--dest=org.freedesktop.FileManager1",
                             L"/org/freedesktop/FileManager1", L"org.freedesktop.FileManager1.ShowItems",
                             L"array:string:" + file_uri(target), L"string:"},
                            true);
-    return shown || run(kOpener, {parent_folder(target)}, false);
+    return shown || open_watched(parent_folder(target), std::move(failed));
 }
 
 std::wstring file_uri(const std::wstring& path) {

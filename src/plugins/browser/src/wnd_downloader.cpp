@@ -102,11 +102,27 @@ bool is_folder(const std::wstring& path) {
     return std::filesystem::is_directory(std::filesystem::path(winport::detail::to_utf8(path)), ignored);
 }
 
+// The desktop learns late (off the UI thread) that nothing took a path it had started to open:
+// the user is told then, in a box of no window, as the row may be gone by that time.
+winport::shell_failed say_when_nothing_opened() {
+    return [said = text(L"message_nothing_opened"), caption = text(L"message_title")] {
+        UiLib::MessageBoxW::ShowLater(said, caption);
+    };
+}
+
+// The path shown in its folder (the folder alone once the file went); false when neither
+// exists. Said so when nothing opens the folder.
+bool show_folder(const std::wstring& path) {
+    if (!exists(path) && !exists(path.substr(0, path.find_last_of(L'/')))) return false;
+    if (!winport::show_in_folder(path, say_when_nothing_opened())) say_when_nothing_opened()();
+    return true;
+}
+
 // The file opened by its handler, a folder shown; false when the path does not exist.
 bool run_program(const std::wstring& path) {
     if (!exists(path)) return false;
-    if (is_folder(path)) return winport::show_in_folder(path);
-    winport::shell_open(path);
+    if (is_folder(path)) return show_folder(path);
+    if (!winport::shell_open(path, say_when_nothing_opened())) say_when_nothing_opened()();
     return true;
 }
 
@@ -495,7 +511,7 @@ void wnd_downloader::OnClick(UiLib::TNotifyUI& msg) {
             shown.on_cancel_clicked(create_time, taskid);
         });
     } else if ((name == L"done_open" || name == L"done_open_folder") && row) {
-        const bool opened = name == L"done_open" ? run_program(row->savepath) : winport::show_in_folder(row->savepath);
+        const bool opened = name == L"done_open" ? run_program(row->savepath) : show_folder(row->savepath);
         if (!opened) {
             set_status(row->create_time, status::ItemNotExist);
             later([](wnd_downloader& shown) {

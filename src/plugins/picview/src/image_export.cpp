@@ -1,35 +1,16 @@
 #include "picview/image_export.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QSaveFile>
 #include <QUrl>
 #include <uilib/clipboard.h>
-#include <uilib/modal_loop.h>
+#include <uilib/file_dialog.h>
 
 #include "picview/image_records.h"
 
 namespace qel::picview {
 
 namespace {
-
-save_dialog& dialog_slot() {
-    static save_dialog dialog;
-    return dialog;
-}
-
-// Qt's save dialog: the filter's extension is added to a name typed without one, and an existing
-// file is replaced only after the user agreed.
-std::wstring ask_with_qt(QWidget* owner, const std::wstring& proposed, const std::wstring& filter) {
-    const QString pattern = QString::fromStdWString(filter);
-    QFileDialog dialog(owner);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(pattern + " (" + pattern + ")");
-    if (pattern != "*.*") dialog.setDefaultSuffix(pattern.mid(2));
-    dialog.selectFile(QString::fromStdWString(proposed));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().first().toStdWString();
-}
 
 // The extension of a file name: after its last '.', when that is not its first character.
 std::wstring extension_of(const std::wstring& name) {
@@ -68,20 +49,20 @@ bool copy_image_to_clipboard(const std::wstring& path) {
     return true;
 }
 
-void set_save_dialog(save_dialog dialog) {
-    dialog_slot() = std::move(dialog);
-}
-
 bool save_file_as(QWidget* owner, const std::wstring& source, const std::wstring& proposed) {
     const std::wstring ext = extension_of(file_name_of(source));
-    const std::wstring filter = ext.empty() ? L"*.*" : L"*." + ext;
-    std::wstring target;
-    if (dialog_slot()) {
-        UiLib::ModalLoop loop;
-        target = dialog_slot()(owner, proposed, filter);
-    } else {
-        UiLib::RunQtDialog([&] { target = ask_with_qt(owner, proposed, filter); });
-    }
+    // The filter's extension is added to a name typed without one, and an existing file is replaced
+    // only after the user agreed.
+    UiLib::FileDialogRequest request;
+    request.mode = UiLib::FileDialogMode::SaveFile;
+    request.content = UiLib::FileDialogContent::Pictures;
+    request.owner = owner;
+    request.proposed_name = proposed;
+    // No extension: every file, no pattern of another system's kind ("*.*").
+    if (!ext.empty()) request.filter = L"*." + ext + L" (*." + ext + L")";
+    request.default_suffix = ext;
+    const std::vector<std::wstring> chosen = UiLib::RunFileDialog(request);
+    const std::wstring target = chosen.empty() ? std::wstring() : chosen.front();
     if (target.empty()) return false;
     return copy_file(source, target);
 }

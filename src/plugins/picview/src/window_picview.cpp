@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 #include <QWidget>
-#include <ctime>
+#include <uilib/file_dialog.h>
 #include <uilib/screen.h>
 #include <uilib/window_geometry.h>
 
@@ -232,13 +232,14 @@ void window_picview::copy_image() {
 
 void window_picview::save_image_as() {
     if (menu_image_path_.empty()) return;
-    save_file_as(GetWidget(), menu_image_path_, file_name_of(menu_image_path_));
+    save_file_as(GetWidget(), menu_image_path_, UiLib::ReadableFileName(menu_image_path_));
 }
 
 void window_picview::save_shown_image() {
     if (!image_ctrl_ || image_ctrl_->image_path().empty()) return;
-    // The toolbar's saving proposes a name of the moment, whatever the file is called.
-    save_file_as(GetWidget(), image_ctrl_->image_path(), L"image_" + std::to_wstring(std::time(nullptr)));
+    // The toolbar's saving proposes a name of the moment, whatever the file is called (the dialog
+    // adds the extension).
+    save_file_as(GetWidget(), image_ctrl_->image_path(), UiLib::ReadableFileName({}));
 }
 
 bool window_picview::is_maximized() {

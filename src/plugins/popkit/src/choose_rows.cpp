@@ -4,10 +4,9 @@
 #include <uilib/label.h>
 #include <uilib/language.h>
 
-#include "interface/directory_interface.h"
 #include "popkit/check_boxes.h"
 #include "popkit/choose_user_base.h"
-#include "popkit/plugin_services.h"
+#include "popkit/department_tree.h"
 
 namespace qel::popkit {
 
@@ -40,7 +39,7 @@ void toggle_check(CTreeNodeExUI& row) {
 
 void choose_tree_user_item::init_user_row(const std::wstring& id, const std::wstring& name,
                                           const std::wstring& face, bool phone_layout, bool mobile) {
-    SetFixedHeight(40);
+    SetFixedHeight(kPickerRowHeight);
     style_check_when_placed({8, 14, 0, 0});
     GetTreeNodeHorizontal()->SetInset({10, 0, 0, 0});
     GetFolderButton()->SetFixedWidth(13);
@@ -55,6 +54,7 @@ void choose_tree_user_item::init_user_row(const std::wstring& id, const std::wst
     set_face(face);
 
     UiLib::CLabelUI* name_label = row_label(L"name", name, {6, 12, 0, 0}, kNameColor);
+    name_ = name_label;
     GetTreeNodeHorizontal()->Add(name_label);
     if (phone_layout) {
         name_label->SetTextStyle(name_label->GetTextStyle() | UiLib::DT_END_ELLIPSIS);
@@ -72,12 +72,25 @@ void choose_tree_user_item::init_user_row(const std::wstring& id, const std::wst
         GetTreeNodeHorizontal()->Add(tag_label);
         mobile_ = mobile;
     } else {
-        GetTreeNodeHorizontal()->Add(row_label(L"userid", id, {6, 12, 0, 0}, kIdColor));
+        id_ = row_label(L"userid", id, {6, 12, 0, 0}, kIdColor);
+        GetTreeNodeHorizontal()->Add(id_);
     }
 }
 
+void choose_tree_user_item::show_user(const choose_user_info& record) {
+    name_->SetText(record.name.c_str());
+    if (id_) id_->SetText(record.id.c_str());
+    show_face(record.face);
+}
+
 void choose_tree_user_item::set_face(const std::wstring& path) {
-    if (!path.empty() && GetItemButton()) GetItemButton()->SetBkImage(path.c_str());
+    if (!path.empty()) show_face(path);
+}
+
+void choose_tree_user_item::show_face(const std::wstring& path) {
+    if (path == face_ || !GetItemButton()) return;
+    face_ = path;
+    GetItemButton()->SetBkImage(path.c_str());
 }
 
 void choose_tree_user_item::DoInit() {
@@ -98,12 +111,7 @@ void choose_tree_tribe_item::DoInit() {
     hooks_.bind(this, L"itemclick", [this](UiLib::TNotifyUI&) { toggle_check(*this); });
 }
 
-void choose_dep_item::init_dep_row(ChooseUserDlgBase* picker, uint32_t ent_id, const std::wstring& depart_id,
-                                   int32_t order) {
-    picker_ = picker;
-    ent_id_ = ent_id;
-    depart_id_ = depart_id;
-    order_ = order;
+void choose_dep_item::init_dep_row() {
     SetFixedHeight(30);
     GetItemButton()->SetTextColor(kNameColor);
     GetItemButton()->SetTextStyle(UiLib::DT_LEFT | UiLib::DT_VCENTER | UiLib::DT_SINGLELINE);
@@ -120,7 +128,6 @@ void choose_dep_item::init_dep_row(ChooseUserDlgBase* picker, uint32_t ent_id, c
 
 void choose_dep_item::DoInit() {
     CTreeNodeExUI::DoInit();
-    hooks_.bind(this, L"itemexpand", [this](UiLib::TNotifyUI&) { load_children(); });
     // The department's own tick: the toolkit's node would carry the box's new state down at
     // once, before the limit check could refuse it, so the box's clicks come here instead.
     UiLib::CCheckBoxUI* box = GetCheckBox();
@@ -137,84 +144,34 @@ void choose_dep_item::DoInit() {
         }
         return false;
     };
-    show_fixed_members();
 }
 
-void choose_dep_item::show_fixed_members() {
-    glb::ienterprise_mgr* directory = directory_manager();
-    // Without fixed users there is nothing to show, and no subtree worth walking.
-    if (!picker_ || !directory || !picker_->has_fixed_users()) return;
-    directory->lock();
-    kx::interface_lock hold(directory);
-    glb::ienterprise_info* ent = directory->get_ent(ent_id_, false);
-    glb::idepart_info* depart = ent ? ent->get_dep_info(depart_id_.c_str(), false) : nullptr;
-    if (!depart) return;
-    int fixed = 0, others = 0;
-    std::vector<glb::idepart_info*> pending{depart};
-    std::unordered_set<glb::idepart_info*> seen{depart};
-    while (!pending.empty()) {
-        glb::idepart_info* current = pending.back();
-        pending.pop_back();
-        for (uint32_t member : *current->member_ids->data()) {
-            (picker_->is_fixed(std::to_wstring(member), kEntryOrdinary) ? fixed : others) += 1;
-        }
-        for (const std::wstring& child_id : *current->child_ids->data()) {
-            glb::idepart_info* child = ent->get_dep_info(child_id.c_str(), false);
-            if (child && seen.insert(child).second) pending.push_back(child);
-        }
-    }
-    if (fixed > 0) set_check_state(others > 0 ? partial : checked);
+void choose_dep_item::show(department_tree& tree, department_node& department) {
+    tree_ = &tree;
+    department_ = &department;
+    set_item_data(department.data);
+    UiLib::CDuiString text;
+    text.Format(L"%ls (%d)", department.data->node->name.c_str(), department.copy.member_count);
+    SetText(cut_text(text.GetData(), 127).c_str());
+    GetFolderButton()->Selected(department.expanded);
+    set_check_state(department.state);
 }
 
 void choose_dep_item::load_children() {
-    if (!children_loaded_ && picker_) {
-        // Marked before the rows are built: a load asked again meanwhile adds nothing twice.
-        children_loaded_ = true;
-        picker_->departments_changed();
-        picker_->add_contents(GetTreeView(), this, ent_id_, copy_contents(ent_id_, depart_id_));
-    }
-    IsAllChildChecked();
+    if (tree_ && department_) tree_->load(*department_);
 }
-
-namespace {
-
-// Leaf rows below `row` whose check box is not ticked.
-int unticked_leaves(UiLib::CTreeNodeUI* row) {
-    int count = 0;
-    for (int i = 0; i < row->GetCountChild(); ++i) {
-        UiLib::CTreeNodeUI* child = row->GetChildNode(i);
-        count += child->GetCountChild() > 0 ? unticked_leaves(child) : (child->GetCheck() ? 0 : 1);
-    }
-    return count;
-}
-
-}  // namespace
 
 void choose_dep_item::check_all() {
-    const int before = get_check_state();
-    toggle_ = !toggle_;
-    const bool tick = toggle_;
-    load_children();
-    // Every member is ticked or unticked as a row: those not made yet are made now.
-    if (picker_) picker_->unfold_members(*this);
-    if (picker_ && picker_->phone_mode() && tick && picker_->over_limit(unticked_leaves(this))) {
-        set_check_state(before);
-        toggle_ = !toggle_;
-        picker_->show_limit_toast();
-        return;
-    }
-    std::weak_ptr<void> alive = GetLifeToken();
-    for (int i = 0; i < GetCountChild() && !alive.expired(); ++i) {
-        UiLib::CTreeNodeUI* child = GetChildNode(i);
-        if (auto* department = dynamic_cast<choose_dep_item*>(child)) {
-            if (department->toggle_ != tick) department->check_all();
-        } else if (auto* row = dynamic_cast<CTreeNodeExUI*>(child)) {
-            if (row->GetCheckBox()->IsVisible()) row->set_check_state(tick ? checked : unchecked);
-        }
-    }
-    if (alive.expired()) return;
-    set_check_state(tick ? checked : unchecked);
-    IsAllChildChecked();
+    if (tree_ && department_) tree_->check_all(*department_);
+}
+
+bool choose_dep_item::children_loaded() const {
+    return department_ && department_->loaded;
+}
+
+const std::wstring& choose_dep_item::depart_id() const {
+    static const std::wstring none;
+    return department_ ? department_->copy.id : none;
 }
 
 }  // namespace qel::popkit

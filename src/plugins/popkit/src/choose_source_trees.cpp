@@ -10,10 +10,10 @@
 #include "interface/data_interface.h"
 #include "interface/directory_interface.h"
 #include "popkit/check_boxes.h"
-#include "popkit/choose_member_fold.h"
 #include "popkit/choose_rows.h"
 #include "popkit/choose_user_base.h"
 #include "popkit/department_copies.h"
+#include "popkit/department_tree.h"
 #include "popkit/plugin_services.h"
 
 namespace qel::popkit {
@@ -86,43 +86,32 @@ std::vector<std::wstring> ChooseUserDlgBase::entry_keys(const std::wstring& id_t
 
 void ChooseUserDlgBase::add_user(int32_t user_id, const wchar_t* name, UiLib::CTreeViewUI* tree,
                                  UiLib::CTreeNodeUI* parent) {
-    add_user_rows(user_id, name, tree, parent, -1);
+    for (const choose_user_info& record : member_entries(static_cast<uint32_t>(user_id), name))
+        create_user_row(record, tree, parent);
 }
 
-int ChooseUserDlgBase::add_user_rows(int32_t user_id, const wchar_t* name, UiLib::CTreeViewUI* tree,
-                                     UiLib::CTreeNodeUI* parent, int at) {
+std::vector<choose_user_info> ChooseUserDlgBase::member_entries(uint32_t user, const wchar_t* name) const {
     kx::statebank_wrapper* data = services().global_data;
-    if (!data || !data->person_mgr) return 0;
-    const std::wstring id_text = std::to_wstring(user_id);
+    if (!data || !data->person_mgr) return {};
+    const std::wstring id_text = std::to_wstring(static_cast<int32_t>(user));
     glb::iperson_info* person = nullptr;
     const bool known = data->person_mgr->get_person_info(id_text.c_str(), &person) && person;
     kx::iface_holder<glb::iperson_info> held(person);
-    if (!known) return 0;
+    if (!known) return {};
     const std::wstring shown = name ? name : text_of(person->show_name);
     wchar_t face[glb::kFacePathCapacity] = L"";
     if (data->common_data_mgr)
         data->common_data_mgr->get_user_face_file(id_text.c_str(), text_of(person->face_url).c_str(),
                                                   person->sex, face);
+    std::vector<choose_user_info> entries;
     if (phone_mode_) {
-        create_phone_rows(id_text, shown, face, tree, parent, at);
-        return 2;
+        for (const int32_t type : {kEntryOrdinary, kEntryMobile})
+            entries.push_back(choose_user_info::of_key(id_text, shown, face, type));
+        return entries;
     }
-    int made = 0;
-    for (const std::wstring& key : entry_keys(id_text, person)) {
-        create_user_row(choose_user_info::of_key(key, shown, face, kEntryOrdinary), tree, parent,
-                        at < 0 ? at : at + made);
-        ++made;
-    }
-    return made;
-}
-
-void ChooseUserDlgBase::create_phone_rows(const std::wstring& id, const std::wstring& name,
-                                          const std::wstring& face, UiLib::CTreeViewUI* tree,
-                                          UiLib::CTreeNodeUI* parent, int at) {
-    for (const int32_t type : {kEntryOrdinary, kEntryMobile}) {
-        create_user_row(choose_user_info::of_key(id, name, face, type), tree, parent, at);
-        if (at >= 0) ++at;
-    }
+    for (const std::wstring& key : entry_keys(id_text, person))
+        entries.push_back(choose_user_info::of_key(key, shown, face, kEntryOrdinary));
+    return entries;
 }
 
 void ChooseUserDlgBase::create_user_row(const choose_user_info& record, UiLib::CTreeViewUI* tree,
@@ -255,13 +244,14 @@ CTreeViewExUI* ChooseUserDlgBase::create_ent_tree(const wchar_t* skin) {
     info->dwHotBkColor = 0xFFE3ECF2;
     info->dwSelectedBkColor = 0xFFCBE3F2;
     info->dwDisabledBkColor = 0;
-    tree->set_owner(this);
     return tree;
 }
 
 void ChooseUserDlgBase::build_ent(uint32_t ent_id, const std::wstring& name, CTreeViewExUI* tree) {
     tree->SetName(name.c_str());
-    add_contents(tree, nullptr, ent_id, copy_contents(ent_id, L"0"));
+    tree_ents_.push_back(ent_id);
+    ent_trees_.push_back(std::make_unique<department_tree>(*this, *tree, ent_id));
+    ent_trees_.back()->show_top(copy_contents(ent_id, L"0"));
 }
 
 void ChooseUserDlgBase::init_ent(uint32_t ent_id) {
@@ -277,7 +267,6 @@ void ChooseUserDlgBase::init_ent(uint32_t ent_id) {
             combo->Add(combo_entry(ent, false));
             if (CTreeViewExUI* tree = create_ent_tree(L"popkit/choose_ent_tree.xml")) {
                 pages->Add(tree);
-                if (!first_ent_tree_) first_ent_tree_ = tree;
                 combo->SelectItem(0);
                 pages->SelectItem(0);
                 to_build.push_back({ent_id, text_of(ent->get_full_name()), tree});
@@ -336,7 +325,6 @@ void ChooseUserDlgBase::init_all_ents() {
             CTreeViewExUI* tree = create_ent_tree(L"popkit/choose_ent_tree.xml");
             if (!tree) continue;
             pages->AddAt(tree, position);
-            if (!first_ent_tree_) first_ent_tree_ = tree;
             to_build.push_back({id, text_of(ent->get_full_name()), tree});
         }
         if (combo->GetCount() > 0) {
@@ -353,6 +341,12 @@ void ChooseUserDlgBase::build_ents(const std::vector<ent_tree>& trees) {
     for (const ent_tree& each : trees) build_ent(each.ent_id, each.name, each.tree);
 }
 
+std::vector<uint32_t> ChooseUserDlgBase::searched_ents() const {
+    if (!ent_list_.empty()) return ent_list_;
+    if (ent_id_ != 0) return {ent_id_};
+    return tree_ents_;
+}
+
 void ChooseUserDlgBase::init_depart(const std::wstring& depart_id) {
     auto* combo = find(L"combo_ent");
     auto* pages = find_as<UiLib::CTabLayoutUI>(L"ent_tab_tree");
@@ -363,26 +357,10 @@ void ChooseUserDlgBase::init_depart(const std::wstring& depart_id) {
     CTreeViewExUI* tree = create_ent_tree(L"popkit/choose_ent_tree.xml");
     if (!tree) return;
     pages->Add(tree);
-    if (!first_ent_tree_) first_ent_tree_ = tree;
     pages->SelectItem(0);
     tree->SetName(found->enterprise_name.c_str());
-    choose_dep_item* row = create_dep_row(ent_id_, std::move(found->department), tree, nullptr);
-    tree->SelectItem(0);
-    tree->SetItemExpand(true, row);
-}
-
-void ChooseUserDlgBase::add_contents(UiLib::CTreeViewUI* tree, UiLib::CTreeNodeUI* parent, uint32_t ent_id,
-                                     department_contents contents) {
-    for (department_copy& department : contents.departments)
-        create_dep_row(ent_id, std::move(department), tree, parent);
-    if (!parent && tree)
-        tree->SortItems([](UiLib::CControlUI* a, UiLib::CControlUI* b) {
-            auto* first = dynamic_cast<choose_dep_item*>(a);
-            auto* second = dynamic_cast<choose_dep_item*>(b);
-            if (!first || !second || first->GetParentNode() || second->GetParentNode()) return 0;
-            return first->order() < second->order() ? -1 : first->order() > second->order() ? 1 : 0;
-        });
-    add_members(tree, parent, ent_id, std::move(contents.members));
+    ent_trees_.push_back(std::make_unique<department_tree>(*this, *tree, ent_id_));
+    ent_trees_.back()->show_department(std::move(found->department));
 }
 
 int ChooseUserDlgBase::rows_per_member() const {
@@ -390,93 +368,6 @@ int ChooseUserDlgBase::rows_per_member() const {
     // Telephone numbers and addresses make a row each, as many as the member has.
     if (entry_flags_ & (kEntryPhones | kEntryEmails)) return 0;
     return (entry_flags_ & kEntryUserId) ? 1 : 0;
-}
-
-void ChooseUserDlgBase::add_members(UiLib::CTreeViewUI* tree, UiLib::CTreeNodeUI* parent, uint32_t ent_id,
-                                    std::vector<member_copy> members) {
-    // The first rows fill a view; the rest are made as they come into it, a run at a time.
-    constexpr size_t kFirstRows = 16, kRun = 48;
-    const int rows = rows_per_member();
-    const size_t made = parent && rows > 0 ? std::min(members.size(), kFirstRows) : members.size();
-    const auto folded = members.begin() + static_cast<std::ptrdiff_t>(made);
-    std::vector<member_copy> first(std::make_move_iterator(members.begin()), std::make_move_iterator(folded));
-    name_members(ent_id, first);
-    for (const member_copy& member : first)
-        add_user(static_cast<int32_t>(member.user), member.name.c_str(), tree, parent);
-    for (auto from = folded; from != members.end();) {
-        const auto to = from + std::min<std::ptrdiff_t>(kRun, members.end() - from);
-        auto* fold = new choose_member_fold(
-            ent_id, std::vector<member_copy>(std::make_move_iterator(from), std::make_move_iterator(to)), rows);
-        parent->AddChildNode(fold);
-        folds_.push_back(fold);
-        show_fold_state(*fold);
-        from = to;
-    }
-}
-
-void ChooseUserDlgBase::show_fold_state(choose_member_fold& fold) {
-    // Nothing chosen or fixed: no row would be ticked.
-    if (chosen_keys_.empty() && fixed_users_.size() == 0) {
-        fold.set_check_state(unchecked);
-        return;
-    }
-    const std::initializer_list<int32_t> ordinary{kEntryOrdinary}, phone{kEntryOrdinary, kEntryMobile};
-    int ticked = 0, rows = 0;
-    for (const member_copy& member : fold.members()) {
-        const std::wstring key = std::to_wstring(member.user);
-        for (const int32_t type : phone_mode_ ? phone : ordinary) {
-            ++rows;
-            if (!is_excluded(key, type) && (is_fixed(key, type) || is_chosen(key, type))) ++ticked;
-        }
-    }
-    fold.set_check_state(ticked == 0 ? unchecked : ticked == rows ? checked : partial);
-}
-
-int ChooseUserDlgBase::unfold(choose_member_fold& fold) {
-    auto* tree = dynamic_cast<CTreeViewExUI*>(fold.GetTreeView());
-    UiLib::CTreeNodeUI* parent = fold.GetParentNode();
-    if (!tree || !parent) return 0;
-    tree->forget_fold(&fold);
-    std::erase(folds_, &fold);
-    std::vector<member_copy> members = fold.members();
-    name_members(fold.ent_id(), members);
-    const int at = parent->GetChildIndex(&fold);
-    int made = 0;
-    for (const member_copy& member : members)
-        made += add_user_rows(static_cast<int32_t>(member.user), member.name.c_str(), tree, parent, at + made);
-    tree->Remove(&fold);
-    return made;
-}
-
-void ChooseUserDlgBase::unfold_members(UiLib::CTreeNodeUI& department) {
-    for (int i = 0; i < department.GetCountChild(); ++i) {
-        UiLib::CTreeNodeUI* child = department.GetChildNode(i);
-        if (auto* fold = dynamic_cast<choose_member_fold*>(child)) {
-            i += unfold(*fold) - 1;
-        } else if (child->GetCountChild() > 0) {
-            unfold_members(*child);
-        }
-    }
-}
-
-choose_dep_item* ChooseUserDlgBase::create_dep_row(uint32_t ent_id, department_copy department,
-                                                   UiLib::CTreeViewUI* tree, UiLib::CTreeNodeUI* parent) {
-    auto node = std::make_shared<choose_node_info>();
-    node->id = cut_text(department.id, kNodeIdChars);
-    node->name = cut_text(department.name, kNodeNameChars);
-    auto* row = new choose_dep_item;
-    row->init_dep_row(this, ent_id, department.id, department.orders);
-    add_row(row, tree, parent);
-    UiLib::CDuiString text;
-    text.Format(L"%ls (%d)", node->name.c_str(), department.member_count);
-    row->SetText(cut_text(text.GetData(), 127).c_str());
-    auto data = std::make_shared<choose_item_data>();
-    data->kind = choose_kind::department;
-    data->node = std::move(node);
-    row->set_item_data(std::move(data));
-    dep_rows_[department.id] = {row, std::move(department.member_ids)};
-    departments_changed();
-    return row;
 }
 
 }  // namespace qel::popkit

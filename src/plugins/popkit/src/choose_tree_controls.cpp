@@ -1,12 +1,10 @@
 #include "popkit/choose_tree_controls.h"
 
-#include <algorithm>
 #include <uilib/button.h>
 #include <uilib/notify.h>
 
 #include "popkit/check_boxes.h"
-#include "popkit/choose_member_fold.h"
-#include "popkit/choose_user_base.h"
+#include "popkit/department_tree.h"
 
 namespace qel::popkit {
 
@@ -62,44 +60,17 @@ void CTreeViewExUI::DoInit() {
 
 void CTreeViewExUI::set_all_checked(int state) {
     for (int i = 0; i < GetCount(); ++i) {
-        if (auto* fold = dynamic_cast<choose_member_fold*>(GetItemAt(i))) {
-            if (owner_) owner_->show_fold_state(*fold);
-        } else if (auto* row = dynamic_cast<CTreeNodeExUI*>(GetItemAt(i));
-                   row && row->GetCheckBox()->IsVisible()) {
+        if (auto* row = dynamic_cast<CTreeNodeExUI*>(GetItemAt(i)); row && row->GetCheckBox()->IsVisible())
             row->set_check_state(state);
-        }
     }
 }
 
-bool CTreeViewExUI::SelectItem(int index, bool take_focus) {
-    if (auto* fold = dynamic_cast<choose_member_fold*>(GetItemAt(index)); fold && owner_) {
-        // Up (from below) and End (to the last row) come to the run's last row, Down to its first.
-        const bool upwards = GetCurSel() > index || index == GetCount() - 1;
-        const int made = owner_->unfold(*fold);
-        if (made <= 0) return false;
-        if (upwards) index += made - 1;
-    }
-    return UiLib::CTreeViewUI::SelectItem(index, take_focus);
-}
-
-void CTreeViewExUI::unfold_after_layout(choose_member_fold* fold) {
-    if (std::find(placed_folds_.begin(), placed_folds_.end(), fold) == placed_folds_.end())
-        placed_folds_.push_back(fold);
-}
-
-void CTreeViewExUI::forget_fold(choose_member_fold* fold) {
-    std::erase(placed_folds_, fold);
-}
-
-bool CTreeViewExUI::RowsPlaced() {
-    if (placed_folds_.empty() || !owner_) return false;
-    std::vector<choose_member_fold*> placed;
-    placed.swap(placed_folds_);
-    // Every stand-in still in the tree is known before any goes: a row made later may take the
-    // address of one that went.
-    std::erase_if(placed, [this](choose_member_fold* fold) { return GetItemIndex(fold) < 0; });
-    for (choose_member_fold* fold : placed) owner_->unfold(*fold);
-    return !placed.empty();
+bool CTreeViewExUI::OnFolderChanged(void* param) {
+    auto* msg = static_cast<UiLib::TNotifyUI*>(param);
+    auto* row = msg ? dynamic_cast<UiLib::CTreeNodeUI*>(msg->pSender) : nullptr;
+    if (!rows_ || rows_->binding() || !row) return true;
+    rows_->set_expanded(GetItemIndex(row), row->IsExpanded());
+    return true;
 }
 
 bool CTreeViewExUI::OnClickItem(void* param) {

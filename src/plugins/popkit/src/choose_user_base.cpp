@@ -18,7 +18,7 @@
 #include "interface/module_ids.h"
 #include "interface/pub/iimuser.h"
 #include "popkit/check_boxes.h"
-#include "popkit/choose_member_fold.h"
+#include "popkit/department_tree.h"
 #include "popkit/choose_rows.h"
 #include "popkit/picker_host.h"
 #include "popkit/plugin_services.h"
@@ -269,7 +269,7 @@ bool ChooseUserDlgBase::is_excluded(const std::wstring& id, int32_t type) const 
 
 bool ChooseUserDlgBase::is_chosen(const std::wstring& id, int32_t type) const {
     const auto found = chosen_keys_.find(id);
-    return found != chosen_keys_.end() && (found->second & type_bit(type)) != 0;
+    return found != chosen_keys_.end() && (found->second.bits & type_bit(type)) != 0;
 }
 
 bool ChooseUserDlgBase::over_limit(int adding) const {
@@ -298,10 +298,11 @@ bool ChooseUserDlgBase::add_chosen(std::shared_ptr<const choose_user_info> share
     // Over the limit nothing is added, chosen or not.
     if (chosen_list_alive_.expired() || (phone_mode_ && over_limit(1)))
         return is_chosen(record.value, record.type);
-    uint32_t& types = chosen_keys_.try_emplace(shared, 0u).first->second;
-    if ((types & type_bit(record.type)) != 0) return true;
-    types |= type_bit(record.type);
+    chosen_types& types = chosen_keys_.try_emplace(shared).first->second;
+    if ((types.bits & type_bit(record.type)) != 0) return true;
+    types.bits |= type_bit(record.type);
     chosen_entry& entry = *chosen_.emplace_back(std::make_unique<chosen_entry>());
+    if (record.type >= 0 && record.type <= kEntryMobile) types.entries[record.type] = &entry;
     entry.record = std::move(shared);
     entry.type = record.type;
     entry.mobile = record.value;
@@ -343,14 +344,16 @@ void ChooseUserDlgBase::request_binding_info(const std::wstring& user_id) {
 void ChooseUserDlgBase::forget_chosen_key(const std::wstring& key, int32_t type) {
     const auto found = chosen_keys_.find(key);
     if (found == chosen_keys_.end()) return;
-    found->second &= ~type_bit(type);
-    if (found->second == 0) chosen_keys_.erase(found);
+    found->second.bits &= ~type_bit(type);
+    if (type >= 0 && type <= kEntryMobile) found->second.entries[type] = nullptr;
+    if (found->second.bits == 0) chosen_keys_.erase(found);
 }
 
 void ChooseUserDlgBase::remove_chosen(const std::wstring& id, int32_t type) {
     if (!is_fixed(id, type) && is_chosen(id, type)) {
+        const chosen_entry* held = type >= 0 && type <= kEntryMobile ? chosen_keys_.find(id)->second.entries[type] : nullptr;
         const auto found = std::find_if(chosen_.begin(), chosen_.end(), [&](const auto& entry) {
-            return entry->key() == id && entry->type == type;
+            return held ? entry.get() == held : entry->key() == id && entry->type == type;
         });
         if (found != chosen_.end()) {
             const int removed = static_cast<int>(found - chosen_.begin());
@@ -364,43 +367,20 @@ void ChooseUserDlgBase::remove_chosen(const std::wstring& id, int32_t type) {
     update_count();
 }
 
-void ChooseUserDlgBase::sync_rows(const std::wstring& id, int32_t type, bool tick, CTreeNodeExUI* rows) {
-    if (!rows) {
-        const auto known = user_rows_.find(id);
-        rows = known != user_rows_.end() ? known->second : nullptr;
-    }
-    const auto show = [&](CTreeNodeExUI& row) {
-        const auto& data = row.get_item_data();
-        if (phone_mode_ && (!data || !data->user || data->user->type != type)) return;
-        row.set_check_state(tick ? checked : unchecked);
-    };
-    if (rows && rows->next_of_key() == rows) {
-        show(*rows);
-    } else if (rows) {
+void ChooseUserDlgBase::sync_rows(const std::wstring& id, int32_t type, bool tick) {
+    const auto known = user_rows_.find(id);
+    if (known != user_rows_.end()) {
         // The ring is read first: a row's tick may run code that changes the trees.
-        std::vector<CTreeNodeExUI*> ring{rows};
-        for (CTreeNodeExUI* row = rows->next_of_key(); row != rows; row = row->next_of_key()) ring.push_back(row);
-        for (CTreeNodeExUI* row : ring) show(*row);
+        std::vector<CTreeNodeExUI*> ring{known->second};
+        for (CTreeNodeExUI* row = ring.front()->next_of_key(); row != ring.front(); row = row->next_of_key())
+            ring.push_back(row);
+        for (CTreeNodeExUI* row : ring) {
+            const auto& data = row->get_item_data();
+            if (phone_mode_ && (!data || !data->user || data->user->type != type)) continue;
+            row->set_check_state(tick ? checked : unchecked);
+        }
     }
-    const auto user = static_cast<uint32_t>(wcstoul(id.c_str(), nullptr, 10));
-    for (choose_member_fold* fold : folds_)
-        if (fold->holds(user)) show_fold_state(*fold);
-    if (type != kEntryOrdinary) return;
-    std::vector<choose_dep_item*> departments;
-    unloaded_departments_of(user, departments);
-    for (choose_dep_item* department : departments) department->set_check_state(tick ? partial : unchecked);
-}
-
-void ChooseUserDlgBase::unloaded_departments_of(uint32_t user, std::vector<choose_dep_item*>& out) {
-    if (!unloaded_members_known_) {
-        unloaded_members_known_ = true;
-        std::vector<member_index::department_members> unloaded;
-        for (const auto& [id, department] : dep_rows_)
-            if (!department.row->children_loaded())
-                unloaded.push_back({department.row, department.member_ids});
-        unloaded_members_.make(unloaded);
-    }
-    unloaded_members_.find(user, out);
+    for (const auto& tree : ent_trees_) tree->entry_changed(id, type);
 }
 
 void ChooseUserDlgBase::update_count() {
@@ -463,29 +443,17 @@ void ChooseUserDlgBase::OnSelectChanged(UiLib::TNotifyUI& msg) {
         if (option && option->IsSelected() && sources) sources->SelectItem(page);
         return;
     }
+    // An enterprise tree showing its rows again ticks nothing.
+    if (rows_binding_ > 0) return;
     CTreeNodeExUI* row = row_of(msg.pSender);
     const std::shared_ptr<choose_item_data> data = row ? row->get_item_data() : nullptr;
     if (!data) return;
     const bool tick = row->get_check_state() == checked;
     if (data->kind == choose_kind::user && data->user) {
-        const choose_user_info& record = *data->user;
-        if (tick) {
-            if (is_fixed(record.value, record.type)) return;
-            if (phone_mode_ && over_limit(1)) {
-                if (is_chosen(record.value, record.type)) return;
-                show_limit_toast();
-                row->set_check_state(unchecked);
-                return;
-            }
-            if (!add_chosen(data->user, true)) sync_rows(record.value, record.type, true, row);
-        } else {
-            if (is_fixed(record.value, record.type)) {
-                row->set_check_state(checked);
-                return;
-            }
-            remove_chosen(record.value, record.type);
-            sync_rows(record.value, record.type, false, row);
-        }
+        std::weak_ptr<void> alive = row->GetLifeToken();
+        const bool ticked = tick_entry(data->user, tick);
+        // A refused tick (or tick-off) shows the entry as it is.
+        if (ticked != tick && !alive.expired()) row->set_check_state(ticked ? checked : unchecked);
     } else if (data->kind == choose_kind::tribe && tribe_entries_ && data->node) {
         const std::wstring& id = data->node->id;
         if (tick) {
@@ -500,6 +468,25 @@ void ChooseUserDlgBase::OnSelectChanged(UiLib::TNotifyUI& msg) {
             remove_chosen(id, kEntryOrdinary);
         }
     }
+}
+
+bool ChooseUserDlgBase::tick_entry(const std::shared_ptr<choose_user_info>& record, bool tick) {
+    const std::wstring& key = record->value;
+    const int32_t type = record->type;
+    if (is_fixed(key, type)) return true;
+    if (!tick) {
+        if (!is_chosen(key, type)) return false;
+        remove_chosen(key, type);
+        sync_rows(key, type, false);
+        return false;
+    }
+    if (phone_mode_ && over_limit(1)) {
+        if (is_chosen(key, type)) return true;
+        show_limit_toast();
+        return false;
+    }
+    if (!add_chosen(record, true)) sync_rows(key, type, true);
+    return is_chosen(key, type);
 }
 
 void ChooseUserDlgBase::OnClick(UiLib::TNotifyUI& msg) {
@@ -547,7 +534,8 @@ void ChooseUserDlgBase::clear_chosen() {
         if (auto* tree = find_as<CTreeViewExUI>(name)) tree->set_all_checked(unchecked);
     }
     if (search_panel_) search_panel_->uncheck_all();
-    if (first_ent_tree_) first_ent_tree_->set_all_checked(unchecked);
+    // Every enterprise's tree: the fixed entries stay ticked.
+    for (const auto& tree : ent_trees_) tree->refresh();
 }
 
 void ChooseUserDlgBase::retry_failed_bindings() {
@@ -594,7 +582,9 @@ void ChooseUserDlgBase::OnEventUserFaceChange(UiLib::EventArgs& args) {
     }
     const std::wstring path = file->c_str() ? file->c_str() : L"";
     if (path.empty()) return;
-    const auto known = user_rows_.find(std::to_wstring(static_cast<uint32_t>(args.wParam)));
+    const std::wstring key = std::to_wstring(static_cast<uint32_t>(args.wParam));
+    for (const auto& tree : ent_trees_) tree->face_changed(key, path);
+    const auto known = user_rows_.find(key);
     if (known == user_rows_.end()) return;
     CTreeNodeExUI* row = known->second;
     do {

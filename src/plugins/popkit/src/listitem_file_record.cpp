@@ -61,6 +61,17 @@ void message(const wchar_t* key) {
     UiLib::MessageBoxW::Show(nullptr, text(key).c_str(), text(L"msgbox_tilte").c_str());
 }
 
+// The desktop learns late (off the UI thread) that nothing took a path it had started to open:
+// the user is told then; the box needs nothing of the row, which may be gone by that time.
+winport::shell_failed say_when_nothing_opened(const wchar_t* key) {
+    return [said = text(key), caption = text(L"msgbox_tilte")] { UiLib::MessageBoxW::ShowLater(said, caption); };
+}
+
+// Opens the file with its application (else shows it in its folder); says so when neither opens.
+void open_with_desktop(const std::wstring& path) {
+    if (!winport::shell_open(path, say_when_nothing_opened(L"msgbox_no_program"))) message(L"msgbox_no_program");
+}
+
 // Reported on filexfer's thread; the row reads its session only on the UI thread.
 int32_t transfer_callback(int32_t event, file_trans::isession* session) {
     if (!session) return 0;
@@ -251,7 +262,7 @@ void listitem_file_record::on_finished(UiLib::EventArgs& args) {
         module_event_center().SendEvent(
             FILEREC_STORED, 0, 0,
             std::make_shared<stored_download>(stored_download{record_.msg_id, folder, record_.file_name}));
-        if (open_after_) winport::shell_open(local);
+        if (open_after_) open_with_desktop(local);
     } else if (result == file_trans::result_failure) {
         part(L"label_file_name")->SetTextColor(kFailedColor);
     }
@@ -279,7 +290,7 @@ void listitem_file_record::open() {
             mark_missing();
             return;
         }
-        winport::shell_open(path);
+        open_with_desktop(path);
         return;
     }
     start_download(L"", true);
@@ -293,11 +304,9 @@ void listitem_file_record::open_folder() {
         mark_missing();
         return;
     }
-    if (!exists(path)) {
-        winport::shell_open(folder);
-        return;
-    }
-    winport::show_in_folder(path);
+    // The file selected in its folder, or the folder alone once the file went.
+    if (!winport::show_in_folder(exists(path) ? path : folder, say_when_nothing_opened(L"msgbox_open_path_file")))
+        message(L"msgbox_open_path_file");
 }
 
 void listitem_file_record::copy() {

@@ -278,6 +278,9 @@ bool listitem_group_member::make_cells() {
     commands->SetInset({0, 7, 0, 0});
     open_card_ = command_button(L"group_open_infocard", GetManager());
     remove_ = command_button(L"group_remove_member", GetManager());
+    // Named as the skins name their buttons (the rows share the names).
+    open_card_->SetName(L"btn_open_member_card");
+    remove_->SetName(L"btn_remove_member");
     commands->Add(open_card_);
     commands->Add(remove_);
     commands_tab->Add(commands);

@@ -32,7 +32,7 @@ void member_index::make(const std::vector<department_members>& departments) {
     }
 }
 
-void member_index::find(uint32_t user, std::vector<choose_dep_item*>& out) const {
+void member_index::find(uint32_t user, std::vector<department_node*>& out) const {
     out.clear();
     if (user == 0 || slots_.empty()) return;
     const size_t bit = hashed(user, bits_shift_);

@@ -1,12 +1,12 @@
 #include "popkit/panel_file_record_impl.h"
 
-#include <QFileDialog>
 #include <algorithm>
 #include <cwctype>
 #include <limits>
 #include <uilib/button.h>
 #include <uilib/container.h>
 #include <uilib/dispatcher.h>
+#include <uilib/file_dialog.h>
 #include <uilib/language.h>
 #include <uilib/list.h>
 #include <uilib/message_box.h>
@@ -201,6 +201,7 @@ std::wstring panel_file_record_impl::sender_name(const std::wstring& sender_id) 
 void panel_file_record_impl::ReloadLog() {
     records_.clear();
     checked_.clear();
+    menu_row_ = nullptr;
     if (list_) list_->RemoveAll();
     if (no_files_) no_files_->SetVisible(false);
     if (list_) list_->SetVisible(true);
@@ -473,6 +474,7 @@ void panel_file_record_impl::on_text_changed(UiLib::TNotifyUI& msg) {
     const std::wstring typed = msg.pSender ? msg.pSender->GetText().GetData() : L"";
     if (clear_search_) clear_search_->SetVisible(!typed.empty());
     checked_.clear();
+    menu_row_ = nullptr;
     if (list_) list_->RemoveAll();
     const std::wstring key = lowered(typed);
     for (const file_record_data& record : records_) {
@@ -532,8 +534,11 @@ void panel_file_record_impl::OnMenuItemClick(UiLib::LPCTSTR item) {
     } else if (name == L"menu_item_download") {
         row->start_download(L"", false);
     } else if (name == L"menu_item_save_as") {
-        const QString folder = QFileDialog::getExistingDirectory(nullptr, QString(), QString::fromStdWString(receive_folder()));
-        if (!folder.isEmpty()) row->start_download(folder.toStdWString(), false);
+        UiLib::FileDialogRequest request;
+        request.mode = UiLib::FileDialogMode::ChooseFolder;
+        const std::vector<std::wstring> folder = UiLib::RunFileDialog(request);
+        // A row removed while the dialog was up is no longer the menu's.
+        if (!folder.empty() && menu_row_ == row) row->start_download(folder.front(), false);
     }
 }
 

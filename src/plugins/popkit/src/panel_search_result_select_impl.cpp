@@ -96,8 +96,7 @@ void panel_search_result_select_impl::search(const wchar_t* key) {
             local->search_persons(key, &found, true);
         }
     } else {
-        std::vector<uint32_t> ents = picker_->ent_list();
-        if (ents.empty() && picker_->ent_id() != 0) ents.push_back(picker_->ent_id());
+        const std::vector<uint32_t> ents = picker_->searched_ents();
         if (!ents.empty()) {
             kx::ivec_uint32_impl list;
             for (uint32_t ent : ents) list.push_back(ent);

@@ -1,11 +1,11 @@
 #include "popkit/window_head_edit.h"
 
-#include <QFileDialog>
 #include <QImage>
 #include <QImageWriter>
 #include <cstdio>
 #include <ctime>
 #include <uilib/dispatcher.h>
+#include <uilib/file_dialog.h>
 #include <uilib/language.h>
 #include <uilib/message_box.h>
 #include <uilib/button.h>
@@ -272,8 +272,13 @@ void window_head_edit::choose_picture() {
     if (file_chooser()) {
         path = file_chooser()();
     } else {
-        path = QFileDialog::getOpenFileName(GetWidget(), {}, {}, QStringLiteral("Image File(*.png *.jpg *.bmp *.jpeg *.gif)"))
-                   .toStdWString();
+        UiLib::FileDialogRequest request;
+        request.mode = UiLib::FileDialogMode::OpenFile;
+        request.content = UiLib::FileDialogContent::Pictures;
+        request.owner = GetWidget();
+        request.filter = text(L"picture_filter") + L" (*.png *.jpg *.bmp *.jpeg *.gif)";
+        const std::vector<std::wstring> chosen = UiLib::RunFileDialog(request);
+        if (!chosen.empty()) path = chosen.front();
     }
     if (path.empty()) return;
     const QSize size = picture_size(path);

@@ -1,13 +1,12 @@
 #include "setting/panel_setting_basic.h"
 
-#include <QFileDialog>
 #include <QWidget>
 #include <filesystem>
 #include <uilib/button.h>
 #include <uilib/combo.h>
 #include <uilib/list.h>
 #include <uilib/message_box.h>
-#include <uilib/modal_loop.h>
+#include <uilib/file_dialog.h>
 #include <uilib/spin.h>
 #include <uilib/window.h>
 #include <winport/autostart.h>
@@ -60,24 +59,6 @@ constexpr plain_check plain_checks[] = {{L"check_auto_minsize", &glb::icfg_mgr::
 // The picker's choices: recent contacts, directory, groups, friends; no limit.
 constexpr int32_t picker_tabs = 15, picker_flags = 1, picker_no_limit = -1;
 
-panel_setting_basic::folder_picker& picker_slot() {
-    static panel_setting_basic::folder_picker picker;
-    return picker;
-}
-
-std::optional<std::wstring> qt_folder_dialog(UiLib::HWND owner, const std::wstring& title,
-                                             const std::wstring& start) {
-    UiLib::CWindowWnd* window = owner ? UiLib::CWindowWnd::FromHandle(owner) : nullptr;
-    QString chosen;
-    UiLib::RunQtDialog([&] {
-        chosen = QFileDialog::getExistingDirectory(
-            window ? window->GetWidget() : nullptr, QString::fromStdWString(title),
-            QString::fromStdWString(start), QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-    });
-    if (chosen.isEmpty()) return std::nullopt;
-    return chosen.toStdWString();
-}
-
 std::wstring product_name() {
     return language_text(L"common", L"product_name");
 }
@@ -102,10 +83,6 @@ user_pairs notify_entries() {
 }
 
 }  // namespace
-
-void panel_setting_basic::set_folder_picker(folder_picker picker) {
-    picker_slot() = std::move(picker);
-}
 
 panel_setting_basic::panel_setting_basic() : setting_page(L"setting\\panel_setting_basic.xml") {}
 
@@ -322,12 +299,15 @@ void panel_setting_basic::on_click(UiLib::TNotifyUI& msg) {
 void panel_setting_basic::modify_save_dir() {
     UiLib::CControlUI* edit = find(L"edit_save_dir");
     const std::wstring start = edit ? edit->GetText().GetData() : L"";
-    const folder_picker& picker = picker_slot();
-    const std::wstring title = language_text(L"panel_setting_basic", L"select_folder");
-    std::optional<std::wstring> chosen =
-        picker ? picker(window_handle(), title, start) : qt_folder_dialog(window_handle(), title, start);
-    if (!chosen || chosen->empty()) return;
-    std::wstring folder = *chosen;
+    UiLib::CWindowWnd* window = UiLib::CWindowWnd::FromHandle(window_handle());
+    UiLib::FileDialogRequest request;
+    request.mode = UiLib::FileDialogMode::ChooseFolder;
+    request.owner = window ? window->GetWidget() : nullptr;
+    request.title = language_text(L"panel_setting_basic", L"select_folder");
+    request.start_folder = start;
+    const std::vector<std::wstring> chosen = UiLib::RunFileDialog(request);
+    if (chosen.empty()) return;
+    std::wstring folder = chosen.front();
     if (folder.back() != L'/') folder += L'/';
     if (edit) edit->SetText(folder.c_str());
     write_setting_text(&glb::icfg_mgr::file_trans_path, folder);
@@ -345,7 +325,12 @@ void panel_setting_basic::open_save_dir() {
                                  UiLib::MessageBoxW::MBI_ERROR);
         return;
     }
-    winport::shell_open(folder);
+    // Said when no file manager opens it, at once or once the opener ended.
+    const winport::shell_failed say = [said = language_text(L"panel_setting_basic", L"no_file_manager"),
+                                       caption = language_text(L"common", L"prompt")] {
+        UiLib::MessageBoxW::ShowLater(said, caption, UiLib::MessageBoxW::MBI_ERROR);
+    };
+    if (!winport::show_in_folder(folder, say)) say();
 }
 
 void panel_setting_basic::add_notify_row(const std::wstring& id, const std::wstring& name) {

@@ -138,7 +138,7 @@ protected:
                 std::wstring run = program;
                 for (const std::wstring& argument : arguments) run += L" " + argument;
                 shell_runs_.push_back(run);
-                return true;
+                return shell_starts_;
             });
     }
     void TearDown() override {
@@ -199,6 +199,8 @@ protected:
     UiLib::DesktopOpener previous_;
     lines opened_;
     lines shell_runs_;
+    // Whether the desktop's programs start (a desktop without a file manager: none does).
+    bool shell_starts_ = true;
     TempFolder folder_;
 };
 
@@ -340,9 +342,29 @@ TEST_F(ViewClicks, FileCardsOpenExistingFilesAndOfferTheDownloadOfMissingOnes) {
     file_card(L"f1", 9, present);
     click(row(L"f1"), 7, present, 1);
     click(row(L"f1"), 7, present, 2);
-    // The file goes to the desktop shell, which shows it in its folder when no application takes it.
-    EXPECT_EQ(shell_runs_, lines{L"/usr/bin/xdg-open " + present});
-    EXPECT_EQ(opened_, lines{L"file://" + folder_.wide("")});
+    // The file goes to the desktop shell, which shows it in its folder when no application takes
+    // it; the folder button shows it selected there, through the file manager on the session bus.
+    ASSERT_EQ(shell_runs_.size(), 2u);
+    EXPECT_EQ(shell_runs_[0], L"/usr/bin/xdg-open " + present);
+    EXPECT_NE(shell_runs_[1].find(L"org.freedesktop.FileManager1.ShowItems array:string:" + winport::file_uri(present)),
+              std::wstring::npos)
+        << shell_runs_[1];
+
+    // Where nothing opens the folder (no file manager, no opener), the folder button says so.
+    {
+        shell_starts_ = false;
+        std::vector<std::wstring> boxes;
+        UiLib::SetLogSink([&](const std::wstring& line) { boxes.push_back(line); });
+        click(row(L"f1"), 7, present, 2);
+        UiLib::SetLogSink(nullptr);
+        shell_starts_ = true;
+        const std::wstring said = CLanguageUI::GetString(L"message_cef_ctrl", L"no_file_manager").str();
+        ASSERT_FALSE(said.empty());
+        EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](const std::wstring& line) {
+            return line.find(L"] " + said + L" ->") != std::wstring::npos;
+        })) << "the box says so";
+        shell_runs_.resize(2);
+    }
 
     // A deleted offline file: the box offers the download, its first button takes it.
     file_card(L"f2", 9, gone);
@@ -372,8 +394,8 @@ TEST_F(ViewClicks, FileCardsOpenExistingFilesAndOfferTheDownloadOfMissingOnes) {
         return line.find(gone_text) != std::wstring::npos;
     }));
     EXPECT_EQ(events.count(local::EVT_BUBBLE_FILE_RECEIVE), 1);
-    EXPECT_EQ(opened_.size(), 1u);
-    EXPECT_EQ(shell_runs_.size(), 1u);
+    EXPECT_TRUE(opened_.empty());
+    EXPECT_EQ(shell_runs_.size(), 2u);
 
     // A group file's download button fetches it as an offline file.
     file_card(L"g1", 10, gone);

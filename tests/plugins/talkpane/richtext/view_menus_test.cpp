@@ -6,6 +6,7 @@
 #include <uilib/clipboard.h>
 #include <uilib/menu.h>
 #include <uilib/window.h>
+#include <uitest/file_dialog_answer.h>
 #include <uitest/ui_driver.h>
 
 #include "chat_view_fixture.h"
@@ -327,17 +328,11 @@ TEST_F(ViewMenus, SaveAsCopiesThePictureToTheChosenPlaceWithTheExtensionsFilter)
     picture_row(L"theirs", folder.wide("photo.jpg"));
     right_click(L"theirs", 2, folder.wide("photo.jpg"));
     close_menus();
-    std::wstring proposed;
-    std::wstring filter;
-    CBubbleChatCtl::SetSavePathChooser([&](const std::wstring& name, const std::wstring& offered) {
-        proposed = name;
-        filter = offered;
-        return folder.wide("old.jpg");
-    });
+    uitest::file_dialog_answer answer(folder.path(), {"old.jpg"});
     chat->OnMenuItemClick(L"menu_cef_msg_save_as");
-    CBubbleChatCtl::SetSavePathChooser(nullptr);
-    EXPECT_EQ(proposed, L"photo.jpg");
-    EXPECT_EQ(filter, L"*.jpg (*.jpg)");
+    ASSERT_TRUE(answer.shown);
+    EXPECT_EQ(answer.seen.name, QStringLiteral("photo.jpg"));
+    EXPECT_EQ(answer.seen.filters, QStringList{QStringLiteral("*.jpg (*.jpg)")});
     std::ifstream copied(folder.path() / "old.jpg");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}), "jpeg") << "overwritten";
     EXPECT_EQ(CBubbleChatCtl::SaveAsFilter(L"/x/abc"), L"*.* (*)");

@@ -2,14 +2,10 @@
 // httpwrap against the loopback service and its file server: chosen with the file button,
 // uploaded, sent to the service, and offered to and received by a receiving conversation.
 #include <QApplication>
-#include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QImage>
-#include <QLineEdit>
 #include <QMimeData>
-#include <QPushButton>
-#include <QTimer>
 #include <QUrl>
 #include <cstdlib>
 #include <filesystem>
@@ -19,10 +15,12 @@
 #include <peers/loopback/received_requests.h>
 #include <proto/MessageType.pb.h>
 #include <proto/OfflineFileMessage.pb.h>
+#include <uilib/file_dialog.h>
 #include <uilib/message_box.h>
 #include <uilib/paint_manager.h>
 #include <uilib/window_geometry.h>
 #include <utility>
+#include <uitest/file_dialog_answer.h>
 #include <winport/known_folders.h>
 
 #include "close_chat_window.h"
@@ -67,61 +65,7 @@ bool drag_taken(const fs::path& file) {
     return enter.isAccepted();
 }
 
-// Answers the next file dialog the way a user does: in `folder`, typing the quoted names and
-// pressing Open, or cancelling when there are no names. Notes the dialog's mode. With `meanwhile`,
-// that runs first, while the dialog is up, and the answer waits until `ready` holds.
-class file_dialog_answer {
-public:
-    file_dialog_answer(fs::path folder, std::vector<std::string> names, std::function<void()> meanwhile = {},
-                       std::function<bool()> ready = {})
-        : folder_(std::move(folder)),
-          names_(std::move(names)),
-          meanwhile_(std::move(meanwhile)),
-          ready_(std::move(ready)) {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
-        timer_.start();
-    }
-    bool shown = false;
-    QFileDialog::FileMode mode = QFileDialog::AnyFile;
-    std::filesystem::path started_in;  // the folder the dialog showed first
-    QString open_button;               // the text of its Open button
-    bool drag_taken_while_shown = true;
-
-private:
-    void answer() {
-        QFileDialog* dialog = nullptr;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* found = qobject_cast<QFileDialog*>(widget); found && found->isVisible()) dialog = found;
-        if (!dialog) return;
-        if (meanwhile_) std::exchange(meanwhile_, nullptr)();
-        if (ready_ && !ready_()) return;
-        timer_.stop();
-        shown = true;
-        mode = dialog->fileMode();
-        started_in = dialog->directory().absolutePath().toStdString();
-        if (auto* buttons = dialog->findChild<QDialogButtonBox*>())
-            if (QPushButton* open = buttons->button(QDialogButtonBox::Open)) open_button = open->text();
-        if (window_chat_main::existing()) drag_taken_while_shown = drag_taken(folder_ / "dropped.pdf");
-        if (names_.empty()) {
-            dialog->reject();
-            return;
-        }
-        dialog->setDirectory(QString::fromStdString(folder_.string()));
-        QStringList quoted;
-        for (const auto& name : names_)
-            quoted << QLatin1Char('"') + QString::fromStdString(name) + QLatin1Char('"');
-        auto* typed = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (typed) typed->setText(quoted.join(QLatin1Char(' ')));
-        QMetaObject::invokeMethod(dialog, "accept");
-    }
-
-    fs::path folder_;
-    std::vector<std::string> names_;
-    std::function<void()> meanwhile_;
-    std::function<bool()> ready_;
-    QTimer timer_;
-};
+using uitest::file_dialog_answer;
 
 TEST_F(OfflineFilesThroughBridge, TheFileButtonUploadsTheChosenFilesAndTheServiceGetsAMessageForEach) {
     const struct {
@@ -143,14 +87,19 @@ TEST_F(OfflineFilesThroughBridge, TheFileButtonUploadsTheChosenFilesAndTheServic
         dirs << "XDG_DOCUMENTS_DIR=\"" << documents.string() << "\"\n";
     }
     ASSERT_EQ(fs::path(winport::documents_folder()), documents);
+    // No folder of an earlier case is remembered.
+    UiLib::SetFileDialogFolderStore({});
     {
-        file_dialog_answer cancelled(folder_, {});
+        bool drag_taken_while_shown = true;
+        file_dialog_answer cancelled(folder_, {}, [&] { drag_taken_while_shown = drag_taken(folder_ / "dropped.pdf"); });
         ASSERT_TRUE(click(*frame->GetMidToolbar(), L"btnFile"));
         ASSERT_TRUE(uitest::pump_until([&] { return cancelled.shown; }));
-        EXPECT_EQ(cancelled.started_in, fs::canonical(documents));
-        EXPECT_TRUE(cancelled.open_button.contains(QStringLiteral("打开"))) << "in the interface's language";
-        EXPECT_EQ(cancelled.mode, QFileDialog::ExistingFiles) << "several files at once";
-        EXPECT_FALSE(cancelled.drag_taken_while_shown) << "no drops while the dialog is open";
+        EXPECT_EQ(cancelled.seen.folder, fs::canonical(documents));
+        EXPECT_TRUE(cancelled.seen.buttons.join(' ').contains(QStringLiteral("打开"))) << "in the interface's language";
+        EXPECT_EQ(cancelled.seen.mode, QFileDialog::ExistingFiles) << "several files at once";
+        for (const QString& filter : cancelled.seen.filters)
+            EXPECT_FALSE(filter.contains(QStringLiteral("*.*"))) << "every file, not only names with a dot";
+        EXPECT_FALSE(drag_taken_while_shown) << "no drops while the dialog is open";
     }
     EXPECT_TRUE(drag_taken(folder_ / "dropped.pdf")) << "drops again once it closed";
     // The click's later steps are posted: all of them ran before this marker.
@@ -195,7 +144,7 @@ TEST_F(OfflineFilesThroughBridge, TheFileButtonUploadsTheChosenFilesAndTheServic
     file_dialog_answer again(folder_, {});
     ASSERT_TRUE(click(*frame->GetMidToolbar(), L"btnFile"));
     ASSERT_TRUE(uitest::pump_until([&] { return again.shown; }));
-    EXPECT_EQ(again.started_in, fs::canonical(folder_));
+    EXPECT_EQ(again.seen.folder, fs::canonical(folder_));
 }
 
 // A conversation removed while its file dialog is up (its group removed, closed by another

@@ -1,12 +1,17 @@
 // The send side through the real bridge and SDK against the loopback service, with the real
 // global data and the real transfer modules: the plug-in's module object registered with the
 // bridge fixture's host, its result events routed from what the host recorded.
+#include <QRegularExpression>
+#include <cstdlib>
+#include <fstream>
 #include <uilib/button.h>
 #include <uilib/clipboard.h>
+#include <uilib/file_dialog.h>
 #include <uilib/menu.h>
 #include <uilib/message_box.h>
 #include <uilib/paint_manager.h>
 #include <uilib/window.h>
+#include <uitest/file_dialog_answer.h>
 
 #include "box_content.h"
 #include "close_chat_window.h"
@@ -843,7 +848,9 @@ TEST_F(FrameSend, OnlyTheViewsOwnCopyOfAReceivedPictureIsViewedCopiedOrSaved) {
     shown_image.save(&buffer, "PNG");
     peers::loopback::scripted_answer png;
     png.body = bytes.toStdString();
-    peer_.script("/img/shown.png", png);
+    // Stored as the service stores a pasted picture: under its hash.
+    const std::string stored = "/img/9e107d9d372bb6826bd81d3542a419d6.png";
+    peer_.script(stored, png);
     const auto picture_message = [&](const std::wstring& id, const std::wstring& address, int64_t time) {
         auto packet = std::make_shared<packet_message>();
         packet->MsgId = id;
@@ -877,7 +884,7 @@ TEST_F(FrameSend, OnlyTheViewsOwnCopyOfAReceivedPictureIsViewedCopiedOrSaved) {
         }, 10000);
     };
     ASSERT_TRUE(view.InsertMessage(picture_message(L"foreign-path", named.wstring(), 1), false, true, false, true, true));
-    ASSERT_TRUE(view.InsertMessage(picture_message(L"downloaded", widen(peer_.url("/img/shown.png")), 2), false,
+    ASSERT_TRUE(view.InsertMessage(picture_message(L"downloaded", widen(peer_.url(stored)), 2), false,
                                    true, false, true, true));
     ASSERT_TRUE(painted(L"downloaded", UiLib::RichUI::picture_loaded));
     ASSERT_TRUE(painted(L"foreign-path", UiLib::RichUI::picture_failed));
@@ -941,15 +948,38 @@ TEST_F(FrameSend, OnlyTheViewsOwnCopyOfAReceivedPictureIsViewedCopiedOrSaved) {
     ASSERT_TRUE(uitest::pump_until([&] { return viewer.calls() != opened; }));
     EXPECT_EQ(viewer.calls(), opened + L"\n" + opened);
 
-    const std::filesystem::path saved = folder_ / "saved.png";
-    UiLib::RichUI::CBubbleChatCtl::SetSavePathChooser(
-        [&](const std::wstring&, const std::wstring&) { return saved.wstring(); });
-    menu = menu_at(L"downloaded");
-    ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(uitest::click(*menu, menu->GetPaintManager(), L"menu_cef_msg_save_as"));
-    UiLib::RichUI::CBubbleChatCtl::SetSavePathChooser(nullptr);
-    std::ifstream kept(saved, std::ios::binary);
+    // 另存为: Qt's save dialog in the interface's language, first in the user's Pictures folder,
+    // proposing a name a user reads in place of the stored copy's hash name; the next one starts
+    // where the last picture went.
+    const std::filesystem::path pictures = folder_ / "pictures";
+    const std::filesystem::path into = folder_ / "saved here";
+    std::filesystem::create_directories(pictures);
+    std::filesystem::create_directories(into);
+    std::ofstream(std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / "user-dirs.dirs")
+        << "XDG_PICTURES_DIR=\"" << pictures.string() << "\"\n";
+    UiLib::SetFileDialogFolderStore({});
+    const auto save_from_menu = [&](uitest::file_dialog_answer& answer) {
+        UiLib::CMenuWnd* shown = menu_at(L"downloaded");
+        ASSERT_NE(shown, nullptr);
+        ASSERT_TRUE(uitest::click(*shown, shown->GetPaintManager(), L"menu_cef_msg_save_as"));
+        ASSERT_TRUE(uitest::pump_until([&] { return answer.shown; }));
+    };
+    {
+        uitest::file_dialog_answer answer(into, {"saved.png"});
+        save_from_menu(answer);
+        EXPECT_EQ(answer.seen.title, QStringLiteral("另存为"));
+        EXPECT_TRUE(answer.seen.buttons.join(' ').contains(QStringLiteral("保存"))) << answer.seen.buttons.join(' ').toStdString();
+        EXPECT_EQ(answer.seen.folder, std::filesystem::canonical(pictures));
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^image_\\d{8}_\\d{6}\\.png$")).match(answer.seen.name).hasMatch())
+            << answer.seen.name.toStdString() << " for " << QString::fromStdWString(copy).toStdString();
+    }
+    std::ifstream kept(into / "saved.png", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), bytes.toStdString());
+    {
+        uitest::file_dialog_answer cancelled(into, {});
+        save_from_menu(cancelled);
+        EXPECT_EQ(cancelled.seen.folder, std::filesystem::canonical(into)) << "the folder last used";
+    }
     EXPECT_EQ(viewer.live(), 0);
 }
 

@@ -60,6 +60,11 @@ public:
     // The row side of a list's row, null for other controls: lists ask it of each of their
     // thousands of rows, where a cross-cast would compare type names across modules.
     virtual IListItemUI* GetListItem() { return nullptr; }
+    // Whether the control is entered and left as one with its children: the paint manager tells
+    // it the pointer's enter when it comes onto the control or any control inside it from outside,
+    // and the leave only when it goes out of all of them (list rows, a part that shows its
+    // controls under the pointer); other controls are left for a child they hold.
+    virtual bool HoverSpansChildren() { return GetListItem() != nullptr; }
 
     const CDuiString& GetName() const { return m_sName; }
     void SetName(LPCTSTR name) { m_sName = name; }

@@ -141,13 +141,8 @@ public:
     void SetAttribute(LPCTSTR name, LPCTSTR value) override;
 
 protected:
-    friend class detail::ListBody;
     // Renumbers the rows from `from` on after an insertion, removal or sort.
     void Reindex(int from);
-    // Called after the rows added to the list were laid out. A list whose rows stand in for others
-    // not made yet (made once they lie in view) makes them here and answers true: the rows are
-    // then laid out again, in the same pass.
-    virtual bool RowsPlaced() { return false; }
 
     CListHeaderUI* m_pHeader = nullptr;
     CVerticalLayoutUI* m_pList = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "uilib/dui_string.h"
 #include "uilib/export.h"
@@ -32,6 +33,10 @@ public:
     static int Show(HWND owner, LPCTSTR text, LPCTSTR caption, int buttons = MBB_OK, int icon = MBI_NONE,
                     int defaultButton = 0, UINT flags = 0, LPCTSTR firstButtonText = nullptr,
                     LPCTSTR secondButtonText = nullptr);
+
+    // A one-button box of no window, shown once the UI thread comes to it: from any thread, and
+    // without waiting (a worker that learnt late of a failure the user had asked about).
+    static void ShowLater(std::wstring text, std::wstring caption, int icon = MBI_NONE);
 
     // Forces unattended mode with `answer`; a negative answer means "the default button's".
     static void SetUnattendedAnswer(int answer);

@@ -8,6 +8,9 @@ namespace UiLib {
 
 class CTreeViewUI;
 
+// How much deeper each level of a tree is indented (its dotted line's width).
+inline constexpr int kTreeLevelIndent = 16;
+
 // A row of a tree: a list row holding one horizontal layout with the dotted line (the indent),
 // the folder button (selected = expanded), a check box and the item button (the text). Child
 // nodes are rows of the same tree view, below their parent in its one flat row order; they are

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
 class QWidget;
@@ -18,14 +17,8 @@ std::string image_html_fragment(const std::wstring& path);
 // not be opened or emptied (it is left as it was).
 bool copy_image_to_clipboard(const std::wstring& path);
 
-// The save dialog: owner, proposed file name, filter ("*.png" or "*.*") -> the chosen path, empty
-// when cancelled. Tests put their own in place of Qt's dialog (which asks before overwriting).
-using save_dialog =
-    std::function<std::wstring(QWidget* owner, const std::wstring& proposed, const std::wstring& filter)>;
-void set_save_dialog(save_dialog dialog);
-
-// Asks where to save `source` (proposing `proposed`, its extension as the filter) and copies it
-// there: a temporary file beside the target, renamed over it once complete. False when cancelled
+// Asks where to save `source` (the toolkit's save dialog, proposing `proposed`, the source's
+// extension as the filter and default suffix) and copies it there: a temporary file beside the target, renamed over it once complete. False when cancelled
 // or the copy failed.
 bool save_file_as(QWidget* owner, const std::wstring& source, const std::wstring& proposed);
 

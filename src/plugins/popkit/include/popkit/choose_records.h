@@ -12,6 +12,9 @@ inline constexpr std::size_t kUserNameChars = 31;
 inline constexpr std::size_t kNodeIdChars = 11;
 inline constexpr std::size_t kNodeNameChars = 79;
 
+// The height of a user row of the picker's trees and of its chosen list.
+inline constexpr int kPickerRowHeight = 40;
+
 // `text` cut to at most `chars` characters.
 std::wstring cut_text(const std::wstring& text, std::size_t chars);
 

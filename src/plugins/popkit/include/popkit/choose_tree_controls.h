@@ -9,8 +9,6 @@
 
 namespace qel::popkit {
 
-class ChooseUserDlgBase;
-
 // The base of the picker's tree rows: a toolkit tree node carrying its item data.
 class CTreeNodeExUI : public UiLib::CTreeNodeUI {
 public:
@@ -42,38 +40,27 @@ private:
     CTreeNodeExUI* next_of_key_ = this;
 };
 
-class choose_member_fold;
+class department_tree;
 
 // The picker's tree view. A click on a row opens or closes it when its folder button is shown
-// and enabled (a department row loads its children then). Its owner is the picker that built it;
-// a stand-in for members not made yet (`choose_member_fold`) is replaced by its owner's rows once
-// it is laid out in view or selected.
+// and enabled. An enterprise tree's rows are data
+// (`department_tree`, its row source): its row controls show the rows in view.
 class CTreeViewExUI : public UiLib::CTreeViewUI {
 public:
     UiLib::LPCTSTR GetClass() const override;
     void DoInit() override;
 
-    ChooseUserDlgBase* get_owner() const { return owner_; }
-    void set_owner(ChooseUserDlgBase* owner) { owner_ = owner; }
-    // Every row with a check box gets `state` (a stand-in shows its members' states again).
+    department_tree* rows() const { return rows_; }
+    void set_rows(department_tree* rows) { rows_ = rows; }
+    // Every row with a check box gets `state`.
     void set_all_checked(int state);
 
     bool OnClickItem(void* param) override;
-    // A stand-in selected (by the keyboard) is replaced by its rows first, and the nearest of them
-    // in the direction the selection moved is selected.
-    bool SelectItem(int index, bool take_focus = false) override;
-
-    // `fold` was placed in view: its rows are made once the layout pass is over.
-    void unfold_after_layout(choose_member_fold* fold);
-    // `fold` goes (its rows were made): nothing is left to make for it.
-    void forget_fold(choose_member_fold* fold);
-
-protected:
-    bool RowsPlaced() override;
+    // A department row's folder opens or closes the department among the rows.
+    bool OnFolderChanged(void* param) override;
 
 private:
-    ChooseUserDlgBase* owner_ = nullptr;
-    std::vector<choose_member_fold*> placed_folds_;
+    department_tree* rows_ = nullptr;
 };
 
 }  // namespace qel::popkit

@@ -20,8 +20,6 @@
 #include "interface/event_ids.h"
 #include "popkit/choose_records.h"
 #include "popkit/chosen_list.h"
-#include "popkit/department_copies.h"
-#include "popkit/member_index.h"
 
 namespace UiLib {
 class CComboUI;
@@ -49,8 +47,7 @@ class CTreeNodeExUI;
 class CTreeViewExUI;
 class ipanel_search_result_interface;
 class picker_host;
-class choose_dep_item;
-class choose_member_fold;
+class department_tree;
 
 // A user map of the options, copied when the options are set: (id, name) in the caller's cursor
 // order, and the ids for look-ups.
@@ -136,6 +133,9 @@ public:
     bool over_limit(int adding) const;
     uint32_t ent_id() const { return ent_id_; }
     const std::vector<uint32_t>& ent_list() const { return ent_list_; }
+    // The enterprises a search of colleagues searches: those listed, else the current one, else
+    // those whose trees the picker shows.
+    std::vector<uint32_t> searched_ents() const;
     bool all_ents() const { return all_ents_; }
     const std::wstring& depart_id() const { return depart_id_; }
     // What the embedded search searches: only the members of a department or a group, or
@@ -159,35 +159,29 @@ public:
     // The row goes at child `at` of `parent` (-1: after its children).
     void create_user_row(const choose_user_info& record, UiLib::CTreeViewUI* tree,
                          UiLib::CTreeNodeUI* parent, int at = -1);
-    void create_phone_rows(const std::wstring& id, const std::wstring& name, const std::wstring& face,
-                           UiLib::CTreeViewUI* tree, UiLib::CTreeNodeUI* parent, int at = -1);
     UiLib::CTreeNodeUI* create_folder_row(const choose_node_info& record, UiLib::CTreeViewUI* tree,
                                           UiLib::CTreeNodeUI* parent);
     void register_user_row(const std::wstring& id, CTreeNodeExUI* row);
-    // The rows of a department's copied contents below `parent` (the tree's top when null).
-    void add_contents(UiLib::CTreeViewUI* tree, UiLib::CTreeNodeUI* parent, uint32_t ent_id,
-                      department_contents contents);
-    choose_dep_item* create_dep_row(uint32_t ent_id, department_copy department, UiLib::CTreeViewUI* tree,
-                                    UiLib::CTreeNodeUI* parent);
-    // Makes the rows `fold` stands for in its place; answers how many.
-    int unfold(choose_member_fold& fold);
-    // Makes the rows of every stand-in below `department`, in its loaded sub-departments too.
-    void unfold_members(UiLib::CTreeNodeUI& department);
-    // The stand-in's check box shows what its members' rows would.
-    void show_fold_state(choose_member_fold& fold);
+    // The entries of user `user` (named `name`, else by the person record) as their rows show
+    // them, in order; none for a user the directory does not know.
+    std::vector<choose_user_info> member_entries(uint32_t user, const wchar_t* name) const;
+    // How many rows each member makes when that does not depend on the member (0: it does).
+    int rows_per_member() const;
     void show_limit_toast();
-    // A department row was made or loaded its rows: the members of those not loaded are read
-    // again at the next tick.
-    void departments_changed() { unloaded_members_known_ = false; }
+    // A tick (or tick-off) of a tree row showing `record`, as a click on its box makes it: refused
+    // for a fixed entry and, in phone mode, past the maximum; the entry's other rows follow.
+    // Answers whether the entry is ticked now.
+    bool tick_entry(const std::shared_ptr<choose_user_info>& record, bool tick);
+    // While an enterprise tree binds its rows, their boxes' notifications are no ticks.
+    void binding_rows(bool binding) { rows_binding_ += binding ? 1 : -1; }
 
     // The entry of `record` goes into the chosen list, which shares the record; answers whether
     // it was chosen before (then nothing changes), so a tick looks its key up once.
     bool add_chosen(std::shared_ptr<const choose_user_info> record, bool interactive);
     void remove_chosen(const std::wstring& id, int32_t type);
-    // Every row of entry (`id`, `type`) shows `checked`, and the departments not loaded that hold
-    // the user show it partly; `rows` is one of the entry's rows when the caller has one (the
-    // ticked row), else they are looked up by `id`.
-    void sync_rows(const std::wstring& id, int32_t type, bool checked, CTreeNodeExUI* rows = nullptr);
+    // Every row of entry (`id`, `type`) shows `checked`, and the departments that hold the user
+    // show it.
+    void sync_rows(const std::wstring& id, int32_t type, bool checked);
     void update_count();
 
 protected:
@@ -227,24 +221,19 @@ protected:
 
     // One user row of each entry key; the key's other rows are in its ring (`next_of_key`).
     std::unordered_map<std::wstring, CTreeNodeExUI*> user_rows_;
-    // Each department's row with the department's direct members as copied with it.
-    struct department_row {
-        choose_dep_item* row = nullptr;
-        std::vector<uint32_t> member_ids;
-    };
-    std::unordered_map<std::wstring, department_row> dep_rows_;
-    // The direct members of each department row not loaded, for the partial marks of a tick:
-    // indexed once after the department rows changed, not per tick.
-    member_index unloaded_members_;
-    bool unloaded_members_known_ = false;
-    // The rows of the departments not loaded that hold `user` as a member, into `out`.
-    void unloaded_departments_of(uint32_t user, std::vector<choose_dep_item*>& out);
-    // The stand-ins for members not made as rows yet.
-    std::vector<choose_member_fold*> folds_;
+    // The enterprise trees' rows as data, one per tree.
+    std::vector<std::unique_ptr<department_tree>> ent_trees_;
+    int rows_binding_ = 0;
     std::vector<std::unique_ptr<chosen_entry>> chosen_;
-    // The keys of `chosen_`, each with its types as bits (1 << type), for the look-ups of every
-    // tick. A key is held as the record of the entry that first chose it (its value), so a tick
-    // copies no key's text; a look-up by the text itself copies nothing.
+    // The keys of `chosen_`, each with its types as bits (1 << type) and its entries of the two
+    // entry types, for the look-ups of every tick: a tick-off finds its entry's place among the
+    // entries by the entry's address, reading no other entry. A key is held as the record of the
+    // entry that first chose it (its value), so a tick copies no key's text; a look-up by the text
+    // itself copies nothing.
+    struct chosen_types {
+        uint32_t bits = 0;
+        chosen_entry* entries[kEntryMobile + 1] = {};
+    };
     struct chosen_key_hash {
         using is_transparent = void;
         // Not noexcept: the table then keeps each key's hash and never reads a record again to
@@ -265,9 +254,10 @@ protected:
             return text(a) == text(b);
         }
     };
-    std::unordered_map<std::shared_ptr<const choose_user_info>, uint32_t, chosen_key_hash, chosen_key_equal>
+    std::unordered_map<std::shared_ptr<const choose_user_info>, chosen_types, chosen_key_hash, chosen_key_equal>
         chosen_keys_;
-    CTreeViewExUI* first_ent_tree_ = nullptr;
+    // The enterprises of the trees built, in the combo's order.
+    std::vector<uint32_t> tree_ents_;
 
 private:
     void add_map_users(const user_list& users, bool fixed);
@@ -276,15 +266,6 @@ private:
     // The keys of a user's ordinary entries by the entry flags: the id, the directory's telephone
     // numbers, the e-mail addresses; no empty or repeated key.
     std::vector<std::wstring> entry_keys(const std::wstring& id_text, glb::iperson_info* person) const;
-    // Adds the rows of a user as add_user does, at child `at` of `parent`; answers how many.
-    int add_user_rows(int32_t user_id, const wchar_t* name, UiLib::CTreeViewUI* tree, UiLib::CTreeNodeUI* parent,
-                      int at);
-    // How many rows each member makes when that does not depend on the member (0: it does, so
-    // members are not stood in for).
-    int rows_per_member() const;
-    // A department's members below `parent`: the first rows made, the rest stood in for.
-    void add_members(UiLib::CTreeViewUI* tree, UiLib::CTreeNodeUI* parent, uint32_t ent_id,
-                     std::vector<member_copy> members);
     // An enterprise's tree, made under the directory's lock and filled after it.
     struct ent_tree {
         uint32_t ent_id = 0;

@@ -38,7 +38,7 @@ struct chosen_entry {
 // entry it shows. The list hands it from entry to entry as it scrolls.
 class choose_list_item : public UiLib::CListContainerElementUI {
 public:
-    static constexpr int row_height = 40;
+    static constexpr int row_height = kPickerRowHeight;
 
     void DoInit() override;
     // Shows `entry`; the parts are built from the skin at the first entry shown.

@@ -6,20 +6,20 @@
 
 namespace qel::popkit {
 
-class choose_dep_item;
+struct department_node;
 
-// Which of some department rows hold a user as a direct member: an open-addressing table of
-// (user, row) pairs, made in one pass over the rows' member lists (a sort of thousands of pairs
+// Which of some departments hold a user as a direct member: an open-addressing table of
+// (user, department) pairs, made in one pass over the departments' member lists (a sort of thousands of pairs
 // cost more than the directory's answers it replaced). User 0 is no user.
 class member_index {
 public:
     struct department_members {
-        choose_dep_item* department;
+        department_node* department;
         std::span<const uint32_t> members;
     };
     void make(const std::vector<department_members>& departments);
-    // The rows holding `user`, into `out` (emptied first).
-    void find(uint32_t user, std::vector<choose_dep_item*>& out) const;
+    // The departments holding `user`, into `out` (emptied first).
+    void find(uint32_t user, std::vector<department_node*>& out) const;
 
 private:
     // The high bits of a multiplicative hash: ids sharing their low bits spread too.
@@ -37,7 +37,7 @@ private:
     // rows already loaded), and a look-up in the table itself met a cache miss each.
     std::vector<uint64_t> held_bits_;
     int bits_shift_ = 32;
-    std::vector<choose_dep_item*> departments_;
+    std::vector<department_node*> departments_;
 };
 
 }  // namespace qel::popkit

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-#include <optional>
 #include <string>
 
 #include "interface/ipemo_op.h"
@@ -22,12 +20,6 @@ public:
     static constexpr int32_t item_unread_reminder = 45;
     static constexpr int list_shown_height = 260;
     static constexpr int list_hidden_height = 130;
-
-    // The folder picker: the owner, the title and the folder to start in; the chosen folder, or
-    // nothing when cancelled. Qt's folder dialog unless a test sets another (empty: Qt's again).
-    using folder_picker =
-        std::function<std::optional<std::wstring>(UiLib::HWND, const std::wstring&, const std::wstring&)>;
-    static void set_folder_picker(folder_picker picker);
 
     panel_setting_basic();
     ~panel_setting_basic() override;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <winport/desktop_shell.h>
 
 // File-system and display helpers of the file-transfer items and the conversation view. Paths
 // take "/" and "\" as separators; none of them throws.
@@ -32,9 +33,10 @@ bool find_locked_file(const std::wstring& folder, std::wstring& name);
 std::wstring make_unique_path(const std::wstring& path, bool is_folder);
 // Stems of 27 characters or more become their first 23, "...", their last 2 and the extension.
 std::wstring shorten_file_name(const std::wstring& name);
-// Opens the file's folder (or the folder itself) with the desktop's handler (the toolkit's
-// desktop opener); false when
-// neither the path nor its folder exists.
-bool show_in_folder(const std::wstring& path);
+// Shows the file selected in its folder (or the folder itself) through the desktop's file
+// manager (`winport::show_in_folder`); false when neither the path nor its folder exists or
+// nothing started. `failed` is called, off the caller's thread, when the opener that started found
+// no file manager.
+bool show_in_folder(const std::wstring& path, winport::shell_failed failed = {});
 
 }  // namespace qel::talkpane

@@ -1,12 +1,9 @@
 #include "talkpane/file_helpers.h"
 
-#include <QString>
-#include <QUrl>
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
-#include <uilib/desktop_open.h>
 
 #include "framework/received_names.h"
 #include "talkpane/util.h"
@@ -114,14 +111,10 @@ std::wstring shorten_file_name(const std::wstring& name) {
     return shortened;
 }
 
-bool show_in_folder(const std::wstring& path) {
-    std::wstring folder = path;
-    if (!exists(folder)) folder = get_dir_path(path);
-    if (folder.empty() || !exists(folder)) return false;
-    if (!is_directory(folder)) folder = get_dir_path(folder);
-    UiLib::OpenWithDesktop(
-        QUrl::fromLocalFile(QString::fromStdWString(folder)).toString(QUrl::FullyEncoded).toStdWString());
-    return true;
+bool show_in_folder(const std::wstring& path, winport::shell_failed failed) {
+    const std::wstring shown = exists(path) ? path : get_dir_path(path);
+    if (shown.empty() || !exists(shown)) return false;
+    return winport::show_in_folder(shown, std::move(failed));
 }
 
 }  // namespace qel::talkpane

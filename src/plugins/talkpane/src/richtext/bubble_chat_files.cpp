@@ -22,6 +22,14 @@ namespace {
 namespace local = qel::talkpane::events;
 using qel::talkpane::packet_base_offline;
 
+// The desktop learns late (off the UI thread) that nothing took a path it had started to open:
+// the user is told then, in a box of no window, as the card may be gone by that time.
+winport::shell_failed SayWhenNothingOpened(const wchar_t* key) {
+    return [said = bubble_texts::view_text(key), caption = bubble_texts::view_text(L"messagebox_prompt")] {
+        MessageBoxW::ShowLater(said, caption, MessageBoxW::MBI_WARNING);
+    };
+}
+
 bool Exists(const std::wstring& path) {
     std::error_code error;
     return !path.empty() && std::filesystem::exists(qel::talkpane::to_narrow(path), error);
@@ -90,15 +98,23 @@ void CBubbleChatCtl::OfferMissingFile(const std::wstring& path, const std::wstri
 void CBubbleChatCtl::OpenFile(const std::wstring& path, const std::wstring& msg_id) {
     if (Exists(path) && !qel::talkpane::is_directory(path)) {
         // The desktop shell: the type's application, else the file shown in its folder.
-        winport::shell_open(path);
+        if (!winport::shell_open(path, SayWhenNothingOpened(L"no_program_for_file")))
+            bubble_texts::show_prompt(GetManager(), bubble_texts::view_text(L"no_program_for_file"));
         return;
     }
-    if (Exists(path) && qel::talkpane::show_in_folder(path)) return;
+    if (Exists(path)) {
+        OpenFileFolder(path, msg_id);
+        return;
+    }
     OfferMissingFile(path, msg_id, L"file_not_exist");
 }
 
 void CBubbleChatCtl::OpenFileFolder(const std::wstring& path, const std::wstring& msg_id) {
-    if (!qel::talkpane::show_in_folder(path)) OfferMissingFile(path, msg_id, L"folder_not_exist");
+    if (qel::talkpane::show_in_folder(path, SayWhenNothingOpened(L"no_file_manager"))) return;
+    if (Exists(path) || Exists(qel::talkpane::get_dir_path(path)))
+        bubble_texts::show_prompt(GetManager(), bubble_texts::view_text(L"no_file_manager"));
+    else
+        OfferMissingFile(path, msg_id, L"folder_not_exist");
 }
 
 void CBubbleChatCtl::CopyFileToClipboard(const std::wstring& path, const std::wstring& msg_id) {

@@ -1,9 +1,9 @@
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QUrl>
 #include <filesystem>
 #include <uilib/clipboard.h>
 #include <uilib/dispatcher.h>
+#include <uilib/file_dialog.h>
 #include <uilib/paint_manager.h>
 #include <uilib/window.h>
 
@@ -43,16 +43,18 @@ std::wstring Escaped(const std::wstring& text) {
     return QString::fromStdWString(text).toHtmlEscaped().toStdWString();
 }
 
-CBubbleChatCtl::save_path_chooser& SavePathChooser() {
-    static CBubbleChatCtl::save_path_chooser chooser;
-    return chooser;
-}
-
-std::wstring AskSavePath(const std::wstring& proposed, const std::wstring& filter) {
-    if (SavePathChooser()) return SavePathChooser()(proposed, filter);
-    return QFileDialog::getSaveFileName(nullptr, QString(), QString::fromStdWString(proposed),
-                                        QString::fromStdWString(filter))
-        .toStdWString();
+// The picture's save dialog: a readable name in place of the stored hash name, the picture's own
+// extension; empty when the user cancels.
+std::wstring AskSavePath(const std::wstring& picture, const std::wstring& filter, QWidget* owner) {
+    UiLib::FileDialogRequest request;
+    request.mode = UiLib::FileDialogMode::SaveFile;
+    request.content = UiLib::FileDialogContent::Pictures;
+    request.owner = owner;
+    request.proposed_name = UiLib::ReadableFileName(picture);
+    request.filter = filter;
+    request.default_suffix = QFileInfo(QString::fromStdWString(picture)).suffix().toStdWString();
+    const std::vector<std::wstring> chosen = UiLib::RunFileDialog(request);
+    return chosen.empty() ? std::wstring() : chosen.front();
 }
 
 }  // namespace
@@ -126,10 +128,11 @@ void CBubbleChatCtl::OnMenuItemClick(LPCTSTR name) {
     } else if (entry == L"menu_cef_msg_open_image") {
         OpenImageViewer(m_menu.view_picture, m_menu.msg_id, m_menu.msg_time);
     } else if (entry == L"menu_cef_msg_save_as") {
-        const std::wstring& path = m_menu.save_path;
+        // A copy: the view may be gone once the dialog returns.
+        const std::wstring path = m_menu.save_path;
         if (path.empty()) return;
-        const std::wstring chosen = AskSavePath(
-            QFileInfo(QString::fromStdWString(path)).fileName().toStdWString(), SaveAsFilter(path));
+        CWindowWnd* window = GetManager() ? CWindowWnd::FromHandle(GetManager()->GetPaintWindow()) : nullptr;
+        const std::wstring chosen = AskSavePath(path, SaveAsFilter(path), window ? window->GetWidget() : nullptr);
         std::error_code error;
         if (!chosen.empty())
             std::filesystem::copy_file(qel::talkpane::to_narrow(path), qel::talkpane::to_narrow(chosen),
@@ -210,10 +213,6 @@ std::wstring CBubbleChatCtl::SaveAsFilter(const std::wstring& path) {
     if (dot == std::wstring::npos || dot == 0) return L"*.* (*)";
     const std::wstring pattern = L"*." + name.substr(dot + 1);
     return pattern + L" (" + pattern + L")";
-}
-
-void CBubbleChatCtl::SetSavePathChooser(save_path_chooser chooser) {
-    SavePathChooser() = std::move(chooser);
 }
 
 }  // namespace UiLib::RichUI

@@ -1,13 +1,8 @@
 // The conversation frame's part of file transfer: sending files and folders, the expand area
 // with the transfer list, and offered files handed to that list.
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QStringList>
 #include <uilib/message_box.h>
-#include <uilib/modal_loop.h>
+#include <uilib/file_dialog.h>
 #include <uilib/window.h>
-#include <winport/known_folders.h>
 
 #include "interface/statebank_wrapper.h"
 #include "talkpane/chat_controls.h"
@@ -27,21 +22,6 @@
 namespace qel::talkpane {
 
 namespace {
-
-// The folder files to send were last chosen from, for the process: the next dialog opens there.
-QString& last_send_folder() {
-    static QString folder;
-    return folder;
-}
-
-// Where the send dialog opens: the folder last chosen from, else the user's documents, else the
-// home folder (never the program's folder, which Qt would take for an empty start).
-QString send_dialog_folder() {
-    if (!last_send_folder().isEmpty() && QDir(last_send_folder()).exists()) return last_send_folder();
-    const QString documents = QString::fromStdWString(winport::documents_folder());
-    if (!documents.isEmpty() && QDir(documents).exists()) return documents;
-    return QDir::homePath();
-}
 
 // The frame as the sending checks see it.
 class frame_send_target : public file_sending::send_target {
@@ -115,19 +95,16 @@ void frame_chat::host_choose_files() {
 
 void frame_chat::ChooseFilesToSend() {
     window_chat_main* window = GetChatWindow();
-    QStringList chosen;
+    UiLib::FileDialogRequest request;
+    request.mode = UiLib::FileDialogMode::OpenFiles;
+    request.owner = window ? window->GetWidget() : nullptr;
     // Drops wait while the dialog is open.
     set_file_dialog_open(true);
-    UiLib::RunQtDialog([&] {
-        chosen = QFileDialog::getOpenFileNames(window ? window->GetWidget() : nullptr, QString(),
-                                               send_dialog_folder(), QStringLiteral("All files (*.*)"));
-    });
+    const std::vector<std::wstring> chosen = UiLib::RunFileDialog(request);
     set_file_dialog_open(false);
-    if (!chosen.isEmpty()) last_send_folder() = QFileInfo(chosen.front()).absolutePath();
     // The conversation may have been removed while the dialog was up.
     if (!IsOpen()) return;
-    std::list<std::wstring> paths;
-    for (const QString& path : chosen) paths.push_back(path.toStdWString());
+    const std::list<std::wstring> paths(chosen.begin(), chosen.end());
     SendFiles(paths);
 }
 

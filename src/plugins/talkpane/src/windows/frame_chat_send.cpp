@@ -1,14 +1,13 @@
 // The conversation frame's composer: sending, the send key and its menu, the emoticon button,
 // mentions typed with "@", and the input box's clipboard callback.
-#include <QFileDialog>
 #include <QString>
 #include <optional>
 #include <uilib/button.h>
 #include <uilib/event_center.h>
+#include <uilib/file_dialog.h>
 #include <uilib/label.h>
 #include <uilib/language.h>
 #include <uilib/menu.h>
-#include <uilib/modal_loop.h>
 #include <uilib/rich_edit.h>
 
 #include "interface/directory_interface.h"
@@ -69,19 +68,19 @@ std::u16string utf16(const std::wstring& text) {
     return QString::fromStdWString(text).toStdU16String();
 }
 
-// The save dialog of the picture menu's "save as": overwrite prompt, the picture's own name and
-// extension proposed; none when the user cancels.
+// The save dialog of the picture menu's "save as": overwrite prompt, a readable name and the
+// picture's extension proposed; none when the user cancels.
 std::optional<std::wstring> ask_picture_save_path(const save_as_offer& offer, QWidget* owner) {
-    const QString filter = QString::fromStdWString(offer.filter);
-    std::optional<std::wstring> chosen;
-    UiLib::RunQtDialog([&] {
-        QFileDialog dialog(owner, QString(), QString::fromStdWString(offer.name), filter + " (" + filter + ")");
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QString::fromStdWString(offer.extension));
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            chosen = dialog.selectedFiles().front().toStdWString();
-    });
-    return chosen;
+    UiLib::FileDialogRequest request;
+    request.mode = UiLib::FileDialogMode::SaveFile;
+    request.content = UiLib::FileDialogContent::Pictures;
+    request.owner = owner;
+    request.proposed_name = UiLib::ReadableFileName(offer.name);
+    request.filter = offer.filter + L" (" + offer.filter + L")";
+    request.default_suffix = offer.extension;
+    const std::vector<std::wstring> chosen = UiLib::RunFileDialog(request);
+    if (chosen.empty()) return std::nullopt;
+    return chosen.front();
 }
 
 // The user cache's two names and the enterprises' names of a user, for matching a typed filter.

@@ -1,13 +1,11 @@
 #include "talkpane/panel_expand_file_transfer.h"
 
-#include <QFileDialog>
 #include <QFont>
 #include <QFontMetrics>
-#include <QStandardPaths>
 #include <uilib/container.h>
 #include <uilib/label.h>
 #include <uilib/language.h>
-#include <uilib/modal_loop.h>
+#include <uilib/file_dialog.h>
 #include <uilib/paint_manager.h>
 #include <uilib/slider.h>
 #include <uilib/tab_layout.h>
@@ -346,14 +344,15 @@ void panel_expand_file_transfer::OnClick(UiLib::TNotifyUI& msg) {
         window->window_event_center().PostEvent(window_events::EVT_WND_RECEIVE_ALL_FILES, 0,
                                                 reinterpret_cast<UiLib::LPARAM>(&frame_));
     } else if (name == L"btnSaveAll") {
-        QString chosen;
-        UiLib::RunQtDialog([&] {
-            chosen = QFileDialog::getExistingDirectory(
-                nullptr, QString(), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
-                QFileDialog::ShowDirsOnly);
-        });
-        if (chosen.isEmpty() || !frame_.IsOpen()) return;
-        std::wstring folder = chosen.toStdWString();
+        UiLib::FileDialogRequest request;
+        request.mode = UiLib::FileDialogMode::ChooseFolder;
+        request.owner = window->GetWidget();
+        const std::vector<std::wstring> chosen = UiLib::RunFileDialog(request);
+        // The window may have gone while the dialog was up: only the frame's own check follows.
+        if (chosen.empty() || !frame_.IsOpen()) return;
+        std::wstring folder = chosen.front();
+        window = frame_.GetChatWindow();
+        if (!window) return;
         window->SendEvent(window_events::EVT_WND_SAVE_ALL_FILES, 0, reinterpret_cast<UiLib::LPARAM>(&frame_),
                           &folder);
     }
@@ -403,14 +402,13 @@ bool panel_expand_file_transfer::send_packet(const packet_ptr& packet) {
 
 bool panel_expand_file_transfer::choose_save_path(const std::wstring& name, const std::wstring& extension,
                                                   std::wstring& path) {
-    std::wstring chosen;
-    UiLib::RunQtDialog([&] {
-        QFileDialog dialog(nullptr, QString(), QString::fromStdWString(name), QStringLiteral("All(*.*)"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QString::fromStdWString(extension));
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            chosen = dialog.selectedFiles().front().toStdWString();
-    });
+    UiLib::FileDialogRequest request;
+    request.mode = UiLib::FileDialogMode::SaveFile;
+    request.owner = frame_.GetChatWindow() ? frame_.GetChatWindow()->GetWidget() : nullptr;
+    request.proposed_name = name;
+    request.default_suffix = extension;
+    const std::vector<std::wstring> paths = UiLib::RunFileDialog(request);
+    const std::wstring chosen = paths.empty() ? std::wstring() : paths.front();
     // The conversation (and the asking item) may have been removed while the dialog was up.
     if (chosen.empty() || !frame_.IsOpen()) return false;
     path = chosen;

@@ -83,6 +83,8 @@ listitem_user_group::listitem_user_group(glb::itribe_member_info& member, int32_
       name_key_(member_name_key_of(display_name_, local_search_pinyin)) {
     glb::itribe_member_info* copy = nullptr;
     if (member.clone(&copy)) member_.reset(copy);
+    // Named after the member, as the contacts tab's rows are after the friend.
+    SetName((L"member_" + std::to_wstring(member_id())).c_str());
     SetFixedHeight(kRowHeight);
     if (chat_type_ == 3) {
         role_ = new UiLib::CLabelUI;

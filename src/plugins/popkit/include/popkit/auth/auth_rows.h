@@ -41,6 +41,8 @@ public:
     UiLib::LPCTSTR GetClass() const override { return L"HorizontalLayoutUIex"; }
     void DoInit() override;
     void DoEvent(UiLib::TEventUI& event) override;
+    // Its time, its filler and its button cover it all: the pointer on any of them is on it.
+    bool HoverSpansChildren() override { return true; }
 
 private:
     UiLib::CControlUI *time_ = nullptr, *remove_ = nullptr;

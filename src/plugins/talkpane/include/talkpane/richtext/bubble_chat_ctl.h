@@ -214,9 +214,6 @@ public:
     void SaveFileAs(const CFileRichItem& card, const std::wstring& msg_id);
     void DownloadFile(const std::wstring& path, const std::wstring& msg_id);
     void CopyFileToClipboard(const std::wstring& path, const std::wstring& msg_id);
-    // The save-as dialog of the picture menu (tests answer it): the chosen path, empty to cancel.
-    using save_path_chooser = std::function<std::wstring(const std::wstring& proposed, const std::wstring& filter)>;
-    static void SetSavePathChooser(save_path_chooser chooser);
     // The Qt filter of the save-as dialog: "*.ext (*.ext)", or "*.* (*)" without an extension.
     static std::wstring SaveAsFilter(const std::wstring& path);
 
