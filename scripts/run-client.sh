@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `make run`: starts the local service (build/devservice) unless one answers on its ports or
 # MIRVO_SERVICE=external, points the install tree's data/web_srv.ini at it and starts Mirvo as
-# demo account ACCOUNT (1 or 2), each account with a home folder of its own.
+# demo account ACCOUNT (1 or 2), each account with a home folder of its own. MIRVO_OFFER_UPDATE=1
+# has the service it starts offer the build's update (0 or unset: none).
 # Usage: run-client.sh BUILD_DIR ACCOUNT
 set -euo pipefail
 
@@ -26,6 +27,13 @@ fi
 if [[ ! "$account" =~ ^[12]$ ]]; then
   echo "run: ACCOUNT is 1 or 2"; exit 2
 fi
+# Only 1 offers the build's update: a set-but-off value (0, empty) must not start the offer.
+offer_update=()
+case "${MIRVO_OFFER_UPDATE:-}" in
+  1) offer_update=(--offer-update "$service_dir/update") ;;
+  0 | "") ;;
+  *) echo "run: MIRVO_OFFER_UPDATE is 1 (offer the build's update) or 0 (got \"$MIRVO_OFFER_UPDATE\")"; exit 2 ;;
+esac
 if [[ ! "$lc_port" =~ ^[0-9]+$ || ! "$rpc_port" =~ ^[0-9]+$ || ! "$http_port" =~ ^[0-9]+$ ||
       "$lc_port" == "$rpc_port" || "$http_port" == "$lc_port" || "$http_port" == "$rpc_port" ]]; then
   echo "run: DEVSERVICE_PORTS is different port numbers, \"LC,RPC[,HTTP]\" (got \"$ports\")"; exit 2
@@ -74,7 +82,7 @@ else
     "$service_dir/bin/mirvo-devservice" --data "$service_dir/data" --seed --lc-port "$lc_port" --rpc-port "$rpc_port" \
       --http-port "$http_port" --keys "$dist/data/service_keys.ini" \
       --meeting-port "$meeting_port" --web-srv "$dist/data/web_srv.ini" --voip-port "$voip_port" --relay-port "$relay_port" --rtmp-port "$rtmp_port" \
-      --ftp-port "$ftp_port" ${MIRVO_OFFER_UPDATE:+--offer-update "$service_dir/update"} \
+      --ftp-port "$ftp_port" "${offer_update[@]}" \
       2>>"$service_dir/devservice.log" &
     echo $! > "$service_dir/devservice.pid"
     for _ in $(seq 100); do

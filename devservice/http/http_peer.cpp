@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <httplib.h>
+#include <optional>
 #include <strings.h>
 
 namespace peers::loopback {
@@ -22,6 +23,8 @@ struct http_peer::server {
     std::vector<recorded_request> requests;
     bool keep_records = true;
     bool held_released = false;
+    // Paths held part-way (hold_path), with the bytes sent before the hold.
+    std::map<std::string, size_t> path_holds;
     bool stopping = false;
 
     recorded_request record(const httplib::Request& request);
@@ -30,9 +33,15 @@ struct http_peer::server {
     void answer(const httplib::Request& request, httplib::Response& response);
     void send_paced(const scripted_answer& answer, httplib::Response& response);
     void send_held(const scripted_answer& answer, httplib::Response& response);
+    void send_held_at(const scripted_answer& answer, const std::string& path, size_t after,
+                      httplib::Response& response);
     // Waits `pause` (or for ever when `pause` is zero) unless the answer is released first; true
     // when the connection should go on.
     bool wait_unless_released(std::chrono::milliseconds pause, bool until_released);
+    // Waits until `path` is no longer held; true when the connection should go on.
+    bool wait_for_path_release(const std::string& path);
+    // The bytes an answer of `path` sends before its hold; nothing when it is not held.
+    std::optional<size_t> path_hold(const std::string& path) const;
 };
 
 scripted_answer http_peer::server::choose(const httplib::Request& request, const recorded_request& recorded) {
@@ -65,7 +74,9 @@ void http_peer::server::answer(const httplib::Request& request, httplib::Respons
             response.set_header(name, value);
         }
     }
-    if (chosen.held) {
+    if (const std::optional<size_t> after = path_hold(request.path); after && chosen.status == 200) {
+        send_held_at(chosen, request.path, *after, response);
+    } else if (chosen.held) {
         send_held(chosen, response);
     } else if (!whole) {
         send_paced(chosen, response);
@@ -121,6 +132,36 @@ void http_peer::server::send_held(const scripted_answer& answer, httplib::Respon
                                               sink.done();
                                               return true;
                                           });
+}
+
+std::optional<size_t> http_peer::server::path_hold(const std::string& path) const {
+    std::lock_guard guard(lock);
+    const auto found = path_holds.find(path);
+    if (found == path_holds.end()) return std::nullopt;
+    return found->second;
+}
+
+bool http_peer::server::wait_for_path_release(const std::string& path) {
+    std::unique_lock guard(lock);
+    changed.wait(guard, [&] { return stopping || !path_holds.contains(path); });
+    return !stopping;
+}
+
+void http_peer::server::send_held_at(const scripted_answer& answer, const std::string& path, size_t after,
+                                     httplib::Response& response) {
+    auto body = std::make_shared<std::string>(answer.body);
+    const size_t hold_at = std::min(after, body->size());
+    // The length goes out first, so the receiver shows its share of the whole while held.
+    response.set_content_provider(body->size(), "application/octet-stream",
+                                  [this, body, hold_at, path](size_t offset, size_t, httplib::DataSink& sink) {
+                                      if (offset < hold_at) {
+                                          sink.write(body->data() + offset, hold_at - offset);
+                                          return true;
+                                      }
+                                      if (!wait_for_path_release(path)) return false;
+                                      sink.write(body->data() + offset, body->size() - offset);
+                                      return true;
+                                  });
 }
 
 http_peer::http_peer() : server_(std::make_unique<server>()) {
@@ -210,6 +251,19 @@ void http_peer::release_held() {
     {
         std::lock_guard guard(server_->lock);
         server_->held_released = true;
+    }
+    server_->changed.notify_all();
+}
+
+void http_peer::hold_path(const std::string& path, size_t after) {
+    std::lock_guard guard(server_->lock);
+    server_->path_holds[path] = after;
+}
+
+void http_peer::release_path(const std::string& path) {
+    {
+        std::lock_guard guard(server_->lock);
+        server_->path_holds.erase(path);
     }
     server_->changed.notify_all();
 }

@@ -84,7 +84,7 @@ constexpr const char* kUsage =
     "                        [--web-srv FILE] [--voip-port N] [--relay-port N] [--rtmp-port N]\n"
     "                        [--ftp-port N] [--offer-update FOLDER]\n"
     "       mirvo-devservice notify [--data DIR] --type N --to USER TEXT\n"
-    "       mirvo-devservice hold|release [--data DIR] --command N\n";
+    "       mirvo-devservice hold|release [--data DIR] --command N|--update\n";
 
 std::string normalised_path(std::string path) {
     std::replace(path.begin(), path.end(), '\\', '/');
@@ -198,8 +198,9 @@ int notify(int argc, char** argv) {
     return print_answer(devservice::send_notice(control_socket(data), request, answer), answer);
 }
 
-// `hold` and `release`: the running service keeps back its replies to a long-connection command
-// until they are released (as a slow service would), or lets them go.
+// `hold` and `release`: the running service keeps back its replies to a long-connection command,
+// or the offered update's download half-way, until they are released (as a slow service would),
+// or lets them go.
 int hold_replies(int argc, char** argv) {
     fs::path data = DEVSERVICE_DEFAULT_DATA;
     devservice::ReplyHoldRequest request;
@@ -209,8 +210,10 @@ int hold_replies(int argc, char** argv) {
         const std::string_view flag = argv[i];
         if (flag == "--data" && i + 1 < argc) {
             data = fs::path(normalised_path(argv[++i])).lexically_normal();
-        } else if (flag == "--command" && i + 1 < argc) {
+        } else if (flag == "--command" && i + 1 < argc && !request.update) {
             commanded = parse_number(argv[++i], request.command);
+        } else if (flag == "--update" && !commanded) {
+            request.update = commanded = true;
         } else {
             commanded = false;
             break;
@@ -430,7 +433,8 @@ bool start_relay(devservice::RelayServer& relay, std::uint16_t port, const Optio
 // The update of --offer-update answered as the latest version and served on the HTTP side, whose
 // address the client's web_srv.ini names, with plain http allowed in its ui_config.ini beside it.
 // Without the option a version an earlier start offered is withdrawn (the store outlives the run).
-bool offer_update(const Options& options, loopback::ServiceStore& store, peers::loopback::http_peer& http) {
+bool offer_update(const Options& options, loopback::ServiceStore& store, peers::loopback::http_peer& http,
+                  std::optional<devservice::OfferedUpdate>& offered) {
     if (options.offered_update.empty()) {
         loopback::withdraw_version(store, loopback::any_channel_sid);
         return true;
@@ -466,6 +470,15 @@ bool offer_update(const Options& options, loopback::ServiceStore& store, peers::
     version.__set_updateContent("本地服务提供的升级（" + update->name + "）");
     loopback::store_version(store, version);
     std::printf("update-offered %s %s\n", update->version.c_str(), address.c_str());
+    offered = std::move(update);
+    return true;
+}
+
+// The control socket's hold of the offered update's download; false when none is offered.
+bool hold_offered_update(const std::optional<devservice::OfferedUpdate>& offered, peers::loopback::http_peer& http,
+                         bool hold) {
+    if (!offered) return false;
+    devservice::hold_offered_download(http, *offered, hold);
     return true;
 }
 
@@ -596,7 +609,8 @@ int main(int argc, char** argv) {
     if (options.ftp_port && !crash_logs.start(*options.ftp_port, (options.data / "crashlog").string(), error))
         return fail(error);
     if (options.ftp_port) offer_address(*store, "pc_crash_log_url", crash_logs.upload_url());
-    if (!offer_update(options, *store, http)) return 1;
+    std::optional<devservice::OfferedUpdate> offered;
+    if (!offer_update(options, *store, http, offered)) return 1;
     if (!long_connection.start(options.lc_port)) return fail(long_connection.last_error());
     if (!rpc.start(options.rpc_port)) return fail(rpc.last_error());
     devservice::NoticeControl notices;
@@ -607,9 +621,11 @@ int main(int argc, char** argv) {
                                                          request.text);
             },
             [&](const devservice::ReplyHoldRequest& request) {
+                if (request.update) return hold_offered_update(offered, http, request.hold);
                 // Held far longer than any test takes to let them go.
                 long_connection.set_reply_delay(request.command,
                                                 request.hold ? std::chrono::hours(1) : std::chrono::hours(0));
+                return true;
             },
             error))
         return fail(error);

@@ -44,16 +44,26 @@ bool write_all(int fd, const std::string& bytes) {
 
 constexpr const char* kHold = "hold ";
 constexpr const char* kRelease = "release ";
+constexpr const char* kUpdate = "update";
 
-// "hold <command>\n" or "release <command>\n"; nothing for another shape.
+// What a hold names: the command's number, or "update".
+std::string hold_target(const ReplyHoldRequest& request) {
+    return request.update ? std::string(kUpdate) : std::to_string(request.command);
+}
+
+// "hold <command>\n", "release <command>\n", or the same with "update"; nothing for another shape.
 std::optional<ReplyHoldRequest> parsed_hold(const std::string& bytes) {
     ReplyHoldRequest request;
     request.hold = bytes.rfind(kHold, 0) == 0;
     if (!request.hold && bytes.rfind(kRelease, 0) != 0) return std::nullopt;
+    const char* target = bytes.c_str() + std::strlen(request.hold ? kHold : kRelease);
+    if (target == std::string(kUpdate) + "\n") {
+        request.update = true;
+        return request;
+    }
     unsigned command = 0;
     char end = 0;
-    const char* number = bytes.c_str() + std::strlen(request.hold ? kHold : kRelease);
-    if (std::sscanf(number, "%u%c", &command, &end) != 2 || end != '\n' || command > 0xffff)
+    if (std::sscanf(target, "%u%c", &command, &end) != 2 || end != '\n' || command > 0xffff)
         return std::nullopt;
     request.command = static_cast<std::uint16_t>(command);
     return request;
@@ -92,7 +102,7 @@ bool answers(const std::filesystem::path& socket) {
 
 bool NoticeControl::start(const std::filesystem::path& socket,
                           std::function<std::size_t(const NoticeRequest&)> deliver,
-                          std::function<void(const ReplyHoldRequest&)> hold, std::string& error) {
+                          std::function<bool(const ReplyHoldRequest&)> hold, std::string& error) {
     sockaddr_un address;
     if (!address_of(socket, address, error)) return false;
     if (answers(socket)) {
@@ -146,8 +156,8 @@ void NoticeControl::serve() {
 
 std::string NoticeControl::answer(const std::string& request) {
     if (const auto hold = parsed_hold(request)) {
-        hold_(*hold);
-        return (hold->hold ? "held " : "released ") + std::to_string(hold->command) + "\n";
+        if (!hold_(*hold)) return "refused\n";
+        return (hold->hold ? "held " : "released ") + hold_target(*hold) + "\n";
     }
     if (const auto notice = parsed(request)) return "pushed " + std::to_string(deliver_(*notice)) + "\n";
     return "refused\n";
@@ -184,7 +194,7 @@ bool send_notice(const std::filesystem::path& socket, const NoticeRequest& reque
 
 bool send_reply_hold(const std::filesystem::path& socket, const ReplyHoldRequest& request,
                      std::string& answer) {
-    return exchange(socket, (request.hold ? kHold : kRelease) + std::to_string(request.command) + "\n",
+    return exchange(socket, (request.hold ? kHold : kRelease) + hold_target(request) + "\n",
                     request.hold ? "held " : "released ", answer);
 }
 

@@ -11,8 +11,8 @@
 
 // The running program's control socket: `mirvo-devservice notify` hands it a business notice
 // (type, user, text) and the program delivers it through its long connection; `hold` and
-// `release` keep back the replies to a long-connection command and let them go (a test that
-// shows what a client does before an answer came). A Unix socket in the data folder, so only who
+// `release` keep back the replies to a long-connection command, or the offered update's download
+// half-way, and let them go (a test that shows what a client does before an answer came). A Unix socket in the data folder, so only who
 // may write there may send requests.
 namespace devservice {
 
@@ -24,21 +24,23 @@ struct NoticeRequest {
 
 struct ReplyHoldRequest {
     std::uint16_t command = 0;
-    bool hold = true;  // false: release
+    bool hold = true;     // false: release
+    bool update = false;  // the offered update's download (held half-way) instead of a command's replies
 };
 
 // Whether a program listens on the control socket `socket` now.
 bool answers(const std::filesystem::path& socket);
 
 // Answers "pushed <links>" per notice with what `deliver` returns, "held <command>" or
-// "released <command>" per hold once `hold` ran.
+// "released <command>" ("update" for the update's download) per hold once `hold` ran, "refused"
+// when `hold` could not (no update is offered).
 class NoticeControl {
 public:
     ~NoticeControl() { stop(); }
     // False, with the reason, when another program answers on `socket` (a service running on the
     // same data folder) or it cannot listen; a socket nobody listens on is taken over.
     bool start(const std::filesystem::path& socket, std::function<std::size_t(const NoticeRequest&)> deliver,
-               std::function<void(const ReplyHoldRequest&)> hold, std::string& error);
+               std::function<bool(const ReplyHoldRequest&)> hold, std::string& error);
     void stop();
 
 private:
@@ -49,7 +51,7 @@ private:
     std::filesystem::path path_;
     std::optional<std::pair<dev_t, ino_t>> bound_;  // the socket file made, removed by stop alone
     std::function<std::size_t(const NoticeRequest&)> deliver_;
-    std::function<void(const ReplyHoldRequest&)> hold_;
+    std::function<bool(const ReplyHoldRequest&)> hold_;
     std::thread thread_;
 };
 

@@ -37,6 +37,11 @@ std::string version_of(const std::string& name) {
     return digit_before ? version : std::string();
 }
 
+// Where the HTTP side serves the archive.
+std::string archive_path(const OfferedUpdate& update) {
+    return std::string(kPath) + update.name;
+}
+
 }  // namespace
 
 std::optional<OfferedUpdate> load_offered_update(const fs::path& folder, std::string& error) {
@@ -90,8 +95,16 @@ std::string serve_offered_update(peers::loopback::http_peer& http, const Offered
     peers::loopback::scripted_answer archive;
     archive.headers = {{"Content-Type", "application/zip"}};
     archive.body = update.bytes;
-    http.script(std::string(kPath) + update.name, std::move(archive));
+    http.script(archive_path(update), std::move(archive));
     return base_url;
+}
+
+void hold_offered_download(peers::loopback::http_peer& http, const OfferedUpdate& update, bool hold) {
+    if (hold) {
+        http.hold_path(archive_path(update), update.bytes.size() / 2);
+    } else {
+        http.release_path(archive_path(update));
+    }
 }
 
 }  // namespace devservice

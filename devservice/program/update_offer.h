@@ -31,4 +31,8 @@ std::string update_config_json(const OfferedUpdate& update, const std::string& b
 // the client reads (`update_addr`, "pc_update_server_url"): "http://127.0.0.1:<port>/update/".
 std::string serve_offered_update(peers::loopback::http_peer& http, const OfferedUpdate& update);
 
+// From now on (`hold`) downloads of the served archive send half of it and wait; or (not `hold`)
+// the held ones go on and later ones are whole.
+void hold_offered_download(peers::loopback::http_peer& http, const OfferedUpdate& update, bool hold);
+
 }  // namespace devservice

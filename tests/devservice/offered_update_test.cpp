@@ -2,9 +2,14 @@
 // client of any channel, its configuration and bytes on the HTTP side, the client's settings
 // pointed at it; a start without the option withdraws it; a folder without exactly one archive
 // refuses the start.
+#include <arpa/inet.h>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <rpc/ConfigService.h>
 #include <rpc/compact_protocol.h>
 #include <thrift/protocol/TMultiplexedProtocol.h>
@@ -29,6 +34,60 @@ std::string offered_file_text(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// A GET of `target` over a connection of its own, read as far as the test asks.
+class opened_download {
+public:
+    opened_download(std::uint16_t port, const std::string& target) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        // A bound on each read, so a fault in the hold fails the case instead of hanging it.
+        const timeval limit{30, 0};
+        setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        const std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+        connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                     send(fd_, request.data(), request.size(), 0) == static_cast<ssize_t>(request.size());
+    }
+    ~opened_download() { close(fd_); }
+    opened_download(const opened_download&) = delete;
+    opened_download& operator=(const opened_download&) = delete;
+
+    // Reads until the body holds `bytes` bytes (or the connection ends); the body so far.
+    const std::string& read_body(std::size_t bytes) {
+        while (connected_ && body().size() < bytes && read_piece(0)) {
+        }
+        return body_;
+    }
+    // Reads to the connection's end.
+    const std::string& read_all() { return read_body(SIZE_MAX); }
+    // Whether bytes wait to be read now.
+    bool more_waiting() {
+        char byte = 0;
+        return recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+    }
+
+private:
+    const std::string& body() {
+        const std::size_t end = received_.find("\r\n\r\n");
+        body_ = end == std::string::npos ? std::string() : received_.substr(end + 4);
+        return body_;
+    }
+    bool read_piece(int flags) {
+        char piece[4096];
+        const ssize_t count = recv(fd_, piece, sizeof piece, flags);
+        if (count <= 0) return false;
+        received_.append(piece, static_cast<std::size_t>(count));
+        body();
+        return true;
+    }
+
+    int fd_;
+    bool connected_ = false;
+    std::string received_;
+    std::string body_;
+};
+
 class OfferedUpdate : public KeysFixture {
 protected:
     fs::path offered() const { return folder_.path() / "offered"; }
@@ -47,6 +106,16 @@ protected:
                                            "--web-srv", web_srv().string()};
         arguments.insert(arguments.end(), more.begin(), more.end());
         return {arguments, folder_ / "log.txt"};
+    }
+
+    // `mirvo-devservice VERB --data DIR --update` against the running service: its answer, or
+    // "failed: " and what it said.
+    std::string hold_update(const char* verb) const {
+        const fs::path said = folder_.path() / "hold.txt";
+        const std::string command = std::string(DEVSERVICE_PROGRAM) + " " + verb + " --data " +
+                                    (folder_ / "data") + " --update > " + said.string() + " 2>&1";
+        const int status = std::system(command.c_str());
+        return (status == 0 ? "" : "failed: ") + offered_file_text(said);
     }
 
     // getLatestVersion as the client asks it (no session), for channel `sid`.
@@ -105,6 +174,34 @@ TEST_F(OfferedUpdate, TheArchiveIsTheLatestVersionOfEveryChannelAndIsServedWithI
     ASSERT_TRUE(plain.ready()) << plain.output() << plain.log();
     EXPECT_EQ(latest_version(plain.port("rpc-port"), "FERLO_TELVORANE").resultcode, 404);
     EXPECT_EQ(http_exchange(plain.port("http-port"), "GET", "/update/update_config.json").status, 404);
+    EXPECT_EQ(plain.stop(), 0);
+}
+
+// Held, a download of the archive stops after half of it (while other answers go on) and goes on
+// once released; later downloads are whole. A service offering no update refuses the hold.
+TEST_F(OfferedUpdate, AHeldDownloadStopsHalfWayUntilReleased) {
+    std::string archive(64 * 1024, 'p');
+    for (std::size_t i = 0; i < archive.size(); ++i) archive[i] = static_cast<char>(i * 7);
+    std::ofstream(offered() / "patch_9.0.0.7.zip", std::ios::binary) << archive;
+    ServiceProcess service(run({"--offer-update", offered().string()}));
+    ASSERT_TRUE(service.ready()) << service.output() << service.log();
+    const std::uint16_t http = service.port("http-port");
+
+    ASSERT_EQ(hold_update("hold"), "held update\n");
+    opened_download held(http, "/update/patch_9.0.0.7.zip");
+    EXPECT_EQ(held.read_body(archive.size() / 2), archive.substr(0, archive.size() / 2));
+    // An answer the service gives after the held one's first half: the held one sent nothing more.
+    EXPECT_EQ(http_exchange(http, "GET", "/update/update_config.json").status, 200);
+    EXPECT_FALSE(held.more_waiting()) << "held half-way";
+    ASSERT_EQ(hold_update("release"), "released update\n");
+    EXPECT_EQ(held.read_all(), archive);
+    EXPECT_EQ(http_exchange(http, "GET", "/update/patch_9.0.0.7.zip").body, archive) << "whole once released";
+    EXPECT_EQ(service.stop(), 0);
+
+    ServiceProcess plain(run({}));
+    ASSERT_TRUE(plain.ready()) << plain.output() << plain.log();
+    const std::string refused = hold_update("hold");
+    EXPECT_TRUE(refused.starts_with("failed: mirvo-devservice: refused")) << refused;
     EXPECT_EQ(plain.stop(), 0);
 }
 

@@ -65,26 +65,36 @@ protected:
 
     // Runs the script as `make run` does on ports "LC,RPC,HTTP", then ends the service it started
     // by its pid file, as `make stop-service` does; true when both went well.
-    ::testing::AssertionResult run_script(const std::string& ports) const {
-        const bool ran = run_script_only(ports);
+    // `environment`: the script's own variables, as `env` takes them ("NAME=value", "-u NAME").
+    ::testing::AssertionResult run_script(const std::string& ports,
+                                          const std::vector<std::string>& environment = {}) const {
+        const bool ran = run_script_only(ports, 0, environment);
+        if (const ::testing::AssertionResult ended = end_service(); !ended) return ended;
+        if (!ran)
+            return ::testing::AssertionFailure() << output() << read_text(service_dir() / "devservice.log");
+        return ::testing::AssertionSuccess();
+    }
+    // Ends the service the pid file names, as `make stop-service` does.
+    ::testing::AssertionResult end_service() const {
         const std::string pid_text = read_text(service_dir() / "devservice.pid");
         const pid_t service = static_cast<pid_t>(std::atoi(pid_text.c_str()));
         if (service <= 0) return ::testing::AssertionFailure() << "no service started\n" << output();
         kill(service, SIGTERM);
         if (!hang_guard::poll_until([&] { return kill(service, 0) != 0; }, 30s))
             return ::testing::AssertionFailure() << "the service did not end";
-        if (!ran)
-            return ::testing::AssertionFailure() << output() << read_text(service_dir() / "devservice.log");
         return ::testing::AssertionSuccess();
     }
     // The script alone, its RTMP server on `rtmp_port`; whether it ended with 0.
-    bool run_script_only(const std::string& ports, std::uint16_t rtmp_port = 0) const {
-        return peers::run_tool({"env", "DEVSERVICE_PORTS=" + ports, "DEVSERVICE_MEETING_PORT=0",
-                                "DEVSERVICE_VOIP_PORT=0", "DEVSERVICE_RELAY_PORT=0",
-                                "DEVSERVICE_RTMP_PORT=" + std::to_string(rtmp_port), "DEVSERVICE_FTP_PORT=0",
-                                "HOME=" + build_.path().string(),
-                                "bash", test_folders::source("/scripts/run-client.sh"), build_.path().string(), "1"},
-                               (build_.path() / "run.log").string());
+    bool run_script_only(const std::string& ports, std::uint16_t rtmp_port = 0,
+                         const std::vector<std::string>& environment = {}) const {
+        std::vector<std::string> command{"env"};
+        command.insert(command.end(), environment.begin(), environment.end());
+        command.insert(command.end(), {"DEVSERVICE_PORTS=" + ports, "DEVSERVICE_MEETING_PORT=0",
+                                       "DEVSERVICE_VOIP_PORT=0", "DEVSERVICE_RELAY_PORT=0",
+                                       "DEVSERVICE_RTMP_PORT=" + std::to_string(rtmp_port), "DEVSERVICE_FTP_PORT=0",
+                                       "HOME=" + build_.path().string(), "bash",
+                                       test_folders::source("/scripts/run-client.sh"), build_.path().string(), "1"});
+        return peers::run_tool(command, (build_.path() / "run.log").string());
     }
     std::string output() const { return read_text(build_.path() / "run.log"); }
 
@@ -126,7 +136,9 @@ TEST_F(RunClientScript, ALaterStartOnAnotherPortNamesOnlyTheRunningPort) {
     std::map<std::string, int> rows_of;
     for (const auto& config : store->list<loopback::config_rpc::ConfigInfo>("config")) {
         ++rows_of[config.urlType];
-        if (config.url.starts_with("http://")) EXPECT_TRUE(config.url.starts_with(base)) << config.url;
+        if (config.url.starts_with("http://")) {
+            EXPECT_TRUE(config.url.starts_with(base)) << config.url;
+        }
     }
     ASSERT_FALSE(rows_of.empty());
     for (const auto& [type, rows] : rows_of) EXPECT_EQ(rows, 1) << type;
@@ -145,6 +157,47 @@ TEST_F(RunClientScript, ALaterStartOnAnotherPortNamesOnlyTheRunningPort) {
         return std::nullopt;
     });
     EXPECT_EQ(named_before, 0u);
+}
+
+// MIRVO_OFFER_UPDATE=1 alone offers the build's update (the service names its address in the
+// client's settings); 0, empty or unset offer nothing, and another value is refused before any
+// service starts.
+TEST_F(RunClientScript, OnlyOfferUpdate1OffersTheBuildsUpdate) {
+    fs::create_directories(service_dir() / "update");
+    std::ofstream(service_dir() / "update/patch_9.0.0.5.zip", std::ios::binary) << "zip";
+    const struct {
+        std::vector<std::string> environment;
+        bool offered;
+    } cases[] = {
+        {{"MIRVO_OFFER_UPDATE=1"}, true},
+        {{"MIRVO_OFFER_UPDATE=0"}, false},
+        {{"MIRVO_OFFER_UPDATE="}, false},
+        {{"-u", "MIRVO_OFFER_UPDATE"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.environment.back());
+        fs::remove(dist() / "data/web_srv.ini");
+        fs::remove(build_.path() / "run.log");
+        ASSERT_TRUE(run_script(three_ports(), c.environment));
+        EXPECT_EQ(output().find("update-offered 9.0.0.5 http://127.0.0.1:") != std::string::npos, c.offered)
+            << output();
+        const std::string settings = read_text(dist() / "data/web_srv.ini");
+        EXPECT_EQ(settings.find("\nupdate_addr=") != std::string::npos, c.offered) << settings;
+    }
+    fs::remove(service_dir() / "devservice.pid");
+    for (const char* value : {"yes", "true", "2"}) {
+        SCOPED_TRACE(value);
+        EXPECT_FALSE(run_script_only(three_ports(), 0, {std::string("MIRVO_OFFER_UPDATE=") + value}));
+        EXPECT_NE(output().find("run: MIRVO_OFFER_UPDATE is 1 (offer the build's update) or 0 (got \"" +
+                                std::string(value) + "\")"),
+                  std::string::npos)
+            << output();
+        if (fs::exists(service_dir() / "devservice.pid")) {
+            ADD_FAILURE() << "a service started";
+            EXPECT_TRUE(end_service());
+            fs::remove(service_dir() / "devservice.pid");
+        }
+    }
 }
 
 // A port another program holds ends the start: the script names the variable that chooses another

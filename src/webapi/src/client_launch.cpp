@@ -117,8 +117,9 @@ int CJoinDlg::RunModal() {
     }
     UiLib::SetTimer(GetHWND(), TIMER_LAUNCH, kLaunchDelayMs);
     if (!answered_) UiLib::SetTimer(GetHWND(), TIMER_CLIENT_TIMEOUT, kClientTimeoutMs);
-    UiLib::ModalLoop modal;
     QEventLoop loop;
+    // Ended from outside (the client leaving), the launch reports what it has so far.
+    const UiLib::ModalLoop modal([&loop] { loop.quit(); });
     loop_ = &loop;
     loop.exec();
     loop_ = nullptr;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <uitest/ui_driver.h>
@@ -289,6 +290,33 @@ TEST_F(WindowTest, ShowModalReturnsTheCloseCode) {
     Dispatcher::Post([&] { window.Close(7); });
     EXPECT_EQ(window.ShowModal(), 7u);
     EXPECT_TRUE(window.finished);
+}
+
+// The client leaving from inside nested modal loops (an update window opened from the settings
+// window, both modal): the loops return first, innermost first, and only then the window closes
+// (with it, for the main window, the plug-ins whose code the loops' callers still run).
+TEST_F(WindowTest, AnExitFromInsideModalLoopsClosesOnlyOnceTheLoopsReturned) {
+    SkinWindow main(kPlain);
+    main.open();
+    SkinWindow settings(kPlain);
+    ASSERT_NE(settings.Create(main, L"settings", 0, 0), nullptr);
+    SkinWindow update(kPlain);
+    ASSERT_NE(update.Create(nullptr, L"update", 0, 0), nullptr);
+    std::vector<std::string> order;
+    std::optional<UINT> update_answer;
+    Dispatcher::Post([&] {
+        Dispatcher::Post([&] { main.Exit(1); });
+        update_answer = update.ShowModal();
+        order.push_back(main.finished ? "update returned after the close" : "update returned");
+    });
+    settings.ShowModal();
+    order.push_back(main.finished ? "settings returned after the close" : "settings returned");
+    ASSERT_TRUE(uitest::pump_until([&] { return main.finished; }));
+    uitest::take_back_quit();
+    EXPECT_EQ(order, (std::vector<std::string>{"update returned", "settings returned"}));
+    EXPECT_EQ(update_answer, std::optional<UINT>(IDCANCEL)) << "an ended modal loop answers as cancelled";
+    EXPECT_TRUE(settings.finished) << "the owned window closes with its owner";
+    update.Close();
 }
 
 TEST_F(WindowTest, WindowInitFollowsInitWindowAndAMissingSkinFailsCreation) {

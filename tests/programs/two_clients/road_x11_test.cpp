@@ -48,14 +48,11 @@ std::set<std::string> channels_of(pid_t pid) {
 
 // A process other than `other` running `program` with `argument` among its arguments, or 0.
 pid_t process_running(const std::filesystem::path& program, const std::string& argument, pid_t other) {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos || std::stoi(name) == other) continue;
-        if (std::filesystem::read_symlink(entry.path() / "exe", error) != program) continue;
-        std::ifstream in(entry.path() / "cmdline");
+    for (const pid_t pid : processes_running(program)) {
+        if (pid == other) continue;
+        std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
         const std::string arguments((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (arguments.find(argument) != std::string::npos) return std::stoi(name);
+        if (arguments.find(argument) != std::string::npos) return pid;
     }
     return 0;
 }

@@ -202,7 +202,14 @@ bool client::key(const std::string& keys) {
     return xdotool({"key", keys});
 }
 
+std::optional<winport::ChannelEndpoint> client::published_by(const std::wstring& window_class, pid_t pid,
+                                                             std::chrono::milliseconds limit) {
+    const runtime_scope where(runtime_);
+    return published_window(window_class, pid, limit);
+}
+
 bool client::open_chat(std::uint32_t user) {
+    // The record is sent in the runtime folder too: the endpoint's handle is named there.
     const runtime_scope where(runtime_);
     const auto main_window = published_window(L"ferlo_main", copy_->pid(), 20s);
     if (!main_window) return false;
@@ -260,6 +267,19 @@ bool client::paste_in_chat(std::uint32_t user) {
     return click(kChatWindow, "richEditInput") && key("ctrl+v");
 }
 
+std::vector<pid_t> processes_running(const fs::path& program) {
+    std::vector<pid_t> found;
+    std::error_code error;
+    const fs::path wanted = fs::weakly_canonical(program, error);
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (fs::read_symlink(entry.path() / "exe", error) == wanted) found.push_back(std::stoi(name));
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 void TwoClients::SetUp() {
     // The "signed in on this machine" locks and the windows' channels live in the runtime folder:
     // one of the test's own, which the copies inherit, never meets another test's or a user's
@@ -300,7 +320,7 @@ void TwoClients::TearDown() {
 
 std::unique_ptr<client> TwoClients::sign_in(const demo_account& account, int scale,
                                             const client::variables& environment) {
-    const fs::path home = folder_.path() / ("home-" + std::to_string(account.user));
+    const fs::path home = home_of(account);
     // Another copy of the machine (a user's own, another test run's) may be signed in as the same
     // account: its sign-in lock and windows are elsewhere.
     const fs::path runtime = home / "runtime";

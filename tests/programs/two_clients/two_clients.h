@@ -104,6 +104,10 @@ public:
     // Types the text into the control that has the keyboard (the pointer's window).
     bool type(const std::string& text);
     bool key(const std::string& keys);
+    // The addressable window of class `window_class` that the process `pid` published in the
+    // copy's runtime folder (the copy, or a program started from it), once it did.
+    std::optional<winport::ChannelEndpoint> published_by(const std::wstring& window_class, pid_t pid,
+                                                         std::chrono::milliseconds limit = std::chrono::seconds(20));
     // Opens the conversation with `user` through the main window's open-chat command.
     bool open_chat(std::uint32_t user);
     // Opens the conversation of the group `name` from the contacts tab's 群组 (a double click on
@@ -122,6 +126,9 @@ private:
     std::unique_ptr<running_copy> copy_;
 };
 
+// This user's processes running `program` now, by rising id.
+std::vector<pid_t> processes_running(const std::filesystem::path& program);
+
 class TwoClients : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -137,7 +144,13 @@ protected:
                                        const std::filesystem::path& runtime, int scale = 1,
                                        const client::variables& environment = {});
 
-    // The service's arguments beside the suite's (a suite's constructor names them: its servers).
+    // The home folder `sign_in` gives the account's copy.
+    std::filesystem::path home_of(const demo_account& account) const {
+        return folder_.path() / ("home-" + std::to_string(account.user));
+    }
+
+    // The service's arguments beside the suite's (a suite's constructor names them: its servers,
+    // an update it offers).
     std::vector<std::string> service_arguments_;
     // The seeded accounts in the listing's order (10001, 10002, ...).
     std::vector<demo_account> accounts;

@@ -55,6 +55,8 @@ int show_dialog(HWND owner, LPCTSTR text, LPCTSTR caption, int buttons, int icon
             ? box.addButton(button_text(secondText, L"message_box_cancel", "Cancel"), QMessageBox::RejectRole)
             : nullptr;
     box.setDefaultButton(defaultButton == 1 && second ? second : first);
+    // Ended from outside (the client leaving), the box answers with its second answer.
+    const ModalLoop running([&box] { box.reject(); });
     box.exec();
     return box.clickedButton() == first ? MessageBoxW::MBR_FIRST : MessageBoxW::MBR_SECOND;
 }
@@ -71,12 +73,12 @@ int MessageBoxW::Show(HWND owner, LPCTSTR text, LPCTSTR caption, int buttons, in
                       UINT, LPCTSTR firstButtonText, LPCTSTR secondButtonText) {
     int answer = MBR_SECOND;
     bool shown = detail::run_on_ui([&] {
-        ModalLoop loop;
         if (!IsUnattended()) {
             answer = show_dialog(owner, text, caption, buttons, icon, defaultButton, firstButtonText,
                                  secondButtonText);
             return;
         }
+        const ModalLoop loop;
         detail::run_unattended_work();
         int forced = g_forced_answer.load();
         answer =

@@ -36,6 +36,8 @@ int show_dialog(HWND owner, LPCTSTR text, LPCTSTR caption, LPCTSTR checkText, LP
     check->setChecked(checked);
     box.setCheckBox(check);
     box.setDefaultButton(first);
+    // Ended from outside (the client leaving), the box answers as closed.
+    const ModalLoop running([&box] { box.reject(); });
     box.exec();
     checked = check->isChecked();
     QAbstractButton* chosen = box.clickedButton();
@@ -51,12 +53,12 @@ int MessageCheckBox::Show(HWND owner, LPCTSTR text, LPCTSTR caption, LPCTSTR che
     int answer = MCR_NONE;
     bool state = checked && *checked;
     const bool shown = detail::run_on_ui([&] {
-        ModalLoop loop;
         if (!MessageBoxW::IsUnattended()) {
             answer =
                 show_dialog(owner, text, caption, checkText, firstButtonText, secondButtonText, icon, state);
             return;
         }
+        const ModalLoop loop;
         detail::run_unattended_work();
         answer = g_unattended_answer.load();
         state = g_unattended_checked.load();

@@ -14,6 +14,7 @@
 #include "timer_scale.h"
 #include "ui_thread.h"
 #include "uilib/dispatcher.h"
+#include "uilib/modal_loop.h"
 #include "uilib/process_windows.h"
 #include "window_access.h"
 #include "window_cascade.h"
@@ -197,7 +198,9 @@ UINT CWindowWnd::ShowModal() {
     impl_->modal = run;
     impl_->widget->setWindowModality(Qt::ApplicationModal);
     ShowWindow(true, true);
-    // The window (and this object) may be gone when the loop returns.
+    // The window (and this object) may be gone when the loop returns. Ended from outside (the
+    // client leaving), the loop returns as cancelled and the window stays for its owner's close.
+    const ModalLoop running([run] { run->loop.quit(); }, this);
     run->loop.exec();
     return run->code;
 }
@@ -207,6 +210,22 @@ void CWindowWnd::Close(UINT nRet) {
 }
 
 void CWindowWnd::Exit(int exitCode) {
+    // Code below another running modal loop (a modal window's, a box's) goes on when that loop
+    // returns: this window closed under it (with the client's plug-ins, for its main window)
+    // would leave that code on freed objects. Those loops end first; the close and the quit
+    // follow once they returned. This window's own modal loop ends with its close, as asked.
+    if (ModalLoop::RunningBesides(this)) {
+        const HWND handle = impl_->hwnd;
+        AfterModalLoopsBesides(this, [handle, exitCode] {
+            if (CWindowWnd* window = FromHandle(handle)) {
+                window->Exit(exitCode);
+            } else {
+                PostQuitMessage(exitCode);
+            }
+        });
+        ModalLoop::EndAll(this);
+        return;
+    }
     Close(static_cast<UINT>(exitCode));
     PostQuitMessage(exitCode);
 }

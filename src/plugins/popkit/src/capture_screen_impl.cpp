@@ -2,6 +2,7 @@
 
 #include <uilib/dispatcher.h>
 #include <uilib/event_center.h>
+#include <uilib/modal_loop.h>
 #include <uilib/paint_manager.h>
 #include <winport/module.h>
 
@@ -68,6 +69,9 @@ void capture_screen_impl::run_worker(std::wstring library, std::chrono::millisec
     if (winport::ModuleHandle module = winport::load_module(library)) {
         if (auto start = reinterpret_cast<start_capture_fn>(winport::find_symbol(module, "StartCapture"))) {
             UiLib::Dispatcher::Invoke([start] {
+                // The capture runs a loop of its own until the user takes or gives up: the
+                // client's exit meanwhile closes only after it.
+                const UiLib::ModalLoop capturing;
                 const unsigned char taken = start();
                 if (kx::imain* host = services().host)
                     host->dispatch_sys_event(3, kx::events::EVT_CAPTURE_SCREEN_END, taken, 0, nullptr);

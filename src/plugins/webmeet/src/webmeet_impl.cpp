@@ -112,12 +112,13 @@ int32_t webmeetImpl::wait_for_result() {
     // a request that never reports ends the wait at the limit (a window timer: the timer scale
     // applies).
     bool reported = false;
-    UiLib::ModalLoop modal;
     QEventLoop loop;
     end_wait_ = [&](bool by_result) {
         reported = by_result;
         loop.quit();
     };
+    // Ended from outside (the client leaving), the wait ends as one that got no result.
+    const UiLib::ModalLoop modal([&loop] { loop.quit(); });
     UiLib::SetTimer(result_hwnd(), wait_limit_timer,
                     static_cast<UiLib::UINT>(context_.request_limit.count()));
     loop.exec();

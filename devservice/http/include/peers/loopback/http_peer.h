@@ -61,6 +61,11 @@ public:
     // A 302 (or `status`) answer whose Location is `location`.
     void redirect(const std::string& path, const std::string& location, int status = 302);
     void release_held();
+    // From now on the answers of the scripted `path` send their first `after` bytes (of a known
+    // length) and then wait until release_path(path) or stop() before the rest: a download held
+    // part-way, as a slow server would keep it.
+    void hold_path(const std::string& path, size_t after);
+    void release_path(const std::string& path);
 
     // Answers the requests whose path starts with `prefix` and that no scripted path names, on
     // the connection's thread (a service with state of its own, such as the file server).
