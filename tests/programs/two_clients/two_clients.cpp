@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <sys/wait.h>
 
 #include "ferlo_host/process_work.h"
 #include "peers/run_tool.h"
@@ -58,6 +60,18 @@ private:
     std::optional<std::string> old_;
 };
 
+// The clients made and not yet destroyed, which the fixture ends at its end.
+std::set<client*>& live_clients() {
+    static std::set<client*> clients;
+    return clients;
+}
+
+// Whether the process has not ended yet; its status stays to be read.
+bool still_running(pid_t pid) {
+    siginfo_t state{};
+    return waitid(P_PID, static_cast<id_t>(pid), &state, WEXITED | WNOHANG | WNOWAIT) == 0 && state.si_pid == 0;
+}
+
 }  // namespace
 
 bool xdotool(const std::vector<std::string>& arguments) {
@@ -88,6 +102,27 @@ client::client(const fs::path& program, const fs::path& home, const fs::path& ru
     if (!runtime.empty()) how.environment.emplace_back("XDG_RUNTIME_DIR", runtime.string());
     how.environment.insert(how.environment.end(), environment.begin(), environment.end());
     copy_ = std::make_unique<running_copy>(program, how);
+    live_clients().insert(this);
+}
+
+client::~client() {
+    end();
+    live_clients().erase(this);
+}
+
+void client::end() {
+    // A pid of none: its status was read already.
+    if (copy_->pid() <= 0) return;
+    if (still_running(copy_->pid())) {
+        // A copy signed in has published its main window; one still at its login window has not,
+        // and is not waited for.
+        const runtime_scope where(runtime_);
+        for (const auto& endpoint : winport::list_channel_endpoints())
+            if (endpoint.class_name == L"ferlo_main" && endpoint.pid == copy_->pid())
+                send_record(endpoint, ferlo::make_process_work(ferlo::command_leave, 0, L""));
+    }
+    // The program started by a switch of account keeps the output open: the copy's own end counts.
+    EXPECT_EQ(copy_->wait_end(60s), 0) << "the copy's exit status\n" << copy_->output();
 }
 
 namespace {
@@ -200,12 +235,15 @@ bool client::key(const std::string& keys) {
     return xdotool({"key", keys});
 }
 
-bool client::open_chat(std::uint32_t user) {
+bool client::send_to_main_window(const ferlo::process_work_data& record) {
     const runtime_scope where(runtime_);
     const auto main_window = published_window(L"ferlo_main", copy_->pid(), 20s);
-    if (!main_window) return false;
+    return main_window && send_record(*main_window, record).has_value();
+}
+
+bool client::open_chat(std::uint32_t user) {
     const std::wstring text = L"chat?user_id=" + std::to_wstring(user) + L"&inner_id=1";
-    return send_record(*main_window, ferlo::make_process_work(ferlo::command_chat, 0, text)).has_value();
+    return send_to_main_window(ferlo::make_process_work(ferlo::command_chat, 0, text));
 }
 
 bool client::paste_in_chat(std::uint32_t user) {
@@ -248,6 +286,8 @@ void TwoClients::SetUp() {
 }
 
 void TwoClients::TearDown() {
+    // A copy kept by the suite's fixture would otherwise go after the service.
+    for (client* live : std::set<client*>(live_clients())) live->end();
     if (service_) service_->stop();
 }
 
