@@ -235,15 +235,12 @@ bool client::key(const std::string& keys) {
     return xdotool({"key", keys});
 }
 
-bool client::send_to_main_window(const ferlo::process_work_data& record) {
+bool client::open_chat(std::uint32_t user) {
     const runtime_scope where(runtime_);
     const auto main_window = published_window(L"ferlo_main", copy_->pid(), 20s);
-    return main_window && send_record(*main_window, record).has_value();
-}
-
-bool client::open_chat(std::uint32_t user) {
+    if (!main_window) return false;
     const std::wstring text = L"chat?user_id=" + std::to_wstring(user) + L"&inner_id=1";
-    return send_to_main_window(ferlo::make_process_work(ferlo::command_chat, 0, text));
+    return send_record(*main_window, ferlo::make_process_work(ferlo::command_chat, 0, text)).has_value();
 }
 
 bool client::paste_in_chat(std::uint32_t user) {

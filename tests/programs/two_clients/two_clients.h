@@ -108,8 +108,6 @@ public:
     bool paste_in_chat(std::uint32_t user);
 
 private:
-    // Sends the record to the copy's main window, as another process of the user does.
-    bool send_to_main_window(const ferlo::process_work_data& record);
     // The ids of the copy's shown windows, those titled `title` alone unless it is empty.
     std::vector<std::string> windows(const std::string& title);
 
