@@ -4,7 +4,7 @@
 
 namespace qelcam {
 
-#if defined(__SANITIZE_THREAD__)
+#if defined(QEL_THREAD_SANITIZER)
 namespace {
 GstPadProbeReturn hand_over(GstPad*, GstPadProbeInfo* info, gpointer) {
     winport::hand_over(gst_pad_probe_info_get_buffer(info));
