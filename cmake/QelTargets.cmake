@@ -322,16 +322,14 @@ function(qel_add_x11_test_run test program screen)
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()
 
-# Tests that run the browser engine in the tested process carry the label browser_engine; under
-# ThreadSanitizer they are disabled (docs/build.md says why). Under AddressSanitizer they run with
+# Tests that run the browser engine in the tested process carry the label browser_engine; they run
+# in every build (docs/build.md). Under AddressSanitizer they run with
 # its new/delete size check off, and only they: the engine's own code deletes objects with another
 # size than they were made with (new-delete-type-mismatch), inside QtWebEngine's code. The
 # properties for qel_add_gtest.
 function(qel_browser_engine_test_properties out)
   set(properties LABELS browser_engine)
-  if(QEL_SANITIZE STREQUAL "thread")
-    list(APPEND properties DISABLED TRUE)
-  elseif(QEL_ASAN)
+  if(QEL_ASAN)
     # A change of the environment, so the test keeps the rest of it (the leak suppressions).
     list(APPEND properties ENVIRONMENT_MODIFICATION ASAN_OPTIONS=set:new_delete_type_mismatch=0)
   endif()

@@ -55,7 +55,14 @@ running_copy::running_copy(const fs::path& program, const options& how) {
     std::vector<std::pair<std::string, std::string>> set;
     std::vector<std::string> unset{"WAYLAND_DISPLAY", "MIRVO_AUTOCLOSE"};
     if (how.on_display) {
-        set = {{"QT_QPA_PLATFORM", "xcb"}, {"UILIB_UNATTENDED", "1"}};
+        // Nothing of the copies needs OpenGL: without Qt's xcb GL integration Mesa's software
+        // rasteriser is never loaded (it keeps a block of its own that LeakSanitizer reports at
+        // the exit, unloaded before the check so that no suppression can name it), and the
+        // browser engine's views draw through Qt Quick's software renderer instead.
+        set = {{"QT_QPA_PLATFORM", "xcb"},
+               {"UILIB_UNATTENDED", "1"},
+               {"QT_XCB_GL_INTEGRATION", "none"},
+               {"QT_QUICK_BACKEND", "software"}};
     } else {
         set = {{"QT_QPA_PLATFORM", "offscreen"}};
         unset.push_back("DISPLAY");
@@ -168,10 +175,22 @@ int running_copy::wait_exit(std::chrono::milliseconds limit) {
             deadline - std::chrono::steady_clock::now());
         if (!read_some(left)) break;
     }
+    return reap_by(deadline);
+}
+
+int running_copy::wait_end(std::chrono::milliseconds limit) {
+    if (pid_ <= 0) return -1;
+    return reap_by(std::chrono::steady_clock::now() + guarded(limit));
+}
+
+int running_copy::reap_by(std::chrono::steady_clock::time_point deadline) {
     int status = 0;
     pid_t ended = 0;
-    while (std::chrono::steady_clock::now() < deadline && (ended = waitpid(pid_, &status, WNOHANG)) == 0)
-        std::this_thread::sleep_for(20ms);
+    while ((ended = waitpid(pid_, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
+        // At the output's end (a read of nothing) the wait is the poll step's.
+        if (!read_some(poll_step)) std::this_thread::sleep_for(poll_step);
+    }
+    read_written();
     if (ended != pid_) return -1;
     pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -49,6 +49,9 @@ public:
     // Reads the output to its end and waits for the process: its exit status, or -1 when it did
     // not exit normally within `limit` (it is then killed).
     int wait_exit(std::chrono::milliseconds limit);
+    // Waits for the process itself, taking in its output meanwhile (a program it started may hold
+    // the output open after it ended): its exit status, or -1 as for wait_exit.
+    int wait_end(std::chrono::milliseconds limit);
     const std::string& output() const { return output_; }
 
 private:
@@ -56,6 +59,9 @@ private:
     bool read_some(std::chrono::milliseconds wait);
     // Reads one piece that is there (false at the end of the output).
     bool read_piece();
+    // Waits until `deadline` for the process to end: its exit status, -1 when it did not end
+    // normally by then.
+    int reap_by(std::chrono::steady_clock::time_point deadline);
 
     pid_t pid_ = -1;
     int out_ = -1;

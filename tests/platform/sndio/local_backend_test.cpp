@@ -1,15 +1,12 @@
 #include "sndio/local_backend.h"
 
 #include <cmath>
-#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <map>
-#include <mutex>
-#include <thread>
 
 #include "block_recorder.h"
+#include "readings_clock.h"
 #include "sndio/wav_io.h"
 #include "winport/clock.h"
 
@@ -26,43 +23,6 @@ local_backend::options file_device(const std::string& input, const std::string& 
     settings.output_wav = output;
     return settings;
 }
-
-// The process clock of a test: it stands still until advanced and counts the reads of every
-// thread but the test's. A block pump reads it, acts on what it read (a block when one is due),
-// then reads it again: once each pump has read it twice since a mark, it has acted on the time
-// of the mark.
-class watched_clock : public winport::ManualClock {
-public:
-    steady_time steady_now() const override {
-        if (std::this_thread::get_id() != test_thread_) {
-            std::lock_guard guard(lock_);
-            ++reads_[std::this_thread::get_id()];
-            read_.notify_all();
-        }
-        return ManualClock::steady_now();
-    }
-    void mark() {
-        std::lock_guard guard(lock_);
-        marked_ = reads_;
-    }
-    // True once `threads` threads have each read the clock twice since the mark.
-    bool read_twice_since_mark(size_t threads) {
-        std::unique_lock guard(lock_);
-        return read_.wait_for(guard, std::chrono::seconds(10), [&] {
-            size_t twice = 0;
-            for (const auto& [thread, count] : reads_)
-                if (count >= marked_[thread] + 2) ++twice;
-            return twice >= threads;
-        });
-    }
-
-private:
-    const std::thread::id test_thread_ = std::this_thread::get_id();
-    mutable std::mutex lock_;
-    mutable std::condition_variable read_;
-    mutable std::map<std::thread::id, uint64_t> reads_;
-    std::map<std::thread::id, uint64_t> marked_;
-};
 
 TEST(SoundDeviceScript, ListsPlaybackAndCaptureNamesAndSkipsTheRest) {
     struct row {
@@ -131,7 +91,7 @@ TEST(LocalBackend, RefusesRatesAndBlocksOutsideTheCallFormats) {
 }
 
 TEST(LocalBackend, NullDevicesDeliverOneBlockPerPeriodOfTheProcessClock) {
-    watched_clock manual;
+    ReadingsClock manual;
     winport::ScopedClock scope(manual);
     local_backend backend({});
     block_recorder captured, played;
@@ -140,15 +100,15 @@ TEST(LocalBackend, NullDevicesDeliverOneBlockPerPeriodOfTheProcessClock) {
     ASSERT_NE(capture, nullptr);
     ASSERT_NE(playback, nullptr);
 
-    manual.mark();
-    ASSERT_TRUE(manual.read_twice_since_mark(2)) << "both streams look at the process clock";
+    manual.recount();
+    ASSERT_TRUE(manual.wait_for_readers(2, 2)) << "both streams look at the process clock";
     EXPECT_EQ(captured.blocks(), 0u) << "the clock stands still";
     EXPECT_EQ(played.blocks(), 0u) << "the clock stands still";
     for (int i = 0; i < 5; ++i) manual.advance(20ms);
     ASSERT_TRUE(captured.wait_blocks(5));
     ASSERT_TRUE(played.wait_blocks(5));
-    manual.mark();
-    ASSERT_TRUE(manual.read_twice_since_mark(2));
+    manual.recount();
+    ASSERT_TRUE(manual.wait_for_readers(2, 2));
     EXPECT_EQ(captured.blocks(), 5u);
     EXPECT_EQ(played.blocks(), 5u);
     const std::vector<int16_t> silence = captured.samples();

@@ -319,6 +319,31 @@ TEST_F(WindowTest, AnExitFromInsideModalLoopsClosesOnlyOnceTheLoopsReturned) {
     update.Close();
 }
 
+// A handler of the window runs a modal loop (a box the window owns), inside which the window is
+// closed (a leave from another process, the program's exit): the handler still runs on the window
+// object once the loop returned, so the object's final message comes only after the handler.
+TEST_F(WindowTest, AWindowClosedInsideAModalLoopOfItsOwnHandlerEndsOnceTheHandlerReturned) {
+    SkinWindow window(kPlain);
+    const HWND hwnd = window.open();
+    SkinWindow box(kPlain);
+    std::optional<bool> finished_in_handler;
+    window.on_message = [&](UINT msg, WPARAM, LPARAM, bool& handled) -> LRESULT {
+        if (msg != WM_USER) return 0;
+        handled = true;
+        box.Create(hwnd, L"box", 0, 0);
+        Dispatcher::Post([&] { window.Close(5); });
+        box.ShowModal();
+        finished_in_handler = window.finished;
+        return 0;
+    };
+    SendMessage(hwnd, WM_USER);
+    ASSERT_TRUE(finished_in_handler.has_value()) << "the box's loop returned into the handler";
+    EXPECT_FALSE(*finished_in_handler) << "the window's final message came while its handler ran";
+    EXPECT_TRUE(window.finished);
+    EXPECT_TRUE(box.finished);
+    EXPECT_FALSE(IsWindow(hwnd));
+}
+
 TEST_F(WindowTest, WindowInitFollowsInitWindowAndAMissingSkinFailsCreation) {
     SkinWindow window(kPlain);
     window.open();

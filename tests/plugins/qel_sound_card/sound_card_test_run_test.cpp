@@ -1,15 +1,16 @@
-#include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "readings_clock.h"
 #include "sndio/local_backend.h"
 #include "sndio/wav_io.h"
 #include "sound_card_driver.h"
 #include "sound_card_wave.h"
 #include "temp_folder.h"
+#include "winport/clock.h"
 
 using namespace qel::sound;
 
@@ -59,6 +60,8 @@ TEST(SoundCardDeviceTest, TheMicrophoneIsHeardWithARisingLevelOnThePlaybackThrea
     options.devices = sndio::parse_device_script("out:Speakers;in:Mic");
     options.input_wav = input;
     options.output_wav = (folder.path() / "speaker.wav").string();
+    ReadingsClock clock;
+    winport::ScopedClock scope(clock);
     sndio::local_backend backend(options);
 
     std::mutex lock;
@@ -81,26 +84,29 @@ TEST(SoundCardDeviceTest, TheMicrophoneIsHeardWithARisingLevelOnThePlaybackThrea
 
     ASSERT_TRUE(driver.init());
     ASSERT_TRUE(driver.load_selection(false));
-    const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(driver.start_device_test());
     EXPECT_TRUE(driver.start_device_test());  // already running
-    const auto deadline = started + std::chrono::seconds(10);
-    for (;;) {
-        {
-            std::lock_guard guard(lock);
-            if (levels.size() >= 150) break;
-        }
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto heard = [&] {
+        std::lock_guard guard(lock);
+        return levels.size();
+    };
+    // One 10-ms block period of the process clock at a time, each taken once both streams' pumps
+    // have acted on the one before (each read the clock twice since). A block is played in the
+    // period it was recorded in or, when the speaker's pump ran first, in the next one.
+    size_t periods = 0;
+    while (heard() < 150) {
+        ASSERT_LT(periods, 151u) << "one level per block period; heard " << heard();
+        clock.advance(std::chrono::milliseconds(10));
+        clock.recount();
+        ++periods;
+        ASSERT_TRUE(clock.wait_for_readers(2, 2)) << "both streams' pumps look at the process clock";
     }
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_TRUE(driver.stop_device_test());
     EXPECT_FALSE(driver.stop_device_test());
 
     std::lock_guard guard(lock);
-    const double per_second = levels.size() / elapsed;
-    EXPECT_GT(per_second, 60.0);
-    EXPECT_LT(per_second, 140.0);
+    EXPECT_EQ(levels.size(), 150u);
+    EXPECT_GE(periods, 150u) << "one level per block period, never more";
     for (const auto& id : threads) EXPECT_NE(id, std::this_thread::get_id());
     for (int32_t level : levels) {
         EXPECT_GE(level, 0);

@@ -26,8 +26,7 @@ protected:
                                   "read told < '" << go_.string() << "'\n"
                                   "echo 'uilib place: win ctl 2 2 6 6'\n"
                                   "echo 'message box [moved]'\n"
-                                  "echo both > '" << written_.string() << "'\n"
-                                  "exec sleep 600\n";
+                                  "echo both > '" << written_.string() << "'\n";
         fs::permissions(script_, fs::perms::owner_all);
         copy_ = std::make_unique<two_clients::client>(script_, folder_.path(), fs::path(), 1);
     }

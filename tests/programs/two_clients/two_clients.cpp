@@ -4,7 +4,9 @@
 #include <csignal>
 #include <sys/wait.h>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <sys/wait.h>
 
 #include "ferlo_host/process_work.h"
 #include "peers/run_tool.h"
@@ -60,6 +62,18 @@ private:
     std::optional<std::string> old_;
 };
 
+// The clients made and not yet destroyed, which the fixture ends at its end.
+std::set<client*>& live_clients() {
+    static std::set<client*> clients;
+    return clients;
+}
+
+// Whether the process has not ended yet; its status stays to be read.
+bool still_running(pid_t pid) {
+    siginfo_t state{};
+    return waitid(P_PID, static_cast<id_t>(pid), &state, WEXITED | WNOHANG | WNOWAIT) == 0 && state.si_pid == 0;
+}
+
 }  // namespace
 
 bool xdotool(const std::vector<std::string>& arguments) {
@@ -90,6 +104,27 @@ client::client(const fs::path& program, const fs::path& home, const fs::path& ru
     if (!runtime.empty()) how.environment.emplace_back("XDG_RUNTIME_DIR", runtime.string());
     how.environment.insert(how.environment.end(), environment.begin(), environment.end());
     copy_ = std::make_unique<running_copy>(program, how);
+    live_clients().insert(this);
+}
+
+client::~client() {
+    end();
+    live_clients().erase(this);
+}
+
+void client::end() {
+    // A pid of none: its status was read already.
+    if (copy_->pid() <= 0) return;
+    if (still_running(copy_->pid())) {
+        // A copy signed in has published its main window; one still at its login window has not,
+        // and is not waited for.
+        const runtime_scope where(runtime_);
+        for (const auto& endpoint : winport::list_channel_endpoints())
+            if (endpoint.class_name == L"ferlo_main" && endpoint.pid == copy_->pid())
+                send_record(endpoint, ferlo::make_process_work(ferlo::command_leave, 0, L""));
+    }
+    // The program started by a switch of account keeps the output open: the copy's own end counts.
+    EXPECT_EQ(copy_->wait_end(60s), 0) << "the copy's exit status\n" << copy_->output();
 }
 
 namespace {
@@ -315,6 +350,8 @@ void TwoClients::SetUp() {
 }
 
 void TwoClients::TearDown() {
+    // A copy kept by the suite's fixture would otherwise go after the service.
+    for (client* live : std::set<client*>(live_clients())) live->end();
     if (service_) service_->stop();
 }
 

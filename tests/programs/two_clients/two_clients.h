@@ -65,6 +65,14 @@ public:
     using variables = std::vector<std::pair<std::string, std::string>>;
     client(const std::filesystem::path& program, const std::filesystem::path& home,
            const std::filesystem::path& runtime, int scale, const variables& environment = {});
+    // Ends the copy (end()) unless that was done.
+    ~client();
+    client(const client&) = delete;
+    client& operator=(const client&) = delete;
+    // Asks a copy still running to leave as a user does (it signs out and its program ends) and
+    // checks the status it ended with, 0 as for one that ended by itself: a sanitizer that
+    // reported (a race, a leak at the exit) ends the program with another. Once per copy.
+    void end();
     running_copy& copy() { return *copy_; }
     // The last place the copy wrote for `name` in windows of class `window_class`, once written.
     std::optional<place> place_of(const std::string& window_class, const std::string& name,
@@ -132,6 +140,7 @@ std::vector<pid_t> processes_running(const std::filesystem::path& program);
 class TwoClients : public ::testing::Test {
 protected:
     void SetUp() override;
+    // Ends every copy still running (client::end), while the service still answers them.
     void TearDown() override;
 
     // Starts a copy in a home and a runtime folder of its own and signs it in as `account`

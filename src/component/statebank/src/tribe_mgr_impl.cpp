@@ -101,6 +101,11 @@ uint32_t tribe_mgr_impl::find_tribe_id_by_dept(uint32_t ent_id, const wchar_t* d
     return found.empty() ? 0 : found.front()->tribe_id;
 }
 
+int32_t tribe_mgr_impl::get_tribe_count() {
+    TRIBE_LOCK();
+    return static_cast<int32_t>(tribes_.size());
+}
+
 bool tribe_mgr_impl::has_tribe(uint32_t tribe_id) {
     TRIBE_LOCK();
     return tribes_.find(tribe_id, false);

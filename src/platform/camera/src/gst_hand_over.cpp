@@ -1,14 +1,13 @@
 #include "camera/gst_hand_over.h"
 
+#include "winport/hand_over.h"
+
 namespace qelcam {
 
-#if defined(__SANITIZE_THREAD__)
-extern "C" void __tsan_release(void* address);
-extern "C" void __tsan_acquire(void* address);
-
+#if defined(QEL_THREAD_SANITIZER)
 namespace {
 GstPadProbeReturn hand_over(GstPad*, GstPadProbeInfo* info, gpointer) {
-    __tsan_release(gst_pad_probe_info_get_buffer(info));
+    winport::hand_over(gst_pad_probe_info_get_buffer(info));
     return GST_PAD_PROBE_OK;
 }
 }  // namespace
@@ -18,13 +17,12 @@ void watch_hand_over(GstElement* appsink) {
     gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, hand_over, nullptr, nullptr);
     gst_object_unref(pad);
 }
-
-void take_over(GstBuffer* buffer) {
-    __tsan_acquire(buffer);
-}
 #else
 void watch_hand_over(GstElement*) {}
-void take_over(GstBuffer*) {}
 #endif
+
+void take_over(GstBuffer* buffer) {
+    winport::take_over(buffer);
+}
 
 }  // namespace qelcam

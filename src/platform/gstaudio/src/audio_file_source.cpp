@@ -9,6 +9,7 @@
 
 #include "gstaudio/source_file.h"
 #include "stream_order.h"
+#include "winport/hand_over.h"
 
 namespace gstaudio {
 
@@ -55,12 +56,18 @@ bool bus_reports_failure(GstElement* bin) {
 
 // A flush reaches the sink when a demuxer seeks back to the start after it looked for the
 // stream's length near the end of the file; buffers read there may have come through before it.
-// Each buffer keeps, in its end offset (unused by a sink), the count of flushes before it.
+// Each buffer keeps, in its end offset (unused by a sink), the count of flushes before it. The
+// mark is written on the streaming thread and read by the puller once the sink's queue handed the
+// buffer over; the puller's unref hands the buffer's memory back for GLib to make a later buffer
+// of. Both hand-offs run under GLib's locks, unseen by ThreadSanitizer: shown to it
+// (winport/hand_over.h), each side taking the buffer before it touches it and handing it on after.
 GstPadProbeReturn mark_start(GstPad*, GstPadProbeInfo* info, gpointer data) {
     auto& starts = *static_cast<std::atomic<std::uint64_t>*>(data);
     if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) {
         GstBuffer* buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
+        winport::take_over(buffer);
         GST_BUFFER_OFFSET_END(buffer) = starts.load();
+        winport::hand_over(buffer);
         GST_PAD_PROBE_INFO_DATA(info) = buffer;
     } else if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_FLUSH_STOP) {
         ++starts;
@@ -115,12 +122,14 @@ audio_file_source::state audio_file_source::pull(std::vector<int16_t>& out, std:
     const size_t before = out.size();
     while (GstSample* sample = gst_app_sink_try_pull_sample(sink, static_cast<GstClockTime>(wait.count()) * GST_MSECOND)) {
         GstBuffer* buffer = gst_sample_get_buffer(sample);
+        winport::take_over(buffer);
         GstMapInfo map;
         if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
             pipeline_->order.add(GST_BUFFER_OFFSET_END(buffer), first_sample(sample, buffer, rate_),
                                  reinterpret_cast<const int16_t*>(map.data), map.size / sizeof(int16_t), out);
             gst_buffer_unmap(buffer, &map);
         }
+        winport::hand_over(buffer);
         gst_sample_unref(sample);
         if (out.size() > before) return state::samples;
     }

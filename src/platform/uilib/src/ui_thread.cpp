@@ -13,30 +13,23 @@
 #include <unistd.h>
 
 #include "log_line.h"
+#include "winport/hand_over.h"
 
 namespace UiLib::detail {
 
 namespace {
 
 // Qt hands a posted event to the UI thread under a lock of its own that ThreadSanitizer cannot see
-// (Qt is not built with it); these two calls show it the hand-off, so it does not report the event's
-// fields, written by the sender and read on the UI thread, as a race. They cost nothing otherwise.
+// (Qt is not built with it); winport's hand_over and take_over show it the hand-off, so it does not
+// report the event's fields, written by the sender and read on the UI thread, as a race.
 //
 // The same lock guards the receiving thread's list of posted events, which the UI thread grows and
 // empties too (Qt's own posts, delivery): ThreadSanitizer would see the list's copies on both threads
 // as a race. The list is Qt's alone, so the sender's accesses inside postEvent are left out of the
 // sanitizer's view (only Qt's code runs in that call; the event was handed over before).
 #if defined(__SANITIZE_THREAD__)
-extern "C" void __tsan_release(void* address);
-extern "C" void __tsan_acquire(void* address);
 extern "C" void __tsan_ignore_thread_begin();
 extern "C" void __tsan_ignore_thread_end();
-void hand_over(QEvent* event) {
-    __tsan_release(event);
-}
-void take_over(QEvent* event) {
-    __tsan_acquire(event);
-}
 void post_unwatched(QObject* receiver, QEvent* event) {
     __tsan_ignore_thread_begin();
     QCoreApplication::postEvent(receiver, event);
@@ -49,8 +42,6 @@ void ignore_end() {
     __tsan_ignore_thread_end();
 }
 #else
-void hand_over(QEvent*) {}
-void take_over(QEvent*) {}
 void post_unwatched(QObject* receiver, QEvent* event) {
     QCoreApplication::postEvent(receiver, event);
 }
@@ -136,7 +127,7 @@ private:
 class Invoker : public QObject {
 protected:
     bool event(QEvent* e) override {
-        take_over(e);  // already taken when the layer made the application; not otherwise
+        winport::take_over(e);  // already taken when the layer made the application; not otherwise
         if (e->type() == CallEvent::kind()) {
             static_cast<CallEvent*>(e)->run();
             return true;
@@ -154,7 +145,7 @@ class HandOffApplication : public QApplication {
 public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* event) override {
-        if (receiver == g_invoker) take_over(event);
+        if (receiver == g_invoker) winport::take_over(event);
         return QApplication::notify(receiver, event);
     }
 };
@@ -172,7 +163,7 @@ bool post_event(std::function<void()> work, std::shared_ptr<Completion> completi
         return false;
     }
     auto* event = new CallEvent(std::move(work), std::move(completion));
-    hand_over(event);
+    winport::hand_over(event);
     post_unwatched(g_invoker, event);
     return true;
 }

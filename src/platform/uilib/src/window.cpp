@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QWindow>
 #include <map>
+#include <memory>
+#include <utility>
 
 #include "log_line.h"
 #include "process_windows_internal.h"
@@ -52,9 +54,18 @@ struct CWindowWnd::Impl {
         UINT code = IDCANCEL;
     };
 
+    // The window's messages being handled now (nested: a modal loop inside a handler), and
+    // whether the object outlives them: its final message waits for the outermost to return.
+    struct Handling {
+        int depth = 0;
+        bool object_gone = false;
+        HWND final_pending = nullptr;
+    };
+
     HWND hwnd = nullptr;
     HWND parent = nullptr;
     QPointer<WindowWidget> widget;
+    std::shared_ptr<Handling> handling = std::make_shared<Handling>();
     std::map<UINT_PTR, QTimer*> timers;
     UINT close_code = IDOK;
     std::shared_ptr<ModalRun> modal;
@@ -113,6 +124,7 @@ struct CWindowWnd::Impl {
 CWindowWnd::CWindowWnd() : impl_(std::make_unique<Impl>()) {}
 
 CWindowWnd::~CWindowWnd() {
+    impl_->handling->object_gone = true;
     if (impl_->hwnd) {
         impl_->release();
     }
@@ -323,8 +335,24 @@ void CWindowWnd::Destroy() {
         run->code = impl_->close_code;
         run->loop.quit();
     }
-    // Last: a window that owns itself deletes itself here.
+    // Last: a window that owns itself deletes itself here; destroyed while one of its own
+    // messages is being handled (a close that came inside a modal loop of a click's handler), only
+    // once that handler returned, since it still runs on the object.
+    if (impl_->handling->depth > 0) {
+        impl_->handling->final_pending = hwnd;
+        return;
+    }
     OnFinalMessage(hwnd);
+}
+
+LRESULT WindowAccess::handle(CWindowWnd& window, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    const std::shared_ptr<CWindowWnd::Impl::Handling> handling = window.impl_->handling;
+    ++handling->depth;
+    const LRESULT result = window.HandleMessage(uMsg, wParam, lParam);
+    // The object may have been deleted by a handler (not through its destruction).
+    if (--handling->depth == 0 && !handling->object_gone && handling->final_pending)
+        window.OnFinalMessage(std::exchange(handling->final_pending, nullptr));
+    return result;
 }
 
 LRESULT WindowAccess::deliver(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -335,7 +363,7 @@ LRESULT WindowAccess::deliver(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam
         return 0;
     }
     CWindowWnd* window = detail::find_window(hWnd);
-    return window ? window->HandleMessage(uMsg, wParam, lParam) : 0;
+    return window ? handle(*window, uMsg, wParam, lParam) : 0;
 }
 
 bool WindowAccess::set_timer(CWindowWnd& window, UINT_PTR id, UINT elapseMs) {

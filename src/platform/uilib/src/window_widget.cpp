@@ -1,5 +1,7 @@
 #include "window_widget.h"
 
+#include "window_access.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -162,7 +164,7 @@ bool WindowWidget::start_caption_move(QMouseEvent* event) {
         return false;
     }
     const QPoint screen = event->globalPosition().toPoint();
-    if (owner_->HandleMessage(WM_NCHITTEST, 0, MAKELPARAM(screen.x(), screen.y())) != HTCAPTION) {
+    if (WindowAccess::handle(*owner_, WM_NCHITTEST, 0, MAKELPARAM(screen.x(), screen.y())) != HTCAPTION) {
         return false;
     }
     start_system_move();
@@ -180,7 +182,7 @@ LRESULT WindowWidget::deliver(UINT msg, WPARAM wParam, LPARAM lParam, UINT keySt
     if (manager_) {
         manager_->SetInputKeyState(keyState);
     }
-    return owner_->HandleMessage(msg, wParam, lParam);
+    return WindowAccess::handle(*owner_, msg, wParam, lParam);
 }
 
 void WindowWidget::mouse(UINT msg, QMouseEvent* event) {

@@ -14,15 +14,16 @@ namespace statebank {
 // full pinyin (code-point order); empty names last. A strict weak order for every name.
 bool tribe_name_less(qel::glb::itribe_info* a, qel::glb::itribe_info* b);
 
-// The cached groups. Every operation but the count and the list state holds the manager's
-// (recursive) lock; a record's lock and the user managers' locks are taken inside it.
+// The cached groups. Every operation but the list state holds the manager's (recursive) lock
+// (the count too: the SDK's threads store groups while the UI thread counts them); a record's
+// lock and the user managers' locks are taken inside it.
 class tribe_mgr_impl : public manager<qel::glb::itribe_mgr> {
 public:
     tribe_mgr_impl() : manager(L"itribe_mgr") {}
     ~tribe_mgr_impl() override;
 
     void clear() override;
-    int32_t get_tribe_count() override { return tribes_.size(); }
+    int32_t get_tribe_count() override;
     uint32_t find_tribe_id_by_dept(uint32_t ent_id, const wchar_t* dept_id) override;
     bool has_tribe(uint32_t tribe_id) override;
     bool is_tribe_loaded(uint32_t tribe_id) override;
