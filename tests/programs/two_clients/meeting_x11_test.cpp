@@ -1,8 +1,9 @@
 // The conference invitation between the two copies: A opens the conference from the department
 // page's video-meeting button (the local service's conference page, whose bridge call opens the
 // window) or from the discovery tab's work desk and the service's meeting page, invites B through
-// the member picker; B's call-in dock answers. A's 视频会议 in the chat with B calls B in without
-// the picker. In the conference: A leaving, and the speakers' panes of copies without a camera.
+// the member picker; B's call-in dock answers. A's 视频会议 in the chat with B, or in a group chat
+// of both, calls B in without the picker. In the conference: A leaving, and the speakers' panes of
+// copies without a camera.
 #include <cstdlib>
 #include <fstream>
 
@@ -86,6 +87,8 @@ protected:
     // without a shared video?" is answered by its first button, unattended); true once B's dock shows.
     bool invite_b() { return open_conference() && invite_b_into_the_conference(); }
     void both_in_the_conference();
+    bool start_meeting_in_chat(const std::string& title);
+    void b_called_in_enters();
 
     // The same in the conference window A has open.
     bool invite_b_into_the_conference() {
@@ -118,6 +121,8 @@ protected:
     const QColor kWorkDeskEntry{0x1e, 0x88, 0xe5};
     const QColor kVideoMeeting{0x2e, 0x7d, 0x32};
     static constexpr long kLeastBlock = 4000;
+    // The seeded group of the research department, A and B among its five members.
+    static constexpr const char* kTeamGroupName = "研发讨论组";
     // The conference window's title.
     static constexpr const char* kConferenceTitle = "视频会议";
     // The card a speaker's pane shows while it has no picture.
@@ -173,22 +178,37 @@ void MeetingX11::both_in_the_conference() {
         << b_->copy().output();
 }
 
-// The chat's meeting menu opens the service's conference page with the chat's members, which hands
-// them on to the conference.
-TEST_F(MeetingX11, AVideoMeetingStartedFromTheChatWithBInvitesB) {
-    ASSERT_TRUE(a_->open_chat(accounts[1].user));
-    a_->raise(accounts[1].name);
+// A's 视频会议 in the chat window titled `title`: the toolbar's meeting menu opens the service's
+// conference page with the chat's members, which hands them on to the conference; true once A's
+// conference window is signed in.
+bool MeetingX11::start_meeting_in_chat(const std::string& title) {
+    a_->raise(title);
     const size_t before_menu = a_->mark();
-    ASSERT_TRUE(a_->click(kChatWindow, "btn_meeting")) << a_->copy().output();
+    if (!a_->click(kChatWindow, "btn_meeting")) return false;
     const std::optional<place> item = a_->place_since(before_menu, "MenuWnd", "menu_talkpane_toolbar_video");
-    ASSERT_TRUE(item) << a_->copy().output();
+    if (!item) return false;
     a_->settle();
-    ASSERT_TRUE(a_->click_at(item->centre_x(), item->centre_y()));
-    ASSERT_TRUE(conference_ready()) << a_->copy().output();
-    // B is called into A's conference without A's picker: B's dock rings, and B's answer enters it.
+    return a_->click_at(item->centre_x(), item->centre_y()) && conference_ready();
+}
+
+// B is called into A's conference without A's picker: B's dock rings, and B's answer enters it.
+void MeetingX11::b_called_in_enters() {
     ASSERT_TRUE(b_->place_of("DlgCallinDock", "btn_agree", 30s)) << a_->copy().output() << b_->copy().output();
     ASSERT_TRUE(b_->click("DlgCallinDock", "btn_agree"));
     EXPECT_TRUE(b_->place_of("DlgWrapper", "btn_quit", 20s)) << b_->copy().output();
+}
+
+TEST_F(MeetingX11, AVideoMeetingStartedFromTheChatWithBInvitesB) {
+    ASSERT_TRUE(a_->open_chat(accounts[1].user));
+    ASSERT_TRUE(start_meeting_in_chat(accounts[1].name)) << a_->copy().output();
+    b_called_in_enters();
+}
+
+// The same from a group chat B is a member of: its members are called in (B among them).
+TEST_F(MeetingX11, AVideoMeetingStartedFromAGroupChatInvitesItsMembers) {
+    ASSERT_TRUE(a_->open_group_chat(kTeamGroupName)) << a_->copy().output();
+    ASSERT_TRUE(start_meeting_in_chat(kTeamGroupName)) << a_->copy().output();
+    b_called_in_enters();
 }
 
 // A leaves: A's row in B's list goes offline (it offers the recall, which only an offline or
