@@ -25,11 +25,15 @@ constexpr int kMembersAwaitedMs = 2000;
 // conference window.
 constexpr int kConferenceMembers = 31;
 
-// The ids of a JSON text of members [{"id","name"}], as the client hands them to a page; none
-// for a text that is no such list.
+// The ids of a JSON text of members [{"id","name"}], as the client hands them to a page, each
+// once (a member listed twice is called once and counted once); none for a text that is no such
+// list.
 constexpr const char* kMemberIds =
     "function member_ids(text) {\n"
-    "  try { const list = JSON.parse(text); return Array.isArray(list) ? list.map(m => String(m && m.id)) : []; }\n"
+    "  try {\n"
+    "    const list = JSON.parse(text);\n"
+    "    return Array.isArray(list) ? [...new Set(list.map(m => String(m && m.id)))] : [];\n"
+    "  }\n"
     "  catch (e) { return []; }\n"
     "}\n";
 

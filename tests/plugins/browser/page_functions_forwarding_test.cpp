@@ -109,8 +109,14 @@ TEST_F(PageForwarding, ChatsCardsAndSearchesReachTheirPlugInsWithThePagesArgumen
 }
 
 TEST_F(PageForwarding, CallsAndConferencesReachThePhoneAndTheConferencePlugIns) {
-    std::string crowd;  // one more member than a conference holds
-    for (int i = 0; i < 32; ++i) crowd += (i ? ", '" : "'") + std::to_string(20000 + i) + "'";
+    // `count` other members' ids for a page's list, from 20000 on.
+    const auto others = [](int count) {
+        std::string listed;
+        for (int i = 0; i < count; ++i) listed += (i ? ", '" : "'") + std::to_string(20000 + i) + "'";
+        return listed;
+    };
+    std::wstring thirty = L"invite_to_conference 5 7";
+    for (int i = 0; i < 30; ++i) thirty += L" " + std::to_wstring(20000 + i);
     std::vector<call_case> cases = {
         {"call_audio", "['10010']", L"null", {L"voice_call 10010"}},
         {"call_video", "['8001']", L"null", {L"video_call 8001"}},
@@ -130,7 +136,12 @@ TEST_F(PageForwarding, CallsAndConferencesReachThePhoneAndTheConferencePlugIns) 
          {L"open_conference 5 7"}},
         {"tolvs_commandMeeting", "[SIGNED({entId: 5, depId: 7, members: '10002'})]", kDone.c_str(),
          {L"open_conference 5 7"}},
-        {"tolvs_commandMeeting", "[SIGNED({entId: 5, depId: 7, members: [" + crowd + "]})]", kDone.c_str(),
+        // A conference holds 31 with the user (10086 here): 30 others, the user and a repeat
+        // among them, are called in; 31 others open it alone.
+        {"tolvs_commandMeeting",
+         "[SIGNED({entId: 5, depId: 7, members: ['10086', " + others(30) + ", '20000']})]", kDone.c_str(),
+         {thirty}},
+        {"tolvs_commandMeeting", "[SIGNED({entId: 5, depId: 7, members: [" + others(31) + "]})]", kDone.c_str(),
          {L"open_conference 5 7"}},
         {"tolvs_shareDesktop", "[SIGNED()]", kDone.c_str(), {L"show_share_desktop"}},
     };
@@ -239,9 +250,14 @@ TEST_F(PageForwarding, TheServicesMeetingPageOpenedFromAChatCallsItsOtherMembers
         });
     const std::wstring self = LR"([{"id":"10001","name":"甲"}])";
     const std::wstring opened = L"open_conference 1001 -1";
-    std::wstring crowd = L"[";
-    for (int i = 0; i < 31; ++i) crowd += (i ? L"," : L"") + std::wstring(LR"({"id":")") + std::to_wstring(20000 + i) + LR"(","name":"x"})";
-    crowd += L"]";
+    // `count` other members from 20000 on, the first of them listed twice.
+    const auto others = [](int count) {
+        std::wstring listed = LR"([{"id":"20000","name":"x"})";
+        for (int i = 0; i < count; ++i) listed += LR"(,{"id":")" + std::to_wstring(20000 + i) + LR"(","name":"x"})";
+        return listed + L"]";
+    };
+    std::wstring thirty = L"invite_to_conference 1001 -1";
+    for (int i = 0; i < 30; ++i) thirty += L" " + std::to_wstring(20000 + i);
     struct page_case {
         std::wstring members;
         std::wstring title;
@@ -256,7 +272,8 @@ TEST_F(PageForwarding, TheServicesMeetingPageOpenedFromAChatCallsItsOtherMembers
         {LR"([{"id":"10002","name":"乙"},{"id":"10001","name":"甲"},{"id":"10003","name":"丙"}])",
          L"视频会议已开始：邀请 2 位成员",
          {L"invite_to_conference 1001 -1 10002 10003", opened}},
-        {crowd, L"视频会议已开始：请在会议窗口中邀请 31 位成员", {opened}},
+        {others(30), L"视频会议已开始：邀请 30 位成员", {thirty, opened}},
+        {others(31), L"视频会议已开始：请在会议窗口中邀请 31 位成员", {opened}},
         {LR"([{"id":"10002;x","name":"x"}])", L"视频会议已开始", {opened}},
         {L"not json", L"视频会议已开始", {opened}},
     };
@@ -289,7 +306,7 @@ TEST_F(PageForwarding, TheServicesAudioMeetingPageCallsTheChosenMembersButTheUse
         std::wstring title;
         std::vector<std::wstring> recorded;
     } const cases[] = {
-        {LR"([{"id":"10002","name":"乙"},{"id":"10001","name":"甲"},{"id":"10003","name":"丙"}])",
+        {LR"([{"id":"10002","name":"乙"},{"id":"10001","name":"甲"},{"id":"10003","name":"丙"},{"id":"10002","name":"乙"}])",
          L"audio meeting: calling 2", {L"voice_call 10002", L"voice_call 10003"}},
         {L"not json", L"audio meeting: calling 0", {}},
     };

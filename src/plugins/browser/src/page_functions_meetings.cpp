@@ -48,21 +48,25 @@ qel::browser::held_interface<qel::webmeet::Iwebmeet> web_meeting(const wchar_t* 
 // The conference's most members, the user among them.
 constexpr size_t kConferenceMembers = 31;
 
-// The members a page hands the conference command ("members": user ids as decimal texts): only
-// whole user ids; a list longer than a conference holds invites nobody (the window's own
-// invitation chooses among them).
+// The members a page hands the conference command ("members": user ids as decimal texts): the
+// whole user ids but the signed-in user's, each once. More others than a conference holds beside
+// the user invite nobody (the window's own invitation chooses among them): the count is the one
+// the conference would hold, whatever repeats or the user's own id the list had.
 std::vector<uint32_t> conference_members(const std::wstring& json) {
     std::vector<std::wstring> listed;
-    if (!qel::browser::get_json_param_string_list(json, L"members", listed) || listed.size() > kConferenceMembers)
-        return {};
+    if (!qel::browser::get_json_param_string_list(json, L"members", listed)) return {};
+    const uint32_t own = static_cast<uint32_t>(qel::browser::own_user_id());
     std::vector<uint32_t> members;
     for (const std::wstring& text : listed) {
         if (!std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; })) continue;
         const std::string digits(text.begin(), text.end());
         uint32_t user = 0;
         const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), user);
-        if (!digits.empty() && error == std::errc() && end == digits.data() + digits.size() && user != 0)
-            members.push_back(user);
+        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || user == 0 ||
+            user == own || std::find(members.begin(), members.end(), user) != members.end())
+            continue;
+        if (members.size() + 1 == kConferenceMembers) return {};
+        members.push_back(user);
     }
     return members;
 }
