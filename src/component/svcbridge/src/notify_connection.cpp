@@ -45,20 +45,6 @@ int32_t myPresence() {
     return statuses ? statuses->get_my_status() : kOffline;
 }
 
-// The presence to restore after a reconnection, a plain field read and written under the
-// manager's own lock (its operations take their own presence lock, never this one).
-int32_t presenceToRestore(glb::iuser_status_mgr& statuses) {
-    statuses.lock();
-    kx::interface_lock guard(&statuses);
-    return statuses.presence_to_restore;
-}
-
-void keepPresenceToRestore(glb::iuser_status_mgr& statuses, int32_t presence) {
-    statuses.lock();
-    kx::interface_lock guard(&statuses);
-    statuses.presence_to_restore = presence;
-}
-
 // The time of going offline, for the next login's friend-list rule; saved alone.
 void storeOfflineTime() {
     kx::statebank_wrapper* data = globalData();
@@ -150,7 +136,7 @@ void NotifyHandler::onConnected() {
     if (user == 0) return;
     glb::iuser_status_mgr* statuses = presences();
     if (!statuses || statuses->get_my_status() < kOffline) return;
-    const int32_t saved = presenceToRestore(*statuses);
+    const int32_t saved = statuses->read_presence_to_restore();
     if (saved == kOffline) return;
     if (const auto& authenticate = loginRequests().authenticate) authenticate(saved);
 }
@@ -166,7 +152,7 @@ void NotifyHandler::onDisconnected() {
     QEL_LOG_INFO(L"NotifyHandler::OnNetworkStatusUpdate(): disconnect after clean");
     const int32_t previous = myPresence();
     glb::iuser_status_mgr* statuses = presences();
-    if (statuses && previous != kOffline) keepPresenceToRestore(*statuses, previous);
+    if (statuses && previous != kOffline) statuses->keep_presence_to_restore(previous);
     QEL_LOG_INFO(L"NotifyHandler::OnNetworkStatusUpdate(): disconnect after get_my_status oldStatus[%d]",
                  previous);
     if (statuses) statuses->set_all_status(kOffline);

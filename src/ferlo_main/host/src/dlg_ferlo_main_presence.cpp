@@ -52,10 +52,10 @@ public:
     }
     int32_t remembered_presence() override {
         qel::glb::iuser_status_mgr* manager = status_manager();
-        return manager ? manager->presence_to_restore : presence_offline;
+        return manager ? manager->read_presence_to_restore() : presence_offline;
     }
     void remember_presence(int32_t value) override {
-        if (qel::glb::iuser_status_mgr* manager = status_manager()) manager->presence_to_restore = value;
+        if (qel::glb::iuser_status_mgr* manager = status_manager()) manager->keep_presence_to_restore(value);
     }
     bool bridge_ready() override {
         if (!bridge<qel::pub::IImAuth>()) {
