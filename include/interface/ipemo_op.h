@@ -291,20 +291,8 @@ public:
     virtual bool has_user(uint32_t user_id) = 0;
     virtual iuser_status_info** create_default_status_info(iuser_status_info** out) = 0;
 
-    // The signed-in user's presence to restore after a reconnection: a plain field that the SDK's
-    // threads and the UI thread share, so it is read and written under the manager's own lock
-    // (the operations above take a presence lock of their own, never this one).
+    // The signed-in user's presence to restore after a reconnection.
     int32_t presence_to_restore = presence_online;
-    int32_t read_presence_to_restore() {
-        lock();
-        kx::interface_lock guard(this);
-        return presence_to_restore;
-    }
-    void keep_presence_to_restore(int32_t presence) {
-        lock();
-        kx::interface_lock guard(this);
-        presence_to_restore = presence;
-    }
 };
 
 // The window settings and the signed-in user's personal settings, as public fields that callers

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "interface/presence_restore.h"
 #include "statebank/enterprise_mgr_impl.h"
 #include "statebank/tribe_mgr_impl.h"
 #include "statebank/tribe_records.h"
@@ -109,8 +110,8 @@ const std::vector<getter_row>& getter_rows() {
          [](race_bank& b) -> int64_t { return b.authority->has_auth(1, L"create"); }, (kWrites - 1) % 2},
         {"presence_status", [](race_bank& b, int i) { b.presence->set_status(11, i % 4); },
          [](race_bank& b) -> int64_t { return b.presence->get_status(11); }, (kWrites - 1) % 4},
-        {"presence_to_restore", [](race_bank& b, int i) { b.presence->keep_presence_to_restore(i % 5); },
-         [](race_bank& b) -> int64_t { return b.presence->read_presence_to_restore(); }, (kWrites - 1) % 5},
+        {"presence_to_restore", [](race_bank& b, int i) { qel::glb::keep_presence_to_restore(*b.presence, i % 5); },
+         [](race_bank& b) -> int64_t { return qel::glb::read_presence_to_restore(*b.presence); }, (kWrites - 1) % 5},
         {"user_list_nickname",
          [](race_bank& b, int i) {
              held<qel::glb::iuser_info> user{new statebank::user_info_impl};

@@ -7,6 +7,7 @@
 #include "interface/data_interface.h"
 #include "interface/event_ids.h"
 #include "interface/log_interface.h"
+#include "interface/presence_restore.h"
 #include "interface/statebank_wrapper.h"
 #include "parlo/utils.h"
 #include "svcbridge/bridge_state.h"
@@ -136,7 +137,7 @@ void NotifyHandler::onConnected() {
     if (user == 0) return;
     glb::iuser_status_mgr* statuses = presences();
     if (!statuses || statuses->get_my_status() < kOffline) return;
-    const int32_t saved = statuses->read_presence_to_restore();
+    const int32_t saved = glb::read_presence_to_restore(*statuses);
     if (saved == kOffline) return;
     if (const auto& authenticate = loginRequests().authenticate) authenticate(saved);
 }
@@ -152,7 +153,7 @@ void NotifyHandler::onDisconnected() {
     QEL_LOG_INFO(L"NotifyHandler::OnNetworkStatusUpdate(): disconnect after clean");
     const int32_t previous = myPresence();
     glb::iuser_status_mgr* statuses = presences();
-    if (statuses && previous != kOffline) statuses->keep_presence_to_restore(previous);
+    if (statuses && previous != kOffline) glb::keep_presence_to_restore(*statuses, previous);
     QEL_LOG_INFO(L"NotifyHandler::OnNetworkStatusUpdate(): disconnect after get_my_status oldStatus[%d]",
                  previous);
     if (statuses) statuses->set_all_status(kOffline);
