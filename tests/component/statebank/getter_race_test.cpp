@@ -1,10 +1,11 @@
 // Every getter of shared global data run against its writer on a second thread, as the UI thread
 // reads what the SDK's threads store. Under ThreadSanitizer a getter that reads without the lock
 // its writers take (or a single flag that is not atomic) is a reported race, which fails the
-// run; in the other builds the rows still check that reader and writer finish with the last
-// value. A new getter of these managers or records gets a row here.
+// row's case; in the other builds the rows still check that reader and writer finish with the
+// last value. A new getter of these managers or records gets a row here.
 #include <atomic>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +16,21 @@
 #include "statebank/tribe_records.h"
 #include "statebank/users.h"
 #include "statebank_fixture.h"
+
+#if defined(__SANITIZE_THREAD__)
+// ThreadSanitizer calls this for every report it prints (suppressed ones aside).
+static std::atomic<int> sanitizer_reports{0};
+extern "C" __attribute__((visibility("default"))) void __tsan_on_report(const void*) {
+    ++sanitizer_reports;
+}
+static int reports_so_far() {
+    return sanitizer_reports.load();
+}
+#else
+static int reports_so_far() {
+    return 0;
+}
+#endif
 
 namespace {
 
@@ -43,6 +59,10 @@ struct getter_row {
     std::function<int64_t(race_bank&)> read;
     int64_t last;
 };
+
+void PrintTo(const getter_row& row, std::ostream* out) {
+    *out << row.name;
+}
 
 itribe_info* race_group(uint32_t id) {
     auto* record = new statebank::tribe_info;
@@ -91,7 +111,8 @@ const std::vector<getter_row>& getter_rows() {
          [](race_bank& b) -> int64_t { return b.enterprises->get_master_ent(); }, kWrites - 1},
         {"enterprise_int_value", [](race_bank& b, int i) { b.enterprises->set_int_value(3, i); },
          [](race_bank& b) -> int64_t { return b.enterprises->get_int_value(3); }, kWrites - 1},
-        {"enterprise_pending_count", [](race_bank& b, int i) { b.enterprises->set_pending_count(7, L"1", i); },
+        {"enterprise_pending_count",
+         [](race_bank& b, int i) { b.enterprises->set_pending_count(7, L"1", i); },
          [](race_bank& b) -> int64_t { return b.enterprises->get_pending_count(7, L"1"); }, kWrites - 1},
         {"directory_employee_count",
          [](race_bank& b, int i) { b.directory->add_emp(1000 + i, nullptr, 0, 0, nullptr, nullptr); },
@@ -102,7 +123,8 @@ const std::vector<getter_row>& getter_rows() {
         {"directory_loaded_flag",
          [](race_bank& b, int i) { b.directory->set_loaded_flag(static_cast<uint8_t>(i % 2)); },
          [](race_bank& b) -> int64_t { return b.directory->get_loaded_flag(); }, (kWrites - 1) % 2},
-        {"directory_ready_flag", [](race_bank& b, int i) { b.directory->set_ready_flag(static_cast<uint8_t>(i % 2)); },
+        {"directory_ready_flag",
+         [](race_bank& b, int i) { b.directory->set_ready_flag(static_cast<uint8_t>(i % 2)); },
          [](race_bank& b) -> int64_t { return b.directory->get_ready_flag(); }, (kWrites - 1) % 2},
         {"auth_flag", [](race_bank& b, int i) { b.authority->set_auth_flag(i % 2 == 0); },
          [](race_bank& b) -> int64_t { return b.authority->get_auth_flag(); }, (kWrites - 1) % 2 == 0},
@@ -110,8 +132,10 @@ const std::vector<getter_row>& getter_rows() {
          [](race_bank& b) -> int64_t { return b.authority->has_auth(1, L"create"); }, (kWrites - 1) % 2},
         {"presence_status", [](race_bank& b, int i) { b.presence->set_status(11, i % 4); },
          [](race_bank& b) -> int64_t { return b.presence->get_status(11); }, (kWrites - 1) % 4},
-        {"presence_to_restore", [](race_bank& b, int i) { qel::glb::keep_presence_to_restore(*b.presence, i % 5); },
-         [](race_bank& b) -> int64_t { return qel::glb::read_presence_to_restore(*b.presence); }, (kWrites - 1) % 5},
+        {"presence_to_restore",
+         [](race_bank& b, int i) { qel::glb::keep_presence_to_restore(*b.presence, i % 5); },
+         [](race_bank& b) -> int64_t { return qel::glb::read_presence_to_restore(*b.presence); },
+         (kWrites - 1) % 5},
         {"user_list_nickname",
          [](race_bank& b, int i) {
              held<qel::glb::iuser_info> user{new statebank::user_info_impl};
@@ -119,7 +143,8 @@ const std::vector<getter_row>& getter_rows() {
              user.object->nickname->assign(std::to_wstring(i).c_str());
              b.users->update_user(user.object, true);
          },
-         [](race_bank& b) -> int64_t { return std::stoll(L"0" + b.users->get_user_record(20)); }, kWrites - 1},
+         [](race_bank& b) -> int64_t { return std::stoll(L"0" + b.users->get_user_record(20)); },
+         kWrites - 1},
         {"common_kept_text", [](race_bank& b, int i) { b.common->set_narrow_a(std::to_string(i).c_str()); },
          [](race_bank& b) -> int64_t { return std::stoll("0" + b.common->get_narrow_a()); }, kWrites - 1},
         {"common_kept_number", [](race_bank& b, int i) { b.common->set_int_a(i); },
@@ -132,13 +157,13 @@ class GetterRaces : public StatebankTest, public ::testing::WithParamInterface<g
 protected:
     race_bank found() {
         race_bank b{manager<qel::glb::itribe_mgr>(L"itribe_mgr"),
-               manager<qel::glb::ienterprise_mgr>(L"ienterprise_mgr"),
-               manager<qel::glb::iuser_auth_mgr>(L"iuser_auth_mgr"),
-               manager<qel::glb::iuser_status_mgr>(L"iuser_status_mgr"),
-               manager<qel::glb::iuser_lst_mgr>(L"iuser_lst_mgr"),
-               manager<qel::glb::icommon_data_mgr>(L"icommon_data_mgr"),
-               nullptr,
-               nullptr};
+                    manager<qel::glb::ienterprise_mgr>(L"ienterprise_mgr"),
+                    manager<qel::glb::iuser_auth_mgr>(L"iuser_auth_mgr"),
+                    manager<qel::glb::iuser_status_mgr>(L"iuser_status_mgr"),
+                    manager<qel::glb::iuser_lst_mgr>(L"iuser_lst_mgr"),
+                    manager<qel::glb::icommon_data_mgr>(L"icommon_data_mgr"),
+                    nullptr,
+                    nullptr};
         b.tribes->add_tribe(race_group(10), false);
         b.group = b.tribes->find_tribe(10);
         b.directory = b.enterprises->add_ent(7, false);
@@ -151,6 +176,7 @@ protected:
 TEST_P(GetterRaces, TheGetterReadsUnderItsWritersLock) {
     const getter_row& row = GetParam();
     race_bank b = found();
+    const int reports_before = reports_so_far();
     std::atomic<bool> written{false};
     std::thread writer([&] {
         for (int i = 0; i < kWrites; ++i) row.write(b, i);
@@ -161,10 +187,13 @@ TEST_P(GetterRaces, TheGetterReadsUnderItsWritersLock) {
         row.read(b);
     } while (!written);
     writer.join();
+    EXPECT_EQ(reports_so_far(), reports_before) << row.name << ": the getter races with its writer";
     EXPECT_EQ(row.read(b), row.last);
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, GetterRaces, ::testing::ValuesIn(getter_rows()),
-                         [](const ::testing::TestParamInfo<getter_row>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<getter_row>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
