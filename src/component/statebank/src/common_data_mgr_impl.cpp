@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cwchar>
+#include <utility>
 
 #include "framework/version.h"
 #include "interface/log_interface.h"
@@ -107,36 +108,50 @@ std::wstring common_data_mgr_impl::get_update_content(const wchar_t* version) {
     return content;
 }
 
+template <class Value>
+Value common_data_mgr_impl::read_kept(Value common_data_mgr_impl::*field) {
+    lock();
+    qel::kx::interface_lock guard(this);
+    return this->*field;
+}
+
+template <class Value>
+void common_data_mgr_impl::write_kept(Value common_data_mgr_impl::*field, Value value) {
+    lock();
+    qel::kx::interface_lock guard(this);
+    this->*field = std::move(value);
+}
+
 void common_data_mgr_impl::set_narrow_a(const char* text) {
-    narrow_a_ = narrow_or_empty(text);
+    write_kept(&common_data_mgr_impl::narrow_a_, narrow_or_empty(text));
 }
 
 void common_data_mgr_impl::set_int_a(int32_t value) {
-    int_a_ = value;
+    write_kept(&common_data_mgr_impl::int_a_, value);
 }
 
 void common_data_mgr_impl::set_narrow_b(const char* text) {
-    narrow_b_ = narrow_or_empty(text);
+    write_kept(&common_data_mgr_impl::narrow_b_, narrow_or_empty(text));
 }
 
 void common_data_mgr_impl::set_narrow_c(const char* text) {
-    narrow_c_ = narrow_or_empty(text);
+    write_kept(&common_data_mgr_impl::narrow_c_, narrow_or_empty(text));
 }
 
 std::string common_data_mgr_impl::get_narrow_a() {
-    return narrow_a_;
+    return read_kept(&common_data_mgr_impl::narrow_a_);
 }
 
 int32_t common_data_mgr_impl::get_int_a() {
-    return int_a_;
+    return read_kept(&common_data_mgr_impl::int_a_);
 }
 
 std::string common_data_mgr_impl::get_narrow_b() {
-    return narrow_b_;
+    return read_kept(&common_data_mgr_impl::narrow_b_);
 }
 
 std::string common_data_mgr_impl::get_narrow_c() {
-    return narrow_c_;
+    return read_kept(&common_data_mgr_impl::narrow_c_);
 }
 
 }  // namespace statebank

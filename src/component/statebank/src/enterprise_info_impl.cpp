@@ -546,10 +546,14 @@ qel::glb::idepart_info_map* enterprise_info_impl::get_depart_map() {
 }
 
 int32_t enterprise_info_impl::get_employee_count() {
+    lock();
+    qel::kx::interface_lock guard(this);
     return employees_.size();
 }
 
 int32_t enterprise_info_impl::get_depart_count() {
+    lock();
+    qel::kx::interface_lock guard(this);
     return departs_.size() - 1;
 }
 

@@ -330,6 +330,16 @@ int32_t tribe_mgr_impl::get_state() {
     return state_;
 }
 
+void tribe_mgr_impl::set_list_state(int32_t value) {
+    TRIBE_LOCK();
+    owner_value_ = value;
+}
+
+int32_t tribe_mgr_impl::get_list_state() {
+    TRIBE_LOCK();
+    return owner_value_;
+}
+
 void tribe_mgr_impl::clear_all_members() {
     TRIBE_LOCK();
     for (itribe_info* record : cached_where([](itribe_info*) { return true; }))

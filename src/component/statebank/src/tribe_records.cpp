@@ -118,6 +118,10 @@ bool tribe_info::clone(qel::glb::itribe_info** out) {
 bool tribe_info::copy_from(qel::glb::itribe_info* other) {
     if (!other) return false;
     if (other == this) return true;
+    // Under the record's lock, as every writer of the members: a cached record is copied into
+    // while other threads read it.
+    lock();
+    qel::kx::interface_lock guard(this);
     clear_members();
     for (const auto& [id, member] : entries_of(other->members)) {
         itribe_member_info* copy = nullptr;
@@ -233,7 +237,21 @@ bool tribe_info::clear_members() {
 }
 
 int32_t tribe_info::get_member_count() {
+    lock();
+    qel::kx::interface_lock guard(this);
     return member_map_.size();
+}
+
+void tribe_info::set_full_flag(uint8_t flag) {
+    lock();
+    qel::kx::interface_lock guard(this);
+    members_complete = flag;
+}
+
+uint8_t tribe_info::get_full_flag() {
+    lock();
+    qel::kx::interface_lock guard(this);
+    return members_complete;
 }
 
 std::wstring tribe_info::GetTribeMemberName(uint32_t member_id, bool fetch) {
@@ -282,6 +300,8 @@ bool tribe_info::is_in_list_b(uint32_t id) {
 
 bool tribe_info::get_member_role(uint32_t user_id, int32_t* out) {
     if (out) *out = 0;
+    lock();
+    qel::kx::interface_lock guard(this);
     itribe_member_info* member = find_member(user_id);
     if (!member || !out) return false;
     *out = member->member_identity;

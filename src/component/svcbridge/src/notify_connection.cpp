@@ -7,6 +7,7 @@
 #include "interface/data_interface.h"
 #include "interface/event_ids.h"
 #include "interface/log_interface.h"
+#include "interface/presence_restore.h"
 #include "interface/statebank_wrapper.h"
 #include "parlo/utils.h"
 #include "svcbridge/bridge_state.h"
@@ -43,20 +44,6 @@ int32_t signedInUser() {
 int32_t myPresence() {
     glb::iuser_status_mgr* statuses = presences();
     return statuses ? statuses->get_my_status() : kOffline;
-}
-
-// The presence to restore after a reconnection, a plain field read and written under the
-// manager's own lock (its operations take their own presence lock, never this one).
-int32_t presenceToRestore(glb::iuser_status_mgr& statuses) {
-    statuses.lock();
-    kx::interface_lock guard(&statuses);
-    return statuses.presence_to_restore;
-}
-
-void keepPresenceToRestore(glb::iuser_status_mgr& statuses, int32_t presence) {
-    statuses.lock();
-    kx::interface_lock guard(&statuses);
-    statuses.presence_to_restore = presence;
 }
 
 // The time of going offline, for the next login's friend-list rule; saved alone.
@@ -150,7 +137,7 @@ void NotifyHandler::onConnected() {
     if (user == 0) return;
     glb::iuser_status_mgr* statuses = presences();
     if (!statuses || statuses->get_my_status() < kOffline) return;
-    const int32_t saved = presenceToRestore(*statuses);
+    const int32_t saved = glb::read_presence_to_restore(*statuses);
     if (saved == kOffline) return;
     if (const auto& authenticate = loginRequests().authenticate) authenticate(saved);
 }
@@ -166,7 +153,7 @@ void NotifyHandler::onDisconnected() {
     QEL_LOG_INFO(L"NotifyHandler::OnNetworkStatusUpdate(): disconnect after clean");
     const int32_t previous = myPresence();
     glb::iuser_status_mgr* statuses = presences();
-    if (statuses && previous != kOffline) keepPresenceToRestore(*statuses, previous);
+    if (statuses && previous != kOffline) glb::keep_presence_to_restore(*statuses, previous);
     QEL_LOG_INFO(L"NotifyHandler::OnNetworkStatusUpdate(): disconnect after get_my_status oldStatus[%d]",
                  previous);
     if (statuses) statuses->set_all_status(kOffline);

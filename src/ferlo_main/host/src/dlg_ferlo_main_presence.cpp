@@ -10,6 +10,7 @@
 #include "interface/event_param.h"
 #include "interface/log_interface.h"
 #include "interface/module_ids.h"
+#include "interface/presence_restore.h"
 #include "interface/pub/ihelper.h"
 #include "interface/pub/iim_auth.h"
 #include "interface/pub/ipubstatus.h"
@@ -52,10 +53,10 @@ public:
     }
     int32_t remembered_presence() override {
         qel::glb::iuser_status_mgr* manager = status_manager();
-        return manager ? manager->presence_to_restore : presence_offline;
+        return manager ? qel::glb::read_presence_to_restore(*manager) : presence_offline;
     }
     void remember_presence(int32_t value) override {
-        if (qel::glb::iuser_status_mgr* manager = status_manager()) manager->presence_to_restore = value;
+        if (qel::glb::iuser_status_mgr* manager = status_manager()) qel::glb::keep_presence_to_restore(*manager, value);
     }
     bool bridge_ready() override {
         if (!bridge<qel::pub::IImAuth>()) {

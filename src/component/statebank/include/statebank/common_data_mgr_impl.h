@@ -12,9 +12,9 @@
 namespace statebank {
 
 // The global data's shared helpers: face pictures, web-address decoration, client versions,
-// last-message texts, event templates and page-bridge tokens. The version texts and the update
-// contents are read and written under the manager's own lock, the token map under a lock of its
-// own; the other operations keep no state.
+// last-message texts, event templates and page-bridge tokens. The version texts, the update
+// contents and the three texts and number kept for callers are read and written under the
+// manager's own lock, the token map under a lock of its own; the other operations keep no state.
 class common_data_mgr_impl : public manager<qel::glb::icommon_data_mgr> {
 public:
     // `host` (may be null) gives the face and data folders and receives the download events;
@@ -111,6 +111,11 @@ private:
     std::wstring product_sid();
     // Local version below `kept` (read under the lock), compared number by number.
     bool local_below(const std::wstring& kept);
+    // One of the kept values, read or written under the manager's lock.
+    template <class Value>
+    Value read_kept(Value common_data_mgr_impl::*field);
+    template <class Value>
+    void write_kept(Value common_data_mgr_impl::*field, Value value);
 
     qel::kx::imain* host_;
     std::wstring program_folder_;

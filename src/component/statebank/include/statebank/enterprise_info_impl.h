@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -45,7 +46,9 @@ using depart_info_vec_impl =
     void set_##field(const wchar_t* value) override;
 
 // One enterprise of the directory. The walks over the department tree visit each department
-// once, so a parent-id cycle or a child-list loop cannot make them run forever.
+// once, so a parent-id cycle or a child-list loop cannot make them run forever. The tree's
+// operations take the record's lock, the counts too (the SDK's threads add departments and
+// members while the UI thread counts them); the loaded and ready flags are atomic.
 class enterprise_info_impl : public qel::glb::ienterprise_info {
 public:
     // The data record comes from the object factory; record() is null when it refused.
@@ -109,8 +112,8 @@ private:
                          std::unordered_set<std::wstring>& visited);
 
     qel::glb::iglobal_enterprise_info* record_;
-    uint8_t ready_ = 0;
-    uint8_t loaded_ = 0;
+    std::atomic<uint8_t> ready_{0};
+    std::atomic<uint8_t> loaded_{0};
     depart_info_map_impl departs_;
     employee_info_map_impl employees_;
     // Member counts (all members) by department, kept while directory_changes() stays at

@@ -14,8 +14,8 @@ namespace statebank {
 // full pinyin (code-point order); empty names last. A strict weak order for every name.
 bool tribe_name_less(qel::glb::itribe_info* a, qel::glb::itribe_info* b);
 
-// The cached groups. Every operation but the list state holds the manager's (recursive) lock
-// (the count too: the SDK's threads store groups while the UI thread counts them); a record's
+// The cached groups. Every operation holds the manager's (recursive) lock, the getters too: the
+// SDK's threads store groups and set the list state while the UI thread reads them; a record's
 // lock and the user managers' locks are taken inside it.
 class tribe_mgr_impl : public manager<qel::glb::itribe_mgr> {
 public:
@@ -47,8 +47,8 @@ public:
     bool set_member_nickname(uint32_t tribe_id, uint32_t user_id, const wchar_t* nick_name) override;
     void inc_tribe_counter(uint32_t tribe_id) override;
     bool get_tribe_member_ids(uint32_t tribe_id, qel::kx::ivec_uint32** out) override;
-    void set_list_state(int32_t value) override { owner_value_ = value; }
-    int32_t get_list_state() override { return owner_value_; }
+    void set_list_state(int32_t value) override;
+    int32_t get_list_state() override;
     void set_state(int32_t value) override;
     int32_t get_state() override;
     void clear_all_members() override;

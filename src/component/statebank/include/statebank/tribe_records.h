@@ -13,7 +13,9 @@ public:
     bool copy_from(qel::glb::itribe_member_info* other) override;
 };
 
-// A group record owning its member records (one reference each) and its member map.
+// A group record owning its member records (one reference each) and its member map. Its
+// operations take the record's lock, the getters too (the SDK's threads fill members while the
+// UI thread counts them); find_member hands out a member without it: keep the lock meanwhile.
 class tribe_info : public qel::glb::itribe_info {
 public:
     tribe_info();
@@ -35,8 +37,8 @@ public:
     std::wstring GetTribeMemberName(uint32_t member_id, bool fetch) override;
     bool is_in_list_a(uint32_t id) override;
     bool is_in_list_b(uint32_t id) override;
-    void set_full_flag(uint8_t flag) override { members_complete = flag; }
-    uint8_t get_full_flag() override { return members_complete; }
+    void set_full_flag(uint8_t flag) override;
+    uint8_t get_full_flag() override;
     bool get_member_role(uint32_t user_id, int32_t* out) override;
     qel::glb::itribe_member_info* find_member(uint32_t user_id) override;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <set>
 #include <string>
@@ -9,7 +10,8 @@
 
 namespace statebank {
 
-// The signed-in user's authority entries, under the manager's lock.
+// The signed-in user's authority entries, under the manager's lock; the two switches are single
+// flags the SDK's threads set while the UI thread reads them, so they are atomic.
 class user_auth_mgr_impl : public manager<qel::glb::iuser_auth_mgr> {
 public:
     user_auth_mgr_impl() : manager(L"iuser_auth_mgr") {}
@@ -32,8 +34,8 @@ private:
     };
 
     std::map<int32_t, entry> entries_;
-    uint32_t auth_flag_ = 1;
-    uint8_t auth_switch_ = 0;
+    std::atomic<uint32_t> auth_flag_{1};
+    std::atomic<uint8_t> auth_switch_{0};
 };
 
 }  // namespace statebank
