@@ -52,15 +52,14 @@ protected:
 
     // Checks the save dialog as the X server shows it: its title, on top of the copy's windows,
     // with the keyboard; then accepts what it proposes with Enter.
-    void accept_as_proposed(client& who, const titled_window& dialog) {
+    bool accept_as_proposed(client& who, const titled_window& dialog) {
         EXPECT_EQ(dialog.title, "另存为");
         const std::vector<titled_window> shown = windows_shown_by(who.copy().pid());
-        ASSERT_FALSE(shown.empty());
-        EXPECT_EQ(shown.back().id, dialog.id) << "the dialog lies over the chat window, not behind it";
+        EXPECT_TRUE(!shown.empty() && shown.back().id == dialog.id) << "the dialog lies over the chat window";
         // The keyboard reaches the dialog once the copy has handled its showing.
         who.settle();
         EXPECT_EQ(keyboard_window(), dialog.id) << "the keyboard is in the dialog";
-        ASSERT_TRUE(who.key("Return"));
+        return who.key("Return");
     }
 
     // A picture of `colour` saved whole in one of `folders` (read by themselves, not below), once
@@ -82,6 +81,20 @@ protected:
             20s);
         return found;
     }
+
+    // The picture of `colour` in `who`'s view saved with 另存为 as the dialog proposes: where it
+    // landed among `folders`.
+    std::optional<fs::path> save_as_proposed(client& who, const chat_picture& pictures, QColor colour,
+                                             const std::vector<fs::path>& folders) {
+        const std::optional<place> picture = pictures.in_view(who, colour);
+        EXPECT_TRUE(picture) << who.copy().output();
+        if (!picture) return std::nullopt;
+        const std::optional<titled_window> dialog = save_as(who, *picture);
+        if (!dialog || !accept_as_proposed(who, *dialog)) return std::nullopt;
+        const std::optional<fs::path> saved = saved_picture(who, folders, colour);
+        EXPECT_TRUE(saved) << who.copy().output();
+        return saved;
+    }
 };
 
 TEST_F(SaveX11, BSavesAPictureAsInItsPicturesFolderUnderAReadableNameAndTheNextSaveStartsWhereThatWent) {
@@ -97,16 +110,11 @@ TEST_F(SaveX11, BSavesAPictureAsInItsPicturesFolderUnderAReadableNameAndTheNextS
     const chat_picture pictures_sent(folder_.path());
     const QColor colour(0x33, 0x99, 0xCC);
     ASSERT_TRUE(pictures_sent.send(*a, b_account, colour)) << a->copy().output();
-    const std::optional<place> picture = pictures_sent.in_view(*b, colour);
-    ASSERT_TRUE(picture) << b->copy().output();
-
     {
         SCOPED_TRACE("the first save: Pictures, a readable name");
-        const std::optional<titled_window> dialog = save_as(*b, *picture);
-        ASSERT_TRUE(dialog);
-        accept_as_proposed(*b, *dialog);
-        const std::optional<fs::path> saved = saved_picture(*b, {pictures, home_of(b_account)}, colour);
-        ASSERT_TRUE(saved) << b->copy().output();
+        const std::optional<fs::path> saved =
+            save_as_proposed(*b, pictures_sent, colour, {pictures, home_of(b_account)});
+        ASSERT_TRUE(saved);
         EXPECT_EQ(saved->parent_path(), pictures) << "the dialog starts in B's Pictures folder";
         const QString name = QString::fromStdString(saved->filename().string());
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^image_\\d{8}_\\d{6}\\.png$")).match(name).hasMatch())
@@ -119,13 +127,8 @@ TEST_F(SaveX11, BSavesAPictureAsInItsPicturesFolderUnderAReadableNameAndTheNextS
     name_pictures_folder(home_of(b_account), elsewhere);
     {
         SCOPED_TRACE("the next save: the folder just used");
-        const std::optional<place> again = pictures_sent.in_view(*b, colour);
-        ASSERT_TRUE(again) << b->copy().output();
-        const std::optional<titled_window> dialog = save_as(*b, *again);
-        ASSERT_TRUE(dialog);
-        accept_as_proposed(*b, *dialog);
-        const std::optional<fs::path> saved = saved_picture(*b, {pictures, elsewhere}, colour);
-        ASSERT_TRUE(saved) << b->copy().output();
+        const std::optional<fs::path> saved = save_as_proposed(*b, pictures_sent, colour, {pictures, elsewhere});
+        ASSERT_TRUE(saved);
         EXPECT_EQ(saved->parent_path(), pictures) << "the dialog starts where the last picture went";
         fs::rename(*saved, folder_.path() / "second.png");
     }
@@ -137,13 +140,8 @@ TEST_F(SaveX11, BSavesAPictureAsInItsPicturesFolderUnderAReadableNameAndTheNextS
         ASSERT_TRUE(b->place_of(kChatWindow, "chatBubble")) << b->copy().output();
         const QColor another(0xCC, 0x66, 0x33);
         ASSERT_TRUE(pictures_sent.send(*a, b_account, another)) << a->copy().output();
-        const std::optional<place> shown = pictures_sent.in_view(*b, another);
-        ASSERT_TRUE(shown) << b->copy().output();
-        const std::optional<titled_window> dialog = save_as(*b, *shown);
-        ASSERT_TRUE(dialog);
-        accept_as_proposed(*b, *dialog);
-        const std::optional<fs::path> saved = saved_picture(*b, {pictures, elsewhere}, another);
-        ASSERT_TRUE(saved) << b->copy().output();
+        const std::optional<fs::path> saved = save_as_proposed(*b, pictures_sent, another, {pictures, elsewhere});
+        ASSERT_TRUE(saved);
         EXPECT_EQ(saved->parent_path(), pictures) << "the dialog starts where the last picture went before";
     }
 }
