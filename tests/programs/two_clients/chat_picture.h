@@ -3,6 +3,7 @@
 #include <QColor>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 #include "two_clients.h"
 
