@@ -114,7 +114,43 @@ bool pinged(xcb_connection_t* connection, xcb_window_t root, const ping_atoms& a
     return false;
 }
 
+// The window's property `name` of any type, as its bytes.
+std::string property_of(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr);
+    std::string value;
+    if (reply && reply->format == 8)
+        value.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                     static_cast<size_t>(xcb_get_property_value_length(reply)));
+    free(reply);
+    return value;
+}
+
 }  // namespace
+
+std::vector<titled_window> windows_shown_by(pid_t pid) {
+    std::vector<titled_window> found;
+    const connection_ptr connection(xcb_connect(nullptr, nullptr), &xcb_disconnect);
+    if (xcb_connection_has_error(connection.get())) return found;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection.get())).data->root;
+    const xcb_atom_t net_name = atom_of(connection.get(), "_NET_WM_NAME");
+    for (const xcb_window_t window : shown_windows(connection.get(), root, atom_of(connection.get(), "_NET_WM_PID"), pid)) {
+        std::string title = property_of(connection.get(), window, net_name);
+        if (title.empty()) title = property_of(connection.get(), window, XCB_ATOM_WM_NAME);
+        found.push_back({window, title});
+    }
+    return found;
+}
+
+std::uint32_t keyboard_window() {
+    const connection_ptr connection(xcb_connect(nullptr, nullptr), &xcb_disconnect);
+    if (xcb_connection_has_error(connection.get())) return 0;
+    xcb_get_input_focus_reply_t* reply =
+        xcb_get_input_focus_reply(connection.get(), xcb_get_input_focus(connection.get()), nullptr);
+    const std::uint32_t focus = reply ? reply->focus : 0;
+    free(reply);
+    return focus;
+}
 
 bool handled_queued_events(pid_t pid, std::chrono::milliseconds limit) {
     const connection_ptr connection(xcb_connect(nullptr, nullptr), &xcb_disconnect);
