@@ -107,6 +107,17 @@ protected:
         uitest::pump_posted();
         layout();
     }
+    // The view replaced by one of `mode` (1 to 3 the history panel's record views, 4 the
+    // forwarded bundle's detail) whose records are the service's roaming ones when `server`.
+    void use_view(int mode, bool server) {
+        auto* root = dynamic_cast<CContainerUI*>(chat->GetParent());
+        root->Remove(chat);
+        chat = new CBubbleChatCtl(mode, server ? 1 : 0);
+        view = chat;
+        root->Add(chat);
+        chat->SetChatSession(0, L"7");
+        layout();
+    }
     // An empty view given the same message as it arrives.
     void receive(const std::shared_ptr<MessageItem>& message, bool own) {
         chat->ClearView();
@@ -130,6 +141,20 @@ protected:
         return shown;
     }
 
+    static bool offers_copy(const names& menu) {
+        return std::find(menu.begin(), menu.end(), L"menu_cef_msg_copy") != menu.end();
+    }
+    // The stored message `id` of `kind`, an hour old (past the recall), the signed-in user's ("0")
+    // when `own`.
+    std::shared_ptr<MessageItem> stored(const std::wstring& id, const stored_kind& kind, bool own) const {
+        auto message = std::make_shared<MessageItem>(id, 7, parlo::types::SessionType::User, own ? 0u : 7u, 1,
+                                                     kind.type);
+        message->content = kind.content;
+        message->msgTime = (base_ - 3600) * 1000000;
+        message->sendCode = 200;
+        return message;
+    }
+
     ResourcePathScope skins_{test_folders::source(L"/resources/data/skins/")};
 };
 
@@ -139,18 +164,42 @@ TEST_F(ViewHistoryMenus, EveryKindOfStoredRowShowsTheMenuItsLiveRowShows) {
         for (const bool own : {false, true}) {
             SCOPED_TRACE(std::string(kind.what) + (own ? ", own" : ", received"));
             const std::wstring id = L"h" + std::to_wstring(++n);
-            // The signed-in user is "0"; an hour old, past the recall.
-            auto message = std::make_shared<MessageItem>(id, 7, parlo::types::SessionType::User,
-                                                         own ? 0u : 7u, 1, kind.type);
-            message->content = kind.content;
-            message->msgTime = (base_ - 3600) * 1000000;
-            message->sendCode = 200;
+            const auto message = stored(id, kind, own);
             receive(message, own);
             const names live = menu_on(id);
-            EXPECT_TRUE(std::find(live.begin(), live.end(), L"menu_cef_msg_copy") != live.end());
+            EXPECT_TRUE(offers_copy(live));
             for (const bool located : {false, true}) {
                 open_with(message, located);
                 EXPECT_EQ(menu_on(id), live) << (located ? "located" : "first page");
+            }
+        }
+    }
+}
+
+// The history panel's views (its history, search results and a found message's context, from
+// this computer's store or the service's roaming records) take their rows as the panel gives
+// them, the bundle's detail window its forwarded messages: each row shows its menu.
+TEST_F(ViewHistoryMenus, EveryKindOfRecordAndForwardedRowShowsItsMenu) {
+    int n = 0;
+    for (const int mode : {1, 2, 3, 4}) {
+        for (const bool server : {false, true}) {
+            if (mode == 4 && server) continue;
+            use_view(mode, server);
+            for (const stored_kind& kind : stored_kinds()) {
+                for (const bool own : {false, true}) {
+                    SCOPED_TRACE(std::string(kind.what) + (own ? ", own" : ", received") + ", mode " +
+                                 std::to_string(mode) + (server ? ", roaming" : ""));
+                    const std::wstring id = L"r" + std::to_wstring(++n);
+                    const auto message = stored(id, kind, own);
+                    chat->ClearView();
+                    if (mode == 4)
+                        chat->InsertMessage(qel::talkpane::session_pack_manager::ContentToPacket(message),
+                                            own, true, true, true, true);
+                    else
+                        chat->insert_message_log(message, true, false);
+                    layout();
+                    EXPECT_TRUE(offers_copy(menu_on(id)));
+                }
             }
         }
     }
