@@ -1,9 +1,13 @@
 // Lists whose rows are made of texts and pictures, driven with real X input in the installed
 // copies: a right click on a row's text shows the row's menu, a double click on it opens what the
-// row shows. The group chat's member list and the chat's file tab.
+// row shows. The group chat's member list, the chat's file tab and the conversation's bubbles
+// read back from the store.
+#include <QImage>
 #include <filesystem>
 #include <fstream>
+#include <peers/loopback/avatar_painter.h>
 
+#include "screen_grab.h"
 #include "two_clients.h"
 
 namespace {
@@ -118,6 +122,42 @@ TEST_F(ListRowsX11, AFileTabRowDownloadsOnADoubleClickAndShowsItsMenuOnARightCli
     EXPECT_TRUE(b->copy().wait_until(
         [&] { return b->copy().output().find("] 没有可以打开这个文件的程序", before_tab) != std::string::npos; }, 30s))
         << b->copy().output().substr(before_tab);
+}
+
+// A opens the conversation with B: the service's seeded messages come as its history, read back
+// from the store, and nothing else is in the view. The bubbles made of them show their menus: A's
+// own last text (谢谢！, the lowest of the own bubbles, found as the road finds a sent one, with
+// the watermark's grey all over the view's empty part below it) and B's answer (beside B's face).
+TEST_F(ListRowsX11, TheConversationsStoredBubblesShowTheirMenusOnARightClick) {
+    const demo_account& a_account = accounts[0];
+    const demo_account& b_account = accounts[1];
+    std::unique_ptr<client> a = sign_in(a_account);
+    ASSERT_TRUE(a->open_chat(b_account.user)) << a->copy().output();
+    const std::optional<place> input = a->place_of(kChatWindow, "richEditInput");
+    ASSERT_TRUE(input) << a->copy().output();
+    // The lowest pixel of `colour` in the view, on the screen, once the view shows one.
+    const auto lowest_in_view = [&](const shade& colour) {
+        std::optional<QPoint> found;
+        keep_trying([&] {
+            a->raise(b_account.name);
+            const std::optional<place> view = a->place_of(kChatWindow, "chatBubble");
+            if (!view) return false;
+            found = lowest_of_colour(grab_screen(*view, folder_.path().string()), colour);
+            if (found) *found += QPoint(view->left, view->top);
+            return found.has_value();
+        });
+        return found;
+    };
+    const std::optional<QPoint> own = lowest_in_view(kOwnBubble);
+    ASSERT_TRUE(own) << "the view shows A's own stored text" << a->copy().output();
+    const place own_at{own->x() - 6, own->y() - 6, own->x() - 6, own->y() - 6};
+    EXPECT_TRUE(menu_shows(*a, own_at, "menu_cef_msg_reference", *input)) << "A's own stored text";
+    // B's lowest face: its text's bubble starts just right of it.
+    const std::optional<QPoint> face =
+        lowest_in_view(QColor::fromRgb(peers::loopback::avatar_painter::disc_colour(b_account.user)));
+    ASSERT_TRUE(face) << "the view shows B's stored text" << a->copy().output();
+    const place received_at{face->x() + 24, face->y() - 12, face->x() + 24, face->y() - 12};
+    EXPECT_TRUE(menu_shows(*a, received_at, "menu_cef_msg_reference", *input)) << "B's stored text";
 }
 
 }  // namespace

@@ -18,8 +18,6 @@ namespace {
 using namespace two_clients;
 using namespace std::chrono_literals;
 
-// The sender's own bubbles in a conversation.
-const QColor kOwnBubble(207, 232, 255);
 // The face picker's first face (😀) as a bubble shows it, and how much of it at least.
 const QColor kEmoji(250, 210, 45);
 constexpr long kEmojiPixels = 100;
@@ -63,7 +61,7 @@ protected:
     // `window_class` shows `colour` on as many pixels as `enough` asks of the count; the count
     // seen last.
     long wait_colour(client& who, const std::string& on_top, const std::string& window_class,
-                     const std::string& name, QColor colour, const std::function<bool(long)>& enough) {
+                     const std::string& name, const shade& colour, const std::function<bool(long)>& enough) {
         long seen = -1;
         keep_trying([&] {
             who.raise(on_top);
@@ -75,11 +73,11 @@ protected:
     }
     // The pixels of `colour` in `who`'s conversation with `peer` (its window, titled with the
     // peer's name, on top), once `enough` says so or about 20 s passed.
-    long in_chat(client& who, const demo_account& peer, QColor colour,
+    long in_chat(client& who, const demo_account& peer, const shade& colour,
                  const std::function<bool(long)>& enough) {
         return wait_colour(who, peer.name, kChatWindow, "chatBubble", colour, enough);
     }
-    long in_chat_now(client& who, const demo_account& peer, QColor colour) {
+    long in_chat_now(client& who, const demo_account& peer, const shade& colour) {
         return in_chat(who, peer, colour, [](long) { return true; });
     }
 
@@ -185,12 +183,9 @@ protected:
             who.raise(peer.name);
             const std::optional<place> view = who.place_of(kChatWindow, "chatBubble");
             if (!view) return false;
-            const QImage shown =
-                grab_screen(*view, folder_.path().string()).convertToFormat(QImage::Format_RGB32);
-            for (int y = shown.height() - 1; y >= 0 && !corner; --y)
-                for (int x = shown.width() - 1; x >= 0 && !corner; --x)
-                    if (near_colour(shown.pixelColor(x, y), kOwnBubble))
-                        corner = QPoint(view->left + x - 6, view->top + y - 6);
+            if (const std::optional<QPoint> lowest =
+                    lowest_of_colour(grab_screen(*view, folder_.path().string()), kOwnBubble))
+                corner = QPoint(view->left + lowest->x() - 6, view->top + lowest->y() - 6);
             return corner.has_value();
         });
         return corner;
@@ -518,10 +513,9 @@ TEST_F(RoadX11, AQuotedTextShowsInTheInputBoxOfTheSenderAndOfTheReceiver) {
             b->raise(a_account.name);
             const std::optional<place> view = b->place_of(kChatWindow, "chatBubble");
             if (!view) return false;
-            const QImage shown = grab_screen(*view, folder_.path().string()).convertToFormat(QImage::Format_RGB32);
-            for (int y = shown.height() - 1; y >= 0 && !at; --y)
-                for (int x = shown.width() - 1; x >= 0 && !at; --x)
-                    if (near_colour(shown.pixelColor(x, y), face)) at = QPoint(view->left + x + 24, view->top + y - 12);
+            if (const std::optional<QPoint> lowest =
+                    lowest_of_colour(grab_screen(*view, folder_.path().string()), face))
+                at = QPoint(view->left + lowest->x() + 24, view->top + lowest->y() - 12);
             return at.has_value();
         });
         ASSERT_TRUE(at) << "the view shows the sender's face" << b->copy().output();

@@ -25,12 +25,13 @@ QImage grab_screen(const place& region, const std::string& scratch_folder) {
     return grabbed;
 }
 
-bool near_colour(QColor seen, QColor colour) {
-    return std::abs(seen.red() - colour.red()) <= 24 && std::abs(seen.green() - colour.green()) <= 24 &&
-           std::abs(seen.blue() - colour.blue()) <= 24;
+bool near_colour(QColor seen, const shade& colour) {
+    const QColor& c = colour.colour;
+    return std::abs(seen.red() - c.red()) <= colour.slack && std::abs(seen.green() - c.green()) <= colour.slack &&
+           std::abs(seen.blue() - c.blue()) <= colour.slack;
 }
 
-long pixels_of_colour(const QImage& image, QColor colour) {
+long pixels_of_colour(const QImage& image, const shade& colour) {
     if (image.isNull()) return 0;
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
     long near = 0;
@@ -40,7 +41,7 @@ long pixels_of_colour(const QImage& image, QColor colour) {
     return near;
 }
 
-std::optional<place> extent_of_colour(const QImage& image, QColor colour) {
+std::optional<place> extent_of_colour(const QImage& image, const shade& colour) {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
     std::optional<place> found;
     for (int y = 0; y < rgb.height(); ++y)
@@ -52,6 +53,14 @@ std::optional<place> extent_of_colour(const QImage& image, QColor colour) {
             found->bottom = y + 1;
         }
     return found;
+}
+
+std::optional<QPoint> lowest_of_colour(const QImage& image, const shade& colour) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = rgb.height() - 1; y >= 0; --y)
+        for (int x = rgb.width() - 1; x >= 0; --x)
+            if (near_colour(rgb.pixelColor(x, y), colour)) return QPoint(x, y);
+    return std::nullopt;
 }
 
 }  // namespace two_clients
