@@ -8,6 +8,7 @@
 #include <uitest/ui_driver.h>
 
 #include "capture_recorder.h"
+#include "hang_guard.h"
 #include "temp_folder.h"
 #include "test_folders.h"
 
@@ -28,11 +29,16 @@ protected:
         return done.get();
     }
     // The user's part, once the capture window is up. Should the window outlive the actions by
-    // 5 s (input lost on a loaded machine), Esc ends it and the command fails: the capture's own
-    // loop would otherwise hold the UI thread, and the test, for ever.
+    // the hang guard's floor (input lost), Esc ends it and the command fails: the capture's own
+    // loop would otherwise hold the UI thread, and the test, for ever. The window's end is waited
+    // for as a state; the floor only ends a stuck case, so a loaded machine that is slow to close
+    // the window passes.
     static std::string when_shown(const std::string& actions) {
-        return "timeout 30 sh -c 'xdotool search --sync --onlyvisible --name mirvo-capture >/dev/null"
-               " && sleep 0.2 && xdotool " + actions + "; for i in $(seq 25); do"
+        const auto floor_s = std::chrono::duration_cast<std::chrono::seconds>(hang_guard::kFloor).count();
+        const std::string looks = std::to_string(floor_s * 5);
+        return "timeout " + std::to_string(floor_s * 3) +
+               " sh -c 'xdotool search --sync --onlyvisible --name mirvo-capture >/dev/null"
+               " && sleep 0.2 && xdotool " + actions + "; for i in $(seq " + looks + "); do"
                " xdotool search --onlyvisible --name mirvo-capture >/dev/null || exit 0; sleep 0.2; done;"
                " xdotool key Escape; exit 3'";
     }
