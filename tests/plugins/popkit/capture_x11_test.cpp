@@ -5,11 +5,15 @@
 #include <filesystem>
 #include <future>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <uitest/ui_driver.h>
+#include <unistd.h>
 
 #include "capture_recorder.h"
+#include "hang_guard.h"
 #include "temp_folder.h"
 #include "test_folders.h"
+#include "x_events.h"
 
 namespace {
 
@@ -27,22 +31,28 @@ protected:
             [&] { return done.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; }, 20000));
         return done.get();
     }
-    // The user's part, once the capture window is up. Should the window outlive the actions by
-    // 5 s (input lost on a loaded machine), Esc ends it and the command fails: the capture's own
-    // loop would otherwise hold the UI thread, and the test, for ever.
-    static std::string when_shown(const std::string& actions) {
-        return "timeout 30 sh -c 'xdotool search --sync --onlyvisible --name mirvo-capture >/dev/null"
-               " && sleep 0.2 && xdotool " + actions + "; for i in $(seq 25); do"
-               " xdotool search --onlyvisible --name mirvo-capture >/dev/null || exit 0; sleep 0.2; done;"
-               " xdotool key Escape; exit 3'";
+    // The user's part: `actions` once the capture window is up and this process has handled what
+    // its showing sent (a drag begun before would meet a window not yet ready for it); its exit
+    // status. Should the window outlive the actions by the hang guard's floor (input lost), Esc
+    // ends it and the part fails: the capture's own loop would otherwise hold the UI thread, and
+    // the test, for ever. Every bound is that floor's, which only ends a stuck case.
+    static int user_part(const std::string& actions) {
+        const auto floor_s = std::chrono::duration_cast<std::chrono::seconds>(hang_guard::kFloor).count();
+        const std::string shown = "timeout " + std::to_string(floor_s) +
+                                  " xdotool search --sync --onlyvisible --name mirvo-capture >/dev/null";
+        if (std::system(shown.c_str()) != 0) return 2;
+        if (!two_clients::handled_queued_events(getpid(), hang_guard::kFloor)) return 4;
+        const std::string acted = "xdotool " + actions + "; for i in $(seq " + std::to_string(floor_s * 5) +
+                                  "); do xdotool search --onlyvisible --name mirvo-capture >/dev/null || exit 0;"
+                                  " sleep 0.2; done; xdotool key Escape; exit 3";
+        const int status = std::system(("sh -c '" + acted + "'").c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 5;
     }
 };
 
 TEST_F(CaptureOnScreen, DraggedRectangleGoesToTheClipboard) {
     auto user = std::async(std::launch::async, [] {
-        return std::system(
-            when_shown("mousemove 100 100 mousedown 1 mousemove 200 150 mousemove 300 200 mouseup 1")
-                .c_str());
+        return user_part("mousemove 100 100 mousedown 1 mousemove 200 150 mousemove 300 200 mouseup 1");
     });
     capture().start_capture(0);
     ASSERT_TRUE(uitest::pump_until([&] { return ends().size() == 1; }, 20000));
@@ -57,7 +67,7 @@ TEST_F(CaptureOnScreen, DraggedRectangleGoesToTheClipboard) {
 }
 
 TEST_F(CaptureOnScreen, EscapeGivesUp) {
-    auto user = std::async(std::launch::async, [] { return std::system(when_shown("key Escape").c_str()); });
+    auto user = std::async(std::launch::async, [] { return user_part("key Escape"); });
     capture().start_capture(1);
     ASSERT_TRUE(uitest::pump_until([&] { return ends().size() == 1; }, 20000));
     EXPECT_EQ(user.get(), 0);

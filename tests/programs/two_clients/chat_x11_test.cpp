@@ -15,8 +15,8 @@ using namespace std::chrono_literals;
 
 class ChatX11 : public TwoClients {
 protected:
-    // Waits (about 20 s at most) until the control `name` of the client's chat window shows at
-    // least `pixels` pixels of `colour`; the count seen last.
+    // Waits until the control `name` of the client's chat window shows at least `pixels` pixels
+    // of `colour`; the count seen last.
     long shows_colour(client& who, const char* name, QColor colour, long pixels) {
         long seen = 0;
         keep_trying([&] {

@@ -31,8 +31,8 @@ QColor disc_of(const demo_account& account) {
 class GroupX11 : public TwoClients {
 protected:
     // The pixels of `member`'s disc in `who`'s list `list` of windows `window_class` (the group's
-    // windows on top), once `enough` says so or about 20 s passed: the count seen last, -1 when
-    // the list was not placed.
+    // windows on top), once `enough` says so (waited for up to the hang guard's floor): the count
+    // seen last, -1 when the list was not placed.
     long member_in(client& who, const char* window_class, const char* list, const demo_account& member,
                    const std::function<bool(long)>& enough) {
         long seen = -1;

@@ -38,8 +38,8 @@ protected:
     }
 
     // True once kQuietRoundTrips X round trips in a row saw no pass of any window of the copy
-    // (about 20 s at most): the pages and windows shown are at rest. What kept passing last, on
-    // failure. A window that lays itself out again and again does so at the pace of its paints
+    // (waited for up to the hang guard's floor): the pages and windows shown are at rest. What
+    // kept passing last, on failure. A window that lays itself out again and again does so at the pace of its paints
     // (a frame of the display, longer than a round trip): a few round trips in a row may see none
     // of its passes, many never do.
     ::testing::AssertionResult comes_to_rest(const char* what, counted which = counted::passes) {

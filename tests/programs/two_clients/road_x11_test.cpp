@@ -57,9 +57,9 @@ pid_t process_running(const std::filesystem::path& program, const std::string& a
 
 class RoadX11 : public TwoClients {
 protected:
-    // Waits (about 20 s at most) until the region of `who`'s control `name` in windows of class
-    // `window_class` shows `colour` on as many pixels as `enough` asks of the count; the count
-    // seen last.
+    // Waits (up to the hang guard's floor) until the region of `who`'s control `name` in windows
+    // of class `window_class` shows `colour` on as many pixels as `enough` asks of the count; the
+    // count seen last.
     long wait_colour(client& who, const std::string& on_top, const std::string& window_class,
                      const std::string& name, const shade& colour, const std::function<bool(long)>& enough) {
         long seen = -1;
@@ -72,7 +72,7 @@ protected:
         return seen;
     }
     // The pixels of `colour` in `who`'s conversation with `peer` (its window, titled with the
-    // peer's name, on top), once `enough` says so or about 20 s passed.
+    // peer's name, on top), once `enough` says so (waited for up to the hang guard's floor).
     long in_chat(client& who, const demo_account& peer, const shade& colour,
                  const std::function<bool(long)>& enough) {
         return wait_colour(who, peer.name, kChatWindow, "chatBubble", colour, enough);

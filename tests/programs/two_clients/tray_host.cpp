@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <xcb/xcb.h>
 
+#include "hang_guard.h"
 #include "x_events.h"
 
 namespace two_clients {
@@ -50,7 +51,7 @@ tray_host::~tray_host() {
 
 std::optional<place> tray_host::next_icon(std::chrono::milliseconds limit) {
     if (!owned()) return std::nullopt;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(limit);
     while (true) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
             const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);

@@ -25,7 +25,7 @@ public:
     // Whether it owns the selection (no other tray runs on the server).
     bool owned() const { return owner_ != 0; }
     // The place of the next icon docked since the last call, once it is shown; nothing when
-    // none came within `limit`.
+    // none came within `limit` (never less than the hang guard's floor).
     std::optional<place> next_icon(std::chrono::milliseconds limit);
 
 private:

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include "ferlo_host/process_work.h"
+#include "hang_guard.h"
 #include "peers/run_tool.h"
 #include "test_folders.h"
 #include "x_events.h"
@@ -83,7 +84,7 @@ bool xdotool(const std::vector<std::string>& arguments) {
 }
 
 bool keep_trying(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(limit);
     while (!done())
         if (std::chrono::steady_clock::now() >= deadline) return false;
     return true;
@@ -207,7 +208,7 @@ void client::raise(const std::string& on_top) {
 }
 
 void client::settle() {
-    EXPECT_TRUE(handled_queued_events(copy_->pid(), 20s)) << "the copy handles its X events";
+    EXPECT_TRUE(handled_queued_events(copy_->pid(), hang_guard::limit(20s))) << "the copy handles its X events";
 }
 
 bool client::move_windows(const std::string& title, int x, int y) {

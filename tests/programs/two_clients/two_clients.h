@@ -42,7 +42,8 @@ inline constexpr const char* kChatWindow = "window_chat_main";
 bool xdotool(const std::vector<std::string>& arguments);
 
 // Tries `done` again and again (each try waits for what it looks at, a raise or a grab of the
-// screen) until it answers true or `limit` passed; its last answer.
+// screen) until it answers true or `limit` passed, never less than the hang guard's floor: the
+// limit only keeps a stuck case from lasting for ever and never decides it; its last answer.
 bool keep_trying(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20));
 
 // Puts `file` on the clipboard as a file manager does (text/uri-list; xclip holds it until
