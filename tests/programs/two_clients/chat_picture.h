@@ -26,7 +26,7 @@ public:
     // The screen place of the `colour` pixels in `who`'s conversation view, once it shows most of
     // a picture of it.
     std::optional<place> in_view(client& who, QColor colour) const;
-    // Waits (about 20 s at most) until the control `name` of `who`'s chat window shows at least
+    // Waits (up to the hang guard's floor) until the control `name` of `who`'s chat window shows at least
     // `pixels` pixels of `colour`; the count seen last.
     long shows_colour(client& who, const char* name, QColor colour, long pixels) const;
 

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <peers/loopback/avatar_painter.h>
 
-#include "peers/run_tool.h"
+#include "chat_picture.h"
 #include "screen_grab.h"
 #include "two_clients.h"
 
@@ -15,49 +15,9 @@ using namespace std::chrono_literals;
 
 class ChatX11 : public TwoClients {
 protected:
-    // Waits until the control `name` of the client's chat window shows at least `pixels` pixels
-    // of `colour`; the count seen last.
-    long shows_colour(client& who, const char* name, QColor colour, long pixels) {
-        long seen = 0;
-        keep_trying([&] {
-            who.raise();
-            const std::optional<place> at = who.place_of(kChatWindow, name);
-            if (at) seen = pixels_of_colour(grab_screen(*at, folder_.path().string()), colour);
-            return seen >= pixels;
-        });
-        return seen;
-    }
-
-    // A 48 x 32 picture of `colour` that `from` pastes into its conversation with `to` (held on
-    // the clipboard by xclip, as another program holds it) and sends once its input box shows it.
-    bool send_picture(client& from, const demo_account& to, QColor colour) {
-        QImage picture(kPictureWidth, kPictureHeight, QImage::Format_RGB32);
-        picture.fill(colour);
-        const std::string path = (folder_.path() / ("picture-" + colour.name().mid(1).toStdString() + ".png")).string();
-        if (!picture.save(QString::fromStdString(path))) return false;
-        const pid_t holder =
-            peers::start_tool({"xclip", "-quiet", "-selection", "clipboard", "-t", "image/png", "-i", path},
-                              (folder_.path() / "xclip.log").string());
-        EXPECT_GT(holder, 0) << "xclip is installed by scripts/install-deps.sh";
-        if (holder <= 0) return false;
-        const bool pasted = from.paste_in_chat(to.user) && shows_colour(from, "richEditInput", colour, kMostOfIt) >= kMostOfIt;
-        kill(holder, SIGTERM);
-        waitpid(holder, nullptr, 0);
-        return pasted && from.click(kChatWindow, "btnSend");
-    }
-
-    // The place of the `colour` pixels in `who`'s conversation view, once it shows most of a picture of it.
-    std::optional<place> picture_in_view(client& who, QColor colour) {
-        const std::optional<place> view = who.place_of(kChatWindow, "chatBubble");
-        if (!view || shows_colour(who, "chatBubble", colour, kMostOfIt) < kMostOfIt) return std::nullopt;
-        std::optional<place> found = extent_of_colour(grab_screen(*view, folder_.path().string()), colour);
-        if (found) *found = place{view->left + found->left, view->top + found->top, view->left + found->right,
-                                  view->top + found->bottom};
-        return found;
-    }
-
-    static constexpr int kPictureWidth = 48, kPictureHeight = 32;
-    static constexpr long kMostOfIt = kPictureWidth * kPictureHeight * 9 / 10;
+    // The conversation's pictures, pasted, sent and found on the screen.
+    static constexpr long kMostOfIt = chat_picture::kMostOfIt;
+    chat_picture pictures_{folder_.path()};
 };
 
 TEST_F(ChatX11, APicturePastedAndSentByAShowsInBsConversation) {
@@ -71,8 +31,8 @@ TEST_F(ChatX11, APicturePastedAndSentByAShowsInBsConversation) {
     b->raise();
     EXPECT_LT(pixels_of_colour(grab_screen(*view, folder_.path().string()), colour), kMostOfIt / 9)
         << "nothing of the picture's colour before it is sent";
-    ASSERT_TRUE(send_picture(*a, accounts[1], colour)) << a->copy().output();
-    EXPECT_GE(shows_colour(*b, "chatBubble", colour, kMostOfIt), kMostOfIt) << b->copy().output();
+    ASSERT_TRUE(pictures_.send(*a, accounts[1], colour)) << a->copy().output();
+    EXPECT_GE(pictures_.shows_colour(*b, "chatBubble", colour, kMostOfIt), kMostOfIt) << b->copy().output();
 }
 
 // B opens the first of two pictures A sent in the viewer with a double click on it in their
@@ -82,12 +42,12 @@ TEST_F(ChatX11, BOpensAPictureOfTheConversationInTheViewerAndStepsToTheNext) {
     std::unique_ptr<client> b = sign_in(accounts[1]);
     ASSERT_TRUE(b->open_chat(accounts[0].user));
     const QColor first(0x33, 0x99, 0xCC), second(0xCC, 0x66, 0x33);
-    ASSERT_TRUE(send_picture(*a, accounts[1], first)) << a->copy().output();
-    ASSERT_TRUE(picture_in_view(*b, first)) << b->copy().output();
-    ASSERT_TRUE(send_picture(*a, accounts[1], second)) << a->copy().output();
-    ASSERT_TRUE(picture_in_view(*b, second)) << b->copy().output();
+    ASSERT_TRUE(pictures_.send(*a, accounts[1], first)) << a->copy().output();
+    ASSERT_TRUE(pictures_.in_view(*b, first)) << b->copy().output();
+    ASSERT_TRUE(pictures_.send(*a, accounts[1], second)) << a->copy().output();
+    ASSERT_TRUE(pictures_.in_view(*b, second)) << b->copy().output();
 
-    const std::optional<place> opened = picture_in_view(*b, first);
+    const std::optional<place> opened = pictures_.in_view(*b, first);
     ASSERT_TRUE(opened) << b->copy().output();
     const size_t before = b->mark();
     ASSERT_TRUE(b->double_click_at(opened->centre_x(), opened->centre_y()));
@@ -118,7 +78,7 @@ TEST_F(ChatX11, AScreenCaptureTakenInAsConversationLandsInItsInputBox) {
     const QColor disc = QColor::fromRgb(peers::loopback::avatar_painter::disc_colour(accounts[1].user));
     // The 64-pixel head is mostly the disc (the letter on it is white).
     const long least = 64 * 64 * 3 / 10;
-    ASSERT_GE(shows_colour(*a, "headBg", disc, least), least) << a->copy().output();
+    ASSERT_GE(pictures_.shows_colour(*a, "headBg", disc, least), least) << a->copy().output();
     const std::optional<place> head = a->place_of(kChatWindow, "headBg");
     const std::optional<place> input = a->place_of(kChatWindow, "richEditInput");
     ASSERT_TRUE(head && input) << a->copy().output();
@@ -132,7 +92,7 @@ TEST_F(ChatX11, AScreenCaptureTakenInAsConversationLandsInItsInputBox) {
     ASSERT_TRUE(xdotool({"mousemove", "--sync", std::to_string(head->left), std::to_string(head->top), "mousedown",
                          "1", "mousemove", "--sync", std::to_string(head->right), std::to_string(head->bottom),
                          "mouseup", "1"}));
-    EXPECT_GE(shows_colour(*a, "richEditInput", disc, least), least) << a->copy().output();
+    EXPECT_GE(pictures_.shows_colour(*a, "richEditInput", disc, least), least) << a->copy().output();
 }
 
 // At 100 % and at 200 %: the side panel's 64-pixel head is mostly the disc (the letter on it is white).
@@ -142,7 +102,7 @@ TEST_F(ChatX11, BsConversationWithAShowsTheAvatarTheServiceDrewAtBothScales) {
         std::unique_ptr<client> b = sign_in(accounts[1], scale);
         ASSERT_TRUE(b->open_chat(accounts[0].user));
         const long least = 64 * 64 * scale * scale * 3 / 10;
-        EXPECT_GE(shows_colour(*b, "headBg", QColor::fromRgb(disc), least), least)
+        EXPECT_GE(pictures_.shows_colour(*b, "headBg", QColor::fromRgb(disc), least), least)
             << "scale " << scale << "\n" << b->copy().output();
     }
 }
