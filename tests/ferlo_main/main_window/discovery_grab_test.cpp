@@ -2,7 +2,9 @@
 // or 2, set through QT_SCALE_FACTOR before the application object exists): the user's row stays,
 // the title bar shows the enterprise selector of a user who has an enterprise, and the work desk
 // takes the window's width in place of the page the tab before showed on the right.
+#include <QFont>
 #include <QImage>
+#include <QPainter>
 #include <cstdlib>
 
 #include "ferlo_core/event_centers.h"
@@ -36,6 +38,39 @@ int red_pixels(const QImage& image) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) count += red(image.pixelColor(x, y));
     return count;
+}
+
+// The device columns [first, last] of the light strokes (the title bar's white text) in the
+// control's rectangle; {-1, -1} without any.
+std::pair<int, int> light_columns(const QImage& image, const UiLib::RECT& box) {
+    int first = -1;
+    int last = -1;
+    for (int x = box.left * kDeskScale; x < box.right * kDeskScale; ++x)
+        for (int y = box.top * kDeskScale; y < box.bottom * kDeskScale; ++y)
+            if (qGray(image.pixel(x, y)) > 200) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+// How many device columns the whole text takes drawn on its own in the font at this scale.
+int whole_text_columns(const std::wstring& text, const UiLib::TFontInfo& font) {
+    QImage canvas(1000 * kDeskScale, 60 * kDeskScale, QImage::Format_ARGB32);
+    canvas.fill(Qt::black);
+    QPainter painter(&canvas);
+    painter.scale(kDeskScale, kDeskScale);
+    QFont qfont(QString::fromStdWString(font.sFontName.str()));
+    qfont.setPixelSize(font.iSize);
+    qfont.setBold(font.bBold);
+    painter.setFont(qfont);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(10, 0, 980, 60), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     QString::fromStdWString(text));
+    painter.end();
+    const auto [first, last] = light_columns(canvas, UiLib::RECT{0, 0, 1000, 60});
+    return first < 0 ? 0 : last - first + 1;
 }
 
 // Whether the control is on the screen: it and every container above it visible, and the chosen
@@ -131,6 +166,25 @@ TEST_F(DiscoveryGrab, TheUsersRowTheEnterpriseSelectorAndTheWholeWidthStayWithTh
     for (int y = box.top * kDeskScale; y < box.bottom * kDeskScale; ++y)
         for (int x = name_left; x <= name_right; ++x) light += qGray(image.pixel(x, y)) > 200;
     EXPECT_GT(light, 40 * kDeskScale * kDeskScale) << "the name's strokes stand out of the bar";
+    // The whole name is drawn, to its last glyph, before the drop arrow.
+    const UiLib::TFontInfo font = pm().GetFontInfo(selector->GetFont());
+    const auto [whole_left, whole_right] = light_columns(image, box);
+    EXPECT_GE(whole_right - whole_left + 1, whole_text_columns(L"示例科技有限公司", font) - kDeskScale)
+        << "the name is drawn whole, not cut at the arrow";
+
+    // A name longer than the bar has room for ends in "…" inside the bar and is whole in the tooltip.
+    const std::wstring long_name = L"示例科技有限公司华南区域运营管理中心";
+    ent->set_full_name(long_name.c_str());
+    get_main_event_center().SendEvent(qel::kx::events::EVT_MASTER_ENT_CHANGED, 0, 0);
+    image = grab_as("discovery_long_name");
+    const UiLib::RECT long_box = selector->GetPos();
+    EXPECT_EQ(selector->GetText(), long_name.c_str());
+    EXPECT_EQ(selector->GetToolTip(), long_name.c_str());
+    EXPECT_LE(long_box.right, find(L"tab_title")->GetPos().right) << "the selector stays in its part of the bar";
+    const auto [long_left, long_right] = light_columns(image, long_box);
+    ASSERT_GE(long_left, 0) << "the name is drawn";
+    EXPECT_LT(long_right, (long_box.right - 16) * kDeskScale) << "and stops before the arrow";
+    EXPECT_LT(long_right - long_left + 1, whole_text_columns(long_name, font)) << "shortened";
 
     // Back on the message tab, its page is there again beside the list.
     ASSERT_TRUE(uitest::click(*window, pm(), L"message"));

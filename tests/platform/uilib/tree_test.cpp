@@ -175,6 +175,33 @@ TEST_F(TreeTest, CollapsingANodeHidesItsRowsFromPaintAndClicks) {
     EXPECT_TRUE(member->IsVisible());
 }
 
+// A node's title, drawn by its item button, starts just right of its folder arrow and check box,
+// on the left as they are, not centred in the row; so do its child rows' titles.
+TEST_F(TreeTest, ANodesTitleStartsBesideItsArrow) {
+    SkinWindow window(kTreeSkin);
+    CTreeViewUI* tree = open_expanded_enterprise(window);
+    window.GetPaintManager().UpdateLayout();
+    const QImage image = uitest::grab(window).convertToFormat(QImage::Format_ARGB32);
+    const double ratio = image.devicePixelRatio();
+    for (const wchar_t* name : {L"A", L"A.d"}) {
+        SCOPED_TRACE(QString::fromWCharArray(name).toStdString());
+        auto* node = window.find<CTreeNodeUI>(name);
+        const RECT before = node->GetCheckBox()->GetPos();
+        const RECT title = node->GetItemButton()->GetPos();
+        int first_ink = -1;
+        for (int x = static_cast<int>(title.left * ratio); x < static_cast<int>(title.right * ratio) && first_ink < 0; ++x)
+            for (int y = static_cast<int>(title.top * ratio); y < static_cast<int>(title.bottom * ratio); ++y)
+                if (qGray(image.pixel(x, y)) < 128) {
+                    first_ink = x;
+                    break;
+                }
+        ASSERT_GE(first_ink, 0) << "the title is drawn";
+        EXPECT_GE(first_ink, static_cast<int>(before.right * ratio));
+        EXPECT_LE(first_ink - before.right * ratio, 8 * ratio) << "the title starts beside its arrow and box";
+    }
+    EXPECT_NE(tree, nullptr);
+}
+
 // Each tick a click sends from the boxes of a node and its subtree leads to the node whose box
 // sent it, without a walk up the row's parts; no other control is taken for a node's box.
 TEST_F(TreeTest, ANodesCheckBoxLeadsToItsNode) {

@@ -1,6 +1,9 @@
 // The conference window's camera page against the local service's camera directory and
 // streaming API (through httpwrap's client): provinces, one device request per province, the
 // placeholder rows, and the preview of a selected camera.
+#include <QImage>
+#include <uilib/label.h>
+
 #include "camera_tree_nodes.h"
 #include "conf_window_fixture.h"
 #include "framework/text.h"
@@ -112,6 +115,49 @@ TEST_F(CameraTreeTest, ProvincesFillTheTreeAndAProvinceAsksOnceForItsFirstPageOf
     ASSERT_TRUE(uitest::pump_until([&] { return guangdong->load_state() == ProvinceTreeNode::loaded; }));
     EXPECT_EQ(device_requests(), 2u);
     EXPECT_EQ(guangdong->GetCountChild(), 2);
+}
+
+// The device columns [first, last] of light strokes (the tree's white arrows and titles on its dark
+// ground) in the rectangle of the grab; {-1, -1} without any.
+std::pair<int, int> light_columns(const QImage& image, const UiLib::RECT& box) {
+    const double ratio = image.devicePixelRatio();
+    int first = -1;
+    int last = -1;
+    for (int x = static_cast<int>(box.left * ratio); x < static_cast<int>(box.right * ratio); ++x)
+        for (int y = static_cast<int>(box.top * ratio); y < static_cast<int>(box.bottom * ratio); ++y)
+            if (qGray(image.pixel(x, y)) > 150) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+// A province's title starts just right of its arrow, on the left as the arrow is, not centred in
+// its label.
+TEST_F(CameraTreeTest, AProvincesTitleStartsBesideItsArrow) {
+    open_with_provinces();
+    ASSERT_TRUE(uitest::pump_paints());
+    const QImage image = uitest::grab(*window()).convertToFormat(QImage::Format_ARGB32);
+    for (const int32_t id : {44, 33}) {
+        SCOPED_TRACE(id);
+        ProvinceTreeNode* province = window()->FindProvinceNode(id);
+        ASSERT_NE(province, nullptr);
+        UiLib::CControlUI* title = nullptr;
+        UiLib::CContainerUI* row = province->GetTreeNodeHorizontal();
+        for (int i = 0; i < row->GetCount() && !title; ++i)
+            if (auto* label = dynamic_cast<UiLib::CLabelUI*>(row->GetItemAt(i)); label && !label->GetText().IsEmpty())
+                title = label;
+        ASSERT_NE(title, nullptr);
+        const auto [arrow_left, arrow_right] = light_columns(image, province->GetFolderButton()->GetPos());
+        ASSERT_GE(arrow_left, 0) << "the arrow is drawn";
+        const auto [title_left, title_right] = light_columns(image, title->GetPos());
+        ASSERT_GE(title_left, 0) << "the title is drawn";
+        EXPECT_GT(title_left, arrow_right);
+        // The arrow picture's own margin, the folder's padding and the label's make some 23 pixels; a title
+        // centred in its label starts some 90 pixels off.
+        EXPECT_LE(title_left - arrow_right, 30 * image.devicePixelRatio()) << "the title starts beside its arrow";
+    }
 }
 
 // Every window's handlers see every reply of the requests; each window takes only its own.

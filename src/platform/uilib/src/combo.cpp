@@ -21,8 +21,9 @@ constexpr DWORD kDropBorder = 0xFFA0A0A0;
 
 // The drop arrow drawn where the skin gives no arrow image: a chevron this wide (half as high),
 // its right end kDrawnArrowMargin inside the combo; the text stops kDrawnArrowRoom short of the
-// combo's right edge so that it never runs under it. The arrow adds nothing to the estimated
-// width: an empty combo without a width of its own estimates none and fills its place.
+// combo's right edge so that it never runs under it. The estimated width of a combo with text
+// holds that room, so that a combo sized by its estimate shows its whole text; an empty combo
+// without a width of its own estimates none and fills its place.
 constexpr int kDrawnArrowWidth = 8;
 constexpr int kDrawnArrowMargin = 8;
 constexpr int kDrawnArrowRoom = kDrawnArrowWidth + kDrawnArrowMargin + 4;
@@ -230,8 +231,10 @@ SIZE CComboUI::EstimateSize(SIZE available) {
     SIZE size = CControlUI::EstimateSize(available);
     const bool layoutAsks = available.cx != 0 || available.cy != 0;
     if (m_cxyFixed.cx <= 0 || !layoutAsks) {
-        size.cx = m_rcTextPadding.left + TextWidth() + m_rcTextPadding.right + m_ptArrowOffset.x +
-                  image_width(m_sArrowImage);
+        const int arrowRoom = !m_sArrowImage.IsEmpty() ? m_rcTextPadding.right + image_width(m_sArrowImage)
+                              : GetText().IsEmpty()    ? m_rcTextPadding.right
+                                                       : std::max<int>(m_rcTextPadding.right, kDrawnArrowRoom);
+        size.cx = m_rcTextPadding.left + TextWidth() + arrowRoom + m_ptArrowOffset.x;
     }
     return size;
 }
@@ -318,9 +321,10 @@ void CComboUI::PaintText(QPainter& painter) {
         painter.save();
         painter.setFont(font_of(*this));
         painter.setPen(detail::to_qcolor(IsEnabled() ? m_dwTextColor : m_ListInfo.dwDisabledTextColor));
-        // Shaped once per text, not at every paint.
+        // Shaped once per text, not at every paint. A text wider than the combo ends in "…" rather
+        // than being cut off mid-glyph, so the cut shows.
         detail::draw_line_text(painter, detail::to_qrect(area), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                               GetText().str(), false);
+                               GetText().str(), true);
         painter.restore();
     }
     if (m_sArrowImage.IsEmpty()) {

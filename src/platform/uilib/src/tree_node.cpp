@@ -59,6 +59,8 @@ CTreeNodeUI::CTreeNodeUI()
     m_pHoriz->SetMouseEnabled(false);
     m_pDottedLine->SetMouseEnabled(false);
     m_pItemButton->SetMouseEnabled(false);
+    // A row's title starts beside its arrow, not centred in the row as a button's text would be.
+    m_pItemButton->SetTextStyle(DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     m_pDottedLine->SetVisible(false);
     m_pFolderButton->SetFixedWidth(kButtonWidth);
     m_pCheckBox->SetFixedWidth(kButtonWidth);

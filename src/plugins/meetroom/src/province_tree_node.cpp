@@ -13,7 +13,8 @@ namespace {
 
 constexpr int32_t first_page = 1;
 constexpr int32_t page_size = 30;
-constexpr UiLib::UINT single_line_centred = 36;
+// Left-aligned beside the arrow, centred only on the row's height.
+constexpr UiLib::UINT single_line_vcentred = UiLib::DT_LEFT | UiLib::DT_VCENTER | UiLib::DT_SINGLELINE;
 
 }  // namespace
 
@@ -40,7 +41,7 @@ ProvinceTreeNode::ProvinceTreeNode(int32_t enterprise_id, int32_t department_id,
     label->SetTextColor(0xFFFFFFFF);
     label->SetFont(2);
     label->SetAttribute(L"endellipsis", L"true");
-    label->SetTextStyle(single_line_centred);
+    label->SetTextStyle(single_line_vcentred);
     label->SetMouseEnabled(false);
     name_label_ = label;
 

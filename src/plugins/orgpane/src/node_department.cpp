@@ -31,8 +31,6 @@ CNodeDepartmentUI::CNodeDepartmentUI(CNodeEnterpriseUI* enterprise, uint32_t ent
     folder->SetAttribute(L"normalimage", L"file='public/tree/tree_collapse.png' dest='10,9,23,22'");
     folder->SetAttribute(L"selectedimage", L"file='public/tree/tree_expand.png' dest='10,9,23,22'");
     folder->SetMouseEnabled(false);
-    // The name starts beside the folder button, as the enterprise's name does.
-    GetItemButton()->SetTextStyle(UiLib::DT_LEFT | UiLib::DT_VCENTER | UiLib::DT_SINGLELINE);
     GetItemButton()->SetTextColor(0xff333333);
     SetNameAndCount(name, member_count);
 }

@@ -35,8 +35,6 @@ std::unique_ptr<tree_tribe_item> tree_tribe_item::create_group_row(const wchar_t
     text->SetFont(2);
     text->SetText(caption ? caption : L"");
     text->SetTextColor(0xff333333);
-    // The title follows its arrow on the left (a button centres its text otherwise).
-    text->SetTextStyle(UiLib::DT_LEFT | UiLib::DT_VCENTER | UiLib::DT_SINGLELINE);
     text->SetTextPadding({5, 0, 0, 0});
     row->SetFixedHeight(32);
     row->GetCheckBox()->SetVisible(false);

@@ -114,7 +114,6 @@ void choose_tree_tribe_item::DoInit() {
 void choose_dep_item::init_dep_row() {
     SetFixedHeight(30);
     GetItemButton()->SetTextColor(kNameColor);
-    GetItemButton()->SetTextStyle(UiLib::DT_LEFT | UiLib::DT_VCENTER | UiLib::DT_SINGLELINE);
     GetItemButton()->SetTextPadding({8, 0, 0, 0});
     GetTreeNodeHorizontal()->SetInset({10, 0, 10, 0});
     UiLib::COptionUI* folder = GetFolderButton();
