@@ -15,6 +15,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "hang_guard.h"
+
 #include "updater_tree.h"
 #include "winport/clock.h"
 #include "winport/process_walk.h"
@@ -57,7 +59,7 @@ public:
     }
     // Waits (bounded) until it ended; its wait status.
     std::optional<int> ended(std::chrono::milliseconds limit = 5s) {
-        for (const auto until = std::chrono::steady_clock::now() + limit;
+        for (const auto until = std::chrono::steady_clock::now() + hang_guard::limit(limit);
              std::chrono::steady_clock::now() < until;) {
             if (!alive()) return status_;
             std::this_thread::sleep_for(5ms);
@@ -74,7 +76,7 @@ private:
 
 template <typename Condition>
 bool wait_until(Condition condition, std::chrono::milliseconds limit = 5s) {
-    for (const auto until = std::chrono::steady_clock::now() + limit;
+    for (const auto until = std::chrono::steady_clock::now() + hang_guard::limit(limit);
          std::chrono::steady_clock::now() < until;) {
         if (condition()) return true;
         std::this_thread::sleep_for(5ms);

@@ -27,14 +27,18 @@ bool pump_until(const std::function<bool()>& done, int timeoutMs) {
     // as long as a case waited), then runs what is pending, and what that posts in turn, as
     // before. What another thread makes true posts nothing here, so a short timer wakes the loop
     // to look again.
+    // The answer is the state seen: asked once more, a condition that moves (a video's pictures
+    // come and go) could say no after it said yes.
     QTimer look_again;
     look_again.start(2);
-    while (!done() && timer.elapsed() < limitMs) {
+    bool held = done();
+    while (!held && timer.elapsed() < limitMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        held = done();
     }
-    return done();
+    return held;
 }
 
 void pump_for(int ms) {
