@@ -24,8 +24,9 @@ std::string configuration(const std::string& dir, std::uint16_t port) {
            "events {}\n"
            "rtmp {\n"
            // One line per ended session (a publisher's last, once its stream is gone), what it
-           // did and the bytes it brought: what a user or a test reads of the streams.
-           "  log_format sessions '$command \"$app\" \"$name\" $bytes_received $bytes_sent';\n"
+           // did and the bytes it brought: what a user or a test reads of the streams. The
+           // stream's name is its key, which no log keeps.
+           "  log_format sessions '$command \"$app\" $bytes_received $bytes_sent';\n"
            "  access_log " +
            dir +
            "access.log sessions;\n"

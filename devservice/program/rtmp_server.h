@@ -21,7 +21,7 @@ public:
     bool start(std::uint16_t port, const std::string& folder, std::string& error);
     void stop();
     std::uint16_t port() const { return port_; }
-    // The sessions that ended, one line each: "PUBLISH \"hls\" \"STREAM\" RECEIVED SENT" for a
+    // The sessions that ended, one line each: "PUBLISH \"hls\" RECEIVED SENT" for a
     // publisher ("PLAY" for a player), written when the client has gone.
     std::string session_log() const;
     // "rtmp://127.0.0.1:PORT/hls"

@@ -70,8 +70,9 @@ TEST(DevserviceRtmp, AnEndedPublishIsLoggedWithTheBytesItBrought) {
                                  "1", "-c:v", "libx264", "-preset", "ultrafast", "-f", "flv",
                                  server.application_url() + "/desk"},
                                 (folder.path() / "ffmpeg.log").string()));
-    const std::string line = logged_line(server.session_log(), "PUBLISH \"hls\" \"desk\" ");
+    const std::string line = logged_line(server.session_log(), "PUBLISH \"hls\" ");
     ASSERT_FALSE(line.empty()) << "the publish's end is logged";
+    EXPECT_EQ(line.find("desk"), std::string::npos) << "the stream's name, its key, stays out of the log: " << line;
     EXPECT_GT(std::stol(line.substr(line.rfind('"') + 2)), 1000) << line;
 }
 

@@ -81,14 +81,14 @@ protected:
         return mostly(grab_screen(button, scratch()), kStartButton, kStartButtonHot);
     }
 
-    // The server's line for the ended publish of `stream`, once written (nginx writes it when
-    // the publisher has gone): "PUBLISH "hls" "STREAM" RECEIVED SENT".
-    std::optional<std::string> ended_publish(const std::string& stream) {
+    // The server's line for the ended publish (the case's only one), once written (nginx writes
+    // it when the publisher has gone): "PUBLISH "hls" RECEIVED SENT".
+    std::optional<std::string> ended_publish() {
         std::optional<std::string> found;
         keep_trying([&] {
             std::ifstream log(folder_.path() / "service/data/rtmp/access.log");
             for (std::string line; std::getline(log, line);)
-                if (line.rfind("PUBLISH \"hls\" \"" + stream + "\" ", 0) == 0) found = line;
+                if (line.rfind("PUBLISH \"hls\" ", 0) == 0) found = line;
             return found.has_value();
         });
         return found;
@@ -124,7 +124,7 @@ TEST_F(ShareX11, AsShareThroughTheDialogReachesTheServiceAndItsStopEndsTheStream
     // The start button comes back where the stop button stood (the toolkit writes no place that
     // did not change): the dialog is idle again.
     EXPECT_TRUE(keep_trying([&] { return shows_start_button(*stop); })) << a_->copy().output();
-    const std::optional<std::string> ended = ended_publish("desk-a");
+    const std::optional<std::string> ended = ended_publish();
     ASSERT_TRUE(ended) << "the stop ends the stream at the server";
     // The publish brought bytes; how many depends on how fast the machine encodes (a sanitizer's
     // build sends fewer pictures): the pictures above show what they carried.
