@@ -236,6 +236,18 @@ TEST_F(EnterpriseTree, LoopsInTheTreeEndEveryWalk) {
     }
 }
 
+// The service's parent ids nest departments as deep as it likes: a chain far deeper than a stack
+// holds comes back whole, in order, each department once.
+TEST_F(EnterpriseTree, DescendantsOfAChainDeeperThanAStackComeWhole) {
+    constexpr int depth = 100000;
+    idepart_info* parent = ent_->add_dep(L"0", nullptr, nullptr);
+    for (int i = 1; i <= depth; ++i) parent = ent_->add_dep(std::to_wstring(i).c_str(), parent, nullptr);
+    const auto below = descendants(L"0");
+    ASSERT_EQ(below.size(), static_cast<size_t>(depth) + 1);
+    for (int i = 0; i <= depth; i += 997) EXPECT_EQ(below[static_cast<size_t>(i)], std::to_wstring(i));
+    EXPECT_EQ(below.back(), std::to_wstring(depth));
+}
+
 // A record handed in belongs to the enterprise from then on; when the department or employee is
 // cached already it keeps its own record and the one handed in is let go.
 TEST_F(EnterpriseTree, RecordsHandedInAreTakenOver) {

@@ -133,4 +133,62 @@ TEST_F(TickWork, ATickAndATickOffDoTheSameWorkAtAThousandAndAtTenThousandChosen)
     EXPECT_EQ(tick_off[1].heights, 0) << "every chosen row is as high as the others";
 }
 
+// The service nests departments as deep as its parent ids say: a tick on the top of a chain far
+// deeper than a stack holds loads the chain and ticks the member at its bottom, and the chain
+// opened to its bottom shows again whole when its top is closed and opened.
+TEST_F(TickWork, AChainDeeperThanAStackIsTickedAndShownWhole) {
+    constexpr int depth = 300000;
+    qel::glb::ienterprise_mgr& directory = *global().data().enterprise_mgr.get();
+    directory.remove_ent(kPickerEnt);
+    qel::glb::ienterprise_info* ent = directory.add_ent(kPickerEnt, true);
+    ent->set_ent_id(static_cast<int32_t>(kPickerEnt));
+    ent->set_full_name(L"勾选科技");
+    directory.set_master_ent(static_cast<int32_t>(kPickerEnt));
+    qel::glb::idepart_info* at = ent->get_dep_info(L"0", false);
+    if (!at) at = ent->add_dep(L"0", nullptr, nullptr);
+    for (int i = 0; i < depth; ++i) {
+        at = ent->add_dep((L"d" + std::to_wstring(i)).c_str(), at, nullptr);
+        at->set_name(L"部门");
+    }
+    ent->add_emp(kFirstMember, at, 0, 0, L"", nullptr)->set_real_name(L"成员");
+
+    const std::vector<uint32_t> listed{kPickerEnt};
+    picker_window window;
+    qel::popkit::dlg_choose_user picker;
+    picker.set_options(2, 1, 0, nullptr, nullptr, nullptr, &listed, false, false);
+    ASSERT_NE(window.Create(nullptr, L"picker", 0, 0), nullptr);
+    window.AddVirtualWindow(L"picker", &picker);
+    window.ShowWindow(true, false);
+    (void)uitest::grab(window);
+    qel::popkit::department_tree* tree = nullptr;
+    std::vector<UiLib::CControlUI*> pending{window.manager().GetRoot()};
+    while (!pending.empty() && !tree) {
+        UiLib::CControlUI* control = pending.back();
+        pending.pop_back();
+        if (auto* view = dynamic_cast<qel::popkit::CTreeViewExUI*>(control); view && view->rows() &&
+                                                                          view->rows()->index_of(L"d0") >= 0)
+            tree = view->rows();
+        if (auto* container = dynamic_cast<UiLib::CContainerUI*>(control))
+            for (int i = 0; i < container->GetCount(); ++i) pending.push_back(container->GetItemAt(i));
+    }
+    ASSERT_NE(tree, nullptr);
+    qel::popkit::department_node* top = tree->department_at(tree->index_of(L"d0"));
+    ASSERT_NE(top, nullptr);
+    tree->check_all(*top);
+    EXPECT_EQ(picker.get_chosen_count(), 1);
+
+    // Every department of the chain open, then its top closed and opened again.
+    for (qel::popkit::department_node* open = top; open;) {
+        open->expanded = true;
+        open = open->departments.empty() ? nullptr : open->departments.front().get();
+    }
+    const int top_row = tree->index_of(L"d0");
+    tree->set_expanded(top_row, false);
+    const int closed = tree->GetRowCount();
+    top->expanded = false;
+    tree->set_expanded(top_row, true);
+    EXPECT_EQ(tree->GetRowCount(), closed + depth) << "the chain's other departments and its member";
+    window.SendMessage(UiLib::WM_CLOSE);
+}
+
 }  // namespace

@@ -33,6 +33,16 @@ constexpr char kDescendants[] =
     "inner join dept on dept.enter_id=d.enter_id and dept.dept_id=d.parent_id\n\t"
     ") select parent_id,dept_id,dept_name,sort_no,synopsis,extend,user_count from dept";
 
+// What lies below a department, which itself need not be stored (a removed one's children are
+// still found). SQLite walks the recursion with a queue, and UNION ends it at a cycle.
+constexpr char kBelow[] =
+    "with recursive below(dept_id) as (\n\t"
+    "select dept_id from department_info where enter_id=?1 and parent_id=?2\n\t"
+    "union\n\t"
+    "select d.dept_id from department_info as d\n\t"
+    "inner join below on d.enter_id=?1 and d.parent_id=below.dept_id\n\t"
+    ") select dept_id from below";
+
 constexpr char kDescendantCount[] =
     "with recursive dept(enter_id,dept_id,parent_id) as (\n\t"
     "select enter_id,dept_id,parent_id from department_info where enter_id=?1 and dept_id=?2\n\t"
@@ -280,28 +290,20 @@ bool TDepartmentInfo::isExistDept(std::uint32_t enterId, const std::string& dept
 
 std::set<std::string> TDepartmentInfo::getChildDepart(std::uint32_t enterId, const std::string& deptId) {
     std::set<std::string> found;
-    collectChildren(enterId, deptId, found);
-    found.erase(deptId);  // a cycle leads back to the department, which is not its own descendant
-    return found;
-}
-
-void TDepartmentInfo::collectChildren(std::uint32_t enterId, const std::string& deptId,
-                                      std::set<std::string>& found) {
-    std::vector<std::string> children;
     try {
-        auto statement = compileSQL("select dept_id from department_info where enter_id=? and parent_id=?");
+        auto statement = compileSQL(kBelow);
         statement->bind(1, static_cast<unsigned int>(enterId));
         statement->bind(2, deptId);
         for (auto row = statement->query(); !row->eof(); row->nextRow()) {
             std::string child = row->getString(0);
-            // A department already collected is not walked again: parent links may form a cycle.
-            if (!child.empty() && found.insert(child).second) children.push_back(std::move(child));
+            if (!child.empty()) found.insert(std::move(child));
         }
     } catch (const sqlite::SqlException& e) {
         PARLO_LOGE << e << " enterId=" << enterId << ","
                    << " deptId=" << deptId << ",";
     }
-    for (const std::string& child : children) collectChildren(enterId, child, found);
+    found.erase(deptId);  // a cycle leads back to the department, which is not its own descendant
+    return found;
 }
 
 bool TDepartmentInfo::queryChildDepts(std::uint32_t enterId, const std::string& deptId, bool recursive,

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "statebank/directory_changes.h"
 #include "statebank/directory_log.h"
 #include "statebank/directory_objects.h"
 #include "statebank/directory_requests.h"
 #include "statebank/module_functions.h"
+#include "winport/tree_walk.h"
 
 namespace statebank {
 namespace {
@@ -423,41 +427,73 @@ int32_t enterprise_info_impl::get_member_count_in_depart(const wchar_t* dep_id, 
         counts_changes_ = changes;
     }
     const auto [kept, added] = member_counts_.try_emplace(top, 0);
-    if (added) kept->second = count_members(top, false);
+    if (added) kept->second = count_and_keep_members(top);
     return kept->second;
 }
 
-int32_t enterprise_info_impl::count_members(idepart_info* top, bool online_only) {
+enterprise_info_impl::reached_departments enterprise_info_impl::reach_below(idepart_info* top) {
     // The walk reads the lists in place (the lock is held and counting changes no department)
     // and makes no key.
+    reached_departments reached;
+    reached.order.push_back(top);
+    reached.from.push_back(-1);
+    std::unordered_set<idepart_info*> visited{top};
+    std::vector<size_t> pending{0};
+    while (!pending.empty()) {
+        const size_t at = pending.back();
+        pending.pop_back();
+        for (const std::wstring& child_id : *reached.order[at]->child_ids->data()) {
+            idepart_info* child = cached_dep(child_id.c_str());
+            if (!child) continue;
+            if (!visited.insert(child).second) {
+                reached.tree = false;
+                continue;
+            }
+            pending.push_back(reached.order.size());
+            reached.order.push_back(child);
+            reached.from.push_back(static_cast<int>(at));
+        }
+    }
+    return reached;
+}
+
+int32_t enterprise_info_impl::count_members(idepart_info* top, bool online_only) {
     qel::glb::iuser_status_mgr* presence = nullptr;
     if (online_only) {
         void* found = nullptr;
         if (!find_by_name(&found, L"iuser_status_mgr") || !found) return 0;
         presence = static_cast<qel::glb::iuser_status_mgr*>(found);
     }
+    const reached_departments reached = reach_below(top);
     int32_t count = 0;
-    std::vector<idepart_info*> pending{top};
-    std::unordered_set<idepart_info*> visited{top};
-    while (!pending.empty()) {
-        idepart_info* department = pending.back();
-        pending.pop_back();
+    for (idepart_info* department : reached.order) {
         const std::vector<uint32_t>& members = *department->member_ids->data();
         if (!presence) {
             count += static_cast<int32_t>(members.size());
-        } else {
-            for (uint32_t user_id : members) {
-                // A member id without an employee (copies can carry one) counts as offline.
-                iemployee_info* employee = cached_emp(user_id);
-                if (employee && is_online(*presence, static_cast<uint32_t>(employee->get_user_id()))) ++count;
-            }
+            continue;
         }
-        for (const std::wstring& child_id : *department->child_ids->data()) {
-            idepart_info* child = cached_dep(child_id.c_str());
-            if (child && visited.insert(child).second) pending.push_back(child);
+        for (uint32_t user_id : members) {
+            // A member id without an employee (copies can carry one) counts as offline.
+            iemployee_info* employee = cached_emp(user_id);
+            if (employee && is_online(*presence, static_cast<uint32_t>(employee->get_user_id()))) ++count;
         }
     }
     return count;
+}
+
+int32_t enterprise_info_impl::count_and_keep_members(idepart_info* top) {
+    const reached_departments reached = reach_below(top);
+    // Every department below is then counted as well: a list that shows each department of a
+    // deep chain asks for each, and a walk per department would cost the square of the depth.
+    // Only where no list led twice to one department is a department's count the sum of its
+    // own members and its departments' counts; otherwise only the top's count is kept.
+    std::vector<int32_t> totals(reached.order.size(), 0);
+    for (size_t i = reached.order.size(); i-- > 0;) {
+        totals[i] += static_cast<int32_t>(reached.order[i]->member_ids->data()->size());
+        if (reached.from[i] >= 0) totals[static_cast<size_t>(reached.from[i])] += totals[i];
+        if (reached.tree && i > 0) member_counts_.try_emplace(reached.order[i], totals[i]);
+    }
+    return totals.front();
 }
 
 void enterprise_info_impl::get_dep_all_member_user_id_list(const wchar_t* dep_id,
@@ -511,22 +547,22 @@ void enterprise_info_impl::get_dep_all_child_dep_id_list(const wchar_t* dep_id, 
     }
     lock();
     qel::kx::interface_lock guard(this);
-    std::unordered_set<std::wstring> visited{dep_id};
-    add_descendants(dep_id, list, visited);
-}
-
-void enterprise_info_impl::add_descendants(const std::wstring& dep_id, qel::kx::ivec_str* list,
-                                           std::unordered_set<std::wstring>& visited) {
-    // The children are taken first: the walk below them goes over the same map.
-    std::vector<std::wstring> children;
+    // One pass over the cache finds every department's children; the walk then reads that index.
+    std::unordered_map<std::wstring, std::vector<std::wstring>> children;
     departs_.each([&](const wchar_t* key, idepart_info* department) {
-        if (dep_id == department->get_parent_id()) children.emplace_back(key);
+        children[department->get_parent_id()].emplace_back(key);
     });
-    for (const std::wstring& child : children) {
-        if (!visited.insert(child).second) continue;
+    std::unordered_set<std::wstring> visited{dep_id};
+    const auto children_of = [&](const std::wstring& id) -> const std::vector<std::wstring>& {
+        static const std::vector<std::wstring> none;
+        const auto found = children.find(id);
+        return found == children.end() ? none : found->second;
+    };
+    winport::walk_below(std::wstring(dep_id), children_of, [&](const std::wstring& child) {
+        if (!visited.insert(child).second) return false;
         list->push_back(child.c_str());
-        add_descendants(child, list, visited);
-    }
+        return true;
+    });
 }
 
 idepart_info* enterprise_info_impl::get_root_depart() {

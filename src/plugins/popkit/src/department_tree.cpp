@@ -2,16 +2,26 @@
 
 #include <algorithm>
 #include <uilib/tree_view.h>
+#include <vector>
 
 #include "interface/directory_interface.h"
 #include "popkit/check_boxes.h"
 #include "popkit/choose_rows.h"
 #include "popkit/choose_user_base.h"
 #include "popkit/plugin_services.h"
+#include "winport/tree_walk.h"
 
 namespace qel::popkit {
 
 namespace {
+
+// The departments below one, as the tree walks take them.
+std::vector<department_node*> sub_departments(department_node* department) {
+    std::vector<department_node*> children;
+    children.reserve(department->departments.size());
+    for (const auto& child : department->departments) children.push_back(child.get());
+    return children;
+}
 
 constexpr int kDepartmentRowHeight = 30;
 
@@ -48,6 +58,16 @@ void count_state(department_node& parent, int state, int delta) {
 }
 
 }  // namespace
+
+department_node::~department_node() {
+    std::vector<std::unique_ptr<department_node>> pending = std::move(departments);
+    while (!pending.empty()) {
+        std::unique_ptr<department_node> last = std::move(pending.back());
+        pending.pop_back();
+        for (auto& child : last->departments) pending.push_back(std::move(child));
+        last->departments.clear();
+    }
+}
 
 department_tree::department_tree(ChooseUserDlgBase& picker, CTreeViewExUI& tree, uint32_t ent_id)
     : picker_(picker), tree_(tree), tree_alive_(tree.GetLifeToken()), ent_id_(ent_id) {
@@ -216,11 +236,17 @@ void department_tree::settle(department_node& department) {
 }
 
 void department_tree::append_rows(department_node& department, std::vector<shown_row>& out) const {
-    for (const auto& child : department.departments) {
-        out.push_back({child.get(), -1});
-        if (child->expanded) append_rows(*child, out);
-    }
-    for (size_t i = 0; i < department.members.size(); ++i) out.push_back({&department, static_cast<int>(i)});
+    // A department's rows: its departments, each followed by its own rows when it is open, then
+    // its members.
+    winport::walk_below(
+        &department, sub_departments,
+        [&](department_node* child) {
+            out.push_back({child, -1});
+            return child->expanded;
+        },
+        [&](department_node* at) {
+            for (size_t i = 0; i < at->members.size(); ++i) out.push_back({at, static_cast<int>(i)});
+        });
 }
 
 int department_tree::row_depth(const shown_row& row) const {
@@ -441,14 +467,24 @@ void department_tree::face_changed(const std::wstring& key, const std::wstring& 
 }
 
 void department_tree::load_subtree(department_node& department) {
+    // Each department is loaded before its departments are asked for: loading makes them.
     load(department);
-    for (const auto& child : department.departments) load_subtree(*child);
+    winport::walk_below(&department, sub_departments, [&](department_node* child) {
+        load(*child);
+        return true;
+    });
 }
 
 template <class Visit>
 void department_tree::each_member_row(department_node& department, Visit visit) {
-    for (department_member_row& row : department.members) visit(department, row);
-    for (const auto& child : department.departments) each_member_row(*child, visit);
+    const auto visit_members = [&](department_node* at) {
+        for (department_member_row& row : at->members) visit(*at, row);
+    };
+    visit_members(&department);
+    winport::walk_below(&department, sub_departments, [&](department_node* child) {
+        visit_members(child);
+        return true;
+    });
 }
 
 void department_tree::check_all(department_node& department) {

@@ -8,6 +8,7 @@
 #include "contacts_database_fixture.h"
 #include "hang_guard.h"
 #include "parlo_core/log_capture.h"
+#include "parlo_tables/auto_transaction.h"
 #include "parlo_tables/t_department_info.h"
 #include "parlo_tables/t_dept_member_info.h"
 #include "parlo_tables/t_enter_info.h"
@@ -152,6 +153,24 @@ TEST_F(Organisation, EveryWalkOverACycleReturns) {
         std::list<types::EnterUserFullInfo> users;
         EXPECT_TRUE(cards().queryFull(3, "x", true, false, users));
     });
+}
+
+// Parent ids nest as deep as the service sends them: a chain far deeper than a stack holds is
+// walked whole, below the department and without it.
+TEST_F(Organisation, DescendantsOfAChainDeeperThanAStackComeWhole) {
+    constexpr int depth = 100000;
+    std::vector<user::enterprise_rpc::DepartmentInfo> chain;
+    for (int i = 1; i <= depth; ++i) chain.push_back(department("n" + std::to_string(i), "n" + std::to_string(i - 1), 1));
+    {
+        parlo::database::AutoTransaction transaction(&departments());
+        ASSERT_TRUE(departments().insert(4, chain, std::vector<std::uint32_t>(chain.size(), 0), 100));
+    }
+    const std::set<std::string> below = departments().getChildDepart(4, "n0");
+    EXPECT_EQ(below.size(), static_cast<size_t>(depth));
+    EXPECT_EQ(below.count("n1"), 1u);
+    EXPECT_EQ(below.count("n" + std::to_string(depth)), 1u);
+    EXPECT_EQ(departments().getChildDepart(4, "n" + std::to_string(depth - 1)),
+              std::set<std::string>{"n" + std::to_string(depth)});
 }
 
 TEST_F(Organisation, SavesKeepOrResetTheLocalColumns) {

@@ -80,7 +80,6 @@ public:
 
 private:
     TDepartmentInfo() : TBase(kUserDatabase) {}
-    void collectChildren(std::uint32_t enterId, const std::string& deptId, std::set<std::string>& found);
 };
 
 }  // namespace parlo::database::user

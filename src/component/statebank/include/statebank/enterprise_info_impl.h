@@ -3,7 +3,7 @@
 #include <atomic>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 #include "interface/container_impl.h"
 #include "interface/directory_interface.h"
@@ -107,9 +107,19 @@ private:
     // Appends copies of the departments the user's memberships name; call under the lock.
     void append_departments(uint32_t user_id, qel::glb::idepart_info_vec* vec);
     void append_department_ids(uint32_t user_id, qel::kx::ivec_str* list);
+    // The departments reached from `top` through the child lists, each once, in the order
+    // reached, with the index of the department each was first reached from (-1 for `top`);
+    // `tree` is false when a list led to a department reached already.
+    struct reached_departments {
+        std::vector<qel::glb::idepart_info*> order;
+        std::vector<int> from;
+        bool tree = true;
+    };
+    reached_departments reach_below(qel::glb::idepart_info* top);
     int32_t count_members(qel::glb::idepart_info* top, bool online_only);
-    void add_descendants(const std::wstring& dep_id, qel::kx::ivec_str* list,
-                         std::unordered_set<std::wstring>& visited);
+    // The members below `top`, kept for it and, where the lists form a tree, for each
+    // department below it.
+    int32_t count_and_keep_members(qel::glb::idepart_info* top);
 
     qel::glb::iglobal_enterprise_info* record_;
     std::atomic<uint8_t> ready_{0};

@@ -33,6 +33,12 @@ struct department_member_row {
 // A department of the tree as data: its rows below once loaded, and its check state kept from
 // counts of what lies below, so a tick settles the departments above it, not their rows.
 struct department_node {
+    department_node() = default;
+    // Frees the departments below without a stack frame a level (a chain may be deep).
+    ~department_node();
+    department_node(const department_node&) = delete;
+    department_node& operator=(const department_node&) = delete;
+
     uint32_t ent_id = 0;
     department_copy copy;
     std::shared_ptr<choose_item_data> data;
