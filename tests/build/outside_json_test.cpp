@@ -1,4 +1,5 @@
-// Every RapidJSON parse of the product goes through the one reader of outside JSON.
+// Every RapidJSON parse of the product goes through the one reader of outside JSON, and every walk of
+// a JSON value through the one writer or a listed reason.
 #include "outside_json.h"
 
 #include <fstream>
@@ -6,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sinks.h"
 #include "temp_folder.h"
 #include "test_folders.h"
 
@@ -16,6 +18,15 @@ namespace {
 TEST(OutsideJson, TheProductParsesJsonOnlyThroughTheReader) {
     for (const std::string& parse : outside_json::parses_outside_the_reader(test_folders::source()))
         ADD_FAILURE() << parse << ": JSON from outside is read through winport/outside_json.h";
+}
+
+TEST(OutsideJson, TheProductWalksJsonValuesThroughTheWriterOrForAListedReason) {
+    const fs::path root = test_folders::source();
+    for (const std::string& failure :
+         sinks::unlisted(root, sinks::calls_in_checkout(), sinks::listed(), {"walks JSON"}))
+        ADD_FAILURE() << failure
+                      << ": a JSON value is written back through winport::json::write, or listed with "
+                      << "its reason in tests/build/sink_register.cpp";
 }
 
 class ScannedSources : public ::testing::Test {

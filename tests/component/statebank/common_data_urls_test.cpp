@@ -60,14 +60,20 @@ TEST_F(CommonDataUrls, AnEmptyChannelIdIsTheDefaultChannel) {
 TEST_F(CommonDataUrls, TokenAndChannelAreAppendedOnceWithTheRightSeparator) {
     write_version_ini("sid=CH\n");
     sign_in(L"tok", 5);
+    qelcef::set_service_hosts({L"h"});
     const auto token = &qel::glb::icommon_data_mgr::append_token;
     const auto sid = &qel::glb::icommon_data_mgr::append_sid;
     EXPECT_EQ(decorated(token, L"http://h/p"), L"http://h/p?token=tok");
     EXPECT_EQ(decorated(token, L"http://h/p?a=1"), L"http://h/p?a=1&token=tok");
     EXPECT_EQ(decorated(token, L"http://h/p?token=old"), L"http://h/p?token=old");
     EXPECT_EQ(decorated(token, L""), L"");
+    // The token only for a service host: any other address is handed back as it came.
+    EXPECT_EQ(decorated(token, L"http://other/p"), L"http://other/p");
+    EXPECT_EQ(decorated(token, L"http://h.other/p?a=1"), L"http://h.other/p?a=1");
+    EXPECT_EQ(decorated(token, L"file:///h/p"), L"file:///h/p");
     EXPECT_EQ(decorated(sid, L"http://h/p?a=1"), L"http://h/p?a=1&sid=CH");
     EXPECT_EQ(decorated(sid, L"http://h/p?sid=X"), L"http://h/p?sid=X");
+    qelcef::set_service_hosts({});
 }
 
 TEST_F(CommonDataUrls, IdsAndParametersAreFilledIn) {

@@ -2,7 +2,6 @@
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
-#include <vector>
 
 #include "framework/text.h"
 #include "winport/outside_json.h"
@@ -51,46 +50,11 @@ std::int64_t JsonGetInt64(const rapidjson::Value& value, const char* name) {
     return found && found->IsInt64() ? found->GetInt64() : 0;
 }
 
-// Without recursion (RapidJSON's own writing recurses per level): a value nested as deep as a
-// packet allows would end the stack. Each open array or object keeps the index of its next child.
-// Like RapidJSON's writing, it stops at a value the writer refuses (a number beyond a double's
-// range), keeping what was written before it.
+// Without recursion: a value nested as deep as a packet allows would end the stack.
 std::wstring JsonToText(const rapidjson::Value& value) {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    struct Open {
-        const rapidjson::Value* container;
-        rapidjson::SizeType next;
-    };
-    std::vector<Open> open;
-    const rapidjson::Value* pending = &value;
-    bool written = true;
-    while (written) {
-        if (pending) {
-            if (pending->IsArray())
-                written = writer.StartArray();
-            else if (pending->IsObject())
-                written = writer.StartObject();
-            else
-                written = pending->Accept(writer);  // a scalar
-            if (pending->IsArray() || pending->IsObject()) open.push_back({pending, 0});
-            pending = nullptr;
-            continue;
-        }
-        if (open.empty()) break;
-        Open& top = open.back();
-        if (top.container->IsArray() && top.next < top.container->Size()) {
-            pending = &(*top.container)[top.next++];
-        } else if (top.container->IsObject() && top.next < top.container->MemberCount()) {
-            const auto child = top.container->MemberBegin() + top.next++;
-            written = writer.Key(child->name.GetString(), child->name.GetStringLength());
-            pending = &child->value;
-        } else {
-            written = top.container->IsArray() ? writer.EndArray(top.container->Size())
-                                               : writer.EndObject(top.container->MemberCount());
-            open.pop_back();
-        }
-    }
+    winport::json::write(value, writer);
     return kx::utility::utf8_to_wide(std::string(buffer.GetString(), buffer.GetSize()));
 }
 

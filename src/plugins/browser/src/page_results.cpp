@@ -55,7 +55,7 @@ std::wstring written(rapidjson::Document& document) {
     sort_keys(document, document.GetAllocator());
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    document.Accept(writer);
+    winport::json::write(document, writer);
     return wide(buffer.GetString(), buffer.GetSize());
 }
 

@@ -390,6 +390,46 @@ TEST_F(MessageContent, ASearchResultShowsTheKeyInsteadOfLinks) {
         for (const PiecePtr& piece : line->children) EXPECT_NE(piece->kind(), kind_link);
 }
 
+// The search view marks each occurrence of the key where it stands in the shown text, in any case,
+// whatever the letters before it: "İ" lower-cases to two units, which moved every later mark.
+TEST_F(MessageContent, ASearchResultMarksTheKeyWhereItStands) {
+    const struct {
+        const char* name;
+        std::wstring text;
+        const char* key;
+        std::vector<std::pair<int, std::wstring>> marked;  // start, text
+    } cases[] = {
+        {"after letters whose lower case is longer", L"İİİabc", "abc", {{3, L"abc"}}},
+        {"in another case than the key", L"İx ABC abc", "aBc", {{3, L"ABC"}, {7, L"abc"}}},
+        {"a key of such letters", L"aİİb", "İİ", {{1, L"İİ"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* item = new CTextItem;
+        item->m_sSearchKey = QString::fromUtf8(c.key);
+        item->SetFont(nullptr);
+        item->SetMsgContent(record(text_packet({text(c.text)}), false, L""));
+        view->Add(item);
+        layout();
+        std::vector<std::pair<int, std::wstring>> kept;
+        for (const auto& match : item->Matches()) {
+            EXPECT_EQ(match->kind, MatchInfo::search_key);
+            kept.emplace_back(match->start, match->text.toStdWString());
+            std::wstring shown;
+            for (const PiecePtr& piece : match->pieces) shown += piece->text();
+            EXPECT_EQ(shown, match->text.toStdWString()) << "the drawn pieces of the mark";
+        }
+        EXPECT_EQ(kept, c.marked);
+        std::wstring drawn;
+        for (const CLine* line : item->Lines())
+            for (const PiecePtr& piece : line->children)
+                if (piece->kind() == kind_search_key) drawn += piece->text() + L"|";
+        std::wstring expected;
+        for (const auto& [start, text] : c.marked) expected += text + L"|";
+        EXPECT_EQ(drawn, expected) << "the pieces drawn in the key's colour";
+    }
+}
+
 TEST_F(MessageContent, APictureAfterTextCountsOnePosition) {
     parlo::types::RichTextElement picture(L"http://host/p.png", 20, 20);
     auto* item = add(record(text_packet({text(L"ab"), picture, text(L" a@b.c")}), false, L""));

@@ -80,6 +80,7 @@ TEST(TextMatches, MatchesAppendAfterThoseOfEarlierElements) {
     expect_matches(matches, {{0, "www.a", 0}, {7, "a@b", 2}});
 }
 
+// Each match keeps the element's own letters, as they are drawn.
 TEST(TextMatches, ASearchKeyIsLiteralAndIgnoresCase) {
     const struct {
         const char* name;
@@ -87,11 +88,11 @@ TEST(TextMatches, ASearchKeyIsLiteralAndIgnoresCase) {
         const char* key;
         std::vector<expected_match> expected;
     } cases[] = {
-        {"a dot is only a dot", "aXb a.b A.B", "a.b", {{4, "a.b", 3}, {8, "a.b", 3}}},
+        {"a dot is only a dot", "aXb a.b A.B", "a.b", {{4, "a.b", 3}, {8, "A.B", 3}}},
         {"mixed case on both sides",
          "Hello HELLO hello",
          "hElLo",
-         {{0, "hello", 3}, {6, "hello", 3}, {12, "hello", 3}}},
+         {{0, "Hello", 3}, {6, "HELLO", 3}, {12, "hello", 3}}},
         {"every special character",
          "x(a+b)*[c]?{d}|$^\\y",
          "(a+b)*[c]?{d}|$^\\",

@@ -42,8 +42,9 @@ using qel::talkpane::history_view;
 using qel::talkpane::panel_msg_record;
 constexpr uint64_t max_time = ~uint64_t{0};
 
-// Message ids "h<n>" at n seconds (in microseconds) from peer `from` to the signed-in user.
-proto::MessageListItem stored_text(uint32_t peer, int n, uint32_t from) {
+// Message ids "h<n>" at n seconds (in microseconds) from peer `from` to the signed-in user, the
+// text "消息 <n>" unless one is given.
+proto::MessageListItem stored_text(uint32_t peer, int n, uint32_t from, const std::wstring& text = {}) {
     proto::MsgPayload payload;
     payload.set_msg_id("h" + std::to_string(peer) + "-" + std::to_string(n));
     payload.mutable_from()->set_id(from);
@@ -53,7 +54,7 @@ proto::MessageListItem stored_text(uint32_t peer, int n, uint32_t from) {
     to->set_session_type(1);
     payload.set_msg_type(proto::MSG_TYPE_RICH_TEXT);
     auto rich = std::make_shared<parlo::types::MessageRichText>();
-    rich->items.emplace_back(L"消息 " + std::to_wstring(n));
+    rich->items.emplace_back(text.empty() ? L"消息 " + std::to_wstring(n) : text);
     std::string body;
     parlo::common::MessageUtils::MessageSerializeToProtobufBuffer(body, rich);
     payload.set_content(body);
@@ -472,6 +473,34 @@ TEST_F(HistoryPanel, ALocalSearchWithoutHitsShowsTheEmptyResultAndAHitShowsInIts
     EXPECT_EQ(view_rows::message_ids(*local().current_view()).front(), hit) << "the page starts at the hit";
     EXPECT_EQ(view_rows::highlighted_ids(*local().current_view()), std::vector<std::wstring>{hit});
     EXPECT_EQ(paging(local()), all_enabled);
+}
+
+// A peer's text whose first letters lower-case to more units ("İ" to two): the search view marks
+// the key on its own letters, where it is drawn.
+TEST_F(HistoryPanel, ALocalSearchMarksTheKeyOnItsOwnLettersAfterLettersThatLowerCaseLonger) {
+    constexpr uint32_t peer = 20029;
+    std::vector<proto::MessageListItem> history = conversation(peer, 3);
+    history.push_back(stored_text(peer, 4, peer, L"İİİabc"));
+    bridge().lc.on_request(proto::CID_GetSyncMsg, loopback::history_server(history));
+    open(peer);
+    ASSERT_TRUE(answered());
+    search_for(local(), L"ABC");
+    ASSERT_TRUE(answered());
+    ASSERT_EQ(local().mode(), 2);
+    auto* hit = dynamic_cast<UiLib::RichUI::CTextItem*>(
+        UiLib::RichUI::FindMsgItem(*local().view_of(2), id_of(peer, 4)));
+    ASSERT_NE(hit, nullptr) << "the stored message is found";
+    ASSERT_EQ(hit->Matches().size(), 1u);
+    const auto& mark = hit->Matches().front();
+    EXPECT_EQ(mark->kind, UiLib::RichUI::MatchInfo::search_key);
+    EXPECT_EQ(mark->start, 3);
+    EXPECT_EQ(mark->length, 3);
+    EXPECT_EQ(mark->text, QStringLiteral("abc"));
+    // The layout places the mark on the pieces it draws in the key's colour.
+    ASSERT_TRUE(route_until([&] { return !mark->pieces.empty(); }));
+    std::wstring drawn;
+    for (const UiLib::RichUI::PiecePtr& piece : mark->pieces) drawn += piece->text();
+    EXPECT_EQ(drawn, L"abc");
 }
 
 // A server holding the conversation's messages: roaming pages by time and direction, and searches

@@ -69,7 +69,8 @@ std::wstring json_get_text(const wjson_value& object, const wchar_t* key) {
 std::wstring json_to_text(const wjson_value& value) {
     rapidjson::GenericStringBuffer<rapidjson::UTF32<wchar_t>> buffer;
     rapidjson::Writer<decltype(buffer), rapidjson::UTF32<wchar_t>, rapidjson::UTF32<wchar_t>> writer(buffer);
-    value.Accept(writer);
+    // Without recursion, as it was read: the value may be nested as deep as a packet allows.
+    winport::json::write(value, writer);
     return std::wstring(buffer.GetString(), buffer.GetSize() / sizeof(wchar_t));
 }
 

@@ -28,7 +28,7 @@ QString escaped_key(const QString& key) {
         if (special.contains(c)) escaped.append(QLatin1Char('\\'));
         escaped.append(c);
     }
-    return escaped.toLower();
+    return escaped;
 }
 
 // Whether the link expression can match in `text` at all: each of its forms needs a "://" or a
@@ -86,11 +86,14 @@ void DetectLinks(const QString& element, int pos, MatchList& matches) {
     collect(link_pattern(), element, pos, kind_of, matches);
 }
 
+// The key is compared letter by letter in the element itself: a lower-cased copy may be longer
+// than the text ("İ" lower-cases to two units), and its positions would mark the wrong letters.
 void DetectSearchKey(const QString& element, int pos, const QString& key, MatchList& matches) {
     if (key.isEmpty()) return;
-    const QRegularExpression pattern(QStringLiteral("(") + escaped_key(key) + QStringLiteral(")"));
+    const QRegularExpression pattern(QStringLiteral("(") + escaped_key(key) + QStringLiteral(")"),
+                                     QRegularExpression::CaseInsensitiveOption);
     collect(
-        pattern, element.toLower(), pos,
+        pattern, element, pos,
         [](const QRegularExpressionMatch&) { return int{MatchInfo::search_key}; }, matches);
 }
 
