@@ -5,6 +5,7 @@
 #include "parlo_database/sql_result.h"
 #include "parlo_database/statement.h"
 #include "sql_error_text.h"
+#include "row_writes.h"
 
 namespace parlo::database::user {
 
@@ -16,29 +17,22 @@ TSyncInfo* TSyncInfo::getInstance() {
 bool TSyncInfo::insertSyncType(int moduleType, const std::set<std::uint32_t>& ids, int syncType,
                                int localVersion, int serverVersion) {
     const std::int64_t now = common::Utils::getNowMilliseconds();
-    try {
-        auto statement = compileSQL("replace into sync_version_info values(?, ?, ?, ?, ?, ?)");
-        for (std::uint32_t id : ids) {
+    return writeRows(
+        [&] { return compileSQL("replace into sync_version_info values(?, ?, ?, ?, ?, ?)"); }, ids,
+        [&](sqlite::Statement& statement, std::uint32_t id) {
             // Bound unsigned, as remove looks it up.
-            statement->bind(1, static_cast<unsigned int>(id));
-            statement->bind(2, moduleType);
-            statement->bind(3, syncType);
-            statement->bind(4, localVersion);
-            statement->bind(5, serverVersion);
-            statement->bind(6, now);
-            if (statement->execDML() == 0) {
-                PARLO_LOGE << "insertSyncType failed."
-                           << " id=" << id << ",";
-                return false;
-            }
-        }
-        return true;
-    } catch (const sqlite::SqlException& e) {
-        PARLO_LOGE << e << " syncType=" << syncType << ","
-                   << " localVersion=" << localVersion << ","
-                   << " serverVersion=" << serverVersion << ",";
-        return false;
-    }
+            statement.bind(1, static_cast<unsigned int>(id));
+            statement.bind(2, moduleType);
+            statement.bind(3, syncType);
+            statement.bind(4, localVersion);
+            statement.bind(5, serverVersion);
+            statement.bind(6, now);
+        },
+        [](log::RecordStream& line, std::uint32_t id) { line << " id=" << id << ","; },
+        {PARLO_FUNCTION_NAME(),
+         " syncType=" + std::to_string(syncType) + "," + " localVersion=" + std::to_string(localVersion) + "," +
+             " serverVersion=" + std::to_string(serverVersion) + ",",
+         log::error, "insertSyncType failed."});
 }
 
 std::list<SyncRecord> TSyncInfo::querySyncRecord(int moduleType, int fromLocalVersion) {

@@ -197,31 +197,27 @@ bool TDepartmentInfo::insert(std::uint32_t enterId,
                              const std::vector<enterprise_rpc::DepartmentInfo>& departments,
                              const std::vector<std::uint32_t>& userCounts, std::uint64_t updateTime) {
     if (departments.empty()) return true;
-    try {
-        auto statement = compileCachedSQL("insert into department_info values(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
-        for (std::size_t i = 0; i < departments.size(); ++i) {
-            const enterprise_rpc::DepartmentInfo& info = departments[i];
-            statement->bind(1, static_cast<unsigned int>(enterId));
-            statement->bind(2, info.deptId);
-            statement->bind(3, info.deptName);
-            statement->bind(4, info.parentId);
-            statement->bind(5, info.sortNo);
-            statement->bind(6, info.synopsis);
-            statement->bind(7, info.extend);
-            statement->bind(8, static_cast<unsigned int>(i < userCounts.size() ? userCounts[i] : 0));
-            statement->bind(9, common::Uint64(updateTime).bound());
-            if (statement->execDML() == 0) {
-                PARLO_LOGE << "insert failed. "
-                           << " info.deptId=" << info.deptId << ","
-                           << " info.deptName=" << info.deptName << ",";
-                return false;
-            }
-        }
-        return true;
-    } catch (const sqlite::SqlException& e) {
-        PARLO_LOGE << e << " enterId=" << enterId << ",";
-        return false;
-    }
+    std::size_t index = 0;
+    return writeRows(
+        [&] { return compileCachedSQL("insert into department_info values(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"); },
+        departments,
+        [&](sqlite::Statement& statement, const enterprise_rpc::DepartmentInfo& info) {
+            const std::size_t i = index++;
+            statement.bind(1, static_cast<unsigned int>(enterId));
+            statement.bind(2, info.deptId);
+            statement.bind(3, info.deptName);
+            statement.bind(4, info.parentId);
+            statement.bind(5, info.sortNo);
+            statement.bind(6, info.synopsis);
+            statement.bind(7, info.extend);
+            statement.bind(8, static_cast<unsigned int>(i < userCounts.size() ? userCounts[i] : 0));
+            statement.bind(9, common::Uint64(updateTime).bound());
+        },
+        [](log::RecordStream& line, const enterprise_rpc::DepartmentInfo& info) {
+            line << " info.deptId=" << info.deptId << ","
+                 << " info.deptName=" << info.deptName << ",";
+        },
+        {PARLO_FUNCTION_NAME(), " enterId=" + std::to_string(enterId) + ",", log::error, "insert failed. "});
 }
 
 int TDepartmentInfo::remove(std::uint32_t enterId) {

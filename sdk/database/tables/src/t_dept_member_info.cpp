@@ -130,31 +130,30 @@ bool TDeptMemberInfo::insert(std::uint32_t enterId,
                              const std::vector<enterprise_rpc::DeptMemberInfo>& members,
                              std::uint64_t updateTime) {
     if (members.empty()) return true;
-    try {
-        auto statement = compileSQL(
-            "insert into dept_member_info(enter_id,dept_id,user_id,sort_no,identity,position,update_time) "
-            "values(?, ?, ?, ?, ?, ?, ?)");
-        for (const enterprise_rpc::DeptMemberInfo& info : members) {
-            statement->bind(1, static_cast<unsigned int>(enterId));
-            statement->bind(2, info.deptId);
-            statement->bind(3, info.userNumber);
-            statement->bind(4, info.sortNo);
-            statement->bind(5, static_cast<int>(info.identity));
-            statement->bind(6, info.position);
-            statement->bind(7, common::Uint64(updateTime).bound());
-            if (statement->execDML() == 0) {
-                PARLO_LOGE << "save dept_member_info failed.  enterId=" << enterId << ","
-                           << " info.deptId=" << info.deptId << ","
-                           << " updateTime=" << updateTime << ",";
-                return false;
-            }
-        }
-        return true;
-    } catch (const sqlite::SqlException& e) {
-        PARLO_LOGE << e << " enterId=" << enterId << ","
-                   << " updateTime=" << updateTime << ",";
-        return false;
-    }
+    return writeRows(
+        [&] {
+            return compileSQL(
+                "insert into dept_member_info(enter_id,dept_id,user_id,sort_no,identity,position,update_time) "
+                "values(?, ?, ?, ?, ?, ?, ?)");
+        },
+        members,
+        [&](sqlite::Statement& statement, const enterprise_rpc::DeptMemberInfo& info) {
+            statement.bind(1, static_cast<unsigned int>(enterId));
+            statement.bind(2, info.deptId);
+            statement.bind(3, info.userNumber);
+            statement.bind(4, info.sortNo);
+            statement.bind(5, static_cast<int>(info.identity));
+            statement.bind(6, info.position);
+            statement.bind(7, common::Uint64(updateTime).bound());
+        },
+        [&](log::RecordStream& line, const enterprise_rpc::DeptMemberInfo& info) {
+            line << " enterId=" << enterId << ","
+                 << " info.deptId=" << info.deptId << ","
+                 << " updateTime=" << updateTime << ",";
+        },
+        {PARLO_FUNCTION_NAME(),
+         " enterId=" + std::to_string(enterId) + "," + " updateTime=" + std::to_string(updateTime) + ",", log::error,
+         "save dept_member_info failed. "});
 }
 
 int TDeptMemberInfo::removeWhere(const char* sql, std::uint32_t enterId, const std::string* deptId,

@@ -189,23 +189,17 @@ bool TEnterUserInfo::save(std::uint32_t enterId, const std::vector<enterprise_rp
 bool TEnterUserInfo::insert(std::uint32_t enterId, const std::vector<enterprise_rpc::EnterUserInfo>& members,
                             std::uint64_t updateTime) {
     if (members.empty()) return true;
-    try {
-        auto statement =
-            compileCachedSQL("insert into enter_user_info values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        for (const enterprise_rpc::EnterUserInfo& info : members) {
-            bindCard(*statement, enterId, info, updateTime);
-            if (statement->execDML() == 0) {
-                PARLO_LOGE << "saveEnterUserInfo faild!!"
-                           << " info.userNumber=" << info.userNumber << ","
-                           << " info.realName=" << info.realName << ",";
-                return false;
-            }
-        }
-        return true;
-    } catch (const sqlite::SqlException& e) {
-        PARLO_LOGE << e << " enterId=" << enterId << ",";
-        return false;
-    }
+    return writeRows(
+        [&] { return compileCachedSQL("insert into enter_user_info values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"); },
+        members,
+        [&](sqlite::Statement& statement, const enterprise_rpc::EnterUserInfo& info) {
+            bindCard(statement, enterId, info, updateTime);
+        },
+        [](log::RecordStream& line, const enterprise_rpc::EnterUserInfo& info) {
+            line << " info.userNumber=" << info.userNumber << ","
+                 << " info.realName=" << info.realName << ",";
+        },
+        {PARLO_FUNCTION_NAME(), " enterId=" + std::to_string(enterId) + ",", log::error, "saveEnterUserInfo faild!!"});
 }
 
 bool TEnterUserInfo::insert(std::uint32_t enterId, std::uint32_t userId) {

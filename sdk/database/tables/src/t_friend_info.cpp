@@ -72,27 +72,22 @@ bool TFriendInfo::saveFriend(std::uint32_t userId, std::uint32_t groupId, const 
 
 bool TFriendInfo::saveFriends(const std::vector<friend_rpc::FriendInfo>& friends) {
     const std::int64_t now = common::Utils::getNowMilliseconds();
-    try {
-        auto statement = compileCachedSQL("replace into friend_info values(?1, ?2, ?3, ?4, ?5, ?6)");
-        for (const friend_rpc::FriendInfo& info : friends) {
-            statement->bind(1, static_cast<unsigned int>(info.friendNumber));
-            statement->bind(2, static_cast<unsigned int>(info.fgroupId));
-            statement->bind(3, info.friendAlias);
-            statement->bind(4, static_cast<int>(info.state));
-            statement->bind(5, info.extend);
-            statement->bind(6, now);
-            if (statement->execDML() == 0) {
-                PARLO_LOGE << "error. "
-                           << " info.friendNumber=" << static_cast<std::uint32_t>(info.friendNumber) << ",";
-                return false;
-            }
-        }
-        PARLO_LOGI << "save friend size=" << friends.size();
-        return true;
-    } catch (const sqlite::SqlException& e) {
-        PARLO_LOGE << e;
-        return false;
-    }
+    const bool saved = writeRows(
+        [&] { return compileCachedSQL("replace into friend_info values(?1, ?2, ?3, ?4, ?5, ?6)"); }, friends,
+        [&](sqlite::Statement& statement, const friend_rpc::FriendInfo& info) {
+            statement.bind(1, static_cast<unsigned int>(info.friendNumber));
+            statement.bind(2, static_cast<unsigned int>(info.fgroupId));
+            statement.bind(3, info.friendAlias);
+            statement.bind(4, static_cast<int>(info.state));
+            statement.bind(5, info.extend);
+            statement.bind(6, now);
+        },
+        [](log::RecordStream& line, const friend_rpc::FriendInfo& info) {
+            line << " info.friendNumber=" << static_cast<std::uint32_t>(info.friendNumber) << ",";
+        },
+        {PARLO_FUNCTION_NAME(), "", log::error, "error. "});
+    if (saved) PARLO_LOGI << "save friend size=" << friends.size();
+    return saved;
 }
 
 int TFriendInfo::remove(std::uint32_t userId) {

@@ -14,6 +14,7 @@
 #include "parlo_tables/t_group_member_info.h"
 #include "parlo_tables/uint64.h"
 #include "sql_error_text.h"
+#include "row_writes.h"
 
 namespace parlo::database::user {
 namespace {
@@ -196,19 +197,13 @@ bool TUserInfo::saveUserInfo(const user_rpc::UserInfo& info) {
 
 bool TUserInfo::saveUserInfos(const std::vector<user_rpc::UserInfo>& infos) {
     const std::int64_t now = common::Utils::getNowMilliseconds();
-    try {
-        auto statement = compileCachedSQL(cardSql().c_str());
-        for (const user_rpc::UserInfo& info : infos) {
-            bindCard(*statement, info, now);
-            if (statement->execDML() == 0)
-                PARLO_LOGW << "stmt->execDML() == 0."
-                           << " info.userNumber=" << static_cast<std::uint32_t>(info.userNumber) << ",";
-        }
-        return true;
-    } catch (const sqlite::SqlException& e) {
-        PARLO_LOGE << e;
-        return false;
-    }
+    return writeRows(
+        [&] { return compileCachedSQL(cardSql().c_str()); }, infos,
+        [&](sqlite::Statement& statement, const user_rpc::UserInfo& info) { bindCard(statement, info, now); },
+        [](log::RecordStream& line, const user_rpc::UserInfo& info) {
+            line << " info.userNumber=" << static_cast<std::uint32_t>(info.userNumber) << ",";
+        },
+        {PARLO_FUNCTION_NAME(), "", log::warning, "stmt->execDML() == 0.", false});
 }
 
 bool TUserInfo::saveUserInfo(std::uint32_t userId, const char* nickName, const char* mobile,
@@ -261,17 +256,13 @@ bool TUserInfo::savePublicInfo(const user_rpc::UserPublicInfo& info, std::uint64
 
 bool TUserInfo::saveUserInfoByEnterTree(const std::vector<enterprise_rpc::UserPublicInfoSearch>& infos,
                                         std::uint64_t updateTime) {
-    try {
-        auto statement = compileCachedSQL(publicSql().c_str());
-        for (const auto& info : infos) {
-            bindPublic(*statement, info, updateTime);
-            if (statement->execDML() == 0) PARLO_LOGW << "stmt->execDML() == 0.";
-        }
-        return true;
-    } catch (const sqlite::SqlException& e) {
-        PARLO_LOGE << e;
-        return false;
-    }
+    return writeRows(
+        [&] { return compileCachedSQL(publicSql().c_str()); }, infos,
+        [&](sqlite::Statement& statement, const enterprise_rpc::UserPublicInfoSearch& info) {
+            bindPublic(statement, info, updateTime);
+        },
+        [](log::RecordStream&, const enterprise_rpc::UserPublicInfoSearch&) {},
+        {PARLO_FUNCTION_NAME(), "", log::warning, "stmt->execDML() == 0.", false});
 }
 
 bool TUserInfo::saveUserInfoByFriends(const std::vector<friend_rpc::FriendInfo>& friends) {
@@ -286,22 +277,14 @@ bool TUserInfo::saveUserInfoByFriends(const std::vector<friend_rpc::FriendInfo>&
                                                    {"update_time", 9}},
                                                   1);
     const std::int64_t now = common::Utils::getNowMilliseconds();
-    try {
-        auto statement = compileSQL(sql);
-        for (const friend_rpc::FriendInfo& info : friends) {
-            bindFriend(*statement, info, now);
-            if (statement->execDML() == 0) {
-                PARLO_LOGE << "failed. "
-                           << " info.friendNumber=" << static_cast<std::uint32_t>(info.friendNumber) << ","
-                           << " info.nickName=" << info.nickName << ",";
-                return false;
-            }
-        }
-        return true;
-    } catch (const sqlite::SqlException& e) {
-        PARLO_LOGE << e;
-        return false;
-    }
+    return writeRows(
+        [&] { return compileSQL(sql); }, friends,
+        [&](sqlite::Statement& statement, const friend_rpc::FriendInfo& info) { bindFriend(statement, info, now); },
+        [](log::RecordStream& line, const friend_rpc::FriendInfo& info) {
+            line << " info.friendNumber=" << static_cast<std::uint32_t>(info.friendNumber) << ","
+                 << " info.nickName=" << info.nickName << ",";
+        },
+        {PARLO_FUNCTION_NAME(), "", log::error, "failed. "});
 }
 
 bool TUserInfo::insertUserInfoByFriends(const friend_rpc::FriendInfo& info) {

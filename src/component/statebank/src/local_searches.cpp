@@ -196,7 +196,9 @@ public:
         if (!hits->find(key.c_str(), false)) add_person(hits, key, new_hit(kind, key, name, matched, highlight_));
     }
 
-    void enterprise_pass(const caches& found, qel::kx::istr2dll_map* hits) {
+    // Runs `visit` on each cached enterprise, under the directory's lock.
+    template <class Visit>
+    void each_enterprise(const caches& found, Visit visit) {
         if (!found.enterprises) return;
         held_lock hold(found.enterprises);
         qel::glb::ient_info_map* map = found.enterprises->get_map();
@@ -207,8 +209,12 @@ public:
                                                  L"__search_person() ent_lst get ent is null!");
                 continue;
             }
-            employees_of(enterprise, hits);
+            visit(enterprise);
         }
+    }
+
+    void enterprise_pass(const caches& found, qel::kx::istr2dll_map* hits) {
+        each_enterprise(found, [&](qel::glb::ienterprise_info* enterprise) { employees_of(enterprise, hits); });
     }
 
     void employees_of(qel::glb::ienterprise_info* enterprise, qel::kx::istr2dll_map* hits) {
@@ -297,21 +303,12 @@ public:
     }
 
     void departments(const caches& found, qel::kx::ivec_dll* hits) {
-        if (!found.enterprises) return;
-        held_lock hold(found.enterprises);
-        qel::glb::ient_info_map* map = found.enterprises->get_map();
-        for (map->move_first(); !map->is_end(); map->move_next()) {
-            qel::glb::ienterprise_info* enterprise = map->value();
-            if (!enterprise) {
-                log_interface::instance()->write(QEL_BUG | QEL_LM_BUG, kSource, __LINE__,
-                                                 L"__search_person() ent_lst get ent is null!");
-                continue;
-            }
+        each_enterprise(found, [&](qel::glb::ienterprise_info* enterprise) {
             qel::glb::idepart_info_map* list = enterprise->get_depart_map();
             for (list->move_first(); !list->is_end() && hits->size() < kHitLimit; list->move_next())
                 if (qel::glb::idepart_info* department = list->value())
                     try_department(enterprise, department, hits);
-        }
+        });
     }
 
     void try_department(qel::glb::ienterprise_info* enterprise, qel::glb::idepart_info* department,
