@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "hang_guard.h"
 #include "temp_folder.h"
 #include "test_folders.h"
 
@@ -66,7 +67,7 @@ protected:
         for (std::string word; words >> word;) arguments.push_back(word);
         const auto begin = clock_type::now();
         const pid_t pid = spawn(arguments);
-        const int status = wait_for(pid, std::chrono::seconds(10));
+        const int status = wait_for(pid, hang_guard::limit(std::chrono::seconds(10)));
         return {status, std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - begin)};
     }
     // A killed process has ended once reshelper returns; the grace covers the kernel's reaping.

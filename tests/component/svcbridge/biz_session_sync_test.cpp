@@ -112,7 +112,7 @@ public:
     }
     void pass() {
         std::unique_lock hold(lock_);
-        opened_.wait_for(hold, 10s, [this] { return open_; });
+        opened_.wait_for(hold, hang_guard::limit(10s), [this] { return open_; });
     }
 
 private:

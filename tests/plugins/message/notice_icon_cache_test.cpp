@@ -99,7 +99,7 @@ protected:
 
     std::vector<announced> wait_for_events(size_t count) {
         std::unique_lock hold(lock_);
-        changed_.wait_for(hold, 10s, [&] { return events_.size() >= count; });
+        changed_.wait_for(hold, hang_guard::limit(10s), [&] { return events_.size() >= count; });
         return events_;
     }
 
