@@ -60,8 +60,6 @@ constexpr Exception time_as_input[] = {
 // Waits found when this scan came in and not yet moved onto the guard or a sentinel: the list
 // only shrinks. A new wait of a test's own never goes here.
 constexpr Exception not_yet_moved[] = {
-    {"tests/plugins/talkpane/core/receive_test.cpp", "std::chrono::milliseconds(200)"},
-    {"tests/plugins/meetroom/conf_server_test.cpp", "now() + 50ms"},
     {"tests/platform/camera/v4l2_smoke_test.cpp", "now() + 5s"},
     {"tests/platform/camera/v4l2_smoke_test.cpp", "sleep_for(100ms)"},
     {"tests/support/fakes/plog_reader/plog_reader.cpp", "std::chrono::seconds(2)"},
