@@ -17,7 +17,8 @@ namespace {
 // The guard itself: its poll and the watcher of a stuck step.
 constexpr std::string_view guard_folder = "tests/support/fixtures/hang_guard/";
 
-// A wait or a sleep the scan does not count: a part of its line's text in a file.
+// A wait or a sleep the scan does not count: a part of its line's text in a file. A wait for a
+// state never goes here.
 struct Exception {
     std::string_view file;
     std::string_view line;
@@ -53,30 +54,16 @@ constexpr Exception time_as_input[] = {
     {"tests/sipua/relay_session_test.cpp", "sleep_for(5ms)"},
     {"tests/sipua/rtp_session_test.cpp", "sleep_for(2ms)"},
     {"tests/meeting_engine/rtmp_test.cpp", "sleep_for(40ms)"},
+    // An answer held while the program ends, until its objects are gone or long enough that they
+    // would be: the end may wait for the answer's thread, so the hold must run out by itself.
+    {"tests/component/svcbridge/sdk_not_started_test.cpp", "sleep_for(std::chrono::milliseconds(1))"},
     // The pace of a wait's pings, within the wait's guarded deadline.
     {"tests/programs/two_clients/x_events.cpp", "clock::now() + kPingAgainAfter"},
 };
 
-// Waits found when this scan came in and not yet moved onto the guard or a sentinel: the list
-// only shrinks. A new wait of a test's own never goes here.
-constexpr Exception not_yet_moved[] = {
-    {"tests/platform/camera/v4l2_smoke_test.cpp", "now() + 5s"},
-    {"tests/platform/camera/v4l2_smoke_test.cpp", "sleep_for(100ms)"},
-    {"tests/support/fakes/plog_reader/plog_reader.cpp", "std::chrono::seconds(2)"},
-    {"tests/framework/log_sink_test.cpp", "std::chrono::milliseconds(200)"},
-    {"tests/reshelper/process_terminator_test.cpp", "ended_grace_ms"},
-    {"tests/reshelper/process_terminator_test.cpp", "clock_type::now() + timeout"},
-    {"tests/component/svcbridge/sdk_not_started_test.cpp", "sleep_for(std::chrono::milliseconds(1))"},
-    {"tests/ferlo_main/host/loader_test.cpp", "sleep_for(std::chrono::milliseconds(10))"},
-    {"tests/meeting_engine/screen_x11_test.cpp", "sleep_for(10ms)"},
-    {"tests/platform/winport/window_channel_test.cpp", "::usleep(1000)"},
-    {"tests/programs/mirvo_update/updater_window_test.cpp", "sleep_for(std::chrono::milliseconds(10))"},
-};
-
 bool excepted(const std::string& file, const std::string& line) {
     const auto matches = [&](const Exception& e) { return file == e.file && line.find(e.line) != std::string::npos; };
-    return std::any_of(std::begin(time_as_input), std::end(time_as_input), matches) ||
-           std::any_of(std::begin(not_yet_moved), std::end(not_yet_moved), matches);
+    return std::any_of(std::begin(time_as_input), std::end(time_as_input), matches);
 }
 
 // The position of the bracket that closes the one at `open` ((, { or [), or npos.

@@ -2,10 +2,8 @@
 // and business notices waiting for their template.
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 #include <uilib/language.h>
@@ -33,6 +31,7 @@
 #include "talkpane_packets.h"
 #include "talkpane_test_support.h"
 #include "test_folders.h"
+#include "thread_waits.h"
 
 namespace {
 
@@ -398,15 +397,6 @@ public:
     std::atomic<pid_t> thread{0};
 };
 
-// Whether the thread waits on a locked mutex now: a futex wait of a lock's kind (FUTEX_WAIT,
-// private), not the bitset wait a condition variable's or a queue's idle wait makes.
-bool waits_on_a_lock(pid_t thread) {
-    std::ifstream call("/proc/self/task/" + std::to_string(thread) + "/syscall");
-    std::string number, address, operation;
-    call >> number >> address >> operation;
-    return number == std::to_string(SYS_futex) && operation == "0x80";
-}
-
 // The result may reach the system-event thread while the bridge call is still running: it finds
 // its request filed (it waits for the filing rather than getting lost).
 TEST_F(Receive, ARecallResultArrivingInsideTheBridgeCallIsNotLost) {
@@ -421,7 +411,7 @@ TEST_F(Receive, ARecallResultArrivingInsideTheBridgeCallIsNotLost) {
         // Until the event thread has handled the answer (and lost it) or waits on a lock, the
         // filing's: only then may the call return.
         EXPECT_TRUE(hang_guard::poll_until(
-            [&] { return host_.log.count(lost) > 0 || waits_on_a_lock(marker.thread); }, std::chrono::seconds(10)))
+            [&] { return host_.log.count(lost) > 0 || thread_waits::waits_on_a_lock(marker.thread); }, std::chrono::seconds(10)))
             << "the event thread took the answer up";
     };
     spm::revoke_message(L"own-3", qel::e_single_chat, L"8", 5);
