@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <vector>
 
 #include "hang_guard.h"

@@ -1,7 +1,6 @@
 // The older business-notice centre over the real busi_notice_center tables of the user database:
 // its caches in front of the tables and its per-type unread counts.
 #include <chrono>
-#include <thread>
 
 #include "hang_guard.h"
 #include "interface/container_impl.h"

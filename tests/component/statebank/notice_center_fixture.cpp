@@ -1,7 +1,6 @@
 #include "notice_center_fixture.h"
 
 #include <chrono>
-#include <thread>
 
 #include "hang_guard.h"
 #include "interface/module_ids.h"

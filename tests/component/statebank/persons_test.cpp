@@ -1,7 +1,6 @@
 // Person records merged from the user list and the directory, and the online-notification list
 // with its table.
 #include <chrono>
-#include <thread>
 
 #include "directory_fixture.h"
 #include "hang_guard.h"

@@ -15,7 +15,6 @@
 #include <proto/BaseDefine.pb.h>
 #include <proto/SendMsgRequest.pb.h>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bridge_sign_in.h"

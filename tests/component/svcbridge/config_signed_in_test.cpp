@@ -1,8 +1,8 @@
 // The configuration requests that need a signed-in fixture: the enterprises' configurations.
+#include <chrono>
 #include <gtest/gtest.h>
 #include <list>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bridge_sign_in.h"

@@ -12,9 +12,9 @@
 #include "ferlo_core/event_centers.h"
 #include "ferlo_core/event_forwarding.h"
 #include "ferlo_core/sys_event_mgr.h"
+#include "hang_guard.h"
 #include "interface/event_ids.h"
 #include "interface/log_interface.h"
-#include "hang_guard.h"
 #include "line_log.h"
 
 using namespace ferlo;

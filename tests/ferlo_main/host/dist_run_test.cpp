@@ -9,7 +9,6 @@
 #include <optional>
 #include <poll.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <utime.h>
 

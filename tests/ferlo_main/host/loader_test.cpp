@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <thread>
 
 #include "ferlo_host/dlg_ferlo_main.h"
 #include "ferlo_host/dll_manager.h"

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "ferlo_host/main_object.h"
 #include "hang_guard.h"

@@ -12,7 +12,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <mutex>
-#include <thread>
 
 #include "fake_host.h"
 #include "framework/text.h"

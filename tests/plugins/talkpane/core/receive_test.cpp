@@ -4,7 +4,6 @@
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
-#include <thread>
 #include <unistd.h>
 #include <uilib/language.h>
 #include <uitest/ui_driver.h>

@@ -1,11 +1,11 @@
-#include "hang_guard.h"
 #include "plog_reader.h"
 
 #include <chrono>
 #include <fstream>
 #include <iterator>
-#include <thread>
 #include <zlib.h>
+
+#include "hang_guard.h"
 
 namespace parlo::testing {
 namespace {
