@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs every benchmark program of bench/, one after another, each pinned (taskset) to processors of
 # its own, and prints each `ratio` line beside its target from bench/targets.txt; at the end it
-# names the ratios off their targets (over an "at most", under an "at least"). A benchmark that
-# fails is named too.
+# names the ratios off their targets (over an "at most", under an "at least") and those the table
+# has no target for: every ratio a benchmark prints is judged, or it is not printed. A benchmark
+# that fails is named too.
 #
 # Usage: bench/run_all.sh [NAME...]   NAME: a program (conversation_view_bench) or a bench folder
 #                                     (conversation_view); none runs them all.
@@ -12,7 +13,7 @@
 # BENCH_LOG   a folder that keeps each program's whole output (default: a temporary one, removed).
 # build_cost.sh (two cold builds and test runs of a fresh clone) runs only when named, and on every
 # processor: it counts processor-minutes, which pinning would not change, only stretch.
-# The exit status is 0 when every ratio met its target and every program ran.
+# The exit status is 0 when every ratio has a target and met it, and every program ran.
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -97,6 +98,7 @@ target_of() {
 }
 
 over=()
+untargeted=()
 failed=()
 report_ratios() {
     local program=$1 output=$2 line name value target bound figure
@@ -107,7 +109,8 @@ report_ratios() {
         value=${value%% *}
         target=$(target_of "$name")
         if [ -z "$target" ]; then
-            printf '  %-34s %10s   (no target)\n' "$name" "$value"
+            printf '  %-34s %10s   NO TARGET\n' "$name" "$value"
+            untargeted+=("$name ($value; $program)")
             continue
         fi
         bound=${target%% *} figure=${target#* }
@@ -153,10 +156,11 @@ if [ $run_build_cost -eq 1 ]; then
 fi
 
 echo
-if [ ${#over[@]} -eq 0 ] && [ ${#failed[@]} -eq 0 ]; then
+if [ ${#over[@]} -eq 0 ] && [ ${#untargeted[@]} -eq 0 ] && [ ${#failed[@]} -eq 0 ]; then
     echo "every ratio met its target"
     exit 0
 fi
 for item in "${over[@]}"; do echo "off target: $item"; done
+for item in "${untargeted[@]}"; do echo "no target in bench/targets.txt: $item"; done
 for item in "${failed[@]}"; do echo "failed: $item"; done
 exit 1

@@ -22,6 +22,7 @@
 #include <bench_median.h>
 
 #include "stored_conversation.h"
+#include "view_paint_format.h"
 #include "talkpane/session_pack_manager.h"
 #include "talkpane/tracked_threads.h"
 
@@ -36,14 +37,14 @@ constexpr size_t kBaselineBatch = 64;
 
 // QTextLayout painting the rows the view shows into an image of the view's size, as the view
 // draws them: each message's wrapped lines on a rounded bubble, each separator's one line centred
-// in a smaller grey font. (The view's avatars, status icons and watermark are not drawn here: the
-// floor stays a little generous.)
+// in a smaller grey font, into the format the view paints into. (The view's avatars, status icons
+// and watermark are not drawn here: the floor stays a little generous.)
 struct layout_side {
     QImage canvas;
     QFont font{QStringLiteral("WenQuanYi Micro Hei")};
     QFont separator_font{QStringLiteral("WenQuanYi Micro Hei")};
 
-    explicit layout_side(QSize size) : canvas(size, QImage::Format_ARGB32) {
+    layout_side(QSize size, QImage::Format format) : canvas(size, format) {
         font.setPixelSize(14);
         separator_font.setPixelSize(12);
     }
@@ -97,7 +98,8 @@ round_result run_round(int count, bool scroll) {
     view_side side;
     side.open();
     auto* view = side.view;
-    layout_side base(QSize(view->GetPos().right - view->GetPos().left, side.viewport()));
+    layout_side base(QSize(view->GetPos().right - view->GetPos().left, side.viewport()),
+                     bench::view_paint_format(*side.window.GetWidget()));
     QElapsedTimer timer;
 
     // (a) the frame's load step: reset, first page, painted.

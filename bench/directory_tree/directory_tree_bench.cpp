@@ -26,6 +26,7 @@
 #include <vector>
 #include <bench_median.h>
 #include <panel_bench_window.h>
+#include <view_paint_format.h>
 
 #include "directory_data.h"
 #include "interface/container_impl.h"
@@ -273,7 +274,8 @@ int main() {
     view.panel->ShowPage(orgpane::dlg_impl::page_tree);
     view.window->WindowImplBase::GetPaintManager().UpdateLayout();
     const int height = view.view().bottom - view.view().top;
-    QImage canvas(view.view().right - view.view().left, height, QImage::Format_ARGB32);
+    QImage canvas(view.view().right - view.view().left, height,
+                  bench::view_paint_format(*view.window->GetWidget()));
 
     // (a) Loading and expanding.
     std::vector<double> ours_a, base_a;

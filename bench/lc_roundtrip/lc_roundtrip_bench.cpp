@@ -6,7 +6,9 @@
 // The caller waits for its reply with the same hand-off as the floor's. The whole process runs on
 // one CPU, the least busy one when it starts, so every wake-up costs the same switch; the three
 // kinds take turns in short blocks, so a change in the machine's load meets them alike. Prints the
-// medians, the ratio to the echo and, last, to the floor with the target it binds.
+// the medians, the connection over the echo (no ratio: four threads woken against the echo's two
+// keep it above 2 by design, docs/long-connection.md) and, last, the ratio to the floor with the
+// target it binds.
 #include <algorithm>
 #include <bench_median.h>
 #include <chrono>
@@ -285,7 +287,7 @@ int main() {
     std::printf("long connection median: %.1f us\n", lc);
     std::printf("raw echo median: %.1f us\n", raw);
     std::printf("floor (socket write, echo, reader to receive thread to caller) median: %.1f us\n", floor);
-    std::printf("ratio lc/raw: %.2f\n", lc / raw);
+    std::printf("over the raw echo: %.2f (no target: four threads woken against two)\n", lc / raw);
     std::printf("ratio lc/chain4: %.2f (target: at most 1.15)\n", lc / floor);
     return 0;
 }

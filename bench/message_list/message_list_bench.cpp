@@ -31,6 +31,7 @@
 #include <vector>
 #include <bench_median.h>
 #include <panel_bench_window.h>
+#include <view_paint_format.h>
 
 #include "fake_host.h"
 #include "interface/event_ids.h"
@@ -253,7 +254,8 @@ int main() {
         baseline_side baseline;
         baseline.canvas =
             QImage(list.tree()->GetPos().right - list.tree()->GetPos().left,
-                   list.tree()->GetPos().bottom - list.tree()->GetPos().top, QImage::Format_ARGB32);
+                   list.tree()->GetPos().bottom - list.tree()->GetPos().top,
+                   bench::view_paint_format(*list.window->GetWidget()));
         const round_times theirs = run(
             all, [&](const push& p) { baseline.apply(p), baseline.paint(); }, [] {},
             [&] { baseline.scroll = list.tree()->GetList()->GetScrollPos().cy; });

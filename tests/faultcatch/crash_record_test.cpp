@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "hang_guard.h"
 #include "temp_folder.h"
 #include "test_folders.h"
 
@@ -65,7 +66,7 @@ crash_run run_crasher(const TempFolder& runtime, const std::string& how, bool gu
     if (posix_spawn(&pid, crasher.c_str(), nullptr, nullptr, argument_pointers.data(), env_pointers.data()) !=
         0)
         return run;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(std::chrono::seconds(20));
     while (waitpid(pid, &run.status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
             kill(pid, SIGKILL);
@@ -91,7 +92,7 @@ crash_run run_crasher(const TempFolder& runtime, const std::string& how, bool gu
 }
 
 std::string wait_for_uploader_arguments(const fs::path& pending) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(std::chrono::seconds(10));
     while (!fs::exists(pending / "uploader-args") && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return read_file(pending / "uploader-args");

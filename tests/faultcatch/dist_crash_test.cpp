@@ -17,6 +17,7 @@
 #include <winport/private_temp.h>
 #include <winport/profile.h>
 
+#include "hang_guard.h"
 #include "temp_folder.h"
 #include "test_folders.h"
 
@@ -35,7 +36,7 @@ std::string read_file(const fs::path& path) {
 }
 
 bool wait_until(const std::function<bool()>& done, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(limit);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(20ms);

@@ -6,11 +6,14 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "fake_host.h"
 #include "framework/mutex.h"
+#include "hang_guard.h"
 #include "interface/log_interface.h"
+#include "thread_waits.h"
 
 namespace {
 
@@ -159,9 +162,13 @@ public:
         inside_write_ = true;
         changed_.notify_all();
         changed_.wait(lock, [this] { return detaching_; });
-        // A sink that releases under a running write does so right after the detach starts; one that
-        // waits for the write never does, so this wait ends by its bound and the write returns.
-        changed_.wait_for(lock, std::chrono::milliseconds(200), [this] { return released_; });
+        // A sink that releases under a running write does so once the detach starts; one that
+        // waits for the write has the detaching thread asleep in that wait: the write returns once
+        // either came.
+        lock.unlock();
+        hang_guard::poll_until([this] { return released() || thread_waits::asleep(detacher_); },
+                               std::chrono::seconds(10));
+        lock.lock();
         inside_write_ = false;
         return true;
     }
@@ -174,8 +181,10 @@ public:
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return inside_write_; });
     }
+    // On the thread that detaches, just before it does.
     void detach_starts() {
         std::lock_guard lock(mutex_);
+        detacher_ = gettid();
         detaching_ = true;
         changed_.notify_all();
     }
@@ -192,6 +201,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     bool inside_write_ = false, detaching_ = false, released_ = false, released_inside_write_ = false;
+    pid_t detacher_ = 0;
 };
 
 // A log object that counts its lines into a shared total and frees itself on release, as the

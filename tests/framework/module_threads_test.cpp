@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "framework/partial_file.h"
+#include "hang_guard.h"
 #include "temp_folder.h"
 
 namespace {
@@ -61,7 +62,7 @@ TEST(ModuleThreads, AWorkerPastTheLimitIsLeftRunningAndTheEndSaysSo) {
         done->set_value();
     });
     std::future<bool> ended = std::async(std::launch::async, [&threads] { return threads.end_all(); });
-    const bool returned = ended.wait_for(20s) == std::future_status::ready;
+    const bool returned = ended.wait_for(hang_guard::limit(20s)) == std::future_status::ready;
     go.set_value();
     finished.wait();
     ASSERT_TRUE(returned) << "the end waited past its limit";

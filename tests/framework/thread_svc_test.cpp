@@ -7,6 +7,8 @@
 #include <mutex>
 #include <thread>
 
+#include "hang_guard.h"
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -79,7 +81,7 @@ TEST(ThreadBase, StartAfterAnUnwaitedEndRunsAgain) {
     thread.await_ended(1);
     thread.give_ticket();
     // svc has returned its ticket; the run ends a moment later.
-    const auto limit = clock_type::now() + 5s;
+    const auto limit = clock_type::now() + hang_guard::limit(5s);
     bool restarted = false;
     while (!(restarted = thread.start()) && clock_type::now() < limit) std::this_thread::yield();
     ASSERT_TRUE(restarted);

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <vector>
 
+#include "hang_guard.h"
 #include "meeting_engine/audio_manager.h"
 #include "meeting_engine/screen_capture.h"
 #include "meeting_engine/screen_source.h"
@@ -76,11 +76,7 @@ TEST(ScreenShareX11, TheScreenWithAWindowOfKnownColourReachesTheServer) {
     const screen_capture_params params{base.c_str(), "x11", 1, nullptr};
     ASSERT_EQ(share.start(&params), 1);
     int status = 0;
-    bool ended = false;
-    for (int i = 0; i < 3000 && !ended; ++i) {
-        ended = waitpid(ffmpeg, &status, WNOHANG) == ffmpeg;
-        if (!ended) std::this_thread::sleep_for(10ms);
-    }
+    const bool ended = hang_guard::poll_until([&] { return waitpid(ffmpeg, &status, WNOHANG) == ffmpeg; }, 30s, 10ms);
     share.stop();
     if (!ended) {
         kill(ffmpeg, SIGTERM);

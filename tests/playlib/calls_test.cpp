@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "call_pair.h"
+#include "hang_guard.h"
 #include "playlib/audio_codec.h"
 #include "playlib/pcm_convert.h"
 #include "playlib/play_factory_impl.h"
@@ -149,7 +150,7 @@ TEST_F(TwoCalls, TheMicrophoneReachesBothFarEndsAndBothFarEndsReachTheSpeaker) {
     const std::vector<int16_t> sent = *sndio::read_mono16(speech.string(), device_rate);
     // The received volume is the level of the latest frames: looked at while the speech comes in,
     // since a loaded machine can bring the check after the file's end, when only silence follows.
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(20s);
     int loudest_received = 0;
     while ((heard_samples[0] < sent.size() || heard_samples[1] < sent.size()) &&
            std::chrono::steady_clock::now() < deadline) {

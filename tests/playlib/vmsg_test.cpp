@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "fast_clock.h"
+#include "hang_guard.h"
 #include "playlib/vmsg_api_impl.h"
 #include "sndio/local_backend.h"
 #include "sndio/wav_io.h"
@@ -62,7 +63,7 @@ TEST_F(VoiceMessage, PlaysTheFileOnceIntoTheSpeakerAndStopsAtItsEnd) {
         ASSERT_EQ(vmsg.open(opus.c_str()), 0);
         ASSERT_EQ(vmsg.play(), 0);
         EXPECT_LT(vmsg.position_ms(), vmsg.length_ms());
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(5s);
         while (vmsg.position_ms() < vmsg.length_ms() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(1ms);
         EXPECT_EQ(vmsg.position_ms(), vmsg.length_ms());

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+#include "hang_guard.h"
 #include "peers/pulse_peer.h"
 #include "playlib/play_factory_impl.h"
 #include "playlib/wave_player_impl.h"
@@ -19,7 +20,7 @@ constexpr auto callin_length = 1200ms;
 
 // Waits (real time, bounded) until the player's state is `playing`.
 bool wait_playing(const wave_player_impl& player, bool playing, std::chrono::milliseconds limit = 5s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(limit);
     while (player.playing() != playing) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(1ms);
@@ -39,7 +40,7 @@ protected:
     // Every thread that reads it is a device's block pump: once each has read the moved clock
     // more often than the blocks it had to catch up, each has played them all and waits.
     bool blocks_played(int due) const {
-        const auto limit = std::chrono::steady_clock::now() + 5s;
+        const auto limit = std::chrono::steady_clock::now() + hang_guard::limit(5s);
         while (manual.readers(1) == 0 || manual.readers(due + 2) < manual.readers(1)) {
             if (std::chrono::steady_clock::now() >= limit) return false;
             std::this_thread::sleep_for(1ms);

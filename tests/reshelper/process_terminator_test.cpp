@@ -3,14 +3,15 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <vector>
 
+#include "hang_guard.h"
 #include "temp_folder.h"
 #include "test_folders.h"
 
@@ -30,14 +31,37 @@ pid_t spawn(const std::vector<std::string>& arguments) {
                                                                                                     : -1;
 }
 
-// The child's wait status once it ended within `timeout`, else -1 (it still runs).
-int wait_for(pid_t pid, std::chrono::milliseconds timeout) {
-    const auto deadline = clock_type::now() + timeout;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (clock_type::now() > deadline) return -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+// Whether the child has ended (a look that leaves it to be reaped).
+bool has_ended(pid_t pid) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
+// Whether a kill has reached the child, a look: it ended, is on its way out (a zombie, or
+// exiting), or holds a pending SIGKILL. Once the sender has returned, every kill it sent has.
+bool kill_reached(pid_t pid) {
+    if (has_ended(pid)) return true;
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("State:") && line.find('Z') != std::string::npos) return true;
+        if (line.starts_with("SigPnd:") || line.starts_with("ShdPnd:")) {
+            if (std::stoull(line.substr(7), nullptr, 16) & (1ull << (SIGKILL - 1))) return true;
+        }
     }
+    std::ifstream stat_file("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat{std::istreambuf_iterator<char>(stat_file), {}};
+    std::istringstream after_name(stat.substr(stat.rfind(')') + 1));
+    std::string field;
+    for (int i = 0; i < 7; ++i) after_name >> field;  // state, ppid, pgrp, session, tty, tpgid, flags
+    constexpr unsigned long kExiting = 0x4;            // PF_EXITING
+    return !field.empty() && (std::stoul(field) & kExiting) != 0;
+}
+
+// The child's wait status once it ended (or -1 when the guarded `limit` passed first).
+int end_status(pid_t pid, std::chrono::milliseconds limit) {
+    if (!hang_guard::poll_until([pid] { return has_ended(pid); }, limit)) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
     return status;
 }
 
@@ -66,18 +90,22 @@ protected:
         for (std::string word; words >> word;) arguments.push_back(word);
         const auto begin = clock_type::now();
         const pid_t pid = spawn(arguments);
-        const int status = wait_for(pid, std::chrono::seconds(10));
+        const int status = end_status(pid, std::chrono::seconds(10));
         return {status, std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - begin)};
     }
-    // A killed process has ended once reshelper returns; the grace covers the kernel's reaping.
-    bool ended(pid_t pid) {
-        const int status = wait_for(pid, std::chrono::milliseconds(ended_grace_ms));
-        if (status == -1) return false;
+    // A process reshelper killed ends by SIGKILL (the kernel reaps it a moment after reshelper
+    // returned); one it left alone has no kill on its way once reshelper returned.
+    void expect_killed(pid_t pid, bool killed) {
+        if (!killed) {
+            EXPECT_FALSE(kill_reached(pid)) << pid << " was left alone";
+            return;
+        }
+        const int status = end_status(pid, std::chrono::seconds(10));
+        ASSERT_NE(status, -1) << pid << " was killed";
         std::erase(started, pid);
-        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << pid << " was killed";
     }
 
-    static constexpr int ended_grace_ms = 200;
     TempFolder root;
     fs::path installation = root.path() / "install";
     std::vector<pid_t> started;
@@ -125,8 +153,8 @@ TEST_F(ProcessTerminatorTest, CommandLineEndsAnInstalledProcessAfterItsDelay) {
         if (c.waits) {
             EXPECT_GE(took.count(), 500);
         }
-        EXPECT_EQ(ended(a), c.ends_a);
-        EXPECT_EQ(ended(b), c.ends_b);
+        expect_killed(a, c.ends_a);
+        expect_killed(b, c.ends_b);
     }
 }
 
@@ -136,7 +164,7 @@ TEST_F(ProcessTerminatorTest, ProcessOutsideTheInstallationIsUntouched) {
     const auto [status, took] = run_reshelper("kp pid:" + std::to_string(outside));
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_FALSE(ended(outside));
+    expect_killed(outside, false);
 }
 
 }  // namespace

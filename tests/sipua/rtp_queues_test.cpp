@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+#include "hang_guard.h"
 #include "read_counting_clock.h"
 
 namespace sipua {
@@ -26,7 +27,7 @@ std::optional<bool> wait_then(ReadCountingClock& clock, Wait wait, Step step) {
     std::future<bool> waiter = std::async(std::launch::async, wait);
     if (!clock.wait_reads(2, 20s)) ADD_FAILURE() << "the waiter never looked at the clock";
     step();
-    if (waiter.wait_for(20s) == std::future_status::ready) return waiter.get();
+    if (waiter.wait_for(hang_guard::limit(20s)) == std::future_status::ready) return waiter.get();
     clock.advance(24h);
     waiter.wait();
     return std::nullopt;

@@ -78,21 +78,20 @@ protected:
 
     // The stand-in's report, once it wrote `lines` lines or more (bounded wait).
     std::string report(size_t lines = 2) const {
-        const auto limit = std::chrono::steady_clock::now() + 10s;
         std::string text;
-        while (std::chrono::steady_clock::now() < limit) {
-            text = webapi_test::file_bytes(out_);
-            if (static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) >= lines) break;
-            std::this_thread::sleep_for(10ms);
-        }
+        hang_guard::poll_until(
+            [&] {
+                text = webapi_test::file_bytes(out_);
+                return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) >= lines;
+            },
+            10s, 10ms);
         return text;
     }
 
     // A client started by an earlier join may still be ending; the next join would find it running.
     void wait_until_client_ended() const {
-        const auto limit = std::chrono::steady_clock::now() + hang_guard::limit(20s);
-        while (webapi::IsProcessRunning(widen(exe_)) && std::chrono::steady_clock::now() < limit)
-            std::this_thread::sleep_for(10ms);
+        EXPECT_TRUE(hang_guard::poll_until([&] { return !webapi::IsProcessRunning(widen(exe_)); }, 20s, 10ms))
+            << "the client of an earlier join still runs";
     }
 
     std::string styled_param() const { return Json::StyledWriter().write(j09_["Param"]); }
@@ -191,10 +190,8 @@ TEST_F(WebApiJoin, NoThreadOfTheLibraryWaitsForTheStartedClient) {
     unsetenv("WEBMEET_CLIENT_LIFETIME_MS");
     // The closed dialog's endpoint thread ends by itself after the join returned; a thread that
     // waits for the client stays while the client runs.
-    const auto limit = std::chrono::steady_clock::now() + hang_guard::limit(20s);
-    while (thread_count() != threads && webapi::IsProcessRunning(widen(exe_)) &&
-           std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(10ms);
+    hang_guard::poll_until(
+        [&] { return thread_count() == threads || !webapi::IsProcessRunning(widen(exe_)); }, 20s, 10ms);
     EXPECT_EQ(thread_count(), threads);
     EXPECT_TRUE(webapi::IsProcessRunning(widen(exe_))) << "the client lives on";
     wait_until_client_ended();
@@ -234,9 +231,8 @@ TEST_F(WebApiJoin, NothingStartsForARunningClientOrAPathOutsideTheInstallFolder)
     std::filesystem::copy_file("/bin/sleep", elsewhere.path() / other_case);
     const pid_t sleeper = spawn_with(elsewhere / other_case, {"30"}, {});
     ASSERT_GT(sleeper, 0);
-    const auto limit = std::chrono::steady_clock::now() + 10s;
-    while (!webapi::IsProcessRunning(widen(exe_)) && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(hang_guard::poll_until([&] { return webapi::IsProcessRunning(widen(exe_)); }, 10s, 10ms))
+        << "the stand-in named like the client runs";
     EXPECT_EQ(join("hello"), webapi::WEBAPI_CLIENT_RUNNING);
     kill(sleeper, SIGKILL);
     waitpid(sleeper, nullptr, 0);

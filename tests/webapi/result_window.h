@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "hang_guard.h"
 #include "uilib/dispatcher.h"
 #include "uilib/window.h"
 
@@ -20,10 +21,10 @@ public:
 
     UiLib::LPCTSTR GetWindowClassName() const override { return L"TestResultWindow"; }
 
-    // Serves the UI loop until `count` messages arrived or `limit` passed.
+    // Serves the UI loop until `count` messages arrived or the guarded `limit` passed.
     const std::vector<Received>& wait_for(size_t count,
                                           std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-        const auto end = std::chrono::steady_clock::now() + limit;
+        const auto end = std::chrono::steady_clock::now() + hang_guard::limit(limit);
         UiLib::Dispatcher::ServeUntil([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return received_.size() >= count || std::chrono::steady_clock::now() > end;

@@ -16,6 +16,7 @@
 
 #include "fake_host.h"
 #include "filexfer/ifilexfer.h"
+#include "hang_guard.h"
 #include "interface/log_interface.h"
 #include "interface/module_exports.h"
 #include "interface/module_ids.h"
@@ -188,7 +189,7 @@ inline int32_t reference_count(qel::file_trans::isession* session) {
 
 // Waits until only the caller's reference is left on the session.
 inline bool wait_caller_only(qel::file_trans::isession* session) {
-    const auto until = std::chrono::steady_clock::now() + wait_limit;
+    const auto until = std::chrono::steady_clock::now() + hang_guard::limit(wait_limit);
     while (reference_count(session) != 1) {
         if (std::chrono::steady_clock::now() > until) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

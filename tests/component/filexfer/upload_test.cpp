@@ -3,6 +3,7 @@
 
 #include "filexfer_impl.h"
 #include "filexfer_test_support.h"
+#include "hang_guard.h"
 #include "peers/loopback/file_server.h"
 #include "peers/loopback/http_peer.h"
 #include "temp_folder.h"
@@ -42,7 +43,7 @@ protected:
 
     // Waits until the server received `count` chunks in all.
     bool wait_chunks(size_t count) const {
-        const auto until = std::chrono::steady_clock::now() + wait_limit;
+        const auto until = std::chrono::steady_clock::now() + hang_guard::limit(wait_limit);
         while (chunks().size() < count) {
             if (std::chrono::steady_clock::now() > until) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "hang_guard.h"
 #include "peers/loopback/http_peer.h"
 
 namespace {
@@ -44,7 +45,7 @@ TEST(LoopbackHttpPeer, StopReleasesAHeldAnswer) {
     });
     {
         std::unique_lock guard(received.lock);
-        ASSERT_TRUE(received.arrived.wait_for(guard, std::chrono::seconds(10),
+        ASSERT_TRUE(received.arrived.wait_for(guard, hang_guard::limit(std::chrono::seconds(10)),
                                               [&] { return !received.bytes.empty(); }));
     }
     peer.stop();

@@ -1,8 +1,8 @@
 // The older business-notice centre over the real busi_notice_center tables of the user database:
 // its caches in front of the tables and its per-type unread counts.
 #include <chrono>
-#include <thread>
 
+#include "hang_guard.h"
 #include "interface/container_impl.h"
 #include "statebank_fixture.h"
 
@@ -39,11 +39,8 @@ protected:
     }
     // Waits (bounded) until the user write thread has left these rows.
     bool rows_become(const char* sql, const std::string& rows, int32_t columns = 1) {
-        for (int i = 0; i < 3000; ++i) {
-            if (user_rows(sql, columns) == rows) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+        return hang_guard::poll_until([&] { return user_rows(sql, columns) == rows; }, std::chrono::seconds(3),
+                                      std::chrono::milliseconds(1));
     }
     static std::wstring ids(qel::kx::ivec_dll* list) {
         std::wstring joined;

@@ -10,6 +10,7 @@
 
 #include "bridge_facades.h"
 #include "directory_fixture.h"
+#include "hang_guard.h"
 #include "interface/container_impl.h"
 #include "interface/local_search_interface.h"
 #include "statebank/tribe_records.h"
@@ -288,7 +289,7 @@ TEST_F(LocalSearches, GroupSearchesAndFriendLookUpsDoNotWaitOnEachOther) {
         }
     });
     go = true;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(std::chrono::seconds(60));
     if (searching.wait_until(deadline) != std::future_status::ready ||
         looking.wait_until(deadline) != std::future_status::ready) {
         std::fprintf(stderr, "the group search and a friend look-up wait on each other\n");

@@ -1,8 +1,8 @@
 #include "notice_center_fixture.h"
 
 #include <chrono>
-#include <thread>
 
+#include "hang_guard.h"
 #include "interface/module_ids.h"
 #include "table_rows.h"
 
@@ -101,11 +101,8 @@ std::string NoticeCenterTest::biz_rows(const char* sql, int32_t columns) {
 }
 
 bool NoticeCenterTest::biz_rows_become(const char* sql, int32_t columns, const std::string& rows) {
-    for (int i = 0; i < 3000; ++i) {
-        if (biz_rows(sql, columns) == rows) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    return hang_guard::poll_until([&] { return biz_rows(sql, columns) == rows; }, std::chrono::seconds(3),
+                                  std::chrono::milliseconds(1));
 }
 
 void NoticeCenterTest::add_group(const wchar_t* code, int32_t version, int32_t role_id, uint16_t role_type) {

@@ -3,6 +3,7 @@
 #include <future>
 #include <thread>
 
+#include "hang_guard.h"
 #include "interface/container_impl.h"
 #include "interface/event_ids.h"
 #include "notice_center_fixture.h"
@@ -152,7 +153,7 @@ TEST_F(NoticePages, StatusChangesReachTheBridgeWhileNoticesKeepArriving) {
             center()->InsertEventNotice(event_notice(answer(2)));
             delivered.set_value();
         });
-        delivered_meanwhile = finished.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        delivered_meanwhile = finished.wait_for(hang_guard::limit(std::chrono::seconds(5))) == std::future_status::ready;
     };
     EXPECT_TRUE(center()->UpdateEventStatus(L"friend", L"e1", 7));
     deliverer.join();

@@ -1,9 +1,9 @@
 // Person records merged from the user list and the directory, and the online-notification list
 // with its table.
 #include <chrono>
-#include <thread>
 
 #include "directory_fixture.h"
+#include "hang_guard.h"
 #include "statebank/users.h"
 
 namespace {
@@ -35,12 +35,9 @@ protected:
 
     // Waits (bounded) until the queued writes left the table with these rows.
     bool table_becomes(const std::string& rows) {
-        for (int i = 0; i < 3000; ++i) {
-            if (user_rows("select user_id, nickname from online_notify order by user_id", 2) == rows)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+        return hang_guard::poll_until(
+            [&] { return user_rows("select user_id, nickname from online_notify order by user_id", 2) == rows; },
+            std::chrono::seconds(3), std::chrono::milliseconds(1));
     }
 };
 

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "hang_guard.h"
 #include "statebank/local_search_impl.h"
 #include "statebank_fixture.h"
 
@@ -189,7 +190,7 @@ TEST(LocalSearch, AnswersAtOnceAndFillsItsTableInTheBackground) {
     EXPECT_EQ(search.search_one(L"三丰", L"张三丰", highlight), kind_text);
     EXPECT_STREQ(highlight, L"三丰");
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(std::chrono::seconds(10));
     while (!search.table().syllable(pinyin_table::last) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
     wchar_t full[kMatchBufferSize] = {};
@@ -213,7 +214,7 @@ TEST(LocalSearch, MadeAndDestroyedRepeatedlyLeavesNoThreadBehind) {
     }
     // A joined thread's task can stay listed for a moment after the join returned (the kernel
     // wakes the joiner before it removes the task); a thread left running stays for good.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(std::chrono::seconds(5));
     while (running_threads() > before && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(running_threads(), before);

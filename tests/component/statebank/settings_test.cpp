@@ -2,9 +2,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "framework/text.h"
+#include "hang_guard.h"
 #include "statebank/cfg_mgr_impl.h"
 #include "statebank/cfg_read_mgr_impl.h"
 #include "statebank_fixture.h"
@@ -36,11 +36,8 @@ protected:
     }
     // Waits (bounded) until the queued settings writes gave `key` the value.
     bool written(const char* key, const std::string& value, bool system = false) {
-        for (int i = 0; i < 3000; ++i) {
-            if (setting(key, system) == value) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+        return hang_guard::poll_until([&] { return setting(key, system) == value; }, std::chrono::seconds(3),
+                                      std::chrono::milliseconds(1));
     }
     // A data root in the temporary folder, named without a trailing "/".
     std::string use_data_root() {

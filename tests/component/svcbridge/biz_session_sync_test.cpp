@@ -15,7 +15,6 @@
 #include <proto/BaseDefine.pb.h>
 #include <proto/SendMsgRequest.pb.h>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bridge_sign_in.h"
@@ -112,7 +111,7 @@ public:
     }
     void pass() {
         std::unique_lock hold(lock_);
-        opened_.wait_for(hold, 10s, [this] { return open_; });
+        opened_.wait_for(hold, hang_guard::limit(10s), [this] { return open_; });
     }
 
 private:

@@ -1,11 +1,12 @@
 // The configuration requests that need a signed-in fixture: the enterprises' configurations.
+#include <chrono>
 #include <gtest/gtest.h>
 #include <list>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bridge_sign_in.h"
+#include "hang_guard.h"
 #include "interface/pub/iconfig.h"
 
 namespace {
@@ -39,9 +40,8 @@ TEST(ConfigSignedIn, AnEqualOpenListJoinsTheBridgesRequestAndAReorderedListGoesT
         ASSERT_TRUE(bridge.wait_for_completion(id));
     }
     const std::size_t stores = posted + static_cast<std::size_t>(answered() - before);
-    for (int i = 0; i < 2000 && bridge.host().events(24177).size() < stores; ++i)
-        std::this_thread::sleep_for(5ms);
-    ASSERT_GE(bridge.host().events(24177).size(), stores);
+    ASSERT_TRUE(hang_guard::poll_until([&] { return bridge.host().events(24177).size() >= stores; }, 10s, 5ms))
+        << bridge.host().events(24177).size() << " of " << stores << " stores posted";
     bridge.clear_statebank_journal();
 
     // The service holds its answer while the three calls are made. The bridge joins the equal

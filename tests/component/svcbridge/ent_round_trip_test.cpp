@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "bridge_sign_in.h"
+#include "hang_guard.h"
 #include "interface/event_ids.h"
 #include "interface/pub/enter_op_result.h"
 #include "interface/pub/iiment.h"
@@ -54,7 +55,7 @@ protected:
     // True once more than `seen` events `id` have come (an earlier pass of the program left its
     // own); false after a generous bound.
     bool moreEventsThan(int32_t id, size_t seen) {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(10s);
         while (bridge.host().events(id).size() <= seen) {
             if (std::chrono::steady_clock::now() >= deadline) return false;
             std::this_thread::sleep_for(2ms);

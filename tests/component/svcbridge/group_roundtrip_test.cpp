@@ -19,6 +19,7 @@
 
 #include "bridge_fixture.h"
 #include "bridge_sign_in.h"
+#include "hang_guard.h"
 #include "interface/event_ids.h"
 #include "interface/ipemo_op.h"
 #include "interface/istr.h"
@@ -532,7 +533,7 @@ TEST(GroupRoundTrip, HeldRequestsAreJoinedAndLookupsFetchAnUncachedMemberOnce) {
         L"GroupServiceHandler::OnGetUserTalkStatusGroup success. reqid: " + std::to_wstring(talk)));
     // Both fetches answer (neither group is stored: the SDK has no members to keep after the
     // answer) before the process may end.
-    const auto deadline = std::chrono::steady_clock::now() + bridge_test::kStateLimit;
+    const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(bridge_test::kStateLimit);
     while (service.bridge.host().events(ev::EVT_GET_GROUP_MEMBER_FAILED).size() < 2 &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(2ms);
@@ -555,7 +556,7 @@ std::int32_t cachedIdentityVerification(qel::glb::itribe_mgr& cache) {
 
 // Waits (generously) until the service has run `count` calls of `method`.
 bool waitForCalls(const GroupService& service, const std::string& method, std::size_t count) {
-    const auto deadline = std::chrono::steady_clock::now() + bridge_test::kStateLimit;
+    const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(bridge_test::kStateLimit);
     while (service.calls(method).size() < count && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(2ms);
     return service.calls(method).size() >= count;

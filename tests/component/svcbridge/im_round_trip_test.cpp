@@ -51,7 +51,7 @@ proto::SendMsgRequest pushedText(const std::string& id, uint32_t from) {
 }
 
 bool eventually_within(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(limit);
     while (!condition()) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(5ms);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bridge_test_sdk.h"
+#include "hang_guard.h"
 #include "plog_reader.h"
 #include "recording_host.h"
 #include "svcbridge/biz_notice_worker.h"
@@ -76,7 +77,7 @@ TEST(BridgeNoticeShutdownProbe, UnloadingWithNoticesQueuedReturnsAfterTheWorkerE
     // before that was queued behind the running one and is dropped with the others.
     int queued = 3;
     bool stopping = false;
-    for (const auto deadline = std::chrono::steady_clock::now() + 10s;
+    for (const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(10s);
          !stopping && std::chrono::steady_clock::now() < deadline;) {
         qel::pub::bizNoticeWorker().Post([&] { ++queuedRan; });
         stopping = host->log().count(refused) > refusedBefore;
@@ -88,7 +89,7 @@ TEST(BridgeNoticeShutdownProbe, UnloadingWithNoticesQueuedReturnsAfterTheWorkerE
     EXPECT_TRUE(stopping) << "the unload stops the worker while a notice runs";
     EXPECT_EQ(unloading.wait_for(0ms), std::future_status::timeout) << "the unload waits for the running notice";
     release.set_value();
-    ASSERT_EQ(unloading.wait_for(10s), std::future_status::ready);
+    ASSERT_EQ(unloading.wait_for(hang_guard::limit(10s)), std::future_status::ready);
     EXPECT_FALSE(shutdownBeforeEnd);
     EXPECT_EQ(queuedRan, 0);
     EXPECT_GT(sdkShutdownLines(sdkLogs), shutdownsBefore);
@@ -109,7 +110,7 @@ TEST(BridgeModuleObjectsInTurn, EachNewModuleObjectHandlesNoticesAndRetriesAgain
         auto ran = std::make_shared<std::promise<void>>();
         auto done = ran->get_future();
         qel::pub::bizNoticeWorker().Post([ran] { ran->set_value(); });
-        EXPECT_EQ(done.wait_for(10s), std::future_status::ready);
+        EXPECT_EQ(done.wait_for(hang_guard::limit(10s)), std::future_status::ready);
 
         qel::pub::RequestMgr& manager = qel::pub::requestMgr();
         const auto id =

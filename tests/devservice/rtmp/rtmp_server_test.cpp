@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "hang_guard.h"
 #include "peers/run_tool.h"
 #include "temp_folder.h"
 
@@ -52,7 +53,7 @@ TEST(DevserviceRtmp, NginxWithItsRtmpModuleAnswersOnLoopbackAndStops) {
 // The server's session log once it holds a line starting with `start` (at most 20 s: nginx writes
 // it when it has seen the client go).
 std::string logged_line(const std::string& log, const std::string& start) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(std::chrono::seconds(20));
     do {
         std::ifstream in(log);
         for (std::string line; std::getline(in, line);)

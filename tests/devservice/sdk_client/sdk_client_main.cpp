@@ -43,6 +43,7 @@
 #include <vector>
 #include <winport/service_keys.h>
 
+#include "hang_guard.h"
 #include "hex_text.h"
 #include "null_handlers.h"
 #include "parlo_core/utils.h"
@@ -137,7 +138,7 @@ void history(std::uint32_t peer, parlo::types::SessionType type) {
                                                       &page_arrived) == 0)
             break;
         std::unique_lock lock(pages.mutex);
-        if (!pages.arrived.wait_for(lock, std::chrono::seconds(30), [] { return pages.page.has_value(); }) ||
+        if (!pages.arrived.wait_for(lock, hang_guard::limit(std::chrono::seconds(30)), [] { return pages.page.has_value(); }) ||
             pages.page->resultcode != 200 || pages.page->messages.empty())
             break;
         for (const auto& item : pages.page->messages) {

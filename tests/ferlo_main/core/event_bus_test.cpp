@@ -12,6 +12,7 @@
 #include "ferlo_core/event_centers.h"
 #include "ferlo_core/event_forwarding.h"
 #include "ferlo_core/sys_event_mgr.h"
+#include "hang_guard.h"
 #include "interface/event_ids.h"
 #include "interface/log_interface.h"
 #include "line_log.h"
@@ -25,12 +26,7 @@ using qel::kx::interface_base;
 
 // Waits on what another thread does (a bounded time), from a thread that must not pump.
 bool eventually(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::yield();
-    }
-    return true;
+    return hang_guard::poll_until(done, std::chrono::seconds(10));
 }
 
 // A payload object that reports its own end.

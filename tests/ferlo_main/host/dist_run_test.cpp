@@ -9,11 +9,11 @@
 #include <optional>
 #include <poll.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <utime.h>
 
 #include "ferlo_host/process_work.h"
+#include "hang_guard.h"
 #include "install_tree.h"
 #include "process_tree.h"
 #include "winport/window_channel.h"
@@ -52,9 +52,10 @@ started_host start_host(const fs::path& program, const std::string& settings) {
     return started;
 }
 
-// Reads the program's output until `text` appears in it, the program ends or `limit` passes.
+// Reads the program's output until `text` appears in it, the program ends or the guarded `limit`
+// passes.
 bool read_until(started_host& started, const std::string& text, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(limit);
     pollfd readable{fileno(started.pipe), POLLIN, 0};
     while (started.early_output.find(text) == std::string::npos) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -106,13 +107,14 @@ run_result run_to_login_window(const std::string& settings, const std::function<
         return run;
     }
     std::optional<winport::ChannelEndpoint> login;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!login && std::chrono::steady_clock::now() < limit) {
-        for (const auto& endpoint : winport::list_channel_endpoints())
-            if (endpoint.class_name == L"ferlo_login" && endpoint.pid == host.pid) login = endpoint;
-        if (!login) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (!login) {
+    const bool published = hang_guard::poll_until(
+        [&] {
+            for (const auto& endpoint : winport::list_channel_endpoints())
+                if (endpoint.class_name == L"ferlo_login" && endpoint.pid == host.pid) login = endpoint;
+            return login.has_value();
+        },
+        std::chrono::seconds(60), std::chrono::milliseconds(20));
+    if (!published) {
         ::kill(host.pid, SIGKILL);
         const run_result run = finish_host(host);
         ADD_FAILURE() << "no login window was published\n" << run.output;
@@ -201,13 +203,13 @@ TEST(DistRun, AtItsLoginWindowARunThatShowsNoPageAndSendsNothingHasNoEngineProce
     std::string mapped;
     const run_result run = run_to_login_window("QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1", [&](pid_t host) {
         // The window is published before it loads the components: the sample waits for the last.
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        for (;;) {
-            std::ifstream maps("/proc/" + std::to_string(host) + "/maps");
-            mapped.assign(std::istreambuf_iterator<char>(maps), {});
-            if (mapped.find("/svcbridge.dll") != std::string::npos || std::chrono::steady_clock::now() > limit) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        hang_guard::poll_until(
+            [&] {
+                std::ifstream maps("/proc/" + std::to_string(host) + "/maps");
+                mapped.assign(std::istreambuf_iterator<char>(maps), {});
+                return mapped.find("/svcbridge.dll") != std::string::npos;
+            },
+            std::chrono::seconds(20), std::chrono::milliseconds(20));
         processes = process_tree::below(host);
     });
     // What is not there is looked for once the last component has loaded.
@@ -296,10 +298,9 @@ TEST(DistRun, TheCrashUploaderStartsAtEveryStartAndOneThatCannotStartIsLoggedAtT
 
     const run_result run = run_host(copy / "bin" / "Mirvo", "QT_QPA_PLATFORM=offscreen MIRVO_AUTOCLOSE=1");
     EXPECT_EQ(run.status, 0) << run.output;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!fs::exists(started) && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(fs::exists(started)) << run.output;
+    EXPECT_TRUE(hang_guard::poll_until([&] { return fs::exists(started); }, std::chrono::seconds(10),
+                                       std::chrono::milliseconds(20)))
+        << run.output;
     EXPECT_EQ(run.output.find("ferlo_main: cannot start"), std::string::npos) << run.output;
 
     fs::permissions(uploader, fs::perms::owner_read | fs::perms::owner_write);

@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <thread>
 
 #include "ferlo_host/dlg_ferlo_main.h"
 #include "ferlo_host/dll_manager.h"
@@ -11,6 +10,7 @@
 #include "ferlo_host/ferlo_main.h"
 #include "ferlo_host/main_object.h"
 #include "ferlo_host/module_preload.h"
+#include "hang_guard.h"
 #include "install_tree.h"
 #include "uilib/dispatcher.h"
 #include "uilib/language.h"
@@ -138,15 +138,13 @@ component_run run_components(bool preload) {
                                                  bin + L"other_abi.dll"};
             }));
             // The helper maps the library by itself, before the loader asks for it.
-            bool mapped = false;
-            for (int i = 0; i < 500 && !mapped; ++i) {
-                if (void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
-                    dlclose(handle);
-                    mapped = true;
-                } else {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                }
-            }
+            const bool mapped = hang_guard::poll_until(
+                [&] {
+                    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD);
+                    if (handle) dlclose(handle);
+                    return handle != nullptr;
+                },
+                std::chrono::seconds(5), std::chrono::milliseconds(10));
             EXPECT_TRUE(mapped);
         }
         qel::kx::regist_info info;

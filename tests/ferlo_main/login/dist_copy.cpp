@@ -121,18 +121,12 @@ bool running_copy::wait_for(const std::string& text, std::chrono::milliseconds l
 
 namespace {
 
-// A limit of zero asks for one look at what the copy has done until now (a control's last place,
-// whether it still runs), not for a wait: only a wait gives up no earlier than the floor.
-std::chrono::milliseconds guarded(std::chrono::milliseconds limit) {
-    return limit.count() <= 0 ? limit : hang_guard::limit(limit);
-}
-
 constexpr std::chrono::milliseconds poll_step{20};
 
 }  // namespace
 
 bool running_copy::wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + guarded(limit);
+    const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit_or_look(limit);
     while (!done()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
@@ -168,7 +162,7 @@ std::optional<std::string> running_copy::wait_for_line(const std::string& text, 
 
 int running_copy::wait_exit(std::chrono::milliseconds limit) {
     if (pid_ <= 0) return -1;
-    const auto deadline = std::chrono::steady_clock::now() + guarded(limit);
+    const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit_or_look(limit);
     // The pipe ends when the process (and every child holding it) ended.
     while (std::chrono::steady_clock::now() < deadline) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -180,7 +174,7 @@ int running_copy::wait_exit(std::chrono::milliseconds limit) {
 
 int running_copy::wait_end(std::chrono::milliseconds limit) {
     if (pid_ <= 0) return -1;
-    return reap_by(std::chrono::steady_clock::now() + guarded(limit));
+    return reap_by(std::chrono::steady_clock::now() + hang_guard::limit_or_look(limit));
 }
 
 int running_copy::reap_by(std::chrono::steady_clock::time_point deadline) {

@@ -9,7 +9,6 @@
 #include <mutex>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
 
 #include "hang_guard.h"
@@ -146,10 +145,10 @@ TEST(CrashConfig, WritesTheKeysGivenAndTheDumpTypeOfTheDownloadedFile) {
     EXPECT_EQ(winport::get_profile_string(L"crash", L"crashlog_http", L"", file, 1024),
               wide(peer.url("/crash.ini")));
     // The fetch runs on a thread of its own.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (winport::get_profile_string(L"crash", L"dump_type", L"", file, 64).empty() &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(hang_guard::poll_until(
+        [&] { return !winport::get_profile_string(L"crash", L"dump_type", L"", file, 64).empty(); },
+        std::chrono::seconds(10), std::chrono::milliseconds(5)))
+        << "the fetch wrote the dump type";
     EXPECT_EQ(winport::get_profile_string(L"crash", L"dump_type", L"", file, 64), L"6");
 
     // A file without the key gives the default; a failed download writes nothing.

@@ -4,9 +4,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "ferlo_host/main_object.h"
+#include "hang_guard.h"
 #include "interface/module_ids.h"
 #include "interface/statebank_wrapper.h"
 #include "login_tree.h"
@@ -42,12 +42,8 @@ protected:
 
     // The rows once the store's writer thread has written `count` of them.
     std::vector<saved_login_row> rows_when(size_t count) const {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        std::vector<saved_login_row> rows = store().rows();
-        while (rows.size() != count && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            rows = store().rows();
-        }
+        std::vector<saved_login_row> rows;
+        hang_guard::poll_until([&] { return (rows = store().rows()).size() == count; }, std::chrono::seconds(10));
         return rows;
     }
 
@@ -109,9 +105,7 @@ TEST_F(SavedLoginsStore, AnAttemptStartsFromTheAccountsRowAndReplacesIt) {
         const std::vector<saved_login_row> rows = store().rows();
         return !rows.empty() && rows.front().account == L"101";
     };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!replaced() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(hang_guard::poll_until(replaced, std::chrono::seconds(10))) << "the writer thread replaced the row";
     const std::vector<saved_login_row> rows = store().rows();
     ASSERT_EQ(rows.size(), 1u) << "the user's row was replaced";
     EXPECT_EQ(rows[0].account, L"101");

@@ -6,6 +6,7 @@
 #include <thread>
 #include <uitest/ui_driver.h>
 
+#include "hang_guard.h"
 #include "skin_window.h"
 
 using namespace UiLib;
@@ -23,14 +24,9 @@ void on_worker(const std::function<void()>& work) {
     worker.join();
 }
 
-// Waits (a bounded time) until `count` callers are held in the centre.
+// Waits until `count` callers are held in the centre.
 bool callers_held(const EventCenter& centre, int count) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (centre.WaitingCallers() != count) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::yield();
-    }
-    return true;
+    return hang_guard::poll_until([&] { return centre.WaitingCallers() == count; }, std::chrono::seconds(5));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "hang_guard.h"
 #include "skin_window.h"
 #include "temp_folder.h"
 #include "winport/process.h"
@@ -35,7 +36,7 @@ pid_t launch_peer(const std::vector<std::wstring>& arguments) {
 
 HWND wait_for_window(const std::wstring& class_name) {
     HWND found = nullptr;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(std::chrono::seconds(30));
     while (!(found = FindWindow(class_name.c_str())) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -54,7 +55,7 @@ Peer start_peer(const std::wstring& class_name) {
 // The peer's exit code; -1 when it was still running after a minute (it is killed then).
 int wait_exit(pid_t pid) {
     int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(std::chrono::minutes(1));
     while (::waitpid(pid, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
             ::kill(pid, SIGKILL);

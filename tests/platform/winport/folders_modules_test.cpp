@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "hang_guard.h"
 #include "temp_folder.h"
 #include "winport/known_folders.h"
 #include "winport/module.h"
@@ -75,7 +76,7 @@ TEST(Process, AChildLeftToTheReaperLeavesNoZombie) {
     ASSERT_TRUE(child.ok()) << child.error;
     winport::reap_when_ended(child.pid);
     const std::filesystem::path entry = "/proc/" + std::to_string(child.pid);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(std::chrono::seconds(20));
     while (std::filesystem::exists(entry) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_FALSE(std::filesystem::exists(entry)) << "the ended child is still a zombie";

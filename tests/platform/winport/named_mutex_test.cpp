@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
+#include "hang_guard.h"
 #include "temp_folder.h"
 #include "winport/process.h"
 
@@ -14,15 +14,10 @@ using winport::NamedMutex;
 
 namespace {
 
-// Polls `condition` for up to five seconds.
+// Polls `condition` until it holds (or the guard runs out).
 template <typename Condition>
 bool eventually(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return hang_guard::poll_until(condition, std::chrono::seconds(5), std::chrono::milliseconds(5));
 }
 
 TEST(NamedMutex, SecondProcessIsRefusedUntilTheOwnerIsKilled) {

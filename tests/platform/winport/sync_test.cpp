@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "hang_guard.h"
 #include "winport/event.h"
 #include "winport/semaphore.h"
 
@@ -29,7 +30,7 @@ std::vector<std::thread> start_waiters(int count, std::atomic<int>& woken, Wait 
 constexpr auto kWaiterBound = 20s;
 
 bool eventually_within_bound(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + kWaiterBound;
+    const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(kWaiterBound);
     while (!condition()) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(1ms);
@@ -55,7 +56,7 @@ TEST(Event, SetFromAnotherThreadWakesAWaiter) {
 TEST(Event, AutoResetReleasesOneWaiterPerSet) {
     Event event(Event::Reset::automatic);
     std::atomic<int> woken{0};
-    auto waiters = start_waiters(3, woken, [&] { return event.wait_for(kWaiterBound); });
+    auto waiters = start_waiters(3, woken, [&] { return event.wait_for(hang_guard::limit(kWaiterBound)); });
     for (int released = 1; released <= 3; ++released) {
         event.set();
         if (!eventually_within_bound([&] { return woken >= released; })) {
@@ -73,7 +74,7 @@ TEST(Event, AutoResetReleasesOneWaiterPerSet) {
 TEST(Event, ManualResetReleasesAllWaitersUntilReset) {
     Event event(Event::Reset::manual);
     std::atomic<int> woken{0};
-    auto waiters = start_waiters(3, woken, [&] { return event.wait_for(kWaiterBound); });
+    auto waiters = start_waiters(3, woken, [&] { return event.wait_for(hang_guard::limit(kWaiterBound)); });
     event.set();
     join(waiters);
     EXPECT_EQ(woken, 3);
@@ -107,7 +108,7 @@ TEST(Semaphore, CountsUpToItsMaximum) {
 TEST(Semaphore, ReleaseWakesAsManyWaitersAsItAdds) {
     Semaphore semaphore(0, 10);
     std::atomic<int> woken{0};
-    auto waiters = start_waiters(3, woken, [&] { return semaphore.wait_for(kWaiterBound); });
+    auto waiters = start_waiters(3, woken, [&] { return semaphore.wait_for(hang_guard::limit(kWaiterBound)); });
     semaphore.release(2);
     EXPECT_TRUE(eventually_within_bound([&] { return woken >= 2; }));
     // Both units are taken, so the third waiter waits on.

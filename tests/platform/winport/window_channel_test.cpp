@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "hang_guard.h"
 #include "temp_folder.h"
 #include "winport/process_walk.h"
 
@@ -218,13 +219,13 @@ TEST(ProcessWalk, FindsTheProcessesOfAProgramByItsResolvedPathExactly) {
     }
     ASSERT_GT(child, 0);
     // The child runs the copy once its program link names it.
-    bool started = false;
-    for (int i = 0; i < 5000 && !started; ++i) {
-        for (const auto& image : winport::list_process_images())
-            started |= image.pid == child && image.program_path == program.wstring();
-        if (!started) ::usleep(1000);
-    }
-    ASSERT_TRUE(started);
+    ASSERT_TRUE(hang_guard::poll_until(
+        [&] {
+            for (const auto& image : winport::list_process_images())
+                if (image.pid == child && image.program_path == program.wstring()) return true;
+            return false;
+        },
+        std::chrono::seconds(5), std::chrono::milliseconds(1)));
 
     struct Case {
         std::filesystem::path asked;

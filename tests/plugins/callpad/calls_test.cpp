@@ -10,6 +10,7 @@
 
 #include "callpad_events.h"
 #include "fake_global_data.h"
+#include "hang_guard.h"
 #include "interface/container_impl.h"
 #include "interface/istr.h"
 #include "number_event.h"
@@ -302,7 +303,7 @@ TEST_F(CallpadCalls, WhatIsPostedToTheUiThreadGoesWithItsEventWhenNoHandlerTakes
     data_.log->keep_traces(true);
     register_line();
     // Not pumped: the record stays queued for the UI thread while the manager goes.
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(10s);
     while (!logged(L"leaving session_manager::on_register()") && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
     ASSERT_TRUE(logged(L"leaving session_manager::on_register()")) << "the registration was posted";

@@ -118,7 +118,7 @@ protected:
     // since `since` was taken (the retry's own thread, which started after `known`), or once the
     // retry is no longer pending (it fired: its thread looks no more).
     bool new_thread_looked(const std::map<std::thread::id, int>& known, const std::map<std::thread::id, int>& since) {
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(5s);
         while (std::chrono::steady_clock::now() < deadline) {
             if (manager().retry_pending() == 0) return true;
             for (const auto& [thread, count] : clock_.reads()) {

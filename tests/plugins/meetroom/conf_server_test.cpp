@@ -1,5 +1,6 @@
 // The conference manager on the engine's real session (libQelConf.so) against the local service's
 // meeting server over TCP: the session's events reach the UI thread as the manager's states.
+#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
@@ -45,19 +46,21 @@ protected:
         manager_.Start(std::move(context));
         manager_.CreateSession();
     }
-    // Serves the UI thread until `count` states were posted (or the tests' floor passed), then a
-    // moment more so a state too many would be seen.
-    std::vector<int32_t> states_after(std::size_t count) {
+    // Serves the UI thread until the state `last` was posted (or the guard ran out), then gives
+    // every state posted so far. The session's events reach the UI thread in order, so a state too
+    // many of an earlier step shows before it: each case ends with a step whose state is such a
+    // sentinel.
+    std::vector<int32_t> states_through(int32_t last) {
         const auto limit = std::chrono::steady_clock::now() + hang_guard::limit(5s);
-        UiLib::Dispatcher::ServeUntil(
-            [&] { return states_.size() >= count || std::chrono::steady_clock::now() > limit; });
-        const auto settle = std::chrono::steady_clock::now() + 50ms;
-        UiLib::Dispatcher::ServeUntil([&] { return std::chrono::steady_clock::now() > settle; });
+        UiLib::Dispatcher::ServeUntil([&] {
+            return std::find(states_.begin(), states_.end(), last) != states_.end() ||
+                   std::chrono::steady_clock::now() > limit;
+        });
         return states_;
     }
     void log_in() {
         ASSERT_TRUE(manager_.Login(L"1001"));
-        ASSERT_EQ(states_after(1), std::vector<int32_t>{0});
+        ASSERT_EQ(states_through(0), std::vector<int32_t>{0});
         ASSERT_TRUE(manager_.IsLoggedIn());
         states_.clear();
     }
@@ -79,13 +82,16 @@ TEST_F(ConfServerTest, LoginAsTheUserPostsStateZeroOnceTheServerAnswers) {
     const std::vector<loopback::MeetingRecord> received = server_.received();
     ASSERT_FALSE(received.empty());
     EXPECT_EQ(received.front().type, qelconf::meeting::MT_LOGIN);
+    // Nothing more until the line ends.
+    server_.close_connections();
+    EXPECT_EQ(states_through(1), std::vector<int32_t>{1});
 }
 
 TEST_F(ConfServerTest, TheServersAnswersAndTheLinesEndArePostedAsStates) {
     // 53 with the server's error code.
     server_.refuse(qelconf::meeting::MT_LOGIN, 17);
     ASSERT_TRUE(manager_.Login(L"1001"));
-    EXPECT_EQ(states_after(1), std::vector<int32_t>{17});
+    EXPECT_EQ(states_through(17), std::vector<int32_t>{17});
     EXPECT_FALSE(manager_.IsLoggedIn());
     EXPECT_EQ(manager_.GetFailureKind(), CONF_FAIL_LOGIN);
     EXPECT_EQ(manager_.GetLastCode(), 17);
@@ -95,15 +101,19 @@ TEST_F(ConfServerTest, TheServersAnswersAndTheLinesEndArePostedAsStates) {
     // 53 with 0 after 52 with 0 (the connect alone posts nothing), then 51 when the server ends it.
     log_in();
     server_.close_connections();
-    EXPECT_EQ(states_after(1), std::vector<int32_t>{1});
+    EXPECT_EQ(states_through(1), std::vector<int32_t>{1});
     EXPECT_FALSE(manager_.IsLoggedIn());
     states_.clear();
 
     // 50 for a packet the line cannot read (a member left without its id).
     log_in();
     server_.send_raw(std::string("\x00\x51\x00\x02\x22\x00", 6));
-    EXPECT_EQ(states_after(1), std::vector<int32_t>{1});
+    EXPECT_EQ(states_through(1), std::vector<int32_t>{1});
     EXPECT_FALSE(manager_.IsLoggedIn());
+    states_.clear();
+
+    // Nothing more after the line's end: the next login's state comes alone.
+    log_in();
 }
 
 TEST_F(ConfServerTest, AClosedPortPostsTheRefusedConnect) {
@@ -112,9 +122,13 @@ TEST_F(ConfServerTest, AClosedPortPostsTheRefusedConnect) {
     manager_.Stop();
     start(closed);
     ASSERT_TRUE(manager_.Login(L"1001"));
-    EXPECT_EQ(states_after(1), std::vector<int32_t>{10061});
+    EXPECT_EQ(states_through(10061), std::vector<int32_t>{10061});
     EXPECT_EQ(manager_.GetFailureKind(), CONF_FAIL_CONNECT);
     EXPECT_EQ(manager_.GetLastCode(), 10061);
+    // Nothing more after the refusal: a second attempt's refusal comes next.
+    states_.clear();
+    ASSERT_TRUE(manager_.Login(L"1001"));
+    EXPECT_EQ(states_through(10061), std::vector<int32_t>{10061});
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <uilib/uilib.h>
 #include <uitest/ui_driver.h>
 
+#include "hang_guard.h"
 #include "interface/data_interface.h"
 #include "interface/event_ids.h"
 #include "interface/event_param.h"
@@ -141,7 +142,7 @@ void store_recent_sessions(qel::kx::statebank_wrapper& data, bridge_test::Record
     void* found = nullptr;
     ASSERT_TRUE(bridge_host.query_interface_ex(&found, ids::recstore, qel::kx::recstore_names::irecent_chat_op));
     auto* store = static_cast<qel::data::irecent_chat_op*>(found);
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(10s);
     int rows = 0;
     while (rows < 2 && std::chrono::steady_clock::now() < deadline) {
         isqlite3_table* table = nullptr;

@@ -12,7 +12,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <mutex>
-#include <thread>
 
 #include "fake_host.h"
 #include "framework/text.h"
@@ -99,7 +98,7 @@ protected:
 
     std::vector<announced> wait_for_events(size_t count) {
         std::unique_lock hold(lock_);
-        changed_.wait_for(hold, 10s, [&] { return events_.size() >= count; });
+        changed_.wait_for(hold, hang_guard::limit(10s), [&] { return events_.size() >= count; });
         return events_;
     }
 

@@ -17,6 +17,7 @@
 #include <uilib/uilib.h>
 #include <uitest/ui_driver.h>
 
+#include "hang_guard.h"
 #include "interface/event_ids.h"
 #include "interface/event_param.h"
 #include "interface/module_exports.h"
@@ -329,7 +330,7 @@ bool OrgpaneTest::admin(const std::function<void(EnterClient&)>& send) {
 }
 
 bool OrgpaneTest::wait_for_calls(const char* method, size_t count) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(10s);
     while (store().calls_of(method).size() < count) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(5ms);

@@ -16,6 +16,7 @@
 #include <uilib/uilib.h>
 #include <uitest/ui_driver.h>
 
+#include "hang_guard.h"
 #include "interface/event_ids.h"
 #include "interface/module_exports.h"
 #include "interface/module_ids.h"
@@ -281,7 +282,7 @@ std::vector<std::string> PeoplepaneTest::service_calls(const char* method) {
 }
 
 bool PeoplepaneTest::wait_for_calls(const char* method, size_t count) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(10s);
     while (service_calls(method).size() < count) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(5ms);

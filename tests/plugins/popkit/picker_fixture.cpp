@@ -15,6 +15,7 @@
 #include <peers/loopback/user_account_service.h>
 #include <winport/module.h>
 
+#include "hang_guard.h"
 #include "interface/container_impl.h"
 #include "interface/module_exports.h"
 #include "temp_folder.h"
@@ -85,7 +86,7 @@ void seed(bridge_test::BridgeFixture& bridge) {
 }
 
 bool event_after(bridge_test::BridgeFixture& bridge, size_t from, int32_t id, intptr_t wparam = -1) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(10s);
     do {
         const auto events = bridge.host().events();
         for (size_t i = from; i < events.size(); ++i)

@@ -1,4 +1,5 @@
 // The updater window over a temporary install tree: a run from its start to the window's end.
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -10,10 +11,10 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 #include "framework/text.h"
+#include "hang_guard.h"
 #include "mirvo_update/dlg_main.h"
 #include "patch_zip.h"
 #include "uilib/language.h"
@@ -103,13 +104,13 @@ protected:
         return started.pid;
     }
 
-    // The program's exit code once it ended (at most 20 s); -1 when it did not end.
+    // The program's exit code once it ended (no earlier than the hang guard's floor); -1 when it did
+    // not end.
     static int wait_for(pid_t pid) {
         int status = 0;
-        for (int i = 0; i < 2000; ++i) {
-            if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        if (hang_guard::poll_until([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::seconds(20),
+                                   std::chrono::milliseconds(10)))
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);
         return -1;

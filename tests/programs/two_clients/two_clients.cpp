@@ -387,7 +387,7 @@ std::unique_ptr<client> TwoClients::sign_in_at(const demo_account& account, cons
         return out.find("dlg_login::show_main_wnd() close") != std::string::npos ||
                out.find("process_mutex::IsUserLogin(): already login") != std::string::npos;
     };
-    EXPECT_TRUE(signed_in->copy().wait_until(ended, 60s) &&
+    EXPECT_TRUE(signed_in->copy().wait_until(ended, hang_guard::limit(60s)) &&
                 signed_in->copy().occurrences("dlg_login::show_main_wnd() close") > 0)
         << signed_in->copy().output();
     return signed_in;

@@ -10,6 +10,8 @@
 #include <vector>
 #include <xcb/xcb.h>
 
+#include "hang_guard.h"
+
 namespace two_clients {
 
 std::uint32_t atom_of(xcb_connection_t* connection, const std::string& name) {
@@ -161,7 +163,7 @@ bool handled_queued_events(pid_t pid, std::chrono::milliseconds limit) {
     xcb_change_window_attributes(connection.get(), root, XCB_CW_EVENT_MASK, &listen);
     const ping_atoms atoms{atom_of(connection.get(), "WM_PROTOCOLS"), atom_of(connection.get(), "_NET_WM_PING"),
                            atom_of(connection.get(), "_NET_WM_PID")};
-    const auto deadline = clock::now() + limit;
+    const auto deadline = clock::now() + hang_guard::limit(limit);
     // The program reads its events in order and answers a ping as it reads it, but what the events
     // before it ask to draw is done after the whole batch read with it: the second ping, sent once
     // the first was answered, is read in a later batch, so its answer comes after that drawing.

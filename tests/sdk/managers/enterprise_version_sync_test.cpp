@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "enterprise_test_support.h"
+#include "hang_guard.h"
 #include "parlo_clients/enterprise_sync.h"
 #include "parlo_clients/sync_enter_version_records.h"
 #include "parlo_managers/biz_message_mgr.h"
@@ -304,7 +305,7 @@ TEST_F(EnterpriseVersionSyncTest, StatusIsSetAfterTheCommitSoANoticePassCanFinis
         changed.wait(lock, [&] { return passHoldsNoticeLock; });
     }
     auto sync = std::async(std::launch::async, [] { return enterpriseMgr.startSyncLatestVersion(); });
-    if (sync.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+    if (sync.wait_for(hang_guard::limit(std::chrono::seconds(30))) != std::future_status::ready) {
         ADD_FAILURE() << "the sync and the notice pass wait for each other";
         std::_Exit(1);
     }

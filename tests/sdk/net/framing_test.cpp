@@ -8,6 +8,7 @@
 #include <string>
 
 #include "connection_test_support.h"
+#include "hang_guard.h"
 #include "parlo_base/account_mgr.h"
 #include "parlo_net/net_connector.h"
 #include "parlo_net/net_handler.h"
@@ -37,7 +38,7 @@ protected:
     static void deliverQueuedNotices() {
         auto delivered = std::make_shared<std::promise<void>>();
         parlo::manager::taskPoolMgr.callbackByIM([delivered] { delivered->set_value(); });
-        ASSERT_EQ(delivered->get_future().wait_for(10s), std::future_status::ready);
+        ASSERT_EQ(delivered->get_future().wait_for(hang_guard::limit(10s)), std::future_status::ready);
     }
 
     // The SDK's log lines so far that contain `text`.

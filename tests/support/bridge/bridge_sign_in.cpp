@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "hang_guard.h"
 #include "interface/event_ids.h"
 #include "interface/pub/iim_auth.h"
 #include "winport/profile.h"
@@ -17,7 +18,7 @@ constexpr auto kSignInLimit = 60s;
 
 // True when the login answer after the first `earlier` ones arrives in time and is a success.
 bool AnsweredAfter(RecordingHost& host, std::size_t earlier) {
-    const auto deadline = std::chrono::steady_clock::now() + kSignInLimit;
+    const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(kSignInLimit);
     for (;;) {
         const auto answers = host.events(qel::kx::events::WM_GLB_IM2UI_IM_REG_RET);
         if (answers.size() > earlier) return answers[earlier].wparam == 1;
@@ -49,7 +50,7 @@ std::vector<std::size_t> FollowUpAnswers(RecordingHost& host) {
 
 // True when every follow-up request has been answered since the counts `before` were taken.
 bool FollowUpsAnswered(RecordingHost& host, const std::vector<std::size_t>& before) {
-    const auto deadline = std::chrono::steady_clock::now() + kSignInLimit;
+    const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(kSignInLimit);
     for (;;) {
         const auto now = FollowUpAnswers(host);
         bool all = true;

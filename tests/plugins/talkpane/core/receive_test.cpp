@@ -1,13 +1,15 @@
 // The receive side through the real system-event bus: received messages, the session-list update
 // and business notices waiting for their template.
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
-#include <thread>
+#include <unistd.h>
 #include <uilib/language.h>
 #include <uitest/ui_driver.h>
 
 #include "event_watch.h"
+#include "hang_guard.h"
 #include "idle_im.h"
 #include "interface/container_impl.h"
 #include "interface/data_interface.h"
@@ -28,6 +30,7 @@
 #include "talkpane_packets.h"
 #include "talkpane_test_support.h"
 #include "test_folders.h"
+#include "thread_waits.h"
 
 namespace {
 
@@ -377,17 +380,38 @@ TEST_F(Receive, RecallResultsLeaveTheTableAndASuccessUpdatesTheChat) {
     EXPECT_EQ(notices[0].session_id, L"7");
 }
 
+// A subscriber of the system-event bus that learns the bus's event thread from a marker event.
+class event_thread_marker : public qel::kx::idll {
+public:
+    static constexpr int32_t kMarker = 0x7ffe0001;  // an id nothing else subscribes to
+
+    void release() override {}
+    bool query_interface(void**, const wchar_t*) override { return false; }
+    const wchar_t* name() override { return L"idll.event_thread_marker.dll"; }
+    const wchar_t* file_name() override { return L"event_thread_marker.dll"; }
+    int32_t on_event(int32_t, int32_t, intptr_t, intptr_t, qel::kx::event_param*) override {
+        thread = gettid();
+        return 0;
+    }
+    std::atomic<pid_t> thread{0};
+};
+
 // The result may reach the system-event thread while the bridge call is still running: it finds
 // its request filed (it waits for the filing rather than getting lost).
 TEST_F(Receive, ARecallResultArrivingInsideTheBridgeCallIsNotLost) {
     namespace spm = session_pack_manager;
     const std::wstring lost = L"session_pack_manager::OnRevokeMsgResult revokeRecord is null!";
+    event_thread_marker marker;
+    bus_->subscribe(0, &event_thread_marker::kMarker, 1, static_cast<qel::kx::idll*>(&marker));
+    bus_->dispatch_sys_event(0, event_thread_marker::kMarker, 0, 0, nullptr);
+    ASSERT_TRUE(uitest::pump_until([&] { return marker.thread != 0; }));
     im_.answer_inside = [&](uint32_t request) {
         recall_result(request, 200);
-        // Give the answer every chance to be handled first; it is blocked while the call runs.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-        while (host_.log.count(lost) == 0 && std::chrono::steady_clock::now() < until)
-            std::this_thread::yield();
+        // Until the event thread has handled the answer (and lost it) or waits on a lock, the
+        // filing's: only then may the call return.
+        EXPECT_TRUE(hang_guard::poll_until(
+            [&] { return host_.log.count(lost) > 0 || thread_waits::waits_on_a_lock(marker.thread); }, std::chrono::seconds(10)))
+            << "the event thread took the answer up";
     };
     spm::revoke_message(L"own-3", qel::e_single_chat, L"8", 5);
     im_.answer_inside = nullptr;

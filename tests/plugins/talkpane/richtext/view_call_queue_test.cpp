@@ -8,6 +8,7 @@
 #include <uitest/ui_driver.h>
 #include <vector>
 
+#include "hang_guard.h"
 #include "interface/log_interface.h"
 #include "line_log.h"
 #include "talkpane/event_router.h"
@@ -82,7 +83,7 @@ TEST_F(ViewCallQueue, ACallRunsOutsideTheLockSoAWorkerItWaitsForCanQueue) {
                 queue.RunOrQueue([&] { inner_ran = true; });
                 queued.set_value();
             });
-            waited = queued.get_future().wait_for(std::chrono::seconds(5));
+            waited = queued.get_future().wait_for(hang_guard::limit(std::chrono::seconds(5)));
         });
     }).join();
     const bool both_ran = uitest::pump_until([&] { return inner_ran; }, 10000);

@@ -3,8 +3,9 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
-#include <thread>
 #include <zlib.h>
+
+#include "hang_guard.h"
 
 namespace parlo::testing {
 namespace {
@@ -75,14 +76,11 @@ PlogFile readPlog(const std::string& path) {
 
 namespace {
 
-// The lines of a file once it decodes whole, read again for up to two seconds while it does not.
+// The lines of a file once it decodes whole, read again while it does not; of a file that never
+// does, what decoded once the hang guard's floor passed.
 std::vector<std::string> readSettledPlogLines(const std::string& path) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    PlogFile file = readPlog(path);
-    while (!file.readable && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        file = readPlog(path);
-    }
+    PlogFile file;
+    hang_guard::poll_until([&] { return (file = readPlog(path)).readable; }, std::chrono::seconds(2));
     return file.lines;
 }
 

@@ -13,6 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "hang_guard.h"
 #include "peers/run_tool.h"
 
 namespace fs = std::filesystem;
@@ -255,7 +256,7 @@ bool nginx_peer::start_nginx() {
         pid_ = -1;
         return false;
     }
-    const auto limit = std::chrono::steady_clock::now() + start_limit;
+    const auto limit = std::chrono::steady_clock::now() + hang_guard::limit(start_limit);
     while (std::chrono::steady_clock::now() < limit) {
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "hang_guard.h"
+
 extern char** environ;
 
 namespace peers {
@@ -84,7 +86,7 @@ pulse_peer::pulse_peer() {
     const std::string server = "unix:" + socket.string();
     setenv("PULSE_SERVER", server.c_str(), 1);
     // Ready once the socket takes connections; a server that ended or takes longer than ten seconds failed.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + hang_guard::limit(std::chrono::seconds(10));
     while (std::chrono::steady_clock::now() < deadline) {
         if (fs::exists(socket) && listening(socket)) {
             ready_ = true;

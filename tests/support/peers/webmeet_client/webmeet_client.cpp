@@ -27,6 +27,8 @@
 #include <uilib/window.h>
 #include <vector>
 
+#include "hang_guard.h"
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;
@@ -106,7 +108,7 @@ private:
 void wait_for_gate() {
     const std::string gate = env("WEBMEET_CLIENT_GATE");
     if (gate.empty()) return;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto limit = std::chrono::steady_clock::now() + hang_guard::limit(std::chrono::seconds(30));
     while (!std::filesystem::exists(gate) && std::chrono::steady_clock::now() < limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
