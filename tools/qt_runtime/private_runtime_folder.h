@@ -16,7 +16,8 @@ public:
         if (given && *given) return;
         std::error_code error;
         std::string pattern = (std::filesystem::temp_directory_path(error) / "qt-runtime-XXXXXX").string();
-        if (!error && mkdtemp(pattern.data()) && setenv("XDG_RUNTIME_DIR", pattern.c_str(), 1) == 0) made_ = pattern;
+        if (!error && mkdtemp(pattern.data()) && setenv("XDG_RUNTIME_DIR", pattern.c_str(), 1) == 0)
+            made_ = pattern;
     }
     ~PrivateRuntimeFolder() {
         std::error_code ignored;

@@ -37,10 +37,11 @@ namespace fs = std::filesystem;
 namespace {
 
 // Prefixes and names of the variables an entry never takes from the caller's environment.
-constexpr std::string_view dropped_prefixes[] = {"MIRVO_", "QEL_", "QELCONF_", "DEVSERVICE_", "UILIB_",
-                                                 "QT_",    "QTWEBENGINE_", "PULSE_", "ALSA_"};
-constexpr std::string_view dropped_names[] = {"DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
-                                              "XDG_CONFIG_DIRS", "XDG_DATA_DIRS", "XDG_STATE_HOME"};
+constexpr std::string_view dropped_prefixes[] = {
+    "MIRVO_", "QEL_", "QELCONF_", "DEVSERVICE_", "UILIB_", "QT_", "QTWEBENGINE_", "PULSE_", "ALSA_"};
+constexpr std::string_view dropped_names[] = {
+    "DISPLAY",         "WAYLAND_DISPLAY", "XAUTHORITY",    "DBUS_SESSION_BUS_ADDRESS",
+    "XDG_CONFIG_DIRS", "XDG_DATA_DIRS",   "XDG_STATE_HOME"};
 // A developer's switch of the tests themselves: keeps the grabs a failing case took.
 constexpr std::string_view kept_names[] = {"MIRVO_KEEP_GRABS"};
 
@@ -72,7 +73,8 @@ std::string make_private_folders() {
     if (!mkdtemp(pattern.data())) return "";
     const std::string home = pattern + "/h", runtime = pattern + "/r", temp = pattern + "/t";
     std::error_code error;
-    for (const std::string& folder : {home + "/.config", home + "/.local/share", home + "/.cache", runtime, temp}) {
+    for (const std::string& folder :
+         {home + "/.config", home + "/.local/share", home + "/.cache", runtime, temp}) {
         if (!fs::create_directories(folder, error) && error) return "";
     }
     // Like the machine's own: tests that run a program as another user (a peer of another
@@ -136,7 +138,8 @@ bool end_what_is_left(unsigned grace) {
     for (std::vector<pid_t> left = running_children(); !left.empty(); left = running_children()) {
         for (pid_t pid : left) {
             if (named.insert(pid).second)
-                std::fprintf(stderr, "test_apart: %s (pid %d) still ran after the test ended; it was killed\n",
+                std::fprintf(stderr,
+                             "test_apart: %s (pid %d) still ran after the test ended; it was killed\n",
                              name_of(pid).c_str(), static_cast<int>(pid));
             none = false;
             kill(pid, SIGKILL);

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <iterator>
+#include <signal.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -34,7 +34,8 @@ run_result run_apart(const fs::path& scratch, const std::string& script, const s
         const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(fd, 1);
         dup2(fd, 2);
-        execl(test_folders::test_bin("/test_apart"), "test_apart", grace_option.c_str(), "/bin/sh", "-c", script.c_str(), nullptr);
+        execl(test_folders::test_bin("/test_apart"), "test_apart", grace_option.c_str(), "/bin/sh", "-c",
+              script.c_str(), nullptr);
         _exit(126);
     }
     run_result result;
@@ -60,10 +61,11 @@ TEST(TestApart, TheEntrysFoldersAreItsOwnAndGoWithIt) {
     setenv("DISPLAY", ":4242", 1);
     setenv("MIRVO_KEEP_GRABS", "1", 1);
     const std::string own_home = std::getenv("HOME") ? std::getenv("HOME") : "";
-    const run_result run = run_apart(scratch.path(),
-                                     "for v in HOME XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_RUNTIME_DIR "
-                                     "TMPDIR MIRVO_AUTOCLOSE DISPLAY MIRVO_KEEP_GRABS; do eval echo \"$v=\\$$v\"; done;"
-                                     "touch \"$HOME/written\" && ls -d \"$XDG_CACHE_HOME\" \"$XDG_RUNTIME_DIR\" \"$TMPDIR\"");
+    const run_result run =
+        run_apart(scratch.path(),
+                  "for v in HOME XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_RUNTIME_DIR "
+                  "TMPDIR MIRVO_AUTOCLOSE DISPLAY MIRVO_KEEP_GRABS; do eval echo \"$v=\\$$v\"; done;"
+                  "touch \"$HOME/written\" && ls -d \"$XDG_CACHE_HOME\" \"$XDG_RUNTIME_DIR\" \"$TMPDIR\"");
     unsetenv("MIRVO_AUTOCLOSE");
     unsetenv("DISPLAY");
     unsetenv("MIRVO_KEEP_GRABS");
@@ -76,8 +78,10 @@ TEST(TestApart, TheEntrysFoldersAreItsOwnAndGoWithIt) {
     ASSERT_FALSE(home.empty()) << run.output;
     EXPECT_NE(home, own_home);
     const std::string folder = fs::path(home).parent_path().string();
-    for (const char* variable : {"XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "XDG_CACHE_HOME=", "XDG_RUNTIME_DIR=", "TMPDIR="})
-        EXPECT_NE(run.output.find(std::string(variable) + folder + "/"), std::string::npos) << variable << run.output;
+    for (const char* variable :
+         {"XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "XDG_CACHE_HOME=", "XDG_RUNTIME_DIR=", "TMPDIR="})
+        EXPECT_NE(run.output.find(std::string(variable) + folder + "/"), std::string::npos)
+            << variable << run.output;
     EXPECT_NE(run.output.find("MIRVO_AUTOCLOSE=\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("DISPLAY=\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("MIRVO_KEEP_GRABS=1\n"), std::string::npos) << run.output;
@@ -94,7 +98,8 @@ TEST(TestApart, APeerLeftRunningIsNamedKilledAndFailsTheEntry) {
     ASSERT_NE(at, std::string::npos) << run.output;
     const int peer = std::stoi(run.output.substr(at + 5));
     // Named by the program it runs then: the shell's fork may not have become `sleep` yet.
-    EXPECT_NE(run.output.find("(pid " + std::to_string(peer) + ") still ran after the test ended"), std::string::npos)
+    EXPECT_NE(run.output.find("(pid " + std::to_string(peer) + ") still ran after the test ended"),
+              std::string::npos)
         << run.output;
     EXPECT_FALSE(process_runs(peer)) << "the peer still runs";
 }
