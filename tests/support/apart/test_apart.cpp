@@ -75,7 +75,10 @@ std::string make_private_folders() {
     std::error_code error;
     for (const std::string& folder :
          {home + "/.config", home + "/.local/share", home + "/.cache", runtime, temp}) {
-        if (!fs::create_directories(folder, error) && error) return "";
+        if (!fs::create_directories(folder, error) && error) {
+            fs::remove_all(pattern, error);
+            return "";
+        }
     }
     // Like the machine's own: tests that run a program as another user (a peer of another
     // user, the updater started for another account) reach their folders below TMPDIR.
