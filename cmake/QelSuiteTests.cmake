@@ -3,9 +3,9 @@
 # "<program>.<suite>[<suffix>]", which runs the suite's cases in one process of the program
 # (--gtest_filter=<suite>.*). A process per case spent most of the test run starting programs;
 # GoogleTest still names every failing case in the entry's output. Each entry has the time of one
-# case (CASE_TIMEOUT) for each of its cases.
+# case (CASE_TIMEOUT) for each of its cases, and runs through LAUNCHER (tests/support/apart).
 function(qel_write_suite_tests)
-  cmake_parse_arguments(ARG "" "PROGRAM;EXECUTABLE;WORKING_DIR;SUFFIX;CASE_TIMEOUT;CTEST_FILE"
+  cmake_parse_arguments(ARG "" "PROGRAM;EXECUTABLE;LAUNCHER;WORKING_DIR;SUFFIX;CASE_TIMEOUT;CTEST_FILE"
                         "EXTRA_ARGS;PROPERTIES" ${ARGN})
   execute_process(COMMAND "${ARG_EXECUTABLE}" --gtest_list_tests
                   WORKING_DIRECTORY "${ARG_WORKING_DIR}"
@@ -43,7 +43,7 @@ function(qel_write_suite_tests)
       string(APPEND properties " [==[${property}]==]")
     endforeach()
     string(APPEND script
-      "add_test([==[${name}]==] [==[${ARG_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==]${args})\n"
+      "add_test([==[${name}]==] [==[${ARG_LAUNCHER}]==] [==[${ARG_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==]${args})\n"
       "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${ARG_WORKING_DIR}]==]"
       " TIMEOUT ${timeout}${properties})\n")
   endforeach()

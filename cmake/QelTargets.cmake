@@ -213,6 +213,11 @@ function(qel_add_test_library name)
   target_precompile_headers(${name} REUSE_FROM qel_test_precompiled_headers)
 endfunction()
 
+# Every ctest entry's command starts with it (tests/support/apart): the entry runs with folders of
+# its own (HOME, the XDG folders, TMPDIR), none of the caller's switches (MIRVO_AUTOCLOSE ...), and
+# fails when a process of it still runs after it. An add_test of its own starts with it too.
+set(QEL_TEST_LAUNCHER $<TARGET_FILE:test_apart>)
+
 # One GoogleTest executable per area, each of its test suites a ctest entry of its own
 # (qel_add_suite_tests). The shared test main (tests/support) runs Qt offscreen. TIMEOUT is a
 # case's time. SCALES: the scales a program of grabs draws at; ctest runs each of its suites once
@@ -264,6 +269,7 @@ function(qel_add_suite_tests name)
     "     NOT [==[${tests_file}]==] IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")\n"
     "    include([==[${lister}]==])\n"
     "    qel_write_suite_tests(PROGRAM ${name} EXECUTABLE [==[$<TARGET_FILE:${name}>]==]\n"
+    "      LAUNCHER [==[${QEL_TEST_LAUNCHER}]==]\n"
     "      WORKING_DIR [==[${CMAKE_BINARY_DIR}]==] SUFFIX [==[${ARG_SUFFIX}]==]\n"
     "      CASE_TIMEOUT ${ARG_CASE_TIMEOUT} CTEST_FILE [==[${tests_file}]==]\n"
     "      EXTRA_ARGS [==[${ARG_EXTRA_ARGS}]==] PROPERTIES [==[${ARG_PROPERTIES}]==])\n"
@@ -278,12 +284,13 @@ endfunction()
 
 # A GoogleTest program that needs a real X server: ctest runs it on a private Xvfb
 # (tests/support/x11/private_x_server.sh) with Qt's xcb platform. SCREEN is that server's screen
-# (800x600x24 when not given). Without SUITES the program is one test, run whole; with SUITES
+# (800x600x24 when not given); ENV, variables (NAME=value) the program runs with. Without SUITES
+# the program is one test, run whole; with SUITES
 # (its test suites' names) each suite is a test of its own, "<name>.<suite>", on its own server,
 # so the suites run side by side and each has the whole TIMEOUT, and "<name>.others" runs
 # whatever suite the list does not name.
 function(qel_add_x11_gtest name)
-  cmake_parse_arguments(ARG "" "TIMEOUT;SCREEN" "SOURCES;LIBS;SUITES" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;SCREEN" "SOURCES;LIBS;SUITES;ENV" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -295,15 +302,15 @@ function(qel_add_x11_gtest name)
   if(ARG_SUITES)
     set(named "")
     foreach(suite IN LISTS ARG_SUITES)
-      qel_add_x11_test_run(${name}.${suite} ${name} ${ARG_SCREEN} --gtest_filter=${suite}.*)
+      qel_add_x11_test_run(${name}.${suite} ${name} ${ARG_SCREEN} "${ARG_ENV}" --gtest_filter=${suite}.*)
       list(APPEND tests ${name}.${suite})
       list(APPEND named ${suite}.*)
     endforeach()
     list(JOIN named ":" named)
-    qel_add_x11_test_run(${name}.others ${name} ${ARG_SCREEN} --gtest_filter=-${named})
+    qel_add_x11_test_run(${name}.others ${name} ${ARG_SCREEN} "${ARG_ENV}" --gtest_filter=-${named})
     list(APPEND tests ${name}.others)
   else()
-    qel_add_x11_test_run(${name} ${name} ${ARG_SCREEN})
+    qel_add_x11_test_run(${name} ${name} ${ARG_SCREEN} "${ARG_ENV}")
     set(tests ${name})
   endif()
   # private_x_server.sh ends with 77 when Xvfb or xauth is missing.
@@ -314,11 +321,12 @@ function(qel_add_x11_gtest name)
 endfunction()
 
 # One ctest run of the X11 test program `program` on a private Xvfb of screen `screen`, with the
-# program's arguments after those.
-function(qel_add_x11_test_run test program screen)
+# variables `environment` (NAME=value ..., set past the runner, which drops the caller's switches)
+# and the program's arguments after those.
+function(qel_add_x11_test_run test program screen environment)
   add_test(NAME ${test}
-           COMMAND ${CMAKE_SOURCE_DIR}/tests/support/x11/private_x_server.sh ${screen}
-                   env QT_QPA_PLATFORM=xcb $<TARGET_FILE:${program}> ${ARGN}
+           COMMAND ${QEL_TEST_LAUNCHER} ${CMAKE_SOURCE_DIR}/tests/support/x11/private_x_server.sh ${screen}
+                   env QT_QPA_PLATFORM=xcb ${environment} $<TARGET_FILE:${program}> ${ARGN}
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()
 

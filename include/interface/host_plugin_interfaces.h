@@ -177,7 +177,8 @@ public:
     // 1 basic, 2 security, 3 permission, 4 hot keys, 5 update; another index selects none); the
     // modal result.
     virtual uint32_t show_setting(UiLib::HWND parent, int32_t page) = 0;
-    // Sets or clears the open window's new-version mark by the global data's version check.
+    // Sets or clears the open window's new-version mark by the global data's version check, and
+    // gives its update page's 立即升级 back once no update runs (after a cancelled or failed run).
     virtual void refresh_new_version_tip() = 0;
 };
 }  // namespace qel::setting

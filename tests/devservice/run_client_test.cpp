@@ -97,6 +97,14 @@ protected:
         return peers::run_tool(command, (build_.path() / "run.log").string());
     }
     std::string output() const { return read_text(build_.path() / "run.log"); }
+    // Lays the source tree's resources over the install tree as every build does (the build's
+    // own step, cmake/QelLayOutResources.cmake); whether it went well.
+    bool lay_out_resources() const {
+        return peers::run_tool({CMAKE_PROGRAM, "-DFROM=" + std::string(test_folders::source("/resources")),
+                                "-DTO=" + dist().string(), "-DRECORD=" + (build_.path() / "resources_laid").string(),
+                                "-P", test_folders::source("/cmake/QelLayOutResources.cmake")},
+                               (build_.path() / "lay_out.log").string());
+    }
 
     TempFolder build_;
 };
@@ -198,6 +206,30 @@ TEST_F(RunClientScript, OnlyOfferUpdate1OffersTheBuildsUpdate) {
             fs::remove(service_dir() / "devservice.pid");
         }
     }
+}
+
+// `make run ACCOUNT=2` builds again while the service the first run started still runs: the build
+// lays the resources out again, and what the service wrote into the same files at its start (plain
+// http for its offered update) stays, so the second client is offered a working update too.
+TEST_F(RunClientScript, ABuildWhileTheServiceRunsKeepsWhatItWroteIntoTheInstallTree) {
+    ASSERT_TRUE(lay_out_resources()) << read_text(build_.path() / "lay_out.log");
+    ASSERT_TRUE(fs::exists(dist() / "data/ui_config.ini"));
+    fs::create_directories(service_dir() / "update");
+    std::ofstream(service_dir() / "update/patch_9.0.0.5.zip", std::ios::binary) << "zip";
+    const bool ran = run_script_only(three_ports(), 0, {"MIRVO_OFFER_UPDATE=1"});
+    const std::string ui_config = read_text(dist() / "data/ui_config.ini");
+    const bool laid = lay_out_resources();
+    const std::string ui_config_after = read_text(dist() / "data/ui_config.ini");
+    ASSERT_TRUE(end_service());
+    ASSERT_TRUE(ran) << output();
+    ASSERT_TRUE(laid) << read_text(build_.path() / "lay_out.log");
+    ASSERT_NE(ui_config.find("allow_http=1"), std::string::npos) << ui_config;
+    EXPECT_EQ(ui_config_after, ui_config) << "the second build laid the file over what the service wrote";
+    EXPECT_NE(read_text(dist() / "data/web_srv.ini").find("\nupdate_addr=http://127.0.0.1:"), std::string::npos);
+    // A file whose resource the build has not laid yet, or which is gone, is laid as the resource is.
+    fs::remove(dist() / "data/log.ini");
+    ASSERT_TRUE(lay_out_resources());
+    EXPECT_EQ(read_text(dist() / "data/log.ini"), read_text(test_folders::source("/resources/data/log.ini")));
 }
 
 // A port another program holds ends the start: the script names the variable that chooses another

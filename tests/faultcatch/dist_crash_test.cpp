@@ -17,6 +17,7 @@
 #include <winport/private_temp.h>
 #include <winport/profile.h>
 
+#include "dist_as_built.h"
 #include "hang_guard.h"
 #include "temp_folder.h"
 #include "test_folders.h"
@@ -56,7 +57,7 @@ TEST(DistCrash, KilledHostLeavesAnArchiveThatReachesTheServer) {
     const TempFolder runtime("XDG_RUNTIME_DIR");
     const fs::path home = root.path() / "home";
     const fs::path copy = root.path() / "dist";
-    fs::copy(test_folders::dist(), copy, fs::copy_options::recursive);
+    ASSERT_TRUE(copy_dist_as_built(copy));
 
     peers::ftp_peer server;
     ASSERT_TRUE(server.running()) << server.error();

@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include "private_runtime_folder.h"
 #include <QImage>
 #include <QPainter>
 #include <QTextStream>
@@ -70,6 +71,7 @@ QString xml_escape(QString text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const PrivateRuntimeFolder runtime;
     QGuiApplication app(argc, argv);
     if (argc != 3) {
         std::fprintf(stderr, "usage: face_images <face folder> <language file>\n");

@@ -6,6 +6,7 @@
 //
 //   loading_gif <out.gif> <size> [picture]
 #include <QGuiApplication>
+#include "private_runtime_folder.h"
 #include <QImage>
 #include <QPainter>
 #include <QPolygonF>
@@ -198,6 +199,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "loading_gif: a size of 8 to 512 pixels is needed\n");
         return 2;
     }
+    const PrivateRuntimeFolder runtime;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     const std::filesystem::path out(argv[1]);

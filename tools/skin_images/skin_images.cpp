@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
+#include "private_runtime_folder.h"
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -55,28 +56,6 @@ int tint(const char* color, const char* in, const std::string& out) {
     return 0;
 }
 
-// Qt's platform start-up asks for the user's runtime folder and warns on every run where none is
-// set (a build as root in a container or CI): hundreds of warnings a build that read as errors. A
-// run without one gets a private folder of its own for its lifetime.
-class RuntimeFolder {
-public:
-    RuntimeFolder() {
-        const char* given = std::getenv("XDG_RUNTIME_DIR");
-        if (given && *given) return;
-        std::string pattern = (std::filesystem::temp_directory_path() / "skin_images-XXXXXX").string();
-        if (mkdtemp(pattern.data()) && setenv("XDG_RUNTIME_DIR", pattern.c_str(), 1) == 0) made_ = pattern;
-    }
-    ~RuntimeFolder() {
-        std::error_code ignored;
-        if (!made_.empty()) std::filesystem::remove_all(made_, ignored);
-    }
-    RuntimeFolder(const RuntimeFolder&) = delete;
-    RuntimeFolder& operator=(const RuntimeFolder&) = delete;
-
-private:
-    std::string made_;
-};
-
 std::string twin_of(const std::string& path) {
     const size_t dot = path.rfind('.');
     return path.substr(0, dot) + "@2x" + path.substr(dot);
@@ -85,7 +64,7 @@ std::string twin_of(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const RuntimeFolder runtime;
+    const PrivateRuntimeFolder runtime;
     if (argc == 5 && std::string(argv[1]) == "--tint") {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication application(argc, argv);

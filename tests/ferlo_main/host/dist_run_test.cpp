@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include "dist_as_built.h"
 #include "ferlo_host/process_work.h"
 #include "hang_guard.h"
 #include "install_tree.h"
@@ -89,11 +90,27 @@ run_result run_host(const fs::path& program, const std::string& settings) {
 
 const fs::path dist_program = fs::path(test_folders::dist()) / "bin" / "Mirvo";
 
+// The program of a copy of the install tree in `home`'s folder: a run of the build's own tree
+// would meet what `make run` left in it (the settings naming its running service) and log into it.
+fs::path program_of_own_copy(const install_tree& home) {
+    const fs::path copy = home.root() / "dist";
+    EXPECT_TRUE(copy_dist_as_built(copy));
+    return copy / "bin" / "Mirvo";
+}
+
+// Success when the run used no module of the build's own install tree.
+::testing::AssertionResult ran_apart_from_the_build(const std::string& output) {
+    if (output.find(std::string(test_folders::dist()) + "/bin/") == std::string::npos)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the run used the build's install tree\n" << output;
+}
+
 // Runs the install tree's program until its login window is published on the window channel,
 // hands its process to `at_login_window`, then sends the window the close record, as another
 // process would, and reads the program to its end. A window that never shows fails the test.
-run_result run_to_login_window(const std::string& settings, const std::function<void(pid_t)>& at_login_window) {
-    started_host host = start_host(dist_program, settings);
+run_result run_to_login_window(const fs::path& program, const std::string& settings,
+                               const std::function<void(pid_t)>& at_login_window) {
+    started_host host = start_host(program, settings);
     if (host.pid <= 0) {
         ADD_FAILURE() << "the program did not start";
         return finish_host(host);
@@ -165,8 +182,9 @@ TEST(DistRun, StartsOffscreenClosesAndShutsDownInOrder) {
         dated_file(data_root / folder / "old.log", now - 604801 - 60);
         dated_file(data_root / folder / "recent.log", now - 3600);
     }
-    const run_result run = run_host(dist_program, "QT_QPA_PLATFORM=offscreen MIRVO_AUTOCLOSE=1");
+    const run_result run = run_host(program_of_own_copy(home), "QT_QPA_PLATFORM=offscreen MIRVO_AUTOCLOSE=1");
     EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(ran_apart_from_the_build(run.output));
     EXPECT_TRUE(occurs_in_order(run.output,
                                 {
                                     "loading [",
@@ -201,7 +219,7 @@ TEST(DistRun, AtItsLoginWindowARunThatShowsNoPageAndSendsNothingHasNoEngineProce
     TempFolder runtime("XDG_RUNTIME_DIR");
     std::vector<process_tree::process> processes;
     std::string mapped;
-    const run_result run = run_to_login_window("QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1", [&](pid_t host) {
+    const run_result run = run_to_login_window(program_of_own_copy(home), "QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1", [&](pid_t host) {
         // The window is published before it loads the components: the sample waits for the last.
         hang_guard::poll_until(
             [&] {
@@ -228,7 +246,7 @@ TEST(DistRun, AtItsLoginWindowARunThatShowsNoPageAndSendsNothingHasNoEngineProce
 TEST(DistRun, StartsAndEndsFromAFolderWithAChineseName) {
     install_tree home;
     const fs::path copy = home.root() / "测试";
-    fs::copy(test_folders::dist(), copy, fs::copy_options::recursive);
+    ASSERT_TRUE(copy_dist_as_built(copy));
     const run_result run = run_host(copy / "bin" / "Mirvo", "QT_QPA_PLATFORM=offscreen MIRVO_AUTOCLOSE=1");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(occurs_in_order(run.output, {"ferlo_main: login window open",
@@ -238,7 +256,7 @@ TEST(DistRun, StartsAndEndsFromAFolderWithAChineseName) {
 
 TEST(DistRun, WithoutADisplayItSaysSoAndFails) {
     install_tree home;
-    const run_result run = run_host(dist_program, "");
+    const run_result run = run_host(program_of_own_copy(home), "");
     EXPECT_NE(run.status, 0);
     EXPECT_NE(run.output.find("no display"), std::string::npos) << run.output;
 }
@@ -262,7 +280,7 @@ TEST(DistRun, ModuleOfAnotherVersionEndsTheStartBeforeAnyComponentLoads) {
 
 TEST(DistRun, TheGlobalDataBindsItsManagersAndGoesBeforeTheStoresItUses) {
     install_tree home;
-    const run_result run = run_host(dist_program, "QT_QPA_PLATFORM=offscreen MIRVO_AUTOCLOSE=1");
+    const run_result run = run_host(program_of_own_copy(home), "QT_QPA_PLATFORM=offscreen MIRVO_AUTOCLOSE=1");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(occurs_in_order(
         run.output, {"leave on_regist: ", "statebank.dll", "ferlo_main: login window open", "destroy [",
@@ -276,8 +294,9 @@ TEST(DistRun, TheGlobalDataBindsItsManagersAndGoesBeforeTheStoresItUses) {
 TEST(DistRun, TheLoginWindowLeavesOnTheCloseRecordAfterItsAnswerWasWritten) {
     install_tree home;
     TempFolder runtime("XDG_RUNTIME_DIR");
-    const run_result run = run_to_login_window("QT_QPA_PLATFORM=offscreen", [](pid_t) {});
+    const run_result run = run_to_login_window(program_of_own_copy(home), "QT_QPA_PLATFORM=offscreen", [](pid_t) {});
     EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(ran_apart_from_the_build(run.output));
     EXPECT_TRUE(
         occurs_in_order(run.output, {"ferlo_main: login window open", "ferlo_main: message loop ended (0)",
                                      "ferlo_main: unloading the modules"}))
@@ -289,7 +308,7 @@ TEST(DistRun, TheLoginWindowLeavesOnTheCloseRecordAfterItsAnswerWasWritten) {
 TEST(DistRun, TheCrashUploaderStartsAtEveryStartAndOneThatCannotStartIsLoggedAtTheLoginWindow) {
     install_tree home;
     const fs::path copy = home.root() / "tree";
-    fs::copy(test_folders::dist(), copy, fs::copy_options::recursive);
+    ASSERT_TRUE(copy_dist_as_built(copy));
     const fs::path uploader = copy / "bin" / "crashsend";
     const fs::path started = copy / "uploader-started";
     fs::remove(uploader);

@@ -1,5 +1,7 @@
 #include "dist_copy.h"
 
+#include "dist_as_built.h"
+
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
@@ -260,7 +262,7 @@ void DistSignIn::SetUp() {
     LoginTree::TearDown();
     manager = nullptr;
     copy_ = tree.root() / "dist";
-    fs::copy(test_folders::dist(), copy_, fs::copy_options::recursive);
+    ASSERT_TRUE(copy_dist_as_built(copy_));
     services.write_web_srv(copy_ / "data");
 }
 

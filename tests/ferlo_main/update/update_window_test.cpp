@@ -273,7 +273,9 @@ TEST_F(UpdateRun, AHiddenRunCountsOnlyWhenAskedAndComesToTheFrontWhenShown) {
     ASSERT_TRUE(uitest::pump_until([&] { return launched == 1; }, 120000));
     EXPECT_EQ(window.type(), 2);
     EXPECT_TRUE(window.modal());
-    EXPECT_EQ(boxes.size(), 1u) << "the visible run asked before starting";
+    ASSERT_EQ(boxes.size(), 1u) << "the visible run asked before starting";
+    // Over the update window, whose full bar would otherwise hide the only thing to click.
+    EXPECT_NE(boxes[0].find(L" over download_patch"), std::wstring::npos) << wide_to_utf8(boxes[0]);
     EXPECT_TRUE(uitest::pump_until([&] { return updater_record().size() == 3; }, 60000));
     // The run gives the update up when its window closed, a tick after the start; the updater it
     // started (which also counts as an update in progress) ends on its own time.

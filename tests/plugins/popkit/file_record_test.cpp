@@ -232,10 +232,13 @@ TEST_F(FileRecordPanel, TheToolbarsQuestionsComeAfterTheirClickHasReturned) {
     open(0);
     // The loading cover lies over the panel until the service's list came.
     ASSERT_TRUE(route_answer());
+    // Each stands over the panel's window, not beneath it.
+    const std::wstring over = std::wstring(L" over ") + window_.GetWindowClassName();
     const auto boxes = [&](const wchar_t* text_key) {
         const std::wstring text = UiLib::CLanguageUI::GetString(L"panel_file_record", text_key).GetData();
         return std::count_if(ui_log_.begin(), ui_log_.end(), [&](const std::wstring& line) {
-            return line.find(L"message box [") != std::wstring::npos && line.find(text) != std::wstring::npos;
+            return line.find(L"message box [") != std::wstring::npos && line.find(text) != std::wstring::npos &&
+                   line.find(over) != std::wstring::npos;
         });
     };
     UiLib::CPaintManagerUI& manager = window_.WindowImplBase::GetPaintManager();

@@ -62,24 +62,29 @@ TEST_F(SettingUpdate, ANewerVersionShowsBothVersionsAndItsDescription) {
     });
 }
 
-TEST_F(SettingUpdate, TheUpdateButtonAsksTheHostOnceAndStaysDisabledUntilTheWindowIsBuiltAgain) {
+// The click asks the host once; the button says so while the host's update window runs, and is
+// offered again in the same window once that run ended without an update (a cancel, a failure).
+TEST_F(SettingUpdate, TheUpdateButtonAsksTheHostOnceAndIsOfferedAgainOnceTheRunFailed) {
     data().common_data_mgr->set_latest_version(L"1.2.3.10");
     run_settings(5, [&](UiLib::WindowImplBase& window) {
+        UiLib::CControlUI* button = part(window, L"btn_update");
+        ASSERT_NE(button, nullptr);
         ASSERT_TRUE(uitest::click(window, window.GetPaintManager(), L"btn_update"));
-        EXPECT_TRUE(uitest::pump_until([&] { return update_requests == 1; }));
+        // The request is posted: until the host's update window takes it, the button says so.
         EXPECT_EQ(text_of(window, L"btn_update"), L"正在升级…");
-        EXPECT_FALSE(part(window, L"btn_update")->IsEnabled());
-        uitest::click(window, window.GetPaintManager(), L"btn_update");
+        EXPECT_FALSE(button->IsEnabled());
+        EXPECT_TRUE(uitest::pump_until([&] { return update_requests == 1; }));
+        // The host's update window took the request as a run that asks first; with no update
+        // server here it ended with its failure box.
+        EXPECT_TRUE(uitest::pump_until([] { return ferlo::dlg_download_patch::instance().type() == 2; }));
+        EXPECT_TRUE(uitest::pump_until([&] { return button->IsEnabled(); })) << "立即升级 is offered again";
+        EXPECT_EQ(text_of(window, L"btn_update"), L"立即升级");
         settle_posts();
         EXPECT_EQ(update_requests, 1);
-        // The host's update window took the request as a run that asks first (with no update
-        // server here it ends with its failure box).
-        EXPECT_TRUE(uitest::pump_until([] { return ferlo::dlg_download_patch::instance().type() == 2; }));
-        close_by_escape(window);
-    });
-    run_settings(5, [&](UiLib::WindowImplBase& window) {
-        EXPECT_TRUE(part(window, L"btn_update")->IsEnabled());
-        EXPECT_EQ(text_of(window, L"btn_update"), L"立即升级");
+
+        ASSERT_TRUE(uitest::click(window, window.GetPaintManager(), L"btn_update"));
+        EXPECT_TRUE(uitest::pump_until([&] { return update_requests == 2; })) << "asked again";
+        EXPECT_TRUE(uitest::pump_until([&] { return button->IsEnabled(); }));
         close_by_escape(window);
     });
 }

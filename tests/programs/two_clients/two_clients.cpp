@@ -1,3 +1,4 @@
+#include "dist_as_built.h"
 #include "two_clients.h"
 
 #include <algorithm>
@@ -325,7 +326,7 @@ void TwoClients::SetUp() {
     fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     dist_ = folder_.path() / "dist";
-    fs::copy(test_folders::dist(), dist_, fs::copy_options::recursive);
+    ASSERT_TRUE(copy_dist_as_built(dist_));
     // The copy's settings name this service alone: the service adds its meeting server's line.
     const fs::path settings = dist_ / "data/web_srv.ini";
     std::ofstream(settings) << "[client_data_config]\n";

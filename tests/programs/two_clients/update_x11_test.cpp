@@ -94,10 +94,10 @@ protected:
     // window's bar stands part-way (the download's share of the run is half of the bar).
     ::testing::AssertionResult start_held_update() {
         if (!hold_download("hold")) return ::testing::AssertionFailure() << "the service holds no download";
-        const std::optional<place> update_now = open_update_page();
-        if (!update_now) return ::testing::AssertionFailure() << "no 立即升级\n" << user_->copy().output();
+        update_now_ = open_update_page();
+        if (!update_now_) return ::testing::AssertionFailure() << "no 立即升级\n" << user_->copy().output();
         const size_t before = user_->mark();
-        if (!user_->click_at(update_now->centre_x(), update_now->centre_y()))
+        if (!user_->click_at(update_now_->centre_x(), update_now_->centre_y()))
             return ::testing::AssertionFailure() << "no click on 立即升级";
         const std::optional<place> bar = user_->place_since(before, kUpdateWindow, "progressFile");
         if (!bar) return ::testing::AssertionFailure() << "no update window\n" << user_->copy().output().substr(before);
@@ -129,8 +129,17 @@ protected:
         return false;
     }
 
+    // How many lines of the update log `name` hold `text`.
+    size_t update_log_count(const std::wstring& text, const std::string& name = "download_update") const {
+        size_t count = 0;
+        for (const std::wstring& line : update_log_lines(data_root() / "log", name))
+            if (line.find(text) != std::wstring::npos) ++count;
+        return count;
+    }
+
     std::string installed_;
     std::unique_ptr<client> user_;
+    std::optional<place> update_now_;  // 立即升级 on the settings window's update page
 };
 
 TEST_F(UpdateX11, UpdateNowDownloadsInstallsAndTheClientStartsAgainAtTheNewVersion) {
@@ -171,6 +180,21 @@ TEST_F(UpdateX11, ClosingTheUpdateWindowMidDownloadChangesNothing) {
     EXPECT_FALSE(update_logged(L"dlg_download_patch::__start_update()"));
     EXPECT_EQ(file_text(dist_ / "bin/Version.ini"), installed_);
     EXPECT_TRUE(processes_running(data_root() / "update/mirvo_update").empty());
+
+    // 立即升级 is offered again in the settings window still open: a click opens the update window
+    // again (the button stayed "正在升级…" and disabled until the settings window was reopened).
+    const size_t before = user_->mark();
+    EXPECT_TRUE(keep_trying(
+        [&] {
+            return user_->click_at(update_now_->centre_x(), update_now_->centre_y()) &&
+                   user_->place_since(before, kUpdateWindow, "progressFile", 1s).has_value();
+        },
+        60s))
+        << "立即升级 is offered again after the cancel\n"
+        << user_->copy().output().substr(before);
+    ASSERT_TRUE(user_->click(kUpdateWindow, "btnSysClose"));
+    ASSERT_TRUE(hang_guard::poll_until(
+        [&] { return update_log_count(L"dlg_download_patch::download_patch() failed") == 2; }, 60s));
 
     // The client goes on, and the update can be tried again.
     ASSERT_TRUE(hold_download("release"));

@@ -89,10 +89,16 @@ void dlg_ferlo_main::on_new_version(UiLib::EventArgs&) {
 
 void dlg_ferlo_main::on_show_update(UiLib::EventArgs&) {
     dlg_download_patch& update = dlg_download_patch::instance();
-    if (update.is_updating(true))
+    if (update.is_updating(true)) {
         update.show_update();
-    else
-        show_update_dialog(GetHWND(), 2);
+        return;
+    }
+    show_update_dialog(GetHWND(), 2);
+    // The run asked for is over (cancelled, failed, or put off at its question): the settings
+    // window that asked offers its update again. Nothing of this window is touched past the
+    // update window's modal loop, which may have ended the client.
+    if (auto settings = find_plugin<qel::setting::setting_interface>(qel::kx::module_ids::setting))
+        settings->refresh_new_version_tip();
 }
 
 void dlg_ferlo_main::on_update_timer() {

@@ -177,8 +177,9 @@ bool dlg_download_patch::check_update_and_start(bool ask, bool start) {
     if (!plan_files_intact(plan, folder)) return false;
     if (ask) {
         const std::wstring product = language(L"common", L"product_name");
+        // Over the update window when it shows: beneath it, its full bar would be all a user saw.
         const int answer = UiLib::MessageBoxW::Show(
-            nullptr, language(L"download_update", L"update_downloaded").c_str(),
+            is_window_open() ? GetHWND() : nullptr, language(L"download_update", L"update_downloaded").c_str(),
             fill_text(language(L"download_update", L"update_note_caption"), product).c_str(),
             UiLib::MessageBoxW::MBB_OKCANCEL, UiLib::MessageBoxW::MBI_WARNING, 0, 8);
         if (answer != UiLib::MessageBoxW::MBR_FIRST) return true;

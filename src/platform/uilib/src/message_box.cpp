@@ -83,8 +83,12 @@ int MessageBoxW::Show(HWND owner, LPCTSTR text, LPCTSTR caption, int buttons, in
         int forced = g_forced_answer.load();
         answer =
             forced >= 0 ? forced : (defaultButton == 1 && buttons == MBB_OKCANCEL ? MBR_SECOND : MBR_FIRST);
+        // The owner it would stand over, as a dialog would.
+        const CWindowWnd* ownerWindow = CWindowWnd::FromHandle(owner);
+        const LPCTSTR ownerClass = ownerWindow ? ownerWindow->GetWindowClassName() : nullptr;
         detail::log_line(std::wstring(L"message box [") + (caption ? caption : L"") + L"] " +
-                         (text ? text : L"") + L" -> " + std::to_wstring(answer));
+                         (text ? text : L"") + L" -> " + std::to_wstring(answer) +
+                         (ownerClass ? std::wstring(L" over ") + ownerClass : std::wstring()));
     });
     return shown ? answer : MBR_SECOND;
 }

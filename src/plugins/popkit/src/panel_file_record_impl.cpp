@@ -425,7 +425,9 @@ void panel_file_record_impl::on_click(UiLib::TNotifyUI& msg) {
     if (name == L"btn_delete") {
         after_handler([this] { delete_checked(); });
     } else if (name == L"btn_copy" || name == L"btn_forward") {
-        after_handler([] { UiLib::MessageBoxW::Show(nullptr, text(L"forward_tip").c_str(), text(L"msgbox_tilte").c_str()); });
+        after_handler([this] {
+            UiLib::MessageBoxW::Show(box_owner(), text(L"forward_tip").c_str(), text(L"msgbox_tilte").c_str());
+        });
     } else if (name == L"button_cancel_down") {
         for (UiLib::CControlUI* at = msg.pSender; at; at = at->GetParent()) {
             if (auto* row = dynamic_cast<listitem_file_record*>(at)) {
@@ -528,7 +530,7 @@ void panel_file_record_impl::OnMenuItemClick(UiLib::LPCTSTR item) {
         delete_selected(row);
     } else if (name == L"menu_item_del_file") {
         if (!row->file_present())
-            UiLib::MessageBoxW::Show(nullptr, text(L"msgbox_delete_fail").c_str(), text(L"msgbox_tilte").c_str());
+            UiLib::MessageBoxW::Show(box_owner(), text(L"msgbox_delete_fail").c_str(), text(L"msgbox_tilte").c_str());
     } else if (name == L"menu_item_cancel_down") {
         row->cancel_download();
     } else if (name == L"menu_item_download") {
@@ -545,22 +547,28 @@ void panel_file_record_impl::OnMenuItemClick(UiLib::LPCTSTR item) {
 void panel_file_record_impl::delete_selected(listitem_file_record* row) {
     if (row->file_present()) {
         const int answer = UiLib::MessageBoxW::Show(
-            nullptr, text(L"msgbox_delete_file").c_str(), text(L"msgbox_tilte").c_str(),
+            box_owner(), text(L"msgbox_delete_file").c_str(), text(L"msgbox_tilte").c_str(),
             UiLib::MessageBoxW::MBB_OKCANCEL, UiLib::MessageBoxW::MBI_QUESTION, 1, 0,
             text(L"msgbox_delete_with_file").c_str(), text(L"msgbox_delete_record_only").c_str());
         // Only that one file goes, never a folder.
         if (answer == UiLib::MessageBoxW::MBR_FIRST) row->delete_file();
-    } else if (UiLib::MessageBoxW::Show(nullptr, text(L"msgbox_delete_file_tip").c_str(), text(L"msgbox_tilte").c_str(),
-                                        UiLib::MessageBoxW::MBB_OKCANCEL, UiLib::MessageBoxW::MBI_QUESTION) !=
+    } else if (UiLib::MessageBoxW::Show(box_owner(), text(L"msgbox_delete_file_tip").c_str(),
+                                        text(L"msgbox_tilte").c_str(), UiLib::MessageBoxW::MBB_OKCANCEL,
+                                        UiLib::MessageBoxW::MBI_QUESTION) !=
                UiLib::MessageBoxW::MBR_FIRST) {
         return;
     }
     remove_row(row);
 }
 
+UiLib::HWND panel_file_record_impl::box_owner() {
+    UiLib::CPaintManagerUI* manager = GetPaintManager();
+    return manager ? manager->GetPaintWindow() : nullptr;
+}
+
 void panel_file_record_impl::delete_checked() {
     if (checked_.empty()) return;
-    const int answer = UiLib::MessageBoxW::Show(nullptr, text(L"msgbox_delete_checked").c_str(),
+    const int answer = UiLib::MessageBoxW::Show(box_owner(), text(L"msgbox_delete_checked").c_str(),
                                                 text(L"msgbox_delete_checked_title").c_str(),
                                                 UiLib::MessageBoxW::MBB_OKCANCEL, UiLib::MessageBoxW::MBI_QUESTION, 1);
     for (listitem_file_record* row : std::vector<listitem_file_record*>(checked_.begin(), checked_.end())) {

@@ -132,6 +132,7 @@ void dlg_setting::on_window_init(UiLib::TNotifyUI&) {
 void dlg_setting::apply_new_version_tip() {
     if (UiLib::COptionUI* option = options_[update_page])
         option->SetAttribute(L"foreimage", newer_version_known() ? new_version_mark : L"");
+    if (auto* update = dynamic_cast<panel_setting_update*>(pages_[update_page].get())) update->offer_update_again();
 }
 
 void dlg_setting::select_page(int32_t index) {

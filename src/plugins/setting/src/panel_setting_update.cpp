@@ -87,11 +87,21 @@ void panel_setting_update::on_version_event(int32_t event_id, intptr_t flag) {
     if (newer) refresh_version();
 }
 
+void panel_setting_update::offer_update_again() {
+    kx::imain* host = context().host;
+    if (host && host->is_updating()) return;
+    if (UiLib::CControlUI* button = find(L"btn_update")) {
+        button->SetText(UiLib::CLanguageUI::GetString(L"panel_setting_update", L"update_now").GetData());
+        button->SetEnabled(true);
+    }
+}
+
 void panel_setting_update::on_click(UiLib::TNotifyUI& msg) {
     if (sender_name(msg) != L"btn_update") return;
-    post_data_event(kx::events::EVT_SHOW_UPDATE, 0);
+    // Said before the request goes out: the host may run the update before the post returns.
     msg.pSender->SetText(text(L"updating").c_str());
     msg.pSender->SetEnabled(false);
+    post_data_event(kx::events::EVT_SHOW_UPDATE, 0);
 }
 
 }  // namespace qel::setting

@@ -89,6 +89,8 @@ private:
     void on_menu(UiLib::TNotifyUI& msg);
     void delete_selected(listitem_file_record* row);
     void delete_checked();
+    // The window the panel's questions stand over.
+    UiLib::HWND box_owner();
     // Runs `step` once the handler on the stack has returned, unless this panel went meanwhile.
     void after_handler(std::function<void()> step);
 

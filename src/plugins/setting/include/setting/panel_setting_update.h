@@ -16,6 +16,9 @@ public:
     void InitWindow() override;
 
     void refresh_version();
+    // 立即升级 back (its text, enabled) unless an update runs: a click disables it while the host
+    // runs the update, and a run that was cancelled or failed leaves the client here.
+    void offer_update_again();
 
 private:
     void on_click(UiLib::TNotifyUI& msg);
