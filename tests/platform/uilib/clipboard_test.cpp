@@ -97,6 +97,22 @@ TEST_F(ClipboardTest, ABlockWithUnsoundOffsetsGivesNothingAndIsNotSet) {
     }
 }
 
+// Text written with the line ends of the controls ("\r" between paragraphs, "\r\n" from Windows
+// habits) reaches other programs with this system's "\n".
+TEST_F(ClipboardTest, TextReachesOtherProgramsWithThisSystemsLineEnds) {
+    const struct {
+        std::u16string written;
+        const char* read;
+    } cases[] = {{u"a\rb", "a\nb"}, {u"a\r\nb", "a\nb"}, {u"a\nb", "a\nb"}, {u"a\r\r\nb\r", "a\n\nb\n"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(OpenClipboard());
+        EmptyClipboard();
+        EXPECT_TRUE(SetClipboardText(c.written));
+        ASSERT_TRUE(CloseClipboard());
+        EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), c.read);
+    }
+}
+
 TEST_F(ClipboardTest, EveryFormatSetReadsBackInProcess) {
     PictureFiles pictures;
     const std::wstring picture = pictures.png("pic.png", 7, 5);

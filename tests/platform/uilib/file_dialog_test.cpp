@@ -94,10 +94,15 @@ TEST_F(FileDialogTest, ADialogStartsInTheLastFolderElseTheStandardOneOfItsConten
     }
     EXPECT_EQ(written.back(), wide(at("pictures"))) << "a chosen folder is remembered itself";
 
-    // A remembered folder that is gone, and a standard one that is missing: the next that exists.
+    // A remembered folder that is gone, and a standard one that is missing: the next that exists,
+    // pictures then documents then the home folder.
     fs::remove_all(at("pictures"));
     EXPECT_EQ(FileDialogStartFolder(FileDialogContent::Files), wide(at("documents")));
+    EXPECT_EQ(FileDialogStartFolder(FileDialogContent::Pictures), wide(at("documents")));
+    fs::remove_all(at("documents"));
     EXPECT_EQ(FileDialogStartFolder(FileDialogContent::Pictures), QDir::homePath().toStdWString());
+    EXPECT_EQ(FileDialogStartFolder(FileDialogContent::Files), QDir::homePath().toStdWString());
+    fs::create_directories(at("documents"));
 
     // Setting no store forgets the user's folder.
     fs::create_directories(at("pictures"));

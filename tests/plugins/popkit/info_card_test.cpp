@@ -171,6 +171,31 @@ TEST_F(GroupCards, TheFaceButtonIsForManagersOfOrdinaryGroups) {
     }
 }
 
+// Esc closes a card as its close button does, the user card and the group card alike: not while
+// a page refuses to be left.
+TEST_F(GroupCards, EscClosesEitherCardUnlessAPageRefuses) {
+    cache(0, 0);
+    for (const wchar_t* kind : {L"dlg_info_single", L"dlg_info_group"}) {
+        SCOPED_TRACE(QString::fromWCharArray(kind).toStdString());
+        const bool group = std::wstring(kind) == L"dlg_info_group";
+        ASSERT_TRUE(group ? cards.show_group_card(std::to_wstring(kGroup).c_str(), 0)
+                          : cards.show_user_card(L"10003", 0));
+        settle();
+        auto* card = dynamic_cast<qel::popkit::dlg_info_base*>(
+            UiLib::CWindowWnd::FromHandle(UiLib::FindWindow(kind)));
+        ASSERT_NE(card, nullptr);
+        UiLib::EventHandler refuse = [](UiLib::EventArgs& args) { ++*reinterpret_cast<int*>(args.lParam); };
+        card->card_events().RegisterEvent(qel::popkit::card_may_close, &refuse);
+        uitest::press_key(*card, Qt::Key_Escape);
+        settle();
+        ASSERT_EQ(UiLib::FindWindows(kind).size(), 1u) << "an edit page keeps it";
+        card->card_events().RemoveEvent(qel::popkit::card_may_close, &refuse);
+        uitest::press_key(*card, Qt::Key_Escape);
+        settle();
+        EXPECT_TRUE(UiLib::FindWindows(kind).empty());
+    }
+}
+
 TEST_F(GroupCards, ManagersComeOwnerFirstAndARemovedGroupClosesItsCard) {
     cache(0, 0);
     ASSERT_TRUE(cards.show_group_card(std::to_wstring(kGroup).c_str(), 1));

@@ -9,6 +9,7 @@
 
 #include "data_object_impl.h"
 #include "image_decode.h"
+#include "line_ends.h"
 #include "ui_thread.h"
 
 namespace UiLib {
@@ -139,7 +140,7 @@ bool SetClipboardText(const std::u16string& text) {
     if (!mime) {
         return false;
     }
-    mime->setText(QString::fromStdU16String(text));
+    mime->setText(detail::normalised(text));
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <utility>
+#include <vector>
 
 #include "uilib/modal_loop.h"
 
@@ -29,10 +30,15 @@ QString existing_folder(const std::wstring& folder) {
     return QFileInfo(text).isDir() ? QDir::cleanPath(text) : QString();
 }
 
+// Pictures start in the pictures folder, files in the documents folder; a machine without the
+// pictures folder has pictures start in the documents folder, and one without either the home.
 QString standard_folder(FileDialogContent content) {
-    const QString place = QStandardPaths::writableLocation(
-        content == FileDialogContent::Pictures ? QStandardPaths::PicturesLocation : QStandardPaths::DocumentsLocation);
-    if (!place.isEmpty() && QFileInfo(place).isDir()) return place;
+    std::vector<QStandardPaths::StandardLocation> places{QStandardPaths::DocumentsLocation};
+    if (content == FileDialogContent::Pictures) places.insert(places.begin(), QStandardPaths::PicturesLocation);
+    for (const QStandardPaths::StandardLocation location : places) {
+        const QString place = QStandardPaths::writableLocation(location);
+        if (!place.isEmpty() && QFileInfo(place).isDir()) return place;
+    }
     return QDir::homePath();
 }
 

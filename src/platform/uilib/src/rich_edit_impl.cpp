@@ -31,13 +31,6 @@ QTextCharFormat detail::text_format(QTextCharFormat format) {
     return format;
 }
 
-QString detail::normalised(const std::u16string& text) {
-    QString out = QString::fromStdU16String(text);
-    out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return out;
-}
-
 void CRichEditUI::Impl::HandleObjects() {
     doc.documentLayout()->registerHandler(kObjectType, &handler);
 }

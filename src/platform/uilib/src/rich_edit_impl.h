@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "line_ends.h"
 #include "render.h"
 #include "uilib/rich_edit.h"
 
@@ -25,8 +26,6 @@ inline constexpr char16_t kObjectChar = 0xFFFC;
 inline constexpr int kRichEditPaddingX = 4;
 inline constexpr int kRichEditPaddingY = 2;
 
-// "\r\n", "\r" and "\n" are one line break each; the document makes "\n" a new block.
-QString normalised(const std::u16string& text);
 // A format for typed text: what surrounds the caret, never an object's.
 QTextCharFormat text_format(QTextCharFormat format);
 

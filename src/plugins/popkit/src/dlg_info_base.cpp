@@ -46,6 +46,14 @@ bool dlg_info_base::may_close() {
     return vetoes == 0;
 }
 
+UiLib::LRESULT dlg_info_base::HandleMessage(UiLib::UINT uMsg, UiLib::WPARAM wParam, UiLib::LPARAM lParam) {
+    if (uMsg == UiLib::WM_KEYDOWN && wParam == UiLib::VK_ESCAPE) {
+        if (may_close()) Close(0);
+        return 0;
+    }
+    return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+}
+
 bool dlg_info_base::close_button(UiLib::TNotifyUI& msg) {
     if (msg.pSender->GetName() != L"btnSysClose") return false;
     if (may_close()) Close(0);

@@ -91,6 +91,8 @@ protected:
     // Makes the page of `container` (when built) and adds it; the slot is recorded either way.
     void add_page(const wchar_t* container, std::shared_ptr<card_page>& page);
     void OnFinalMessage(UiLib::HWND hwnd) override;
+    // Esc closes the card as its close button does.
+    UiLib::LRESULT HandleMessage(UiLib::UINT uMsg, UiLib::WPARAM wParam, UiLib::LPARAM lParam) override;
     // "btnSysClose": closes unless a page refused (card event 4); true for that button.
     bool close_button(UiLib::TNotifyUI& msg);
     void set_title(const std::wstring& title);
