@@ -161,7 +161,7 @@ TEST_F(InputClipboard, CopyWritesTextAndTheFragmentWithObjects) {
     copy_all();
 
     const Held held = clipboard_now();
-    EXPECT_EQ(held.text, u"ab \r<c>") << "the mention's trailing space is text";
+    EXPECT_EQ(held.text, u"ab \n<c>") << "the mention's trailing space is text; the line ends as this system's do";
     ASSERT_TRUE(held.html.has_value());
     const std::wstring fragment =
         L"ab<IMG src=\"file://" + smile +
