@@ -222,6 +222,8 @@ void listitem_file_transfer::OfflineUploadSuccess(UiLib::EventArgs& args) {
         return;
     }
     packet->SessionId = owner_.session_id();
+    // The stored record names its sender: a peer's message naming this file's id is not its.
+    packet->SenderId = get_my_id();
     packet->FileName = display_name();
     packet->FileSize = file_size_;
     if (result->result == 0) {
