@@ -3,12 +3,15 @@
 // folder, under a free name, and never writes to a file of the user's.
 #include <filesystem>
 #include <fstream>
+#include <peers/loopback/http_peer.h>
 #include <proto/CustomMessage.pb.h>
+#include <sys/stat.h>
 #include <proto/MessageType.pb.h>
 #include <proto/OfflineFileMessage.pb.h>
 #include <uilib/language.h>
 #include <uitest/file_dialog_answer.h>
 
+#include "framework/partial_file.h"
 #include "offline_files_fixture.h"
 #include "talkpane/data_manager.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
@@ -299,6 +302,85 @@ TEST_F(PeerFileNames, APeersOnlineFileUnderTheIdOfTheUsersOwnSendNamesNoneOfTheU
         close_chat_window();
     }
     expect_users_file_untouched();
+}
+
+// The hidden part files of `folder`.
+std::vector<std::string> parts_in(const fs::path& folder) {
+    std::vector<std::string> parts;
+    for (const std::string& name : entries_of(folder))
+        if (name.starts_with(".") && name.find(".part-") != std::string::npos) parts.push_back(name);
+    return parts;
+}
+
+// A member's file received while the service holds its answer part-way, as a crash then would
+// leave it: nothing lies under the file's name, the download has one part file, and a part a run
+// that ended left in the receive folder went when the receive began, while another download's
+// stays. Once whole the file is there, and its part is not.
+TEST_F(PeerFileNames, AReceiveUnderWayLeavesNoFileUnderItsNameAndOnePart) {
+    add_tribe(30001, L"项目组");
+    // Each folder is looked through once per process: a fresh one each pass.
+    static int pass = 0;
+    const fs::path into = folder_ / ("receive_" + std::to_string(++pass));
+    fs::create_directories(into);
+    std::ofstream(into / "big100.bin") << "first";
+    std::ofstream(into / "big100(1).bin") << "second";
+    const std::string ended_part = ".big100(2).bin.part-Ab12Cd";
+    std::ofstream(into / ended_part) << "bytes of a run that ended";
+    ASSERT_EQ(::chmod((into / ended_part).c_str(), 0600), 0);
+    qel::kx::utility::partial_file other((into / "other.bin").string());
+    ASSERT_NE(other.open(), nullptr);
+    const std::string other_part = fs::path(other.temporary_path()).filename().string();
+    {
+        auto* settings = services().global_data->cfg_mgr.get();
+        settings->lock();
+        settings->file_trans_path->assign(into.wstring().c_str());
+        settings->unlock();
+    }
+    const std::string bytes = pattern(256 * 1024, 77);
+    constexpr size_t held_after = 64 * 1024;
+    peers::loopback::scripted_answer answer;
+    answer.body = bytes;
+    peer_.script("/held/big100.bin", answer);
+    peer_.hold_path("/held/big100.bin", held_after);
+    auto frame = open(qel::e_tribe_chat, L"30001");
+    ASSERT_NE(frame, nullptr);
+    proto::OfflineFileMessage body;
+    body.set_file_id("F-held-1");
+    body.set_file_url(peer_.url("/held/big100.bin"));
+    body.set_file_name("big100.bin");
+    body.set_file_size(bytes.size());
+    body.set_offline_op(proto::OfflineFileOp_1);
+    ASSERT_TRUE(push_to_group("held-1", proto::MSG_TYPE_OFFLINE_FILE, body.SerializeAsString(), {ev::EVT_RECV_MESSAGE}));
+    ASSERT_TRUE(uitest::pump_until([&] { return transfer_list(*frame) != nullptr; }));
+    ASSERT_TRUE(click(*transfer_list(*frame), L"btnReciveAll"));
+
+    // The bytes before the hold reach the part (all but what the stream still buffers).
+    const auto written = [&] {
+        for (const std::string& name : parts_in(into)) {
+            std::error_code ignored;
+            if (name.find("big100(2).bin.part-") != std::string::npos &&
+                fs::file_size(into / name, ignored) >= held_after / 2)
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(uitest::pump_until(written, 20000));
+    EXPECT_FALSE(fs::exists(into / "big100(2).bin")) << "a file under the final name before it is whole";
+    const auto parts = parts_in(into);
+    EXPECT_EQ(std::count_if(parts.begin(), parts.end(),
+                            [](const std::string& name) { return name.find("big100(2).bin.part-") != std::string::npos; }),
+              1)
+        << "the download's part files: " << ::testing::PrintToString(parts);
+    EXPECT_EQ(std::count(parts.begin(), parts.end(), ended_part), 0) << "the ended run's part is left";
+    EXPECT_EQ(std::count(parts.begin(), parts.end(), other_part), 1) << "a live download's part went";
+
+    peer_.release_path("/held/big100.bin");
+    ASSERT_TRUE(uitest::pump_until([&] { return !transfer_list(*frame); }, 20000));
+    worker_threads().join_all();
+    EXPECT_EQ(bytes_of(into / "big100(2).bin"), bytes);
+    EXPECT_EQ(parts_in(into), std::vector<std::string>{other_part});
+    frame.reset();
+    close_chat_window();
 }
 
 }  // namespace
