@@ -147,6 +147,14 @@ std::wstring config_manager::get_recv_folder() {
     return without_abandoned_parts(folder);
 }
 
+void remove_abandoned_downloads() {
+    auto& folders = config_manager::instance();
+    folders.get_recv_folder();
+    folders.get_image_folder();
+    folders.get_video_folder();
+    folders.get_audio_folder();
+}
+
 std::wstring inside_receive_folder(const std::wstring& path) {
     const std::wstring folder = config_manager::instance().get_recv_folder();
     if (folder.empty() || path.empty()) return {};
