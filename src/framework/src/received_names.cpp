@@ -37,8 +37,11 @@ std::wstring received_file_name(const std::wstring& given) {
     return name;
 }
 
-std::wstring free_path(const std::wstring& path, bool is_folder) {
-    if (!exists(path)) return path;
+std::wstring free_path(const std::wstring& path, bool is_folder, const held_path& held) {
+    const auto taken = [&held](const std::wstring& candidate) {
+        return exists(candidate) || (held && held(candidate));
+    };
+    if (!taken(path)) return path;
     // The dot of the file name, not one of a folder above it.
     const auto dot = path.find_last_of(L'.');
     const auto separator = path.find_last_of(L"/\\");
@@ -48,16 +51,17 @@ std::wstring free_path(const std::wstring& path, bool is_folder) {
         const std::wstring mark = L"(" + std::to_wstring(n) + L")";
         const std::wstring candidate =
             has_extension ? path.substr(0, dot) + mark + path.substr(dot) : path + mark;
-        if (!exists(candidate)) return candidate;
+        if (!taken(candidate)) return candidate;
     }
 }
 
-std::wstring received_file_target(const std::wstring& folder, const std::wstring& given, bool is_folder) {
+std::wstring received_file_target(const std::wstring& folder, const std::wstring& given, bool is_folder,
+                                  const held_path& held) {
     const std::wstring name = received_file_name(given);
     if (name.empty() || folder.empty()) return {};
     std::wstring base = folder;
     if (base.back() != L'/' && base.back() != L'\\') base += L'/';
-    const std::wstring target = free_path(base + name, is_folder);
+    const std::wstring target = free_path(base + name, is_folder, held);
     std::error_code error;
     const bool is_link = fs::is_symlink(fs::symlink_status(native(target), error));
     const fs::path inside = resolved(native(base + L"probe")).parent_path();

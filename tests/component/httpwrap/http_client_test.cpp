@@ -260,6 +260,31 @@ TEST_F(HttpClient, ADownloadReplacesItsTargetOnlyWhenWholeAndAStallEndsByTheLowS
     EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"kept.txt"});
 }
 
+// A caller that holds its download's part file hands its stream on: the answer goes into it, no
+// file of the component's own is made beside, and the stream stays open for its owner.
+TEST_F(HttpClient, SaveToStreamWritesIntoTheCallersStreamAndMakesNoFile) {
+    TempFolder folder;
+    const fs::path part = folder.path() / ".kept.txt.part-abc123";
+    FILE* stream = std::fopen(part.c_str(), "wb");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_TRUE(new_client()->save_to_stream(url("/r").c_str(), stream));
+    EXPECT_FALSE(new_client()->save_to_stream(url("/missing404").c_str(), stream)) << "an error page is no answer";
+    EXPECT_GE(std::fputs("|owner", stream), 0) << "the stream is still open";
+    ASSERT_EQ(std::fclose(stream), 0) << "still the owner's to close";
+    const std::string written = read_all(part);
+    EXPECT_TRUE(written.starts_with("answer")) << written;
+    EXPECT_TRUE(written.ends_with("|owner")) << written;
+    EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{part.filename().string()});
+    EXPECT_FALSE(new_client()->save_to_stream(url("/r").c_str(), nullptr));
+
+    // A write that fails ends the transfer and leaves the stream to its owner.
+    FILE* full = std::fopen("/dev/full", "wb");
+    ASSERT_NE(full, nullptr);
+    std::setvbuf(full, nullptr, _IONBF, 0);
+    EXPECT_FALSE(new_client()->save_to_stream(url("/r").c_str(), full));
+    EXPECT_EQ(std::fclose(full), 0) << "still open, the owner's to close";
+}
+
 TEST_F(HttpClient, FailuresAreLoggedWithoutQueries) {
     captured_log log;
     auto client = new_client();

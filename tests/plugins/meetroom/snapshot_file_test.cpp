@@ -43,16 +43,15 @@ TEST(SnapshotFile, TwoDownloadsOfOneUrlWriteFilesOfTheirOwnAndLeaveOnePicture) {
     const std::string bytes((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
     fs::remove(png);
 
-    // Both writers are inside their fetch at once, each writing slowly into the path it was given.
+    // Both writers are inside their fetch at once, each writing slowly into the stream it was given.
     std::atomic<int> inside{0};
-    std::vector<std::string> paths(2);
+    std::vector<FILE*> streams(2);
     const auto fetch_into = [&](int which) {
-        return [&, which](const std::wstring&, const std::wstring& path) {
-            paths[which] = narrow(path);
+        return [&, which](const std::wstring&, FILE* stream) {
+            streams[which] = stream;
             ++inside;
             while (inside < 2) std::this_thread::yield();
-            std::ofstream out(narrow(path), std::ios::binary | std::ios::trunc);
-            for (char byte : bytes) out.put(byte);
+            for (char byte : bytes) std::fputc(byte, stream);
             return true;
         };
     };
@@ -65,7 +64,7 @@ TEST(SnapshotFile, TwoDownloadsOfOneUrlWriteFilesOfTheirOwnAndLeaveOnePicture) {
     b.join();
     EXPECT_TRUE(first);
     EXPECT_TRUE(second);
-    EXPECT_NE(paths[0], paths[1]);
+    EXPECT_NE(streams[0], streams[1]);
     const fs::path stored = folder.path() / narrow(snapshot_file_name(url));
     EXPECT_EQ(QImage(QString::fromStdString(stored.string())).size(), QSize(64, 48));
     EXPECT_EQ(files_in(folder.path()), 1) << "no temporary file is left";
@@ -75,14 +74,14 @@ TEST(SnapshotFile, ABodyThatIsNoImageIsDeletedAndNotCached) {
     UiLib::Dispatcher::GetMainThreadId();
     TempFolder folder;
     const bool stored = store_snapshot(folder.path().wstring(), L"http://pic/3.png",
-                                       [](const std::wstring&, const std::wstring& path) {
-                                           std::ofstream(narrow(path)) << "<html>not found</html>";
+                                       [](const std::wstring&, FILE* stream) {
+                                           std::fputs("<html>not found</html>", stream);
                                            return true;
                                        });
     EXPECT_FALSE(stored);
     EXPECT_EQ(files_in(folder.path()), 0);
     EXPECT_FALSE(store_snapshot(folder.path().wstring(), L"http://pic/3.png",
-                                [](const std::wstring&, const std::wstring&) { return false; }));
+                                [](const std::wstring&, FILE*) { return false; }));
     EXPECT_EQ(files_in(folder.path()), 0) << "a failed fetch leaves nothing";
 }
 

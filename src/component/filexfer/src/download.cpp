@@ -51,14 +51,16 @@ int http_client::download_file(isession* session, bool check_md5) {
     }
     // The transfer and the check act on a temporary file beside the target: a cancelled, failed
     // or wrong download leaves nothing under the file's name.
+    // The transfer writes into this part file's stream, so it makes no part file of its own.
     qel::kx::utility::partial_file partial(qel::kx::utility::wide_to_utf8(path));
-    if (!partial.reserve()) {
+    FILE* const stream = partial.open();
+    if (!stream) {
         QEL_LOG_INFO(L"download_file failed, cannot write beside file[%ls]", path.c_str());
         return -1;
     }
     const std::wstring temporary = qel::kx::utility::utf8_to_wide(partial.temporary_path());
     wrap->set_url(url.c_str());
-    wrap->set_file_path(temporary.c_str());
+    wrap->set_write_data(stream);
     wrap->set_mode(1);
     wrap->set_timeout(session->get_timeout());
     wrap->set_progress_function(&http_client::download_progress);
@@ -72,6 +74,10 @@ int http_client::download_file(isession* session, bool check_md5) {
     }
     // Every received byte is on disk before the file is read again.
     wrap->reset();
+    if (!partial.flush()) {
+        QEL_LOG_INFO(L"download_file failed, cannot write file[%ls]", path.c_str());
+        return -1;
+    }
     if (check_md5 && !expected.empty() && check_file_hash(expected, session, temporary) != 0) {
         QEL_LOG(QEL_ERROR | QEL_LM_ERROR,
                 L"download_file failed, check_file_hash failed, url[%ls], file[%ls]", shown_url.c_str(),

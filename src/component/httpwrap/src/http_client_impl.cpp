@@ -34,7 +34,7 @@ struct list_freer {
 using handle_ptr = std::unique_ptr<CURL, handle_closer>;
 using list_ptr = std::unique_ptr<curl_slist, list_freer>;
 
-// The answer's destination: the request's body, or a file that a failed write closes.
+// The answer's destination: the request's body, or a file (a part file or the caller's stream).
 struct answer_sink {
     std::string* body = nullptr;
     FILE* file = nullptr;
@@ -47,10 +47,8 @@ size_t write_answer(char* bytes, size_t size, size_t count, void* data) {
         sink->body->append(bytes, length);
         return length;
     }
-    if (std::fwrite(bytes, 1, length, sink->file) == length) return length;
-    std::fclose(sink->file);
-    sink->file = nullptr;
-    return 0;
+    // A short write ends the transfer; the stream stays its owner's (the part file's) to close.
+    return std::fwrite(bytes, 1, length, sink->file) == length ? length : 0;
 }
 
 std::wstring without_blanks(const wchar_t* url) {
@@ -157,6 +155,15 @@ bool http_client_impl::save_to_file(const wchar_t* url, const wchar_t* local_pat
     return send_request(request, status) == CURLE_OK && (status == 200 || status == 0);
 }
 
+bool http_client_impl::save_to_stream(const wchar_t* url, FILE* file) {
+    if (!file) return false;
+    http_request request;
+    request.url = without_blanks(url);
+    request.stream = file;
+    long status = 0;
+    return send_request(request, status) == CURLE_OK && (status == 200 || status == 0);
+}
+
 bool http_client_impl::post_async(const wchar_t* url, request_done_callback done, intptr_t user_data) {
     auto request = std::make_shared<http_request>();
     request->request_method = http_request::post;
@@ -243,7 +250,9 @@ int http_client_impl::run_transfer(CURL* handle, http_request& request, long& st
     answer_sink sink{&request.body, nullptr};
     // A download writes beside its target and replaces it only when the whole answer came.
     std::optional<qel::kx::utility::partial_file> partial;
-    if (request.to_file) {
+    if (request.stream) {
+        sink.file = request.stream;
+    } else if (request.to_file) {
         partial.emplace(wide_to_utf8(request.local_path));
         sink.file = partial->open();
         if (!sink.file) {

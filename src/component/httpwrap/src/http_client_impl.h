@@ -18,6 +18,7 @@ struct http_request {
     std::string body;  // the answer, unless it goes to a file
     bool to_file = false;
     std::wstring local_path;
+    FILE* stream = nullptr;  // the caller's, written in place of a file of local_path
     request_done_callback done = nullptr;
     intptr_t user_data = 0;
     progress_chain progress;  // the caller's function, and the mark pause and unloading set
@@ -42,6 +43,7 @@ public:
     int download_file(const wchar_t* url, const wchar_t* local_path, progress_function progress,
                       void* progress_data) override;
     bool save_to_file(const wchar_t* url, const wchar_t* local_path) override;
+    bool save_to_stream(const wchar_t* url, FILE* file) override;
     bool post_async(const wchar_t* url, request_done_callback done, intptr_t user_data) override;
     bool pause() override;
     void cancel() override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 // Names and places of files that come from outside (a peer's message, a service's file list):
@@ -12,14 +13,18 @@ namespace qel::kx::utility {
 // holds a NUL.
 std::wstring received_file_name(const std::wstring& given);
 
-// The path itself when nothing exists there, else the first free of name(1).ext, name(2).ext
-// ... (a folder's name takes the mark at its end).
-std::wstring free_path(const std::wstring& path, bool is_folder);
+// Whether a path is held by a write that has not made its file yet (a download under way).
+using held_path = std::function<bool(const std::wstring& path)>;
+
+// The path itself when nothing exists there and `held` does not hold it, else the first free
+// of name(1).ext, name(2).ext ... (a folder's name takes the mark at its end).
+std::wstring free_path(const std::wstring& path, bool is_folder, const held_path& held = {});
 
 // Where a received file named `given` is written: directly inside `folder`, under
 // `received_file_name`, or a free name beside it when that is taken. Empty when the name is
 // refused, there is no folder, or the result would leave the folder (a link in its place,
 // even a dangling one, is refused: writing through it would).
-std::wstring received_file_target(const std::wstring& folder, const std::wstring& given, bool is_folder);
+std::wstring received_file_target(const std::wstring& folder, const std::wstring& given, bool is_folder,
+                                  const held_path& held = {});
 
 }  // namespace qel::kx::utility

@@ -31,10 +31,10 @@ bool holds_call(const meeting_call& call) {
     return call.room_id != 0 && !call.sender.empty();
 }
 
-// Fetches the URL into the file through a new client of the HTTP component (http and https only).
-bool fetch_with(kx::imain* host, const std::wstring& url, const std::wstring& file) {
+// Fetches the URL into the stream through a new client of the HTTP component (http and https only).
+bool fetch_with(kx::imain* host, const std::wstring& url, FILE* file) {
     worker_http_client client(meetroom_workers(), host);
-    return client && client->save_to_file(url.c_str(), file.c_str());
+    return client && client->save_to_stream(url.c_str(), file);
 }
 
 }  // namespace
@@ -110,7 +110,7 @@ void DlgCallinDock::StartSnapDownload() {
         const std::wstring path = folder + snapshot_file_name(url);
         std::error_code ignored;
         const bool cached = std::filesystem::exists(kx::utility::wide_to_utf8(path), ignored);
-        if (!cached && !store_snapshot(folder, url, [host](const std::wstring& from, const std::wstring& to) {
+        if (!cached && !store_snapshot(folder, url, [host](const std::wstring& from, FILE* to) {
                 return fetch_with(host, from, to);
             })) {
             QEL_LOG_ERROR(L"DlgCallinDock::DownloadSnapImg(): fail, url[%ls], ret[%d]", url.c_str(), 0);

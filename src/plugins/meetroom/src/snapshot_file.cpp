@@ -34,16 +34,15 @@ std::wstring snapshot_file_name(const std::wstring& url) {
 }
 
 bool store_snapshot(const std::wstring& folder, const std::wstring& url,
-                    const std::function<bool(const std::wstring&, const std::wstring&)>& fetch) {
+                    const std::function<bool(const std::wstring&, FILE*)>& fetch) {
     const std::wstring name = snapshot_file_name(url);
     if (name.empty() || !fetch) return false;
     std::string target = kx::utility::wide_to_utf8(folder);
     if (!target.empty() && target.back() != '/') target += '/';
     target += kx::utility::wide_to_utf8(name);
     kx::utility::partial_file partial(target);
-    if (!partial.reserve()) return false;
-    return fetch(url, kx::utility::utf8_to_wide(partial.temporary_path())) && is_image(partial.temporary_path()) &&
-           partial.commit();
+    FILE* const stream = partial.open();
+    return stream && fetch(url, stream) && partial.flush() && is_image(partial.temporary_path()) && partial.commit();
 }
 
 }  // namespace qel::meetroom

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -9,11 +10,12 @@ namespace qel::meetroom {
 // code units (low byte first) as 32 lower-case hex digits, without extension.
 std::wstring snapshot_file_name(const std::wstring& url);
 
-// Writes `url` into folder + name through `fetch` (url, file path; true when the file was
-// written). Each call fetches into a temporary file of its own in the folder and renames it, so
-// two downloads of one URL never write into one file; a fetched file that is no image is deleted
-// and not kept. True when the folder now holds the picture.
+// Writes `url` into folder + name through `fetch` (url, the stream of the download's part file,
+// which stays the caller's; true when the whole answer was written). Each call fetches into a
+// part file of its own in the folder and renames it, so two downloads of one URL never write
+// into one file; a fetched file that is no image is deleted and not kept. True when the folder
+// now holds the picture.
 bool store_snapshot(const std::wstring& folder, const std::wstring& url,
-                    const std::function<bool(const std::wstring&, const std::wstring&)>& fetch);
+                    const std::function<bool(const std::wstring&, FILE*)>& fetch);
 
 }  // namespace qel::meetroom

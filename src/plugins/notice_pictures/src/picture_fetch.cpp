@@ -35,10 +35,12 @@ bool is_web_address(const std::wstring& url) {
 bool fetch_picture(curl::http_client_interface& client, const std::wstring& url, const std::wstring& path) {
     if (!is_web_address(url)) return false;
     kx::utility::partial_file partial(kx::utility::wide_to_utf8(path));
-    if (!partial.reserve()) return false;
+    FILE* const stream = partial.open();
+    if (!stream) return false;
     const std::wstring temporary = kx::utility::utf8_to_wide(partial.temporary_path());
-    // save_to_file, unlike download_file, refuses an answer other than 200 (an error page).
-    return client.save_to_file(url.c_str(), temporary.c_str()) && is_usable_picture(temporary) && partial.commit();
+    // save_to_stream, unlike download_file, refuses an answer other than 200 (an error page).
+    return client.save_to_stream(url.c_str(), stream) && partial.flush() && is_usable_picture(temporary) &&
+           partial.commit();
 }
 
 }  // namespace qel::notice_pictures

@@ -2,7 +2,10 @@
 // and business notices waiting for their template.
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <uilib/language.h>
@@ -291,6 +294,24 @@ TEST_F(Receive, ABusinessNoticeAheadOfItsTemplateIsAnnouncedOnceWhenItComes) {
     EXPECT_EQ(notices[0].text, L"王五 提交了申请");
     EXPECT_TRUE(notices[0].business);
     EXPECT_EQ(notices[0].session_id, L"9");
+}
+
+// A sign-in's session list is the start of the account's work: the part file a receive of an
+// earlier run left when that run ended goes then, and the folder's files stay.
+TEST_F(Receive, ASessionListTakesThePartsAnEndedRunLeftInTheReceiveFolder) {
+    TempFolder into;
+    std::ofstream(into.path() / "big100.bin") << "received";
+    const std::filesystem::path ended = into.path() / ".big100(2).bin.part-Ab12Cd";
+    std::ofstream(ended) << "part";
+    ASSERT_EQ(::chmod(ended.c_str(), 0600), 0);
+    auto* settings = services().global_data->cfg_mgr.get();
+    settings->lock();
+    settings->file_trans_path->assign(into.wide("").c_str());
+    settings->unlock();
+    auto* list = new qel::kx::ivec_dll_impl;
+    post(ev::WM_GLB_SVCBRIDGE_SESSION_LIST_UPDATE_SUCCESS, list, reinterpret_cast<intptr_t>(list));
+    EXPECT_FALSE(std::filesystem::exists(ended));
+    EXPECT_TRUE(std::filesystem::exists(into.path() / "big100.bin"));
 }
 
 TEST_F(Receive, ASessionListSetsEveryChatPreloadsTheNewestAndAnnouncesThemAll) {

@@ -6,6 +6,7 @@
 #include "talkpane/custom_bodies.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/session_pack_manager.h"
+#include "talkpane/util.h"
 
 namespace {
 
@@ -15,8 +16,11 @@ using namespace parlo::types;
 // File messages whose state the received-file records of the local data store decide.
 class StoredFileStates : public PluginTest {
 protected:
+    // A record of the messages below (message "m" of user 2001) unless `sender` and `msgid` say
+    // otherwise.
     void store(const wchar_t* file_id, int32_t status, const wchar_t* name, const wchar_t* file_path,
-               const wchar_t* download_path, int32_t offline) {
+               const wchar_t* download_path, int32_t offline, const std::wstring& sender = L"2001",
+               const wchar_t* msgid = L"m") {
         auto* records = services().recv_file_records;
         ASSERT_NE(records, nullptr);
         void* made = nullptr;
@@ -30,7 +34,8 @@ protected:
         record->file_name->assign(name);
         record->file_path->assign(file_path);
         record->download_path->assign(download_path);
-        record->msgid->assign(file_id);
+        record->msgid->assign(msgid);
+        record->sender_id->assign(sender.c_str());
         ASSERT_TRUE(records->replace(record.get()));
     }
 
@@ -153,6 +158,57 @@ TEST_F(StoredFileStates, TheStoredRecordWinsOverTheOperationValue) {
     const packet_ptr unknown = offline_file(L"F2", 3);
     EXPECT_EQ(dynamic_cast<const packet_offline_file&>(*unknown).FileState, 4);
     EXPECT_TRUE(dynamic_cast<const packet_offline_file&>(*unknown).LocalPath.empty());
+}
+
+// A message's file id is its sender's text, and the user's own sends are stored under the id the
+// peer received: a record gives a message its state and path only when the record is that
+// message's file (its sender's, and this message's, or one this computer received from that
+// sender), never another sender's file or the user's own.
+TEST_F(StoredFileStates, AStoredRecordIsTakenOnlyByTheMessageWhoseFileItIs) {
+    const std::wstring me = get_my_id();
+    ASSERT_NE(me, L"2001");
+    const struct {
+        const wchar_t* why;
+        std::wstring sender;
+        const wchar_t* msgid;
+        int32_t status;
+        bool taken;
+    } offline[] = {
+        {L"this message's", L"2001", L"m", 2, true},
+        {L"the user's own send", me, L"m", 2, false},
+        {L"the user's own send, stored without its sender", L"", L"m", 2, false},
+        {L"another message of the sender's, not received", L"2001", L"other", 2, false},
+        {L"a file received from the sender", L"2001", L"other", 4, true},
+        {L"a file received from someone else", L"3003", L"m", 4, false},
+    };
+    int serial = 0;
+    for (const auto& row : offline) {
+        const std::wstring id = L"B" + std::to_wstring(++serial);
+        store(id.c_str(), row.status, L"kept.txt", L"", L"/kept", 1, row.sender, row.msgid);
+        const packet_ptr packet = offline_file(id.c_str(), 3);
+        const auto& file = dynamic_cast<const packet_offline_file&>(*packet);
+        EXPECT_EQ(file.LocalPath, row.taken ? L"/kept/kept.txt" : L"") << row.why;
+    }
+    const struct {
+        const wchar_t* why;
+        std::wstring sender;
+        int32_t status;
+        bool taken;
+    } online[] = {
+        {L"received from the sender", L"2001", 107, true},
+        {L"sent by the sender", L"2001", 109, true},
+        {L"the user's own send", me, 109, false},
+        {L"the user's own receive from someone else", L"3003", 107, false},
+    };
+    for (const auto& row : online) {
+        const std::wstring id = L"B" + std::to_wstring(++serial);
+        store(id.c_str(), row.status, L"kept.bin", L"/kept/", L"", 0, row.sender, L"");
+        const packet_ptr ended = received_online_file(id, L"given.bin");
+        EXPECT_EQ(dynamic_cast<const packet_online_file&>(*ended).SrcFileName == L"/kept/kept.bin", row.taken)
+            << row.why;
+        const packet_ptr offered = online_file(id.c_str());
+        EXPECT_EQ(dynamic_cast<const packet_online_file&>(*offered).OnlineState == row.status, row.taken) << row.why;
+    }
 }
 
 TEST_F(StoredFileStates, OnlineOffersTakeAStoredEndState) {

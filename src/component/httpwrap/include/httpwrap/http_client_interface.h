@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "interface/interface_base.h"
@@ -38,6 +39,10 @@ public:
     // Ends the transfer in progress and every later one of this object at once (code 42), whether
     // or not a transfer had begun: for an owner giving the object up from another thread.
     virtual void cancel() = 0;
+    // Writes the answer into `file`, which stays the caller's; true for a whole answer of status
+    // 200 (or none). For a caller that holds the download's part file itself (a check of what
+    // came before it replaces the target), so no second part file is made beside the first.
+    virtual bool save_to_stream(const wchar_t* url, FILE* file) = 0;
 };
 
 }  // namespace qel::curl

@@ -49,9 +49,8 @@ private:
     void process_request(const std::shared_ptr<DownloadParam>& request);
     void StartDownload(const std::shared_ptr<DownloadParam>& request);
     void finish(const std::shared_ptr<DownloadParam>& request);
-    // Fetches into the temporary file unless the downloader is stopping; stop() ends it.
-    bool fetch(curl::http_client_interface& client, const DownloadParam& request,
-               const std::wstring& partial);
+    // Fetches into the part file's stream unless the downloader is stopping; stop() ends it.
+    bool fetch(curl::http_client_interface& client, const DownloadParam& request, FILE* partial);
 
     std::mutex lock_;
     std::condition_variable wake_;

@@ -6,6 +6,7 @@
 #include <uilib/event_center.h>
 
 #include "talkpane/packets.h"
+#include "talkpane/receive_holds.h"
 #include "talkpane/transfer_item_owner.h"
 
 namespace qel::file_trans {
@@ -58,7 +59,6 @@ public:
     void OnlineReceive(bool save_as, const std::wstring& path, bool make_unique);
     bool OfflineCancelUpload();
     bool OfflineRefuse();
-    void drop_placeholder();
     bool OfflineCancelDownload();
     void OnlineCancelSend();
     void OnlineCancelRecv(bool remove);
@@ -133,8 +133,8 @@ private:
     std::wstring sender_id_;
     std::wstring file_path_;
     std::wstring save_path_;
-    // The empty file this item made to hold the name of its offline download, until it ends.
-    std::wstring placeholder_;
+    // The name of the offline download under way, held until it ends.
+    receive_hold held_name_;
     std::wstring resume_path_;
     int32_t direction_ = kSending;
     int64_t file_size_ = 0;

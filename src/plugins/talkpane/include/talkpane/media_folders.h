@@ -19,6 +19,11 @@ public:
     std::wstring get_audio_folder();
 };
 
+// Asks for the receive folder and the account's media folders, so that the part files of
+// downloads an earlier run left in them when it ended in the middle go now (each folder is
+// looked through the first time the process asks for it).
+void remove_abandoned_downloads();
+
 // `path` inside the user's receive folder: a relative one joined to it, an absolute one as it is,
 // both with their "." and ".." steps resolved; empty when the result would lie outside the folder
 // (or there is no folder).

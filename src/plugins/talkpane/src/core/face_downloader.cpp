@@ -143,13 +143,13 @@ void FaceDownloader::finish(const std::shared_ptr<DownloadParam>& request) {
 }
 
 bool FaceDownloader::fetch(curl::http_client_interface& client, const DownloadParam& request,
-                           const std::wstring& partial) {
+                           FILE* partial) {
     {
         std::lock_guard guard(lock_);
         if (stopping_) return false;
         fetching_.insert(&client);
     }
-    const bool fetched = client.save_to_file(request.url.c_str(), partial.c_str());
+    const bool fetched = client.save_to_stream(request.url.c_str(), partial);
     {
         std::lock_guard guard(lock_);
         fetching_.erase(&client);
@@ -173,7 +173,8 @@ void FaceDownloader::StartDownload(const std::shared_ptr<DownloadParam>& request
     const bool user = request->kind == user_kind;
     // A fetch that fails leaves the picture there as it was.
     kx::utility::partial_file partial(to_narrow(request->local_path));
-    const bool fetched = partial.reserve() && fetch(*client.get(), *request, to_wide(partial.temporary_path()));
+    FILE* const stream = partial.open();
+    const bool fetched = stream && fetch(*client.get(), *request, stream);
     if (!fetched) {
         QEL_LOG_ERROR(
             L"FaceDownloader::StartDownload(shared_ptr<DownloadParam> ptrParam): failed, %ls, id[%ls], "

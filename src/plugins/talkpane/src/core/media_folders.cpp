@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
 #include <system_error>
 
+#include "framework/partial_file.h"
 #include "framework/received_names.h"
 #include "talkpane/global_reads.h"
 #include "interface/log_interface.h"
@@ -32,10 +34,26 @@ std::wstring as_folder(std::wstring path) {
     return path;
 }
 
+// The folder itself. The part files of downloads into it that an earlier run left when it ended
+// in the middle (a crash, a kill) go the first time this process asks for it; the parts of
+// downloads under way, of this process or another, stay.
+std::wstring without_abandoned_parts(const std::wstring& folder) {
+    static std::mutex lock;
+    static std::set<std::wstring> swept;
+    if (folder.empty()) return folder;
+    {
+        std::lock_guard guard(lock);
+        if (!swept.insert(folder).second) return folder;
+    }
+    const int removed = kx::utility::remove_abandoned_parts(to_narrow(folder));
+    if (removed > 0) QEL_LOG_INFO(L"talkpane: %d part files of ended downloads removed", removed);
+    return folder;
+}
+
 std::wstring host_folder(kx::path_index index) {
     auto* host = services().host;
     const wchar_t* path = host ? host->get_path(index) : nullptr;
-    return as_folder(path ? path : L"");
+    return without_abandoned_parts(as_folder(path ? path : L""));
 }
 
 std::atomic<size_t> existence_checks{0};
@@ -126,7 +144,15 @@ std::wstring config_manager::get_recv_folder() {
         std::wstring()));
     std::error_code ec;
     if (!folder.empty()) fs::create_directories(native_path(folder), ec);
-    return folder;
+    return without_abandoned_parts(folder);
+}
+
+void remove_abandoned_downloads() {
+    auto& folders = config_manager::instance();
+    folders.get_recv_folder();
+    folders.get_image_folder();
+    folders.get_video_folder();
+    folders.get_audio_folder();
 }
 
 std::wstring inside_receive_folder(const std::wstring& path) {

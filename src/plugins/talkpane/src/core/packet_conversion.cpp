@@ -12,21 +12,42 @@ namespace {
 
 using namespace parlo::types;
 
-// The stored received-file record of a file id, released when the holder goes; null when the
-// store is absent or has none (the store hands out an empty record then, released here).
-kx::iface_holder<data::irecv_file_info> stored_file_record(const std::wstring& file_id) {
+std::wstring text_of(kx::istr* text) {
+    return text && text->c_str() ? text->c_str() : L"";
+}
+
+std::wstring sender_of(const MessageItem& message) {
+    return decimal_text(static_cast<int32_t>(message.senderId));
+}
+
+// Whether a stored received-file record is this message's file. The file id is the sender's text,
+// and the user's own sends are stored under the id their peer received: a record counts only when
+// its sender sent this message (rows of the user's own sends stored before the sender was kept
+// have none) and it is this message's record, names no message (an online file's), or is a file
+// this computer received from that sender (offline 4, online 107), which another message of the
+// sender may name again.
+bool record_of_message(data::irecv_file_info& record, const MessageItem& message) {
+    std::wstring stored_sender = text_of(record.sender_id);
+    if (stored_sender.empty()) stored_sender = get_my_id();
+    if (stored_sender != sender_of(message)) return false;
+    const std::wstring stored_message = text_of(record.msgid);
+    const bool received = record.offline != 0 ? record.status == 4 : record.status == 107;
+    return received || stored_message.empty() || stored_message == message.msgId;
+}
+
+// The stored received-file record a message's file id names when it is that message's file
+// (`record_of_message`), released when the holder goes; null when the store is absent or holds
+// none (the store hands out an empty record then, released here).
+kx::iface_holder<data::irecv_file_info> stored_file_record(const MessageItem& message, const std::wstring& file_id) {
     data::irecv_file_info* record = nullptr;
     auto* records = services().recv_file_records;
     if (!records || file_id.empty()) return kx::iface_holder<data::irecv_file_info>();
-    if (!records->get_by_fileid(file_id.c_str(), &record) && record) {
+    const bool found = records->get_by_fileid(file_id.c_str(), &record);
+    if (record && (!found || !record_of_message(*record, message))) {
         record->release();
         record = nullptr;
     }
     return kx::iface_holder<data::irecv_file_info>(record);
-}
-
-std::wstring text_of(kx::istr* text) {
-    return text && text->c_str() ? text->c_str() : L"";
 }
 
 // A voice, video or call record of another user counts as read only when its extend text says so.
@@ -108,7 +129,7 @@ packet_ptr offline_file_packet(const MessageItem& message) {
         packet->FileSize = static_cast<int64_t>(file->fileSize);
         packet->FileMd5 = file->fileMd5;
     }
-    if (auto record = stored_file_record(packet->FileId)) {
+    if (auto record = stored_file_record(message, packet->FileId)) {
         packet->FileState = record->status;
         const std::wstring name = text_of(record->file_name);
         const std::wstring folder = text_of(record->download_path);
@@ -154,18 +175,18 @@ packet_ptr recall_packet(const MessageItem& message) {
 
 // Peer-to-peer files offered but not yet answered take the state the received-file record
 // keeps when the transfer was refused or cancelled on this computer.
-void apply_stored_online_state(packet_online_file& packet) {
+void apply_stored_online_state(packet_online_file& packet, const MessageItem& message) {
     if (packet.OnlineState != 101) return;
-    auto record = stored_file_record(packet.Fid);
+    auto record = stored_file_record(message, packet.Fid);
     if (!record || (record->status != 109 && record->status != 107)) return;
     packet.OnlineState = record->status;
     if (packet.DstFileName.empty())
         packet.DstFileName = text_of(record->file_path) + text_of(record->file_name);
 }
 
-// Where this computer keeps an online file it received or sent (its record), or empty.
-std::wstring stored_online_path(const std::wstring& file_id) {
-    auto record = stored_file_record(file_id);
+// Where this computer keeps an online file of this message it received or sent (its record), or empty.
+std::wstring stored_online_path(const MessageItem& message, const std::wstring& file_id) {
+    auto record = stored_file_record(message, file_id);
     if (!record || (record->status != 107 && record->status != 109) || text_of(record->file_name).empty())
         return {};
     return text_of(record->file_path) + text_of(record->file_name);
@@ -174,8 +195,9 @@ std::wstring stored_online_path(const std::wstring& file_id) {
 // An online file's path in an end state: where this computer keeps the file, else the path
 // inside the receive folder (a received file: as the receive stored it; any other: its base
 // name), else empty.
-std::wstring confined_online_path(const std::wstring& given, const std::wstring& file_id, bool received) {
-    if (std::wstring stored = stored_online_path(file_id); !stored.empty()) return stored;
+std::wstring confined_online_path(const MessageItem& message, const std::wstring& given, const std::wstring& file_id,
+                                  bool received) {
+    if (std::wstring stored = stored_online_path(message, file_id); !stored.empty()) return stored;
     if (received) return inside_receive_folder(given);
     const std::wstring name = kx::utility::received_file_name(given);
     return name.empty() ? std::wstring() : inside_receive_folder(name);
@@ -184,16 +206,17 @@ std::wstring confined_online_path(const std::wstring& given, const std::wstring&
 // Every path or file name a message carries comes from outside (a peer, another device, the
 // service's history): this is the one place they are confined, for every kind and state, before
 // anything of the client acts on them.
-void confine_peer_file_paths(packet_base& packet) {
+void confine_peer_file_paths(packet_base& packet, const MessageItem& message) {
     if (auto* online = dynamic_cast<packet_online_file*>(&packet)) {
         // While a transfer is offered and answered (101..106) the paths are the two sides' names
         // of the file on their own computers, handed to the peer module only; a receive takes
         // their base name alone (received_file_target). The end states (107..110) name a file
         // here, which the cards open, show, copy and receive again.
         if (online->OnlineState < 107) return;
-        online->SrcFileName = confined_online_path(online->SrcFileName, online->Fid, online->OnlineState == 107);
+        online->SrcFileName =
+            confined_online_path(message, online->SrcFileName, online->Fid, online->OnlineState == 107);
         if (!online->DstFileName.empty())
-            online->DstFileName = confined_online_path(online->DstFileName, online->Fid, true);
+            online->DstFileName = confined_online_path(message, online->DstFileName, online->Fid, true);
         return;
     }
     if (auto* offline = dynamic_cast<packet_base_offline*>(&packet))
@@ -215,7 +238,7 @@ packet_ptr custom_packet(const MessageItem& message) {
         case custom_online_file: {
             auto packet = std::make_shared<packet_online_file>();
             read_online_file_body(body, *packet);
-            apply_stored_online_state(*packet);
+            apply_stored_online_state(*packet, message);
             return packet;
         }
         case custom_audio_call:
@@ -339,7 +362,7 @@ packet_ptr ContentToPacket(const std::shared_ptr<parlo::types::MessageItem>& mes
     }
     packet_ptr packet = packet_of_kind(*message);
     if (!packet) return nullptr;
-    confine_peer_file_paths(*packet);
+    confine_peer_file_paths(*packet, *message);
     packet->MsgTime = static_cast<int64_t>(message->msgTime);
     packet->SenderId = decimal_text(static_cast<int32_t>(message->senderId));
     packet->SenderType = static_cast<int32_t>(message->senderType);

@@ -20,6 +20,7 @@
 #include "talkpane/notices.h"
 #include "talkpane/session_pack_manager.h"
 #include "talkpane/tips_cache.h"
+#include "talkpane/media_folders.h"
 #include "talkpane/util.h"
 
 namespace qel::talkpane::session_pack_manager {
@@ -268,6 +269,8 @@ void on_recent_list_update(int32_t event_id, intptr_t list) {
             apply_recent(*entry->info, remembered);
         }
         preload_history(std::move(remembered));
+        // The session list comes with each sign-in, when the account's folders are known.
+        remove_abandoned_downloads();
     }
     chat_msg_manager::instance().NotifySessionList();
 }

@@ -1,9 +1,6 @@
 #include "talkpane/listitem_file_transfer.h"
 
 #include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 
 #include "filexfer/isession.h"
 #include "interface/event_ids.h"
@@ -222,6 +219,8 @@ void listitem_file_transfer::OfflineUploadSuccess(UiLib::EventArgs& args) {
         return;
     }
     packet->SessionId = owner_.session_id();
+    // The stored record names its sender: a peer's message naming this file's id is not its.
+    packet->SenderId = get_my_id();
     packet->FileName = display_name();
     packet->FileSize = file_size_;
     if (result->result == 0) {
@@ -386,7 +385,8 @@ void listitem_file_transfer::OfflineReceive(bool save_as, const std::wstring& pa
     } else {
         // The offered name never chooses the folder.
         const std::wstring folder = path.empty() ? config_manager::instance().get_recv_folder() : path;
-        const std::wstring target = kx::utility::received_file_target(folder, file_path_, is_folder_);
+        const std::wstring target =
+            kx::utility::received_file_target(folder, file_path_, is_folder_, receive_path_held);
         if (target.empty()) {
             refuse_offered_name();
             return;
@@ -394,24 +394,22 @@ void listitem_file_transfer::OfflineReceive(bool save_as, const std::wstring& pa
         save_path_ = target;
     }
     if (is_file_locked(save_path_)) {
-        const std::wstring moved = make_unique_path(save_path_, is_folder_);
+        const std::wstring moved = kx::utility::free_path(save_path_, is_folder_, receive_path_held);
         owner_.insert_tips(text(kTips, L"file_save_occupy_rename",
                                 {get_dir_path(save_path_), get_file_name(save_path_), get_file_name(moved)}),
                            kTipKindInfo);
         save_path_ = moved;
     }
-    // The empty file holds the name while the download writes beside it; it goes again when the
-    // download does not end well.
-    placeholder_.clear();
-    if (get_file_size(save_path_) < 0 && !is_directory(save_path_) &&
-        std::ofstream(to_narrow(save_path_), std::ios::binary))
-        placeholder_ = save_path_;
+    // Nothing lies under the name until the download is whole: the name is held meanwhile.
+    held_name_.hold(save_path_);
     if (file_trans::isession* session =
             fu::download_offline_asyn(file_url_, save_path_, static_cast<uint64_t>(file_size_))) {
         view_.show_tip(text(kTips, L"offline_linking"));
         transferred_ = 0;
         SetState(kOfflineDownload);
         replace_xfer_session(session);
+    } else {
+        held_name_.release();
     }
     UpdateListTitle();
 }
@@ -442,14 +440,13 @@ void listitem_file_transfer::OnDownloadOfflineFinish(int32_t result) {
     if (!group) packet->IsSelfSync = is_self_sync_;
     packet->SessionType = group ? 2 : 1;
     packet->SessionId = owner_.session_id();
+    held_name_.release();
     if (result == 0) {
         // After a save-as the copy is a file of its own, not the offering message.
         if (!save_as_flag_) packet->MsgId = msg_id_;
         store_in_background(packet);
         get_event_center().SendEvent(events::EVT_OFFLINE_FILE_DOWNLOADED, 0, 0,
                                      std::static_pointer_cast<void>(packet));
-    } else {
-        drop_placeholder();
     }
     if (result == -1) {
         auto failed = make();
@@ -463,13 +460,6 @@ void listitem_file_transfer::OnDownloadOfflineFinish(int32_t result) {
         failed->DownloadFailed = 1;
         owner_.insert_message(false, true, failed);
     }
-}
-
-void listitem_file_transfer::drop_placeholder() {
-    std::error_code ignored;
-    if (!placeholder_.empty() && get_file_size(placeholder_) == 0)
-        std::filesystem::remove(std::filesystem::path(to_narrow(placeholder_)), ignored);
-    placeholder_.clear();
 }
 
 bool listitem_file_transfer::OfflineRefuse() {
@@ -501,7 +491,7 @@ bool listitem_file_transfer::OfflineRefuse() {
 bool listitem_file_transfer::OfflineCancelDownload() {
     if (!xfer_session_ || !fu::cancel_file_session(xfer_session_)) return false;
     xfer_session_ = nullptr;
-    drop_placeholder();
+    held_name_.release();
     std::shared_ptr<packet_base_offline> packet;
     if (is_group()) {
         packet = std::make_shared<packet_group_send_file>();

@@ -82,7 +82,7 @@ void listitem_file_transfer::OnlineReceive(bool save_as, const std::wstring& pat
             peer_session_->set_offset(0);
         }
         if (is_directory(path)) {
-            save_path_ = kx::utility::received_file_target(path, file_path_, is_folder_);
+            save_path_ = kx::utility::received_file_target(path, file_path_, is_folder_, receive_path_held);
             if (save_path_.empty()) {
                 refuse_offered_name();
                 OnlineCancelRecv(true);
@@ -97,7 +97,8 @@ void listitem_file_transfer::OnlineReceive(bool save_as, const std::wstring& pat
         save_path_ = resume_path_;
     } else {
         save_path_ =
-            kx::utility::received_file_target(config_manager::instance().get_recv_folder(), file_path_, is_folder_);
+            kx::utility::received_file_target(config_manager::instance().get_recv_folder(), file_path_, is_folder_,
+                                              receive_path_held);
         if (save_path_.empty()) {
             refuse_offered_name();
             OnlineCancelRecv(true);

@@ -273,10 +273,11 @@ bool panel_expand_file_transfer::AddRecvItem(const listitem_file_transfer::recei
     if (!packet) return false;
     for (auto& each : items_) {
         if (each.item->msg_id() != packet->MsgId) continue;
+        // A card's path is what a message named: the receive goes to the receive folder under a
+        // free name, as the listed offer's own would.
         if ((request.mode == 1 || request.mode == 2) && packet->PacketType != packet_type_online_file) {
-            auto offline = std::static_pointer_cast<packet_base_offline>(packet);
             const auto item = each.item;
-            item->OfflineReceive(item->save_as_flag(), offline->LocalPath);
+            item->OfflineReceive(item->save_as_flag(), L"");
         }
         return true;
     }
