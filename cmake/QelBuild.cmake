@@ -106,7 +106,8 @@ endif()
 if(QEL_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
-  # Only Qt's and fontconfig's own internals are suppressed; each line gives its reason.
+  # Only races inside Qt's and the system libraries' own code are suppressed, each line with its
+  # reason, by their functions' names: never by a library that calls our code (docs/build.md).
   # ignore_noninstrumented_modules: the C library calls (memmove, new/delete, open/fstat, lock
   # order) that the libraries not built with ThreadSanitizer (Qt, GLib, GStreamer) make themselves
   # are not judged: their own loads, stores and futex locks are invisible anyway, so such a call
@@ -123,7 +124,8 @@ elseif(QEL_SANITIZED)
                       -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined -fno-sanitize=vptr)
   set(QEL_ASAN ON)
-  # Only the system libraries' own blocks are suppressed; each line gives its reason.
+  # Only the system libraries' own blocks are suppressed, each line with its reason, by their
+  # functions' names: never by a library that calls our code (docs/build.md).
   set(QEL_TEST_ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/sanitizers/lsan.supp")
 endif()
 
