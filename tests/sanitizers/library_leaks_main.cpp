@@ -20,18 +20,20 @@
 
 namespace {
 
-// Written and dropped, so that no copy of the block's address stays anywhere LeakSanitizer looks.
-void* volatile last_lost = nullptr;
+constexpr std::size_t kLost = 4096;
 
-void lose_a_block() {
-    void* block = std::malloc(4096);
-    std::memset(block, 0x5a, 4096);
+// Writes the block and drops it, so that no copy of its address stays anywhere LeakSanitizer
+// looks. Each callback allocates its block itself: the programs that run the engine keep only the
+// allocating frame of a block's stack.
+void* volatile last_lost = nullptr;
+void drop(void* block) {
+    std::memset(block, 0x5a, kLost);
     last_lost = block;
     last_lost = nullptr;
 }
 
 gboolean lose_in_glib_callback(gpointer) {
-    lose_a_block();
+    drop(std::malloc(kLost));
     return G_SOURCE_REMOVE;
 }
 
@@ -53,7 +55,7 @@ constexpr char kProbeScheme[] = "leakprobe";
 class losing_scheme_handler : public QWebEngineUrlSchemeHandler {
 public:
     void requestStarted(QWebEngineUrlRequestJob* job) override {
-        lose_a_block();
+        drop(std::malloc(kLost));
         auto* body = new QBuffer(job);
         body->setData("<html><body>answered</body></html>");
         job->reply("text/html", body);

@@ -7,7 +7,8 @@
 // GLib's main loop calls the callbacks it dispatches and the browser engine calls the page calls'
 // handlers: a leak suppression naming such a library would hide every leak of those callbacks, as
 // the library's frames are in each of their allocation stacks. A block such a callback loses is
-// reported, with the tree's list and the toolkit tests' compiled-in one.
+// reported, with the tree's list, the toolkit tests' compiled-in one and the engine programs' own
+// (this test runs as they do), and it is the only block reported: the engine's own are not.
 TEST(LeakSanitizerSuppressions, ABlockLostInACallbackALibraryMakesIsReported) {
     struct row {
         const char* mode;
@@ -25,5 +26,8 @@ TEST(LeakSanitizerSuppressions, ABlockLostInACallbackALibraryMakesIsReported) {
         EXPECT_NE(ran.output.find("ERROR: LeakSanitizer: detected memory leaks"), std::string::npos) << ran.output;
         EXPECT_NE(ran.output.find("Direct leak of 4096 byte(s)"), std::string::npos) << ran.output;
         EXPECT_NE(ran.output.find(r.callback), std::string::npos) << ran.output;
+        EXPECT_NE(ran.output.find("SUMMARY: AddressSanitizer: 4096 byte(s) leaked in 1 allocation(s)."),
+                  std::string::npos)
+            << ran.output;
     }
 }
