@@ -106,7 +106,8 @@ endif()
 if(QEL_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
-  # Only Qt's and fontconfig's own internals are suppressed; each line gives its reason.
+  # Only races inside Qt's and the system libraries' own code are suppressed, each line with its
+  # reason, by their functions' names: never by a library that calls our code (docs/build.md).
   # ignore_noninstrumented_modules: the C library calls (memmove, new/delete, open/fstat, lock
   # order) that the libraries not built with ThreadSanitizer (Qt, GLib, GStreamer) make themselves
   # are not judged: their own loads, stores and futex locks are invisible anyway, so such a call
@@ -123,8 +124,18 @@ elseif(QEL_SANITIZED)
                       -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined -fno-sanitize=vptr)
   set(QEL_ASAN ON)
-  # Only the system libraries' own blocks are suppressed; each line gives its reason.
+  # Only the system libraries' own blocks are suppressed, each line with its reason, by their
+  # functions' names: never by a library that calls our code (docs/build.md).
   set(QEL_TEST_ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/sanitizers/lsan.supp")
+  # The programs that run the browser engine read one list too: the tree's with the engine's own
+  # blocks added (cmake/QelTargets.cmake, qel_browser_engine_test_properties).
+  set(QEL_ENGINE_LSAN_SUPPRESSIONS ${CMAKE_BINARY_DIR}/lsan_engine.supp)
+  file(READ ${CMAKE_SOURCE_DIR}/tests/support/sanitizers/lsan.supp qel_lsan_tree)
+  file(READ ${CMAKE_SOURCE_DIR}/tests/support/sanitizers/lsan_engine.supp qel_lsan_engine)
+  file(CONFIGURE OUTPUT ${QEL_ENGINE_LSAN_SUPPRESSIONS} CONTENT "${qel_lsan_tree}\n${qel_lsan_engine}" @ONLY)
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${CMAKE_SOURCE_DIR}/tests/support/sanitizers/lsan.supp
+               ${CMAKE_SOURCE_DIR}/tests/support/sanitizers/lsan_engine.supp)
 endif()
 
 # Under AddressSanitizer only: pixman (below GStreamer's picture loaders, in the call, player and

@@ -333,13 +333,17 @@ endfunction()
 # Tests that run the browser engine in the tested process carry the label browser_engine; they run
 # in every build (docs/build.md). Under AddressSanitizer they run with
 # its new/delete size check off, and only they: the engine's own code deletes objects with another
-# size than they were made with (new-delete-type-mismatch), inside QtWebEngine's code. The
-# properties for qel_add_gtest.
+# size than they were made with (new-delete-type-mismatch), inside QtWebEngine's code. They and
+# the programs they start keep two frames of each allocation's stack, and their leak list adds the
+# engine's own blocks, which no named frame leads to, by the allocating frame
+# (tests/support/sanitizers/lsan_engine.supp). The properties for qel_add_gtest.
 function(qel_browser_engine_test_properties out)
   set(properties LABELS browser_engine)
   if(QEL_ASAN)
-    # A change of the environment, so the test keeps the rest of it (the leak suppressions).
-    list(APPEND properties ENVIRONMENT_MODIFICATION ASAN_OPTIONS=set:new_delete_type_mismatch=0)
+    # The leak list replaces the tree's (QEL_TEST_ENVIRONMENT holds nothing else under ASan); the
+    # options are a change of the environment, so the test keeps the rest of it.
+    list(APPEND properties ENVIRONMENT "LSAN_OPTIONS=suppressions=${QEL_ENGINE_LSAN_SUPPRESSIONS}"
+         ENVIRONMENT_MODIFICATION ASAN_OPTIONS=set:new_delete_type_mismatch=0:malloc_context_size=2)
   endif()
   set(${out} ${properties} PARENT_SCOPE)
 endfunction()

@@ -1,33 +1,13 @@
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <string>
-#include <sys/wait.h>
 
-#include "peers/run_tool.h"
+#include "probe_run.h"
 #include "temp_folder.h"
 
 namespace {
 
-// ThreadSanitizer's exit status of a program it reported on (its option exitcode, not changed by
-// the tests' options).
-constexpr int kReported = 66;
-
-struct run {
-    int status = -1;
-    std::string output;
-};
-
-// Runs the program in `mode` with this test's sanitizer options (the suppressions of the tree).
-run hand_offs(const std::string& mode, const TempFolder& folder) {
-    const std::string log = (folder.path() / (mode + ".txt")).string();
-    run result;
-    const pid_t pid = peers::start_tool({HAND_OFFS_PROGRAM, mode}, log);
-    int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.status = WEXITSTATUS(status);
-    std::ifstream in(log);
-    result.output.assign(std::istreambuf_iterator<char>(in), {});
-    return result;
+sanitizer_probes::run hand_offs(const std::string& mode, const TempFolder& folder) {
+    return sanitizer_probes::run_probe(HAND_OFFS_PROGRAM, mode, folder);
 }
 
 }  // namespace
@@ -48,9 +28,9 @@ TEST(ThreadSanitizerSuppressions, ARaceOfOurCodeOnAGLibThreadIsReportedAndAShown
     TempFolder folder;
     for (const row& r : rows) {
         SCOPED_TRACE(r.mode);
-        const run ran = hand_offs(r.mode, folder);
+        const sanitizer_probes::run ran = hand_offs(r.mode, folder);
         if (r.racing_frame) {
-            EXPECT_EQ(ran.status, kReported) << ran.output;
+            EXPECT_EQ(ran.status, sanitizer_probes::kThreadSanitizerReported) << ran.output;
             EXPECT_NE(ran.output.find("WARNING: ThreadSanitizer: data race"), std::string::npos) << ran.output;
             EXPECT_NE(ran.output.find(r.racing_frame), std::string::npos) << ran.output;
         } else {

@@ -202,6 +202,7 @@ TEST_F(WebApiJoin, AnotherProcessSendingToTheDialogGetsNothing) {
     const std::string rogue_out = scratch_ / "rogue.out";
     setenv("WEBMEET_CLIENT_GATE", gate.c_str(), 1);
     // While the join waits, a second process of the same user sends its key to the dialog.
+    int rogue_status = -1;
     std::thread rogue([&] {
         const std::string args = first_line(report(1));
         std::vector<std::string> arguments;
@@ -212,12 +213,14 @@ TEST_F(WebApiJoin, AnotherProcessSendingToTheDialogGetsNothing) {
                               : spawn_with(WEBMEET_CLIENT, arguments,
                                            {"WEBMEET_CLIENT_MODE=key", "WEBMEET_CLIENT_OUT=" + rogue_out,
                                             "WEBMEET_CLIENT_GATE="});
-        if (pid > 0) waitpid(pid, nullptr, 0);
+        if (pid > 0) waitpid(pid, &rogue_status, 0);
         std::ofstream(gate) << "open";
     });
     const int result = join("hello");
     rogue.join();
     EXPECT_EQ(result, webapi::WEBAPI_OK);
+    // The second process ends by itself: a sanitizer's report would end it with another status.
+    EXPECT_TRUE(WIFEXITED(rogue_status) && WEXITSTATUS(rogue_status) == 0) << rogue_status;
     const std::string rogue_report = webapi_test::file_bytes(rogue_out);
     EXPECT_NE(rogue_report.find("nothing"), std::string::npos) << rogue_report;
     EXPECT_EQ(rogue_report.find("session"), std::string::npos) << rogue_report;

@@ -1,6 +1,7 @@
 #include "parlo_net/connection_services.h"
 
 #include <atomic>
+#include <new>
 
 namespace parlo::network {
 namespace {
@@ -26,8 +27,11 @@ public:
 
 // Never destroyed: the network thread's owner is a static object of the library too, and it still
 // asks for the services while the library's static objects end, in an order no file decides.
+// Built in static storage rather than on the heap: the library unloaded with its pointer would
+// leave a block nothing points to.
 ConnectionServices& noServices() {
-    static NoServices* const none = new NoServices;
+    alignas(NoServices) static unsigned char storage[sizeof(NoServices)];
+    static NoServices* const none = new (storage) NoServices;
     return *none;
 }
 

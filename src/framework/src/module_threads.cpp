@@ -1,9 +1,9 @@
 #include "framework/module_threads.h"
 
 #include <algorithm>
-#include <dlfcn.h>
 
 #include "interface/log_interface.h"
+#include "winport/module.h"
 
 namespace qel::kx::utility {
 
@@ -11,9 +11,7 @@ namespace {
 
 // Keeps the module whose code this is mapped: a thread still runs in it.
 void keep_module_mapped() {
-    Dl_info self{};
-    if (dladdr(reinterpret_cast<void*>(&keep_module_mapped), &self) && self.dli_fname)
-        dlopen(self.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    winport::keep_module_resident(reinterpret_cast<const void*>(&keep_module_mapped));
     QEL_LOG_ERROR(L"module_threads::end_all(): a worker still runs; the module stays loaded");
 }
 

@@ -36,14 +36,16 @@ constexpr opus_frame_row frame_rows[] = {
 // state is position independent and a byte copy of it is a decoder of its own (opus.h), so one
 // freshly initialised mono state per rate is made on first need, never changed after, and copied.
 struct fresh_decoder {
-    const OpusDecoder* state = nullptr;  // kept for the process's life
+    const OpusDecoder* state = nullptr;  // kept until this library is unloaded
     std::size_t size = 0;
 };
 
 fresh_decoder fresh_decoder_state(int rate) {
+    // Freed with the library: the decoders copied from a state own their copies.
     struct made_once {
         std::once_flag made;
         fresh_decoder fresh;
+        ~made_once() { std::free(const_cast<OpusDecoder*>(fresh.state)); }
     };
     static made_once states[std::size(opus_rates)];
     made_once& slot = states[rate_index(rate)];

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <uilib/video_layer.h>
 
+#include "winport/resident_object.h"
+
 extern "C" {
 #include <libswscale/swscale.h>
 }
@@ -28,10 +30,9 @@ int height_of(const sipua::render_placement& p) {
 // at most four renders).
 class video_canvas {
 public:
-    static video_canvas& process() {
-        static auto* canvas = new video_canvas;  // renders may be released at process exit
-        return *canvas;
-    }
+    // Renders are counted references that the streams' threads may still drop while the process
+    // ends: the canvas they reach stays for the process's life, and this library with it.
+    static video_canvas& process() { return winport::resident_object<video_canvas>::get(); }
     std::mutex lock;
 
     void add(video_render_impl* render) { windows_[render->window_].push_back(render); }

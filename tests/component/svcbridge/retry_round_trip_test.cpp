@@ -110,13 +110,25 @@ std::uint32_t failingDownloadCall(svcbridge_test::Handler) {
     return id;
 }
 
+// Once no kept entry is on its way (each answered, its filing closed, and waiting for its next
+// turn), lets them all go; false when one was still on its way after the wait.
+bool letGoOfTheKeptEntriesOnceAnswered() {
+    const bool answered = svcbridge_test::eventually([] {
+        const auto kept = qel::pub::requestMgr().RetryEntries();
+        return std::all_of(kept.begin(), kept.end(), [](const auto& entry) { return entry.due.has_value(); });
+    });
+    qel::pub::requestMgr().Reopen();
+    return answered;
+}
+
 TEST(BridgeRetries, EachRequestOfTheRetryTableIsAskedAgainAfterAFailedFirstAttempt) {
     svcbridge_test::InProcessModule& started = svcbridge_test::SignedInProcessModule();
     ASSERT_TRUE(started.module);
     qel::pub::requestMgr().SetRetryRound(2ms);
     // The sign-in's own requests of these names failed too and were kept, and moved on with the
-    // clock of the case before: each row starts from no kept entry, as a new module object does.
-    qel::pub::requestMgr().Reopen();
+    // clock of the case before; one still on its way would make a row's call its duplicate, which
+    // keeps nothing. Each row starts from no kept entry, as a new module object does.
+    ASSERT_TRUE(letGoOfTheKeptEntriesOnceAnswered());
     // Each row's service method refuses it, first attempt and retry alike.
     const struct {
         const char* name;
@@ -154,13 +166,8 @@ TEST(BridgeRetries, EachRequestOfTheRetryTableIsAskedAgainAfterAFailedFirstAttem
     }
     for (const auto& row : rows)
         if (row.refusedMethod) started.store.allow(row.refusedMethod);
-    // The entries still kept would be asked again in whichever case runs next: once none is on
-    // its way (each answered and waiting for its next turn), they are let go.
-    EXPECT_TRUE(svcbridge_test::eventually([] {
-        const auto kept = qel::pub::requestMgr().RetryEntries();
-        return std::all_of(kept.begin(), kept.end(), [](const auto& entry) { return entry.due.has_value(); });
-    }));
-    qel::pub::requestMgr().Reopen();
+    // The entries still kept would be asked again in whichever case runs next.
+    EXPECT_TRUE(letGoOfTheKeptEntriesOnceAnswered());
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "client_process.h"
 
+#include <gtest/gtest.h>
+
 #include <csignal>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -10,8 +14,17 @@
 #include "hang_guard.h"
 
 namespace sdk_client_test {
+namespace {
 
-ClientProcess::ClientProcess(const std::vector<std::string>& arguments, const std::filesystem::path& log) {
+std::string log_text(const std::filesystem::path& log) {
+    std::ifstream in(log);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+}  // namespace
+
+ClientProcess::ClientProcess(const std::vector<std::string>& arguments, const std::filesystem::path& log)
+    : log_(log) {
     // A command to a client that has ended fails instead of ending the test.
     signal(SIGPIPE, SIG_IGN);
     int in[2], out[2];
@@ -51,17 +64,25 @@ ClientProcess::~ClientProcess() {
     if (pid_ > 0) {
         // A client that does not end by itself is ended. One that ended is reaped by the poll, and
         // its pid may be another process's by now: it gets no signal.
+        int status = 0;
         bool reaped = false;
         hang_guard::poll_until(
             [&] {
-                reaped = waitpid(pid_, nullptr, WNOHANG) != 0;
+                reaped = waitpid(pid_, &status, WNOHANG) != 0;
                 return reaped;
             },
             std::chrono::seconds(10), std::chrono::milliseconds(50));
-        if (reaped)
+        if (reaped) {
             pid_ = -1;
-        else
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << "the SDK client ended "
+                << (WIFEXITED(status) ? "with status " + std::to_string(WEXITSTATUS(status))
+                                      : "by signal " + std::to_string(WTERMSIG(status)))
+                << ", its log:\n" << log_text(log_);
+        } else {
             kill_now();
+            ADD_FAILURE() << "the SDK client did not end after quit, its log:\n" << log_text(log_);
+        }
     }
     if (reader_.joinable()) reader_.join();
 }

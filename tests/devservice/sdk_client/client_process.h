@@ -17,6 +17,8 @@ namespace sdk_client_test {
 class ClientProcess {
 public:
     ClientProcess(const std::vector<std::string>& arguments, const std::filesystem::path& log);
+    // Asks the client to quit and fails the running test unless it then ends with status 0 (a
+    // sanitizer's report ends it with another); one that does not end is killed, and fails too.
     ~ClientProcess();
     ClientProcess(const ClientProcess&) = delete;
     ClientProcess& operator=(const ClientProcess&) = delete;
@@ -40,6 +42,7 @@ public:
 private:
     void read_lines(int fd);
 
+    std::filesystem::path log_;
     pid_t pid_ = -1;
     int input_ = -1;
     std::thread reader_;

@@ -28,6 +28,7 @@
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <openssl/crypto.h>
 #include <optional>
 #include <parlo/handler/notify_handler.h>
 #include <parlo/handler/send_message_handler.h>
@@ -174,6 +175,10 @@ std::map<std::string, std::string> options_of(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // OpenSSL's state lives as long as the process. Cleaned up at exit, it could go before a thread
+    // of the SDK that ended later, whose own OpenSSL state (freed as a thread ends) was then left
+    // unfreed: 6 KiB under a 40-byte block, reported at one exit in about eight under load.
+    OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
     auto options = options_of(argc, argv);
     for (const char* needed : {"--keys", "--home", "--lc-port", "--rpc-port", "--user", "--token", "--key"})
         if (!options.count(needed)) {

@@ -11,6 +11,9 @@
 
 #include "end_read_hold.h"
 #include "fast_clock.h"
+#include "own_process.h"
+#include "player/audio_graph.h"
+#include "player/vmsg_player.h"
 #include "hang_guard.h"
 #include "player_fixture.h"
 #include "sndio/wav_io.h"
@@ -259,6 +262,43 @@ TEST_F(AudioGraph, OnlyTheObjectThatStartedAPlaybackEndsIt) {
     play_sentinel_to_its_end();
     EXPECT_EQ(second.ends, 0);
     EXPECT_EQ(first.ends, 1);
+}
+
+}  // namespace
+
+namespace {
+
+class PlayersMadeOnlyByPlaying : public AudioGraph {};
+
+// Only playing makes a player and its window: the calls that end, stop or ask about a playback,
+// and the objects that go as the program ends (a conversation's controls forgetting their
+// callbacks, the interface's release), make none. Counted in a process of the case's own, as an
+// earlier case of the run made both players.
+TEST_F(PlayersMadeOnlyByPlaying, EndingForgettingAndAskingMakeNoPlayer) {
+    if (::testing::UnitTest::GetInstance()->test_to_run_count() > 1) {
+        EXPECT_EQ(run_current_test_alone(), 0) << "the case in a process of its own";
+        return;
+    }
+    end_counter& callback = first;
+    void* found = nullptr;
+    ASSERT_TRUE(plugin->query_interface(&found, L"player_interface"));
+    auto* other = static_cast<qel::player::player_interface*>(found);
+    for (qel::player::player_interface* object : {player, other}) {
+        object->forget_callback(&callback);
+        object->pause();
+        object->stop();
+        object->run();
+        object->vmsg_stop();
+        EXPECT_FALSE(object->vmsg_is_playing());
+    }
+    other->release();
+    EXPECT_EQ(qel::player::audio_graph::made(), nullptr);
+    EXPECT_EQ(qel::player::vmsg_player::made(), nullptr);
+
+    // Playing makes the graph, as the check above would have seen.
+    ASSERT_TRUE(player->play_file(widen(amr).c_str(), &callback));
+    EXPECT_NE(qel::player::audio_graph::made(), nullptr);
+    EXPECT_TRUE(uitest::pump_until([&] { return callback.ends == 1; }));
 }
 
 }  // namespace

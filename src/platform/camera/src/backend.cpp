@@ -6,8 +6,10 @@
 
 namespace qelcam {
 
+// Freed with the library that linked this layer (the play library, the conference engine): the
+// captures it opened are objects of their own and keep nothing of it.
 camera_backend& backend() {
-    static camera_backend* chosen = [] {
+    static const std::unique_ptr<camera_backend> chosen = [] {
         const char* name = std::getenv("QEL_CAMERA_BACKEND");
         if (name && std::strcmp(name, "gstreamer") == 0) {
             const char* devices = std::getenv("QEL_CAMERA_DEVICES");

@@ -196,8 +196,8 @@ private:
 
 }  // namespace
 
-camera_backend* make_gstreamer_backend(const std::string& devices_file) {
-    return new gstreamer_backend(devices_file);
+std::unique_ptr<camera_backend> make_gstreamer_backend(const std::string& devices_file) {
+    return std::make_unique<gstreamer_backend>(devices_file);
 }
 
 }  // namespace qelcam

@@ -372,8 +372,8 @@ public:
 
 }  // namespace
 
-camera_backend* make_v4l2_backend() {
-    return new v4l2_backend;
+std::unique_ptr<camera_backend> make_v4l2_backend() {
+    return std::make_unique<v4l2_backend>();
 }
 
 }  // namespace qelcam

@@ -58,4 +58,12 @@ bool free_module(ModuleHandle module, std::string* error) {
     return false;
 }
 
+bool keep_module_resident(const void* own_address) {
+    Dl_info holder{};
+    if (!dladdr(own_address, &holder) || !holder.dli_fname) return false;
+    // Another load of the mapped library with RTLD_NODELETE: no dlclose unmaps it any more. The
+    // handle is never freed on purpose.
+    return dlopen(holder.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
+}
+
 }  // namespace winport

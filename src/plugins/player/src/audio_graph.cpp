@@ -35,9 +35,13 @@ private:
     audio_graph& owner_;
 };
 
+// Its window's handlers are this module's code, and the window lives as long as the process.
 audio_graph& audio_graph::instance() {
-    static audio_graph* graph = new audio_graph;  // lives as long as the process, as its window
-    return *graph;
+    return winport::resident_object<audio_graph>::get();
+}
+
+audio_graph* audio_graph::made() {
+    return winport::resident_object<audio_graph>::if_made();
 }
 
 audio_graph::audio_graph() : window_(std::make_unique<window>(*this)) {

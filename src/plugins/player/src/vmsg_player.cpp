@@ -53,9 +53,13 @@ private:
     vmsg_player& owner_;
 };
 
+// Its window's handlers are this module's code, and the window lives as long as the process.
 vmsg_player& vmsg_player::instance() {
-    static vmsg_player* player = new vmsg_player;  // lives as long as the process, as its window
-    return *player;
+    return winport::resident_object<vmsg_player>::get();
+}
+
+vmsg_player* vmsg_player::made() {
+    return winport::resident_object<vmsg_player>::if_made();
 }
 
 vmsg_player::vmsg_player() : window_(std::make_unique<window>(*this)) {

@@ -45,9 +45,9 @@ void window_player_foreground::OnClick(UiLib::TNotifyUI& msg) {
     if (msg.pSender && msg.pSender->GetName() == L"btnSysClose") owner_.close_window();
 }
 
+// A window of this module's code that lives as long as the process.
 window_player_background& window_player_background::instance() {
-    static window_player_background* window = new window_player_background;  // lives as long as the process
-    return *window;
+    return winport::resident_object<window_player_background>::get();
 }
 
 window_player_background::window_player_background() {

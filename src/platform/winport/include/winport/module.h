@@ -41,4 +41,11 @@ void* find_symbol(ModuleHandle module, const char* name, std::string* error = nu
 // Drops one load of the library; false on failure.
 bool free_module(ModuleHandle module, std::string* error = nullptr);
 
+// Keeps the shared library that holds `own_address` (a function or object of its own) mapped for
+// the rest of the process, however often it is freed: for a library that made something which
+// lives as long as the process and cannot go with the library (a window whose handlers are its
+// code, a worker still running, an object other threads may still reach while the process ends).
+// What it made stays reachable; its code stays callable. False when no library holds the address.
+bool keep_module_resident(const void* own_address);
+
 }  // namespace winport

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "interface/player_interface.h"
+#include "winport/resident_object.h"
 
 namespace qel::player {
 
@@ -21,7 +22,10 @@ class file_speaker;
 // end that never comes.
 class audio_graph {
 public:
+    // Made at the first call, kept with its window and this module for the process's life.
     static audio_graph& instance();
+    // The graph when one was made, else null (nothing to end without one).
+    static audio_graph* made();
 
     // Rebuilds the graph for `path` (a file name, never a URI) and runs it without waiting for
     // the decoder: true when the file opened and the speaker with it. The callback is told once
@@ -47,6 +51,7 @@ public:
     void on_notify(uintptr_t generation);
 
 private:
+    friend class winport::resident_object<audio_graph>;
     audio_graph();
     ~audio_graph();
     class window;

@@ -10,6 +10,7 @@
 
 #include "interface/player_interface.h"
 #include "sipua/play.h"
+#include "winport/resident_object.h"
 
 namespace qel::player {
 
@@ -26,7 +27,10 @@ public:
     static constexpr unsigned end_timer = 100;
     static constexpr unsigned end_poll_ms = 1000;
 
+    // Made at the first call, kept with its window and this module for the process's life.
     static vmsg_player& instance();
+    // The player when one was made, else null (nothing to end without one).
+    static vmsg_player* made();
 
     // False without the play library's object (the callback is not told), and for an empty path
     // (told at once). Otherwise true: the file opens and plays off the UI thread, and a file that
@@ -57,6 +61,7 @@ public:
     void on_results();
 
 private:
+    friend class winport::resident_object<vmsg_player>;
     vmsg_player();
     ~vmsg_player();
     class window;

@@ -8,6 +8,7 @@
 #include "uilib/container.h"
 #include "uilib/event_center.h"
 #include "uilib/window_impl_base.h"
+#include "winport/resident_object.h"
 
 namespace qel::player {
 
@@ -66,6 +67,7 @@ protected:
     void OnFinalMessage(UiLib::HWND hwnd) override;
 
 private:
+    friend class winport::resident_object<window_player_background>;
     window_player_background();
     void on_recall(UiLib::EventArgs& args);
     void on_graph_notify(UiLib::WPARAM what, UiLib::LPARAM value);
