@@ -223,6 +223,22 @@ protected:
         EXPECT_TRUE(found) << who.copy().output();
         return found;
     }
+    // How the control `name` of `peer`'s row in `who`'s session list (the row beside the face
+    // in the peer's colour; every row's controls share their names, the place written last
+    // counts) looks now, the main window on top; a null image when the list shows no such row.
+    QImage session_row_part(client& who, const demo_account& peer, const std::string& name) {
+        const QColor face = QColor::fromRgb(peers::loopback::avatar_painter::disc_colour(peer.user));
+        who.raise_main();
+        for (const place& picture : who.places_of("ferlo_main", "btnUserPic")) {
+            if (pixels_of_colour(grab_screen(picture, folder_.path().string()), face) <= 40 * 40 / 3) continue;
+            std::optional<place> found;
+            for (const place& part : who.places_of("ferlo_main", name))
+                if (part.left >= picture.right && part.top >= picture.top - 20 && part.bottom <= picture.bottom + 20)
+                    found = part;
+            if (found) return grab_screen(*found, folder_.path().string()).convertToFormat(QImage::Format_RGB32);
+        }
+        return {};
+    }
     // The same, and the menu's 撤回 clicked.
     bool recall_last_own(client& who, const demo_account& peer) {
         const std::optional<place> item = menu_on_last_own(who, peer, "menu_cef_msg_revoke");
@@ -529,6 +545,62 @@ TEST_F(RoadX11, AQuotedTextShowsInTheInputBoxOfTheSenderAndOfTheReceiver) {
         b->settle();
         quoted(*b, a_account, *item, before);
     }
+}
+
+// B recalls a text A has not read: A's session row reads "<B's name> 撤回了一条消息" and its count
+// stays as it was. The row's line is seen against the one a text of exactly those words drew there.
+TEST_F(RoadX11, ARecallShowsTheSendersNameInTheSessionRowAndLeavesItsCount) {
+    const demo_account& a_account = accounts[0];
+    const demo_account& b_account = accounts[1];
+    std::unique_ptr<client> a = sign_in(a_account);
+    std::unique_ptr<client> b = sign_in(b_account);
+    ASSERT_TRUE(b->open_chat(a_account.user)) << b->copy().output();
+    ASSERT_TRUE(set_aside(*b, a_account));
+    const std::string arrived = "push_im_msg chatType=0, id=" + std::to_string(b_account.user);
+    const auto pushed_to_a = [&](size_t since) {
+        return a->copy().wait_until(
+            [&] { return a->copy().output().find(arrived, since) != std::string::npos; }, 20s);
+    };
+    // How the control `name` of B's row in A's session list looks once it no longer looks like
+    // `before` and has been drawn so twice running.
+    const auto row_part_after = [&](const std::string& name, const QImage& before) {
+        QImage last, seen;
+        keep_trying([&] {
+            seen = session_row_part(*a, b_account, name);
+            const bool settled = !seen.isNull() && seen != before && seen == last;
+            last = seen;
+            return settled;
+        });
+        return seen;
+    };
+
+    // B sends the words the row is to show: A's row shows them as B's last text.
+    const QImage line_before = session_row_part(*a, b_account, "last");
+    size_t a_before = a->mark();
+    const pid_t holder = hold_text_on_clipboard(b_account.name + " 撤回了一条消息", folder_.path());
+    ASSERT_GT(holder, 0) << "xclip is installed by scripts/install-deps.sh";
+    b->raise(a_account.name);
+    ASSERT_TRUE(b->click(kChatWindow, "richEditInput"));
+    ASSERT_TRUE(b->key("ctrl+v"));
+    ASSERT_TRUE(b->click(kChatWindow, "btnSend"));
+    ASSERT_TRUE(pushed_to_a(a_before)) << a->copy().output().substr(a_before);
+    end_holder(holder);
+    const QImage expected_line = row_part_after("last", line_before);
+    ASSERT_FALSE(expected_line.isNull()) << a->copy().output();
+    const QImage one_unread = session_row_part(*a, b_account, "msg_count");
+
+    // B sends another text, then recalls it.
+    a_before = a->mark();
+    ASSERT_GT(send_text(*b, a_account, "recall me"), 0) << b->copy().output();
+    ASSERT_TRUE(pushed_to_a(a_before)) << a->copy().output().substr(a_before);
+    const QImage count_before = row_part_after("msg_count", one_unread);
+    ASSERT_FALSE(count_before.isNull()) << "A's row shows its count";
+    ASSERT_TRUE(recall_last_own(*b, a_account)) << b->copy().output();
+
+    EXPECT_TRUE(keep_trying([&] { return session_row_part(*a, b_account, "last") == expected_line; }))
+        << "A's row reads B's name and the recall\n"
+        << a->copy().output().substr(a_before);
+    EXPECT_EQ(session_row_part(*a, b_account, "msg_count"), count_before) << "the recall adds nothing to the count";
 }
 
 // 发现 in the tab column: the user's row stays with the face the service drew, the title bar shows

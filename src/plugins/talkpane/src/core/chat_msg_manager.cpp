@@ -154,7 +154,10 @@ void chat_msg_manager::set_entry_locked(const std::wstring& session_id, int32_t 
     entries_.push_back({session_id, chat_type, {}, std::move(last_content), unread_count});
 }
 
+// A recall notice takes the place of the message it recalls: the count that message raised
+// stays, and the notice adds nothing to it.
 bool chat_msg_manager::counts_as_unread(const packet_ptr& packet, int32_t already_read) const {
+    if (packet->PacketType == packet_type_revoke) return false;
     if (packet->PacketType == packet_type_biz) {
         const auto* biz = dynamic_cast<const packet_biz_msg*>(packet.get());
         return (already_read == 0 || already_read == 1) && biz && has_audible_template(biz->EventCode);
