@@ -8,6 +8,7 @@
 #include <uilib/message_box.h>
 #include <uilib/window_impl_base.h>
 
+#include "framework_ui/service_page.h"
 #include "talkpane/group_records.h"
 #include "browser/cef_browser_ex_ui.h"
 #include "interface/callpad_interface.h"
@@ -300,16 +301,18 @@ void panel_base_toolbar_top::DoMenuClick(const std::wstring& name, bool deferrab
     }
     const auto page = menu_item_page(name);
     if (!page) return;
-    const std::wstring url = ent_url(page->url_key);
-    if (url.empty()) return;
     int32_t ent_id = current_ent_id();
     if (tribe && tribe->tribe_type >= 1 && tribe->tribe_type <= 3 && tribe->enter_id != 0)
         ent_id = static_cast<int32_t>(tribe->enter_id);
-    auto browser = ask_module<browser::browser_interface>(ids::browser);
-    if (!browser) return;
-    CCefBrowserExUI* control = nullptr;
-    browser->open_url(url.c_str(), 2, page->kind, ent_id, &control, 0);
-    ClientCall(control);
+    panel_host* host = get_host();
+    kx::utility::open_service_page(host ? host->host_window() : nullptr, page->url_key, ent_url(page->url_key),
+                                   [&](const std::wstring& url) {
+                                       auto browser = ask_module<browser::browser_interface>(ids::browser);
+                                       if (!browser) return;
+                                       CCefBrowserExUI* control = nullptr;
+                                       browser->open_url(url.c_str(), 2, page->kind, ent_id, &control, 0);
+                                       ClientCall(control);
+                                   });
 }
 
 void panel_base_toolbar_top::ClientCall(UiLib::CCefBrowserUI* control) {
