@@ -27,6 +27,7 @@
 #include "talkpane/page_links.h"
 #include "talkpane/page_script.h"
 #include "talkpane/panel_host.h"
+#include "talkpane/panel_web.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/session_lookups.h"
 #include "talkpane/session_records.h"
@@ -152,9 +153,12 @@ void panel_base_toolbar_top::OnInit() {
         opt_photo_ = find<UiLib::COptionUI>(L"opt_photo");
         opt_todo_ = find<UiLib::COptionUI>(L"opt_todo");
         opt_vote_ = find<UiLib::COptionUI>(L"opt_vote");
-        if (opt_photo_) opt_photo_->SetVisible(common && common->show_photo());
-        if (opt_todo_) opt_todo_->SetVisible(common && common->show_todo());
-        if (opt_vote_) opt_vote_->SetVisible(common && common->show_vote());
+        panel_host* host = get_host();
+        if (opt_shared_) opt_shared_->SetVisible(web_tab_offered(host, web_tab::shared_space));
+        if (opt_photo_)
+            opt_photo_->SetVisible(common && common->show_photo() && web_tab_offered(host, web_tab::photo));
+        if (opt_todo_) opt_todo_->SetVisible(common && common->show_todo() && web_tab_offered(host, web_tab::todo));
+        if (opt_vote_) opt_vote_->SetVisible(common && common->show_vote() && web_tab_offered(host, web_tab::vote));
     }
     if (chat_type_ == kChatSingle || chat_type_ == kChatTribe) {
         btn_meeting_ = find<UiLib::CButtonUI>(L"btn_meeting");
