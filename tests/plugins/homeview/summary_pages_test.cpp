@@ -245,6 +245,20 @@ TEST_F(SummaryPagesTest, HistoryTabsExistOnlyWhileChosenAndGoWithThePage) {
     EXPECT_EQ(record_.lines.back(), "chat_destroy");
 }
 
+// Without the service's summary page a device page offers no blank summary: it opens at the
+// device's chat history.
+TEST_F(SummaryPagesTest, ADevicePageWithoutItsSummaryPageOpensAtItsHistory) {
+    home()->show_page(L"pc1", page_device);
+    layout();
+    dlg_device_panel& device = *container()->device_page();
+    EXPECT_FALSE(in(device, L"linkman_opt1")->IsVisible());
+    EXPECT_EQ(in<UiLib::CTabLayoutUI>(device, L"tab_device_panel")->GetCurSel(), 1);
+    EXPECT_NE(device.histories().chat(), nullptr);
+    EXPECT_TRUE(pages_.empty()) << "no page loaded";
+    device.show_device(L"pc1");
+    EXPECT_NE(device.histories().chat(), nullptr) << "shown again: still the history";
+}
+
 TEST_F(SummaryPagesTest, ADepartmentShowsItsPathCountsAndGroup) {
     qel::glb::idepart_info* a = depart(L"a", root_, L"总部");
     qel::glb::idepart_info* d = depart(L"d", a, L"研发中心");
