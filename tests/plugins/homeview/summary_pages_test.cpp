@@ -1,9 +1,9 @@
 // The contact, department and device pages over the real global data: the person record's rows
 // and buttons, the department's path, counts, group and web site, the history tabs with recording
 // panels of the chat and popkit plug-ins, and the create-enterprise page made anew.
+#include <QString>
 #include <uilib/button.h>
 #include <uilib/desktop_open.h>
-#include <QString>
 #include <uilib/label.h>
 #include <uilib/language.h>
 #include <uilib/log.h>
@@ -391,7 +391,8 @@ TEST_F(SummaryPagesTest, AnEnterprisePagesEntriesOpenSomethingOrSaySo) {
         const wchar_t* address;
         std::string opened;
     } entries[] = {
-        {L"btn_manage_ent", L"pc_eos_url", L"管理企业", L"http://eos.example/", "open_url_ex http://eos.example/ 0 300 1"},
+        {L"btn_manage_ent", L"pc_eos_url", L"管理企业", L"http://eos.example/",
+         "open_url_ex http://eos.example/ 0 300 1"},
         {L"btn_publish_notice", L"pc_post_notify_url", L"发布公告", L"http://notice.example/",
          "open_url_ex http://notice.example/ 0 300 0"},
     };
@@ -403,7 +404,8 @@ TEST_F(SummaryPagesTest, AnEnterprisePagesEntriesOpenSomethingOrSaySo) {
         record_.lines.clear();
         button->GetManager()->SendNotify(button, L"click");
         ASSERT_EQ(boxes.size(), 1u) << "without the page";
-        EXPECT_TRUE(boxes[0].starts_with(std::wstring(L"message box [") + entry.page + L"] 服务没有提供这个页面"))
+        EXPECT_TRUE(
+            boxes[0].starts_with(std::wstring(L"message box [") + entry.page + L"] 服务没有提供这个页面"))
             << QString::fromStdWString(boxes[0]).toStdString();
         EXPECT_TRUE(record_.lines.empty());
         data().web_srv_ini_op->set_string(L"DEFAULT", entry.key, entry.address);

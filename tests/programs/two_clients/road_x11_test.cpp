@@ -230,12 +230,15 @@ protected:
         const QColor face = QColor::fromRgb(peers::loopback::avatar_painter::disc_colour(peer.user));
         who.raise_main();
         for (const place& picture : who.places_of("ferlo_main", "btnUserPic")) {
-            if (pixels_of_colour(grab_screen(picture, folder_.path().string()), face) <= 40 * 40 / 3) continue;
+            if (pixels_of_colour(grab_screen(picture, folder_.path().string()), face) <= 40 * 40 / 3)
+                continue;
             std::optional<place> found;
             for (const place& part : who.places_of("ferlo_main", name))
-                if (part.left >= picture.right && part.top >= picture.top - 20 && part.bottom <= picture.bottom + 20)
+                if (part.left >= picture.right && part.top >= picture.top - 20 &&
+                    part.bottom <= picture.bottom + 20)
                     found = part;
-            if (found) return grab_screen(*found, folder_.path().string()).convertToFormat(QImage::Format_RGB32);
+            if (found)
+                return grab_screen(*found, folder_.path().string()).convertToFormat(QImage::Format_RGB32);
         }
         return {};
     }
@@ -600,7 +603,8 @@ TEST_F(RoadX11, ARecallShowsTheSendersNameInTheSessionRowAndLeavesItsCount) {
     EXPECT_TRUE(keep_trying([&] { return session_row_part(*a, b_account, "last") == expected_line; }))
         << "A's row reads B's name and the recall\n"
         << a->copy().output().substr(a_before);
-    EXPECT_EQ(session_row_part(*a, b_account, "msg_count"), count_before) << "the recall adds nothing to the count";
+    EXPECT_EQ(session_row_part(*a, b_account, "msg_count"), count_before)
+        << "the recall adds nothing to the count";
 }
 
 // Every entry the walk found opening nothing now opens its page or says in a box that the service
@@ -640,7 +644,7 @@ TEST_F(RoadX11, EntriesWithoutTheirPagesSaySoAndControlsWithNothingBehindThemSta
     const struct {
         const char* entry;
         std::function<size_t()> walk;  // to the entry's click; the output's mark from before it
-        std::string page;               // the page the box names
+        std::string page;              // the page the box names
     } entries[] = {
         {"the chat toolbar's 审批", [&] { return from_app_menu("menu_talkpane_work_approval"); }, "审批"},
         {"the chat toolbar's 任务", [&] { return from_app_menu("menu_talkpane_open_task"); }, "任务"},
@@ -688,7 +692,8 @@ TEST_F(RoadX11, EntriesWithoutTheirPagesSaySoAndControlsWithNothingBehindThemSta
              a->raise_main();
              const size_t before = a->mark();
              EXPECT_TRUE(a->click("ferlo_main", "discovery"));
-             EXPECT_TRUE(a->place_since(before, "ferlo_main", "cmb_ent")) << a->copy().output().substr(before);
+             EXPECT_TRUE(a->place_since(before, "ferlo_main", "cmb_ent"))
+                 << a->copy().output().substr(before);
              return from_head_menu("menu_head_modify_pwd");
          },
          "修改密码"},
@@ -703,9 +708,11 @@ TEST_F(RoadX11, EntriesWithoutTheirPagesSaySoAndControlsWithNothingBehindThemSta
     }
     // Each box came after the shown page's places: a shown control would have been placed by then.
     for (const char* hidden : {"computer", "opt_chat_log", "opt_file_log"})
-        EXPECT_TRUE(a->places_of("ferlo_main", hidden).empty()) << hidden << " is shown with nothing behind it";
+        EXPECT_TRUE(a->places_of("ferlo_main", hidden).empty())
+            << hidden << " is shown with nothing behind it";
     for (const char* hidden : {"opt_shared", "opt_photo", "opt_todo", "opt_vote"})
-        EXPECT_TRUE(a->places_of(kChatWindow, hidden).empty()) << hidden << " is shown with nothing behind it";
+        EXPECT_TRUE(a->places_of(kChatWindow, hidden).empty())
+            << hidden << " is shown with nothing behind it";
 }
 
 // 发现 in the tab column: the user's row stays with the face the service drew, the title bar shows

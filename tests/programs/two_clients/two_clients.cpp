@@ -259,8 +259,9 @@ namespace {
 pid_t hold_on_clipboard(const std::string& target, const std::string& content, const fs::path& scratch) {
     const fs::path held = scratch / "clipboard";
     std::ofstream(held, std::ios::binary | std::ios::trunc) << content;
-    return peers::start_tool({"xclip", "-quiet", "-selection", "clipboard", "-t", target, "-i", held.string()},
-                             (scratch / "xclip.log").string());
+    return peers::start_tool(
+        {"xclip", "-quiet", "-selection", "clipboard", "-t", target, "-i", held.string()},
+        (scratch / "xclip.log").string());
 }
 
 }  // namespace

@@ -213,7 +213,8 @@ void dlg_ferlo_main::OnEventUpdateComboEnt(UiLib::EventArgs& args) {
             AddComboEnt(id);
             const int value = ManageEnt(id);
             if (value == 1 || value == 2)
-                if (auto* computer = control(L"computer")) computer->SetVisible(!web_url(L"pc_eos_url").empty());
+                if (auto* computer = control(L"computer"))
+                    computer->SetVisible(!web_url(L"pc_eos_url").empty());
             if (combo && combo->GetCount() > 0 && combo->GetCurSel() < 0) combo->SelectItem(0);
             show_ent_title_with_discovery();
             break;
@@ -318,7 +319,8 @@ bool dlg_ferlo_main::on_ent_menu_item(const std::wstring& item) {
     } else if (item == L"menu_head_modify_pwd") {
         qel::kx::utility::open_service_page(
             GetHWND(), L"pc_modify_pwd_url", web_url(L"pc_modify_pwd_url"), [&](const std::wstring& url) {
-                auto browser = find_plugin<qel::browser::simple_browser_interface>(qel::kx::module_ids::browser);
+                auto browser =
+                    find_plugin<qel::browser::simple_browser_interface>(qel::kx::module_ids::browser);
                 if (browser) browser->show_url(GetHWND(), url.c_str(), 443, 362);
             });
     } else {
@@ -336,7 +338,9 @@ void dlg_ferlo_main::OnMenuCreateEnt() {
         return;
     }
     const std::wstring url = web_url(L"pc_creat_organization_url");
-    if (url.empty()) QEL_LOG(QEL_BUG | QEL_LM_INFO, L"dlg_ferlo_main::OnMenuCreateEnt(): url[pc_creat_organization_url] empty");
+    if (url.empty())
+        QEL_LOG(QEL_BUG | QEL_LM_INFO,
+                L"dlg_ferlo_main::OnMenuCreateEnt(): url[pc_creat_organization_url] empty");
     qel::kx::utility::open_service_page(GetHWND(), L"pc_creat_organization_url", url,
                                         [&](const std::wstring& page) { home->show_web_page(page.c_str()); });
 }
@@ -345,7 +349,9 @@ void dlg_ferlo_main::OnMenuJoinEnt() {
     auto home = find_plugin<qel::homeview::ihomeview_interface>(qel::kx::module_ids::homeview);
     if (!home) return;
     const std::wstring url = web_url(L"pc_join_organization_url");
-    if (url.empty()) QEL_LOG(QEL_BUG | QEL_LM_INFO, L"dlg_ferlo_main::OnMenuJoinEnt(): url[pc_join_organization_url] empty");
+    if (url.empty())
+        QEL_LOG(QEL_BUG | QEL_LM_INFO,
+                L"dlg_ferlo_main::OnMenuJoinEnt(): url[pc_join_organization_url] empty");
     qel::kx::utility::open_service_page(GetHWND(), L"pc_join_organization_url", url,
                                         [&](const std::wstring& page) { home->show_web_page(page.c_str()); });
 }

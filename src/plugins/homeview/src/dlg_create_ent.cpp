@@ -176,7 +176,8 @@ void dlg_create_ent::mark_field(const wchar_t* edit, const wchar_t* icon, const 
 }
 
 bool dlg_create_ent::check_name(const std::wstring& trimmed) {
-    glb::ienterprise_mgr* ents = services().global_data ? services().global_data->enterprise_mgr.get() : nullptr;
+    glb::ienterprise_mgr* ents =
+        services().global_data ? services().global_data->enterprise_mgr.get() : nullptr;
     const wchar_t* error = nullptr;
     if (!valid_ent_name(trimmed))
         error = L"create_ent_err_name_invalid";
@@ -247,7 +248,8 @@ void dlg_create_ent::OnClick(UiLib::TNotifyUI& msg) {
         commit();
     } else if (name == L"btn_manage") {
         UiLib::CPaintManagerUI* manager = GetPaintManager();
-        open_ent_page(manager ? manager->GetPaintWindow() : nullptr, L"pc_eos_url", static_cast<int64_t>(created_), 1);
+        open_ent_page(manager ? manager->GetPaintWindow() : nullptr, L"pc_eos_url",
+                      static_cast<int64_t>(created_), 1);
     }
 }
 

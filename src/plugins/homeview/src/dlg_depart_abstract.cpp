@@ -4,10 +4,10 @@
 #include <QString>
 #include <cwchar>
 #include <set>
-#include <vector>
 #include <uilib/desktop_open.h>
 #include <uilib/label.h>
 #include <uilib/tab_layout.h>
+#include <vector>
 
 #include "homeview/auto_height_layouts.h"
 #include "homeview/command_actions.h"

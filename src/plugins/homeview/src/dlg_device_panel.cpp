@@ -44,7 +44,8 @@ void dlg_device_panel::show_device(const std::wstring& id) {
     // none and opens at the device's chat history.
     if (summary_option_) summary_option_->SetVisible(!page.empty());
     if (page.empty()) {
-        auto* chat = GetRoot() ? dynamic_cast<UiLib::COptionUI*>(GetRoot()->FindControl(L"linkman_opt2")) : nullptr;
+        auto* chat =
+            GetRoot() ? dynamic_cast<UiLib::COptionUI*>(GetRoot()->FindControl(L"linkman_opt2")) : nullptr;
         if (chat && !chat->IsSelected())
             chat->Selected(true);
         else

@@ -13,12 +13,13 @@ void open_ent_page(UiLib::HWND owner, const wchar_t* key, int64_t ent_id, int32_
     kx::str_impl url;
     if (kx::statebank_wrapper* data = services().global_data; data && data->web_srv_ini_op)
         data->web_srv_ini_op->get_url(key, L"", &url);
-    kx::utility::open_service_page(owner, key, url.c_str() ? url.c_str() : L"", [&](const std::wstring& page) {
-        if (auto* browser = find_plugin<browser::browser_interface>(kx::module_ids::browser)) {
-            browser->open_url_ex(page.c_str(), 0, ent_id, nullptr, last);
-            browser->release();
-        }
-    });
+    kx::utility::open_service_page(
+        owner, key, url.c_str() ? url.c_str() : L"", [&](const std::wstring& page) {
+            if (auto* browser = find_plugin<browser::browser_interface>(kx::module_ids::browser)) {
+                browser->open_url_ex(page.c_str(), 0, ent_id, nullptr, last);
+                browser->release();
+            }
+        });
 }
 
 }  // namespace qel::homeview

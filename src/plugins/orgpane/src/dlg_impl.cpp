@@ -6,10 +6,10 @@
 #include <uilib/tab_layout.h>
 #include <uilib/window.h>
 
+#include "framework_ui/service_page.h"
 #include "interface/containers.h"
 #include "interface/directory_interface.h"
 #include "interface/event_ids.h"
-#include "framework_ui/service_page.h"
 #include "interface/host_plugin_interfaces.h"
 #include "interface/info_card_interface.h"
 #include "interface/log_interface.h"
@@ -153,10 +153,12 @@ void dlg_impl::open_main_page(const wchar_t* key) {
     const std::wstring url = service_url(key);
     if (url.empty()) QEL_LOG_INFO(L"dlg_impl::open_main_page(): url[%ls] empty", key);
     UiLib::CPaintManagerUI* manager = GetPaintManager();
-    kx::utility::open_service_page(manager ? manager->GetPaintWindow() : nullptr, key, url, [](const std::wstring& page) {
-        with_plugin<homeview::ihomeview_interface>(
-            kx::module_ids::homeview, [&](homeview::ihomeview_interface& home) { home.show_web_page(page.c_str()); });
-    });
+    kx::utility::open_service_page(
+        manager ? manager->GetPaintWindow() : nullptr, key, url, [](const std::wstring& page) {
+            with_plugin<homeview::ihomeview_interface>(
+                kx::module_ids::homeview,
+                [&](homeview::ihomeview_interface& home) { home.show_web_page(page.c_str()); });
+        });
 }
 
 void dlg_impl::remove_enterprise(uint32_t ent_id) {

@@ -314,9 +314,11 @@ void dlg_buddy::open_custom_service() {
     const std::wstring url = data->web_srv_ini_op.get_ent_url_config(L"pc_custom_server_url", L"");
     UiLib::CPaintManagerUI* manager = GetPaintManager();
     kx::utility::open_service_page(
-        manager ? manager->GetPaintWindow() : nullptr, L"pc_custom_server_url", url, [](const std::wstring& page) {
+        manager ? manager->GetPaintWindow() : nullptr, L"pc_custom_server_url", url,
+        [](const std::wstring& page) {
             with_plugin<homeview::ihomeview_interface>(
-                kx::module_ids::homeview, [&](homeview::ihomeview_interface& home) { home.show_web_page(page.c_str()); });
+                kx::module_ids::homeview,
+                [&](homeview::ihomeview_interface& home) { home.show_web_page(page.c_str()); });
         });
 }
 

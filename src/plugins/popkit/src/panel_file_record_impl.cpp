@@ -563,13 +563,14 @@ void panel_file_record_impl::delete_file_only(listitem_file_record* row) {
         UiLib::MessageBoxW::Show(nullptr, text(L"msgbox_delete_fail").c_str(), text(L"msgbox_tilte").c_str());
         return;
     }
-    const int answer = UiLib::MessageBoxW::Show(nullptr, text(L"msgbox_delete_file_only").c_str(),
-                                                text(L"msgbox_tilte").c_str(), UiLib::MessageBoxW::MBB_OKCANCEL,
-                                                UiLib::MessageBoxW::MBI_QUESTION, 1);
+    const int answer = UiLib::MessageBoxW::Show(
+        nullptr, text(L"msgbox_delete_file_only").c_str(), text(L"msgbox_tilte").c_str(),
+        UiLib::MessageBoxW::MBB_OKCANCEL, UiLib::MessageBoxW::MBI_QUESTION, 1);
     // A row removed while the box was up is no longer the menu's.
     if (answer != UiLib::MessageBoxW::MBR_FIRST || menu_row_ != row) return;
     if (!row->delete_file())
-        UiLib::MessageBoxW::Show(nullptr, text(L"msgbox_delete_file_failed").c_str(), text(L"msgbox_tilte").c_str());
+        UiLib::MessageBoxW::Show(nullptr, text(L"msgbox_delete_file_failed").c_str(),
+                                 text(L"msgbox_tilte").c_str());
 }
 
 void panel_file_record_impl::delete_checked() {

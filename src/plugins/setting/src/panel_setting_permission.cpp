@@ -35,11 +35,13 @@ void panel_setting_permission::open_auth_page() {
     const std::wstring address = final_address ? final_address->c_str() : L"";
     if (final_address) final_address->release();
     web->release();
-    kx::utility::open_service_page(window_handle(), L"pc_personal_auth_url", address, [&](const std::wstring& page) {
-        kx::with_module<browser::simple_browser_interface>(host, kx::module_ids::browser, [&](auto& browser) {
-            browser.show_url(window_handle(), page.c_str(), page_width, page_height);
+    kx::utility::open_service_page(
+        window_handle(), L"pc_personal_auth_url", address, [&](const std::wstring& page) {
+            kx::with_module<browser::simple_browser_interface>(
+                host, kx::module_ids::browser, [&](auto& browser) {
+                    browser.show_url(window_handle(), page.c_str(), page_width, page_height);
+                });
         });
-    });
 }
 
 }  // namespace qel::setting
