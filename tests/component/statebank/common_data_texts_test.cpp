@@ -53,6 +53,7 @@ protected:
 TEST_F(CommonDataTexts, MarkersBecomeNamesInOnePass) {
     know_user(12345678, L"Ann");
     know_user(23456789, L"Bo");
+    know_user(10001, L"Cy");
     // A nickname holding its own marker (and another's) is written once and never searched again.
     know_user(34567890, L"[uid=34567890][uid=12345678]");
     const struct {
@@ -60,7 +61,10 @@ TEST_F(CommonDataTexts, MarkersBecomeNamesInOnePass) {
         const wchar_t* expected;
     } cases[] = {
         {L"[uid=12345678] and [uid=23456789]: [uid=12345678]", L"Ann and Bo: Ann"},
-        {L"[uid=123456789] stays", L"[uid=123456789] stays"},
+        {L"[uid=123456789] unknown", L"123456789 unknown"},
+        {L"[uid=10001] said, [uid=7] too", L"Cy said, 7 too"},
+        {L"[uid=4294967295] [uid=4294967296] [uid=12345678901] [uid=] stay",
+         L"4294967295 [uid=4294967296] [uid=12345678901] [uid=] stay"},
         {L"[uid=34567890] said", L"[uid=34567890][uid=12345678] said"},
         {L"[uid=99999999] unknown", L"99999999 unknown"},
         {L"no marker", L"no marker"},

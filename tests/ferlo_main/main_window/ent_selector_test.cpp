@@ -151,6 +151,7 @@ TEST_F(EntSelector, ComputerShowsForEnterprisesTheUserCreatedOrManages) {
         std::optional<int32_t> identity;
         int manage;
     };
+    set_web_url(L"pc_eos_url", L"http://eos.example/desk");
     for (const which& each :
          {which{"creator without member record", static_cast<int32_t>(kMe), std::nullopt, 2},
           which{"member of identity 0", 1, 0, 0}, which{"member of identity 1", 1, 1, 1},
@@ -165,14 +166,25 @@ TEST_F(EntSelector, ComputerShowsForEnterprisesTheUserCreatedOrManages) {
     }
     EXPECT_EQ(window->ManageEnt(555), -1);
     EXPECT_TRUE(logged("dlg_ferlo_main::ManageEnt get_ent failed, nEntId=555!"));
+
+    // Without the work page the button has nothing behind it: it stays hidden for a managed one.
+    set_web_url(L"pc_eos_url", L"");
+    data().enterprise_mgr->clear();
+    add_ent(kA, L"Alpha", 100, static_cast<int32_t>(kMe), std::nullopt);
+    send(events::EVT_GET_ENT_USER_INFO_RESULT);
+    EXPECT_FALSE(computer_shown());
+    send(events::EVT_GET_ENT_FULL_SUCCESS, kA);
+    EXPECT_FALSE(computer_shown());
 }
 
 TEST_F(EntSelector, ComputerOpensTheWorkPageOfTheChosenEnterpriseAndCancelOpensNothing) {
+    set_web_url(L"pc_eos_url", L"http://eos.example/desk");
     add_ent(kA, L"Alpha", 100, static_cast<int32_t>(kMe));
     send(events::EVT_GET_USER_ENTS_SUCCESS);
     ASSERT_TRUE(computer_shown());
+    UiLib::CLanguageUI::SetLanguagePath(test_folders::source(L"/resources/language"), L"2052");
+    EXPECT_EQ(find(L"computer")->GetToolTip().str(), L"管理企业") << "the button says what it opens";
     dynamic_cast<UiLib::CTabLayoutUI*>(find(L"tab_title"))->SelectItem(1);
-    set_web_url(L"pc_eos_url", L"http://eos.example/desk");
     unsetenv("HOST_TEST_CHOSEN_ENT");
     ASSERT_TRUE(uitest::click(*window, pm(), L"computer"));
     ASSERT_TRUE(uitest::pump_until([&] { return logged("click computer enterId is 0!"); }));

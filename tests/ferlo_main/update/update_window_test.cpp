@@ -167,6 +167,8 @@ TEST_P(FailedRun, EndsTheRunAndOnlyAVisibleRunShowsTheBox) {
     ASSERT_EQ(boxes.size(), c.type == 2 ? 1u : 0u);
     if (c.type == 2) {
         EXPECT_NE(boxes[0].find(L"更新失败"), std::wstring::npos) << wide_to_utf8(boxes[0]);
+        // The service names no download page: the box offers no 前往下载, whose answer opened nothing.
+        EXPECT_EQ(update_log_count(L"open download webpage"), 0);
     }
     EXPECT_EQ(launched, 0);
 }

@@ -1,6 +1,7 @@
 // The create-enterprise page through the real bridge against the local service: the industry
 // list asked once, the form's creation request with what was typed and chosen, the result step
 // with the name in bold, and the service's refusal in the floating error label for 3 s.
+#include <QString>
 #include <peers/loopback/account_services.h>
 #include <uilib/button.h>
 #include <uilib/combo.h>
@@ -109,17 +110,25 @@ TEST_F(CreateEnterpriseThroughTheBridge, TheFormReachesTheServiceAndTheResultSho
 }
 
 TEST_F(CreateEnterpriseThroughTheBridge, AFormThatBreaksARuleIsNotSent) {
+    // Each marks the field that breaks it, as leaving the field does.
     const struct {
         std::wstring name;
         const wchar_t* site;
+        const wchar_t* marked;
     } cases[] = {
-        {L"甲", L""},
-        {std::wstring(51, L'企'), L""},
-        {L"云海数据", L"https://www.Yunhai.cn"},
-        {L"云海数据", L"yunhai"},
+        {L"", L"", L"lbl_fullname_err"},
+        {L"甲", L"", L"lbl_fullname_err"},
+        {std::wstring(51, L'企'), L"", L"lbl_fullname_err"},
+        {L"云海数据", L"https://www.Yunhai.cn", L"lbl_website_err"},
+        {L"云海数据", L"yunhai", L"lbl_website_err"},
     };
     const size_t before = calls("createEnter");
-    for (const auto& each : cases) commit(each.name.c_str(), each.site);
+    for (const auto& each : cases) {
+        for (const wchar_t* label : {L"lbl_fullname_err", L"lbl_website_err"}) part(label)->SetVisible(false);
+        commit(each.name.c_str(), each.site);
+        EXPECT_TRUE(part(each.marked)->IsVisible()) << QString::fromStdWString(each.name).toStdString();
+        EXPECT_FALSE(part(each.marked)->GetText().IsEmpty());
+    }
     // The sentinel: the same form mended reaches the service after anything sent before it.
     commit(L"云海数据", L"yunhai.cn");
     ASSERT_TRUE(uitest::pump_until([&] { return calls("createEnter") > before; }, 5000));

@@ -43,6 +43,13 @@ bool answering_module::query_interface(void** out, const wchar_t* name) {
     return true;
 }
 
+bool recording_browser::open_url_ex(const wchar_t* url, int32_t mode, int64_t ent_id, CCefBrowserExUI**,
+                                    int32_t last) {
+    record->lines.push_back("open_url_ex " + narrow(url) + " " + std::to_string(mode) + " " +
+                            std::to_string(ent_id) + " " + std::to_string(last));
+    return true;
+}
+
 bool recording_browser::open_url(const wchar_t* url, int32_t mode, int32_t tab_id, int64_t ent_id,
                                  CCefBrowserExUI** out, int32_t maximised) {
     record->lines.push_back("open_url " + narrow(url) + " " + std::to_string(mode) + " " +

@@ -67,7 +67,8 @@ struct recording_browser : qel::browser::browser_interface {
     bool open_page(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) override { return false; }
     bool open_url(const wchar_t* url, int32_t mode, int32_t tab_id, int64_t ent_id, CCefBrowserExUI** out,
                   int32_t maximised) override;
-    bool open_url_ex(const wchar_t*, int32_t, int64_t, CCefBrowserExUI**, int32_t) override { return false; }
+    bool open_url_ex(const wchar_t* url, int32_t mode, int64_t ent_id, CCefBrowserExUI**,
+                     int32_t last) override;
 };
 
 struct recording_group : null_group_facade {

@@ -1,9 +1,12 @@
 // The contact, department and device pages over the real global data: the person record's rows
 // and buttons, the department's path, counts, group and web site, the history tabs with recording
 // panels of the chat and popkit plug-ins, and the create-enterprise page made anew.
+#include <QString>
 #include <uilib/button.h>
 #include <uilib/desktop_open.h>
 #include <uilib/label.h>
+#include <uilib/language.h>
+#include <uilib/log.h>
 #include <uilib/tab_layout.h>
 #include <uilib/window.h>
 #include <uitest/ui_driver.h>
@@ -21,6 +24,7 @@
 #include "interface/directory_interface.h"
 #include "interface/event_param.h"
 #include "interface/istr.h"
+#include "test_folders.h"
 #include "windows/recording_page.h"
 
 namespace {
@@ -241,6 +245,20 @@ TEST_F(SummaryPagesTest, HistoryTabsExistOnlyWhileChosenAndGoWithThePage) {
     EXPECT_EQ(record_.lines.back(), "chat_destroy");
 }
 
+// Without the service's summary page a device page offers no blank summary: it opens at the
+// device's chat history.
+TEST_F(SummaryPagesTest, ADevicePageWithoutItsSummaryPageOpensAtItsHistory) {
+    home()->show_page(L"pc1", page_device);
+    layout();
+    dlg_device_panel& device = *container()->device_page();
+    EXPECT_FALSE(in(device, L"linkman_opt1")->IsVisible());
+    EXPECT_EQ(in<UiLib::CTabLayoutUI>(device, L"tab_device_panel")->GetCurSel(), 1);
+    EXPECT_NE(device.histories().chat(), nullptr);
+    EXPECT_TRUE(pages_.empty()) << "no page loaded";
+    device.show_device(L"pc1");
+    EXPECT_NE(device.histories().chat(), nullptr) << "shown again: still the history";
+}
+
 TEST_F(SummaryPagesTest, ADepartmentShowsItsPathCountsAndGroup) {
     qel::glb::idepart_info* a = depart(L"a", root_, L"总部");
     qel::glb::idepart_info* d = depart(L"d", a, L"研发中心");
@@ -350,6 +368,53 @@ TEST_F(SummaryPagesTest, TheEnterprisesWebSiteOpensOnlyAsAWebPageAndItsUpdateTip
     EXPECT_TRUE(tip->IsVisible());
     home()->show_depart_page_ex(kEnt, true);
     EXPECT_FALSE(tip->IsVisible());
+}
+
+// An enterprise page offers only what opens something: the history tabs it keeps hidden show no
+// options, 管理企业 and 发布公告 open their pages or say the service offers none.
+TEST_F(SummaryPagesTest, AnEnterprisePagesEntriesOpenSomethingOrSaySo) {
+    UiLib::CLanguageUI::SetLanguagePath(test_folders::dist(L"/language/"), L"2052");
+    std::vector<std::wstring> boxes;
+    UiLib::SetLogSink([&](const std::wstring& line) {
+        if (line.starts_with(L"message box [")) boxes.push_back(line);
+    });
+    home()->show_depart_page_ex(kEnt, true);
+    dlg_depart_panel& panel = *container()->depart_page();
+    for (const wchar_t* option : {L"opt_chat_log", L"opt_file_log"})
+        EXPECT_FALSE(in(panel, option)->IsVisible()) << "a hidden tab's option";
+    EXPECT_TRUE(in(panel, L"opt_abstract")->IsVisible());
+
+    const struct {
+        const wchar_t* button;
+        const wchar_t* key;
+        const wchar_t* page;
+        const wchar_t* address;
+        std::string opened;
+    } entries[] = {
+        {L"btn_manage_ent", L"pc_eos_url", L"管理企业", L"http://eos.example/",
+         "open_url_ex http://eos.example/ 0 300 1"},
+        {L"btn_publish_notice", L"pc_post_notify_url", L"发布公告", L"http://notice.example/",
+         "open_url_ex http://notice.example/ 0 300 0"},
+    };
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.opened);
+        UiLib::CControlUI* button = in(department(), entry.button);
+        ASSERT_NE(button, nullptr);
+        boxes.clear();
+        record_.lines.clear();
+        button->GetManager()->SendNotify(button, L"click");
+        ASSERT_EQ(boxes.size(), 1u) << "without the page";
+        EXPECT_TRUE(
+            boxes[0].starts_with(std::wstring(L"message box [") + entry.page + L"] 服务没有提供这个页面"))
+            << QString::fromStdWString(boxes[0]).toStdString();
+        EXPECT_TRUE(record_.lines.empty());
+        data().web_srv_ini_op->set_string(L"DEFAULT", entry.key, entry.address);
+        button->GetManager()->SendNotify(button, L"click");
+        data().web_srv_ini_op->set_string(L"DEFAULT", entry.key, L"");
+        EXPECT_EQ(boxes.size(), 1u) << "with the page";
+        EXPECT_EQ(record_.lines, std::vector<std::string>{entry.opened});
+    }
+    UiLib::SetLogSink({});
 }
 
 TEST_F(SummaryPagesTest, TheCreateEnterprisePageStartsAfreshEachTime) {

@@ -2,6 +2,7 @@
 // loopback service's seeded store.
 #include <uilib/button.h>
 #include <uilib/event_center.h>
+#include <uilib/message_box.h>
 #include <uitest/ui_driver.h>
 #include <winport/clock.h>
 
@@ -315,6 +316,16 @@ TEST_F(Directory, OpeningTheCreatePageSelectsTheTabAndShowsTheConfiguredPage) {
     ASSERT_EQ(selected.size(), 1u);
     EXPECT_STREQ(static_cast<const wchar_t*>(selected[0].lpParam), L"orgpane");
     EXPECT_EQ(host().record.lines, std::vector<std::string>{"show_web_page http://127.0.0.1:1/create"});
+
+    // Without the page the user is told so, and no page is shown.
+    data().web_srv_ini_op->set_string(L"DEFAULT", L"pc_creat_organization_url", L"");
+    host().record.lines.clear();
+    int boxes = 0;
+    UiLib::MessageBoxW::SetUnattendedWork([&] { ++boxes; });
+    global_events(ev::EVT_SELECT_MAIN_TAB, [&] { directory().open_create_organization(); });
+    UiLib::MessageBoxW::SetUnattendedWork({});
+    EXPECT_EQ(boxes, 1);
+    EXPECT_TRUE(host().record.lines.empty());
 }
 
 }  // namespace

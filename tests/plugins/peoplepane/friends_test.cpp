@@ -170,7 +170,15 @@ TEST_F(FriendsTree, ARemovalOfSomeoneNoFriendIsToldOnlyForItsCode) {
 
 TEST_F(FriendsTree, RowsOpenTheirPagesAndChats) {
     UiLib::CTreeViewUI* tree = buddy_tree();
+    // Without the service's page, customer service says so and leaves the page beside it as it was.
     ASSERT_TRUE(tree->SelectItem(1));
+    EXPECT_TRUE(host().record.starting("show_web_page").empty());
+    EXPECT_TRUE(boxed(L"message box [客服] 服务没有提供这个页面")) << "the box names the page";
+    data().web_srv_ini_op->set_string(L"DEFAULT", L"pc_custom_server_url", L"http://service.example/help");
+    ASSERT_TRUE(tree->SelectItem(2));
+    host().record.lines.clear();
+    ASSERT_TRUE(tree->SelectItem(1));
+    data().web_srv_ini_op->set_string(L"DEFAULT", L"pc_custom_server_url", L"");
     ASSERT_EQ(host().record.starting("show_web_page").size(), 1u) << "customer service shows its page";
     host().record.lines.clear();
     auto* service_row = tree->GetItemAt(1);

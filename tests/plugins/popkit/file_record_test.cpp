@@ -224,6 +224,28 @@ TEST_F(FileRecordPanel, DeletingARowRemovesOnlyItsOwnFileAndNeverAFolder) {
     EXPECT_TRUE(fs::exists(kept / "inside" / "a.txt")) << "a folder is never deleted";
 }
 
+// 删除文件 asks, then deletes the file on disk and keeps its record; a file not there is told so.
+TEST_F(FileRecordPanel, DeletingTheFileAloneAsksThenRemovesItAndKeepsTheRecord) {
+    std::ofstream(folder_.path() / "two.txt") << "2";
+    store_local(L"m-two", L"two.txt", folder_.path().wstring() + L"/", 30);
+    open(0);
+    listitem_file_record* row = row_named(L"two.txt");
+    ASSERT_NE(row, nullptr);
+    const auto del_file = [&] {
+        panel_->list()->SelectItem(panel_->list()->GetItemIndex(row));
+        window_.WindowImplBase::GetPaintManager().SendNotify(panel_->list(), L"menu");
+        panel_->OnMenuItemClick(L"menu_item_del_file");
+    };
+    UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_SECOND);
+    del_file();
+    EXPECT_TRUE(fs::exists(folder_.path() / "two.txt")) << "cancelled";
+    UiLib::MessageBoxW::SetUnattendedAnswer(UiLib::MessageBoxW::MBR_FIRST);
+    del_file();
+    EXPECT_FALSE(fs::exists(folder_.path() / "two.txt"));
+    EXPECT_EQ(shown_names(), std::vector<std::wstring>{L"two.txt"}) << "the record stays";
+    EXPECT_FALSE(row->file_present());
+}
+
 // The toolbar's buttons ask once their click has returned: a box's own loop never runs while the
 // clicked button is on the stack (the answer removes the rows around it).
 TEST_F(FileRecordPanel, TheToolbarsQuestionsComeAfterTheirClickHasReturned) {

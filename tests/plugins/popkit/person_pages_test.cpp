@@ -112,6 +112,16 @@ TEST_F(PersonPages, TheOwnPersonPageSavesOnlyWhatChanged) {
     EXPECT_EQ(person_page(*card), 0) << "back on the read-only page";
 }
 
+// 实名认证 opens the service's page, or says the service offers none.
+TEST_F(PersonPages, TheAuthenticationButtonSaysSoWithoutItsPage) {
+    auto* card = open_card(std::to_wstring(bridge_test::kUserId));
+    ASSERT_NE(card, nullptr);
+    auto* shown = card->page_in(L"layout_person_readonly");
+    ASSERT_NE(shown, nullptr);
+    click(*card, shown, L"btn_permit_set");
+    EXPECT_TRUE(logged(L"] 服务没有提供这个页面，暂时无法打开：")) << "no address configured";
+}
+
 TEST_F(PersonPages, AServiceRefusalShowsItsTextAndLetsTheUserRetry) {
     // The translation's "%s" takes the service's text; any other conversion in it is text.
     const struct {

@@ -4,6 +4,7 @@
 #include "interface/event_ids.h"
 #include "interface/module_ids.h"
 #include "setting_tree.h"
+#include "uilib/message_box.h"
 #include "uilib/tab_layout.h"
 #include "uitest/ui_driver.h"
 
@@ -93,10 +94,15 @@ TEST_F(SettingUpdate, TheAuthorisationButtonOpensTheConfiguredPageInASmallBrowse
     run_settings(3, [&](UiLib::WindowImplBase& window) {
         UiLib::CControlUI* button = part(window, L"btn_auth_setting");
         ASSERT_NE(button, nullptr);
+        int boxes = 0;
+        UiLib::MessageBoxW::SetUnattendedWork([&] { ++boxes; });
         window.GetPaintManager().SendNotify(button, L"click");
         EXPECT_EQ(recorded("browser.dll show_url"), 0u) << "no address configured";
+        EXPECT_EQ(boxes, 1) << "a box says the service offers no such page";
         set_web_url(L"pc_personal_auth_url", L"http://127.0.0.1/auth?uid=#UID");
         window.GetPaintManager().SendNotify(button, L"click");
+        UiLib::MessageBoxW::SetUnattendedWork({});
+        EXPECT_EQ(boxes, 1);
         EXPECT_EQ(recorded("browser.dll show_url dlg_setting http://127.0.0.1/auth?uid=10087 443 335"), 1u);
         close_by_escape(window);
     });

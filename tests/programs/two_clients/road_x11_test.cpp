@@ -223,6 +223,25 @@ protected:
         EXPECT_TRUE(found) << who.copy().output();
         return found;
     }
+    // How the control `name` of `peer`'s row in `who`'s session list (the row beside the face
+    // in the peer's colour; every row's controls share their names, the place written last
+    // counts) looks now, the main window on top; a null image when the list shows no such row.
+    QImage session_row_part(client& who, const demo_account& peer, const std::string& name) {
+        const QColor face = QColor::fromRgb(peers::loopback::avatar_painter::disc_colour(peer.user));
+        who.raise_main();
+        for (const place& picture : who.places_of("ferlo_main", "btnUserPic")) {
+            if (pixels_of_colour(grab_screen(picture, folder_.path().string()), face) <= 40 * 40 / 3)
+                continue;
+            std::optional<place> found;
+            for (const place& part : who.places_of("ferlo_main", name))
+                if (part.left >= picture.right && part.top >= picture.top - 20 &&
+                    part.bottom <= picture.bottom + 20)
+                    found = part;
+            if (found)
+                return grab_screen(*found, folder_.path().string()).convertToFormat(QImage::Format_RGB32);
+        }
+        return {};
+    }
     // The same, and the menu's 撤回 clicked.
     bool recall_last_own(client& who, const demo_account& peer) {
         const std::optional<place> item = menu_on_last_own(who, peer, "menu_cef_msg_revoke");
@@ -529,6 +548,171 @@ TEST_F(RoadX11, AQuotedTextShowsInTheInputBoxOfTheSenderAndOfTheReceiver) {
         b->settle();
         quoted(*b, a_account, *item, before);
     }
+}
+
+// B recalls a text A has not read: A's session row reads "<B's name> 撤回了一条消息" and its count
+// stays as it was. The row's line is seen against the one a text of exactly those words drew there.
+TEST_F(RoadX11, ARecallShowsTheSendersNameInTheSessionRowAndLeavesItsCount) {
+    const demo_account& a_account = accounts[0];
+    const demo_account& b_account = accounts[1];
+    std::unique_ptr<client> a = sign_in(a_account);
+    std::unique_ptr<client> b = sign_in(b_account);
+    ASSERT_TRUE(b->open_chat(a_account.user)) << b->copy().output();
+    ASSERT_TRUE(set_aside(*b, a_account));
+    const std::string arrived = "push_im_msg chatType=0, id=" + std::to_string(b_account.user);
+    const auto pushed_to_a = [&](size_t since) {
+        return a->copy().wait_until(
+            [&] { return a->copy().output().find(arrived, since) != std::string::npos; }, 20s);
+    };
+    // How the control `name` of B's row in A's session list looks once it no longer looks like
+    // `before` and has been drawn so twice running.
+    const auto row_part_after = [&](const std::string& name, const QImage& before) {
+        QImage last, seen;
+        keep_trying([&] {
+            seen = session_row_part(*a, b_account, name);
+            const bool settled = !seen.isNull() && seen != before && seen == last;
+            last = seen;
+            return settled;
+        });
+        return seen;
+    };
+
+    // B sends the words the row is to show: A's row shows them as B's last text.
+    const QImage line_before = session_row_part(*a, b_account, "last");
+    size_t a_before = a->mark();
+    const pid_t holder = hold_text_on_clipboard(b_account.name + " 撤回了一条消息", folder_.path());
+    ASSERT_GT(holder, 0) << "xclip is installed by scripts/install-deps.sh";
+    b->raise(a_account.name);
+    ASSERT_TRUE(b->click(kChatWindow, "richEditInput"));
+    ASSERT_TRUE(b->key("ctrl+v"));
+    ASSERT_TRUE(b->click(kChatWindow, "btnSend"));
+    ASSERT_TRUE(pushed_to_a(a_before)) << a->copy().output().substr(a_before);
+    end_holder(holder);
+    const QImage expected_line = row_part_after("last", line_before);
+    ASSERT_FALSE(expected_line.isNull()) << a->copy().output();
+    const QImage one_unread = session_row_part(*a, b_account, "msg_count");
+
+    // B sends another text, then recalls it.
+    a_before = a->mark();
+    ASSERT_GT(send_text(*b, a_account, "recall me"), 0) << b->copy().output();
+    ASSERT_TRUE(pushed_to_a(a_before)) << a->copy().output().substr(a_before);
+    const QImage count_before = row_part_after("msg_count", one_unread);
+    ASSERT_FALSE(count_before.isNull()) << "A's row shows its count";
+    ASSERT_TRUE(recall_last_own(*b, a_account)) << b->copy().output();
+
+    EXPECT_TRUE(keep_trying([&] { return session_row_part(*a, b_account, "last") == expected_line; }))
+        << "A's row reads B's name and the recall\n"
+        << a->copy().output().substr(a_before);
+    EXPECT_EQ(session_row_part(*a, b_account, "msg_count"), count_before)
+        << "the recall adds nothing to the count";
+}
+
+// Every entry the walk found opening nothing now opens its page or says in a box that the service
+// offers none (the local service configures no web pages), and a control with nothing behind it
+// is not shown: the title bar's ▣ beside the enterprise selector, the enterprise page's 聊天记录
+// and 文件记录 tabs, a group chat's web tabs (共享, 相册, 作业, 投票).
+TEST_F(RoadX11, EntriesWithoutTheirPagesSaySoAndControlsWithNothingBehindThemStayHidden) {
+    std::unique_ptr<client> a = sign_in(accounts[0]);
+    // The seeded group's conversation, aside from the main window.
+    const demo_account group{"", "", kTeamGroup, group_name};
+    ASSERT_TRUE(a->open_group_chat(group.name)) << a->copy().output();
+    ASSERT_TRUE(set_aside(*a, group));
+    // The conversation toolbar's 应用 menu, and its element `element` chosen.
+    const auto from_app_menu = [&](const std::string& element) {
+        a->raise(group.name);
+        const size_t before_menu = a->mark();
+        EXPECT_TRUE(a->click(kChatWindow, "btn_app"));
+        return choose_in_menu(*a, before_menu, element);
+    };
+    // The head's menu, and its element `element` chosen.
+    const auto from_head_menu = [&](const std::string& element) {
+        a->raise_main();
+        const size_t before_menu = a->mark();
+        EXPECT_TRUE(a->click("ferlo_main", "head_user"));
+        return choose_in_menu(*a, before_menu, element);
+    };
+    // A click on the control `name` of the main window once placed since `since`.
+    const auto click_placed = [&](size_t since, const std::string& name) {
+        const std::optional<place> at = a->place_since(since, "ferlo_main", name);
+        EXPECT_TRUE(at) << name << "\n" << a->copy().output().substr(since);
+        const size_t before = a->mark();
+        if (at) {
+            EXPECT_TRUE(a->click_at(at->centre_x(), at->centre_y()));
+        }
+        return before;
+    };
+    const struct {
+        const char* entry;
+        std::function<size_t()> walk;  // to the entry's click; the output's mark from before it
+        std::string page;              // the page the box names
+    } entries[] = {
+        {"the chat toolbar's 审批", [&] { return from_app_menu("menu_talkpane_work_approval"); }, "审批"},
+        {"the chat toolbar's 任务", [&] { return from_app_menu("menu_talkpane_open_task"); }, "任务"},
+        {"the contacts' 客服 row",
+         [&] {
+             // The contacts tab's 好友 list (the group's conversation was opened from its 群组).
+             a->raise_main();
+             EXPECT_TRUE(a->click("ferlo_main", "peoplepane"));
+             const std::optional<place> contacts = a->place_of("ferlo_main", "tab_peoplepane");
+             EXPECT_TRUE(contacts);
+             std::optional<place> friends;
+             for (const place& tab : a->places_of("ferlo_main", "linkman_opt1"))
+                 if (contacts && tab.left >= contacts->left && tab.right <= contacts->right &&
+                     tab.top >= contacts->top - 40)
+                     friends = tab;
+             EXPECT_TRUE(friends) << a->copy().output();
+             if (friends) {
+                 EXPECT_TRUE(a->click_at(friends->centre_x(), friends->centre_y()));
+             }
+             return click_placed(0, "客服");
+         },
+         "客服"},
+        {"the head menu's 修改密码", [&] { return from_head_menu("menu_head_modify_pwd"); }, "修改密码"},
+        {"an enterprise page's 管理企业",
+         [&] {
+             // The directory shows its enterprise's page once it has chosen its row, perhaps
+             // before the click on it.
+             const size_t before = a->mark();
+             const std::optional<directory_tab> tab = directory_tab::show(*a, 1, folder_.path().string());
+             EXPECT_TRUE(tab) << a->copy().output();
+             if (!tab) return a->mark();
+             // The enterprise's row heads the tree once the directory has drawn it.
+             const place row{tab->tree().left, tab->tree().top, tab->tree().right, tab->tree().top + 34};
+             const long area = long(row.right - row.left) * (row.bottom - row.top);
+             EXPECT_TRUE(keep_trying([&] {
+                 a->raise_main();
+                 return pixels_of_colour(grab_screen(row, folder_.path().string()), Qt::white) < area;
+             }));
+             EXPECT_TRUE(a->click_at(row.centre_x(), row.centre_y()));
+             return click_placed(before, "btn_manage_ent");
+         },
+         "管理企业"},
+        {"the discovery tab, then 修改密码",
+         [&] {
+             a->raise_main();
+             const size_t before = a->mark();
+             EXPECT_TRUE(a->click("ferlo_main", "discovery"));
+             EXPECT_TRUE(a->place_since(before, "ferlo_main", "cmb_ent"))
+                 << a->copy().output().substr(before);
+             return from_head_menu("menu_head_modify_pwd");
+         },
+         "修改密码"},
+    };
+    for (const auto& each : entries) {
+        SCOPED_TRACE(each.entry);
+        const size_t before = each.walk();
+        const std::string box = "message box [" + each.page + "] 服务没有提供这个页面";
+        EXPECT_TRUE(a->copy().wait_until(
+            [&] { return a->copy().output().find(box, before) != std::string::npos; }, 20s))
+            << a->copy().output().substr(before);
+    }
+    // Each box came after the shown page's places: a shown control would have been placed by then.
+    for (const char* hidden : {"computer", "opt_chat_log", "opt_file_log"})
+        EXPECT_TRUE(a->places_of("ferlo_main", hidden).empty())
+            << hidden << " is shown with nothing behind it";
+    for (const char* hidden : {"opt_shared", "opt_photo", "opt_todo", "opt_vote"})
+        EXPECT_TRUE(a->places_of(kChatWindow, hidden).empty())
+            << hidden << " is shown with nothing behind it";
 }
 
 // 发现 in the tab column: the user's row stays with the face the service drew, the title bar shows

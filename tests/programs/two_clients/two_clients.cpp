@@ -254,11 +254,25 @@ bool client::open_chat(std::uint32_t user) {
     return send_record(*main_window, ferlo::make_process_work(ferlo::command_chat, 0, text)).has_value();
 }
 
+namespace {
+
+// xclip holding the bytes of `content` on the clipboard as `target`.
+pid_t hold_on_clipboard(const std::string& target, const std::string& content, const fs::path& scratch) {
+    const fs::path held = scratch / "clipboard";
+    std::ofstream(held, std::ios::binary | std::ios::trunc) << content;
+    return peers::start_tool(
+        {"xclip", "-quiet", "-selection", "clipboard", "-t", target, "-i", held.string()},
+        (scratch / "xclip.log").string());
+}
+
+}  // namespace
+
 pid_t hold_file_on_clipboard(const fs::path& file, const fs::path& scratch) {
-    std::ofstream(scratch / "uri-list") << "file://" << file.string() << "\r\n";
-    return peers::start_tool({"xclip", "-quiet", "-selection", "clipboard", "-t", "text/uri-list", "-i",
-                              (scratch / "uri-list").string()},
-                             (scratch / "xclip.log").string());
+    return hold_on_clipboard("text/uri-list", "file://" + file.string() + "\r\n", scratch);
+}
+
+pid_t hold_text_on_clipboard(const std::string& text, const fs::path& scratch) {
+    return hold_on_clipboard("UTF8_STRING", text, scratch);
 }
 
 void end_holder(pid_t holder) {

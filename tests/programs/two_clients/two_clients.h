@@ -50,6 +50,8 @@ bool keep_trying(const std::function<bool()>& done, std::chrono::milliseconds li
 // `end_holder`); the holder's process, 0 when xclip did not start. `scratch`: a folder of the
 // test's own for the list and xclip's output.
 pid_t hold_file_on_clipboard(const std::filesystem::path& file, const std::filesystem::path& scratch);
+// The same with `text` (UTF-8) as a text editor copies it.
+pid_t hold_text_on_clipboard(const std::string& text, const std::filesystem::path& scratch);
 void end_holder(pid_t holder);
 
 // The file of that name and size somewhere under `folder` (a client's reception folder lies in

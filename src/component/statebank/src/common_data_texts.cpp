@@ -1,6 +1,8 @@
 // Last-message texts with user-id markers turned into names, the password and address checks,
 // and the search for a group with given members.
 #include <cwchar>
+#include <limits>
+#include <optional>
 #include <regex>
 #include <string>
 
@@ -17,9 +19,19 @@ using common_data::manager_named;
 
 constexpr std::size_t kEmailMax = 120;
 
+// A marker holds a user id as the service gives it, of any length a 32-bit id has: the local
+// service's users have five digits, and a marker of theirs left raw showed "[uid=10001]" in the
+// session list. Longer digit runs are no id and stay as they are.
 const std::wregex& uid_marker() {
-    static const std::wregex pattern(LR"(\[uid=\d{8,8}\])", std::regex::ECMAScript);
+    static const std::wregex pattern(LR"(\[uid=(\d{1,10})\])", std::regex::ECMAScript);
     return pattern;
+}
+
+// The marker's id; nothing when its digits exceed a 32-bit id.
+std::optional<uint32_t> marker_id(const std::wstring& digits) {
+    const unsigned long long value = std::wcstoull(digits.c_str(), nullptr, 10);
+    if (value > std::numeric_limits<uint32_t>::max()) return std::nullopt;
+    return static_cast<uint32_t>(value);
 }
 
 std::wstring text_of(qel::kx::istr* text) {
@@ -68,9 +80,10 @@ bool common_data_mgr_impl::ConvertLastMsgUid(int32_t kind, const wchar_t* sessio
     std::size_t from = 0;
     for (std::wsregex_iterator at(source.begin(), source.end(), uid_marker()), end; at != end; ++at) {
         const std::wsmatch& marker = *at;
-        const std::wstring digits = marker.str().substr(5, 8);
-        std::wstring name =
-            marker_name(kind, session, static_cast<uint32_t>(std::wcstoul(digits.c_str(), nullptr, 10)));
+        const std::wstring digits = marker.str(1);
+        const std::optional<uint32_t> id = marker_id(digits);
+        if (!id) continue;
+        std::wstring name = marker_name(kind, session, *id);
         if (name.empty()) name = digits;
         converted.append(source, from, static_cast<std::size_t>(marker.position()) - from).append(name);
         from = static_cast<std::size_t>(marker.position() + marker.length());

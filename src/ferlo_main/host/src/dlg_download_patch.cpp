@@ -349,14 +349,17 @@ void dlg_download_patch::bring_to_front() {
 
 void dlg_download_patch::display() {
     if (!modal_) return;
+    // 前往下载 only where the service names a download page: without one it would open nothing.
+    const bool download_page = !installation_url_.empty();
+    const std::wstring go_download = language(L"download_update", L"update_installation");
     const int answer = UiLib::MessageBoxW::Show(
         GetHWND(), language(L"download_update", L"update_failed").c_str(),
         fill_text(language(L"download_update", L"update_note_caption"), product_name()).c_str(),
         UiLib::MessageBoxW::MBB_OK, UiLib::MessageBoxW::MBI_ERROR, 0, 8,
-        language(L"download_update", L"update_installation").c_str());
-    if (answer != UiLib::MessageBoxW::MBR_FIRST) return;
+        download_page ? go_download.c_str() : nullptr);
+    if (!download_page || answer != UiLib::MessageBoxW::MBR_FIRST) return;
     update_log(L"dlg_download_patch::display() open download webpage, url=%ls", installation_url_.c_str());
-    if (!installation_url_.empty() && hooks().open_with_desktop) hooks().open_with_desktop(installation_url_);
+    if (hooks().open_with_desktop) hooks().open_with_desktop(installation_url_);
 }
 
 void dlg_download_patch::on_download_progress(UiLib::EventArgs&) {

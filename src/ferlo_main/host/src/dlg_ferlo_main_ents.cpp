@@ -8,6 +8,7 @@
 #include "ferlo_host/global_data_view.h"
 #include "ferlo_host/main_object.h"
 #include "ferlo_host/web_srv_ini_op_helper.h"
+#include "framework_ui/service_page.h"
 #include "interface/directory_interface.h"
 #include "interface/event_ids.h"
 #include "interface/event_param.h"
@@ -17,8 +18,6 @@
 #include "interface/statebank_wrapper.h"
 #include "uilib/button.h"
 #include "uilib/combo.h"
-#include "uilib/language.h"
-#include "uilib/message_box.h"
 #include "uilib/picture.h"
 #include "uilib/tab_layout.h"
 
@@ -27,15 +26,6 @@ namespace ferlo {
 namespace {
 
 namespace events = qel::kx::events;
-
-// The service's configuration names no page for the command (`page_key`, its name in the
-// language's "main_message_box" group): the user is told so instead of a click that does nothing.
-void say_no_page(UiLib::HWND owner, const wchar_t* page_key) {
-    const UiLib::CDuiString page = UiLib::CLanguageUI::GetString(L"main_message_box", page_key);
-    const UiLib::CDuiString text = UiLib::CLanguageUI::GetString(L"main_message_box", L"msgbox_no_page_content");
-    UiLib::MessageBoxW::Show(owner, (text.str() + page.str()).c_str(), page.GetData(), UiLib::MessageBoxW::MBB_OK,
-                             UiLib::MessageBoxW::MBI_INFORMATION);
-}
 
 qel::glb::ienterprise_mgr* enterprises() {
     qel::kx::statebank_wrapper* data = host().get_statebank_wrapper();
@@ -109,8 +99,11 @@ int dlg_ferlo_main::count_managed_ents() {
     return managed;
 }
 
+// The button opens the work page of a managed enterprise: without one, or without the page,
+// nothing is behind it.
 void dlg_ferlo_main::show_computer() {
-    if (auto* computer = control(L"computer")) computer->SetVisible(count_managed_ents() > 0);
+    if (auto* computer = control(L"computer"))
+        computer->SetVisible(count_managed_ents() > 0 && !web_url(L"pc_eos_url").empty());
 }
 
 void dlg_ferlo_main::AddComboEnt(int ent_id) {
@@ -220,7 +213,8 @@ void dlg_ferlo_main::OnEventUpdateComboEnt(UiLib::EventArgs& args) {
             AddComboEnt(id);
             const int value = ManageEnt(id);
             if (value == 1 || value == 2)
-                if (auto* computer = control(L"computer")) computer->SetVisible(true);
+                if (auto* computer = control(L"computer"))
+                    computer->SetVisible(!web_url(L"pc_eos_url").empty());
             if (combo && combo->GetCount() > 0 && combo->GetCurSel() < 0) combo->SelectItem(0);
             show_ent_title_with_discovery();
             break;
@@ -307,14 +301,14 @@ bool dlg_ferlo_main::on_ent_click(const std::wstring& name) {
 }
 
 void dlg_ferlo_main::open_browser_page(const wchar_t* key, int ent_id) {
-    const std::wstring url = web_url(key);
-    if (url.empty()) return;
-    auto browser = find_plugin<qel::browser::browser_interface>(qel::kx::module_ids::browser);
-    if (!browser) return;
-    if (ent_id == -1)
-        browser->open_url_ex(url.c_str(), 0, -1, nullptr, 0);
-    else
-        browser->open_url_ex(url.c_str(), 0, ent_id, nullptr, 1);
+    qel::kx::utility::open_service_page(GetHWND(), key, web_url(key), [&](const std::wstring& url) {
+        auto browser = find_plugin<qel::browser::browser_interface>(qel::kx::module_ids::browser);
+        if (!browser) return;
+        if (ent_id == -1)
+            browser->open_url_ex(url.c_str(), 0, -1, nullptr, 0);
+        else
+            browser->open_url_ex(url.c_str(), 0, ent_id, nullptr, 1);
+    });
 }
 
 bool dlg_ferlo_main::on_ent_menu_item(const std::wstring& item) {
@@ -323,12 +317,12 @@ bool dlg_ferlo_main::on_ent_menu_item(const std::wstring& item) {
     } else if (item == L"menu_join_ent") {
         OnMenuJoinEnt();
     } else if (item == L"menu_head_modify_pwd") {
-        const std::wstring url = web_url(L"pc_modify_pwd_url");
-        auto browser = find_plugin<qel::browser::simple_browser_interface>(qel::kx::module_ids::browser);
-        if (url.empty())
-            say_no_page(GetHWND(), L"msgbox_page_modify_pwd");
-        else if (browser)
-            browser->show_url(GetHWND(), url.c_str(), 443, 362);
+        qel::kx::utility::open_service_page(
+            GetHWND(), L"pc_modify_pwd_url", web_url(L"pc_modify_pwd_url"), [&](const std::wstring& url) {
+                auto browser =
+                    find_plugin<qel::browser::simple_browser_interface>(qel::kx::module_ids::browser);
+                if (browser) browser->show_url(GetHWND(), url.c_str(), 443, 362);
+            });
     } else {
         return false;
     }
@@ -344,26 +338,22 @@ void dlg_ferlo_main::OnMenuCreateEnt() {
         return;
     }
     const std::wstring url = web_url(L"pc_creat_organization_url");
-    if (url.empty()) {
+    if (url.empty())
         QEL_LOG(QEL_BUG | QEL_LM_INFO,
                 L"dlg_ferlo_main::OnMenuCreateEnt(): url[pc_creat_organization_url] empty");
-        say_no_page(GetHWND(), L"msgbox_page_create_ent");
-        return;
-    }
-    home->show_web_page(url.c_str());
+    qel::kx::utility::open_service_page(GetHWND(), L"pc_creat_organization_url", url,
+                                        [&](const std::wstring& page) { home->show_web_page(page.c_str()); });
 }
 
 void dlg_ferlo_main::OnMenuJoinEnt() {
     auto home = find_plugin<qel::homeview::ihomeview_interface>(qel::kx::module_ids::homeview);
     if (!home) return;
     const std::wstring url = web_url(L"pc_join_organization_url");
-    if (url.empty()) {
+    if (url.empty())
         QEL_LOG(QEL_BUG | QEL_LM_INFO,
                 L"dlg_ferlo_main::OnMenuJoinEnt(): url[pc_join_organization_url] empty");
-        say_no_page(GetHWND(), L"msgbox_page_join_ent");
-        return;
-    }
-    home->show_web_page(url.c_str());
+    qel::kx::utility::open_service_page(GetHWND(), L"pc_join_organization_url", url,
+                                        [&](const std::wstring& page) { home->show_web_page(page.c_str()); });
 }
 
 }  // namespace ferlo

@@ -10,6 +10,7 @@
 #include <uilib/rich_edit.h>
 #include <uilib/tab_layout.h>
 
+#include "homeview/ent_pages.h"
 #include "homeview/plugin_services.h"
 #include "homeview/ui_fonts.h"
 #include "homeview/ui_texts.h"
@@ -174,24 +175,34 @@ void dlg_create_ent::mark_field(const wchar_t* edit, const wchar_t* icon, const 
     }
 }
 
+bool dlg_create_ent::check_name(const std::wstring& trimmed) {
+    glb::ienterprise_mgr* ents =
+        services().global_data ? services().global_data->enterprise_mgr.get() : nullptr;
+    const wchar_t* error = nullptr;
+    if (!valid_ent_name(trimmed))
+        error = L"create_ent_err_name_invalid";
+    else if (ents && ents->find_ent_by_name(trimmed.c_str()))
+        error = L"create_ent_err_name_exsit";
+    mark_field(L"rich_ent_full_name", L"lbl_full_name_icon", L"lbl_fullname_err", error);
+    return error == nullptr;
+}
+
+bool dlg_create_ent::check_site(const std::wstring& site) {
+    // The web site may stay empty: nothing to mark then.
+    if (site.empty()) return true;
+    const bool valid = valid_website(site);
+    mark_field(L"rich_ent_web_site", L"lbl_website_icon", L"lbl_website_err",
+               valid ? nullptr : L"create_ent_err_website_invalid");
+    return valid;
+}
+
 void dlg_create_ent::OnKillFocus(UiLib::TNotifyUI& msg) {
     if (!msg.pSender) return;
     const std::wstring name = msg.pSender->GetName().str();
-    if (name == L"rich_ent_full_name") {
-        const std::wstring full = trimmed_name(text_of(msg.pSender));
-        glb::ienterprise_mgr* ents = services().global_data ? services().global_data->enterprise_mgr.get() : nullptr;
-        const wchar_t* error = nullptr;
-        if (!valid_ent_name(full))
-            error = L"create_ent_err_name_invalid";
-        else if (ents && ents->find_ent_by_name(full.c_str()))
-            error = L"create_ent_err_name_exsit";
-        mark_field(L"rich_ent_full_name", L"lbl_full_name_icon", L"lbl_fullname_err", error);
-    } else if (name == L"rich_ent_web_site") {
-        const std::wstring site = text_of(msg.pSender);
-        if (site.empty()) return;
-        mark_field(L"rich_ent_web_site", L"lbl_website_icon", L"lbl_website_err",
-                   valid_website(site) ? nullptr : L"create_ent_err_website_invalid");
-    }
+    if (name == L"rich_ent_full_name")
+        check_name(trimmed_name(text_of(msg.pSender)));
+    else if (name == L"rich_ent_web_site")
+        check_site(text_of(msg.pSender));
 }
 
 void dlg_create_ent::OnSetFocus(UiLib::TNotifyUI& msg) {
@@ -236,21 +247,18 @@ void dlg_create_ent::OnClick(UiLib::TNotifyUI& msg) {
     } else if (name == L"btn_commit") {
         commit();
     } else if (name == L"btn_manage") {
-        kx::str_impl url;
-        if (data && data->web_srv_ini_op) data->web_srv_ini_op->get_url(L"pc_eos_url", L"", &url);
-        if (!url.c_str() || !*url.c_str()) return;
-        if (auto* browser = find_plugin<browser::browser_interface>(kx::module_ids::browser)) {
-            browser->open_url_ex(url.c_str(), 0, static_cast<int64_t>(created_), nullptr, 1);
-            browser->release();
-        }
+        UiLib::CPaintManagerUI* manager = GetPaintManager();
+        open_ent_page(manager ? manager->GetPaintWindow() : nullptr, L"pc_eos_url",
+                      static_cast<int64_t>(created_), 1);
     }
 }
 
 void dlg_create_ent::commit() {
     const std::wstring full = trimmed_name(text_of(part(L"rich_ent_full_name")));
     const std::wstring site = trimmed_name(text_of(part(L"rich_ent_web_site")));
-    glb::ienterprise_mgr* ents = services().global_data ? services().global_data->enterprise_mgr.get() : nullptr;
-    if (!valid_ent_name(full) || (ents && ents->find_ent_by_name(full.c_str())) || !valid_website(site)) return;
+    // A form that cannot go marks what is wrong with it, as leaving the fields does.
+    const bool name_valid = check_name(full);
+    if (!check_site(site) || !name_valid) return;
     name_ = full;
     website_ = site;
     const int selected = industries_ ? industries_->GetCurSel() : -1;

@@ -4,14 +4,15 @@
 #include <QString>
 #include <cwchar>
 #include <set>
-#include <vector>
 #include <uilib/desktop_open.h>
 #include <uilib/label.h>
 #include <uilib/tab_layout.h>
+#include <vector>
 
 #include "homeview/auto_height_layouts.h"
 #include "homeview/command_actions.h"
 #include "homeview/command_base.h"
+#include "homeview/ent_pages.h"
 #include "homeview/homeview_impl.h"
 #include "homeview/page_slots.h"
 #include "homeview/plugin_services.h"
@@ -415,13 +416,8 @@ void dlg_depart_abstract::open_chat(const wchar_t* which) {
 }
 
 void dlg_depart_abstract::open_service_page(const wchar_t* key, int32_t last) {
-    kx::str_impl url;
-    if (data() && data()->web_srv_ini_op) data()->web_srv_ini_op->get_url(key, L"", &url);
-    if (!url.c_str() || !*url.c_str()) return;
-    if (auto* browser = find_plugin<browser::browser_interface>(kx::module_ids::browser)) {
-        browser->open_url_ex(url.c_str(), 0, static_cast<int64_t>(ent_id_), nullptr, last);
-        browser->release();
-    }
+    UiLib::CPaintManagerUI* manager = IVirtualWindow::GetPaintManager();
+    open_ent_page(manager ? manager->GetPaintWindow() : nullptr, key, static_cast<int64_t>(ent_id_), last);
 }
 
 void dlg_depart_abstract::OnClick(UiLib::TNotifyUI& msg) {

@@ -74,6 +74,10 @@ void dlg_depart_panel::apply_tabs(bool hide) {
     for (UiLib::IVirtualWindow* page : {static_cast<UiLib::IVirtualWindow*>(chat_log_.get()),
                                         static_cast<UiLib::IVirtualWindow*>(file_log_.get())})
         if (page && page->GetRoot()) page->GetRoot()->SetVisible(!hide);
+    // A hidden page's option would open a blank tab: it goes with its page.
+    if (UiLib::CControlUI* root = GetRoot())
+        for (const wchar_t* option : {L"opt_chat_log", L"opt_file_log"})
+            if (UiLib::CControlUI* shown = root->FindControl(option)) shown->SetVisible(!hide);
     if (hide) {
         if ((current == 1 || current == 2) && summary_option_) summary_option_->Selected(true);
         return;

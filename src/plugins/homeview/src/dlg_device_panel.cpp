@@ -36,12 +36,24 @@ void dlg_device_panel::DoInitVirtualWnd() {
 
 void dlg_device_panel::show_device(const std::wstring& id) {
     device_id_ = id;
-    show_summary();
-    if (!web_) return;
     auto* data = services().global_data;
     kx::str_impl url;
     if (data && data->web_srv_ini_op) data->web_srv_ini_op->get_url(L"pc_mydevice_abstract_url", L"", &url);
-    web_->load_url(url.c_str() ? url.c_str() : L"");
+    const std::wstring page = url.c_str() ? url.c_str() : L"";
+    // The summary is the service's page: without one its tab would stay blank, so the page has
+    // none and opens at the device's chat history.
+    if (summary_option_) summary_option_->SetVisible(!page.empty());
+    if (page.empty()) {
+        auto* chat =
+            GetRoot() ? dynamic_cast<UiLib::COptionUI*>(GetRoot()->FindControl(L"linkman_opt2")) : nullptr;
+        if (chat && !chat->IsSelected())
+            chat->Selected(true);
+        else
+            choose_option(L"linkman_opt2", session_device, device_id_);
+        return;
+    }
+    show_summary();
+    if (web_) web_->load_url(page.c_str());
 }
 
 void dlg_device_panel::OnSelectChanged(UiLib::TNotifyUI& msg) {

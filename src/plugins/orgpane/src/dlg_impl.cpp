@@ -6,6 +6,7 @@
 #include <uilib/tab_layout.h>
 #include <uilib/window.h>
 
+#include "framework_ui/service_page.h"
 #include "interface/containers.h"
 #include "interface/directory_interface.h"
 #include "interface/event_ids.h"
@@ -149,14 +150,14 @@ void dlg_impl::create_or_join() {
 }
 
 void dlg_impl::open_main_page(const wchar_t* key) {
-    with_plugin<homeview::ihomeview_interface>(
-        kx::module_ids::homeview, [key](homeview::ihomeview_interface& home) {
-            const std::wstring url = service_url(key);
-            if (url.empty()) {
-                QEL_LOG_INFO(L"dlg_impl::open_main_page(): url[%ls] empty", key);
-                return;
-            }
-            home.show_web_page(url.c_str());
+    const std::wstring url = service_url(key);
+    if (url.empty()) QEL_LOG_INFO(L"dlg_impl::open_main_page(): url[%ls] empty", key);
+    UiLib::CPaintManagerUI* manager = GetPaintManager();
+    kx::utility::open_service_page(
+        manager ? manager->GetPaintWindow() : nullptr, key, url, [](const std::wstring& page) {
+            with_plugin<homeview::ihomeview_interface>(
+                kx::module_ids::homeview,
+                [&](homeview::ihomeview_interface& home) { home.show_web_page(page.c_str()); });
         });
 }
 

@@ -18,11 +18,8 @@ void orgpane_impl::open_create_organization() {
     static const wchar_t tab_name[] = L"orgpane";
     UiLib::EventCenter::GetInstance().SendEvent(kx::events::EVT_SELECT_MAIN_TAB, 0, 0,
                                                 const_cast<wchar_t*>(tab_name));
-    with_plugin<homeview::ihomeview_interface>(
-        kx::module_ids::homeview, [](homeview::ihomeview_interface& home) {
-            const std::wstring url = service_url(L"pc_creat_organization_url");
-            if (!url.empty()) home.show_web_page(url.c_str());
-        });
+    // The panel's own opening: it says so when the service offers no such page.
+    if (dlg_impl* panel = plugin_.panel()) panel->open_main_page(L"pc_creat_organization_url");
 }
 
 bool orgpane_impl::is_ready(void*) {

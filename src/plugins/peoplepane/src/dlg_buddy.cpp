@@ -7,6 +7,7 @@
 #include <uilib/window_impl_base.h>
 
 #include "framework/text.h"
+#include "framework_ui/service_page.h"
 #include "interface/event_ids.h"
 #include "interface/host_plugin_interfaces.h"
 #include "interface/info_card_interface.h"
@@ -311,8 +312,14 @@ void dlg_buddy::open_custom_service() {
     kx::statebank_wrapper* data = services().global_data;
     if (!data) return;
     const std::wstring url = data->web_srv_ini_op.get_ent_url_config(L"pc_custom_server_url", L"");
-    with_plugin<homeview::ihomeview_interface>(kx::module_ids::homeview,
-                                               [&](homeview::ihomeview_interface& home) { home.show_web_page(url.c_str()); });
+    UiLib::CPaintManagerUI* manager = GetPaintManager();
+    kx::utility::open_service_page(
+        manager ? manager->GetPaintWindow() : nullptr, L"pc_custom_server_url", url,
+        [](const std::wstring& page) {
+            with_plugin<homeview::ihomeview_interface>(
+                kx::module_ids::homeview,
+                [&](homeview::ihomeview_interface& home) { home.show_web_page(page.c_str()); });
+        });
 }
 
 void dlg_buddy::on_item_select(UiLib::TNotifyUI& msg) {

@@ -529,8 +529,7 @@ void panel_file_record_impl::OnMenuItemClick(UiLib::LPCTSTR item) {
     } else if (name == L"menu_item_del") {
         delete_selected(row);
     } else if (name == L"menu_item_del_file") {
-        if (!row->file_present())
-            UiLib::MessageBoxW::Show(box_owner(), text(L"msgbox_delete_fail").c_str(), text(L"msgbox_tilte").c_str());
+        delete_file_only(row);
     } else if (name == L"menu_item_cancel_down") {
         row->cancel_download();
     } else if (name == L"menu_item_download") {
@@ -564,6 +563,24 @@ void panel_file_record_impl::delete_selected(listitem_file_record* row) {
 UiLib::HWND panel_file_record_impl::box_owner() {
     UiLib::CPaintManagerUI* manager = GetPaintManager();
     return manager ? manager->GetPaintWindow() : nullptr;
+}
+
+// The file on disk goes, its record stays (删除 takes the record).
+void panel_file_record_impl::delete_file_only(listitem_file_record* row) {
+    if (!row->file_present()) {
+        UiLib::MessageBoxW::Show(box_owner(), text(L"msgbox_delete_fail").c_str(), text(L"msgbox_tilte").c_str());
+        return;
+    }
+    const std::weak_ptr<char> alive = life_;
+    const int answer = UiLib::MessageBoxW::Show(
+        box_owner(), text(L"msgbox_delete_file_only").c_str(), text(L"msgbox_tilte").c_str(),
+        UiLib::MessageBoxW::MBB_OKCANCEL, UiLib::MessageBoxW::MBI_QUESTION, 1);
+    // The panel may have closed while the box was up, and a row removed meanwhile is no longer
+    // the menu's.
+    if (alive.expired() || answer != UiLib::MessageBoxW::MBR_FIRST || menu_row_ != row) return;
+    if (!row->delete_file())
+        UiLib::MessageBoxW::Show(box_owner(), text(L"msgbox_delete_file_failed").c_str(),
+                                 text(L"msgbox_tilte").c_str());
 }
 
 void panel_file_record_impl::delete_checked() {

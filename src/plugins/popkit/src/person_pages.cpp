@@ -10,6 +10,7 @@
 #include <uilib/rich_edit.h>
 
 #include "framework/text.h"
+#include "framework_ui/service_page.h"
 #include "interface/event_ids.h"
 #include "interface/host_plugin_interfaces.h"
 #include "interface/ipemo_op.h"
@@ -115,14 +116,16 @@ void panel_single_person_readonly::OnClick(UiLib::TNotifyUI& msg) {
     const std::wstring address = kx::istr_text(filled);
     if (filled) filled->release();
     configuration->release();
-    if (address.empty()) return;
     const UiLib::HWND parent = owner_.GetHWND();
-    owner_.post_command([parent, address] {
-        if (auto* pages = ask_module<browser::simple_browser_interface>(kx::module_ids::browser,
-                                                                        browser::simple_browser_interface::interface_name)) {
-            pages->show_url(parent, address.c_str(), 443, 335);
-            pages->release();
-        }
+    // Nothing runs on the card after the box that says no page is offered.
+    kx::utility::open_service_page(parent, L"pc_personal_auth_url", address, [&](const std::wstring& page) {
+        owner_.post_command([parent, page] {
+            if (auto* pages = ask_module<browser::simple_browser_interface>(
+                    kx::module_ids::browser, browser::simple_browser_interface::interface_name)) {
+                pages->show_url(parent, page.c_str(), 443, 335);
+                pages->release();
+            }
+        });
     });
 }
 

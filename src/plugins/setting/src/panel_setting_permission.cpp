@@ -1,5 +1,6 @@
 #include "setting/panel_setting_permission.h"
 
+#include "framework_ui/service_page.h"
 #include "interface/host_plugin_interfaces.h"
 #include "interface/istr.h"
 #include "interface/module_ids.h"
@@ -33,12 +34,14 @@ void panel_setting_permission::open_auth_page() {
     web->get_url_config(configured.c_str(), &final_address);
     const std::wstring address = final_address ? final_address->c_str() : L"";
     if (final_address) final_address->release();
-    if (!address.empty()) {
-        kx::with_module<browser::simple_browser_interface>(host, kx::module_ids::browser, [&](auto& browser) {
-            browser.show_url(window_handle(), address.c_str(), page_width, page_height);
-        });
-    }
     web->release();
+    kx::utility::open_service_page(
+        window_handle(), L"pc_personal_auth_url", address, [&](const std::wstring& page) {
+            kx::with_module<browser::simple_browser_interface>(
+                host, kx::module_ids::browser, [&](auto& browser) {
+                    browser.show_url(window_handle(), page.c_str(), page_width, page_height);
+                });
+        });
 }
 
 }  // namespace qel::setting

@@ -116,11 +116,12 @@ TEST_F(Unread, WhatAddsToTheCount) {
         {"a text already read", make<packet_message>(L"m2"), 1, 1},
         {"an online file offered", unread_online_file(L"m3", L"f1", 101), 0, 2},
         {"the same file refused replaces the offer", unread_online_file(L"m4", L"f1", 103), 0, 2},
-        {"a recall notice replaces the recalled message", make<packet_revoke_msg>(L"m1"), 0, 3},
-        {"a business notice with a template", business(L"m5", L"E-loud"), 1, 4},
-        {"a silent business notice", business(L"m6", L"E-silent"), 0, 4},
-        {"a business notice without a template", business(L"m7", L"E-none"), 0, 4},
-        {"a business notice read elsewhere", business(L"m8", L"E-loud"), 2, 4},
+        {"a recall notice replaces the recalled message and adds nothing", make<packet_revoke_msg>(L"m1"), 0,
+         2},
+        {"a business notice with a template", business(L"m5", L"E-loud"), 1, 3},
+        {"a silent business notice", business(L"m6", L"E-silent"), 0, 3},
+        {"a business notice without a template", business(L"m7", L"E-none"), 0, 3},
+        {"a business notice read elsewhere", business(L"m8", L"E-loud"), 2, 3},
     };
     for (const auto& c : cases) {
         chats().add_unread(L"2001", e_single_chat, c.already_read, c.packet);

@@ -44,6 +44,9 @@ private:
     UiLib::CControlUI* part(const wchar_t* name) const;
     // Marks a field and its icon: the error images and message, or the ok icon.
     void mark_field(const wchar_t* edit, const wchar_t* icon, const wchar_t* error_label, const wchar_t* error_key);
+    // Mark the field with what is wrong with it, or as right; true when it may be used.
+    bool check_name(const std::wstring& trimmed);
+    bool check_site(const std::wstring& site);
 
     UiLib::CTabLayoutUI* steps_ = nullptr;
     UiLib::CComboUI* industries_ = nullptr;

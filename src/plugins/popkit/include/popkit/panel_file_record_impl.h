@@ -88,6 +88,7 @@ private:
     void on_item_dbclick(UiLib::TNotifyUI& msg);
     void on_menu(UiLib::TNotifyUI& msg);
     void delete_selected(listitem_file_record* row);
+    void delete_file_only(listitem_file_record* row);
     void delete_checked();
     // The window the panel's questions stand over.
     UiLib::HWND box_owner();

@@ -43,6 +43,10 @@ struct notice_text {
     bool has_placeholders = false;
 };
 
+// A packet that only changes one received before (a recall, a peer-to-peer file refused or
+// withdrawn) adds nothing to read: the chat's unread count and its window's badge leave it out.
+bool only_changes_earlier(const packet_ptr& packet);
+
 // Which chats have unread messages for this run of the client, how many, which packets, what
 // each chat last said and which chats hold a message mentioning the user. One lock guards it
 // all; every operation takes it.

@@ -14,6 +14,12 @@ class CContainerUI;
 
 namespace qel::talkpane {
 
+class panel_host;
+
+// Whether the web tab has a page to show: the frame's preset or the configured enterprise URL.
+// A tab without one would stay blank, so its option is not offered.
+bool web_tab_offered(panel_host* host, web_tab tab);
+
 // A web tab of a group conversation: one browser control in "layout_cef", its page built from
 // the frame's preset or the configured enterprise URL. Made on the tab's first selection;
 // every later selection reloads it.

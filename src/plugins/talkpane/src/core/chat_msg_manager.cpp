@@ -78,6 +78,10 @@ void raise_cleared(cleared_notice notice) {
 
 }  // namespace
 
+bool only_changes_earlier(const packet_ptr& packet) {
+    return packet && (packet->PacketType == packet_type_revoke || is_refused_online_file(packet));
+}
+
 chat_msg_manager& chat_msg_manager::instance() {
     static chat_msg_manager manager;
     return manager;
@@ -154,7 +158,10 @@ void chat_msg_manager::set_entry_locked(const std::wstring& session_id, int32_t 
     entries_.push_back({session_id, chat_type, {}, std::move(last_content), unread_count});
 }
 
+// A recall notice takes the place of the message it recalls: the count that message raised
+// stays, and the notice adds nothing to it.
 bool chat_msg_manager::counts_as_unread(const packet_ptr& packet, int32_t already_read) const {
+    if (only_changes_earlier(packet)) return false;
     if (packet->PacketType == packet_type_biz) {
         const auto* biz = dynamic_cast<const packet_biz_msg*>(packet.get());
         return (already_read == 0 || already_read == 1) && biz && has_audible_template(biz->EventCode);
@@ -169,7 +176,7 @@ void chat_msg_manager::add_unread(const std::wstring& session_id, int32_t chat_t
     const auto* file = as_online_file(packet);
     // A refused peer-to-peer file replaces the offer of the same file and counts for nothing.
     const bool refused_file = is_refused_online_file(packet);
-    const bool counts = !refused_file && counts_as_unread(packet, already_read);
+    const bool counts = counts_as_unread(packet, already_read);
     entry* found = find(session_id, chat_type);
     if (!found) {
         if (refused_file) return;

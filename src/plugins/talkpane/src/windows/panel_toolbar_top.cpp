@@ -8,8 +8,8 @@
 #include <uilib/message_box.h>
 #include <uilib/window_impl_base.h>
 
-#include "talkpane/group_records.h"
 #include "browser/cef_browser_ex_ui.h"
+#include "framework_ui/service_page.h"
 #include "interface/callpad_interface.h"
 #include "interface/container_impl.h"
 #include "interface/directory_interface.h"
@@ -22,10 +22,12 @@
 #include "interface/pub/iimgroup.h"
 #include "interface/statebank_wrapper.h"
 #include "talkpane/event_router.h"
+#include "talkpane/group_records.h"
 #include "talkpane/local_events.h"
 #include "talkpane/page_links.h"
 #include "talkpane/page_script.h"
 #include "talkpane/panel_host.h"
+#include "talkpane/panel_web.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/session_lookups.h"
 #include "talkpane/session_records.h"
@@ -151,9 +153,14 @@ void panel_base_toolbar_top::OnInit() {
         opt_photo_ = find<UiLib::COptionUI>(L"opt_photo");
         opt_todo_ = find<UiLib::COptionUI>(L"opt_todo");
         opt_vote_ = find<UiLib::COptionUI>(L"opt_vote");
-        if (opt_photo_) opt_photo_->SetVisible(common && common->show_photo());
-        if (opt_todo_) opt_todo_->SetVisible(common && common->show_todo());
-        if (opt_vote_) opt_vote_->SetVisible(common && common->show_vote());
+        panel_host* host = get_host();
+        if (opt_shared_) opt_shared_->SetVisible(web_tab_offered(host, web_tab::shared_space));
+        if (opt_photo_)
+            opt_photo_->SetVisible(common && common->show_photo() && web_tab_offered(host, web_tab::photo));
+        if (opt_todo_)
+            opt_todo_->SetVisible(common && common->show_todo() && web_tab_offered(host, web_tab::todo));
+        if (opt_vote_)
+            opt_vote_->SetVisible(common && common->show_vote() && web_tab_offered(host, web_tab::vote));
     }
     if (chat_type_ == kChatSingle || chat_type_ == kChatTribe) {
         btn_meeting_ = find<UiLib::CButtonUI>(L"btn_meeting");
@@ -300,16 +307,18 @@ void panel_base_toolbar_top::DoMenuClick(const std::wstring& name, bool deferrab
     }
     const auto page = menu_item_page(name);
     if (!page) return;
-    const std::wstring url = ent_url(page->url_key);
-    if (url.empty()) return;
     int32_t ent_id = current_ent_id();
     if (tribe && tribe->tribe_type >= 1 && tribe->tribe_type <= 3 && tribe->enter_id != 0)
         ent_id = static_cast<int32_t>(tribe->enter_id);
-    auto browser = ask_module<browser::browser_interface>(ids::browser);
-    if (!browser) return;
-    CCefBrowserExUI* control = nullptr;
-    browser->open_url(url.c_str(), 2, page->kind, ent_id, &control, 0);
-    ClientCall(control);
+    panel_host* host = get_host();
+    kx::utility::open_service_page(host ? host->host_window() : nullptr, page->url_key,
+                                   ent_url(page->url_key), [&](const std::wstring& url) {
+                                       auto browser = ask_module<browser::browser_interface>(ids::browser);
+                                       if (!browser) return;
+                                       CCefBrowserExUI* control = nullptr;
+                                       browser->open_url(url.c_str(), 2, page->kind, ent_id, &control, 0);
+                                       ClientCall(control);
+                                   });
 }
 
 void panel_base_toolbar_top::ClientCall(UiLib::CCefBrowserUI* control) {

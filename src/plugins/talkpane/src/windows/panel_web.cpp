@@ -22,6 +22,15 @@ int tab_index(web_tab tab) {
     return 3 + static_cast<int>(tab);
 }
 
+std::wstring preset_url(panel_host* host, web_tab tab) {
+    return host ? host->host_preset_url(tab_index(tab)) : std::wstring();
+}
+
+std::wstring configured_url(web_tab tab) {
+    auto* data = services().global_data;
+    return data ? data->web_srv_ini_op.get_ent_url_config(web_tab_url_key(tab), L"") : std::wstring();
+}
+
 }  // namespace
 
 panel_cef_base::control_factory panel_cef_base::set_control_factory(control_factory replacement) {
@@ -30,13 +39,14 @@ panel_cef_base::control_factory panel_cef_base::set_control_factory(control_fact
     return previous;
 }
 
+bool web_tab_offered(panel_host* host, web_tab tab) {
+    return !preset_url(host, tab).empty() || !configured_url(tab).empty();
+}
+
 std::wstring panel_cef_base::page_url() const {
-    panel_host* host = get_host();
-    const std::wstring preset = host ? host->host_preset_url(tab_index(tab_)) : std::wstring();
     auto* data = services().global_data;
-    const std::wstring configured =
-        data ? data->web_srv_ini_op.get_ent_url_config(web_tab_url_key(tab_), L"") : std::wstring();
-    return web_tab_url(tab_, preset, configured, group_id_, data ? data->common_data_mgr.get() : nullptr);
+    return web_tab_url(tab_, preset_url(get_host(), tab_), configured_url(tab_), group_id_,
+                       data ? data->common_data_mgr.get() : nullptr);
 }
 
 void panel_cef_base::OnInit() {

@@ -46,7 +46,6 @@ constexpr UiLib::UINT_PTR timer_drag_select = 8357;
 // Chosen clear of the window's other timers.
 constexpr UiLib::UINT_PTR timer_shake = 8358;
 constexpr UiLib::DWORD style_overlapped_visible = 0x10CF0000;
-constexpr int32_t packet_command_online_cancel = 103;
 
 std::wstring text_of(const wchar_t* group, const wchar_t* key) {
     return UiLib::CLanguageUI::GetString(group, key).GetData();
@@ -455,9 +454,7 @@ void window_chat_main::OnEventRecvMsg(UiLib::EventArgs& args) {
                  session_type_name(chat_type).c_str());
     if (frame == current_frame() && packet->PacketType == packet_type_window_shake && !packet->IsSync)
         shake();
-    const auto* online = dynamic_cast<const packet_online_file*>(packet.get());
-    const bool cancelled_offer = online && online->OnlineState == packet_command_online_cancel;
-    if (packet->IsRecv && !packet->IsSync && packet->PacketType != packet_type_revoke && !cancelled_offer) {
+    if (packet->IsRecv && !packet->IsSync && !only_changes_earlier(packet)) {
         auto unread = std::make_shared<int32_t>(-1);
         get_event_center().SendEvent(events::EVT_CHAT_UNREAD_CHANGED, static_cast<UiLib::WPARAM>(chat_type),
                                      reinterpret_cast<UiLib::LPARAM>(packet->SessionId.c_str()), unread);
