@@ -201,6 +201,9 @@ constexpr AllowedInclude allowed_includes[] = {
     {"src/ferlo_main/host/src/login_workers.cpp", "httpwrap/http_client_interface.h"},
     // The update window's downloads use the same client the same way.
     {"src/ferlo_main/host/src/update_download.cpp", "httpwrap/http_client_interface.h"},
+    // The main window opens a service page through the routine every entry of one uses, which
+    // says so when the service offers none (a helper over the toolkit and the framework only).
+    {"src/ferlo_main/host/src/dlg_ferlo_main_ents.cpp", "framework_ui/service_page.h"},
     // The local service provisions its relay server by the call plug-in's relay-password scheme,
     // which the client and the relay must share (one implementation, library callpad_relay).
     {"devservice/program/devservice_main.cpp", "callpad/relay_setting.h"},
