@@ -103,7 +103,9 @@ void common_data_mgr_impl::replace_url_ids(const wchar_t* url, const wchar_t* id
 
 void common_data_mgr_impl::append_token(const wchar_t* url, qel::kx::istr** out) {
     const std::wstring address = common_data::text_or_empty(url);
-    hand_out_text(out, address.empty() ? address : append_parameter(address, L"token", user_token()));
+    hand_out_text(out, address.empty() ? address
+                                       : token_checked(append_parameter(address, L"token", user_token()),
+                                                       append_parameter(address, L"token", L"")));
 }
 
 void common_data_mgr_impl::append_sid(const wchar_t* url, qel::kx::istr** out) {
