@@ -139,6 +139,10 @@ void PageBridge::restore_service_origins() {
     qelcef::set_service_origins({wide(page_peer()->url("/")), L"http://127.0.0.1/"});
 }
 
+PageBridge::trusted_origin::trusted_origin(const std::string& address) {
+    qelcef::add_service_origin_of(wide(address));
+}
+
 std::wstring PageBridge::serve(const std::string& path, const std::string& script) {
     return serve_on(*page_peer(), path, script);
 }

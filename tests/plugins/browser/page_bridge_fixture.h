@@ -45,6 +45,15 @@ protected:
     static bridge_test::BridgeFixture& bridge();
     // The service's origins of these tests: the pages' server and http://127.0.0.1.
     static void restore_service_origins();
+    // A server of the test's own that stands for the service: its origin is on the list while
+    // the object lives.
+    class trusted_origin {
+    public:
+        explicit trusted_origin(const std::string& address);
+        ~trusted_origin() { restore_service_origins(); }
+        trusted_origin(const trusted_origin&) = delete;
+        trusted_origin& operator=(const trusted_origin&) = delete;
+    };
 
     // Serves `script` in a page at `path` and returns the page's service address. The script has
     // put(v): appends v (a text, else its JSON) to the title, entries joined by "|".

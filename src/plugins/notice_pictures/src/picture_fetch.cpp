@@ -38,7 +38,7 @@ bool fetch_picture(curl::http_client_interface& client, const std::wstring& url,
     if (!partial.reserve()) return false;
     const std::wstring temporary = kx::utility::utf8_to_wide(partial.temporary_path());
     // save_to_file, unlike download_file, refuses an answer other than 200 (an error page).
-    return client.save_to_file(url.c_str(), temporary.c_str()) && is_usable_picture(temporary) && partial.commit();
+    return client.save_to_file(url.c_str(), temporary.c_str(), curl::download_kind::picture) && is_usable_picture(temporary) && partial.commit();
 }
 
 }  // namespace qel::notice_pictures

@@ -72,6 +72,55 @@ protected:
         std::make_unique<peers::loopback::file_server>(peer_);
 };
 
+// A message's picture at a server that trickles (20 bytes a second) holds neither its download nor
+// the callers waiting for the same address: the picture floor's window, made short here through
+// the [http] settings the HTTP module reads, ends both, failed, and leaves no copy.
+class TrickledTransfers : public PluginTest {
+protected:
+    void SetUp() override {
+        host_.set_ui_config_int(L"http", L"picture_min_speed_time", 1);
+        PluginTest::SetUp();
+        ASSERT_TRUE(stores_->load("httpwrap.dll", qel::kx::module_ids::httpwrap));
+        ASSERT_NE(peer_.start(), 0);
+    }
+    void TearDown() override {
+        peer_.stop();
+        PluginTest::TearDown();
+    }
+
+    peers::loopback::http_peer peer_;
+};
+
+TEST_F(TrickledTransfers, APictureServerThatTricklesEndsTheDownloadAndItsWaiters) {
+    peers::loopback::scripted_answer trickle;
+    trickle.body = std::string(100000, 'x');
+    trickle.piece_size = 2;
+    trickle.piece_pause = std::chrono::milliseconds(100);
+    peer_.script("/img/slow.png", trickle);
+    const std::wstring address = widen(peer_.url("/img/slow.png"));
+    std::atomic<int> ended{0};
+    std::atomic<int> fetched{0};
+    auto fetch = [&] {
+        std::wstring path;
+        fetched += fu::download_url_file(address, path, 0, L"t", 0) ? 1 : 0;
+        ++ended;
+    };
+    std::thread first(fetch);
+    ASSERT_TRUE(peer_.wait_for_requests(1, hang_guard::limit(std::chrono::seconds(5))));
+    std::thread waiter(fetch);
+    // The end of each download is sent to the UI thread, which this one serves meanwhile.
+    const bool bounded = uitest::pump_until([&] { return ended == 2; }, 10000);
+    if (!bounded) {
+        peer_.stop();
+        uitest::pump_until([&] { return ended == 2; });
+    }
+    first.join();
+    waiter.join();
+    EXPECT_TRUE(bounded) << "the trickle held a download or its waiter";
+    EXPECT_EQ(fetched, 0);
+    EXPECT_FALSE(std::filesystem::exists(folder_.path() / media_copy_name(address)));
+}
+
 TEST(UploadReply, EveryCutIsBoundedByTheReply) {
     const std::wstring md5 = L"0123456789abcdef0123456789abcdef";
     const struct {

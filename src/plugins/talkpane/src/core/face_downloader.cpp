@@ -149,7 +149,7 @@ bool FaceDownloader::fetch(curl::http_client_interface& client, const DownloadPa
         if (stopping_) return false;
         fetching_.insert(&client);
     }
-    const bool fetched = client.save_to_file(request.url.c_str(), partial.c_str());
+    const bool fetched = client.save_to_file(request.url.c_str(), partial.c_str(), curl::download_kind::avatar);
     {
         std::lock_guard guard(lock_);
         fetching_.erase(&client);

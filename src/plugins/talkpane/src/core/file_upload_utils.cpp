@@ -162,6 +162,11 @@ private:
     std::wstring url_;
 };
 
+// The bounds of a media kind's download (0 image, 1 video, 2 audio).
+curl::download_kind media_download_kind(int32_t kind) {
+    return kind == 1 ? curl::download_kind::video : kind == 2 ? curl::download_kind::voice : curl::download_kind::picture;
+}
+
 void send_url_file_downloaded(const std::wstring& text, const std::wstring& path, int32_t flag,
                               bool fetched) {
     auto record = std::make_shared<url_file_downloaded>(url_file_downloaded{text, path});
@@ -296,7 +301,7 @@ bool download_url_file(const std::wstring& url, std::wstring& path, int32_t kind
     auto client = http_client();
     if (!client) return false;
     // The component writes beside the path and renames only a whole answer over it.
-    const bool fetched = client->save_to_file(url.c_str(), path.c_str());
+    const bool fetched = client->save_to_file(url.c_str(), path.c_str(), media_download_kind(kind));
     send_url_file_downloaded(text, path, flag, fetched);
     return fetched;
 }
@@ -316,7 +321,7 @@ bool download_to_temp(const std::wstring& url, std::wstring& path) {
     }
     path = private_temp_folder() + name;
     auto client = http_client();
-    return client && client->save_to_file(url.c_str(), path.c_str());
+    return client && client->save_to_file(url.c_str(), path.c_str(), curl::download_kind::picture);
 }
 
 }  // namespace qel::talkpane::file_upload_utils
