@@ -44,8 +44,8 @@ void BrowserTest::SetUpTestSuite() {
     ASSERT_TRUE(prepared);
     UiLib::CPaintManagerUI::SetInstance(nullptr);
     ASSERT_TRUE(UiLib::CCefBrowserUI::CefInit());
-    qelcef::set_service_hosts({L"127.0.0.1"});
     ASSERT_NE(peer().port(), 0);
+    qelcef::set_service_origins({service_url("/")});
 }
 
 page_server& BrowserTest::peer() {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "framework/md5.h"
 #include "framework/text.h"
 
 namespace qel::kx::utility {
@@ -67,6 +68,28 @@ std::wstring received_file_target(const std::wstring& folder, const std::wstring
     const fs::path inside = resolved(native(base + L"probe")).parent_path();
     if (is_link || resolved(native(target)).parent_path() != inside) return {};
     return target;
+}
+
+std::wstring address_digest(const std::wstring& address) {
+    const std::string bytes = wide_to_utf8(address);
+    char digest[33] = {};
+    CMD5().md5_buffer(bytes.data(), bytes.size(), digest);
+    return utf8_to_wide(digest);
+}
+
+std::wstring address_copy_name(const std::wstring& address) {
+    constexpr size_t kLongestExtension = 8;
+    const std::wstring path = address.substr(0, address.find_first_of(L"?#"));
+    const size_t separator = path.find_last_of(L"/\\");
+    const std::wstring last = separator == std::wstring::npos ? path : path.substr(separator + 1);
+    const size_t dot = last.rfind(L'.');
+    std::wstring extension = dot == std::wstring::npos ? std::wstring() : last.substr(dot + 1);
+    bool usable = !extension.empty() && extension.size() <= kLongestExtension;
+    for (wchar_t& c : extension) {
+        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+        usable = usable && ((c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9'));
+    }
+    return address_digest(address) + (usable ? L"." + extension : std::wstring());
 }
 
 }  // namespace qel::kx::utility

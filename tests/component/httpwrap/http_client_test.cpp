@@ -50,7 +50,7 @@ protected:
                               std::atomic<int>& code) {
         script_held("/held", "first bytes");
         std::thread download([this, &client, file, &code] {
-            code = client.download_file(url("/held").c_str(), file.wstring().c_str(), nullptr, nullptr);
+            code = client.download_file(url("/held").c_str(), file.wstring().c_str(), nullptr, nullptr, qel::curl::download_kind::file);
         });
         EXPECT_TRUE(peer_.wait_for_requests(1, hang_guard::limit(wait_limit)));
         return download;
@@ -177,7 +177,7 @@ TEST_F(HttpClient, CancelEndsTheHeldDownloadAndEveryLaterTransferOfTheObject) {
 
     std::string body;
     EXPECT_EQ(client->get_text(url("/r").c_str(), body), CURLE_ABORTED_BY_CALLBACK);
-    EXPECT_FALSE(client->save_to_file(url("/r").c_str(), file.wstring().c_str()));
+    EXPECT_FALSE(client->save_to_file(url("/r").c_str(), file.wstring().c_str(), qel::curl::download_kind::file));
     EXPECT_EQ(peer_.requests().size(), 1u) << "nothing after the cancel reached the server";
     fs::remove(file);
 }
@@ -213,13 +213,14 @@ std::string read_all(const fs::path& file) {
 // limit, a cancel) leaves the file of the target's name as it was and nothing beside it; a whole
 // one replaces it. Both request objects write this way.
 TEST_F(HttpClient, ADownloadReplacesItsTargetOnlyWhenWholeAndAStallEndsByTheLowSpeedLimit) {
-    EXPECT_GT(qel::curl::transfer_settings{}.low_speed_time, 0) << "the shipped settings limit a stall";
+    EXPECT_GT(qel::curl::transfer_settings{}.limits_of(qel::curl::download_kind::file).min_speed_time, 0)
+        << "the shipped settings limit a stall";
     TempFolder folder;
     const fs::path target = folder.path() / "kept.txt";
     const std::string users = "thirty bytes of the user's own";
     script_held("/stall", "6bytes");
     qel::curl::transfer_settings limited;
-    limited.low_speed_time = 1;
+    limited.downloads[static_cast<size_t>(qel::curl::download_kind::file)].min_speed_time = 1;
     scoped_settings scoped(limited);
 
     const std::wstring file = target.wstring();
@@ -227,15 +228,16 @@ TEST_F(HttpClient, ADownloadReplacesItsTargetOnlyWhenWholeAndAStallEndsByTheLowS
         const char* name;
         std::function<bool()> download;
     } ends[] = {
-        {"save_to_file, status 404", [&] { return new_client()->save_to_file(url("/missing404").c_str(), file.c_str()); }},
+        {"save_to_file, status 404", [&] { return new_client()->save_to_file(url("/missing404").c_str(), file.c_str(), qel::curl::download_kind::file); }},
         {"download_file, stalled",
-         [&] { return new_client()->download_file(url("/stall").c_str(), file.c_str(), nullptr, nullptr) == 0; }},
+         [&] { return new_client()->download_file(url("/stall").c_str(), file.c_str(), nullptr, nullptr, qel::curl::download_kind::file) == 0; }},
         {"ihttpwrap, stalled",
          [&] {
              wrap_ptr wrap(new qel::curl::httpwrap_impl);
              wrap->init();
              wrap->set_url(url("/stall").c_str());
              wrap->set_mode(1);
+             wrap->set_download_kind(qel::curl::download_kind::file);
              wrap->set_file_path(file.c_str());
              return wrap->perform() == 0;
          }},
@@ -255,7 +257,7 @@ TEST_F(HttpClient, ADownloadReplacesItsTargetOnlyWhenWholeAndAStallEndsByTheLowS
         EXPECT_EQ(read_all(target), users) << end.name;
         EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"kept.txt"}) << end.name;
     }
-    EXPECT_TRUE(new_client()->save_to_file(url("/r").c_str(), file.c_str()));
+    EXPECT_TRUE(new_client()->save_to_file(url("/r").c_str(), file.c_str(), qel::curl::download_kind::file));
     EXPECT_EQ(read_all(target), "answer");
     EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"kept.txt"});
 }
@@ -267,21 +269,21 @@ TEST_F(HttpClient, SaveToStreamWritesIntoTheCallersStreamAndMakesNoFile) {
     const fs::path part = folder.path() / ".kept.txt.part-abc123";
     FILE* stream = std::fopen(part.c_str(), "wb");
     ASSERT_NE(stream, nullptr);
-    EXPECT_TRUE(new_client()->save_to_stream(url("/r").c_str(), stream));
-    EXPECT_FALSE(new_client()->save_to_stream(url("/missing404").c_str(), stream)) << "an error page is no answer";
+    EXPECT_TRUE(new_client()->save_to_stream(url("/r").c_str(), stream, qel::curl::download_kind::file));
+    EXPECT_FALSE(new_client()->save_to_stream(url("/missing404").c_str(), stream, qel::curl::download_kind::file)) << "an error page is no answer";
     EXPECT_GE(std::fputs("|owner", stream), 0) << "the stream is still open";
     ASSERT_EQ(std::fclose(stream), 0) << "still the owner's to close";
     const std::string written = read_all(part);
     EXPECT_TRUE(written.starts_with("answer")) << written;
     EXPECT_TRUE(written.ends_with("|owner")) << written;
     EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{part.filename().string()});
-    EXPECT_FALSE(new_client()->save_to_stream(url("/r").c_str(), nullptr));
+    EXPECT_FALSE(new_client()->save_to_stream(url("/r").c_str(), nullptr, qel::curl::download_kind::file));
 
     // A write that fails ends the transfer and leaves the stream to its owner.
     FILE* full = std::fopen("/dev/full", "wb");
     ASSERT_NE(full, nullptr);
     std::setvbuf(full, nullptr, _IONBF, 0);
-    EXPECT_FALSE(new_client()->save_to_stream(url("/r").c_str(), full));
+    EXPECT_FALSE(new_client()->save_to_stream(url("/r").c_str(), full, qel::curl::download_kind::file));
     EXPECT_EQ(std::fclose(full), 0) << "still open, the owner's to close";
 }
 
@@ -294,7 +296,7 @@ TEST_F(HttpClient, FailuresAreLoggedWithoutQueries) {
     EXPECT_EQ(body, "not scripted");
     EXPECT_EQ(client->get_text(url("/missing?token=secret").c_str(), body), 0);
     EXPECT_EQ(
-        client->download_file(url("/r?token=secret").c_str(), L"/nonexistent-folder/file", nullptr, nullptr),
+        client->download_file(url("/r?token=secret").c_str(), L"/nonexistent-folder/file", nullptr, nullptr, qel::curl::download_kind::file),
         CURLE_FAILED_INIT);
 
     const std::wstring line =

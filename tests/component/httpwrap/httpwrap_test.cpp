@@ -131,6 +131,7 @@ TEST_F(HttpWrap, DownloadsIntoTheFileAndRefusesAnUnopenablePath) {
     const fs::path file = fs::temp_directory_path() / ("httpwrap_download_" + std::to_string(getpid()));
     wrap_->set_url(wide(peer_.url("/ok")).c_str());
     wrap_->set_mode(1);
+    wrap_->set_download_kind(qel::curl::download_kind::file);
     wrap_->set_file_path(file.wstring().c_str());
     EXPECT_EQ(wrap_->perform(), 0);
     wrap_->reset();  // closes the held file

@@ -42,15 +42,15 @@ TEST_F(NginxDownloads, SaveToFileWritesTheAnswerAndTellsA404WithoutKeepingItsPag
     auto client = new_client();
     const fs::path file = scratch("saved.bin");
     EXPECT_TRUE(
-        client->save_to_file(url(nginx_->http_url("/files/big.bin")).c_str(), file.wstring().c_str()));
+        client->save_to_file(url(nginx_->http_url("/files/big.bin")).c_str(), file.wstring().c_str(), qel::curl::download_kind::file));
     EXPECT_EQ(read_file(file), megabyte_);
 
     EXPECT_TRUE(
-        client->save_to_file(url(nginx_->http_url("/redirect/big.bin")).c_str(), file.wstring().c_str()));
+        client->save_to_file(url(nginx_->http_url("/redirect/big.bin")).c_str(), file.wstring().c_str(), qel::curl::download_kind::file));
     EXPECT_EQ(read_file(file), megabyte_);
 
     EXPECT_FALSE(
-        client->save_to_file(url(nginx_->http_url("/files/missing.bin")).c_str(), file.wstring().c_str()));
+        client->save_to_file(url(nginx_->http_url("/files/missing.bin")).c_str(), file.wstring().c_str(), qel::curl::download_kind::file));
     EXPECT_EQ(read_file(file), megabyte_) << "an error page replaces no file";
 }
 
@@ -63,7 +63,7 @@ TEST_F(NginxDownloads, AProgressFunctionAnsweringOneLeavesNoPartialFile) {
     const fs::path file = scratch("partial.bin");
     int data = 0;
     EXPECT_EQ(client->download_file(url(nginx_->http_url("/slow/big.bin")).c_str(), file.wstring().c_str(),
-                                    stop_after_first_bytes, &data),
+                                    stop_after_first_bytes, &data, qel::curl::download_kind::file),
               CURLE_ABORTED_BY_CALLBACK);
     EXPECT_FALSE(fs::exists(file));
     for (const auto& entry : fs::directory_iterator(file.parent_path()))

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "common_data_fixture.h"
+#include "framework/received_names.h"
+#include "framework/text.h"
 
 namespace {
 
@@ -43,6 +45,11 @@ std::string tiny_bmp() {
                      0,   0,   0x13, 0x0B, 0, 0, 0, 0, 0,  0, 0,  0, 0, 0, 0xFF, 0xFF, 0xFF, 0});
 }
 
+// The face folder's name of the copy of an address.
+std::string copy_name(const std::wstring& address) {
+    return qel::kx::utility::wide_to_utf8(qel::kx::utility::address_copy_name(address));
+}
+
 std::string damaged(const std::string& picture) {
     return picture.substr(0, 12) + std::string(40, '\x5a');
 }
@@ -70,7 +77,7 @@ TEST_F(CommonDataFaces, AMissingFileIsAskedForOnceAndTheKindPicksTheDefault) {
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].type, 3);
     EXPECT_EQ(asked[0].wparam, 0);
-    EXPECT_EQ(asked[0].items, (std::vector<std::wstring>{L"1001", url, face_path("a.png")}));
+    EXPECT_EQ(asked[0].items, (std::vector<std::wstring>{L"1001", url, face_path(copy_name(url))}));
 
     EXPECT_EQ(user_face(url, 2), kSecondDefault);
     for (int32_t kind : {-1, 1, 3}) EXPECT_EQ(user_face(url, kind), kFirstDefault) << kind;
@@ -90,16 +97,19 @@ TEST_F(CommonDataFaces, AReadablePictureIsUsedAndADamagedOneDeletedThenAskedForA
         std::string picture;
     } kinds[] = {{"p.png", tiny_png()}, {"g.gif", tiny_gif()}, {"b.bmp", tiny_bmp()}};
     for (const auto& kind : kinds) {
-        write_bytes(std::string("faces/") + kind.name, kind.picture);
-        EXPECT_EQ(user_face(L"http://f/" + widen(kind.name), 0), face_path(kind.name)) << kind.name;
+        const std::wstring url = L"http://f/" + widen(kind.name);
+        const std::string copy = "faces/" + copy_name(url);
+        write_bytes(copy, kind.picture);
+        EXPECT_EQ(user_face(url, 0), face_path(copy_name(url))) << kind.name;
 
-        write_bytes(std::string("faces/") + kind.name, damaged(kind.picture));
-        EXPECT_EQ(user_face(L"http://f/" + widen(kind.name), 1), kFirstDefault) << kind.name;
-        EXPECT_FALSE(fs::exists(folder_ / ("faces/" + std::string(kind.name)))) << kind.name;
+        write_bytes(copy, damaged(kind.picture));
+        EXPECT_EQ(user_face(url, 1), kFirstDefault) << kind.name;
+        EXPECT_FALSE(fs::exists(folder_ / copy)) << kind.name;
     }
-    write_bytes("faces/j.jpg", bytes_of({0xFF, 0xD8, 0xFF, 0xE0}) + std::string(40, '\x5a'));
+    const std::string jpeg = "faces/" + copy_name(L"http://f/j.jpg");
+    write_bytes(jpeg, bytes_of({0xFF, 0xD8, 0xFF, 0xE0}) + std::string(40, '\x5a'));
     EXPECT_EQ(user_face(L"http://f/j.jpg", 0), kFirstDefault);
-    EXPECT_FALSE(fs::exists(folder_ / "faces/j.jpg"));
+    EXPECT_FALSE(fs::exists(folder_ / jpeg));
     EXPECT_TRUE(downloads().empty());
     EXPECT_EQ(host_.log.count(L"common_data_mgr_impl::get_user_face_file: face exist, but unvalid, file["),
               4);
@@ -108,8 +118,8 @@ TEST_F(CommonDataFaces, AReadablePictureIsUsedAndADamagedOneDeletedThenAskedForA
     EXPECT_EQ(downloads().size(), 1u);
 }
 
-TEST_F(CommonDataFaces, NamesThatCouldLeaveTheFaceFolderGiveTheDefaultAndTouchNothing) {
-    // A file that does not decode beside the face folder: a name reaching it would delete it.
+TEST_F(CommonDataFaces, AddressesThatClimbOutOfTheFaceFolderStillGetFilesInsideIt) {
+    // Files that do not decode beside the face folder: a name reaching them would delete them.
     write_bytes("x.png", "not a picture");
     write_bytes("y.jpg", "not a picture");
     for (const wchar_t* url : {L"../x.png", L"http://f/../x.png", L"http://f/a\\..\\y.jpg", L"http://f/.png",
@@ -117,10 +127,12 @@ TEST_F(CommonDataFaces, NamesThatCouldLeaveTheFaceFolderGiveTheDefaultAndTouchNo
         EXPECT_EQ(user_face(url, 0), kFirstDefault) << url;
         EXPECT_EQ(group_face(url), folder_.wide("install/icon/session/tribe/100.png")) << url;
     }
-    EXPECT_TRUE(downloads().empty());
-    EXPECT_TRUE(fs::exists(folder_ / "x.png"));
-    EXPECT_TRUE(fs::exists(folder_ / "y.jpg"));
-    EXPECT_GE(host_.log.count(L"face file name refused"), 6);
+    for (const download& asked : downloads()) {
+        ASSERT_EQ(asked.items.size(), 3u);
+        EXPECT_EQ(asked.items[2], face_path(copy_name(asked.items[1])));
+    }
+    EXPECT_EQ(read_bytes("x.png"), "not a picture");
+    EXPECT_EQ(read_bytes("y.jpg"), "not a picture");
 }
 
 TEST_F(CommonDataFaces, AGroupFaceKeepsTheDefaultUntilItsFileExists) {
@@ -131,16 +143,39 @@ TEST_F(CommonDataFaces, AGroupFaceKeepsTheDefaultUntilItsFileExists) {
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0].type, 3);
     EXPECT_EQ(asked[0].wparam, 1);
-    EXPECT_EQ(asked[0].items,
-              (std::vector<std::wstring>{L"-7", L"http://f/groups/t.png", face_path("t.png")}));
-    EXPECT_EQ(asked[1].items[2], face_path("w.png"));
+    EXPECT_EQ(asked[0].items, (std::vector<std::wstring>{L"-7", L"http://f/groups/t.png",
+                                                          face_path(copy_name(L"http://f/groups/t.png"))}));
+    EXPECT_EQ(asked[1].items[2], face_path(copy_name(L"windows\\style\\w.png")));
 
     // An existing file is taken as it is; no address or no separator: the default, no request.
-    write_bytes("faces/t.png", "any bytes");
-    EXPECT_EQ(group_face(L"http://f/groups/t.png"), face_path("t.png"));
+    write_bytes("faces/" + copy_name(L"http://f/groups/t.png"), "any bytes");
+    EXPECT_EQ(group_face(L"http://f/groups/t.png"), face_path(copy_name(L"http://f/groups/t.png")));
     EXPECT_EQ(group_face(L""), tribe_default);
     EXPECT_EQ(group_face(L"plain.png"), tribe_default);
     EXPECT_EQ(downloads().size(), 2u);
+}
+
+// Another user's face address that ends like a face already in the folder (a picture, or a file
+// that is none) is another face: it is asked for under a name of its own, and the file of that
+// name is neither shown as this face nor removed.
+TEST_F(CommonDataFaces, AFaceAddressEndingLikeAFileOfTheFolderIsAFaceOfItsOwn) {
+    write_bytes("faces/a.png", tiny_png());
+    write_bytes("faces/bad.png", "not a picture");
+    const std::wstring user = L"http://other.example/u/a.png";
+    const std::wstring group = L"http://other.example/g/bad.png";
+    EXPECT_EQ(user_face(user, 0), kFirstDefault);
+    EXPECT_EQ(user_face(L"http://other.example/u/bad.png", 0), kFirstDefault);
+    EXPECT_EQ(group_face(group), folder_.wide("install/icon/session/tribe/100.png"));
+    const auto asked = downloads();
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[0].items, (std::vector<std::wstring>{L"1001", user, face_path(copy_name(user))}));
+    EXPECT_EQ(asked[2].items[2], face_path(copy_name(group)));
+    EXPECT_EQ(read_bytes("faces/a.png"), tiny_png());
+    EXPECT_EQ(read_bytes("faces/bad.png"), "not a picture");
+
+    // Its own copy, once there, is the face.
+    write_bytes("faces/" + copy_name(user), tiny_png());
+    EXPECT_EQ(user_face(user, 0), face_path(copy_name(user)));
 }
 
 TEST_F(CommonDataFaces, ThePathFormHoldsWhatTheBufferFormWrites) {

@@ -29,7 +29,7 @@ protected:
 TEST_F(CommonDataUrls, MacrosAfterTheFirstCharacterAreReplacedEverywhere) {
     write_version_ini("sid=CHANNEL7\n");
     sign_in(L"tok", 1234);
-    qelcef::set_service_hosts({L"h"});
+    qelcef::set_service_origins({L"http://h/"});
     const struct {
         const wchar_t* url;
         const wchar_t* expected;
@@ -42,11 +42,15 @@ TEST_F(CommonDataUrls, MacrosAfterTheFirstCharacterAreReplacedEverywhere) {
         {L"http://other/a?t=#TOKEN&u=#UID", L"http://other/a?t=&u=1234"},
         {L"http://h#TOKEN.other/a?t=#TOKEN", L"http://h.other/a?t="},
         {L"file:///h/a?t=#TOKEN", L"file:///h/a?t="},
+        // Another port or scheme of the service's host is another site.
+        {L"http://h:8080/a?t=#TOKEN", L"http://h:8080/a?t="},
+        {L"https://h/a?t=#TOKEN", L"https://h/a?t="},
+        {L"http://h:80/a?t=#TOKEN", L"http://h:80/a?t=tok"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(decorated(&qel::glb::icommon_data_mgr::replace_url_macros, c.url), c.expected) << c.url;
     EXPECT_EQ(decorated(&qel::glb::icommon_data_mgr::replace_url_macros, nullptr), L"");
-    qelcef::set_service_hosts({});
+    qelcef::set_service_origins({});
 }
 
 TEST_F(CommonDataUrls, AnEmptyChannelIdIsTheDefaultChannel) {
@@ -60,20 +64,21 @@ TEST_F(CommonDataUrls, AnEmptyChannelIdIsTheDefaultChannel) {
 TEST_F(CommonDataUrls, TokenAndChannelAreAppendedOnceWithTheRightSeparator) {
     write_version_ini("sid=CH\n");
     sign_in(L"tok", 5);
-    qelcef::set_service_hosts({L"h"});
     const auto token = &qel::glb::icommon_data_mgr::append_token;
     const auto sid = &qel::glb::icommon_data_mgr::append_sid;
+    qelcef::set_service_origins({L"http://h/"});
+    // The token goes to a service origin only: another port or scheme of its host is another site.
+    EXPECT_EQ(decorated(token, L"http://h:81/p"), L"http://h:81/p?token=");
+    EXPECT_EQ(decorated(token, L"https://h/p?a=1"), L"https://h/p?a=1&token=");
     EXPECT_EQ(decorated(token, L"http://h/p"), L"http://h/p?token=tok");
     EXPECT_EQ(decorated(token, L"http://h/p?a=1"), L"http://h/p?a=1&token=tok");
     EXPECT_EQ(decorated(token, L"http://h/p?token=old"), L"http://h/p?token=old");
     EXPECT_EQ(decorated(token, L""), L"");
-    // The token only for a service host: any other address is handed back as it came.
-    EXPECT_EQ(decorated(token, L"http://other/p"), L"http://other/p");
-    EXPECT_EQ(decorated(token, L"http://h.other/p?a=1"), L"http://h.other/p?a=1");
-    EXPECT_EQ(decorated(token, L"file:///h/p"), L"file:///h/p");
+    EXPECT_EQ(decorated(token, L"http://other/p"), L"http://other/p?token=");
+    EXPECT_EQ(decorated(token, L"http://h.other/p?a=1"), L"http://h.other/p?a=1&token=");
+    qelcef::set_service_origins({});
     EXPECT_EQ(decorated(sid, L"http://h/p?a=1"), L"http://h/p?a=1&sid=CH");
     EXPECT_EQ(decorated(sid, L"http://h/p?sid=X"), L"http://h/p?sid=X");
-    qelcef::set_service_hosts({});
 }
 
 TEST_F(CommonDataUrls, IdsAndParametersAreFilledIn) {

@@ -6,23 +6,6 @@
 
 using namespace ferlo;
 
-TEST(PageFunctions, OriginsOfHttpUrlsOnly) {
-    const struct {
-        const wchar_t* url;
-        const wchar_t* origin;
-    } cases[] = {{L"http://127.0.0.1:8080/qr/index.html?x=1", L"http://127.0.0.1:8080"},
-                 {L"HTTPS://Svc.Example.COM/qr#top", L"https://svc.example.com"},
-                 {L"http://svc.example.com:80/", L"http://svc.example.com"},
-                 {L"https://svc.example.com:443", L"https://svc.example.com"},
-                 {L"https://svc.example.com:8443/a", L"https://svc.example.com:8443"},
-                 {L"http://user:pw@svc.example.com/", L"http://svc.example.com"},
-                 {L"file:///tmp/qr.html", L""},
-                 {L"about:blank", L""},
-                 {L"http://", L""},
-                 {L"", L""}};
-    for (const auto& c : cases) EXPECT_EQ(url_origin(c.url), c.origin) << page_test::narrow(c.url);
-}
-
 TEST(PageFunctions, AnswersAreCompactJsonInTheirMemberOrder) {
     EXPECT_EQ(make_error_json(202, L"程序内部异常"), L"{\"code\":202,\"descript\":\"程序内部异常\"}");
     EXPECT_EQ(

@@ -123,11 +123,12 @@ protected:
         SignInTree::SetUp();
         ASSERT_TRUE(prepared);
         UiLib::CPaintManagerUI::SetInstance(nullptr);
-        qelcef::set_service_hosts({L"127.0.0.1"});
         if (!own_pages()) own_pages() = std::make_unique<page_server>();
         if (!other_pages()) other_pages() = std::make_unique<page_server>();
         ASSERT_NE(own_pages()->port(), 0);
         ASSERT_NE(other_pages()->port(), 0);
+        // Both are the service's: the login page's functions check their callers themselves.
+        qelcef::set_service_origins({utf8_to_wide(origin_of(*own_pages())), utf8_to_wide(origin_of(*other_pages()))});
     }
     void TearDown() override {
         if (window_ && UiLib::IsWindow(handle_)) {

@@ -22,7 +22,16 @@ std::unique_ptr<peers::loopback::http_peer>& page_peer() {
     return instance;
 }
 
-const bool prepared = engine_test::prepare_engine([] { page_peer().reset(); });
+// The same host's server on another port: another site, none of the service's.
+std::unique_ptr<peers::loopback::http_peer>& other_port_peer() {
+    static std::unique_ptr<peers::loopback::http_peer> instance;
+    return instance;
+}
+
+const bool prepared = engine_test::prepare_engine([] {
+    page_peer().reset();
+    other_port_peer().reset();
+});
 
 qel::kx::idll*& module() {
     static qel::kx::idll* registered = nullptr;
@@ -58,6 +67,18 @@ std::string narrow(const std::wstring& text) {
 
 std::wstring wide(const std::string& text) {
     return QString::fromStdString(text).toStdWString();
+}
+
+std::wstring serve_on(peers::loopback::http_peer& peer, const std::string& path, const std::string& script) {
+    peers::loopback::scripted_answer answer;
+    answer.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+    answer.body =
+        "<html><head><meta charset=\"utf-8\"></head><body><script>\n"
+        "var out = [];\n"
+        "function put(v) { out.push(typeof v === 'string' ? v : JSON.stringify(v)); document.title = out.join('|'); }\n" +
+        script + "\n</script></body></html>";
+    peer.script(path, answer);
+    return wide(peer.url(path));
 }
 
 }  // namespace
@@ -97,11 +118,11 @@ void PageBridge::SetUpTestSuite() {
     UiLib::CPaintManagerUI::SetInstance(nullptr);
     ASSERT_TRUE(UiLib::CCefBrowserUI::CefInit());
     ASSERT_TRUE(bridge_test::SignedIn().signedIn);
-    qelcef::set_service_hosts({L"127.0.0.1"});
     if (!page_peer()) {
         page_peer() = std::make_unique<peers::loopback::http_peer>();
         ASSERT_NE(page_peer()->start(), 0);
     }
+    restore_service_origins();
     if (!module()) {
         module() = new qel::browser::dll_object;
         qel::kx::regist_info info;
@@ -113,16 +134,25 @@ void PageBridge::SetUpTestSuite() {
     }
 }
 
+void PageBridge::restore_service_origins() {
+    // The pages' server, and the configured addresses' default port of its host.
+    qelcef::set_service_origins({wide(page_peer()->url("/")), L"http://127.0.0.1/"});
+}
+
+PageBridge::trusted_origin::trusted_origin(const std::string& address) {
+    qelcef::add_service_origin_of(wide(address));
+}
+
 std::wstring PageBridge::serve(const std::string& path, const std::string& script) {
-    peers::loopback::scripted_answer answer;
-    answer.headers = {{"Content-Type", "text/html; charset=utf-8"}};
-    answer.body =
-        "<html><head><meta charset=\"utf-8\"></head><body><script>\n"
-        "var out = [];\n"
-        "function put(v) { out.push(typeof v === 'string' ? v : JSON.stringify(v)); document.title = out.join('|'); }\n" +
-        script + "\n</script></body></html>";
-    page_peer()->script(path, answer);
-    return wide(page_peer()->url(path));
+    return serve_on(*page_peer(), path, script);
+}
+
+std::wstring PageBridge::serve_on_other_port(const std::string& path, const std::string& script) {
+    if (!other_port_peer()) {
+        other_port_peer() = std::make_unique<peers::loopback::http_peer>();
+        if (other_port_peer()->start() == 0) return {};
+    }
+    return serve_on(*other_port_peer(), path, script);
 }
 
 std::wstring PageBridge::foreign(const std::wstring& service_url) {

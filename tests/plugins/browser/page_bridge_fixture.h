@@ -43,11 +43,24 @@ class PageBridge : public ::testing::Test {
 protected:
     static void SetUpTestSuite();
     static bridge_test::BridgeFixture& bridge();
+    // The service's origins of these tests: the pages' server and http://127.0.0.1.
+    static void restore_service_origins();
+    // A server of the test's own that stands for the service: its origin is on the list while
+    // the object lives.
+    class trusted_origin {
+    public:
+        explicit trusted_origin(const std::string& address);
+        ~trusted_origin() { restore_service_origins(); }
+        trusted_origin(const trusted_origin&) = delete;
+        trusted_origin& operator=(const trusted_origin&) = delete;
+    };
 
     // Serves `script` in a page at `path` and returns the page's service address. The script has
     // put(v): appends v (a text, else its JSON) to the title, entries joined by "|".
     static std::wstring serve(const std::string& path, const std::string& script);
     static std::wstring foreign(const std::wstring& service_url);
+    // The same on a server of the service's host at another port: another origin.
+    static std::wstring serve_on_other_port(const std::string& path, const std::string& script);
     // A grant of the service for `token`: result code, the names it allows, minutes of validity
     // from now (a creation time long gone when `expired`).
     static void grant(const std::string& token, int32_t code, std::vector<std::string> names,

@@ -115,6 +115,26 @@ TEST_F(PageBridgeTest, OnlyServiceFramesSeeTheFunctionsAndAForeignCallerIsRefuse
     ASSERT_TRUE(wait_title(*framed, L"frame:0"));
 }
 
+// The service's host on another port is another site: its page, alone or framed by a service
+// page, sees no function, and the token is not among what it can reach.
+TEST_F(PageBridgeTest, APageOnAnotherPortOfTheServiceHostGetsNoFunctionsAndNoToken) {
+    const std::wstring other = serve_on_other_port(
+        "/other_port.html",
+        "put(typeof window.external.getToken + ':' + Object.keys(window.external).length);"
+        "if (window.external.getToken) external.getToken(function(v) { put('token:' + v); });"
+        "if (parent !== window) parent.postMessage(Object.keys(window.external).length, '*');");
+    ASSERT_FALSE(other.empty());
+    auto window = open(other);
+    ASSERT_TRUE(wait_title(*window, L"undefined:0"));
+
+    const std::string with_frame =
+        "window.onmessage = function(e) { put('frame:' + e.data); };"
+        "var f = document.createElement('iframe'); f.src = '" +
+        std::string(other.begin(), other.end()) + "'; document.body.appendChild(f);";
+    auto framed = open(serve("/framed_other_port.html", with_frame));
+    ASSERT_TRUE(wait_title(*framed, L"frame:0"));
+}
+
 TEST_F(PageBridgeTest, EachCallChecksItsCallerAgainAndACallerOutsideGetsItsFamilysRefusal) {
     grant("tok-direct", 200, {"tolvs_getAppVersion"});
     auto window = open(serve("/direct.html", call_with("tolvs_getAppVersion", "tok-direct")));
@@ -132,7 +152,9 @@ TEST_F(PageBridgeTest, EachCallChecksItsCallerAgainAndACallerOutsideGetsItsFamil
         {L"openUrl", 0, L""},
     };
     for (const refusal_case& c : cases) {
-        for (const wchar_t* origin : {L"http://localhost:80", L"http://127.0.0.1.example:80", L""}) {
+        // Another port and another scheme of the service's host are callers outside too.
+        for (const wchar_t* origin : {L"http://localhost:80", L"http://127.0.0.1.example:80", L"http://127.0.0.1:81",
+                                      L"https://127.0.0.1", L"https://127.0.0.1:80", L""}) {
             UiLib::CefListValueRef arguments = UiLib::CefListValue::Create();
             arguments->SetString(0, LR"({"signature":"tok-direct"})");
             arguments->SetCaller(origin, true);

@@ -204,6 +204,7 @@ TEST_F(PageForwarding, WebMeetingsAnswerThePlugInsCodes) {
 TEST_F(PageForwarding, TheServicesMeetingPageOpensTheConferenceOfItsAddress) {
     peers::loopback::http_peer service;
     ASSERT_NE(service.start(), 0);
+    const trusted_origin trusted(service.url("/"));
     peers::loopback::meeting_page_server pages(
         service, [](const std::string& token, const std::vector<std::string>& functions) {
             EXPECT_EQ(functions, std::vector<std::string>{"tolvs_commandMeeting"});
@@ -244,6 +245,7 @@ TEST_F(PageForwarding, TheServicesMeetingPageOpensTheConferenceOfItsAddress) {
 TEST_F(PageForwarding, TheServicesMeetingPageOpenedFromAChatCallsItsOtherMembersIntoTheConference) {
     peers::loopback::http_peer service;
     ASSERT_NE(service.start(), 0);
+    const trusted_origin trusted(service.url("/"));
     peers::loopback::meeting_page_server pages(
         service, [](const std::string& token, const std::vector<std::string>& functions) {
             grant(token, 200, functions);
@@ -298,6 +300,7 @@ TEST_F(PageForwarding, TheServicesMeetingPageOpenedFromAChatCallsItsOtherMembers
 TEST_F(PageForwarding, TheServicesAudioMeetingPageCallsTheChosenMembersButTheUser) {
     peers::loopback::http_peer service;
     ASSERT_NE(service.start(), 0);
+    const trusted_origin trusted(service.url("/"));
     peers::loopback::meeting_page_server pages(service, [](const std::string&, const std::vector<std::string>&) {});
     EXPECT_EQ(pages.audio_url(), service.url("/meeting/audio.html"));
     const std::wstring self = LR"([{"id":"10001","name":"甲"}])";
@@ -327,6 +330,7 @@ TEST_F(PageForwarding, TheServicesAudioMeetingPageCallsTheChosenMembersButTheUse
 TEST_F(PageForwarding, TheServicesMeetingPageStartsAVideoMeetingOfItsEnterpriseAndComesBack) {
     peers::loopback::http_peer service;
     ASSERT_NE(service.start(), 0);
+    const trusted_origin trusted(service.url("/"));
     peers::loopback::meeting_page_server pages(
         service, [](const std::string& token, const std::vector<std::string>& functions) {
             grant(token, 200, functions);
@@ -345,6 +349,7 @@ TEST_F(PageForwarding, TheServicesMeetingPageStartsAVideoMeetingOfItsEnterpriseA
 TEST_F(PageForwarding, TheServicesMeetingPagesButtonsShareTheDesktopAndStartAndJoinWebMeetings) {
     peers::loopback::http_peer service;
     ASSERT_NE(service.start(), 0);
+    const trusted_origin trusted(service.url("/"));
     peers::loopback::meeting_page_server pages(
         service, [](const std::string& token, const std::vector<std::string>& functions) {
             EXPECT_EQ(functions, std::vector<std::string>{"tolvs_shareDesktop"});

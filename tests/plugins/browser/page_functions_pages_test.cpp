@@ -63,7 +63,7 @@ TEST_F(PageFunctionsPages, WebConfigurationAddressesComeWithTheUsersMacrosFilled
         << testing::PrintToString(window->title());
 }
 
-// The token goes only into an address whose host, once filled, is a service host: a "#TOKEN"
+// The token goes only into an address whose origin, once filled, is a service origin: a "#TOKEN"
 // after a "#" ends the host where the text reads, and moves it once filled.
 TEST_F(PageFunctionsPages, ConfiguredAddressesCarryTheTokenOnlyWhereTheFilledHostIsAServiceHost) {
     auto* configuration = bridge().manager<qel::glb::iweb_srv_ini_op>(L"iweb_srv_ini_op");
@@ -84,6 +84,9 @@ TEST_F(PageFunctionsPages, ConfiguredAddressesCarryTheTokenOnlyWhereTheFilledHos
          L"https://space.example/s"},
         {L"page_moved", L"http://127.0.0.1#TOKEN.evil.example/p?t=#TOKEN", L"http://127.0.0.1.evil.example/p?t=",
          L"http://127.0.0.1.evil.example/p"},
+        // The service's host on another port, or over another scheme, is another site.
+        {L"page_port", L"http://127.0.0.1:81/p?t=#TOKEN", L"http://127.0.0.1:81/p?t=", L"http://127.0.0.1:81/p"},
+        {L"page_scheme", L"https://127.0.0.1/p?t=#TOKEN", L"https://127.0.0.1/p?t=", L"https://127.0.0.1/p"},
     };
     std::string keys;
     std::wstring wanted;
@@ -142,7 +145,7 @@ TEST_F(PageFunctionsPages, ASignInTrustsOnlyTheHostsOfItsOwnConfiguration) {
     EXPECT_FALSE(qelcef::is_service_url(L"http://127.0.0.1/p"));
     configuration->set_string(L"DEFAULT", L"pc_browser_defaultpage_url", L"");
     plugin->release();
-    qelcef::set_service_hosts({L"127.0.0.1"});
+    restore_service_origins();
 }
 
 TEST_F(PageFunctionsPages, APreviewOpensTheViewerOnTheCurrentPictureAmongTheListed) {

@@ -392,6 +392,7 @@ TEST_F(TabbedWindow, TheServicesMeetingPageClosesOnceTheConferenceOpensAndSaysSo
     plugin_recorders recorders(bridge().host());
     peers::loopback::http_peer service;
     ASSERT_NE(service.start(), 0);
+    const trusted_origin trusted(service.url("/"));
     std::atomic<bool> granting{true};
     peers::loopback::meeting_page_server pages(service,
                                                [&](const std::string& token, const std::vector<std::string>& functions) {
@@ -424,6 +425,7 @@ TEST_F(TabbedWindow, TheServicesMeetingPageOpenedFromAChatClosesOnlyAfterCalling
     plugin_recorders recorders(bridge().host());
     peers::loopback::http_peer service;
     ASSERT_NE(service.start(), 0);
+    const trusted_origin trusted(service.url("/"));
     peers::loopback::meeting_page_server pages(
         service, [](const std::string& token, const std::vector<std::string>& functions) {
             grant(token, 200, functions);

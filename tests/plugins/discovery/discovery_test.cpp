@@ -76,7 +76,7 @@ protected:
         window_ = std::make_unique<tabs_window>();
         window_->open();
         host_.window = window_.get();
-        qelcef::set_service_hosts({L"127.0.0.1"});
+        qelcef::set_service_origins({L"https://127.0.0.1/"});
     }
     void TearDown() override {
         if (plugin_) plugin_->on_unregist();
@@ -86,7 +86,7 @@ protected:
         EXPECT_TRUE(uitest::pump_until([&] { return !UiLib::IsWindow(window_->GetHWND()); }));
         window_.reset();
         qel::homeview::web_ctrl::set_control_factory(previous_);
-        qelcef::set_service_hosts({});
+        qelcef::set_service_origins({});
         log_interface::instance()->detach();
         stores_.reset();
     }

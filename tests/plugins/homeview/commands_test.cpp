@@ -104,7 +104,7 @@ TEST_F(CommandsTest, AButtonWithoutCommandDoesNothingAndBothEnterpriseMarkersGet
 // page opens nothing.
 TEST_F(CommandsTest, AnEnterpriseIdThatWouldMoveTheHostOfAFilledPageOpensNothing) {
     data().user_mgr.set_token(L"tok-SECRET");
-    qelcef::set_service_hosts({L"127.0.0.1"});
+    qelcef::set_service_origins({L"http://127.0.0.1/"});
     data().web_srv_ini_op->set_string(L"DEFAULT", L"page_moved", L"http://127.0.0.1#ENTERID.evil.example/p?t=#TOKEN");
     add_tribe(kTribe, 3, true);
     show(std::make_unique<command_tribe>(), L"600");
@@ -112,7 +112,7 @@ TEST_F(CommandsTest, AnEnterpriseIdThatWouldMoveTheHostOfAFilledPageOpensNothing
     // The page that may open comes after: once it did, the first would have.
     click(L"b_url");
     EXPECT_EQ(record_.lines, std::vector<std::string>{"open_url https://s.example/a?e=77&f=77 2 -1 77 0"});
-    qelcef::set_service_hosts({});
+    qelcef::set_service_origins({});
 }
 
 TEST_F(CommandsTest, AnIncompleteTribeDefersTheOpeningUntilItsOwnMemberList) {

@@ -20,6 +20,7 @@
 #include "module_workers.h"
 #include "peers/loopback/camera_directory_server.h"
 #include "peers/loopback/http_peer.h"
+#include "qelcef/service_hosts.h"
 #include "uilib/dispatcher.h"
 
 namespace {
@@ -42,6 +43,8 @@ protected:
         UiLib::Dispatcher::Post([] {});  // the UI thread is this one, made before any worker posts
         fresh_log();
         ASSERT_NE(peer_.start(), 0);
+        // The directory's server is the service's; the token goes to no other origin.
+        qelcef::set_service_origins({utf8_to_wide(peer_.url("/"))});
         token_ = directory_.issue_token();
         for (uint32_t id :
              {EVT_MR_REQUEST_PROVINCE, EVT_MR_REQUEST_DEVICE, EVT_MR_CMS_STREAM, EVT_MR_RTMP_STREAM})
@@ -53,6 +56,7 @@ protected:
              {EVT_MR_REQUEST_PROVINCE, EVT_MR_REQUEST_DEVICE, EVT_MR_CMS_STREAM, EVT_MR_RTMP_STREAM})
             events_.RemoveEvent(id, &handler_);
         log_interface::instance()->detach();
+        qelcef::set_service_origins({});
     }
 
     void use_base(const std::string& base) {
@@ -134,6 +138,7 @@ TEST_F(CameraRequestTest, TheDirectoryAnswersOnlyTokensItIssued) {
 
 TEST_F(CameraRequestTest, AFailedDirectoryRequestLogsItsUrlWithoutTheTokenAndStillPosts) {
     use_base("http://127.0.0.1:1/kelvo/");  // a port nobody listens on
+    qelcef::add_service_origin_of(L"http://127.0.0.1:1/");
     token_ = directory_.issue_token();
     ASSERT_TRUE(requests_.RequestProvince(asker_));
     ASSERT_TRUE(wait_for_events(1));
@@ -141,6 +146,25 @@ TEST_F(CameraRequestTest, AFailedDirectoryRequestLogsItsUrlWithoutTheTokenAndSti
     EXPECT_EQ(log_->count(L"CameraRequest::RequestProvince(): http get["), 1);
     EXPECT_EQ(log_->count(L"getProvince.html?token=***] fail["), 1);
     EXPECT_EQ(log_->count(utf8_to_wide(token_)), 0);
+}
+
+// A directory address configured at another origin, here the service's host on another port, gets
+// the requests without the token, and the line that says so shows no query.
+TEST_F(CameraRequestTest, ADirectoryOutsideTheServiceOriginsGetsNoToken) {
+    peers::loopback::http_peer elsewhere;
+    ASSERT_NE(elsewhere.start(), 0);
+    use_base(elsewhere.url("/kelvo/"));
+    ASSERT_TRUE(requests_.RequestProvince(asker_));
+    ASSERT_TRUE(wait_for_events(1));
+    ASSERT_TRUE(requests_.RequestDevice(asker_, 33, 5, 9, 1, 30));
+    ASSERT_TRUE(wait_for_events(2));
+    ASSERT_EQ(elsewhere.requests().size(), 2u);
+    EXPECT_EQ(elsewhere.requests()[0].target, "/kelvo/emergency/getProvince.html?token=");
+    EXPECT_EQ(elsewhere.requests()[1].target,
+              "/kelvo/emergency/getDevice.html?token=&enterId=5&deptId=9&page=1&pageSize=30&provinceId=33");
+    EXPECT_EQ(log_->count(L"the token is left out: " + utf8_to_wide(elsewhere.url("/kelvo/emergency/getProvince.html"))), 1);
+    EXPECT_EQ(log_->count(utf8_to_wide(token_)), 0);
+    EXPECT_TRUE(peer_.requests().empty());
 }
 
 TEST_F(CameraRequestTest, AnEmptyBaseOrServerStartsNothing) {

@@ -10,6 +10,7 @@
 #include "peers/loopback/camera_directory_server.h"
 #include "province_tree_node.h"
 #include "published_stream.h"
+#include "qelcef/service_hosts.h"
 #include "render_window.h"
 #include "rtmp_video_player.h"
 #include "video_toolbar.h"
@@ -26,12 +27,18 @@ protected:
     void SetUp() override {
         ConfWindowTest::SetUp();
         ASSERT_NE(peer_.start(), 0);
+        // The directory is the service's, as the local service's is: it gets the token.
+        qelcef::set_service_origins({utf8_to_wide(directory_.directory_url())});
         camera_context context;
         context.host = &host_;
         context.base_url = [this] { return utf8_to_wide(directory_.directory_url()); };
         const std::string token = directory_.issue_token();
         context.token = [token] { return utf8_to_wide(token); };
         cameras_.SetContext(std::move(context));
+    }
+    void TearDown() override {
+        qelcef::set_service_origins({});
+        ConfWindowTest::TearDown();
     }
     // The window open with the directory's provinces in its tree.
     void open_with_provinces() {

@@ -22,6 +22,7 @@
 #include <uitest/ui_driver.h>
 
 #include "bridge_sign_in.h"
+#include "framework/received_names.h"
 #include "interface/event_ids.h"
 #include "interface/module_exports.h"
 #include "interface/module_ids.h"
@@ -185,7 +186,8 @@ protected:
         }
     }
 
-    // Opens picture n of the conversation in history mode from its local copy.
+    // Opens picture n of the conversation in history mode from its local copy, named as the chat
+    // names the copy of its address.
     bool open_history(int n) {
         void* found = nullptr;
         if (!viewer_ &&
@@ -193,7 +195,8 @@ protected:
                                                       qel::picview::picview_interface::interface_name))
             viewer_ = static_cast<qel::picview::picview_interface*>(found);
         if (!viewer_) return false;
-        const QString local = pictures_folder_.filePath(QString::fromStdString(path_of(n).substr(5)));
+        const QString local = pictures_folder_.filePath(QString::fromStdWString(
+            qel::kx::utility::address_copy_name(QString::fromStdString(pictures_->url(path_of(n))).toStdWString())));
         picture_files::write_png(local, 60 + n, 40, colour(n));
         return viewer_->open_chat_image(local.toStdWString().c_str(), {}, std::to_wstring(kPeer).c_str(),
                                         (L"p" + std::to_wstring(n)).c_str(), 1, 0, 0,

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <string>
 
+#include "framework/received_names.h"
+#include "framework/text.h"
 #include "idle_im.h"
 #include "interface/istr.h"
 #include "talkpane/file_upload_utils.h"
@@ -20,6 +22,11 @@ public:
     int64_t now = 1700000000000000;
     std::atomic<int> issued{0};
 };
+
+// The media folder's name of the copy of a downloaded address.
+inline std::string media_copy_name(const std::wstring& address) {
+    return qel::kx::utility::wide_to_utf8(qel::kx::utility::address_copy_name(address));
+}
 
 // Starts a test's loopback HTTP side on a free port of its own and has the plug-in read its
 // upload addresses afresh at the next upload (it keeps them once read). A port kept from an

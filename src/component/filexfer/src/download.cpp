@@ -62,6 +62,7 @@ int http_client::download_file(isession* session, bool check_md5) {
     wrap->set_url(url.c_str());
     wrap->set_write_data(stream);
     wrap->set_mode(1);
+    wrap->set_download_kind(qel::curl::download_kind::file);
     wrap->set_timeout(session->get_timeout());
     wrap->set_progress_function(&http_client::download_progress);
     wrap->set_progress_data(this);

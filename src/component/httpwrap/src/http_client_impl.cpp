@@ -135,10 +135,11 @@ int http_client_impl::get_text(const wchar_t* url, std::string& body) {
 }
 
 int http_client_impl::download_file(const wchar_t* url, const wchar_t* local_path, progress_function progress,
-                                    void* progress_data) {
+                                    void* progress_data, download_kind kind) {
     http_request request;
     request.url = without_blanks(url);
     request.to_file = true;
+    request.kind = kind;
     request.local_path = local_path ? local_path : L"";
     request.progress.caller = progress;
     request.progress.caller_data = progress_data;
@@ -146,19 +147,22 @@ int http_client_impl::download_file(const wchar_t* url, const wchar_t* local_pat
     return send_request(request, status);
 }
 
-bool http_client_impl::save_to_file(const wchar_t* url, const wchar_t* local_path) {
+bool http_client_impl::save_to_file(const wchar_t* url, const wchar_t* local_path, download_kind kind) {
     http_request request;
     request.url = without_blanks(url);
     request.to_file = true;
+    request.kind = kind;
     request.local_path = local_path ? local_path : L"";
     long status = 0;
     return send_request(request, status) == CURLE_OK && (status == 200 || status == 0);
 }
 
-bool http_client_impl::save_to_stream(const wchar_t* url, FILE* file) {
+bool http_client_impl::save_to_stream(const wchar_t* url, FILE* file, download_kind kind) {
     if (!file) return false;
     http_request request;
     request.url = without_blanks(url);
+    request.to_file = true;
+    request.kind = kind;
     request.stream = file;
     long status = 0;
     return send_request(request, status) == CURLE_OK && (status == 200 || status == 0);
@@ -270,7 +274,10 @@ int http_client_impl::run_transfer(CURL* handle, http_request& request, long& st
         if (url.empty() || url.back() != '?') url += '?';
         url += parameters;
     }
-    bool applied = apply_common_options(handle, current_transfer_settings()) &&
+    const transfer_settings settings = current_transfer_settings();
+    bool applied = apply_common_options(handle, settings) &&
+                   (!request.to_file ||
+                    apply_download_limits(handle, settings.limits_of(request.kind), request.progress)) &&
                    curl_easy_setopt(handle, CURLOPT_URL, url.c_str()) == CURLE_OK &&
                    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK &&
                    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, write_answer) == CURLE_OK &&
@@ -299,6 +306,7 @@ int http_client_impl::run_transfer(CURL* handle, http_request& request, long& st
         }
         // A transfer whose connection end() shut down fails with a receive error: it was ended.
         if (code != CURLE_OK && request.progress.stop.load()) code = CURLE_ABORTED_BY_CALLBACK;
+        code = request.progress.result_of(code);
         curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
     }
     // Only a whole answer of status 200 replaces the target; an error page is no file. The code

@@ -17,6 +17,7 @@ struct http_request {
     std::wstring url;  // without leading and trailing blanks
     std::string body;  // the answer, unless it goes to a file
     bool to_file = false;
+    download_kind kind = download_kind::file;  // the bounds of a download into a file
     std::wstring local_path;
     FILE* stream = nullptr;  // the caller's, written in place of a file of local_path
     request_done_callback done = nullptr;
@@ -41,9 +42,9 @@ public:
     int post_text(const wchar_t* url, std::string& body) override;
     int get_text(const wchar_t* url, std::string& body) override;
     int download_file(const wchar_t* url, const wchar_t* local_path, progress_function progress,
-                      void* progress_data) override;
-    bool save_to_file(const wchar_t* url, const wchar_t* local_path) override;
-    bool save_to_stream(const wchar_t* url, FILE* file) override;
+                      void* progress_data, download_kind kind) override;
+    bool save_to_file(const wchar_t* url, const wchar_t* local_path, download_kind kind) override;
+    bool save_to_stream(const wchar_t* url, FILE* file, download_kind kind) override;
     bool post_async(const wchar_t* url, request_done_callback done, intptr_t user_data) override;
     bool pause() override;
     void cancel() override;

@@ -69,6 +69,10 @@ void httpwrap_impl::set_mode(int mode) {
     mode_ = mode;
 }
 
+void httpwrap_impl::set_download_kind(download_kind kind) {
+    kind_ = kind;
+}
+
 void httpwrap_impl::set_timeout(int seconds) {
     timeout_ = seconds;
 }
@@ -142,7 +146,7 @@ int httpwrap_impl::perform() {
 int httpwrap_impl::transfer() {
     if (!build_header_list() || !set_opt()) return -1;
     const std::wstring url = utf8_to_wide(url_for_log(url_));
-    const CURLcode code = curl_easy_perform(handle_);
+    const CURLcode code = static_cast<CURLcode>(progress_.result_of(curl_easy_perform(handle_)));
     if (code != CURLE_OK) {
         QEL_LOG_ERROR(
             L"httpwrap_impl::perform() curl_easy_perform failed. ret=%d, error=%s, file=%ls, url=%ls",
@@ -188,13 +192,20 @@ bool httpwrap_impl::build_header_list() {
 bool httpwrap_impl::set_opt() {
     // Without a handle nothing is applied; the transfer itself then fails.
     if (!handle_) return true;
-    bool applied = apply_common_options(handle_, current_transfer_settings()) &&
+    const transfer_settings settings = current_transfer_settings();
+    if (mode_ == mode_download && !kind_) {
+        QEL_LOG_ERROR(L"httpwrap_impl::perform() refused a download without its kind");
+        return false;
+    }
+    bool applied = apply_common_options(handle_, settings) &&
                    curl_easy_setopt(handle_, CURLOPT_URL, url_.c_str()) == CURLE_OK &&
                    curl_easy_setopt(handle_, CURLOPT_HTTPHEADER, header_list_) == CURLE_OK &&
                    curl_easy_setopt(handle_, CURLOPT_HEADERFUNCTION, record_answer_header) == CURLE_OK &&
                    curl_easy_setopt(handle_, CURLOPT_HEADERDATA, &answer_headers_) == CURLE_OK &&
                    curl_easy_setopt(handle_, CURLOPT_USERAGENT, "Mirvo") == CURLE_OK &&
                    curl_easy_setopt(handle_, CURLOPT_TIMEOUT, timeout_) == CURLE_OK &&
+                   (mode_ != mode_download ||
+                    apply_download_limits(handle_, settings.limits_of(*kind_), progress_, timeout_)) &&
                    progress_.install(handle_);
     if (applied && post_data_ && post_size_ > 0) {
         applied =

@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "framework/partial_file.h"
@@ -24,6 +25,7 @@ public:
     bool reset() override;
     void set_url(const wchar_t* url) override;
     void set_mode(int mode) override;
+    void set_download_kind(download_kind kind) override;
     void set_timeout(int seconds) override;
     void set_file_path(const wchar_t* path) override;
     void set_file(FILE* file) override;
@@ -64,6 +66,7 @@ private:
     std::string url_;
     std::wstring file_path_;
     int mode_ = mode_post;
+    std::optional<download_kind> kind_;
     read_function read_function_ = nullptr;
     write_function write_function_ = nullptr;
     progress_chain progress_;

@@ -24,9 +24,10 @@ public:
                 log_interface::instance()->attach(log);
                 log->init(module_id, nullptr);
             }
-            publish_transfer_settings(settings);
             curl_ready_ = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
         });
+        // Each registration's settings, also when this library outlived an earlier one's module.
+        publish_transfer_settings(settings);
     }
 
     bool make(void** out, const wchar_t* interface_name) override {

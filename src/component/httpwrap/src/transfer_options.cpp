@@ -13,6 +13,10 @@ int on_progress(void* data, curl_off_t download_total, curl_off_t download_now, 
                 curl_off_t upload_now) {
     auto* chain = static_cast<progress_chain*>(data);
     if (chain->stop.load()) return 1;
+    if (chain->max_bytes > 0 && download_now > chain->max_bytes) {
+        chain->too_large = true;
+        return 1;
+    }
     if (!chain->caller || !chain->caller_data) return 0;
     return chain->caller(chain->caller_data, static_cast<double>(download_total),
                          static_cast<double>(download_now), static_cast<double>(upload_total),
@@ -48,6 +52,16 @@ bool apply_common_options(CURL* handle, const transfer_settings& settings) {
         applied = curl_easy_setopt(handle, CURLOPT_CAINFO, settings.ca_bundle.c_str()) == CURLE_OK;
     }
     return applied;
+}
+
+bool apply_download_limits(CURL* handle, const download_limits& limits, progress_chain& chain, long max_time) {
+    const long seconds = max_time > 0 ? std::min(max_time, limits.max_time) : limits.max_time;
+    chain.max_bytes = static_cast<curl_off_t>(limits.max_size);
+    chain.too_large = false;
+    return curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, limits.min_speed) == CURLE_OK &&
+           curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, limits.min_speed_time) == CURLE_OK &&
+           curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, seconds * 1000L) == CURLE_OK &&
+           curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, chain.max_bytes) == CURLE_OK;
 }
 
 bool progress_chain::install(CURL* handle) {

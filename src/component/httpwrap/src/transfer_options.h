@@ -15,6 +15,12 @@ namespace qel::curl {
 // URLs come from outside (message pictures).
 bool apply_common_options(CURL* handle, const transfer_settings& settings);
 
+struct progress_chain;
+// A download's bounds over the common options: its kind's floor of speed and time (code 28) and
+// size (code 63, read from the announced length and, for an answer without one, counted by the
+// chain as it comes). `max_time` in seconds overrides the kind's when shorter and not 0.
+bool apply_download_limits(CURL* handle, const download_limits& limits, progress_chain& chain, long max_time = 0);
+
 // The transfer's own progress callback, installed on every transfer: it ends the transfer (code 42)
 // once `stop` is set, from any thread, and otherwise asks the caller's function when there is one.
 // Nothing touches the handle from another thread.
@@ -27,6 +33,12 @@ struct progress_chain {
     std::atomic<bool> stop{false};
     progress_function caller = nullptr;
     void* caller_data = nullptr;
+    // A download's bound of size (0: none); a transfer past it ends, and `too_large` tells why.
+    curl_off_t max_bytes = 0;
+    bool too_large = false;
+
+    // libcurl's code of an ended transfer, with an end past the size bound told as code 63.
+    int result_of(int code) const { return too_large ? CURLE_FILESIZE_EXCEEDED : code; }
 
     bool install(CURL* handle);
     // Sets `stop` and shuts the open connections down. Any thread.

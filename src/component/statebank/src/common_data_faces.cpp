@@ -1,11 +1,12 @@
 // Face pictures: the local file of a user's or a group's face, a download asked for when it is
-// missing. The file name comes from an address other users choose, so only a plain name inside
-// the face folder is ever used: a name that could leave the folder would be downloaded to, and
-// deleted when it does not decode, wherever it points.
+// missing. The address is one other users choose: its file is named from the whole address
+// (`address_copy_name`), so it never leaves the face folder and never is another address's face,
+// which would be shown as this one, or deleted when it does not decode.
 #include <cwchar>
 #include <filesystem>
 #include <system_error>
 
+#include "framework/received_names.h"
 #include "interface/container_impl.h"
 #include "interface/event_ids.h"
 #include "interface/log_interface.h"
@@ -28,28 +29,6 @@ std::wstring folder_of(qel::kx::imain* host, int32_t index) {
     return folder;
 }
 
-// A name that stays inside the folder it is joined to: no separator, no leading dot (so neither
-// "." nor ".."), no control character.
-bool is_plain_file_name(const std::wstring& name) {
-    if (name.empty() || name.front() == L'.') return false;
-    for (wchar_t c : name)
-        if (c == L'/' || c == L'\\' || c < 0x20 || c == 0x7F) return false;
-    return true;
-}
-
-// Whether the address holds a ".." path step between its separators.
-bool climbs_up(const std::wstring& url) {
-    std::size_t start = 0;
-    while (start <= url.size()) {
-        const std::size_t end = url.find_first_of(L"/\\", start);
-        const std::size_t stop = end == std::wstring::npos ? url.size() : end;
-        if (url.compare(start, stop - start, L"..") == 0 && stop - start == 2) return true;
-        if (end == std::wstring::npos) break;
-        start = end + 1;
-    }
-    return false;
-}
-
 void copy_into(wchar_t* buffer, const std::wstring& text) {
     std::wcsncpy(buffer, text.c_str(), kFaceBuffer - 1);
     buffer[kFaceBuffer - 1] = L'\0';
@@ -70,12 +49,11 @@ const common_data_mgr_impl::folders& common_data_mgr_impl::host_folders() {
     return folders_;
 }
 
-std::wstring common_data_mgr_impl::face_file_of(const std::wstring& url, const std::wstring& segment) {
+std::wstring common_data_mgr_impl::face_file_of(const std::wstring& url) {
     const std::wstring& folder = host_folders().faces;
-    const bool safe = is_plain_file_name(segment) && !climbs_up(url) && !folder.empty() &&
-                      folder.size() + segment.size() < kFaceBuffer;
-    if (safe) return folder + segment;
-    QEL_LOG_INFO(L"common_data_mgr_impl: face file name refused, url[%ls]", url.c_str());
+    const std::wstring name = qel::kx::utility::address_copy_name(url);
+    if (!folder.empty() && folder.size() + name.size() < kFaceBuffer) return folder + name;
+    QEL_LOG_INFO(L"common_data_mgr_impl: no face file for url[%ls]", url.substr(0, url.find_first_of(L"?#")).c_str());
     return {};
 }
 
@@ -98,9 +76,9 @@ void common_data_mgr_impl::get_user_face_file(const wchar_t* id, const wchar_t* 
     const std::wstring address = url ? url : L"";
     const std::size_t slash = address.rfind(L'/');
     if (slash != std::wstring::npos) {
-        const std::wstring segment = address.substr(slash + 1);
+        // An address whose last segment names no file (no ".") has no face to fetch.
         const std::wstring file =
-            segment.find(L'.') == std::wstring::npos ? std::wstring() : face_file_of(address, segment);
+            address.find(L'.', slash + 1) == std::wstring::npos ? std::wstring() : face_file_of(address);
         if (!file.empty() && !file_exists(file)) {
             post_download(0, id ? id : L"", url, file);
         } else if (!file.empty()) {
@@ -138,7 +116,7 @@ void common_data_mgr_impl::get_group_face_file(int32_t tribe_id, const wchar_t* 
     std::size_t cut = address.rfind(L'/');
     if (cut == std::wstring::npos) cut = address.rfind(L'\\');
     if (cut == std::wstring::npos) return;
-    const std::wstring file = face_file_of(address, address.substr(cut + 1));
+    const std::wstring file = face_file_of(address);
     if (file.empty()) return;
     if (file_exists(file))
         copy_into(out, file);

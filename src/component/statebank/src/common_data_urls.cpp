@@ -1,7 +1,6 @@
 // Web addresses decorated with the signed-in user's token, the product channel id, the user id
 // and the client information.
 #include <cwchar>
-#include <qelcef/service_hosts.h>
 
 #include "interface/container_impl.h"
 #include "interface/module_ids.h"
@@ -104,9 +103,9 @@ void common_data_mgr_impl::replace_url_ids(const wchar_t* url, const wchar_t* id
 
 void common_data_mgr_impl::append_token(const wchar_t* url, qel::kx::istr** out) {
     const std::wstring address = common_data::text_or_empty(url);
-    // Only a service host's address carries the token; any other is handed back as it came.
-    const bool ours = !address.empty() && qelcef::is_service_url(address);
-    hand_out_text(out, ours ? append_parameter(address, L"token", user_token()) : address);
+    hand_out_text(out, address.empty() ? address
+                                       : token_checked(append_parameter(address, L"token", user_token()),
+                                                       append_parameter(address, L"token", L"")));
 }
 
 void common_data_mgr_impl::append_sid(const wchar_t* url, qel::kx::istr** out) {

@@ -8,7 +8,7 @@
 #include "ferlo_host/tray_list_item.h"
 #include "ferlo_host/tray_services.h"
 #include "ferlo_host/tray_tool.h"
-#include "framework/md5.h"
+#include "framework/received_names.h"
 #include "framework/text.h"
 #include "interface/event_ids.h"
 #include "interface/istr.h"
@@ -43,11 +43,7 @@ const Record* chat_record(const UiLib::EventArgs& args) {
 // The file name under which the account keeps a notice type's icon: the lower-case hex MD5 of
 // its address (as UTF-8), ".png".
 std::wstring type_icon_name(const std::wstring& address) {
-    const std::string bytes = qel::kx::utility::wide_to_utf8(address);
-    char hex[33] = {};
-    CMD5 digest;
-    if (!digest.md5_buffer(bytes.data(), bytes.size(), hex)) return {};
-    return qel::kx::utility::utf8_to_wide(hex) + L".png";
+    return qel::kx::utility::address_digest(address) + L".png";
 }
 
 // A picture file the rows can draw: it exists and its reader reports a width and a height.

@@ -1,7 +1,5 @@
 #include "ferlo_host/login_page_functions.h"
 
-#include <algorithm>
-#include <cwctype>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -13,6 +11,7 @@
 #include "interface/pub/iim_auth.h"
 #include "interface/statebank_wrapper.h"
 #include "qel_browser/cef_browser_ui.h"
+#include "qelcef/service_hosts.h"
 #include "winport/profile.h"
 
 namespace ferlo {
@@ -134,30 +133,10 @@ std::wstring make_success_json(const std::vector<std::pair<std::string, std::wst
     return written(buffer);
 }
 
-std::wstring url_origin(const std::wstring& url) {
-    const size_t scheme_end = url.find(L"://");
-    if (scheme_end == std::wstring::npos) return L"";
-    std::wstring scheme = url.substr(0, scheme_end);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](wchar_t c) { return std::towlower(c); });
-    if (scheme != L"http" && scheme != L"https") return L"";
-    const size_t start = scheme_end + 3;
-    const size_t end = url.find_first_of(L"/?#", start);
-    std::wstring authority = url.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
-    if (const size_t at = authority.rfind(L'@'); at != std::wstring::npos) authority.erase(0, at + 1);
-    if (authority.empty()) return L"";
-    std::transform(authority.begin(), authority.end(), authority.begin(),
-                   [](wchar_t c) { return std::towlower(c); });
-    const std::wstring default_port = scheme == L"http" ? L":80" : L":443";
-    if (authority.size() > default_port.size() &&
-        authority.compare(authority.size() - default_port.size(), default_port.size(), default_port) == 0)
-        authority.erase(authority.size() - default_port.size());
-    return scheme + L"://" + authority;
-}
-
 bool called_by_page(const UiLib::CefListValue& arguments, const std::wstring& page_url) {
-    const std::wstring origin = url_origin(page_url);
+    const std::wstring origin = qelcef::web_origin(page_url);
     return arguments.IsCallerMainFrame() && !origin.empty() &&
-           url_origin(arguments.GetCallerOrigin()) == origin;
+           qelcef::web_origin(arguments.GetCallerOrigin()) == origin;
 }
 
 void register_page_functions(dlg_login& window, UiLib::CCefBrowserUI& control) {

@@ -59,7 +59,7 @@ bool login_web_view::load(const std::wstring& url) {
     UiLib::CCefBrowserUI* page = make_browser();
     if (!page) return false;
     // The address comes from the service's web configuration: its pages get the page functions.
-    qelcef::add_service_host_of(url);
+    qelcef::add_service_origin_of(url);
     return page->LoadUrl(url.c_str());
 }
 

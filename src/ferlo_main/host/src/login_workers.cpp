@@ -99,7 +99,7 @@ void fetch_dump_type(const std::wstring& url, const http_client_factory& make_cl
     const std::wstring folder = winport::private_temp_folder();
     if (!client || folder.empty()) return;
     const std::wstring downloaded = folder + L"qel_crash_down.tmp";
-    if (!client->save_to_file(url.c_str(), downloaded.c_str())) return;
+    if (!client->save_to_file(url.c_str(), downloaded.c_str(), qel::curl::download_kind::file)) return;
     const int32_t type = winport::get_profile_int(L"Config", L"MINIDUMP_TYPE", 2, downloaded);
     write_crash_setting(L"dump_type", std::to_wstring(static_cast<uint32_t>(type)));
 }

@@ -54,7 +54,8 @@ bool dlg_download_patch::download_file(const std::wstring& url, const std::wstri
     }
     const auto attempt = [&] {
         return client->download_file(url.c_str(), file_path.c_str(),
-                                     with_progress ? &download_progress_cb : &config_progress_cb, this);
+                                     with_progress ? &download_progress_cb : &config_progress_cb, this,
+                                     qel::curl::download_kind::patch);
     };
     int result = is_cancel_ ? stopped_by_progress : attempt();
     for (int attempts = 1; result != 0; ++attempts) {

@@ -27,4 +27,14 @@ std::wstring free_path(const std::wstring& path, bool is_folder, const held_path
 std::wstring received_file_target(const std::wstring& folder, const std::wstring& given, bool is_folder,
                                   const held_path& held = {});
 
+// The MD5 of the address's UTF-8 bytes, 32 lower-case hex digits: what names a cache file of a
+// downloaded address, so that two addresses never share a file because they end alike.
+std::wstring address_digest(const std::wstring& address);
+
+// The name of the local copy of a downloaded address: `address_digest` of the whole address, then
+// the extension of its last path segment (without query or fragment) when that is 1 to 8 ASCII
+// letters or digits, lower case ("<digest>.png"); the digest alone otherwise. Always a plain
+// name.
+std::wstring address_copy_name(const std::wstring& address);
+
 }  // namespace qel::kx::utility

@@ -22,7 +22,7 @@ QString json_string(const std::wstring& text) {
 // Arguments: strings, 32-bit integers, booleans, arrays (by the same rules), other numbers, and
 // dates (seconds since the epoch); everything else is skipped. A function last is the callback.
 const char* const kBridgeBody = R"JS(
-  if (H.indexOf(location.hostname.toLowerCase()) < 0) return;
+  if (H.indexOf(location.origin) < 0) return;
   var XHR = window.XMLHttpRequest, seq = 0;
   function conv(v) {
     if (typeof v === 'string') return {t: 's', v: v};
@@ -55,9 +55,9 @@ const char* const kBridgeBody = R"JS(
 }  // namespace
 
 QString bridge_script(const std::wstring& token, const std::vector<std::wstring>& names,
-                      const std::vector<std::wstring>& hosts) {
+                      const std::vector<std::wstring>& origins) {
     return QStringLiteral("(function() {\n  var T = %1, N = %2, H = %3;\n%4})();\n")
-        .arg(json_string(token), json_array(names), json_array(hosts), QString::fromUtf8(kBridgeBody));
+        .arg(json_string(token), json_array(names), json_array(origins), QString::fromUtf8(kBridgeBody));
 }
 
 QString value_probe(const std::wstring& script) {

@@ -314,7 +314,7 @@ private:
         script.setInjectionPoint(QWebEngineScript::DocumentCreation);
         script.setWorldId(QWebEngineScript::MainWorld);
         script.setRunsOnSubFrames(true);
-        script.setSourceCode(detail::bridge_script(token_.toStdWString(), names, service_hosts()));
+        script.setSourceCode(detail::bridge_script(token_.toStdWString(), names, service_origins()));
         scripts.insert(script);
     }
 

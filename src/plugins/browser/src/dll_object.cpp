@@ -91,7 +91,7 @@ int32_t dll_object::on_event(int32_t, int32_t event_id, intptr_t wparam, intptr_
     switch (event_id) {
         case ev::WM_GLB_IM2UI_IM_REG_RET:
             // Signed in: the web configuration is the service's now.
-            if (wparam == 1) trust_configured_service_hosts();
+            if (wparam == 1) trust_configured_service_origins();
             UiLib::EventCenter::GetInstance().PostEvent(event_id, wparam, lparam);
             break;
         case EVT_TOKEN_CHANGED:

@@ -5,12 +5,12 @@
 
 namespace qel::browser {
 
-void trust_configured_service_hosts() {
-    qelcef::set_service_hosts({});
+void trust_configured_service_origins() {
+    qelcef::set_service_origins({});
     for (const wchar_t* key :
          {L"pc_browser_defaultpage_url", L"pc_personal_auth_url", L"pc_custom_face_url"}) {
         const std::wstring url = configured_url(key);
-        if (!url.empty()) qelcef::add_service_host_of(url);
+        if (!url.empty()) qelcef::add_service_origin_of(url);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "meetroom_event_center.h"
 #include "meetroom_events.h"
 #include "module_workers.h"
+#include "qelcef/service_hosts.h"
 #include "winport/outside_json.h"
 
 namespace qel::meetroom {
@@ -44,6 +45,19 @@ std::unique_ptr<request_record> new_request(uint64_t asker) {
     auto request = std::make_unique<request_record>();
     request->reply.asker = asker;
     return request;
+}
+
+// The request's address, `base` and the query that `query` makes around a token: the user's token
+// only when the address is a service origin's, else none; the logged form never shows it.
+template <class Query>
+void set_token_address(request_record& request, const std::wstring& base, const std::wstring& token, Query query) {
+    const std::wstring without = base + query(L"");
+    bool left_out = false;
+    request.url = qelcef::token_address(base + query(encoded(token).c_str()), without, left_out);
+    if (left_out)
+        QEL_LOG_INFO(L"CameraRequest: no service origin's address, the token is left out: %ls",
+                     without.substr(0, without.find_first_of(L"?#")).c_str());
+    request.logged_url = left_out ? without : base + query(hidden_value);
 }
 
 // Posts the record's reply with `text` as the one payload of event `id`.
@@ -150,8 +164,9 @@ bool CameraRequest::RequestProvince(uint64_t asker) {
     }
     const std::wstring token = context_.token ? context_.token() : std::wstring();
     auto request = new_request(asker);
-    request->url = base + formatted(L"emergency/getProvince.html?token=%ls", encoded(token).c_str());
-    request->logged_url = base + formatted(L"emergency/getProvince.html?token=%ls", hidden_value);
+    set_token_address(*request, base, token, [](const wchar_t* value) {
+        return formatted(L"emergency/getProvince.html?token=%ls", value);
+    });
     start_thread(std::move(request), [host = context_.host, events = &events_](request_record& record) {
         std::wstring body;
         if (!fetch(host, record, L"CameraRequest::RequestProvince", body)) return;
@@ -171,10 +186,9 @@ bool CameraRequest::RequestDevice(uint64_t asker, int32_t province_id, int32_t e
         L"emergency/getDevice.html?token=%ls&enterId=%d&deptId=%d&page=%d&pageSize=%d&provinceId=%d";
     const std::wstring token = context_.token ? context_.token() : std::wstring();
     auto request = new_request(asker);
-    request->url = base + formatted(path, encoded(token).c_str(), enterprise_id, department_id, page,
-                                    page_size, province_id);
-    request->logged_url =
-        base + formatted(path, hidden_value, enterprise_id, department_id, page, page_size, province_id);
+    set_token_address(*request, base, token, [&](const wchar_t* value) {
+        return formatted(path, value, enterprise_id, department_id, page, page_size, province_id);
+    });
     request->reply.province_id = province_id;
     start_thread(std::move(request), [host = context_.host, events = &events_](request_record& record) {
         std::wstring body;

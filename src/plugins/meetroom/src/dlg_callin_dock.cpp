@@ -34,7 +34,7 @@ bool holds_call(const meeting_call& call) {
 // Fetches the URL into the stream through a new client of the HTTP component (http and https only).
 bool fetch_with(kx::imain* host, const std::wstring& url, FILE* file) {
     worker_http_client client(meetroom_workers(), host);
-    return client && client->save_to_stream(url.c_str(), file);
+    return client && client->save_to_stream(url.c_str(), file, curl::download_kind::picture);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "notice_pictures/picture_downloads.h"
 
-#include "framework/md5.h"
-#include "framework/text.h"
+#include "framework/received_names.h"
 #include "httpwrap/http_client_interface.h"
 #include "interface/imain.h"
 #include "interface/module_ids.h"
@@ -12,10 +11,7 @@ namespace qel::notice_pictures {
 std::wstring cached_picture_file(kx::imain* host, const std::wstring& url) {
     const wchar_t* folder = host ? host->get_path(kx::path_account_busi_image) : nullptr;
     if (!folder || !*folder) return {};
-    const std::string bytes = kx::utility::wide_to_utf8(url);
-    char digest[33] = {};
-    CMD5().md5_buffer(bytes.data(), bytes.size(), digest);
-    return folder + kx::utility::utf8_to_wide(digest) + L".png";
+    return folder + kx::utility::address_digest(url) + L".png";
 }
 
 std::wstring loggable_address(const std::wstring& url) {

@@ -39,8 +39,8 @@ bool fetch_picture(curl::http_client_interface& client, const std::wstring& url,
     if (!stream) return false;
     const std::wstring temporary = kx::utility::utf8_to_wide(partial.temporary_path());
     // save_to_stream, unlike download_file, refuses an answer other than 200 (an error page).
-    return client.save_to_stream(url.c_str(), stream) && partial.flush() && is_usable_picture(temporary) &&
-           partial.commit();
+    return client.save_to_stream(url.c_str(), stream, curl::download_kind::picture) && partial.flush() &&
+           is_usable_picture(temporary) && partial.commit();
 }
 
 }  // namespace qel::notice_pictures

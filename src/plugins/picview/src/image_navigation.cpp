@@ -7,6 +7,7 @@
 #include <uilib/dui_string.h>
 #include <uilib/paint_manager.h>
 
+#include "framework/received_names.h"
 #include "interface/log_interface.h"
 #include "interface/module_ids.h"
 #include "interface/pub/iim_im.h"
@@ -93,8 +94,11 @@ void CImageCtrlUI::find_current_record(const std::wstring& path, const std::wstr
     if (records_->empty() || msg_id.empty()) return;
     const std::wstring name = file_name_of(path);
     for (const auto& record : *records_) {
+        // The chat names the copy of an address from the whole address; a local address names
+        // its file itself.
+        const std::wstring url = text_of(record->image_url);
         if (text_of(record->msg_id) == msg_id &&
-            text_of(record->image_url).find(name) != std::wstring::npos) {
+            (kx::utility::address_copy_name(url) == name || url.find(name) != std::wstring::npos)) {
             current_ = record;
             return;
         }

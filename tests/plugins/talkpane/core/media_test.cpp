@@ -9,6 +9,7 @@
 #include "talkpane/data_manager.h"
 #include "talkpane/media_folders.h"
 #include "talkpane_packets.h"
+#include "talkpane_test_support.h"
 
 namespace {
 
@@ -41,9 +42,12 @@ protected:
     }
 };
 
+
 TEST_F(Media, MediaTextsResolveOnlyToPlainNamesInsideTheFolder) {
     const std::wstring folder = folder_.wide("");
     write(folder_.path() / "b.png");
+    for (const wchar_t* fetched : {L"http://host/图片.png", L"http://host/p/b.png", L"HTTP://host/b.png"})
+        write(folder_.path() / media_copy_name(fetched));
     // A name beyond ASCII, found in the "C" locale the process may run in.
     write(folder_.path() / std::filesystem::u8path("图片.png"));
     std::filesystem::create_directories(folder_.path() / "inner");
@@ -55,9 +59,12 @@ TEST_F(Media, MediaTextsResolveOnlyToPlainNamesInsideTheFolder) {
     } cases[] = {
         {L"b.png", 0, folder + L"b.png"},
         {L"图片.png", 0, folder + L"图片.png"},
-        {L"http://host/图片.png", 0, folder + L"图片.png"},
-        {L"http://host/p/b.png", 1, folder + L"b.png"},
-        {L"HTTP://host/b.png", 2, folder + L"b.png"},
+        // An address is its own copy, never a file named like its last segment.
+        {L"http://host/图片.png", 0, folder + qel::kx::utility::address_copy_name(L"http://host/图片.png")},
+        {L"http://host/p/b.png", 1, folder + qel::kx::utility::address_copy_name(L"http://host/p/b.png")},
+        {L"HTTP://host/b.png", 2, folder + qel::kx::utility::address_copy_name(L"HTTP://host/b.png")},
+        {L"http://host/b.png", 0, L""},
+        {L"http://elsewhere/p/b.png", 0, L""},
         {L"http://host/missing.png", 0, L""},
         {L"missing.png", 0, L""},
         {L"b.png", 3, L""},
@@ -65,8 +72,6 @@ TEST_F(Media, MediaTextsResolveOnlyToPlainNamesInsideTheFolder) {
         {L"inner\\c.png", 0, L""},
         {L"..", 0, L""},
         {L".", 0, L""},
-        {L"http://host/..", 0, L""},
-        {L"http://host/", 0, L""},
         {L"", 0, L""},
     };
     for (const auto& c : cases) {
@@ -77,7 +82,7 @@ TEST_F(Media, MediaTextsResolveOnlyToPlainNamesInsideTheFolder) {
     EXPECT_EQ(resolve_media_path(full, 0), full) << "an existing path inside the media folders is itself";
     EXPECT_TRUE(file_exists(folder + L"图片.png"));
     EXPECT_EQ(resolve_media_path(folder + L"图片.png", 0), folder + L"图片.png");
-    EXPECT_GE(host_.log.count(L"resolve_media_path refused a name that leaves the media folder"), 6);
+    EXPECT_GE(host_.log.count(L"resolve_media_path refused a name that leaves the media folder"), 4);
 }
 
 // A received message can name any path; only the user's own media may be taken from the disk,
@@ -107,10 +112,12 @@ TEST_F(Media, LocalPathsOutsideTheMediaFoldersAreNotTaken) {
 TEST_F(Media, AKeptAnswerHoldsOnlyWhileItsPathNamesTheSameFile) {
     TempFolder elsewhere;
     write(elsewhere.path() / "secret.txt");
-    const auto picture = folder_.path() / "b.png";
-    const std::wstring answer = folder_.wide("b.png");
+    // The copy of the address, also asked for by its plain name.
+    const std::string name = media_copy_name(L"http://h/b.png");
+    const auto picture = folder_.path() / name;
+    const std::wstring answer = folder_.wide(name);
     const auto asked = [&] {
-        return std::vector<std::wstring>{resolve_media_path(L"b.png", 0), resolve_media_path(L"http://h/b.png", 1),
+        return std::vector<std::wstring>{resolve_media_path(widen(name), 0), resolve_media_path(L"http://h/b.png", 1),
                                          resolve_media_path(answer, 2)};
     };
     const std::vector<std::wstring> found(3, answer), none(3, L"");
@@ -123,26 +130,27 @@ TEST_F(Media, AKeptAnswerHoldsOnlyWhileItsPathNamesTheSameFile) {
     EXPECT_EQ(asked(), none) << "the file gone";
     write(picture);
     EXPECT_EQ(asked(), found);
-    write(elsewhere.path() / "b.png");
-    std::filesystem::rename(elsewhere.path() / "b.png", picture);
+    write(elsewhere.path() / name);
+    std::filesystem::rename(elsewhere.path() / name, picture);
     EXPECT_EQ(asked(), found) << "another plain file of the folder";
 
     // A plain name is the folder's file of that name, wherever the process stands.
     std::filesystem::create_directories(folder_.path() / "inner");
-    write(folder_.path() / "inner" / "b.png");
+    write(folder_.path() / "inner" / name);
     const auto standing = std::filesystem::current_path();
     std::filesystem::current_path(folder_.path() / "inner");
-    EXPECT_EQ(resolve_media_path(L"b.png", 0), answer);
+    EXPECT_EQ(resolve_media_path(widen(name), 0), answer);
     std::filesystem::current_path(standing);
-    EXPECT_EQ(resolve_media_path(L"b.png", 0), answer);
+    EXPECT_EQ(resolve_media_path(widen(name), 0), answer);
 }
 
 // Every picture of every row build asks for its local copy: once an answer is kept, asking again
 // costs the one check of the kept file's identity, for a plain name, an address and a full path.
 TEST_F(Media, AKeptAnswerCostsOneFileSystemCall) {
-    write(folder_.path() / "b.png");
-    const std::wstring answer = folder_.wide("b.png");
-    for (const std::wstring& text : {std::wstring(L"b.png"), std::wstring(L"http://h/b.png"), answer}) {
+    const std::string name = media_copy_name(L"http://h/b.png");
+    write(folder_.path() / name);
+    const std::wstring answer = folder_.wide(name);
+    for (const std::wstring& text : {widen(name), std::wstring(L"http://h/b.png"), answer}) {
         SCOPED_TRACE(std::string(text.begin(), text.end()));
         ASSERT_EQ(resolve_media_path(text, 0), answer);
         for (int asks : {1, 10}) {

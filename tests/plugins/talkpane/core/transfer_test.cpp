@@ -29,6 +29,7 @@ namespace {
 
 using namespace qel::talkpane;
 namespace fu = qel::talkpane::file_upload_utils;
+
 namespace ui = qel::kx::ui_events;
 
 std::string png_bytes() {
@@ -71,6 +72,55 @@ protected:
         std::make_unique<peers::loopback::file_server>(peer_);
 };
 
+// A message's picture at a server that trickles (20 bytes a second) holds neither its download nor
+// the callers waiting for the same address: the picture floor's window, made short here through
+// the [http] settings the HTTP module reads, ends both, failed, and leaves no copy.
+class TrickledTransfers : public PluginTest {
+protected:
+    void SetUp() override {
+        host_.set_ui_config_int(L"http", L"picture_min_speed_time", 1);
+        PluginTest::SetUp();
+        ASSERT_TRUE(stores_->load("httpwrap.dll", qel::kx::module_ids::httpwrap));
+        ASSERT_NE(peer_.start(), 0);
+    }
+    void TearDown() override {
+        peer_.stop();
+        PluginTest::TearDown();
+    }
+
+    peers::loopback::http_peer peer_;
+};
+
+TEST_F(TrickledTransfers, APictureServerThatTricklesEndsTheDownloadAndItsWaiters) {
+    peers::loopback::scripted_answer trickle;
+    trickle.body = std::string(100000, 'x');
+    trickle.piece_size = 2;
+    trickle.piece_pause = std::chrono::milliseconds(100);
+    peer_.script("/img/slow.png", trickle);
+    const std::wstring address = widen(peer_.url("/img/slow.png"));
+    std::atomic<int> ended{0};
+    std::atomic<int> fetched{0};
+    auto fetch = [&] {
+        std::wstring path;
+        fetched += fu::download_url_file(address, path, 0, L"t", 0) ? 1 : 0;
+        ++ended;
+    };
+    std::thread first(fetch);
+    ASSERT_TRUE(peer_.wait_for_requests(1, hang_guard::limit(std::chrono::seconds(5))));
+    std::thread waiter(fetch);
+    // The end of each download is sent to the UI thread, which this one serves meanwhile.
+    const bool bounded = uitest::pump_until([&] { return ended == 2; }, 10000);
+    if (!bounded) {
+        peer_.stop();
+        uitest::pump_until([&] { return ended == 2; });
+    }
+    first.join();
+    waiter.join();
+    EXPECT_TRUE(bounded) << "the trickle held a download or its waiter";
+    EXPECT_EQ(fetched, 0);
+    EXPECT_FALSE(std::filesystem::exists(folder_.path() / media_copy_name(address)));
+}
+
 TEST(UploadReply, EveryCutIsBoundedByTheReply) {
     const std::wstring md5 = L"0123456789abcdef0123456789abcdef";
     const struct {
@@ -98,30 +148,9 @@ TEST(UploadReply, EveryCutIsBoundedByTheReply) {
     }
 }
 
-TEST(UrlFileNames, AreTheLastPartWithoutQueryOrReservedCharacters) {
-    const struct {
-        const wchar_t* url;
-        const wchar_t* name;
-        bool plain;
-    } cases[] = {
-        {L"http://h/p/b.png?x=1", L"b.png", true},
-        {L"http://h/na:me*.jpg", L"name.jpg", true},
-        {L"http://h/a/", L"", false},
-        {L"http://h/a/.", L".", false},
-        {L"http://h/a/..", L"..", false},
-        {L"http://h/a/..?x=/b", L"..", false},
-        {L"http://h/a\\..", L"a..", true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.url, c.url + wcslen(c.url)));
-        EXPECT_EQ(fu::url_file_name(c.url), c.name);
-        EXPECT_EQ(is_plain_file_name(fu::url_file_name(c.url)), c.plain);
-    }
-}
-
-TEST_F(Transfers, APictureIsUploadedAndCopiedUnderItsServiceName) {
+TEST_F(Transfers, APictureIsUploadedAndCopiedUnderTheNameOfItsServiceAddress) {
     services().global_data->web_srv_ini_op->set_string(L"DEFAULT", L"pc_upload_pic_etc_url",
-                                                       widen(server_->upload_url()).c_str());
+                                                       widen(server_->picture_upload_url()).c_str());
     std::filesystem::create_directories(folder_.path() / "pick");
     const auto picture = folder_.path() / "pick" / "mine.png";
     std::ofstream(picture, std::ios::binary) << png_bytes();
@@ -129,7 +158,8 @@ TEST_F(Transfers, APictureIsUploadedAndCopiedUnderItsServiceName) {
     std::wstring address;
     ASSERT_TRUE(fu::upload_image(picture.wstring(), copy, address));
     EXPECT_FALSE(address.empty());
-    EXPECT_EQ(copy, folder_.wide("") + address.substr(address.rfind(L'/') + 1));
+    EXPECT_EQ(copy, folder_.wide(media_copy_name(address)));
+    EXPECT_EQ(resolve_media_path(address, 0), copy) << "the sent message's picture is the copy";
     EXPECT_EQ(read_all(copy), png_bytes());
 
     peers::loopback::file_server_faults refused;
@@ -197,9 +227,9 @@ TEST_F(Transfers, AUrlIsFetchedOnceWhileTwoCallersWantIt) {
         EXPECT_EQ(event.wParam, fu::url_file_downloaded_tag);
         EXPECT_EQ(event.lParam, (2 << 16) | 1);
         EXPECT_EQ(std::static_pointer_cast<fu::url_file_downloaded>(event.spParam1)->path,
-                  folder_.wide("b.png"));
+                  folder_.wide(media_copy_name(url("/img/b.png?x=1"))));
     }
-    EXPECT_EQ(read_all(folder_.path() / "b.png"), png_bytes());
+    EXPECT_EQ(read_all(folder_.path() / media_copy_name(url("/img/b.png?x=1"))), png_bytes());
 }
 
 // The plug-in's unregistration cancels its workers' transfers: a picture whose server sent its
@@ -220,30 +250,39 @@ TEST_F(Transfers, UnregisteringCancelsAWorkersHeldDownloadAndLeavesNoFile) {
     plugin_->on_unregist();
     EXPECT_TRUE(returned) << "the end waited for the worker, which its cancel ended";
     EXPECT_FALSE(fetched);
-    EXPECT_FALSE(std::filesystem::exists(folder_.path() / "held.png"));
+    EXPECT_FALSE(std::filesystem::exists(folder_.path() / media_copy_name(url("/img/held.png"))));
     peer_.release_held();
 }
 
-TEST_F(Transfers, BadNamesAndKindsFetchNothingAndABrokenCachedPictureIsFetchedAgain) {
+TEST_F(Transfers, BadKindsFetchNothingAndABrokenCachedPictureIsFetchedAgain) {
     peers::loopback::scripted_answer picture;
     picture.body = png_bytes();
     peer_.script("/img/c.png", picture);
     event_watch global(UiLib::EventCenter::GetInstance(), {ui::EVT_URL_FILE_DOWNLOADED});
     std::wstring path;
-    for (const char* bad : {"/img/", "/img/.", "/img/..", "/img/..?x=1"}) {
-        SCOPED_TRACE(bad);
-        EXPECT_FALSE(fu::download_url_file(url(bad), path, 0, L"t", 0));
-    }
     EXPECT_FALSE(fu::download_url_file(url("/img/c.png"), path, 3, L"t", 0));
     EXPECT_TRUE(peer_.requests().empty());
     EXPECT_EQ(global.count(ui::EVT_URL_FILE_DOWNLOADED), 0);
+    // Addresses that end in no file name get copies of their own names, inside the folder.
+    for (const char* odd : {"/img/", "/img/.", "/img/..", "/img/..?x=1"}) {
+        SCOPED_TRACE(odd);
+        EXPECT_FALSE(fu::download_url_file(url(odd), path, 0, L"t", 0)) << "answered 404";
+        EXPECT_EQ(path, folder_.wide(media_copy_name(url(odd))));
+        EXPECT_FALSE(std::filesystem::exists(folder_.path() / media_copy_name(url(odd))));
+    }
 
+    // The copy written for this address, broken, is fetched again over; a file named by the
+    // address's last segment is none of the client's copies and stays.
+    const std::string copy = media_copy_name(url("/img/c.png"));
+    std::ofstream(folder_.path() / copy) << "not a picture";
     std::ofstream(folder_.path() / "c.png") << "not a picture";
+    const size_t asked = peer_.requests().size();
     EXPECT_TRUE(fu::download_url_file(url("/img/c.png"), path, 0, L"t", 0));
-    EXPECT_EQ(peer_.requests().size(), 1u);
-    EXPECT_EQ(read_all(folder_.path() / "c.png"), png_bytes());
+    EXPECT_EQ(peer_.requests().size(), asked + 1);
+    EXPECT_EQ(read_all(folder_.path() / copy), png_bytes());
+    EXPECT_EQ(read_all(folder_.path() / "c.png"), "not a picture");
     EXPECT_TRUE(fu::download_url_file(url("/img/c.png"), path, 0, L"t", 0));
-    EXPECT_EQ(peer_.requests().size(), 1u) << "a good cached picture is not fetched again";
+    EXPECT_EQ(peer_.requests().size(), asked + 1) << "a good cached picture is not fetched again";
 
     counting_im im;
     services().im = &im;

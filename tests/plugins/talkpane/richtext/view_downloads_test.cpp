@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <peers/loopback/http_peer.h>
 #include <uitest/ui_driver.h>
@@ -22,15 +23,21 @@ namespace {
 using namespace UiLib;
 using namespace UiLib::RichUI;
 
-std::string download_png_bytes() {
+std::string download_png_bytes(Qt::GlobalColor color = Qt::blue) {
     QImage image(6, 4, QImage::Format_RGB32);
-    image.fill(Qt::blue);
+    image.fill(color);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes.toStdString();
 }
+
+std::string file_bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 
 parlo::types::RichTextElement picture(const std::wstring& url) {
     parlo::types::RichTextElement element;
@@ -101,8 +108,8 @@ TEST_F(ViewDownloads, PicturesAreFetchedOncePerAddressAndTheBubbleIsRefilled) {
     qel::talkpane::worker_threads().join_all();
     EXPECT_EQ(gets_of("/img/a.png"), 1u) << "one address, one fetch";
     EXPECT_EQ(gets_of("/img/b.png"), 1u);
-    EXPECT_EQ(pictures_of(L"pics")[0]->text(), folder_.wide("a.png"));
-    EXPECT_EQ(pictures_of(L"pics")[2]->text(), folder_.wide("b.png"));
+    EXPECT_EQ(pictures_of(L"pics")[0]->text(), folder_.wide(media_copy_name(url("/img/a.png"))));
+    EXPECT_EQ(pictures_of(L"pics")[2]->text(), folder_.wide(media_copy_name(url("/img/b.png"))));
 }
 
 // A picture's address may carry a token in its query: the log line of its fetch shows the
@@ -126,8 +133,8 @@ TEST_F(ViewDownloads, PictureAddressesReachTheLogWithoutTheirQuery) {
     EXPECT_EQ(host_.log.count(L"SECRET-7"), 0);
 }
 
-// A picture whose address has a query is stored under the address's file name: the refilled
-// bubble finds that copy and shows it.
+// A picture whose address has a query is stored under the name of the whole address: the
+// refilled bubble finds that copy and shows it.
 TEST_F(ViewDownloads, APictureWhoseAddressHasAQueryShowsItsFetchedCopy) {
     peers::loopback::scripted_answer png;
     png.body = download_png_bytes();
@@ -144,7 +151,63 @@ TEST_F(ViewDownloads, APictureWhoseAddressHasAQueryShowsItsFetchedCopy) {
         return shown.size() == 1 && shown[0]->load_state() != picture_loading;
     }));
     EXPECT_EQ(pictures_of(L"with-query")[0]->load_state(), picture_loaded);
-    EXPECT_EQ(pictures_of(L"with-query")[0]->text(), folder_.wide("queried.png"));
+    EXPECT_EQ(pictures_of(L"with-query")[0]->text(), folder_.wide(media_copy_name(url("/img/queried.png") + L"?size=large")));
+}
+
+// A peer's address that ends like a file already in the media folder (a picture, a file that is
+// none, a voice) names another file: each is fetched into a copy named from its whole address, and
+// the files of those names stay as they were.
+TEST_F(ViewDownloads, AddressesEndingLikeFilesOfTheMediaFolderAreFetchedIntoCopiesOfTheirOwn) {
+    const std::string mine = download_png_bytes(Qt::red);
+    std::ofstream(folder_.path() / "a.png", std::ios::binary) << mine;
+    std::ofstream(folder_.path() / "bad.png", std::ios::binary) << "not a picture";
+    std::ofstream(folder_.path() / "v.amr", std::ios::binary) << "another voice";
+    peers::loopback::scripted_answer png;
+    png.body = download_png_bytes();
+    peer_.script("/peer/a.png", png);
+    peer_.script("/peer/bad.png", png);
+    peers::loopback::scripted_answer said;
+    said.body = "voice";
+    peer_.script("/peer/v.amr", said);
+    const auto copy_of = [&](const std::string& path) {
+        return folder_.wide(media_copy_name(url(path)));
+    };
+
+    auto packet = std::make_shared<qel::talkpane::packet_message>();
+    packet->MsgId = L"alike";
+    packet->SenderId = L"7";
+    packet->SessionId = L"7";
+    packet->MsgTime = 1;
+    packet->Elements = {picture(url("/peer/a.png")), picture(url("/peer/bad.png"))};
+    ASSERT_TRUE(view_->InsertMessage(packet, false, true, false, true, true));
+    ASSERT_TRUE(uitest::pump_until([&] {
+        const auto shown = pictures_of(L"alike");
+        return shown.size() == 2 && shown[0]->load_state() == picture_loaded &&
+               shown[1]->load_state() == picture_loaded;
+    }));
+    auto voice = std::make_shared<qel::talkpane::packet_audio_offline>();
+    voice->MsgId = L"alike-voice";
+    voice->SessionId = L"7";
+    voice->MsgTime = 2;
+    voice->AudioUrl = url("/peer/v.amr");
+    voice->Duration = 3;
+    voice->ReadState = 3;
+    ASSERT_TRUE(view_->InsertMessage(voice, false, true, false, true, true));
+    auto* row = dynamic_cast<CVoiceItem*>(FindMsgItem(*view_, L"alike-voice"));
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(uitest::pump_until([&] { return row->m_nReadState == 3; }));
+    qel::talkpane::worker_threads().join_all();
+
+    EXPECT_EQ(gets_of("/peer/a.png"), 1u);
+    EXPECT_EQ(gets_of("/peer/bad.png"), 1u);
+    EXPECT_EQ(gets_of("/peer/v.amr"), 1u);
+    EXPECT_EQ(pictures_of(L"alike")[0]->text(), copy_of("/peer/a.png"));
+    EXPECT_EQ(pictures_of(L"alike")[1]->text(), copy_of("/peer/bad.png"));
+    EXPECT_EQ(row->m_sData, copy_of("/peer/v.amr"));
+    EXPECT_EQ(file_bytes(qel::kx::utility::wide_to_utf8(copy_of("/peer/a.png"))), png.body);
+    EXPECT_EQ(file_bytes(folder_.path() / "a.png"), mine);
+    EXPECT_EQ(file_bytes(folder_.path() / "bad.png"), "not a picture");
+    EXPECT_EQ(file_bytes(folder_.path() / "v.amr"), "another voice");
 }
 
 TEST_F(ViewDownloads, AMissingPictureIsMarkedFailedAndAnotherSendersLocalAddressIsNeverFetched) {
@@ -187,7 +250,7 @@ TEST_F(ViewDownloads, VoiceAndVideoRowsAreBuiltAgainWithTheirFetchedFiles) {
     ASSERT_NE(said, nullptr);
     EXPECT_EQ(said->m_nReadState, 5) << "loading";
     ASSERT_TRUE(uitest::pump_until([&] { return said->m_nReadState == 3; }));
-    EXPECT_EQ(said->m_sData, folder_.wide("v.amr"));
+    EXPECT_EQ(said->m_sData, folder_.wide(media_copy_name(url("/media/v.amr"))));
 
     auto video = std::make_shared<qel::talkpane::packet_video_offline>();
     video->MsgId = L"video";
@@ -201,7 +264,7 @@ TEST_F(ViewDownloads, VoiceAndVideoRowsAreBuiltAgainWithTheirFetchedFiles) {
     ASSERT_NE(clip_row, nullptr);
     ASSERT_TRUE(uitest::pump_until([&] { return !clip_row->m_sLengthText.empty(); }));
     EXPECT_EQ(clip_row->m_sLengthText, L"2:05");
-    EXPECT_EQ(clip_row->m_sPicture, folder_.wide("f.png"));
+    EXPECT_EQ(clip_row->m_sPicture, folder_.wide(media_copy_name(url("/media/f.png"))));
     qel::talkpane::worker_threads().join_all();
     const auto requests = peer_.requests();
     ASSERT_GE(requests.size(), 3u);

@@ -51,7 +51,14 @@ public:
     const wchar_t* get_version() override { return L""; }
     const wchar_t* get_sid() override { return L""; }
     bool set_account_dir(const wchar_t*) override { return false; }
-    int32_t get_ui_config_int(const wchar_t*, const wchar_t*, int32_t fallback) override { return fallback; }
+    // The [section] key numbers of the UI configuration: none until set.
+    void set_ui_config_int(const std::wstring& section, const std::wstring& key, int32_t value) {
+        ui_ints_[section + L"/" + key] = value;
+    }
+    int32_t get_ui_config_int(const wchar_t* section, const wchar_t* key, int32_t fallback) override {
+        const auto found = ui_ints_.find(std::wstring(section ? section : L"") + L"/" + (key ? key : L""));
+        return found == ui_ints_.end() ? fallback : found->second;
+    }
     std::wstring get_ui_config_string(const wchar_t*, const wchar_t*, const wchar_t* fallback) override {
         return fallback ? fallback : L"";
     }
@@ -61,4 +68,5 @@ private:
     finder find_interface_;
     event_sink event_sink_;
     std::map<int32_t, std::wstring> paths_;
+    std::map<std::wstring, int32_t> ui_ints_;
 };

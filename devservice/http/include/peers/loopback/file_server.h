@@ -68,8 +68,8 @@ public:
     std::string picture_upload_url() const { return peer_.url("/fileop/picture"); }
     // The URL of a stored file.
     std::string stored_url(const std::string& md5) const { return peer_.url("/stored/" + md5); }
-    // The URL of a stored picture: its file's URL with the format as extension, so that the
-    // client's copy is named "<md5>.<format>".
+    // The URL of a stored picture: its file's URL with the format as extension, which the
+    // client's copy keeps.
     std::string picture_url(const std::string& md5, const std::string& format) const {
         return stored_url(md5) + "." + format;
     }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "httpwrap/download_kind.h"
 #include "interface/interface_base.h"
 #include "interface/module_ids.h"
 
@@ -30,9 +31,11 @@ public:
     virtual void add_cookie(const wchar_t* name, const wchar_t* value) = 0;
     virtual int post_text(const wchar_t* url, std::string& body) = 0;
     virtual int get_text(const wchar_t* url, std::string& body) = 0;
+    // Downloads end with code 28 below their kind's floor of speed or past its time, with code 63
+    // past its size.
     virtual int download_file(const wchar_t* url, const wchar_t* local_path, progress_function progress,
-                              void* progress_data) = 0;
-    virtual bool save_to_file(const wchar_t* url, const wchar_t* local_path) = 0;
+                              void* progress_data, download_kind kind) = 0;
+    virtual bool save_to_file(const wchar_t* url, const wchar_t* local_path, download_kind kind) = 0;
     virtual bool post_async(const wchar_t* url, request_done_callback done, intptr_t user_data) = 0;
     // Ends the transfer in progress (code 42); true while one runs.
     virtual bool pause() = 0;
@@ -42,7 +45,7 @@ public:
     // Writes the answer into `file`, which stays the caller's; true for a whole answer of status
     // 200 (or none). For a caller that holds the download's part file itself (a check of what
     // came before it replaces the target), so no second part file is made beside the first.
-    virtual bool save_to_stream(const wchar_t* url, FILE* file) = 0;
+    virtual bool save_to_stream(const wchar_t* url, FILE* file, download_kind kind) = 0;
 };
 
 }  // namespace qel::curl

@@ -21,8 +21,11 @@ public:
     virtual bool init() = 0;
     virtual bool reset() = 0;
     virtual void set_url(const wchar_t* url) = 0;
-    // 0 POST, 1 download, 2 upload source.
+    // 0 POST, 1 download, 2 upload source. A download runs only once its kind is set (its
+    // bounds, as http_client_interface's downloads have them); the session's timeout, when set
+    // and shorter, still holds.
     virtual void set_mode(int mode) = 0;
+    virtual void set_download_kind(download_kind kind) = 0;
     virtual void set_timeout(int seconds) = 0;
     virtual void set_file_path(const wchar_t* path) = 0;
     // The object owns the stream from now on.

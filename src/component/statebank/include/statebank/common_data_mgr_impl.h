@@ -103,9 +103,9 @@ private:
         std::wstring tribe_picture;
     };
     const folders& host_folders();
-    // The face file for the last segment of `url`, when that segment is a plain file name
-    // inside the face folder; empty otherwise (logged).
-    std::wstring face_file_of(const std::wstring& url, const std::wstring& segment);
+    // The face file of `url` inside the face folder, named from the whole address
+    // (`address_copy_name`); empty without a folder or when the path would not fit (logged).
+    std::wstring face_file_of(const std::wstring& url);
     void post_download(int32_t wparam, const std::wstring& id, const wchar_t* url, const std::wstring& file);
     // The channel id of Version.ini, "FERLO_TELVORANE" when absent or empty.
     std::wstring product_sid();

@@ -22,10 +22,6 @@ std::wstring make_error_json(int code, const std::wstring& text);
 // {"code":200,"responseData":{<name>:<value>,...}} with the members in the given order.
 std::wstring make_success_json(const std::vector<std::pair<std::string, std::wstring>>& data);
 
-// "scheme://host[:port]" of an http(s) URL, scheme and host in lower case and the scheme's
-// default port left out; empty for anything else.
-std::wstring url_origin(const std::wstring& url);
-
 // True when the call comes from the top frame of the page at `page_url`'s origin. The token,
 // hash key, client identity and the login form go to that page only.
 bool called_by_page(const UiLib::CefListValue& arguments, const std::wstring& page_url);

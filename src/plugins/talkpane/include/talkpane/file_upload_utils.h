@@ -47,13 +47,12 @@ bool cancel_file_session(file_trans::isession* session);
 int32_t upload_offline_callback(int32_t event, file_trans::isession* session);
 int32_t download_offline_callback(int32_t event, file_trans::isession* session);
 
-// The local file of a media URL of kind 0 (image), 1 (video) or 2 (audio), fetched unless a good
-// copy is there; one URL is fetched by one caller at a time. Sends EVT_URL_FILE_DOWNLOADED with
-// (flag << 16) | result, except for a bad kind, a name that is not plain or no HTTP client.
+// The local file of a media URL of kind 0 (image), 1 (video) or 2 (audio) inside the kind's media
+// folder, named from the whole URL (`kx::utility::address_copy_name`), fetched unless a good copy
+// is there; one URL is fetched by one caller at a time. Sends EVT_URL_FILE_DOWNLOADED with
+// (flag << 16) | result, except for a bad kind or no HTTP client.
 bool download_url_file(const std::wstring& url, std::wstring& path, int32_t kind, const std::wstring& text,
                        int32_t flag);
-// The file name download_url_file stores a URL under (may be not plain: then nothing is stored).
-std::wstring url_file_name(const std::wstring& url);
 
 // The upload addresses are read from the settings once and kept; this reads them again at the
 // next upload (tests that change them).

@@ -38,8 +38,9 @@ bool is_plain_file_name(const std::wstring& name);
 
 // The local copy of a media text: an existing file named by the text itself when it lies inside
 // one of the account's media folders (links resolved; a plain name is never looked up where the
-// process stands), else the plain name (the text, or the part
-// of an "http" URL after its last "/" without its query, as the download names it) inside the kind's media folder when that file exists there
+// process stands), else the plain name (the text, or for an "http" URL the name of the copy of
+// the whole URL, `kx::utility::address_copy_name`, as the download names it) inside the kind's
+// media folder when that file exists there
 // (again with links resolved); else empty, and the caller treats the text as a remote file. A name
 // that is not plain is refused with a log line.
 std::wstring resolve_media_path(const std::wstring& text, int32_t kind);

@@ -149,7 +149,7 @@ bool FaceDownloader::fetch(curl::http_client_interface& client, const DownloadPa
         if (stopping_) return false;
         fetching_.insert(&client);
     }
-    const bool fetched = client.save_to_stream(request.url.c_str(), partial);
+    const bool fetched = client.save_to_stream(request.url.c_str(), partial, curl::download_kind::avatar);
     {
         std::lock_guard guard(lock_);
         fetching_.erase(&client);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "filexfer/ifilexfer.h"
+#include "framework/received_names.h"
 #include "httpwrap/http_client_interface.h"
 #include "interface/event_ids.h"
 #include "interface/log_interface.h"
@@ -161,6 +162,11 @@ private:
     std::wstring url_;
 };
 
+// The bounds of a media kind's download (0 image, 1 video, 2 audio).
+curl::download_kind media_download_kind(int32_t kind) {
+    return kind == 1 ? curl::download_kind::video : kind == 2 ? curl::download_kind::voice : curl::download_kind::picture;
+}
+
 void send_url_file_downloaded(const std::wstring& text, const std::wstring& path, int32_t flag,
                               bool fetched) {
     auto record = std::make_shared<url_file_downloaded>(url_file_downloaded{text, path});
@@ -203,14 +209,9 @@ bool upload_image(const std::wstring& path, std::wstring& local_copy, std::wstri
         return false;
     }
     url = session->get_server_file() ? session->get_server_file() : L"";
-    const std::wstring name = url.substr(url.rfind(L'/') + 1);
-    if (!is_plain_file_name(name)) {
-        QEL_LOG_ERROR(
-            L"file_upload_utils::upload_image no copy: the URL's name is not a plain name, length=%d",
-            static_cast<int32_t>(name.size()));
-        return true;
-    }
-    local_copy = config_manager::instance().get_image_folder() + name;
+    if (url.empty()) return true;
+    // The copy the message's address resolves to, so the sent picture is never fetched back.
+    local_copy = config_manager::instance().get_image_folder() + kx::utility::address_copy_name(url);
     std::error_code ec;
     fs::copy_file(native_path(path), native_path(local_copy), fs::copy_options::skip_existing, ec);
     return true;
@@ -285,39 +286,22 @@ bool cancel_file_session(file_trans::isession* session) {
     return true;
 }
 
-std::wstring url_file_name(const std::wstring& url) {
-    const std::wstring address = url.substr(0, url.find(L'?'));
-    std::wstring name = address.substr(address.rfind(L'/') + 1);
-    std::erase_if(
-        name, [](wchar_t c) { return std::wstring_view(L"\\/:*?\"<>|").find(c) != std::wstring_view::npos; });
-    return name;
-}
-
 bool download_url_file(const std::wstring& url, std::wstring& path, int32_t kind, const std::wstring& text,
                        int32_t flag) {
     const std::wstring folder = media_folder(kind);
     if (folder.empty()) return false;
-    const std::wstring name = url_file_name(url);
-    if (!is_plain_file_name(name)) {
-        QEL_LOG_ERROR(
-            L"file_upload_utils::download_url_file refused a name that is not a plain name, length=%d",
-            static_cast<int32_t>(name.size()));
-        return false;
-    }
     download_claim claim(url);
-    path = folder + name;
-    if (exists(path)) {
-        if (kind != 0 || is_picture_file(path)) {
-            send_url_file_downloaded(text, path, flag, true);
-            return true;
-        }
-        std::error_code ec;
-        fs::remove(native_path(path), ec);
+    // Named from the whole address: another address ending alike is another file. A copy of this
+    // name was written here for this address; one that is no picture is fetched again over.
+    path = folder + kx::utility::address_copy_name(url);
+    if (exists(path) && (kind != 0 || is_picture_file(path))) {
+        send_url_file_downloaded(text, path, flag, true);
+        return true;
     }
     auto client = http_client();
     if (!client) return false;
     // The component writes beside the path and renames only a whole answer over it.
-    const bool fetched = client->save_to_file(url.c_str(), path.c_str());
+    const bool fetched = client->save_to_file(url.c_str(), path.c_str(), media_download_kind(kind));
     send_url_file_downloaded(text, path, flag, fetched);
     return fetched;
 }
@@ -337,7 +321,7 @@ bool download_to_temp(const std::wstring& url, std::wstring& path) {
     }
     path = private_temp_folder() + name;
     auto client = http_client();
-    return client && client->save_to_file(url.c_str(), path.c_str());
+    return client && client->save_to_file(url.c_str(), path.c_str(), curl::download_kind::picture);
 }
 
 }  // namespace qel::talkpane::file_upload_utils

@@ -16,7 +16,6 @@
 #include "interface/log_interface.h"
 #include "kept_media_paths.h"
 #include "talkpane/file_helpers.h"
-#include "talkpane/file_upload_utils.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/util.h"
 
@@ -210,8 +209,9 @@ std::wstring resolve_media_path(const std::wstring& text, int32_t kind) {
         return kept;
     std::wstring name = text;
     if (remote) {
-        // The name the download stores the address under, without its query.
-        name = file_upload_utils::url_file_name(text);
+        // The name the download stores the whole address under; a file named by the address's
+        // last segment (as copies were once named) may have been written for another address.
+        name = kx::utility::address_copy_name(text);
     } else if (!plain && file_exists(text) && inside_media_folders(text, folders)) {
         keep_media_path(key, text);
         return text;
