@@ -2,14 +2,18 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <uilib/devector.h>
 
 // The heights of the view's rows (padding included) and their tops from the content's start. A
 // new row counts its estimate until it is first measured; a row keeps the height it measured for
 // a width, and at another width that height stands as its estimate until it is measured again.
-// Tops are summed again only from the first row that changed and only as far as they are asked
-// for, and the content's length is kept as rows change: an insert at the end costs the same at
-// any length, and measuring the rows a scroll step brings into view does not sum the rows below.
+//
+// Tops are kept for one run of rows, where the last questions were asked, and summed from that
+// run's ends only as far as a question needs (up or down), each row keeping its top across moves
+// of the list: a page of rows put in at the top, or a row measured above the run, shifts the run's
+// tops all at once (they are kept against an origin that moves), so neither sums the rows below;
+// an insert at the end costs the same at any length, and measuring the rows a scroll step brings
+// into view does not sum the rows below. A change inside the run keeps its longer side.
 namespace UiLib::RichUI {
 
 class RowHeights {
@@ -17,16 +21,18 @@ public:
     static constexpr int kUnmeasured = -1;
 
     // A new row with `estimate` as its height, unmeasured.
-    void insert(size_t index, int estimate);
+    void insert(size_t index, int estimate) { insert(index, 1, estimate); }
+    // `count` new rows at `index`, each with `estimate` as its height, unmeasured.
+    void insert(size_t index, size_t count, int estimate);
     void erase(size_t index);
     // Moves a row (with its measurement) to `to`, its index after the move.
     void move(size_t from, size_t to);
     void clear();
-    size_t size() const { return m_slots.size() - m_first; }
+    size_t size() const { return m_slots.size(); }
 
-    int height(size_t index) const { return m_slots[m_first + index].height; }
+    int height(size_t index) const { return m_slots[index].height; }
     // The width of the row's last measurement; kUnmeasured before the first.
-    int width(size_t index) const { return m_slots[m_first + index].width; }
+    int width(size_t index) const { return m_slots[index].width; }
     // True when the height changed.
     bool set(size_t index, int height, int width);
 
@@ -36,26 +42,36 @@ public:
     // The first row whose bottom lies below `y`; size() when none does.
     size_t row_at(int64_t y);
 
+    // The work so far, for the tests that count it: tops summed, rows moved, measurements set.
+    size_t summed() const { return m_summed; }
+    size_t moved() const { return m_slots.moved(); }
+    size_t measured() const { return m_measured; }
+
 private:
     struct Slot {
-        int height;
-        int width;
+        int height = 0;
+        int width = kUnmeasured;
+        // The row's top plus m_origin, right for the rows of the kept run.
+        int64_t place = 0;
     };
-    void settle(size_t end);
-    // The top of the row after the last one summed (m_valid moves on in the caller's loop).
-    void sum_next_top() { m_tops[m_valid + 1] = m_tops[m_valid] + slot(m_valid).height; }
-    // Sums tops until the last one summed lies below `y` or every row's is.
-    void settle_past(int64_t y);
-    Slot& slot(size_t index) { return m_slots[m_first + index]; }
+    int64_t top_of(size_t index) const { return m_slots[index].place - m_origin; }
+    int64_t bottom_of(size_t index) const { return top_of(index) + m_slots[index].height; }
+    // Widens the kept run to hold `index`.
+    void reach(size_t index);
+    // Keeps `count` rows of the run from `first` (its part on one side of a change), or only the
+    // first row when the part is empty.
+    void keep(size_t first, size_t count);
+    void keep_first_row();
 
-    // Rows from m_first on; the slots before it are room for rows added at the top (pages of
-    // history go in there), so a row goes in by moving the shorter side of the list.
-    std::vector<Slot> m_slots;
-    size_t m_first = 0;
-    // m_tops[i] is the top of row i, valid for i <= m_valid.
-    std::vector<int64_t> m_tops{0};
-    size_t m_valid = 0;
+    // Rows at the top go in by moving the rows above them, not the whole list.
+    Devector<Slot> m_slots;
+    // The kept run [m_low, m_high] (while there are rows): its rows' places are right.
+    size_t m_low = 0;
+    size_t m_high = 0;
+    int64_t m_origin = 0;
     int64_t m_total = 0;
+    size_t m_summed = 0;
+    size_t m_measured = 0;
 };
 
 }  // namespace UiLib::RichUI
