@@ -6,7 +6,7 @@
 
 #include "chat_view_fixture.h"
 #include "talkpane/richtext/notice_items.h"
-#include "talkpane/richtext/row_heights.h"
+#include <uilib/row_heights.h>
 
 namespace {
 

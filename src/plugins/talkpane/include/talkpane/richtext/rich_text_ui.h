@@ -3,12 +3,12 @@
 #include <set>
 #include <string>
 #include <uilib/notify.h>
+#include <uilib/row_heights.h>
 #include <vector>
 
 #include "talkpane/chat_controls.h"
 #include "talkpane/richtext/msg_row_index.h"
 #include "talkpane/richtext/rich_item.h"
-#include "talkpane/richtext/row_heights.h"
 #include "talkpane/richtext/text_line.h"
 #include "talkpane/richtext/view_presence.h"
 

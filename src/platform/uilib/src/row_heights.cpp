@@ -1,8 +1,8 @@
-#include "talkpane/richtext/row_heights.h"
+#include "uilib/row_heights.h"
 
 #include <algorithm>
 
-namespace UiLib::RichUI {
+namespace UiLib {
 
 void RowHeights::keep_first_row() {
     m_low = m_high = 0;
@@ -56,6 +56,10 @@ void RowHeights::erase(size_t index) {
     } else {
         keep(m_low, before);
     }
+}
+
+void RowHeights::erase(size_t index, size_t count) {
+    for (; count > 0 && index < size(); --count) erase(index);
 }
 
 void RowHeights::move(size_t from, size_t to) {
@@ -130,4 +134,4 @@ size_t RowHeights::row_at(int64_t y) {
     return low;
 }
 
-}  // namespace UiLib::RichUI
+}  // namespace UiLib

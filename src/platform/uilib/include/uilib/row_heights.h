@@ -2,11 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <uilib/devector.h>
+#include "uilib/devector.h"
+#include "uilib/export.h"
 
-// The heights of the view's rows (padding included) and their tops from the content's start. A
-// new row counts its estimate until it is first measured; a row keeps the height it measured for
-// a width, and at another width that height stands as its estimate until it is measured again.
+// The heights of a long list's rows (a conversation view's, padding included; a data list's, as
+// its source gives them) and their tops from the content's start. A new row counts its estimate
+// until it is first measured; a row keeps the height it measured for a width, and at another
+// width that height stands as its estimate until it is measured again.
 //
 // Tops are kept for one run of rows, where the last questions were asked, and summed from that
 // run's ends only as far as a question needs (up or down), each row keeping its top across moves
@@ -14,9 +16,9 @@
 // tops all at once (they are kept against an origin that moves), so neither sums the rows below;
 // an insert at the end costs the same at any length, and measuring the rows a scroll step brings
 // into view does not sum the rows below. A change inside the run keeps its longer side.
-namespace UiLib::RichUI {
+namespace UiLib {
 
-class RowHeights {
+class UILIB_API RowHeights {
 public:
     static constexpr int kUnmeasured = -1;
 
@@ -25,6 +27,8 @@ public:
     // `count` new rows at `index`, each with `estimate` as its height, unmeasured.
     void insert(size_t index, size_t count, int estimate);
     void erase(size_t index);
+    // Takes `count` rows out from `index`.
+    void erase(size_t index, size_t count);
     // Moves a row (with its measurement) to `to`, its index after the move.
     void move(size_t from, size_t to);
     void clear();
@@ -74,4 +78,4 @@ private:
     size_t m_measured = 0;
 };
 
-}  // namespace UiLib::RichUI
+}  // namespace UiLib
