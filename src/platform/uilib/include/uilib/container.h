@@ -30,6 +30,10 @@ void MoveElement(Items& items, size_t from, size_t to) {
         std::rotate(first + b, first + a, first + a + 1);
     }
 }
+template <class T>
+void MoveElement(Devector<T>& items, size_t from, size_t to) {
+    items.move(from, to);
+}
 
 // Holds child controls (and deletes them). A plain container places every non-floating child at
 // its inner area's top-left (the rectangle less the inset, less the child's padding) with the

@@ -78,6 +78,17 @@ public:
         }
         return begin() + offset(from);
     }
+    // Moves the element at `from` to `to` (its index after the move), shifting only the elements
+    // between the two places.
+    void move(size_t from, size_t to) {
+        const auto first = begin();
+        const auto a = offset(from), b = offset(to);
+        if (a < b)
+            std::rotate(first + a, first + a + 1, first + b + 1);
+        else
+            std::rotate(first + b, first + a, first + a + 1);
+        m_moved += (from < to ? to - from : from - to) + 1;
+    }
     void clear() {
         m_store.clear();
         m_first = 0;
