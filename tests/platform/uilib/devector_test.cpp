@@ -1,5 +1,5 @@
 // The toolkit's vector with room at both ends (the children of a container): against a plain
-// vector through inserts, runs and erases at every part of the list, and the elements it moves,
+// vector through inserts, runs, moves and erases at every part of the list, and the elements it moves,
 // which stay those of the shorter side at any length.
 #include <gtest/gtest.h>
 #include <random>
@@ -8,7 +8,7 @@
 
 using UiLib::Devector;
 
-TEST(Devector, InsertsRunsAndErasesAnywhereKeepTheOrderOfAPlainVector) {
+TEST(Devector, InsertsRunsMovesAndErasesAnywhereKeepTheOrderOfAPlainVector) {
     Devector<int> kept;
     std::vector<int> plain;
     std::mt19937 random(7);
@@ -17,7 +17,7 @@ TEST(Devector, InsertsRunsAndErasesAnywhereKeepTheOrderOfAPlainVector) {
         const size_t at = plain.empty() ? 0 : random() % (plain.size() + 1);
         const auto kept_at = kept.begin() + static_cast<std::ptrdiff_t>(at);
         const auto plain_at = plain.begin() + static_cast<std::ptrdiff_t>(at);
-        switch (random() % 6) {
+        switch (random() % 7) {
             case 0:
             case 1:
                 kept.insert(kept_at, next);
@@ -38,6 +38,18 @@ TEST(Devector, InsertsRunsAndErasesAnywhereKeepTheOrderOfAPlainVector) {
                 if (at < plain.size()) {
                     kept.erase(kept_at);
                     plain.erase(plain_at);
+                }
+                break;
+            case 5:
+                if (at < plain.size()) {
+                    // A move shifts the elements between the two places, and counts them.
+                    const size_t to = random() % plain.size();
+                    const size_t before = kept.moved();
+                    kept.move(at, to);
+                    const int moved = plain[at];
+                    plain.erase(plain_at);
+                    plain.insert(plain.begin() + static_cast<std::ptrdiff_t>(to), moved);
+                    ASSERT_EQ(kept.moved() - before, (at < to ? to - at : at - to) + 1) << "step " << step;
                 }
                 break;
             default: {
