@@ -1,14 +1,15 @@
 // The conversation view, offscreen with a fixed font, over a conversation of 10,000 stored
 // messages that a stand-in bridge serves page by page (mixed Chinese and Latin texts, emoticons,
 // links, every tenth message a picture from the media folder):
-// (a) opening at the last page; (b) paging up to the first message, then scrolling from the top to
-// the bottom in viewport steps, painting each; (c) 100 messages arriving while the view is
-// scrolled to the middle (the bar shows, the view does not move), at 1,000 and at 10,000 loaded
-// messages. The baseline lays out and paints the same visible rows with QTextLayout into an image
+// (a) opening at the last page; (b) paging up to the first message as a reader scrolling back
+// does (each page shown at the message that was the oldest shown, then read up to its top in
+// viewport steps, each painted), then scrolling from the top to the bottom in viewport steps,
+// painting each; (c) 100 messages arriving while the view is scrolled to the middle (the bar
+// shows, the view does not move), at 1,000 and at 10,000 loaded messages. The baseline lays out and paints the same visible rows with QTextLayout into an image
 // of the view's size: the messages' texts on their bubbles and the separators' lines. Medians of
 // several rounds; the ratios come last, the paging's growth last of all: its cost per message at
-// 10,000 messages over its cost at 1,000, which stays about 1 while a page costs the same at any
-// length.
+// 10,000 messages over its cost at 1,000, and at 100,000 over 10,000, which stay about 1 while a
+// page costs the same at any depth.
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
@@ -31,6 +32,7 @@ namespace {
 using namespace stored_conversation;
 
 constexpr int kSmallConversation = 1000;
+constexpr int kLargeConversation = 100000;
 constexpr int kInserts = 100;
 constexpr int kRounds = 5;
 constexpr size_t kBaselineBatch = 64;
@@ -120,48 +122,58 @@ round_result run_round(int count, bool scroll) {
     std::printf("[%d] open at the last page: %.2f ms, baseline %.2f ms\n", count, result.open, result.open_base);
     std::fflush(stdout);
 
-    // (b) pages above until the first message, each painted at its anchor; then top to bottom,
-    // each step painted (reading the shown texts for the baseline is not timed).
+    // (b) pages above until the first message, each painted at its anchor and read up to its
+    // top; then top to bottom, each step painted. The shown texts of every frame are read
+    // untimed in every round; the baseline paints them in the scrolling round, every
+    // kBaselineBatch frames, so both sides meet the shared machine's changing speed at about the
+    // same moments while each still runs its frames back to back.
     const auto reached_first = [&] { return side.reached_first(); };
     int frames = 0;
-    timer.start();
-    for (int page = 0; !reached_first() && page <= count; ++page) {
-        view->RequestOlderPage();
-        im.serve();
-        side.paint();
-    }
-    double scrolled = elapsed_ms(timer);
-    result.paging = scrolled;
-    std::printf("[%d] paged to the first message: %.1f ms, %d rows\n", count, scrolled, view->GetCount());
-    std::fflush(stdout);
-    if (scroll) {
-        timer.start();
-        view->SetScrollPos(UiLib::SIZE{0, 0});
-        side.paint();
-        // Rows not shown yet count estimated heights: the range is read again at every step.
-        // The baseline paints the frames shown so far every kBaselineBatch steps, so both sides
-        // meet the shared machine's changing speed at about the same moments while each still
-        // runs its frames back to back (timed apart, texts read untimed).
-        std::vector<shown_frame> pending;
-        const auto paint_baseline = [&] {
+    double scrolled = 0;
+    std::vector<shown_frame> pending;
+    const auto paint_baseline = [&] {
+        if (scroll) {
             QElapsedTimer base_timer;
             base_timer.start();
             for (const auto& shown : pending) base.paint(shown);
             result.scroll_base += elapsed_ms(base_timer);
             frames += static_cast<int>(pending.size());
-            pending.clear();
-        };
+        }
+        pending.clear();
+    };
+    const auto painted = [&] {
+        side.paint();
+        scrolled += elapsed_ms(timer);
+        pending.push_back(side.visible_rows());
+        if (pending.size() == kBaselineBatch) paint_baseline();
+        timer.start();
+    };
+    timer.start();
+    for (int page = 0; !reached_first() && page <= count; ++page) {
+        view->RequestOlderPage();
+        im.serve();
+        side.run_posted();
+        painted();
+        for (int y = view->GetScrollPos().cy; y > 0;) {
+            y = std::max(0, y - side.viewport());
+            view->SetScrollPos(UiLib::SIZE{0, y});
+            painted();
+        }
+    }
+    scrolled += elapsed_ms(timer);
+    result.paging = scrolled;
+    std::printf("[%d] paged to the first message: %.1f ms, %d rows\n", count, scrolled, view->GetCount());
+    std::fflush(stdout);
+    if (scroll) {
+        // Rows not shown yet count estimated heights: the range is read again at every step.
+        timer.start();
         for (int y = 0; y <= view->GetScrollRange().cy; y += side.viewport()) {
             view->SetScrollPos(UiLib::SIZE{0, y});
-            side.paint();
-            scrolled += elapsed_ms(timer);
-            pending.push_back(side.visible_rows());
-            if (pending.size() == kBaselineBatch) paint_baseline();
-            timer.start();
+            painted();
         }
         scrolled += elapsed_ms(timer);
-        paint_baseline();
     }
+    paint_baseline();
     result.scroll = scrolled;
     result.rows = static_cast<size_t>(view->GetCount());
     if (scroll) {
@@ -212,7 +224,7 @@ int main() {
     set_up(folder, host);
 
     std::vector<double> open, open_base, scroll, scroll_base, insert_small, insert_large, insert_base, paging_small,
-        paging_large;
+        paging_large, paging_largest, paging_beside_largest;
     size_t rows = 0;
     for (int round = 0; round < kRounds; ++round) {
         const round_result large = run_round(kMessages, true);
@@ -228,6 +240,13 @@ int main() {
         paging_small.push_back(small.paging / kSmallConversation);
         rows = large.rows;
     }
+    // The largest conversation's rounds come after the others (its rows' release leaves the heap
+    // so that a following open is slower, which is not the view's), each beside a round of 10,000
+    // messages for its paging's growth.
+    for (int round = 0; round < kRounds; ++round) {
+        paging_largest.push_back(run_round(kLargeConversation, false).paging / kLargeConversation);
+        paging_beside_largest.push_back(run_round(kMessages, false).paging / kMessages);
+    }
     using bench::median;
     std::printf("conversation: %d messages (%zu rows with separators), window 500 x 600\n", kMessages, rows);
     std::printf("open at the last page: %.2f ms, baseline %.2f ms\n", median(open), median(open_base));
@@ -237,12 +256,15 @@ int main() {
                 median(insert_small));
     std::printf("insert while the middle is read, at %d messages: %.3f ms, baseline %.3f ms\n", kMessages,
                 median(insert_large), median(insert_base));
-    std::printf("paging per message, at %d messages: %.4f ms, at %d: %.4f ms\n", kSmallConversation,
-                median(paging_small), kMessages, median(paging_large));
+    std::printf("paging per message, at %d messages: %.4f ms, at %d: %.4f ms (%.4f ms beside %d), at %d: %.4f ms\n",
+                kSmallConversation, median(paging_small), kMessages, median(paging_large),
+                median(paging_beside_largest), kLargeConversation, kLargeConversation, median(paging_largest));
     std::printf("ratio conversation_view_open: %.2f\n", median(open) / median(open_base));
     std::printf("ratio conversation_view_scroll: %.2f\n", median(scroll) / median(scroll_base));
     std::printf("ratio conversation_view_insert: %.2f\n", median(insert_large) / median(insert_base));
     std::printf("ratio paging_%d/paging_%d: %.2f\n", kMessages, kSmallConversation,
                 median(paging_large) / median(paging_small));
+    std::printf("ratio paging_%d/paging_%d: %.2f\n", kLargeConversation, kMessages,
+                median(paging_largest) / median(paging_beside_largest));
     return 0;
 }

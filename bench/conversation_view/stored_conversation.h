@@ -14,6 +14,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <uilib/dispatcher.h>
 #include <uilib/event_center.h>
 #include <uilib/language.h>
 #include <uilib/uilib.h>
@@ -145,15 +146,21 @@ public:
     }
 };
 
+// The live view, telling which rows its last layout placed (those in view).
+class placed_rows_view : public UiLib::RichUI::CBubbleChatCtl {
+public:
+    using UiLib::RichUI::CRichTextUI::PlacedChildren;
+};
+
 // The live view of the conversation in its window.
 struct view_side {
     view_window window;
-    UiLib::RichUI::CBubbleChatCtl* view = nullptr;
+    placed_rows_view* view = nullptr;
 
     void open() {
         window.Create(nullptr, L"bench", UiLib::WS_VISIBLE | UiLib::WS_POPUP, 0, 0, 0, 500, 600);
         window.ShowWindow(true, false);
-        view = new UiLib::RichUI::CBubbleChatCtl;
+        view = new placed_rows_view;
         static_cast<UiLib::CContainerUI*>(window.GetPaintManager().FindControl(L"Cntcefmsgout"))->Add(view);
         view->SetChatSession(0, std::to_wstring(kPeer));
         window.GetPaintManager().UpdateLayout();
@@ -169,13 +176,21 @@ struct view_side {
         return false;
     }
     void paint() const { (void)window.GetWidget()->grab(); }
+    // Runs what the view posted to itself (a page above scrolls to the message that was the
+    // oldest shown), as the UI loop would before the next paint.
+    void run_posted() const {
+        bool ran = false;
+        UiLib::Dispatcher::Post([&ran] { ran = true; });
+        bench::pump_until([&ran] { return ran; });
+    }
     // What the view shows now, row by row: each message's text with its bubble's size, each time
-    // separator's text.
+    // separator's text. Only the rows the last layout placed can show.
     shown_frame visible_rows() const {
         shown_frame frame;
         const UiLib::RECT shown = view->GetPos();
-        for (int i = 0; i < view->GetCount(); ++i) {
-            UiLib::CControlUI* row = view->GetItemAt(i);
+        const auto [first, end] = view->PlacedChildren();
+        for (size_t i = first; i < end; ++i) {
+            UiLib::CControlUI* row = view->GetItemAt(static_cast<int>(i));
             const UiLib::RECT place = row->GetPos();
             if (place.bottom <= shown.top || place.top >= shown.bottom) continue;
             if (auto* bubble = dynamic_cast<UiLib::RichUI::CTextItem*>(row)) {

@@ -527,6 +527,16 @@ public:
     int lowest_measured = 1 << 30;
 };
 
+// Opens each window, its list showing its rows.
+void show_rows(std::initializer_list<std::pair<SkinWindow*, NumberRows*>> lists) {
+    for (auto [window, rows] : lists) {
+        window->open();
+        window->ShowWindow();
+        window->find<CListUI>(L"list")->SetRowSource(rows);
+        (void)uitest::grab(*window);
+    }
+}
+
 }  // namespace
 
 // A list of rows as data shows at every step what the same rows added as controls show, with
@@ -657,12 +667,7 @@ TEST_F(ListTest, RowsChangedFromARowOnShowWhatAllRowsChangedShowAndMeasureNoRowB
     SkinWindow whole(L"<Window size=\"200,200\"><List name=\"list\"/></Window>");
     SkinWindow from(L"<Window size=\"200,200\"><List name=\"list\"/></Window>");
     NumberRows whole_rows, from_rows;
-    for (auto [window, rows] : {std::pair{&whole, &whole_rows}, std::pair{&from, &from_rows}}) {
-        window->open();
-        window->ShowWindow();
-        window->find<CListUI>(L"list")->SetRowSource(rows);
-        (void)uitest::grab(*window);
-    }
+    show_rows({{&whole, &whole_rows}, {&from, &from_rows}});
     const struct {
         const char* name;
         std::function<void(NumberRows&)> change;
@@ -688,6 +693,62 @@ TEST_F(ListTest, RowsChangedFromARowOnShowWhatAllRowsChangedShowAndMeasureNoRowB
                   whole.find<CListUI>(L"list")->GetList()->GetScrollRange())
             << change.name;
         EXPECT_TRUE(uitest::grab(from) == uitest::grab(whole)) << change.name;
+    }
+}
+
+// Rows put in or taken out near the top of a long list of rows of their own heights (a tree's node
+// opened or closed) read only the new rows' heights, at a thousand rows as at a hundred thousand
+// (told as rows changed from there on, every row below was read again), and show what the list
+// shows when all its rows changed, at its top and at its end.
+TEST_F(ListTest, RowsPutInOrTakenOutNearTheTopReadOnlyTheirHeightsAndShowWhatAllRowsChangedShow) {
+    for (int length : {1000, 100000}) {
+        SCOPED_TRACE(length);
+        SkinWindow whole(L"<Window size=\"200,200\"><List name=\"list\"/></Window>");
+        SkinWindow told(L"<Window size=\"200,200\"><List name=\"list\"/></Window>");
+        NumberRows whole_rows, told_rows;
+        for (NumberRows* rows : {&whole_rows, &told_rows}) {
+            rows->numbers.clear();
+            rows->heights.clear();
+            for (int i = 0; i < length; ++i) rows->numbers.push_back(i), rows->heights.push_back(20 + i % 7);
+        }
+        show_rows({{&whole, &whole_rows}, {&told, &told_rows}});
+        const struct {
+            const char* name;
+            std::function<void(NumberRows&)> change;
+            bool inserted;
+            int at, count;
+        } changes[] = {
+            {"rows put in", [](NumberRows& rows) {
+                 rows.numbers.insert(rows.numbers.begin() + 1, {9001, 9002, 9003, 9004, 9005, 9006, 9007, 9008, 9009, 9010});
+                 rows.heights.insert(rows.heights.begin() + 1, {33, 33, 33, 33, 33, 18, 18, 18, 18, 18});
+             }, true, 1, 10},
+            {"rows taken out", [](NumberRows& rows) {
+                 rows.numbers.erase(rows.numbers.begin() + 3, rows.numbers.begin() + 8);
+                 rows.heights.erase(rows.heights.begin() + 3, rows.heights.begin() + 8);
+             }, false, 3, 5},
+        };
+        for (const auto& change : changes) {
+            change.change(whole_rows);
+            change.change(told_rows);
+            told_rows.measured = 0;
+            whole.find<CListUI>(L"list")->RowsChanged(-1);
+            CListUI& list = *told.find<CListUI>(L"list");
+            if (change.inserted)
+                list.RowsInserted(-1, change.at, change.count);
+            else
+                list.RowsRemoved(-1, change.at, change.count);
+            EXPECT_EQ(told_rows.measured, change.inserted ? change.count : 0) << change.name;
+            for (int end : {0, 1}) {
+                for (SkinWindow* window : {&whole, &told}) {
+                    CVerticalLayoutUI& rows = *window->find<CListUI>(L"list")->GetList();
+                    rows.SetScrollPos({0, end ? rows.GetScrollRange().cy : 0});
+                    (void)uitest::grab(*window);
+                }
+                EXPECT_EQ(list.GetList()->GetScrollRange(), whole.find<CListUI>(L"list")->GetList()->GetScrollRange())
+                    << change.name;
+                EXPECT_TRUE(uitest::grab(told) == uitest::grab(whole)) << change.name << (end ? " at the end" : " at the top");
+            }
+        }
     }
 }
 

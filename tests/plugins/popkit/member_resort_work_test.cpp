@@ -1,8 +1,8 @@
 // The work of a member's role change on the group card's members page, counted at 1,000 and at
 // 10,000 members: the group in the global data's cache (statebank's own managers, in memory), the
 // change as the bridge reports it, the card painted after it, and a row source between the page
-// and its list that counts what the list asks (heights, rows bound, controls made). The role
-// change moves one row: the counts are equal at both sizes.
+// and its list that counts what the list asks (heights, rows bound, controls made), and the member
+// rows the page moved. The role change moves one row: the counts are equal at both sizes.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <string>
@@ -29,6 +29,8 @@ using qel::popkit::panel_group_member;
 
 constexpr uint32_t kGroup = 8101, kFirstUser = 400000;
 constexpr int kManagers = 10;
+// The member whose row comes first after the owner's and the managers'.
+constexpr int kTopMember = -1;
 
 std::wstring member_name(int index) {
     const wchar_t* const surnames[] = {L"张", L"王", L"李", L"赵", L"刘", L"陈", L"杨", L"黄", L"周", L"吴"};
@@ -97,12 +99,19 @@ TEST_F(MemberResortWork, ARoleChangeDoesTheSameWorkAtAThousandAndAtTenThousandMe
         int member;
         int32_t role;
         UiLib::UINT event;
+        // The row's two places lie among the top rows, the same at both sizes (a member's row
+        // lies among the members by name, where a withdrawn manager goes: the rows between grow
+        // with the group).
+        bool nearby;
     } changes[] = {
-        {"a member made manager", kManagers + 5, 1, static_cast<UiLib::UINT>(ev::EVT_GROUP_MEMBER_IDENTITY_CHANGED)},
-        {"a manager withdrawn", 3, 0, static_cast<UiLib::UINT>(ev::EVT_GROUP_MANAGER_CANCELED)},
+        {"a member made manager", kManagers + 5, 1, static_cast<UiLib::UINT>(ev::EVT_GROUP_MEMBER_IDENTITY_CHANGED), false},
+        {"a manager withdrawn", 3, 0, static_cast<UiLib::UINT>(ev::EVT_GROUP_MANAGER_CANCELED), false},
+        {"the first member made manager", kTopMember, 1, static_cast<UiLib::UINT>(ev::EVT_GROUP_MEMBER_IDENTITY_CHANGED), true},
     };
     for (const auto& change : changes) {
         uitest::row_work at[2];
+        // The member rows moved: those between the row's two places.
+        size_t rows_moved[2] = {};
         const int sizes[] = {1000, 10000};
         for (int s = 0; s < 2; ++s) {
             close_group();
@@ -113,19 +122,22 @@ TEST_F(MemberResortWork, ARoleChangeDoesTheSameWorkAtAThousandAndAtTenThousandMe
             uitest::counting_rows rows(*page);
             list.SetRowSource(&rows);
             (void)uitest::grab(*card_);
-            const uint32_t user = kFirstUser + static_cast<uint32_t>(change.member);
+            const uint32_t user = change.member == kTopMember ? page->rows()[kManagers + 1].user_id
+                                                                : kFirstUser + static_cast<uint32_t>(change.member);
             // A face reported for another member stays on its row: the list is not built again.
             const uint32_t other = kFirstUser + 7;
             qel::kx::iface_holder<qel::kx::istr> face(new qel::kx::str_impl(L"/tmp/face-of-7.png"));
             qel::popkit::module_event_center().SendEvent(ev::EVT_USER_FACE_CHANGED, other,
                                                          reinterpret_cast<UiLib::LPARAM>(face.get()));
             rows.counts = {};
+            const size_t moved_before = page->rows().moved();
             change_role(user, change.role, change.event);
             at[s] = rows.counts;
+            rows_moved[s] = page->rows().moved() - moved_before;
             list.SetRowSource(page);
 
             // The rows are in the list's order, the changed member among those of its new role.
-            std::vector<member_row> expected = page->rows();
+            std::vector<member_row> expected(page->rows().begin(), page->rows().end());
             qel::popkit::sort_member_rows(expected);
             ASSERT_EQ(page->rows().size(), static_cast<size_t>(sizes[s]));
             for (size_t i = 0; i < expected.size(); ++i) {
@@ -142,6 +154,11 @@ TEST_F(MemberResortWork, ARoleChangeDoesTheSameWorkAtAThousandAndAtTenThousandMe
             EXPECT_EQ(kept->face, L"/tmp/face-of-7.png") << change.name;
         }
         EXPECT_EQ(at[0], at[1]) << change.name;
+        if (change.nearby) {
+            // Taken out and put in again, every row after both places moved twice.
+            EXPECT_EQ(rows_moved[1], rows_moved[0]) << change.name;
+            EXPECT_LE(rows_moved[1], static_cast<size_t>(kManagers + 6)) << change.name;
+        }
         EXPECT_EQ(at[1].heights, 0) << change.name << ": every row is as high as the others";
     }
 }

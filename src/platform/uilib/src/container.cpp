@@ -240,14 +240,14 @@ bool CContainerUI::MoveChildAt(int from, int index) {
 
 bool CContainerUI::SetItemOrder(const std::vector<CControlUI*>& order) {
     std::vector<CControlUI*> given = order;
-    std::vector<CControlUI*> held = m_items;
+    std::vector<CControlUI*> held(m_items.begin(), m_items.end());
     std::sort(given.begin(), given.end());
     std::sort(held.begin(), held.end());
     if (given != held) {
         return false;
     }
     ForgetChildren();
-    m_items = order;
+    m_items.assign(order.begin(), order.end());
     NeedUpdate();
     Invalidate();
     return true;
@@ -255,8 +255,8 @@ bool CContainerUI::SetItemOrder(const std::vector<CControlUI*>& order) {
 
 void CContainerUI::RemoveAll() {
     ForgetChildren();
-    std::vector<CControlUI*> items;
-    items.swap(m_items);
+    const std::vector<CControlUI*> items(m_items.begin(), m_items.end());
+    m_items.clear();
     for (CControlUI* item : items) {
         MarkHeld(item, false);
         if (m_bAutoDestroy) {

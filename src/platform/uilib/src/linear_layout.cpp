@@ -54,7 +54,7 @@ struct Extent {
     int64_t main = 0;
     int64_t cross = 0;
 };
-Extent LayOutLinear(const std::vector<CControlUI*>& items, RECT inner, int childPadding, Axis axis,
+Extent LayOutLinear(const Devector<CControlUI*>& items, RECT inner, int childPadding, Axis axis,
                     SIZE offset, const std::function<void(CControlUI*)>& placeFloat,
                     const std::function<void(CControlUI*, RECT)>& place) {
     std::vector<SIZE> wanted;

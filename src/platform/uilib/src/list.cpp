@@ -91,6 +91,24 @@ void CListUI::RowsChanged(int selected, int first_changed, int end_changed) {
     if (!m_pBody->source()) return;
     const int previous = m_iCurSel;
     m_pBody->rows_changed(first_changed, end_changed);
+    TakeSelection(previous, selected);
+}
+
+void CListUI::RowsInserted(int selected, int at, int count) {
+    if (!m_pBody->source()) return;
+    const int previous = m_iCurSel;
+    m_pBody->rows_inserted(at, count);
+    TakeSelection(previous, selected);
+}
+
+void CListUI::RowsRemoved(int selected, int at, int count) {
+    if (!m_pBody->source()) return;
+    const int previous = m_iCurSel;
+    m_pBody->rows_removed(at, count);
+    TakeSelection(previous, selected);
+}
+
+void CListUI::TakeSelection(int previous, int selected) {
     m_iCurSel = selected >= 0 && selected < GetCount() ? selected : -1;
     // Rows outside the changed ones are not bound again: the selection's look moves here.
     if (previous == m_iCurSel) return;

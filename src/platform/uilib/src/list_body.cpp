@@ -30,21 +30,58 @@ void ListBody::rows_changed(int first_changed, int end_changed) {
     const int rows = source_ ? std::max(0, source_->GetRowCount()) : 0;
     const int kept = std::clamp(first_changed, 0, std::min(rows, rows_));
     const int rows_before = rows_;
+    const bool known = heights_kept();
     rows_ = rows;
     uniform_height_ = source_ ? std::max(0, source_->GetUniformRowHeight()) : 0;
     if (uniform_height_) {
-        tops_ = {0};
+        heights_.clear();
     } else {
-        // The tops of the rows before the first changed one stay (the first top is always 0).
-        tops_.resize(std::min(tops_.size(), static_cast<size_t>(kept) + 1));
-        // Grown as a vector grows (a reserve of the exact count at each appended row moved every
-        // top to a new block at each change).
-        for (int i = static_cast<int>(tops_.size()) - 1; i < rows; ++i)
-            tops_.push_back(tops_.back() + std::max(0, source_->GetRowHeight(i)));
+        // The rows before the first changed one keep their heights; with the count unchanged so
+        // do those from `end_changed` on.
+        const size_t from = known ? static_cast<size_t>(kept) : 0;
+        const size_t have = known ? heights_.size() : 0;
+        if (!known) heights_.clear();
+        if (have > static_cast<size_t>(rows)) heights_.erase(static_cast<size_t>(rows), have - static_cast<size_t>(rows));
+        if (have < static_cast<size_t>(rows)) heights_.insert(have, static_cast<size_t>(rows) - have, 0);
+        const int end = known && rows == rows_before ? std::clamp(end_changed, kept, rows) : rows;
+        for (int i = static_cast<int>(from); i < end; ++i) read_height(i);
     }
     rebind_from_ = std::min(rebind_from_, kept);
     rebind_end_ = std::max(rebind_end_, rows == rows_before ? std::max(kept, end_changed) : std::numeric_limits<int>::max());
     NeedUpdate();
+}
+
+void ListBody::rows_inserted(int at, int count) {
+    const int rows = source_ ? std::max(0, source_->GetRowCount()) : 0;
+    if (!heights_kept() || at < 0 || at > rows_ || count < 0 || rows != rows_ + count ||
+        source_->GetUniformRowHeight() != 0) {
+        rows_changed(at, std::numeric_limits<int>::max());
+        return;
+    }
+    heights_.insert(static_cast<size_t>(at), static_cast<size_t>(count), 0);
+    rows_ = rows;
+    for (int i = at; i < at + count; ++i) read_height(i);
+    rebind_from_ = std::min(rebind_from_, at);
+    rebind_end_ = std::numeric_limits<int>::max();
+    NeedUpdate();
+}
+
+void ListBody::rows_removed(int at, int count) {
+    const int rows = source_ ? std::max(0, source_->GetRowCount()) : 0;
+    if (!heights_kept() || at < 0 || count < 0 || at + count > rows_ || rows != rows_ - count ||
+        source_->GetUniformRowHeight() != 0) {
+        rows_changed(at, std::numeric_limits<int>::max());
+        return;
+    }
+    heights_.erase(static_cast<size_t>(at), static_cast<size_t>(count));
+    rows_ = rows;
+    rebind_from_ = std::min(rebind_from_, at);
+    rebind_end_ = std::numeric_limits<int>::max();
+    NeedUpdate();
+}
+
+void ListBody::read_height(int index) {
+    heights_.set(static_cast<size_t>(index), std::max(0, source_->GetRowHeight(index)), 0);
 }
 
 void ListBody::row_changed(int index) {
@@ -94,14 +131,15 @@ void ListBody::SetPos(RECT rc) {
     m_bUpdateNeeded = false;
 }
 
-int ListBody::row_at(int64_t y, bool end) const {
+int ListBody::row_at(int64_t y, bool end) {
     int row = 0;
     if (uniform_height_) {
         row = static_cast<int>(std::min<int64_t>(rows_, (end ? y + uniform_height_ - 1 : y + uniform_height_) /
                                                             uniform_height_)) - 1;
     } else {
-        const auto it = end ? std::lower_bound(tops_.begin(), tops_.end(), y) : std::upper_bound(tops_.begin(), tops_.end(), y);
-        row = static_cast<int>(it - tops_.begin()) - 1;
+        // The last row starting at or above y is the first ending below it; the last starting
+        // above y, the first ending below y - 1.
+        row = static_cast<int>(heights_.row_at(end ? y - 1 : y));
     }
     return std::clamp(row, 0, rows_ - 1);
 }

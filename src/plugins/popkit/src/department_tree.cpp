@@ -118,15 +118,17 @@ void department_tree::show_top(department_contents contents) {
         top_.departments.push_back(make_department(std::move(copy), &top_));
     add_member_rows(top_, std::move(contents.members));
     count_below(top_);
-    rows_.clear();
-    append_rows(top_, rows_);
+    std::vector<shown_row> rows;
+    append_rows(top_, rows);
+    rows_.assign(rows.begin(), rows.end());
     tree_.RowsChanged(-1);
 }
 
 void department_tree::show_department(department_copy department) {
     top_.departments.push_back(make_department(std::move(department), &top_));
     count_below(top_);
-    rows_ = {{top_.departments.front().get(), -1}};
+    rows_.clear();
+    rows_.push_back({top_.departments.front().get(), -1});
     tree_.RowsChanged(-1);
     tree_.SelectItem(0);
     set_expanded(0, true);
@@ -352,7 +354,10 @@ void department_tree::set_expanded(int index, bool expanded) {
         rows_.erase(rows_.begin() + first, rows_.begin() + first + count);
         count = -count;
     }
-    tree_.RowsChanged(selected_after_insert(first, count), first);
+    if (count >= 0)
+        tree_.RowsInserted(selected_after_insert(first, count), first, count);
+    else
+        tree_.RowsRemoved(selected_after_insert(first, count), first, -count);
     // The department's row shows its folder as it is now.
     changed_.insert(department);
     show_changes();

@@ -122,18 +122,19 @@ void panel_group_member::UpdateMemberList() {
     const uint32_t selected_user = selected ? selected->user_id : 0;
     group_id_ = record->tribe_id;
     viewer_role_ = viewer;
-    rows_.clear();
+    std::vector<member_row> rows;
     if (glb::itribe_member_info_list* members = record->members) {
         members->lock();
         kx::interface_lock hold(members);
-        rows_.reserve(static_cast<size_t>(std::max(0, members->size())));
+        rows.reserve(static_cast<size_t>(std::max(0, members->size())));
         kx::for_each_entry(*members, [&](uint32_t, glb::itribe_member_info* member) {
             if (member)
-                rows_.push_back(member_row{member->user_id, member->member_identity,
-                                           member_display_name(*record, *member), L""});
+                rows.push_back(member_row{member->user_id, member->member_identity,
+                                          member_display_name(*record, *member), L""});
         });
     }
-    sort_member_rows(rows_);
+    sort_member_rows(rows);
+    rows_.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     int now_selected = -1;
     for (size_t i = 0; selected_user && i < rows_.size(); ++i)
         if (rows_[i].user_id == selected_user) now_selected = static_cast<int>(i);
@@ -316,9 +317,12 @@ bool panel_group_member::move_member(uint32_t user) {
     if (row == rows_.end()) return false;
     changed.face = row->face;
     const int from = static_cast<int>(row - rows_.begin());
-    rows_.erase(row);
-    const int to = static_cast<int>(std::upper_bound(rows_.begin(), rows_.end(), changed, member_before) - rows_.begin());
-    rows_.insert(rows_.begin() + to, std::move(changed));
+    // The rows stay in order with the row's old place among them: its new place counts the row
+    // itself when it lies after it.
+    const int place = static_cast<int>(std::upper_bound(rows_.begin(), rows_.end(), changed, member_before) - rows_.begin());
+    const int to = place > from ? place - 1 : place;
+    *row = std::move(changed);
+    rows_.move(static_cast<size_t>(from), static_cast<size_t>(to));
     list_->RowsChanged(UiLib::RowIndexAfterMove(list_->GetCurSel(), from, to), std::min(from, to),
                        std::max(from, to) + 1);
     return true;

@@ -1,10 +1,12 @@
 // Long conversations: the row heights and tops the view keeps, its index of rows by message id,
 // and the layout that places only the rows in view while the reading position stays put.
 #include <gtest/gtest.h>
+#include <random>
+#include <string>
 
 #include "chat_view_fixture.h"
 #include "talkpane/richtext/notice_items.h"
-#include "talkpane/richtext/row_heights.h"
+#include <uilib/row_heights.h>
 
 namespace {
 
@@ -96,6 +98,102 @@ TEST(RowHeights, PagesAtTheTopAndRowsAtTheEndKeepEveryRowInItsPlace) {
     rows.clear();
     EXPECT_EQ(rows.size(), 0u);
     EXPECT_EQ(rows.total(), 0);
+}
+
+// The tops are summed lazily from where the last questions were asked, up or down: against a
+// plain list of heights, every change (runs of rows anywhere, removals, moves, measurements above,
+// inside and below the rows asked about) is followed by questions at random places.
+TEST(RowHeights, TopsAskedBetweenChangesAnywhereAreThoseOfAPlainList) {
+    RowHeights rows;
+    std::vector<int> model;
+    std::mt19937 random(11);
+    const auto expect_same = [&](int step) {
+        for (int ask = 0; ask < 3; ++ask) {
+            const size_t index = random() % (model.size() + 1);
+            int64_t top = 0;
+            for (size_t i = 0; i < index; ++i) top += model[i];
+            ASSERT_EQ(rows.top(index), top) << "step " << step << ", row " << index;
+            const int64_t y = static_cast<int64_t>(random() % static_cast<unsigned>(rows.total() + 40)) - 20;
+            size_t row = 0;
+            for (int64_t bottom = 0; row < model.size() && (bottom += model[row]) <= y;) ++row;
+            ASSERT_EQ(rows.row_at(y), row) << "step " << step << ", at " << y;
+        }
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const size_t at = random() % (model.size() + 1);
+        const int height = static_cast<int>(random() % 50);
+        switch (model.empty() ? 0 : random() % 5) {
+            case 0: {
+                const size_t count = 1 + random() % 8;
+                rows.insert(at, count, height);
+                model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), count, height);
+                break;
+            }
+            case 1:
+                if (at < model.size()) {
+                    rows.erase(at);
+                    model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+                }
+                break;
+            case 2: {
+                const size_t from = random() % model.size(), to = random() % model.size();
+                rows.move(from, to);
+                const int moved = model[from];
+                model.erase(model.begin() + static_cast<std::ptrdiff_t>(from));
+                model.insert(model.begin() + static_cast<std::ptrdiff_t>(to), moved);
+                break;
+            }
+            default:
+                if (at < model.size()) {
+                    rows.set(at, height, 300);
+                    model[at] = height;
+                }
+                break;
+        }
+        int64_t length = 0;
+        for (int h : model) length += h;
+        ASSERT_EQ(rows.total(), length) << "step " << step;
+        expect_same(step);
+        if (step % 1000 == 999) {
+            rows.clear();
+            model.clear();
+        }
+    }
+}
+
+// A page of rows put in at the top, with the questions of a reader at the old top, of one at the
+// end and of one reading the new page from its top: the tops summed are the page's and the rows
+// asked about, the same at a thousand rows as at a hundred thousand (summed again from the page
+// to the end of the list, as they were, they grew with the list).
+TEST(RowHeights, APageAtTheTopSumsThePageWhereverTheReaderIs) {
+    constexpr size_t kPage = 200;
+    for (const char* reader : {"old top", "end", "new top"}) {
+        std::vector<size_t> summed;
+        for (size_t length : {size_t{1000}, size_t{100000}}) {
+            RowHeights rows;
+            rows.insert(0, length, 60);
+            rows.top(length - 1);
+            rows.top(0);
+            const size_t before = rows.summed();
+            for (int page = 0; page < 3; ++page) {
+                rows.insert(0, kPage, 60);
+                const size_t old_top = kPage;
+                if (reader == std::string("old top")) {
+                    EXPECT_EQ(rows.row_at(rows.top(old_top) + 5), old_top);
+                } else if (reader == std::string("end")) {
+                    EXPECT_EQ(rows.row_at(rows.total() - 1), rows.size() - 1);
+                    rows.set(rows.size() - 1, 30, 300);
+                } else {
+                    for (size_t i = 0; i < 10; ++i) rows.set(i, 40, 300);
+                    EXPECT_EQ(rows.row_at(0), 0u);
+                    EXPECT_EQ(rows.top(10), 400);
+                }
+            }
+            summed.push_back(rows.summed() - before);
+        }
+        EXPECT_EQ(summed[1], summed[0]) << reader;
+        EXPECT_LE(summed[1], 3 * (kPage + 20)) << reader;
+    }
 }
 
 class LongView : public ChatView {

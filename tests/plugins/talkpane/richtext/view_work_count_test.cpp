@@ -1,10 +1,13 @@
 // The work one step of the conversation view does, counted (not timed) at two lengths of
-// conversation, 1,000 and 10,000 stored messages: a page of history placed above them, a message
-// coming in while an older part is read (each laid out and painted), the pointer moving over the
-// view, a press and a right press. A step that walks the whole list (the separator above a history
-// row looked for from the list's end, a layout noting which rows show by visiting every row, a hit
-// test or a press asking every row) does ten times the work at ten times the rows; these counts
-// stay put.
+// conversation, 1,000 and 100,000 stored messages: a page of history placed above them (shown as
+// the view shows it, and read up to its top as a reader scrolling back sees it), a message coming
+// in while an older part is read (each laid out and painted), the pointer moving over the view, a
+// press and a right press. Counted: the rows read and asked (shown, measured, placed, painted,
+// hit), the elements the view's lists of rows moved, the rows' tops summed and the rows measured.
+// A step that walks or moves the whole list (the separator above a history row looked for from the
+// list's end, a layout noting which rows show by visiting every row, a page put in at the front of
+// one vector of all rows, the tops summed again from the page to the end) does a hundred times the
+// work at a hundred times the rows; these counts stay put.
 #include <gtest/gtest.h>
 #include <uitest/ui_driver.h>
 
@@ -29,6 +32,11 @@ struct step_work {
     size_t touches = 0;
     // Rows passed over by searches of the rows for a row's index.
     size_t searched = 0;
+    // Elements the lists of rows moved (children, message records, heights; growth included),
+    // tops summed, rows measured (each a layout of the row).
+    size_t moved = 0;
+    size_t summed = 0;
+    size_t measured = 0;
 };
 
 // A stored message's row (a grey system line) that counts every question a walk over the rows
@@ -84,6 +92,14 @@ public:
         counts_.searched += static_cast<size_t>(index < 0 ? GetCount() : index + 1);
         return index;
     }
+    // The view's own counts of the work so far.
+    step_work kept_work() const {
+        step_work work;
+        work.moved = RowsMoved();
+        work.summed = Heights().summed();
+        work.measured = Heights().measured();
+        return work;
+    }
 
 private:
     step_work& counts_;
@@ -133,6 +149,7 @@ protected:
         root_->Add(chat);
         chat->SetChatSession(0, L"7");
         first_ = base_ - 86400 - kApart * static_cast<uint64_t>(count);
+        paged_ = 0;
         std::vector<CControlUI*> rows;
         for (int i = 0; i < count; ++i) {
             const uint64_t at = first_ + kApart * static_cast<uint64_t>(i);
@@ -156,14 +173,16 @@ protected:
         layout();
         uitest::grab(*window);
     }
-    // The reader pages above: one page of older messages, newest first as the store answers.
+    // The reader pages above: one page of the next older messages, newest first as the store
+    // answers.
     void page_above() {
         ASSERT_TRUE(chat->RequestOlderPage());
         qel::pub::GetMsgRecordInfoImpl result;
         result.code = 200;
         result.hasMore = true;
-        for (int i = 0; i < kPage; ++i)
+        for (int i = paged_; i < paged_ + kPage; ++i)
             result.messages.push_back(stored_at(i, first_ - kApart * static_cast<uint64_t>(i + 1), faces));
+        paged_ += kPage;
         qel::talkpane::get_event_center().SendEvent(
             static_cast<UINT>(ev::EVT_GET_MESSAGE_RECORD_SUCCESS), im_.pages_asked,
             reinterpret_cast<LPARAM>(static_cast<qel::kx::interface_base*>(&result)), nullptr);
@@ -171,22 +190,42 @@ protected:
         show();
     }
     // A message of the peer's, newer than every shown one.
-    void receive_live() {
+    void receive_live(const std::wstring& id = L"live", uint64_t seconds_later = 0) {
         auto packet = text_packet({text(L"新消息")});
-        packet->MsgId = L"live";
+        packet->MsgId = id;
         packet->SenderId = L"7";
         packet->SessionId = L"7";
-        packet->MsgTime = static_cast<int64_t>(base_) * 1000000;
+        packet->MsgTime = static_cast<int64_t>(base_ + seconds_later) * 1000000;
         ASSERT_TRUE(chat->InsertMessage(packet, false, true, false, true, true));
         show();
     }
-    // The work of `step` in a view of `count` messages.
+    // The work of `step` in a view of `count` messages (after `warm_up`, not counted).
+    template <class Step, class WarmUp>
+    step_work counted(int count, Step step, WarmUp warm_up) {
+        open_view(count);
+        warm_up();
+        counts = step_work{};
+        const step_work before = chat->kept_work();
+        step();
+        const step_work after = chat->kept_work();
+        counts.moved = after.moved - before.moved;
+        counts.summed = after.summed - before.summed;
+        counts.measured = after.measured - before.measured;
+        return counts;
+    }
     template <class Step>
     step_work counted(int count, Step step) {
-        open_view(count);
-        counts = step_work{};
-        step();
-        return counts;
+        return counted(count, step, [] {});
+    }
+    // A reader scrolling back: from the row read before the page up to the page's top, a view's
+    // height a step, each step shown.
+    void scroll_back_through_page() {
+        const int viewport = chat->GetPos().bottom - chat->GetPos().top;
+        for (int y = chat->GetScrollPos().cy; y > 0;) {
+            y = std::max(0, y - viewport);
+            chat->SetScrollPos(SIZE{0, y});
+            show();
+        }
     }
 
     step_work counts;
@@ -195,55 +234,89 @@ protected:
     CountedChat* chat = nullptr;
     CContainerUI* root_ = nullptr;
     uint64_t first_ = 0;
+    // Older messages paged in so far.
+    int paged_ = 0;
 };
 
-// What ten times the rows may add to a step's count: nothing that grows with the list.
+constexpr int kSmall = 1000;
+constexpr int kLarge = 100000;
+
+// What a hundred times the rows may add to a step's count: nothing that grows with the list.
 void expect_flat(const step_work& small, const step_work& large, const char* step) {
-    EXPECT_LE(large.reads, small.reads + small.reads / 5 + 20)
-        << step << ": rows read " << small.reads << " at 1,000 messages, " << large.reads << " at 10,000";
-    EXPECT_LE(large.touches, small.touches + small.touches / 5 + 20)
-        << step << ": rows touched " << small.touches << " at 1,000 messages, " << large.touches << " at 10,000";
+    const struct {
+        const char* what;
+        size_t step_work::*count;
+    } counts[] = {{"rows read", &step_work::reads},   {"rows touched", &step_work::touches},
+                  {"elements moved", &step_work::moved}, {"tops summed", &step_work::summed},
+                  {"rows measured", &step_work::measured}};
+    for (const auto& count : counts) {
+        const size_t at_small = small.*count.count, at_large = large.*count.count;
+        EXPECT_LE(at_large, at_small + at_small / 5 + 20)
+            << step << ": " << count.what << " " << at_small << " at 1,000 messages, " << at_large << " at 100,000";
+    }
 }
 
-TEST_F(ViewWorkCount, APageOfHistoryDoesTheSameWorkAtTenTimesTheMessages) {
-    const step_work small = counted(1000, [&] { page_above(); });
-    ASSERT_GE(FindMsgIndex(*chat, L"h99"), 0) << "the page is shown";
-    const step_work large = counted(10000, [&] { page_above(); });
-    ASSERT_GE(FindMsgIndex(*chat, L"h99"), 0);
-    expect_flat(small, large, "page");
-    EXPECT_LT(FindMsgIndex(*chat, L"h99"), FindMsgIndex(*chat, L"h0"));
-    EXPECT_LT(FindMsgIndex(*chat, L"h0"), FindMsgIndex(*chat, L"m0"));
+// A page as the view shows it (at the message that was the oldest shown, the page above it) and
+// read up to its top as a reader scrolling back sees it. The first page at a length makes the lists' room at their front
+// (one move of each list, as often as the list doubles): the page counted is the one after it.
+TEST_F(ViewWorkCount, APageOfHistoryDoesTheSameWorkAtAHundredTimesTheMessages) {
+    for (const bool scrolled_back : {false, true}) {
+        SCOPED_TRACE(scrolled_back ? "scrolled back through the page" : "shown at the page's foot");
+        const auto page = [&] {
+            page_above();
+            if (scrolled_back) scroll_back_through_page();
+        };
+        const auto reader_place = [&] {
+            if (scrolled_back) {
+                chat->SetScrollPos(SIZE{0, 0});
+                show();
+            }
+            page();
+        };
+        const step_work small = counted(kSmall, page, reader_place);
+        ASSERT_GE(FindMsgIndex(*chat, L"h99"), 0) << "the page is shown";
+        const step_work large = counted(kLarge, page, reader_place);
+        ASSERT_GE(FindMsgIndex(*chat, L"h99"), 0);
+        if (scrolled_back) {
+            EXPECT_GT(small.measured, 100u) << "the page's rows were laid out";
+            EXPECT_EQ(chat->GetScrollPos().cy, 0);
+        }
+        expect_flat(small, large, "page");
+        EXPECT_LT(FindMsgIndex(*chat, L"h99"), FindMsgIndex(*chat, L"h0"));
+        EXPECT_LT(FindMsgIndex(*chat, L"h0"), FindMsgIndex(*chat, L"m0"));
+    }
 }
 
-TEST_F(ViewWorkCount, AMessageComingInWhileTheMiddleIsReadDoesTheSameWorkAtTenTimesTheMessages) {
+// The first message at the end of a list grown to its length grows the lists at their end (one
+// move of each list, as often as it doubles): the message counted comes after one.
+TEST_F(ViewWorkCount, AMessageComingInWhileTheMiddleIsReadDoesTheSameWorkAtAHundredTimesTheMessages) {
     int kept = 0;
-    const step_work small = counted(1000, [&] {
+    const auto live = [&] {
         kept = chat->GetScrollPos().cy;
-        receive_live();
-    });
+        receive_live(L"live", 60);
+    };
+    const auto earlier = [&] { receive_live(L"earlier"); };
+    const step_work small = counted(kSmall, live, earlier);
     EXPECT_EQ(chat->GetScrollPos().cy, kept) << "the reader's place stays";
-    const step_work large = counted(10000, [&] {
-        kept = chat->GetScrollPos().cy;
-        receive_live();
-    });
+    const step_work large = counted(kLarge, live, earlier);
     EXPECT_EQ(chat->GetScrollPos().cy, kept);
     EXPECT_EQ(FindMsgIndex(*chat, L"live"), chat->GetCount() - 1);
     expect_flat(small, large, "live insert");
 }
 
-TEST_F(ViewWorkCount, ThePointerMovingOverTheViewAsksTheSameRowsAtTenTimesTheMessages) {
+TEST_F(ViewWorkCount, ThePointerMovingOverTheViewAsksTheSameRowsAtAHundredTimesTheMessages) {
     const auto move = [&] {
         const RECT area = chat->GetPos();
         for (int y = area.top + 5; y < area.bottom; y += 30)
             uitest::mouse_at(*window, QEvent::MouseMove, POINT{(area.left + area.right) / 2, y});
     };
-    const step_work small = counted(1000, move);
-    const step_work large = counted(10000, move);
+    const step_work small = counted(kSmall, move);
+    const step_work large = counted(kLarge, move);
     EXPECT_GT(small.touches, 0u) << "the rows under the pointer were asked";
     expect_flat(small, large, "pointer moves");
 }
 
-TEST_F(ViewWorkCount, PressesInTheViewAskTheSameRowsAtTenTimesTheMessages) {
+TEST_F(ViewWorkCount, PressesInTheViewAskTheSameRowsAtAHundredTimesTheMessages) {
     const auto press = [&] {
         const RECT area = chat->GetPos();
         const POINT at{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
@@ -253,8 +326,8 @@ TEST_F(ViewWorkCount, PressesInTheViewAskTheSameRowsAtTenTimesTheMessages) {
         }
         ASSERT_TRUE(uitest::pump_posted());
     };
-    const step_work small = counted(1000, press);
-    const step_work large = counted(10000, press);
+    const step_work small = counted(kSmall, press);
+    const step_work large = counted(kLarge, press);
     expect_flat(small, large, "presses");
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "uilib/control.h"
+#include "uilib/devector.h"
 #include "uilib/scroll_bar.h"
 
 namespace UiLib {
@@ -29,6 +30,10 @@ void MoveElement(Items& items, size_t from, size_t to) {
         std::rotate(first + b, first + a, first + a + 1);
     }
 }
+template <class T>
+void MoveElement(Devector<T>& items, size_t from, size_t to) {
+    items.move(from, to);
+}
 
 // Holds child controls (and deletes them). A plain container places every non-floating child at
 // its inner area's top-left (the rectangle less the inset, less the child's padding) with the
@@ -49,7 +54,7 @@ public:
     virtual CControlUI* GetItemAt(int index) const;
     virtual int GetItemIndex(CControlUI* control) const;
     // The direct children, also where the items live further down (tree walks use these).
-    const std::vector<CControlUI*>& GetChildren() const { return m_items; }
+    const Devector<CControlUI*>& GetChildren() const { return m_items; }
     // Adding and removing are virtual: containers with their own bookkeeping (tabs, lists)
     // see every change, also those a skin makes.
     bool Add(CControlUI* control) { return AddAt(control, GetCount()); }
@@ -186,7 +191,8 @@ protected:
     // or RemoveAll) tells it here, so AddAt still refuses a child held twice.
     static void MarkHeld(CControlUI* child, bool held);
 
-    std::vector<CControlUI*> m_items;
+    // Room at both ends: a run of rows put in at the top of a long list moves the rows above it.
+    Devector<CControlUI*> m_items;
     RECT m_rcInset;
     int m_iChildPadding = 0;
     bool m_bMouseChildEnabled = true;

@@ -133,6 +133,12 @@ public:
     // measured nor bound again. With the count unchanged, rows from `end_changed` on are the same
     // rows at the same places too (a row moved within the two): they are not bound again.
     void RowsChanged(int selected, int first_changed = 0, int end_changed = INT_MAX);
+    // The source's rows [at, at + count) are new, or were taken out: the rows after them are the
+    // rows that were there, moved (a tree's node opened or closed). Only the new rows' heights are
+    // read, whatever the rows' count: a change near the top of a long list of rows of their own
+    // heights does not read every row below it again. `selected` as for RowsChanged.
+    void RowsInserted(int selected, int at, int count);
+    void RowsRemoved(int selected, int at, int count);
     // Row `index` shows something else at the same height: shown again while in view.
     void RowChanged(int index);
 
@@ -143,6 +149,8 @@ public:
 protected:
     // Renumbers the rows from `from` on after an insertion, removal or sort.
     void Reindex(int from);
+    // After the source's rows changed: `selected` is the selected row now, `previous` was.
+    void TakeSelection(int previous, int selected);
 
     CListHeaderUI* m_pHeader = nullptr;
     CVerticalLayoutUI* m_pList = nullptr;

@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <uilib/devector.h>
 #include <uilib/list.h>
 #include <vector>
 
@@ -66,9 +67,9 @@ struct department_node {
 class department_tree : public UiLib::IListRowSource {
 public:
     struct shown_row {
-        department_node* department;
+        department_node* department = nullptr;
         // The member row of the department, or -1 for the department's own row.
-        int member;
+        int member = -1;
     };
     static constexpr int kDepartmentKind = 0, kUserKind = 1, kPhoneUserKind = 2, kPhoneMobileKind = 3;
 
@@ -143,7 +144,8 @@ private:
     uint32_t ent_id_;
     // The enterprise's top holds the top rows; it has no row of its own.
     department_node top_;
-    std::vector<shown_row> rows_;
+    // Room at both ends: a node opened near the top of a long tree moves the rows above it.
+    UiLib::Devector<shown_row> rows_;
     // Every member row by its user, sorted at the first look-up after rows were added (a table of
     // thousands of entries made at an expansion cost more than the tree's rows themselves).
     struct user_row {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <uilib/devector.h>
 #include <uilib/menu_keeper.h>
 #include <vector>
 
@@ -32,7 +33,7 @@ public:
 
     UiLib::CListUI* list() const { return list_; }
     // The members in the list's order.
-    const std::vector<member_row>& rows() const { return rows_; }
+    const UiLib::Devector<member_row>& rows() const { return rows_; }
 
     int GetRowCount() override { return static_cast<int>(rows_.size()); }
     int GetRowHeight(int) override;
@@ -61,7 +62,8 @@ private:
 
     UiLib::CListUI* list_ = nullptr;
     std::weak_ptr<void> list_alive_;  // the list may go before the page, or after it
-    std::vector<member_row> rows_;
+    // A member's row moved to its new place shifts the rows between the two places only.
+    UiLib::Devector<member_row> rows_;
     uint32_t group_id_ = 0;
     int32_t viewer_role_ = 0;
     bool add_waits_for_members_ = false;

@@ -105,6 +105,7 @@ void CRichTextUI::SetSelection(const SelEnd& anchor, const SelEnd& focus) {
 bool CRichTextUI::AddAt(CControlUI* control, int index) {
     if (!CChatBackgroundUI::AddAt(control, index)) return false;
     m_messages.insert(m_messages.begin() + index, dynamic_cast<CMsgInfoBase*>(control));
+    m_rows.insert(static_cast<size_t>(index), kEstimatedRowHeight);
     NoteAdded(control, index);
     return true;
 }
@@ -115,6 +116,7 @@ bool CRichTextUI::AddRowsAt(const std::vector<CControlUI*>& rows, int index) {
     messages.reserve(rows.size());
     for (CControlUI* row : rows) messages.push_back(dynamic_cast<CMsgInfoBase*>(row));
     m_messages.insert(m_messages.begin() + index, messages.begin(), messages.end());
+    m_rows.insert(static_cast<size_t>(index), rows.size(), kEstimatedRowHeight);
     for (size_t n = 0; n < rows.size(); ++n) NoteAdded(rows[n], index + static_cast<int>(n));
     return true;
 }
@@ -122,7 +124,6 @@ bool CRichTextUI::AddRowsAt(const std::vector<CControlUI*>& rows, int index) {
 void CRichTextUI::NoteAdded(CControlUI* control, int index) {
     if (const CTimeItem* separator = separator_of(control))
         m_separatorTimes.insert(qel::talkpane::normalize_message_time(separator->m_nTime));
-    m_rows.insert(static_cast<size_t>(index), kEstimatedRowHeight);
     m_index.added(control, m_messages[static_cast<size_t>(index)]);
     if (!control->GetUserData().IsEmpty()) m_namedRows.push_back(control);
     ShiftForInsert(index);

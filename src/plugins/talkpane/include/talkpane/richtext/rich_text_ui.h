@@ -1,15 +1,14 @@
 #pragma once
 
-#include <deque>
 #include <set>
 #include <string>
 #include <uilib/notify.h>
+#include <uilib/row_heights.h>
 #include <vector>
 
 #include "talkpane/chat_controls.h"
 #include "talkpane/richtext/msg_row_index.h"
 #include "talkpane/richtext/rich_item.h"
-#include "talkpane/richtext/row_heights.h"
 #include "talkpane/richtext/text_line.h"
 #include "talkpane/richtext/view_presence.h"
 
@@ -107,6 +106,10 @@ public:
     static bool LeftButtonDown();
 
 protected:
+    // The rows' heights and tops (the work-counting tests read what they did).
+    const RowHeights& Heights() const { return m_rows; }
+    // Elements the rows' lists moved so far: the children, their message records, their heights.
+    size_t RowsMoved() const { return m_items.moved() + m_messages.moved() + m_rows.moved(); }
     bool ShiftScrolledChildren() override { return false; }
     // A layout places only the rows in view (LayOutRows): the rest lie out of it.
     std::pair<size_t, size_t> PlacedChildren() const override;
@@ -130,7 +133,8 @@ protected:
     // After a layout: brings the row that was at the top back to its place (or the view to the
     // end), then notes the row now at the top.
     void KeepReadingPosition(const RECT& rc, bool at_bottom);
-    // The bookkeeping of a row just added at `index` (its record already in m_messages).
+    // The bookkeeping of a row just added at `index` (its record already in m_messages, its
+    // height in m_rows).
     void NoteAdded(CControlUI* control, int index);
     void ShiftForInsert(int index);
     void ShiftForRemoval(int index);
@@ -149,7 +153,7 @@ private:
     view_presence m_presence;
     RowHeights m_rows;
     // Each row's message record (none for marker rows); pages go in at the top.
-    std::deque<CMsgInfoBase*> m_messages;
+    Devector<CMsgInfoBase*> m_messages;
     MsgRowIndex m_index;
     // The times (seconds) of the rows that are time separators.
     std::multiset<uint64_t> m_separatorTimes;
