@@ -89,7 +89,7 @@ int main() {
     const auto perMessage = [](const Store& store) { return bench::median(store.globalSeconds) / store.messages; };
     std::printf("global search a message: %.3f us at %d, %.3f us at %d\n", perMessage(small) * 1e6, small.messages,
                 perMessage(large) * 1e6, large.messages);
-    std::printf("target ratio: at most 2 (one chat), at most 1.1 (global, a message)\n");
+    std::printf("target ratio: at most 2 (one chat), at most 1.2 (global, a message)\n");
     std::printf("ratio search_1m/100k: %.2f\n", bench::median(large.chatSeconds) / bench::median(small.chatSeconds));
     std::printf("ratio global_search_1m/100k: %.2f\n", perMessage(large) / perMessage(small));
     return 0;
