@@ -108,9 +108,10 @@ public:
 
     GlobalAnswer global(const char* keyword) {
         auto statement = connection_->compileSQL(
-            "select t1.*, max(t1.msg_time), count(t1.rowid) from message t1 inner join (select rowid from "
-            "message_fts(?5)) t2 on t1.msg_time between ?1 and ?2 and t2.rowid = t1.rowid group by t1.session_id, "
-            "t1.session_type order by t1.msg_time desc");
+            "select t1.*, newest.time, newest.hits from (select t1.rowid as id, max(t1.msg_time) as time, "
+            "count(t1.rowid) as hits from message t1 inner join (select rowid from message_fts(?5)) t2 on "
+            "t1.msg_time between ?1 and ?2 and t2.rowid = t1.rowid group by t1.session_id, t1.session_type) newest "
+            "inner join message t1 on t1.rowid = newest.id order by newest.time desc");
         statement->bind(1, static_cast<std::int64_t>(0));
         statement->bind(2, static_cast<std::int64_t>(kEndTime));
         statement->bind(5, parlo::database::FtsQueryBuilder("message_fts", keyword).filter());

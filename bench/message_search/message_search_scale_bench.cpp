@@ -2,7 +2,8 @@
 // chats hold the same 500 messages in both stores (spread over the store's whole time range); the
 // other 1,980 chats take the rest. A search that costs what its chat holds takes about as long in
 // both. Both stores must find the same messages. Prints the median times, the global search's
-// times beside them and, last, the ratio of the one-chat search times (a million over 100,000).
+// times beside them and, last, the ratios (a million over 100,000) of the one-chat search times and
+// of the global search's time a stored message.
 #include <cstdio>
 #include <vector>
 
@@ -84,7 +85,12 @@ int main() {
     for (const Store* store : {&small, &large})
         std::printf("%d messages: one-chat search %.3f ms, global search %.1f ms\n", store->messages,
                     bench::median(store->chatSeconds) * 1e3, bench::median(store->globalSeconds) * 1e3);
-    std::printf("target ratio: at most 2\n");
+    // The global search reads every hit, a quarter of the store: its time a stored message.
+    const auto perMessage = [](const Store& store) { return bench::median(store.globalSeconds) / store.messages; };
+    std::printf("global search a message: %.3f us at %d, %.3f us at %d\n", perMessage(small) * 1e6, small.messages,
+                perMessage(large) * 1e6, large.messages);
+    std::printf("target ratio: at most 2 (one chat), at most 1.2 (global, a message)\n");
     std::printf("ratio search_1m/100k: %.2f\n", bench::median(large.chatSeconds) / bench::median(small.chatSeconds));
+    std::printf("ratio global_search_1m/100k: %.2f\n", perMessage(large) / perMessage(small));
     return 0;
 }

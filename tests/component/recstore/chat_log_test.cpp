@@ -1,5 +1,7 @@
 // The chat log: queued writes read back after the user write thread's batch, conversation pages
 // over visible rows, locating, and keyword searches.
+#include <sqlite3.h>
+
 #include "framework/text.h"
 #include "interface/chat_log_interface.h"
 #include "interface/container_impl.h"
@@ -207,6 +209,52 @@ TEST_F(ChatLog, KeywordsMatchPercentAndBackslashLiterallyAndUnderscoreAsAnyChara
     const qel::data::db_row row(groups);
     EXPECT_EQ(row.get_int(L"Count"), 2);
     EXPECT_EQ(row.get_string(L"content"), L"code 123");  // the group's newest match
+}
+
+// The most memory SQLite held, beyond what it held before, while the per-conversation count of
+// "needle" ran; its groups' counts added up.
+struct SearchHeld {
+    double bytes = 0;
+    int hits = 0;
+};
+
+// Counting the matches per conversation keeps each match's conversation, time and id, not its
+// content: each match more holds a few bytes, at 2,000 matches as at 20,000.
+TEST_F(ChatLog, CountingMatchesPerConversationHoldsNoMatchesContent) {
+    const std::wstring content = L"needle " + std::wstring(600, L'x');
+    int stored = 0;
+    const auto store_up_to = [&](int count) {
+        iface_holder<qel::kx::ivec_dll> batch(new qel::kx::ivec_dll_impl);
+        for (; stored < count; ++stored) {
+            message m{L"n" + std::to_wstring(stored), 1000 + stored, content};
+            m.session = L"s" + std::to_wstring(stored % 20);
+            batch->push_back(record_of(m));
+        }
+        ASSERT_TRUE(op_->insert(batch.get()));
+        drain_user();
+    };
+    const auto search = [&] {
+        sqlite3_int64 before = 0, highest = 0;
+        sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &before, &highest, 1);
+        isqlite3_table* groups = nullptr;
+        EXPECT_TRUE(op_->count_search_by_content(L"needle", 30, &groups));
+        sqlite3_int64 current = 0;
+        sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &current, &highest, 0);
+        iface_holder<isqlite3_table> held(groups);
+        SearchHeld found{static_cast<double>(highest - before), 0};
+        EXPECT_EQ(groups ? groups->row_count() : 0, 20);
+        const qel::data::db_row row(groups);
+        for (int32_t i = 0; groups && groups->set_row(i); ++i) found.hits += row.get_int(L"Count");
+        return found;
+    };
+    store_up_to(2000);
+    const SearchHeld small = search();
+    store_up_to(20000);
+    const SearchHeld large = search();
+    ASSERT_EQ(small.hits, 2000);
+    ASSERT_EQ(large.hits, 20000);
+    EXPECT_LT((large.bytes - small.bytes) / (large.hits - small.hits), 100)
+        << "bytes held: " << small.bytes << " for 2,000 matches, " << large.bytes << " for 20,000";
 }
 
 TEST_F(ChatLog, MessageTypePagesRunInTimeOrder) {

@@ -571,10 +571,15 @@ std::list<types::SessionMessageCount> TMessage::searchMessageByKey(std::uint32_t
                                                                    std::uint8_t count) {
     std::list<types::SessionMessageCount> sessions;
     if (keyword == nullptr || *keyword == '\0') return sessions;
-    std::string sql = "select t1.*, max(t1.msg_time), count(t1.rowid) from message t1 inner join (" +
+    // The chats are grouped over each hit's chat, time and row id only; the newest hit's whole row is
+    // read once per chat afterwards. Grouping the hits' whole rows sorted every hit's content, which
+    // outgrew the sorter's memory in a large store and cost each hit more the more there were.
+    std::string sql = "select t1.*, newest.time, newest.hits from (select t1.rowid as id, max(t1.msg_time) as time, "
+                      "count(t1.rowid) as hits from message t1 inner join (" +
                       searchSubSelect("?5") + ") t2 on t1.msg_time between ?1 and ?2 and t2.rowid = t1.rowid";
     if (sessionType != 0) sql += " where t1.session_type=?3";
-    sql += " group by t1.session_id, t1.session_type order by t1.msg_time desc";
+    sql += " group by t1.session_id, t1.session_type) newest inner join message t1 on t1.rowid = newest.id"
+           " order by newest.time desc";
     if (count != 0) sql += " limit ?4";
     try {
         auto statement = compileSQL(sql);

@@ -31,11 +31,14 @@ row_set of_type_after(int32_t msg_type, int64_t after, const wchar_t* keyword) {
 }  // namespace
 
 bool chat_log_op_impl::count_search_by_content(const wchar_t* keyword, int32_t limit, isqlite3_table** out) {
-    // The bare columns come from the group's newest row, the one max() picks.
+    // The groups hold each match's conversation, time and id (the bare id is the newest row's, the
+    // one max() picks); the newest row's content is read once per conversation. Grouping the whole
+    // matches put every match's content through the sorter.
     return recstore::bound_table(
         recstore::databases().user,
-        "select session_id, chat_type, content, count(*) as Count, max(msg_datetime) as newest from chat_log "
-        "where content like ? group by session_id order by newest desc limit ?",
+        "select c.session_id, c.chat_type, c.content, g.Count, g.newest from (select id, count(*) as Count, "
+        "max(msg_datetime) as newest from chat_log where content like ? group by session_id) g inner join "
+        "chat_log c on c.id = g.id order by g.newest desc limit ?",
         {L"%" + std::wstring(keyword ? keyword : L"") + L"%", limit},
         {"session_id", "chat_type", "content", "Count", "newest"}, out);
 }
