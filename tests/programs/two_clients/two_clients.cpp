@@ -369,7 +369,9 @@ void TwoClients::TearDown() {
     // A copy kept by the suite's fixture would otherwise go after the service.
     for (client* live : std::set<client*>(live_clients())) live->end();
     // The service ends on the request: a sanitizer's report would end it with another status.
-    if (service_) EXPECT_EQ(service_->stop(), 0) << "the local service's exit status\n" << service_->log();
+    if (service_) {
+        EXPECT_EQ(service_->stop(), 0) << "the local service's exit status\n" << service_->log();
+    }
 }
 
 std::unique_ptr<client> TwoClients::sign_in(const demo_account& account, int scale,
