@@ -111,6 +111,35 @@ TEST_F(CallpadGrab, ADockOfACallGoingOut) {
     EXPECT_EQ(grab_checks::off_border_pixels(image, kDarkBorder, kScale), 0) << "the dark dock's lighter ring";
 }
 
+// A ringing call's kind is a badge in the face's lower right corner: the rest of the caller's face
+// shows as it does without the badge, the corner shows the badge.
+TEST_F(CallpadGrab, ARingingDocksKindIsABadgeInTheFacesCorner) {
+    ASSERT_TRUE(scaled);
+    dlg_dock& dock = *plugin_->docks().get_dock(L"13800138000");
+    dock.set_title(plugin_->language(L"callpad", L"video_callin"));
+    dock.set_name(L"张三丰");
+    dock.set_face(L"");
+    dock.select_buttons(1);
+    dock.ShowWindow(true, false);
+    const QImage plain = grab_of(dock, "dock_ringing_plain.png");
+    for (const bool voice : {true, false}) {
+        dock.set_overlay(voice, true);
+        const QImage badged = grab_of(dock, voice ? "dock_ringing_voice.png" : "dock_ringing_video.png");
+        const UiLib::RECT face = dock.GetPaintManager().FindControl(L"lbl_face")->GetPos();
+        const int corner = 20;
+        int changed_outside = 0;
+        int changed_inside = 0;
+        for (int y = face.top * kScale; y < face.bottom * kScale; ++y)
+            for (int x = face.left * kScale; x < face.right * kScale; ++x) {
+                const bool in_corner = x >= (face.right - corner) * kScale && y >= (face.bottom - corner) * kScale;
+                if (plain.pixel(x, y) == badged.pixel(x, y)) continue;
+                (in_corner ? changed_inside : changed_outside) += 1;
+            }
+        EXPECT_EQ(changed_outside, 0) << (voice ? "voice" : "video") << ": the face outside the badge's corner";
+        EXPECT_GT(changed_inside, 40 * kScale * kScale) << (voice ? "voice" : "video") << ": the badge";
+    }
+}
+
 TEST_F(CallpadGrab, TheCallListWithCallsInProgress) {
     ASSERT_TRUE(scaled);
     plugin_->show_phone_window();
