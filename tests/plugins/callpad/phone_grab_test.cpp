@@ -13,6 +13,7 @@
 #include "dlg_dock.h"
 #include "dlg_left_panel.h"
 #include "dlg_wrapper.h"
+#include "no_camera_card.h"
 #include "recent_call_list_item.h"
 #include "tilelayout_item.h"
 #include "video_line_info.h"
@@ -273,6 +274,38 @@ TEST_F(CallpadVideoWindow, AVideoCallsPicturesFillTheirRegionsAtThisScale) {
     EXPECT_EQ(grab_checks::off_border_pixels(volume, kDarkBorder, kScale), 0) << "the volume pop-up's ring";
     popup->Close(0);
     EXPECT_TRUE(uitest::pump_until([] { return UiLib::FindWindow(L"SliderWindow") == nullptr; }));
+}
+
+// A peer that answers without a camera: the peer's pane shows the no-camera card (its colour and
+// its text at the centre) where it stayed black, the own camera's picture beside it.
+TEST_F(CallpadVideoWindow, APeerWithoutACameraShowsTheNoCameraCard) {
+    ASSERT_TRUE(scaled);
+    register_callees();
+    callpad_->video_call(L"1000");
+    ASSERT_TRUE(uitest::pump_until([&] { return plugin_->phone_window() && window().current_page() == 4; }));
+    ASSERT_NE(answer_without_camera(), 0u);
+    ASSERT_TRUE(uitest::pump_until([&] { return plugin_->sessions()->talking_video_session() != nullptr; }, 5000));
+    const video_rect peer = scaled_rect(window().dlg_video());
+    const video_rect own = scaled_rect(VideoManager::small_of(window().dlg_video()));
+    const QColor card = QColor::fromRgba(no_camera_card::colour);
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 && std::abs(a.blue() - b.blue()) < 12;
+    };
+    QImage image;
+    // The card's text: light pixels in a band across the middle of the peer's pane.
+    const auto text_pixels = [&] {
+        int light = 0;
+        const int middle = (peer.top + peer.bottom) / 2;
+        for (int y = middle - 12 * kScale; y < middle + 12 * kScale; ++y)
+            for (int x = peer.left; x < own.left; ++x) light += qGray(image.pixel(x, y)) > 150;
+        return light;
+    };
+    EXPECT_TRUE(uitest::pump_until([&] {
+        image = uitest::grab(window()).convertToFormat(QImage::Format_ARGB32);
+        return near(image.pixelColor(peer.left + 20 * kScale, peer.top + 20 * kScale), card) && text_pixels() > 40 * kScale;
+    }, 10000)) << "peer pane " << qPrintable(image.pixelColor(peer.left + 20 * kScale, peer.top + 20 * kScale).name())
+               << ", text pixels " << text_pixels();
+    EXPECT_TRUE(image.save(QString::fromStdString(folder_ / "video_call_no_camera.png"), "PNG"));
 }
 
 }  // namespace
