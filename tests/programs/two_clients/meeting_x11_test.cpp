@@ -272,6 +272,14 @@ TEST_F(MeetingX11, ASpeakersPaneWithoutACameraSaysSo) {
         30s);
     EXPECT_GE(pixels_of_colour(shown, kNoCameraCard), 2 * kLeastBlock) << b_->copy().output();
     EXPECT_GT(pixels_of_colour(shown, kNoCameraText), 20) << "the cards' text";
+    // The stage above the thumbnails, which shows no video: its own card, not black.
+    const place stage{panel->left, panel->top, panel->right, panel->top + (panel->bottom - panel->top) / 2};
+    QImage top;
+    keep_trying([&] {
+        top = grab_screen(stage, folder_.path().string());
+        return pixels_of_colour(top, kNoCameraCard) * 2 >= long(top.width()) * top.height();
+    });
+    EXPECT_GE(pixels_of_colour(top, kNoCameraCard) * 2, long(top.width()) * top.height()) << "the stage's card";
 }
 
 TEST_F(MeetingX11, BRefusingAsInvitationOpensNoConference) {
