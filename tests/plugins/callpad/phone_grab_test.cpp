@@ -62,6 +62,16 @@ protected:
         EXPECT_TRUE(image.save(QString::fromStdString(folder_ / name), "PNG"));
         return image;
     }
+    // The dock of 张三丰's call, shown with the default face, that state's title and button page.
+    dlg_dock& shown_dock(const wchar_t* title, int buttons) {
+        dlg_dock& dock = *plugin_->docks().get_dock(L"13800138000");
+        dock.set_title(plugin_->language(L"callpad", title));
+        dock.set_name(L"张三丰");
+        dock.set_face(L"");
+        dock.select_buttons(buttons);
+        dock.ShowWindow(true, false);
+        return dock;
+    }
     // The control's text (when it has one) has glyphs, and its region ink.
     void expect_drawn(const QImage& image, UiLib::CControlUI* control, int least_ink) {
         ASSERT_NE(control, nullptr);
@@ -98,12 +108,7 @@ TEST_F(CallpadGrab, TheDialPageWithATypedNumber) {
 
 TEST_F(CallpadGrab, ADockOfACallGoingOut) {
     ASSERT_TRUE(scaled);
-    dlg_dock& dock = *plugin_->docks().get_dock(L"13800138000");
-    dock.set_title(plugin_->language(L"callpad", L"voice_callout"));
-    dock.set_name(L"张三丰");
-    dock.set_face(L"");
-    dock.select_buttons(0);
-    dock.ShowWindow(true, false);
+    dlg_dock& dock = shown_dock(L"voice_callout", 0);
     const QImage image = grab_of(dock, "dock_calling.png");
     EXPECT_EQ(image.width(), 340 * kScale);
     EXPECT_EQ(image.height(), 110 * kScale);
@@ -116,12 +121,7 @@ TEST_F(CallpadGrab, ADockOfACallGoingOut) {
 // shows as it does without the badge, the corner shows the badge.
 TEST_F(CallpadGrab, ARingingDocksKindIsABadgeInTheFacesCorner) {
     ASSERT_TRUE(scaled);
-    dlg_dock& dock = *plugin_->docks().get_dock(L"13800138000");
-    dock.set_title(plugin_->language(L"callpad", L"video_callin"));
-    dock.set_name(L"张三丰");
-    dock.set_face(L"");
-    dock.select_buttons(1);
-    dock.ShowWindow(true, false);
+    dlg_dock& dock = shown_dock(L"video_callin", 1);
     const QImage plain = grab_of(dock, "dock_ringing_plain.png");
     for (const bool voice : {true, false}) {
         dock.set_overlay(voice, true);
