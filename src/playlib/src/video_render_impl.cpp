@@ -103,6 +103,16 @@ void video_render_impl::background_colour(uint32_t colour) {
     background_ = colour;
 }
 
+void video_render_impl::idle_picture(const uint32_t* pixels, int width, int height) {
+    video_canvas& canvas = video_canvas::process();
+    std::lock_guard hold(canvas.lock);
+    const bool given = pixels && width > 0 && height > 0 && width <= 8192 && height <= 8192;
+    idle_.assign(given ? pixels : nullptr, given ? pixels + size_t(width) * height : nullptr);
+    idle_width_ = given ? width : 0;
+    idle_height_ = given ? height : 0;
+    canvas.present(window_);
+}
+
 void video_render_impl::place(const sipua::render_placement& placement) {
     video_canvas& canvas = video_canvas::process();
     std::lock_guard hold(canvas.lock);
@@ -148,6 +158,18 @@ void video_render_impl::paint(uint32_t* pixels, int width, int height, int strid
             for (int x = left; x < right; ++x) row[x] = from[x - placement_.rect[0]] | 0xff000000;
         } else {
             std::fill(row + left, row + right, background_);
+        }
+    }
+    if (!picture && !idle_.empty()) {
+        // Centred in the rectangle, cut to the part of it on the canvas.
+        const int x0 = placement_.rect[0] + (width_of(placement_) - idle_width_) / 2;
+        const int y0 = placement_.rect[1] + (height_of(placement_) - idle_height_) / 2;
+        const int from_x = std::max(left, x0);
+        const int to_x = std::min(right, x0 + idle_width_);
+        for (int y = std::max(top, y0); y < std::min(bottom, y0 + idle_height_) && from_x < to_x; ++y) {
+            const uint32_t* from = idle_.data() + size_t(y - y0) * idle_width_ + (from_x - x0);
+            uint32_t* row = pixels + size_t(y) * stride;
+            for (int x = from_x; x < to_x; ++x) row[x] = *from++ | 0xff000000;
         }
     }
     if (placement_.secondary == 0) return;

@@ -367,9 +367,10 @@ TEST_F(PageForwarding, TheServicesMeetingPagesButtonsShareTheDesktopAndStartAndJ
         std::wstring shown;
         std::vector<std::wstring> recorded;
     } const cases[] = {
-        {L"document.getElementById('share_desktop').click()", 1, kDone, {L"show_share_desktop"}},
-        {start, 1, LR"({"code":200,"responseData":{"resultCode":0}})", {L"CheckClientInstall", L"Startwebmeet "}},
-        {join, 1, LR"({"code":200,"responseData":{"resultCode":1}})", {L"CheckClientInstall", L"Joinwebmeet 8 8"}},
+        // Each answer in words, never the bridge's JSON text.
+        {L"document.getElementById('share_desktop').click()", 1, L"共享桌面已打开", {L"show_share_desktop"}},
+        {start, 1, L"已请求发起网络会议", {L"CheckClientInstall", L"Startwebmeet "}},
+        {join, 1, L"正在加入网络会议", {L"CheckClientInstall", L"Joinwebmeet 8 8"}},
         // Without the web-meeting client the page says so, on the page and in its title.
         {start, 101, no_client, {L"CheckClientInstall"}},
         {join, 101, no_client, {L"CheckClientInstall"}},

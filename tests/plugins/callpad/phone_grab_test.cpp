@@ -13,6 +13,7 @@
 #include "dlg_dock.h"
 #include "dlg_left_panel.h"
 #include "dlg_wrapper.h"
+#include "no_camera_card.h"
 #include "recent_call_list_item.h"
 #include "tilelayout_item.h"
 #include "video_line_info.h"
@@ -61,6 +62,16 @@ protected:
         EXPECT_TRUE(image.save(QString::fromStdString(folder_ / name), "PNG"));
         return image;
     }
+    // The dock of 张三丰's call, shown with the default face, that state's title and button page.
+    dlg_dock& shown_dock(const wchar_t* title, int buttons) {
+        dlg_dock& dock = *plugin_->docks().get_dock(L"13800138000");
+        dock.set_title(plugin_->language(L"callpad", title));
+        dock.set_name(L"张三丰");
+        dock.set_face(L"");
+        dock.select_buttons(buttons);
+        dock.ShowWindow(true, false);
+        return dock;
+    }
     // The control's text (when it has one) has glyphs, and its region ink.
     void expect_drawn(const QImage& image, UiLib::CControlUI* control, int least_ink) {
         ASSERT_NE(control, nullptr);
@@ -97,18 +108,37 @@ TEST_F(CallpadGrab, TheDialPageWithATypedNumber) {
 
 TEST_F(CallpadGrab, ADockOfACallGoingOut) {
     ASSERT_TRUE(scaled);
-    dlg_dock& dock = *plugin_->docks().get_dock(L"13800138000");
-    dock.set_title(plugin_->language(L"callpad", L"voice_callout"));
-    dock.set_name(L"张三丰");
-    dock.set_face(L"");
-    dock.select_buttons(0);
-    dock.ShowWindow(true, false);
+    dlg_dock& dock = shown_dock(L"voice_callout", 0);
     const QImage image = grab_of(dock, "dock_calling.png");
     EXPECT_EQ(image.width(), 340 * kScale);
     EXPECT_EQ(image.height(), 110 * kScale);
     for (const wchar_t* name : {L"lbl_name", L"lbl_phone", L"lbl_title", L"lbl_face", L"btn_hangup", L"btn_mic"})
         expect_drawn(image, dock.GetPaintManager().FindControl(name), 8);
     EXPECT_EQ(grab_checks::off_border_pixels(image, kDarkBorder, kScale), 0) << "the dark dock's lighter ring";
+}
+
+// A ringing call's kind is a badge in the face's lower right corner: the rest of the caller's face
+// shows as it does without the badge, the corner shows the badge.
+TEST_F(CallpadGrab, ARingingDocksKindIsABadgeInTheFacesCorner) {
+    ASSERT_TRUE(scaled);
+    dlg_dock& dock = shown_dock(L"video_callin", 1);
+    const QImage plain = grab_of(dock, "dock_ringing_plain.png");
+    for (const bool voice : {true, false}) {
+        dock.set_overlay(voice, true);
+        const QImage badged = grab_of(dock, voice ? "dock_ringing_voice.png" : "dock_ringing_video.png");
+        const UiLib::RECT face = dock.GetPaintManager().FindControl(L"lbl_face")->GetPos();
+        const int corner = 20;
+        int changed_outside = 0;
+        int changed_inside = 0;
+        for (int y = face.top * kScale; y < face.bottom * kScale; ++y)
+            for (int x = face.left * kScale; x < face.right * kScale; ++x) {
+                const bool in_corner = x >= (face.right - corner) * kScale && y >= (face.bottom - corner) * kScale;
+                if (plain.pixel(x, y) == badged.pixel(x, y)) continue;
+                (in_corner ? changed_inside : changed_outside) += 1;
+            }
+        EXPECT_EQ(changed_outside, 0) << (voice ? "voice" : "video") << ": the face outside the badge's corner";
+        EXPECT_GT(changed_inside, 40 * kScale * kScale) << (voice ? "voice" : "video") << ": the badge";
+    }
 }
 
 TEST_F(CallpadGrab, TheCallListWithCallsInProgress) {
@@ -244,6 +274,38 @@ TEST_F(CallpadVideoWindow, AVideoCallsPicturesFillTheirRegionsAtThisScale) {
     EXPECT_EQ(grab_checks::off_border_pixels(volume, kDarkBorder, kScale), 0) << "the volume pop-up's ring";
     popup->Close(0);
     EXPECT_TRUE(uitest::pump_until([] { return UiLib::FindWindow(L"SliderWindow") == nullptr; }));
+}
+
+// A peer that answers without a camera: the peer's pane shows the no-camera card (its colour and
+// its text at the centre) where it stayed black, the own camera's picture beside it.
+TEST_F(CallpadVideoWindow, APeerWithoutACameraShowsTheNoCameraCard) {
+    ASSERT_TRUE(scaled);
+    register_callees();
+    callpad_->video_call(L"1000");
+    ASSERT_TRUE(uitest::pump_until([&] { return plugin_->phone_window() && window().current_page() == 4; }));
+    ASSERT_NE(answer_without_camera(), 0u);
+    ASSERT_TRUE(uitest::pump_until([&] { return plugin_->sessions()->talking_video_session() != nullptr; }, 5000));
+    const video_rect peer = scaled_rect(window().dlg_video());
+    const video_rect own = scaled_rect(VideoManager::small_of(window().dlg_video()));
+    const QColor card = QColor::fromRgba(no_camera_card::colour);
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 && std::abs(a.blue() - b.blue()) < 12;
+    };
+    QImage image;
+    // The card's text: light pixels in a band across the middle of the peer's pane.
+    const auto text_pixels = [&] {
+        int light = 0;
+        const int middle = (peer.top + peer.bottom) / 2;
+        for (int y = middle - 12 * kScale; y < middle + 12 * kScale; ++y)
+            for (int x = peer.left; x < own.left; ++x) light += qGray(image.pixel(x, y)) > 150;
+        return light;
+    };
+    EXPECT_TRUE(uitest::pump_until([&] {
+        image = uitest::grab(window()).convertToFormat(QImage::Format_ARGB32);
+        return near(image.pixelColor(peer.left + 20 * kScale, peer.top + 20 * kScale), card) && text_pixels() > 40 * kScale;
+    }, 10000)) << "peer pane " << qPrintable(image.pixelColor(peer.left + 20 * kScale, peer.top + 20 * kScale).name())
+               << ", text pixels " << text_pixels();
+    EXPECT_TRUE(image.save(QString::fromStdString(folder_ / "video_call_no_camera.png"), "PNG"));
 }
 
 }  // namespace

@@ -196,8 +196,8 @@ protected:
         if (callee_sender_) callee_sender_->release();
         CallpadPhoneWindow::TearDown();
     }
-    // The second agent's next call offered, answered, with its camera sending; its handle.
-    uint32_t answer_with_camera() {
+    // The second agent's next call offered and answered, nothing sent; its handle.
+    uint32_t answer_without_camera() {
         sipua::sip_event event{};
         uint32_t call = 0;
         EXPECT_TRUE(uitest::pump_until([&] {
@@ -205,6 +205,11 @@ protected:
             return call != 0;
         }));
         EXPECT_TRUE(callees_.answer(call));
+        return call;
+    }
+    // The second agent's next call offered, answered, with its camera sending; its handle.
+    uint32_t answer_with_camera() {
+        const uint32_t call = answer_without_camera();
         sipua::if_rtp_session* media = nullptr;
         EXPECT_TRUE(uitest::pump_until([&] { return (media = callees_.get_stream_stats(call)) != nullptr; }));
         callee_sender_ = callee_play_.new_stream_sender();

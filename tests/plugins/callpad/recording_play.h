@@ -129,6 +129,7 @@ private:
             delete this;
         }
         void background_colour(uint32_t) override {}
+        void idle_picture(const uint32_t*, int, int) override {}
         void place(const sipua::render_placement& p) override {
             owner.note("render " + std::to_string(id) + " " + std::to_string(p.rect[0]) + "," + std::to_string(p.rect[1]) +
                        "," + std::to_string(p.rect[2]) + "," + std::to_string(p.rect[3]) + " " +

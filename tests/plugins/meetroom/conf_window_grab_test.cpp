@@ -13,6 +13,7 @@
 #include "published_stream.h"
 #include "render_window.h"
 #include "rtmp_video_player.h"
+#include "temp_folder.h"
 #include "test_folders.h"
 
 namespace {
@@ -34,7 +35,13 @@ TEST_F(ConfWindowGrabTest, TitleTabsMembersToolbarAndBackgroundAreDrawn) {
     conference_.open_conference(5, 7);
     DlgWrapper& open = *window();
     open.AddMemberItem(L"1002", L"李四", L"")->SetState(MEMBER_DIALING);
-    open.AddMemberItem(L"1003", L"王五", L"")->SetState(MEMBER_OFFLINE);
+    // A member who left, with a face of his own in a colour: drawn grey, and his state in words.
+    QImage red_face(64, 64, QImage::Format_ARGB32);
+    red_face.fill(QColor(0xE0, 0x20, 0x20));
+    TempFolder faces;
+    const std::string face_file = (faces.path() / "left.png").string();
+    ASSERT_TRUE(red_face.save(QString::fromStdString(face_file), "PNG"));
+    open.AddMemberItem(L"1003", L"王五", std::wstring(face_file.begin(), face_file.end()))->SetState(MEMBER_OFFLINE);
     ASSERT_TRUE(uitest::click(open, open.GetPaintManager(), L"btn_member"));
     ASSERT_TRUE(uitest::pump_paints());
     const QImage image = uitest::grab(open);
@@ -70,7 +77,14 @@ TEST_F(ConfWindowGrabTest, TitleTabsMembersToolbarAndBackgroundAreDrawn) {
         return UiLib::RECT{label.left, label.top + 10, label.left + 42, label.top + 30};
     };
     EXPECT_LT(mismatch(image, icon_of(L"1002"), skin("icon/dial.png"), grab_checks::scale()), 0.05);
-    EXPECT_LT(mismatch(image, icon_of(L"1003"), skin("icon/offline.png"), grab_checks::scale()), 0.05);
+    EXPECT_TRUE(has_glyphs(QString::fromStdWString(language(L"member_left"))));
+    EXPECT_GT(ink(image, row(L"1003")->FindControl(L"lbl_state")->GetPos(), grab_checks::scale()), 20) << "已离开";
+    const UiLib::RECT face = row(L"1003")->FindControl(L"btn_face")->GetPos();
+    const QColor centre = image.pixelColor((face.left + face.right) / 2 * grab_checks::scale(),
+                                           (face.top + face.bottom) / 2 * grab_checks::scale());
+    EXPECT_LT(std::max({centre.red(), centre.green(), centre.blue()}) - std::min({centre.red(), centre.green(), centre.blue()}),
+              12)
+        << "the face of a member who left is grey: " << qPrintable(centre.name());
     EXPECT_LT(mismatch(image, row(L"1003")->FindControl(L"btn_recall")->GetPos(), skin("icon/recall.png"), grab_checks::scale()),
               0.05);
     EXPECT_LT(mismatch(image, pos(L"panel_background"), skin("panel_background.png"), grab_checks::scale()), 0.05);

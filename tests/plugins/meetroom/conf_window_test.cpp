@@ -2,6 +2,7 @@
 // meeting server: opening and reuse, the own row, the member and speaker changes the server
 // pushes, the switches and quitting.
 #include <QWidget>
+#include <uilib/button.h>
 
 #include "conf_window_fixture.h"
 #include "interface/container_impl.h"
@@ -163,7 +164,10 @@ TEST_F(ConfWindowTest, ARowComingIntoViewShowsWhatItWasToldBefore) {
     open.GetPaintManager().UpdateLayout();
     const auto look = [](MemberListItem& r) {
         return std::make_tuple(r.GetState(), std::wstring(r.FindControl(L"lbl_state")->GetBkImage().GetData()),
-                               r.FindControl(L"btn_recall")->IsVisible(), r.FindControl(L"btn_talking")->IsVisible());
+                               r.FindControl(L"btn_recall")->IsVisible(), r.FindControl(L"btn_talking")->IsVisible(),
+                               std::wstring(r.FindControl(L"lbl_state")->GetText().GetData()),
+                               std::wstring(r.FindControl(L"btn_face")->GetBkImage().GetData()),
+                               r.FindControl(L"lbl_name")->GetTextColor());
     };
     for (size_t i = 0; i < told.size(); ++i) {
         SCOPED_TRACE(i);
@@ -172,7 +176,10 @@ TEST_F(ConfWindowTest, ARowComingIntoViewShowsWhatItWasToldBefore) {
         EXPECT_EQ(look(*below[i]), look(*in_view[i]));
         EXPECT_EQ(std::wstring(below[i]->FindControl(L"lbl_name")->GetText().GetData()), L"成员4" + std::to_wstring(i));
     }
-    EXPECT_NE(std::get<1>(look(*below[1])).find(L"offline.png"), std::wstring::npos);
+    EXPECT_EQ(std::get<4>(look(*below[4])), language(L"member_left")) << "the member who left";
+    EXPECT_NE(std::get<5>(look(*below[4])).find(L"gray='true'"), std::wstring::npos) << "his grey face";
+    EXPECT_EQ(std::get<4>(look(*below[1])), L"") << "speaking again: back in the meeting";
+    EXPECT_EQ(std::get<5>(look(*below[1])).find(L"gray='true'"), std::wstring::npos);
     EXPECT_TRUE(std::get<2>(look(*below[2])));
 }
 
@@ -220,6 +227,13 @@ TEST_F(ConfWindowTest, MembersHandedWithTheConferenceAreCalledInOnceSignedIn) {
     EXPECT_NE(conference_.invite_to_conference(5, 7, users), 0);
     users->release();
     ASSERT_NE(window(), nullptr);
+    // Opened for a meeting with its members, the window shows them rather than the cameras.
+    const auto* members_tab = dynamic_cast<UiLib::COptionUI*>(window()->GetPaintManager().FindControl(L"btn_member"));
+    ASSERT_NE(members_tab, nullptr);
+    EXPECT_TRUE(members_tab->IsSelected());
+    const auto* lists = dynamic_cast<UiLib::CTabLayoutUI*>(window()->GetPaintManager().FindControl(L"tab_list"));
+    ASSERT_NE(lists, nullptr);
+    EXPECT_EQ(lists->GetCurSel(), 1);
     EXPECT_TRUE(chat_.commands.empty()) << "nobody is called before the window signed in";
     ASSERT_TRUE(uitest::pump_until([&] { return !chat_.commands.empty(); }));
     ASSERT_EQ(server_.rooms().size(), 1u);

@@ -109,6 +109,17 @@ TEST(SpeakerPlace, SpeakerThumbnailsPackTheOccupiedSlotsCentredAlongTheBottomEac
     EXPECT_EQ(drawn_cards(renderer), 1);
     EXPECT_NE(card_at(renderer, session->positions[0].rect), nullptr);
 
+    // The stage's card over the whole area while it shows no video, with the videos' layer, under
+    // the speakers' cards; gone once a video is shown there.
+    panes->place_stage(area);
+    JOB* stage = card_at(renderer, area);
+    ASSERT_NE(stage, nullptr);
+    EXPECT_EQ(stage->get_layer(), 0);
+    EXPECT_LT(stage->get_layer(), card_at(renderer, session->positions[0].rect)->get_layer());
+    EXPECT_EQ(drawn_cards(renderer), 2);
+    panes->place_stage(std::nullopt);
+    EXPECT_EQ(drawn_cards(renderer), 1);
+
     // The panes' end takes the cards off the renderer.
     panes.reset();
     EXPECT_TRUE(renderer.jobs.empty());

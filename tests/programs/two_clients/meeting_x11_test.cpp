@@ -128,6 +128,9 @@ protected:
     // The card a speaker's pane shows while it has no picture.
     const QColor kNoCameraCard{0x2b, 0x3a, 0x4a};
     const QColor kNoCameraText{0xc8, 0xd0, 0xd8};
+    // The grey of a member who left, his name and "已离开" (at this scale, their strokes' pixels).
+    const shade kLeftText{QColor(0x80, 0x86, 0x8b), 12};
+    static constexpr long kLeastLeftText = 60;
     // The long-connection command of the session list, which brings A's recent conversations.
     static constexpr int kSessionList = 20;
     bool hold_session_list_ = false;
@@ -201,6 +204,8 @@ void MeetingX11::b_called_in_enters() {
 TEST_F(MeetingX11, AVideoMeetingStartedFromTheChatWithBInvitesB) {
     ASSERT_TRUE(a_->open_chat(accounts[1].user));
     ASSERT_TRUE(start_meeting_in_chat(accounts[1].name)) << a_->copy().output();
+    // A meeting asked for with its members shows them: A's member list, not the camera list.
+    EXPECT_TRUE(a_->place_of("DlgWrapper", "list_member")) << a_->copy().output();
     b_called_in_enters();
 }
 
@@ -226,6 +231,30 @@ TEST_F(MeetingX11, AMemberWhoLeavesLeavesTheOthersMemberList) {
     EXPECT_TRUE(b_->place_of("DlgWrapper", "btn_recall", 30s)) << b_->copy().output();
 }
 
+// B leaves: B's row in A's member list turns grey and says "已离开" (its recall stays: A may call
+// B back).
+TEST_F(MeetingX11, AMemberWhoLeftIsGreyAndSaysSoInTheOthersMemberList) {
+    both_in_the_conference();
+    if (HasFatalFailure()) return;
+    b_->raise(kConferenceTitle);
+    ASSERT_TRUE(b_->click("DlgWrapper", "btn_quit"));
+    ASSERT_TRUE(b_->copy().wait_for("ConfManager::LeaveRoom(): success", 20s)) << b_->copy().output();
+    a_->raise(kConferenceTitle);
+    ASSERT_TRUE(a_->click("DlgWrapper", "btn_member"));
+    const std::optional<place> recall = a_->place_of("DlgWrapper", "btn_recall", 30s);
+    ASSERT_TRUE(recall) << a_->copy().output();
+    const std::optional<place> list = a_->place_of("DlgWrapper", "list_member");
+    ASSERT_TRUE(list);
+    // B's row: the band of the list at the recall button's height, name and state in grey.
+    const place row{list->left, recall->top - 10, list->right, recall->bottom + 10};
+    QImage shown;
+    keep_trying([&] {
+        shown = grab_screen(row, folder_.path().string());
+        return pixels_of_colour(shown, kLeftText) >= kLeastLeftText;
+    });
+    EXPECT_GE(pixels_of_colour(shown, kLeftText), kLeastLeftText) << "B's name and 已离开 in grey";
+}
+
 // Neither copy has a camera: the speakers' panes in B's window show their cards, each with its
 // text, where they stayed black.
 TEST_F(MeetingX11, ASpeakersPaneWithoutACameraSaysSo) {
@@ -243,6 +272,14 @@ TEST_F(MeetingX11, ASpeakersPaneWithoutACameraSaysSo) {
         30s);
     EXPECT_GE(pixels_of_colour(shown, kNoCameraCard), 2 * kLeastBlock) << b_->copy().output();
     EXPECT_GT(pixels_of_colour(shown, kNoCameraText), 20) << "the cards' text";
+    // The stage above the thumbnails, which shows no video: its own card, not black.
+    const place stage{panel->left, panel->top, panel->right, panel->top + (panel->bottom - panel->top) / 2};
+    QImage top;
+    keep_trying([&] {
+        top = grab_screen(stage, folder_.path().string());
+        return pixels_of_colour(top, kNoCameraCard) * 2 >= long(top.width()) * top.height();
+    });
+    EXPECT_GE(pixels_of_colour(top, kNoCameraCard) * 2, long(top.width()) * top.height()) << "the stage's card";
 }
 
 TEST_F(MeetingX11, BRefusingAsInvitationOpensNoConference) {

@@ -13,7 +13,8 @@ namespace playlib {
 
 // Draws pictures into a rectangle of a toolkit window (given by handle). The window shows one
 // video layer, so every render of a window paints into the window's one canvas: its background
-// over its rectangle, its last picture scaled to it, and a frame around a secondary render,
+// over its rectangle (with its idle picture at the centre until the first picture), its last
+// picture scaled to it, and a frame around a secondary render,
 // secondary renders over the others. Pictures may come from any thread.
 class video_render_impl final : public sipua::if_video_render {
 public:
@@ -21,6 +22,7 @@ public:
 
     void release() override;
     void background_colour(uint32_t colour) override;
+    void idle_picture(const uint32_t* pixels, int width, int height) override;
     void place(const sipua::render_placement& placement) override;
     // Shows `picture` from now on.
     void show(const i420_picture& picture);
@@ -43,6 +45,9 @@ private:
     bool on_window_ = true;
     sipua::render_placement placement_{};
     uint32_t background_ = 0xff000000;
+    std::vector<uint32_t> idle_;  // drawn centred while no picture came
+    int idle_width_ = 0;
+    int idle_height_ = 0;
     std::vector<uint32_t> scaled_;  // the last picture at the rectangle's size
     int scaled_width_ = 0;
     int scaled_height_ = 0;

@@ -66,9 +66,10 @@ void dlg_dock::set_title(const std::wstring& title) {
 void dlg_dock::set_overlay(bool voice, bool show) {
     auto* face = dynamic_cast<UiLib::CButtonUI*>(control(L"lbl_face"));
     if (!face) return;
+    // A badge in the face's lower right corner: drawn over the whole face it hid the caller.
     face->SetForeImage(!show   ? L""
-                       : voice ? L"file='callpad/dock/voice.png' zoomalg='bilinear'"
-                               : L"file='callpad/dock/video.png' zoomalg='bilinear'");
+                       : voice ? L"file='callpad/dock/voice.png' dest='44,44,64,64' zoomalg='bilinear'"
+                               : L"file='callpad/dock/video.png' dest='44,44,64,64' zoomalg='bilinear'");
 }
 
 void dlg_dock::select_buttons(int index) {

@@ -1,5 +1,7 @@
 #include "video_manager.h"
 
+#include "no_camera_card.h"
+
 #include "interface/ilog.h"
 #include "interface/log_interface.h"
 #include "sipua/media_sample.h"
@@ -10,8 +12,6 @@ namespace qel::callpad {
 namespace {
 
 constexpr int32_t video_log = QEL_BUG | QEL_LM_INFO;
-constexpr uint32_t render_background = 0xff0a0a0a;
-constexpr uint32_t full_screen_background = 0xffffffff;
 constexpr uint32_t key_down = 0x0100;  // WM_KEYDOWN
 constexpr uintptr_t key_escape = 27;
 constexpr uintptr_t key_f11 = 122;
@@ -52,7 +52,7 @@ void VideoManager::InitRender(void* window) {
     local_render_ = play_->new_video_render(window);
     QEL_LOG(video_log, L"VideoManager::InitRender(): create local render");
     if (local_render_) {
-        local_render_->background_colour(render_background);
+        no_camera_card::picture().give(local_render_);
         place(local_render_, r, 1, 1);
         if (sender_) sender_->set_camera(camera_source_ ? camera_source_() : 0, local_render_);
         StartSenderRtp();
@@ -62,7 +62,7 @@ void VideoManager::InitRender(void* window) {
     remote_render_ = play_->new_video_render(window);
     QEL_LOG(video_log, L"VideoManager::InitRender(): create remote render");
     if (remote_render_) {
-        remote_render_->background_colour(render_background);
+        no_camera_card::picture().give(remote_render_);
         place(remote_render_, r, 0, 1);
         if (player_) player_->set_render(remote_render_);
     } else {
@@ -114,7 +114,8 @@ void VideoManager::SetFullScreen() {
     void* handle = full_window_->window_handle();
     local_full_render_ = play_->new_video_render(handle);
     remote_full_render_ = play_->new_video_render(handle);
-    if (remote_full_render_) remote_full_render_->background_colour(full_screen_background);
+    no_camera_card::picture().give(local_full_render_);
+    no_camera_card::picture().give(remote_full_render_);
     const video_rect q = screen_ ? screen_() : video_rect();
     full_window_->area(q.left, q.top, q.right - q.left, q.bottom - q.top);
     place(remote_full_render_, q, 0, 0);

@@ -449,6 +449,8 @@ void DlgWrapper::InviteMembers() {
 
 void DlgWrapper::InviteWhenSignedIn(std::vector<std::wstring> users) {
     awaited_invitees_ = std::move(users);
+    // A meeting asked for with its members shows them, not the cameras.
+    if (!awaited_invitees_.empty()) SelectListTab(false);
     if (services_.manager->IsLoggedIn()) InviteAwaited();
 }
 

@@ -1,6 +1,7 @@
 #include "member_list_item.h"
 
 #include <uilib/dialog_builder.h>
+#include <uilib/language.h>
 
 #include "conf_manager.h"
 #include "member_order.h"
@@ -10,6 +11,10 @@ namespace qel::meetroom {
 namespace {
 
 constexpr int row_height = 44;
+// A member who left is drawn grey, face and name, and his state says so in words.
+constexpr UiLib::DWORD name_colour = 0xFFE8EAED;
+constexpr UiLib::DWORD left_colour = 0xFF80868B;
+constexpr const wchar_t* default_face = L"file='meetroom/icon/face.png' dest='8,8,24,24'";
 
 UiLib::CDialogBuilder& row_builder() {
     static UiLib::CDialogBuilder builder;
@@ -20,7 +25,7 @@ UiLib::CDialogBuilder& row_builder() {
 const wchar_t* state_image(int32_t state) {
     switch (state) {
         case MEMBER_OFFLINE:
-            return L"file='meetroom/icon/offline.png' dest='0,10,42,30'";
+            return L"";
         case MEMBER_UNANSWERED:
             return L"file='meetroom/icon/unanswer.png' dest='0,10,42,30'";
         case MEMBER_DIALING:
@@ -57,11 +62,25 @@ void MemberListItem::MakeControls() {
     talking_ = FindControl(L"btn_talking");
     recall_ = FindControl(L"btn_recall");
     label_state_ = FindControl(L"lbl_state");
-    if (UiLib::CControlUI* label_name = FindControl(L"lbl_name")) label_name->SetText(name_.c_str());
-    UiLib::CControlUI* face = FindControl(L"btn_face");
-    if (face && !avatar_.empty()) face->SetBkImage((L"file='" + avatar_ + L"'").c_str());
+    label_name_ = FindControl(L"lbl_name");
+    face_ = FindControl(L"btn_face");
+    if (label_name_) label_name_->SetText(name_.c_str());
     if (state_icon_ && label_state_) label_state_->SetBkImage(state_icon_);
     ShowMarks();
+    ShowPresence();
+}
+
+void MemberListItem::ShowPresence() {
+    const bool left = state_ == MEMBER_OFFLINE;
+    if (face_) {
+        const std::wstring image = avatar_.empty() ? default_face : L"file='" + avatar_ + L"'";
+        face_->SetBkImage((left ? image + L" gray='true'" : image).c_str());
+    }
+    if (label_name_) label_name_->SetTextColor(left ? left_colour : name_colour);
+    if (label_state_) {
+        label_state_->SetTextColor(left_colour);
+        label_state_->SetText(left ? UiLib::CLanguageUI::GetString(L"meetroom", L"member_left").GetData() : L"");
+    }
 }
 
 void MemberListItem::ShowMarks() {
@@ -79,6 +98,7 @@ void MemberListItem::SetState(int32_t state) {
         if (label_state_) label_state_->SetBkImage(image);
     }
     if (recall) ShowRecall(true);
+    ShowPresence();
 }
 
 void MemberListItem::ShowRecall(bool show) {

@@ -8,7 +8,8 @@
 namespace qel::meetroom {
 
 // One row of the conference window's member list: avatar, name, state icon, the recall button of
-// a member who left or did not answer, and the talking mark of a current speaker.
+// a member who left or did not answer, and the talking mark of a current speaker. A member who
+// left is grey and his state reads "已离开".
 //
 // A room holds thousands of members and the list shows a dozen: a row makes its controls from
 // its skin (parsed once for all rows) when the list first places it in view, and until then
@@ -36,6 +37,8 @@ private:
     // Builds the row's content and gives it what the row was told.
     void MakeControls();
     void ShowMarks();
+    // Grey face and name and the words of a member who left; as the skin has them otherwise.
+    void ShowPresence();
 
     std::wstring user_id_;
     std::wstring name_;
@@ -50,6 +53,8 @@ private:
     UiLib::CControlUI* talking_ = nullptr;
     UiLib::CControlUI* recall_ = nullptr;
     UiLib::CControlUI* label_state_ = nullptr;
+    UiLib::CControlUI* label_name_ = nullptr;
+    UiLib::CControlUI* face_ = nullptr;
 };
 
 }  // namespace qel::meetroom

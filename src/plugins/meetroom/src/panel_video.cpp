@@ -111,6 +111,8 @@ void PanelVideo::FollowWindow() {
 void PanelVideo::LayoutSpeakers(const UiLib::RECT& area) {
     if (rtmp_video_player* share = Video(1); share && share->full_screen()) return;
     speakers_->place(*services_.manager, area);
+    const bool video = Video(0) || Video(1);
+    speakers_->place_stage(video ? std::nullopt : std::optional<UiLib::RECT>(area));
 }
 
 }  // namespace qel::meetroom

@@ -19,7 +19,9 @@ namespace {
 constexpr int thumb_width = 192;
 constexpr int thumb_height = 144;
 constexpr int thumb_gap = 2;
-// The videos lie on layer 0; the cards above them, the speakers' own pictures above the cards.
+// The videos lie on layer 0, the stage's card with them while none is shown; the speakers' cards
+// above them, the speakers' own pictures above the cards.
+constexpr int stage_layer = 0;
 constexpr int card_layer = 1;
 constexpr int speaker_layer = 2;
 constexpr int fit_stretch = 1;
@@ -27,18 +29,22 @@ constexpr int not_drawn = -1;
 constexpr QRgb card_colour = 0xFF2B3A4A;
 constexpr QRgb card_text_colour = 0xFFC8D0D8;
 constexpr int card_text_pixels = 14;
+// The stage's card, stretched over the stage: its text grows with the window.
+constexpr int stage_width = 480;
+constexpr int stage_height = 360;
+constexpr int stage_text_pixels = 20;
 
 int device_pixels(int logical) {
     return UiLib::CDpiAware::LogicalToDevice(logical);
 }
 
-// The card's picture at the thumbnail's size on this screen: the language's text, centred.
-QImage card_picture() {
-    QImage picture(device_pixels(thumb_width), device_pixels(thumb_height), QImage::Format_RGB32);
+// A card's picture of that size on this screen: the language's text, centred.
+QImage card_picture(int width, int height, int text_pixels) {
+    QImage picture(device_pixels(width), device_pixels(height), QImage::Format_RGB32);
     picture.fill(card_colour);
     QPainter painter(&picture);
     QFont font;
-    font.setPixelSize(device_pixels(card_text_pixels));
+    font.setPixelSize(device_pixels(text_pixels));
     painter.setFont(font);
     painter.setPen(QColor::fromRgb(card_text_colour));
     const std::wstring text = UiLib::CLanguageUI::GetString(L"meetroom", L"no_camera_picture").GetData();
@@ -51,7 +57,8 @@ QImage card_picture() {
 // One card: a still picture the render thread reads, placed from the UI thread.
 class speaker_panes::card final : public qelconf::if_video_renderer::JOB {
 public:
-    card(qelconf::if_video_renderer* renderer, QImage picture) : renderer_(renderer), picture_(std::move(picture)) {
+    card(qelconf::if_video_renderer* renderer, QImage picture, int layer)
+        : renderer_(renderer), picture_(std::move(picture)), layer_(layer) {
         if (renderer_->attach(this) == 0) renderer_ = nullptr;
     }
     ~card() {
@@ -78,7 +85,7 @@ public:
         std::lock_guard hold(lock_);
         *out = rect_;
     }
-    int get_layer() override { return card_layer; }
+    int get_layer() override { return layer_; }
     int get_fit_mode() override {
         std::lock_guard hold(lock_);
         return shown_ ? fit_stretch : not_drawn;
@@ -90,6 +97,7 @@ public:
 private:
     qelconf::if_video_renderer* renderer_;
     const QImage picture_;  // read on the render thread: never changed, never detached
+    const int layer_;
     std::mutex lock_;
     UiLib::RECT rect_{};
     bool shown_ = false;
@@ -97,8 +105,10 @@ private:
 
 speaker_panes::speaker_panes(qelconf::if_video_renderer* renderer) : renderer_(renderer) {
     if (!renderer_) return;
-    const QImage picture = card_picture();
-    for (auto& card : cards_) card = std::make_unique<speaker_panes::card>(renderer_, picture);
+    const QImage picture = card_picture(thumb_width, thumb_height, card_text_pixels);
+    for (auto& card : cards_) card = std::make_unique<speaker_panes::card>(renderer_, picture, card_layer);
+    stage_ = std::make_unique<speaker_panes::card>(
+        renderer_, card_picture(stage_width, stage_height, stage_text_pixels), stage_layer);
 }
 
 speaker_panes::~speaker_panes() = default;
@@ -135,6 +145,10 @@ void speaker_panes::place(ConfManager& manager, const UiLib::RECT& area) {
     }
     for (int slot = 0; slot < 4; ++slot)
         if (cards_[slot]) cards_[slot]->place(cards[slot]);
+}
+
+void speaker_panes::place_stage(const std::optional<UiLib::RECT>& stage) {
+    if (stage_) stage_->place(stage);
 }
 
 }  // namespace qel::meetroom

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <uilib/types.h>
 
 #include "meeting_engine/qelconf.h"
@@ -13,7 +14,8 @@ class ConfManager;
 // The session's speaker thumbnails on one renderer along the bottom of an area: 192 x 144 with
 // gaps of 2, centred, occupied slots packed to the left, above the videos. Under each thumbnail
 // lies a card saying that the speaker has no camera picture: it shows wherever the speaker's own
-// picture does not (no camera, the camera off, no picture yet), and goes with the speaker.
+// picture does not (no camera, the camera off, no picture yet), and goes with the speaker. The
+// stage has a card of its own, the same text, while no video is shown on it.
 class speaker_panes {
 public:
     // The cards are drawn by `renderer` (null: nothing is drawn) until it or this object goes.
@@ -26,12 +28,16 @@ public:
     // Places the session's current speakers in `area`, each over its card; a card without a
     // speaker is not drawn.
     void place(ConfManager& manager, const UiLib::RECT& area);
+    // The stage's own card over `stage` (nothing: not drawn), where the panel shows no video: the
+    // stage is never bare black under the speakers.
+    void place_stage(const std::optional<UiLib::RECT>& stage);
 
     class card;
 
 private:
     qelconf::if_video_renderer* renderer_;
     std::array<std::unique_ptr<card>, 4> cards_;
+    std::unique_ptr<card> stage_;
 };
 
 }  // namespace qel::meetroom

@@ -98,6 +98,10 @@ class if_video_render {
 public:
     virtual void release() = 0;
     virtual void background_colour(uint32_t colour) = 0;
+    // A picture (32-bit pixels, rows `width` apart; copied) drawn at the rectangle's centre over
+    // the background while no video picture has come: what a pane without a camera at its end
+    // shows instead of its bare background. None (null or empty): the background alone.
+    virtual void idle_picture(const uint32_t* pixels, int width, int height) = 0;
     virtual void place(const render_placement& placement) = 0;
 
 protected:

@@ -18,6 +18,7 @@
 #include "talkpane/richtext/sign_item.h"
 #include "view_fixture.h"
 #include "test_folders.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -173,6 +174,74 @@ TEST_F(ItemGrab, MediaAndCallRowsShowTheirPictures) {
     voice->SetAnimationStrip(L"talkpane/bubble_chat/voice_left.png");
     grab = show(voice);
     EXPECT_GT(grab_checks::ink(grab, voice->GetBubbleRect(), kItemScale), 100);
+}
+
+// Every row with an avatar beside its bubble is at least as tall as the avatar, so the avatar's
+// bottom rows and rounded corners are drawn: a row measured by its bubble alone cut them off.
+TEST_F(ItemGrab, EveryRowWithAnAvatarShowsItsWholeAvatar) {
+    TempFolder folder;
+    const QColor face_colour(0xD0, 0x40, 0x20);
+    QImage face(60, 60, QImage::Format_ARGB32);
+    face.fill(face_colour);
+    const std::filesystem::path face_file = folder.path() / "face.png";
+    ASSERT_TRUE(face.save(QString::fromStdString(face_file.string()), "PNG"));
+    auto info = view_test::record(view_test::text_packet({view_test::text(L"好")}), false, L"");
+    const std::vector<std::pair<const char*, std::function<CRichItemBase*()>>> rows{
+        {"call", [] {
+             auto* call = new CCallItem;
+             call->m_nIconKind = 3;
+             call->SetCallText(L"通话时长 00:12", L"");
+             return call;
+         }},
+        {"voice", [] {
+             auto* voice = new CVoiceItem;
+             voice->SetText(L"7\"");
+             voice->m_nDuration = 7;
+             return voice;
+         }},
+        {"bundle", [] {
+             auto* bundle = new CForwardMsgItem;
+             bundle->m_sTitle = L"聊天记录";
+             return bundle;
+         }},
+        {"link", [] {
+             auto* link = new CLinkRichItem;
+             link->SetTitle(L"季度报告", true);
+             return link;
+         }},
+        {"file", [] {
+             auto* file = new CFileRichItem;
+             file->SetTitle(L"报告.docx", true);
+             return file;
+         }},
+        {"picture", [] {
+             auto* picture = new CImageItem;
+             picture->m_nPictureWidth = 16;
+             picture->m_nPictureHeight = 8;
+             return picture;
+         }},
+        {"text", [&] {
+             auto* text = new CTextItem;
+             text->SetMsgContent(info);
+             return text;
+         }},
+    };
+    for (const auto& [kind, make] : rows) {
+        CRichItemBase* row = make();
+        row->Head().m_sHeadImage = face_file.wstring();
+        const QImage grab = show(row);
+        const RECT avatar = row->Head().AvatarRect(row->GetPos());
+        EXPECT_GE(row->GetPos().bottom, avatar.bottom) << kind;
+        // The avatar's last row inside its rounded corners, all of it in the face's colour.
+        int off = 0;
+        const int y = avatar.bottom * kItemScale - 1;
+        for (int x = (avatar.left + 3) * kItemScale; x < (avatar.right - 3) * kItemScale; ++x) {
+            const QColor got = grab.pixelColor(x, y);
+            off += std::abs(got.red() - face_colour.red()) > 24 || std::abs(got.green() - face_colour.green()) > 24 ||
+                   std::abs(got.blue() - face_colour.blue()) > 24;
+        }
+        EXPECT_EQ(off, 0) << kind << ": the avatar's bottom row";
+    }
 }
 
 TEST_F(ItemGrab, MarkersShowTheirTextsAndIcons) {

@@ -83,7 +83,7 @@ RECT CCallItem::IconRect() const {
 SIZE CCallItem::EstimateSize(SIZE available) {
     if (available.cx == m_nCacheWidth) return SIZE{available.cx, GetFixedHeight()};
     m_nCacheWidth = available.cx;
-    const int height = Head().NickTop(m_nNickGap) + m_nTextHeight + device(12);
+    const int height = Head().RowHeight(Head().NickTop(m_nNickGap) + m_nTextHeight + device(12));
     SetMeasuredHeight(height);
     SetMeasuredWidth(0);
     return SIZE{available.cx, height};

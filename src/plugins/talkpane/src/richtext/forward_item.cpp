@@ -65,9 +65,9 @@ SIZE CForwardMsgItem::EstimateSize(SIZE available) {
     m_nContentHeight =
         GetText().IsEmpty() ? 0 : std::min(static_cast<int>(content.cy), kMaxLines * ContentLineHeight());
     const CHeadItem& head = Head();
-    const int height = (head.m_sNick.empty() ? 0 : head.m_nNickHeight) + m_rcPadding.bottom +
-                       m_nContentHeight + (head.NickShown() ? m_nNickGap : 0) + device(kStripHeight) +
-                       2 * m_rcPadding.top + TitleHeight();
+    const int height = head.RowHeight((head.m_sNick.empty() ? 0 : head.m_nNickHeight) + m_rcPadding.bottom +
+                                      m_nContentHeight + (head.NickShown() ? m_nNickGap : 0) +
+                                      device(kStripHeight) + 2 * m_rcPadding.top + TitleHeight());
     SetMeasuredWidth(0);
     SetMeasuredHeight(height);
     return SIZE{available.cx, height};

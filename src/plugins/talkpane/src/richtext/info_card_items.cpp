@@ -158,8 +158,8 @@ SIZE CInfoRichItem::EstimateSize(SIZE available) {
     if (available.cx == m_nCacheWidth) return SIZE{available.cx, GetFixedHeight()};
     m_nCacheWidth = available.cx;
     const CHeadItem& head = Head();
-    const int height = GetPadding().top + (head.m_sNick.empty() ? 0 : head.m_nNickHeight) +
-                       (head.NickShown() ? head.m_rcMargin.top : 0) + CardSize().cy;
+    const int height = head.RowHeight(GetPadding().top + (head.m_sNick.empty() ? 0 : head.m_nNickHeight) +
+                                      (head.NickShown() ? head.m_rcMargin.top : 0) + CardSize().cy);
     SetMeasuredHeight(height);
     SetMeasuredWidth(0);
     return SIZE{available.cx, height};

@@ -85,8 +85,9 @@ RECT CImageItem::PictureRect() const {
 SIZE CImageItem::EstimateSize(SIZE available) {
     if (available.cx == m_nCacheWidth && !m_bDirty) return SIZE{available.cx, GetFixedHeight()};
     const CHeadItem& head = Head();
-    const int height = m_nNickGap + m_rcInsets.top + m_rcInsets.bottom +
-                       (head.m_sNick.empty() ? 0 : head.m_nNickHeight) + DisplaySize(available.cx).cy;
+    const int height = head.RowHeight(m_nNickGap + m_rcInsets.top + m_rcInsets.bottom +
+                                      (head.m_sNick.empty() ? 0 : head.m_nNickHeight) +
+                                      DisplaySize(available.cx).cy);
     SetMeasuredHeight(height);
     SetMeasuredWidth(0);
     m_nCacheWidth = available.cx;
@@ -284,7 +285,7 @@ SIZE CVoiceItem::EstimateSize(SIZE available) {
     if (available.cx == m_nCacheWidth) return SIZE{available.cx, GetFixedHeight()};
     m_nCacheWidth = available.cx;
     const CHeadItem& head = Head();
-    const int height = m_nTextHeight + m_nNickGap + 20 + head.NickTop(0);
+    const int height = head.RowHeight(m_nTextHeight + m_nNickGap + 20 + head.NickTop(0));
     SetMeasuredHeight(height);
     SetMeasuredWidth(0);
     return SIZE{available.cx, height};

@@ -45,7 +45,7 @@ int CSignItem::ContentHeight() {
 
 SIZE CSignItem::EstimateSize(SIZE available) {
     CTextItem::EstimateSize(available);
-    return Fixed(available, ContentHeight() + (HasButtonRow() ? device(30) : 0));
+    return Fixed(available, Head().RowHeight(ContentHeight() + (HasButtonRow() ? device(30) : 0)));
 }
 
 RECT CSignItem::GetBubbleRect() const {

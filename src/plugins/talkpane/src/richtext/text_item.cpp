@@ -227,8 +227,9 @@ SIZE CTextItem::EstimateSize(SIZE available) {
         total_height = LayOutLines(cx, max_width, cap, h0);
     }
     MapMatchesToLines();
-    const int height = NickPart() + HeadTopPart() + m_rcBubblePadding.bottom + m_rcBubblePadding.top +
-                       m_rcBubbleMargin.bottom + m_rcBubbleMargin.top + total_height;
+    const int height = m_head.RowHeight(NickPart() + HeadTopPart() + m_rcBubblePadding.bottom +
+                                        m_rcBubblePadding.top + m_rcBubbleMargin.bottom + m_rcBubbleMargin.top +
+                                        total_height);
     SetMeasuredHeight(height);
     SetMeasuredWidth(0);
     m_nLayoutWidth = cx;

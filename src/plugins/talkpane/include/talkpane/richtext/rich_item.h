@@ -130,6 +130,9 @@ public:
     int NickTop(int gap) const {
         return (m_sNick.empty() ? 0 : m_nNickHeight) + (NickShown() ? gap + m_rcMargin.top : 0);
     }
+    // The height of a row whose bubble and nick take `content`: never less than the avatar painted
+    // from the row's top, which a shorter row cut off.
+    int RowHeight(int content) const { return content > m_nHeadHeight ? content : m_nHeadHeight; }
 
     int m_nHeadWidth;
     int m_nHeadHeight;
