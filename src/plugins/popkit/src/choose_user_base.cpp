@@ -444,7 +444,7 @@ void ChooseUserDlgBase::OnSelectChanged(UiLib::TNotifyUI& msg) {
         return;
     }
     // An enterprise tree showing its rows again ticks nothing.
-    if (rows_binding_ > 0) return;
+    if (binding_rows()) return;
     CTreeNodeExUI* row = row_of(msg.pSender);
     const std::shared_ptr<choose_item_data> data = row ? row->get_item_data() : nullptr;
     if (!data) return;

@@ -172,8 +172,19 @@ public:
     // for a fixed entry and, in phone mode, past the maximum; the entry's other rows follow.
     // Answers whether the entry is ticked now.
     bool tick_entry(const std::shared_ptr<choose_user_info>& record, bool tick);
-    // While an enterprise tree binds its rows, their boxes' notifications are no ticks.
-    void binding_rows(bool binding) { rows_binding_ += binding ? 1 : -1; }
+    // While an enterprise tree binds its rows, their boxes' notifications are no ticks and their
+    // folders' no openings: one guard for every tree, held for the binding's length.
+    bool binding_rows() const { return rows_binding_ > 0; }
+    class row_binding {
+    public:
+        explicit row_binding(ChooseUserDlgBase& picker) : picker_(picker) { ++picker_.rows_binding_; }
+        ~row_binding() { --picker_.rows_binding_; }
+        row_binding(const row_binding&) = delete;
+        row_binding& operator=(const row_binding&) = delete;
+
+    private:
+        ChooseUserDlgBase& picker_;
+    };
 
     // The entry of `record` goes into the chosen list, which shares the record; answers whether
     // it was chosen before (then nothing changes), so a tick looks its key up once.

@@ -11,6 +11,7 @@
 #include "popkit/choose_records.h"
 #include "popkit/department_copies.h"
 #include "popkit/member_index.h"
+#include "popkit/tree_changes.h"
 
 namespace qel::popkit {
 
@@ -100,8 +101,8 @@ public:
     // The department's tick: every member below is ticked, or unticked when all were; in phone
     // mode a tick past the maximum is refused and changes nothing.
     void check_all(department_node& department);
-    // While the rows are bound their boxes' notifications are no ticks.
-    bool binding() const { return binding_ > 0; }
+    // While the picker's rows are bound their boxes' and folders' notifications are no clicks.
+    bool binding() const;
 
     // The entry (`key`, `type`) was ticked or unticked elsewhere: its rows and the departments
     // that hold it show it.
@@ -166,10 +167,7 @@ private:
     std::vector<department_node*> holding_;
     // The users counted in the departments not loaded as ticked.
     std::unordered_set<uint32_t> ticked_users_;
-    // Rows and departments whose shown state changed since the rows in view were last bound.
-    std::unordered_set<const void*> changed_;
-    int binding_ = 0;
-    int deferring_ = 0;
+    tree_changes changes_;
 };
 
 }  // namespace qel::popkit
