@@ -77,9 +77,11 @@ department_tree::department_tree(ChooseUserDlgBase& picker, CTreeViewExUI& tree,
     top_.depth = -1;
     tree_.set_rows(this);
     tree_.SetRowSource(this);
+    picker_.chosen().watch(*this);
 }
 
 department_tree::~department_tree() {
+    picker_.chosen().unwatch(*this);
     if (tree_alive_.expired()) return;
     tree_.SetRowSource(nullptr);
     tree_.set_rows(nullptr);
@@ -510,7 +512,6 @@ void department_tree::check_all(department_node& department) {
         } else {
             picker_.remove_chosen(record.value, record.type);
         }
-        picker_.sync_rows(record.value, record.type, tick);
     });
     if (alive.expired()) return;
     changes_.let_go();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "popkit/choose_records.h"
+#include "popkit/chosen_set.h"
 #include "popkit/department_copies.h"
 #include "popkit/member_index.h"
 #include "popkit/tree_changes.h"
@@ -63,8 +64,9 @@ struct department_node {
 // An enterprise tree of the picker as the list's rows: departments (loaded at their first
 // expansion or tick) and their members' rows. The tree list makes controls for the rows in view
 // only and binds them to the rows as they scroll; a change of ticks binds again only the rows in
-// view that show what changed.
-class department_tree : public UiLib::IListRowSource {
+// view that show what changed. It watches the picker's chosen entries: a tick anywhere reaches
+// its rows and departments.
+class department_tree : public UiLib::IListRowSource, private chosen_watcher {
 public:
     struct shown_row {
         department_node* department;
@@ -104,15 +106,18 @@ public:
     // While the picker's rows are bound their boxes' and folders' notifications are no clicks.
     bool binding() const;
 
-    // The entry (`key`, `type`) was ticked or unticked elsewhere: its rows and the departments
-    // that hold it show it.
-    void entry_changed(const std::wstring& key, int32_t type);
-    // Every row and department reads its state again (the chosen entries were cleared).
-    void refresh();
     // The user's rows show the face at `path`.
     void face_changed(const std::wstring& key, const std::wstring& path);
 
 private:
+    void entry_chosen(const chosen_entry& entry, int) override { entry_changed(entry.key(), entry.type); }
+    void entry_dropped(const std::wstring& key, int32_t type, int) override { entry_changed(key, type); }
+    void entries_dropped(const std::vector<int>&) override { refresh(); }
+    // The entry (`key`, `type`) was ticked or unticked: its rows and the departments that hold it
+    // show it.
+    void entry_changed(const std::wstring& key, int32_t type);
+    // Every row and department reads its state again (chosen entries were dropped).
+    void refresh();
     std::unique_ptr<department_node> make_department(department_copy copy, department_node* parent);
     void add_member_rows(department_node& department, std::vector<member_copy> members);
     // The rows of `department`'s open subtree, in order, into `out`.
