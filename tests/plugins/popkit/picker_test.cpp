@@ -290,6 +290,26 @@ TEST_F(Picker, ClearingUnticksTheRowsOfEveryEnterprisesTree) {
     EXPECT_EQ(department(L"A")->get_check_state(), 0);
 }
 
+// The clear drops only what may be dropped: a fixed user stays chosen, and so do its rows' ticks
+// in every tree, the source trees' as the enterprise trees'.
+TEST_F(Picker, ClearingKeepsTheFixedUsersRowsTickedInEveryTree) {
+    held_map fixed{new_map({{L"10002", L"王芳"}})};
+    held_map prechosen{new_map({{L"10006", L"杨磊"}})};
+    all_sources_picker picker;
+    picker.set_options(kAllSources, 1, 0, prechosen.map, fixed.map, nullptr, nullptr, true, false);
+    open(picker);
+    expand(L"A");
+    const auto rows = rows_of(L"10002");
+    ASSERT_GE(rows.size(), 3u) << "a recent, a friend and a department row";
+    for (CTreeNodeExUI* row : rows) ASSERT_EQ(row->get_check_state(), 1);
+    ASSERT_TRUE(uitest::click(*window, window->manager(), L"btn_clear"));
+    window->manager().UpdateLayout();
+    EXPECT_EQ(chosen_keys(), (std::vector<std::wstring>{L"10002"}));
+    for (CTreeNodeExUI* row : rows_of(L"10002"))
+        EXPECT_EQ(row->get_check_state(), 1) << "in " << row->GetTreeView()->GetName().GetData();
+    for (CTreeNodeExUI* row : rows_of(L"10006")) EXPECT_EQ(row->get_check_state(), 0);
+}
+
 TEST_F(Picker, TheHostIsToldTheCount) {
     all_sources_picker picker;
     picker.set_options(kAllSources, 1, 2, nullptr, nullptr, nullptr, nullptr, true, false);

@@ -51,13 +51,6 @@ UiLib::LPCTSTR CTreeViewExUI::GetClass() const {
     return L"TreeViewExUI";
 }
 
-void CTreeViewExUI::DoInit() {
-    UiLib::CTreeViewUI::DoInit();
-    // A department may hold thousands of members: a layout only moves the rows kept in place and
-    // lays out those in view.
-    GetList()->SetShiftKeptChildren(true);
-}
-
 void CTreeViewExUI::set_all_checked(int state) {
     for (int i = 0; i < GetCount(); ++i) {
         if (auto* row = dynamic_cast<CTreeNodeExUI*>(GetItemAt(i)); row && row->GetCheckBox()->IsVisible())

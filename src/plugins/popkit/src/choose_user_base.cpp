@@ -35,11 +35,6 @@ std::wstring language_text(const wchar_t* key) {
     return UiLib::CLanguageUI::GetString(L"choose_user", key).GetData();
 }
 
-// An entry type's bit among a chosen key's types.
-uint32_t type_bit(int32_t type) {
-    return type >= 0 && type < 32 ? 1u << type : 0;
-}
-
 // The tree row at or above `control`. A row's own box leads to it at once (the walk up read the
 // row's layout, a cache miss at every tick on a row not touched since it was made). Rows are list
 // rows: only those are cast (a failed cast up every part of a row, at every tick, cost more than
@@ -74,6 +69,7 @@ user_list::user_list(kx::istr2str_map* map) {
 }
 
 ChooseUserDlgBase::ChooseUserDlgBase() {
+    chosen_.watch(*this);
     on_face_change_ = [this](UiLib::EventArgs& args) { OnEventUserFaceChange(args); };
     on_binding_found_ = [this](UiLib::EventArgs& args) { on_binding(args, true); };
     on_binding_failed_ = [this](UiLib::EventArgs& args) { on_binding(args, false); };
@@ -268,8 +264,7 @@ bool ChooseUserDlgBase::is_excluded(const std::wstring& id, int32_t type) const 
 }
 
 bool ChooseUserDlgBase::is_chosen(const std::wstring& id, int32_t type) const {
-    const auto found = chosen_keys_.find(id);
-    return found != chosen_keys_.end() && (found->second.bits & type_bit(type)) != 0;
+    return chosen_.has(id, type);
 }
 
 bool ChooseUserDlgBase::over_limit(int adding) const {
@@ -282,7 +277,7 @@ int ChooseUserDlgBase::get_chosen_count() const {
 }
 
 void ChooseUserDlgBase::BindRow(UiLib::CControlUI* row, int index) {
-    static_cast<choose_list_item*>(row)->show(*chosen_[static_cast<size_t>(index)]);
+    static_cast<choose_list_item*>(row)->show(*chosen_.entries()[static_cast<size_t>(index)]);
 }
 
 int ChooseUserDlgBase::chosen_selection() const {
@@ -296,34 +291,52 @@ void ChooseUserDlgBase::chosen_changed(int selected, int first_changed) {
 bool ChooseUserDlgBase::add_chosen(std::shared_ptr<const choose_user_info> shared, bool interactive) {
     const choose_user_info& record = *shared;
     // Over the limit nothing is added, chosen or not.
-    if (chosen_list_alive_.expired() || (phone_mode_ && over_limit(1)))
+    if (chosen_list_alive_.expired() || (phone_mode_ && over_limit(1)) || is_chosen(record.value, record.type))
         return is_chosen(record.value, record.type);
-    chosen_types& types = chosen_keys_.try_emplace(shared).first->second;
-    if ((types.bits & type_bit(record.type)) != 0) return true;
-    types.bits |= type_bit(record.type);
-    chosen_entry& entry = *chosen_.emplace_back(std::make_unique<chosen_entry>());
-    if (record.type >= 0 && record.type <= kEntryMobile) types.entries[record.type] = &entry;
-    entry.record = std::move(shared);
-    entry.type = record.type;
-    entry.mobile = record.value;
-    entry.listens = interactive && record.type == kEntryMobile && phone_mode_;
-    entry.removable = interactive;
+    auto entry = std::make_unique<chosen_entry>();
+    entry->type = record.type;
+    entry->mobile = record.value;
+    entry->listens = interactive && record.type == kEntryMobile && phone_mode_;
+    entry->removable = interactive;
+    entry->record = std::move(shared);
+    chosen_.add(std::move(entry));
+    return false;
+}
+
+void ChooseUserDlgBase::entry_chosen(const chosen_entry& entry, int index) {
     if (entry.listens && !binding_listened_) {
         binding_listened_ = true;
         module_event_center().RegisterEvent(kx::events::EVT_GET_USER_BINDING_INFO_SUCCESS, &on_binding_found_);
         module_event_center().RegisterEvent(kx::events::EVT_GET_USER_BINDING_INFO_FAILED, &on_binding_failed_);
     }
-    chosen_changed(chosen_selection(), chosen_size() - 1);
+    chosen_changed(chosen_selection(), index);
     update_count();
-    if (interactive && record.type == kEntryMobile) request_binding_info(record.value);
-    return false;
+    // An entry chosen by the user (not one the caller gave) fetches its binding.
+    if (entry.removable && entry.type == kEntryMobile) request_binding_info(entry.key());
+    tick_rows(entry.key(), entry.type, true);
+}
+
+void ChooseUserDlgBase::entry_dropped(const std::wstring& key, int32_t type, int index) {
+    chosen_changed(UiLib::RowIndexAfterMove(chosen_selection(), index, -1), index);
+    update_count();
+    tick_rows(key, type, false);
+}
+
+void ChooseUserDlgBase::entries_dropped(const std::vector<int>& moved_to) {
+    const int selected = chosen_selection();
+    chosen_changed(selected >= 0 && selected < static_cast<int>(moved_to.size()) ? moved_to[static_cast<size_t>(selected)] : -1, 0);
+    update_count();
+    for (const wchar_t* name : kSourceTrees) {
+        if (auto* tree = find_as<CTreeViewExUI>(name)) tree->set_all_checked(unchecked);
+    }
+    if (search_panel_) search_panel_->uncheck_all();
 }
 
 void ChooseUserDlgBase::on_binding(UiLib::EventArgs& args, bool succeeded) {
     auto* user = reinterpret_cast<kx::istr*>(args.wParam);
     if (!user || !user->c_str()) return;
-    for (size_t i = 0; i < chosen_.size(); ++i) {
-        chosen_entry& entry = *chosen_[i];
+    for (size_t i = 0; i < chosen_.entries().size(); ++i) {
+        chosen_entry& entry = *chosen_.entries()[i];
         if (!entry.listens || entry.type != kEntryMobile || entry.key() != user->c_str()) continue;
         if (succeeded) {
             auto* mobile = reinterpret_cast<kx::istr*>(args.lParam);
@@ -341,46 +354,22 @@ void ChooseUserDlgBase::request_binding_info(const std::wstring& user_id) {
     }
 }
 
-void ChooseUserDlgBase::forget_chosen_key(const std::wstring& key, int32_t type) {
-    const auto found = chosen_keys_.find(key);
-    if (found == chosen_keys_.end()) return;
-    found->second.bits &= ~type_bit(type);
-    if (type >= 0 && type <= kEntryMobile) found->second.entries[type] = nullptr;
-    if (found->second.bits == 0) chosen_keys_.erase(found);
-}
-
 void ChooseUserDlgBase::remove_chosen(const std::wstring& id, int32_t type) {
-    if (!is_fixed(id, type) && is_chosen(id, type)) {
-        const chosen_entry* held = type >= 0 && type <= kEntryMobile ? chosen_keys_.find(id)->second.entries[type] : nullptr;
-        const auto found = std::find_if(chosen_.begin(), chosen_.end(), [&](const auto& entry) {
-            return held ? entry.get() == held : entry->key() == id && entry->type == type;
-        });
-        if (found != chosen_.end()) {
-            const int removed = static_cast<int>(found - chosen_.begin());
-            const int selected = chosen_selection();
-            // Forgotten first: `id` may be the removed entry's own key.
-            forget_chosen_key(id, type);
-            chosen_.erase(found);
-            chosen_changed(UiLib::RowIndexAfterMove(selected, removed, -1), removed);
-        }
-    }
-    update_count();
+    if (!is_fixed(id, type)) chosen_.remove(id, type);
 }
 
-void ChooseUserDlgBase::sync_rows(const std::wstring& id, int32_t type, bool tick) {
+void ChooseUserDlgBase::tick_rows(const std::wstring& id, int32_t type, bool tick) {
     const auto known = user_rows_.find(id);
-    if (known != user_rows_.end()) {
-        // The ring is read first: a row's tick may run code that changes the trees.
-        std::vector<CTreeNodeExUI*> ring{known->second};
-        for (CTreeNodeExUI* row = ring.front()->next_of_key(); row != ring.front(); row = row->next_of_key())
-            ring.push_back(row);
-        for (CTreeNodeExUI* row : ring) {
-            const auto& data = row->get_item_data();
-            if (phone_mode_ && (!data || !data->user || data->user->type != type)) continue;
-            row->set_check_state(tick ? checked : unchecked);
-        }
+    if (known == user_rows_.end()) return;
+    // The ring is read first: a row's tick may run code that changes the trees.
+    std::vector<CTreeNodeExUI*> ring{known->second};
+    for (CTreeNodeExUI* row = ring.front()->next_of_key(); row != ring.front(); row = row->next_of_key())
+        ring.push_back(row);
+    for (CTreeNodeExUI* row : ring) {
+        const auto& data = row->get_item_data();
+        if (phone_mode_ && (!data || !data->user || data->user->type != type)) continue;
+        row->set_check_state(tick ? checked : unchecked);
     }
-    for (const auto& tree : ent_trees_) tree->entry_changed(id, type);
 }
 
 void ChooseUserDlgBase::update_count() {
@@ -444,7 +433,7 @@ void ChooseUserDlgBase::OnSelectChanged(UiLib::TNotifyUI& msg) {
         return;
     }
     // An enterprise tree showing its rows again ticks nothing.
-    if (rows_binding_ > 0) return;
+    if (binding_rows()) return;
     CTreeNodeExUI* row = row_of(msg.pSender);
     const std::shared_ptr<choose_item_data> data = row ? row->get_item_data() : nullptr;
     if (!data) return;
@@ -475,9 +464,7 @@ bool ChooseUserDlgBase::tick_entry(const std::shared_ptr<choose_user_info>& reco
     const int32_t type = record->type;
     if (is_fixed(key, type)) return true;
     if (!tick) {
-        if (!is_chosen(key, type)) return false;
         remove_chosen(key, type);
-        sync_rows(key, type, false);
         return false;
     }
     if (phone_mode_ && over_limit(1)) {
@@ -485,7 +472,7 @@ bool ChooseUserDlgBase::tick_entry(const std::shared_ptr<choose_user_info>& reco
         show_limit_toast();
         return false;
     }
-    if (!add_chosen(record, true)) sync_rows(key, type, true);
+    add_chosen(record, true);
     return is_chosen(key, type);
 }
 
@@ -496,10 +483,11 @@ void ChooseUserDlgBase::OnClick(UiLib::TNotifyUI& msg) {
             if (auto* row = dynamic_cast<choose_list_item*>(up)) {
                 const int index = chosen_list_alive_.expired() ? -1 : chosen_list_->GetItemIndex(row);
                 if (index < 0 || index >= chosen_size()) return;
-                const std::wstring key = chosen_[static_cast<size_t>(index)]->key();
-                const int32_t type = chosen_[static_cast<size_t>(index)]->type;
+                const chosen_entry& entry = *chosen_.entries()[static_cast<size_t>(index)];
+                // Copied: the entry goes with its removal.
+                const std::wstring key = entry.key();
+                const int32_t type = entry.type;
                 remove_chosen(key, type);
-                sync_rows(key, type, false);
                 UiLib::CControlUI* search = find(L"search");
                 if (search_panel_ && search && search->IsVisible())
                     search_panel_->select_item(key.c_str(), type, false);
@@ -516,32 +504,14 @@ void ChooseUserDlgBase::OnClick(UiLib::TNotifyUI& msg) {
 }
 
 void ChooseUserDlgBase::clear_chosen() {
-    const int selected = chosen_selection();
-    int kept_selected = -1;
-    std::vector<std::unique_ptr<chosen_entry>> kept;
-    for (size_t i = 0; i < chosen_.size(); ++i) {
-        if (is_fixed(chosen_[i]->key(), chosen_[i]->type)) {
-            if (static_cast<int>(i) == selected) kept_selected = static_cast<int>(kept.size());
-            kept.push_back(std::move(chosen_[i]));
-        } else {
-            forget_chosen_key(chosen_[i]->key(), chosen_[i]->type);
-        }
-    }
-    chosen_ = std::move(kept);
-    chosen_changed(kept_selected, 0);
-    update_count();
-    for (const wchar_t* name : kSourceTrees) {
-        if (auto* tree = find_as<CTreeViewExUI>(name)) tree->set_all_checked(unchecked);
-    }
-    if (search_panel_) search_panel_->uncheck_all();
-    // Every enterprise's tree: the fixed entries stay ticked.
-    for (const auto& tree : ent_trees_) tree->refresh();
+    // The fixed entries stay, and every tree's rows of them stay ticked.
+    chosen_.keep_only([this](const chosen_entry& entry) { return is_fixed(entry.key(), entry.type); });
 }
 
 void ChooseUserDlgBase::retry_failed_bindings() {
     std::list<uint32_t> users;
-    for (size_t i = 0; i < chosen_.size(); ++i) {
-        chosen_entry& entry = *chosen_[i];
+    for (size_t i = 0; i < chosen_.entries().size(); ++i) {
+        chosen_entry& entry = *chosen_.entries()[i];
         if (entry.type != kEntryMobile || entry.state != binding_failed) continue;
         entry.state = binding_fetching;
         if (!chosen_list_alive_.expired()) chosen_list_->RowChanged(static_cast<int>(i));
@@ -598,7 +568,7 @@ bool ChooseUserDlgBase::get_chosen_users(kx::istr2str_map* map) {
     kx::statebank_wrapper* data = services().global_data;
     bool found_mobile = false;
     int without_mobile = 0;
-    for (const auto& held : chosen_) {
+    for (const auto& held : chosen_.entries()) {
         const chosen_entry& entry = *held;
         std::wstring key;
         if (entry.type == kEntryMobile) {

@@ -77,9 +77,11 @@ department_tree::department_tree(ChooseUserDlgBase& picker, CTreeViewExUI& tree,
     top_.depth = -1;
     tree_.set_rows(this);
     tree_.SetRowSource(this);
+    picker_.chosen().watch(*this);
 }
 
 department_tree::~department_tree() {
+    picker_.chosen().unwatch(*this);
     if (tree_alive_.expired()) return;
     tree_.SetRowSource(nullptr);
     tree_.set_rows(nullptr);
@@ -232,7 +234,7 @@ void department_tree::settle(department_node& department) {
         count_state(parent, at->state, -1);
         count_state(parent, now, 1);
         at->state = now;
-        changed_.insert(at);
+        changes_.mark(*at);
         at = &parent;
     }
 }
@@ -309,9 +311,12 @@ const std::shared_ptr<choose_item_data>& department_tree::data_of(department_nod
     return row.data;
 }
 
+bool department_tree::binding() const {
+    return picker_.binding_rows();
+}
+
 void department_tree::BindRow(UiLib::CControlUI* control, int index) {
-    ++binding_;
-    picker_.binding_rows(true);
+    const ChooseUserDlgBase::row_binding binding(picker_);
     const shown_row& shown = rows_[static_cast<size_t>(index)];
     const int depth = row_depth(shown);
     auto* row = static_cast<CTreeNodeExUI*>(control);
@@ -330,8 +335,6 @@ void department_tree::BindRow(UiLib::CControlUI* control, int index) {
         row->GetCheckBox()->SetEnabled(enabled);
         row->set_check_state(member.ticked ? checked : unchecked);
     }
-    picker_.binding_rows(false);
-    --binding_;
 }
 
 void department_tree::set_expanded(int index, bool expanded) {
@@ -359,7 +362,7 @@ void department_tree::set_expanded(int index, bool expanded) {
     else
         tree_.RowsRemoved(selected_after_insert(first, count), first, -count);
     // The department's row shows its folder as it is now.
-    changed_.insert(department);
+    changes_.mark(*department);
     show_changes();
 }
 
@@ -380,7 +383,7 @@ void department_tree::set_ticked(department_node& department, department_member_
     if (row.ticked == ticked) return;
     row.ticked = ticked;
     department.ticked_members += ticked ? 1 : -1;
-    changed_.insert(&row);
+    changes_.mark(row);
     settle(department);
 }
 
@@ -425,7 +428,6 @@ void department_tree::direct_member_changed(uint32_t user, bool ticked) {
 }
 
 void department_tree::refresh() {
-    ++deferring_;
     std::vector<department_node*> pending{&top_};
     std::vector<department_node*> order;
     ticked_users_.clear();
@@ -453,20 +455,19 @@ void department_tree::refresh() {
         count_below(**at);
         (*at)->state = state_of(**at);
     }
-    --deferring_;
     if (tree_alive_.expired()) return;
     for (int i = 0; i < tree_.GetList()->GetCount(); ++i) {
         const int index = tree_.GetItemIndex(tree_.GetList()->GetItemAt(i));
         if (index >= 0 && index < static_cast<int>(rows_.size())) tree_.RowChanged(index);
     }
-    changed_.clear();
+    changes_.clear();
 }
 
 void department_tree::face_changed(const std::wstring& key, const std::wstring& path) {
     each_row_of(key, [&](department_node&, department_member_row& row) {
         if (!row.data || !row.data->user) return;
         row.data->user->face = path;
-        changed_.insert(&row);
+        changes_.mark(row);
     });
     show_changes();
 }
@@ -499,12 +500,12 @@ void department_tree::check_all(department_node& department) {
     each_member_row(department, [&](department_node&, department_member_row& row) { unticked += row.ticked ? 0 : 1; });
     if (picker_.phone_mode() && tick && picker_.over_limit(unticked)) {
         picker_.show_limit_toast();
-        changed_.insert(&department);
+        changes_.mark(department);
         show_changes();
         return;
     }
     std::weak_ptr<void> alive = tree_.GetLifeToken();
-    ++deferring_;
+    changes_.hold();
     each_member_row(department, [&](department_node& holder, department_member_row& row) {
         if (alive.expired() || row.ticked == tick) return;
         const std::shared_ptr<choose_item_data>& data = data_of(holder, row);
@@ -516,15 +517,14 @@ void department_tree::check_all(department_node& department) {
         } else {
             picker_.remove_chosen(record.value, record.type);
         }
-        picker_.sync_rows(record.value, record.type, tick);
     });
     if (alive.expired()) return;
-    --deferring_;
+    changes_.let_go();
     show_changes();
 }
 
 void department_tree::show_changes() {
-    if (deferring_ > 0 || changed_.empty() || tree_alive_.expired()) return;
+    if (changes_.held() || changes_.empty() || tree_alive_.expired()) return;
     std::vector<int> shown;
     UiLib::CContainerUI* body = tree_.GetList();
     for (int i = 0; i < body->GetCount(); ++i) {
@@ -533,10 +533,9 @@ void department_tree::show_changes() {
         const int index = tree_.GetItemIndex(body->GetItemAt(i));
         if (index < 0 || index >= static_cast<int>(rows_.size())) continue;
         const shown_row& row = rows_[static_cast<size_t>(index)];
-        const void* what = row.member < 0 ? static_cast<const void*>(row.department) : &member_of(row);
-        if (changed_.count(what)) shown.push_back(index);
+        if (row.member < 0 ? changes_.marked(*row.department) : changes_.marked(member_of(row))) shown.push_back(index);
     }
-    changed_.clear();
+    changes_.clear();
     for (const int index : shown) tree_.RowChanged(index);
 }
 

@@ -220,12 +220,10 @@ void panel_search_result_select_impl::on_select_changed(UiLib::TNotifyUI& msg) {
         record->value = id;
         record->type = kind;
         picker_->add_chosen(std::move(record), true);
-        picker_->sync_rows(id, kind, true);
     } else if (picker_->is_fixed(id, kind)) {
         box->SetCheck(true);
     } else {
         picker_->remove_chosen(id, kind);
-        picker_->sync_rows(id, kind, false);
     }
 }
 

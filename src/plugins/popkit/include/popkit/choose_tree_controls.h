@@ -48,7 +48,6 @@ class department_tree;
 class CTreeViewExUI : public UiLib::CTreeViewUI {
 public:
     UiLib::LPCTSTR GetClass() const override;
-    void DoInit() override;
 
     department_tree* rows() const { return rows_; }
     void set_rows(department_tree* rows) { rows_ = rows; }

@@ -20,6 +20,7 @@
 #include "interface/event_ids.h"
 #include "popkit/choose_records.h"
 #include "popkit/chosen_list.h"
+#include "popkit/chosen_set.h"
 
 namespace UiLib {
 class CComboUI;
@@ -69,12 +70,14 @@ private:
 // result map. Hosted as a virtual window of a picker_host window; options are set before the
 // page is added to its host. An entry is identified by its full key and its type (the row's
 // cut id is only shown). The page may outlive its window: its search panel leaves the window as
-// the window is destroyed, while the window's pump is still there. The chosen entries are the
-// chosen list's rows as data: only those in view have a row control.
+// the window is destroyed, while the window's pump is still there. The chosen entries (one
+// `chosen_set`, watched by the chosen list, the source trees' rows and every enterprise tree) are
+// the chosen list's rows as data: only those in view have a row control.
 class ChooseUserDlgBase : public UiLib::IVirtualWindow,
                           public UiLib::IDialogBuilderCallback,
                           public UiLib::IMessageFilterUI,
-                          public UiLib::IListRowSource {
+                          public UiLib::IListRowSource,
+                          private chosen_watcher {
 public:
     // Source-mask bits.
     static constexpr int32_t kSourceRecent = 1, kSourceEnt = 2, kSourceTribe = 4, kSourceBuddy = 8;
@@ -113,9 +116,10 @@ public:
     bool get_chosen_users(kx::istr2str_map* map);
     int get_chosen_count() const;
     // The chosen entries in the list's order (each held on its own, so a removal moves pointers).
-    const std::vector<std::unique_ptr<chosen_entry>>& chosen_entries() const { return chosen_; }
+    const std::vector<std::unique_ptr<chosen_entry>>& chosen_entries() const { return chosen_.entries(); }
+    chosen_set& chosen() { return chosen_; }
 
-    int GetRowCount() override { return static_cast<int>(chosen_.size()); }
+    int GetRowCount() override { return chosen_.size(); }
     int GetRowHeight(int) override { return choose_list_item::row_height; }
     int GetUniformRowHeight() override { return choose_list_item::row_height; }
     UiLib::CControlUI* CreateRow(int) override { return new choose_list_item; }
@@ -126,7 +130,7 @@ public:
     bool is_excluded(const std::wstring& id, int32_t type) const;
     bool is_chosen(const std::wstring& id, int32_t type) const;
     bool phone_mode() const { return phone_mode_; }
-    int chosen_size() const { return static_cast<int>(chosen_.size()); }
+    int chosen_size() const { return chosen_.size(); }
     // 0 or less: no maximum.
     int32_t max_count() const { return max_count_; }
     // True when one more phone-mode entry (or `adding` more) would pass a set maximum.
@@ -172,16 +176,24 @@ public:
     // for a fixed entry and, in phone mode, past the maximum; the entry's other rows follow.
     // Answers whether the entry is ticked now.
     bool tick_entry(const std::shared_ptr<choose_user_info>& record, bool tick);
-    // While an enterprise tree binds its rows, their boxes' notifications are no ticks.
-    void binding_rows(bool binding) { rows_binding_ += binding ? 1 : -1; }
+    // While an enterprise tree binds its rows, their boxes' notifications are no ticks and their
+    // folders' no openings: one guard for every tree, held for the binding's length.
+    bool binding_rows() const { return rows_binding_ > 0; }
+    class row_binding {
+    public:
+        explicit row_binding(ChooseUserDlgBase& picker) : picker_(picker) { ++picker_.rows_binding_; }
+        ~row_binding() { --picker_.rows_binding_; }
+        row_binding(const row_binding&) = delete;
+        row_binding& operator=(const row_binding&) = delete;
+
+    private:
+        ChooseUserDlgBase& picker_;
+    };
 
     // The entry of `record` goes into the chosen list, which shares the record; answers whether
-    // it was chosen before (then nothing changes), so a tick looks its key up once.
+    // it was chosen before (then nothing changes). Every tree's rows of the entry follow.
     bool add_chosen(std::shared_ptr<const choose_user_info> record, bool interactive);
     void remove_chosen(const std::wstring& id, int32_t type);
-    // Every row of entry (`id`, `type`) shows `checked`, and the departments that hold the user
-    // show it.
-    void sync_rows(const std::wstring& id, int32_t type, bool checked);
     void update_count();
 
 protected:
@@ -221,41 +233,11 @@ protected:
 
     // One user row of each entry key; the key's other rows are in its ring (`next_of_key`).
     std::unordered_map<std::wstring, CTreeNodeExUI*> user_rows_;
+    // Made before the trees that watch it, so it outlives them.
+    chosen_set chosen_;
     // The enterprise trees' rows as data, one per tree.
     std::vector<std::unique_ptr<department_tree>> ent_trees_;
     int rows_binding_ = 0;
-    std::vector<std::unique_ptr<chosen_entry>> chosen_;
-    // The keys of `chosen_`, each with its types as bits (1 << type) and its entries of the two
-    // entry types, for the look-ups of every tick: a tick-off finds its entry's place among the
-    // entries by the entry's address, reading no other entry. A key is held as the record of the
-    // entry that first chose it (its value), so a tick copies no key's text; a look-up by the text
-    // itself copies nothing.
-    struct chosen_types {
-        uint32_t bits = 0;
-        chosen_entry* entries[kEntryMobile + 1] = {};
-    };
-    struct chosen_key_hash {
-        using is_transparent = void;
-        // Not noexcept: the table then keeps each key's hash and never reads a record again to
-        // place it.
-        size_t operator()(std::wstring_view key) const { return std::hash<std::wstring_view>{}(key); }
-        size_t operator()(const std::shared_ptr<const choose_user_info>& record) const {
-            return (*this)(record->value);
-        }
-    };
-    struct chosen_key_equal {
-        using is_transparent = void;
-        static std::wstring_view text(std::wstring_view key) { return key; }
-        static std::wstring_view text(const std::shared_ptr<const choose_user_info>& record) {
-            return record->value;
-        }
-        template <class A, class B>
-        bool operator()(const A& a, const B& b) const {
-            return text(a) == text(b);
-        }
-    };
-    std::unordered_map<std::shared_ptr<const choose_user_info>, chosen_types, chosen_key_hash, chosen_key_equal>
-        chosen_keys_;
     // The enterprises of the trees built, in the combo's order.
     std::vector<uint32_t> tree_ents_;
 
@@ -283,7 +265,12 @@ private:
     void chosen_changed(int selected, int first_changed);
     void retry_failed_bindings();
     void clear_chosen();
-    void forget_chosen_key(const std::wstring& key, int32_t type);
+    // The chosen list, the count and the source trees' rows follow the chosen entries.
+    void entry_chosen(const chosen_entry& entry, int index) override;
+    void entry_dropped(const std::wstring& key, int32_t type, int index) override;
+    void entries_dropped(const std::vector<int>& moved_to) override;
+    // Every source-tree row of entry (`id`, `type`) shows `tick`.
+    void tick_rows(const std::wstring& id, int32_t type, bool tick);
     // The search-result panel in "search", with the search box's keys passed to it.
     void create_search_panel();
     // The search panel leaves its host and goes, and the host with it.

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "popkit/choose_records.h"
+#include "popkit/chosen_set.h"
 #include "popkit/department_copies.h"
 #include "popkit/member_index.h"
+#include "popkit/tree_changes.h"
 
 namespace qel::popkit {
 
@@ -63,8 +65,9 @@ struct department_node {
 // An enterprise tree of the picker as the list's rows: departments (loaded at their first
 // expansion or tick) and their members' rows. The tree list makes controls for the rows in view
 // only and binds them to the rows as they scroll; a change of ticks binds again only the rows in
-// view that show what changed.
-class department_tree : public UiLib::IListRowSource {
+// view that show what changed. It watches the picker's chosen entries: a tick anywhere reaches
+// its rows and departments.
+class department_tree : public UiLib::IListRowSource, private chosen_watcher {
 public:
     struct shown_row {
         department_node* department = nullptr;
@@ -101,18 +104,21 @@ public:
     // The department's tick: every member below is ticked, or unticked when all were; in phone
     // mode a tick past the maximum is refused and changes nothing.
     void check_all(department_node& department);
-    // While the rows are bound their boxes' notifications are no ticks.
-    bool binding() const { return binding_ > 0; }
+    // While the picker's rows are bound their boxes' and folders' notifications are no clicks.
+    bool binding() const;
 
-    // The entry (`key`, `type`) was ticked or unticked elsewhere: its rows and the departments
-    // that hold it show it.
-    void entry_changed(const std::wstring& key, int32_t type);
-    // Every row and department reads its state again (the chosen entries were cleared).
-    void refresh();
     // The user's rows show the face at `path`.
     void face_changed(const std::wstring& key, const std::wstring& path);
 
 private:
+    void entry_chosen(const chosen_entry& entry, int) override { entry_changed(entry.key(), entry.type); }
+    void entry_dropped(const std::wstring& key, int32_t type, int) override { entry_changed(key, type); }
+    void entries_dropped(const std::vector<int>&) override { refresh(); }
+    // The entry (`key`, `type`) was ticked or unticked: its rows and the departments that hold it
+    // show it.
+    void entry_changed(const std::wstring& key, int32_t type);
+    // Every row and department reads its state again (chosen entries were dropped).
+    void refresh();
     std::unique_ptr<department_node> make_department(department_copy copy, department_node* parent);
     void add_member_rows(department_node& department, std::vector<member_copy> members);
     // The rows of `department`'s open subtree, in order, into `out`.
@@ -168,10 +174,7 @@ private:
     std::vector<department_node*> holding_;
     // The users counted in the departments not loaded as ticked.
     std::unordered_set<uint32_t> ticked_users_;
-    // Rows and departments whose shown state changed since the rows in view were last bound.
-    std::unordered_set<const void*> changed_;
-    int binding_ = 0;
-    int deferring_ = 0;
+    tree_changes changes_;
 };
 
 }  // namespace qel::popkit
