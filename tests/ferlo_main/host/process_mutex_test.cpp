@@ -1,9 +1,12 @@
 #include "ferlo_host/process_mutex.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include "framework/text.h"
 #include "install_tree.h"
 
 using namespace ferlo;
@@ -13,8 +16,11 @@ namespace {
 // Another process holding one of an account's mutexes until the object goes.
 class other_copy {
 public:
-    other_copy(const std::string& mode, const std::string& account) {
-        pipe_ = popen((std::string(LOGIN_HOLDER) + " " + mode + " 7 '" + account + "'").c_str(), "r");
+    other_copy(const std::string& mode, const std::string& account, const std::string& service = "") {
+        pipe_ = popen((std::string(LOGIN_HOLDER) + " " + mode + " 7 '" + account + "'" +
+                       (service.empty() ? "" : " '" + service + "'"))
+                          .c_str(),
+                      "r");
         int pid = 0;
         if (pipe_ && std::fscanf(pipe_, "ready %d", &pid) == 1) pid_ = pid;
     }
@@ -60,6 +66,43 @@ TEST(ProcessMutex, SecondCopyOfTheSameAccountStops) {
         mutexes.ReleaseUserLogging();
     }
     EXPECT_EQ(begin_login(mutexes, L""), login_gate::refused);
+}
+
+// The same account of another service (another checkout's local service, another installation's)
+// is another account: a copy signed in there holds nothing here. A copy of the same service still
+// stops, and the service is what the data folder's web_srv.ini names for signing in.
+TEST(ProcessMutex, TheSameAccountOfAnotherServiceIsNotHeld) {
+    install_tree tree;
+    const std::wstring data = (tree.root() / "data/").wstring();
+    std::filesystem::create_directories(tree.root() / "data");
+    const auto write_service = [&](int im_port) {
+        std::ofstream(tree.root() / "data/web_srv.ini")
+            << "[client_data_config]\nlgs_addr=127.0.0.1\nlgs_port=5001\nim_addr=127.0.0.1\nim_port=" << im_port
+            << "\n";
+    };
+    write_service(6001);
+    const std::wstring first = sign_in_service(data);
+    write_service(6002);
+    const std::wstring second = sign_in_service(data);
+    EXPECT_EQ(first, L"127.0.0.1|5001|127.0.0.1|6001|");
+    EXPECT_NE(first, second);
+    EXPECT_EQ(sign_in_service((tree.root() / "nowhere/").wstring()), L"") << "no file: one namespace";
+
+    signed_in_user user{1001, L"demo", L""};
+    for (const char* mode : {"logging", "login"}) {
+        SCOPED_TRACE(mode);
+        other_copy elsewhere(mode, "demo", qel::kx::utility::wide_to_utf8(first));
+        ASSERT_TRUE(elsewhere.ready());
+        process_mutex here([] { return std::wstring(L"7"); }, [&user] { return user; },
+                           [&second] { return second; });
+        EXPECT_FALSE(here.IsUserLogging(L"demo")) << "signed in at another service";
+        EXPECT_EQ(begin_login(here, L"demo"), login_gate::proceed);
+        here.ReleaseUserLogging();
+        process_mutex same([] { return std::wstring(L"7"); }, [&user] { return user; },
+                           [&first] { return first; });
+        EXPECT_TRUE(same.IsUserLogging(L"demo")) << "the same service still sees it";
+        EXPECT_EQ(begin_login(same, L"demo"), login_gate::already_signed_in);
+    }
 }
 
 TEST(ProcessMutex, ChangedIdentifierReleasesTheOldMutex) {

@@ -137,7 +137,8 @@ TEST_F(EditTest, APasteTakesOneLineWithinTheLengthLimit) {
         const wchar_t* before;
         std::u16string clipboard;
         std::wstring after;
-        int value = -1;  // the number field's value after, when it is the field
+        bool told = false;  // the paste was cut: the owner hears "maxtext" once
+        int value = -1;     // the number field's value after, when it is the field
     };
     const std::vector<paste_case> cases = {
         {"up to the first line break", L"plain", L"ab", u"first\r\nsecond", L"abfirst"},
@@ -145,12 +146,12 @@ TEST_F(EditTest, APasteTakesOneLineWithinTheLengthLimit) {
         {"a line break first gives nothing", L"plain", L"ab", u"\nthen", L"ab"},
         {"tabs and other controls left out", L"plain", L"ab", u"a\tb\x01!c", L"abab!c"},
         {"Chinese and a character outside the BMP", L"plain", L"ab", u"中文\U0001F600", L"ab中文\U0001F600"},
-        {"cut at the length limit", L"short", L"ab", u"123456789", L"ab1234"},
+        {"cut at the length limit", L"short", L"ab", u"123456789", L"ab1234", true},
         {"a line longer than a paste takes", L"plain", L"", std::u16string(40000, u'x'),
-         std::wstring(32767, L'x')},
-        {"a full field takes nothing", L"short", L"ab1234", u"x", L"ab1234"},
-        {"a number field takes digits", L"number", L"7", u"42", L"742", 742},
-        {"a number field refuses a word", L"number", L"7", u"4a", L"7", 7},
+         std::wstring(32767, L'x'), true},
+        {"a full field takes nothing", L"short", L"ab1234", u"x", L"ab1234", true},
+        {"a number field takes digits", L"number", L"7", u"42", L"742", false, 742},
+        {"a number field refuses a word", L"number", L"7", u"4a", L"7", false, 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -158,8 +159,10 @@ TEST_F(EditTest, APasteTakesOneLineWithinTheLengthLimit) {
         edit->SetText(c.before);
         put_text_on_clipboard(c.clipboard);
         EXPECT_TRUE(uitest::click(window, window.GetPaintManager(), c.field));
+        const int told = window.count(L"maxtext", c.field);
         press(window, kPaste);
         EXPECT_EQ(edit->GetText().str(), c.after);
+        EXPECT_EQ(window.count(L"maxtext", c.field) - told, c.told ? 1 : 0);
         if (c.value >= 0) {
             EXPECT_EQ(window.find<CSpinUI>(L"number")->GetValue(), c.value);
         }

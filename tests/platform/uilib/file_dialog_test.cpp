@@ -1,4 +1,9 @@
+#include <QApplication>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QLocale>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
@@ -130,7 +135,58 @@ TEST_F(FileDialogTest, TheDialogReadsInTheInterfacesLanguageAndOffersWhatTheRequ
     EXPECT_EQ(answer.seen.accept, QFileDialog::AcceptSave);
 }
 
+// What the dialog's detail view shows of one file: its size, type and date texts.
+struct shown_row {
+    QString size;
+    QString type;
+    QString date;
+};
+
+// Reads the row of `name` from the detail view of the dialog that is up; false until it is there.
+bool read_row(const QString& name, shown_row& row) {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    auto* view = dialog ? dialog->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
+    if (!view || !view->model()) return false;
+    const QAbstractItemModel& model = *view->model();
+    for (int r = 0; r < model.rowCount(view->rootIndex()); ++r) {
+        if (model.index(r, 0, view->rootIndex()).data().toString() != name) continue;
+        row = {model.index(r, 1, view->rootIndex()).data().toString(),
+               model.index(r, 2, view->rootIndex()).data().toString(),
+               model.index(r, 3, view->rootIndex()).data().toString()};
+        return !row.size.isEmpty() && !row.type.isEmpty() && !row.date.isEmpty();
+    }
+    return false;
+}
+
 }  // namespace
+
+// In the Chinese interface the dialog's own columns read in Chinese too: the size, the date and the
+// file's type, whatever language the machine's locale has; the client's other texts keep theirs.
+TEST_F(FileDialogTest, TheDialogsSizesDatesAndTypesReadInTheInterfacesLanguage) {
+    QTemporaryDir languages;
+    CLanguageUI::SetLanguagePath(languages.path().toStdWString().c_str(), L"2052");
+    const QLocale before;
+    const fs::path picture = at("pictures") / "photo.png";
+    std::ofstream(picture, std::ios::binary) << "\x89PNG\r\n\x1a\n" << std::string(3000, 'x');
+    FileDialogRequest request;
+    request.mode = FileDialogMode::OpenFile;
+    request.content = FileDialogContent::Pictures;
+    shown_row row;
+    uitest::file_dialog_answer answer(at("pictures"), {}, {}, [&] { return read_row(QStringLiteral("photo.png"), row); });
+    EXPECT_TRUE(RunFileDialog(request).empty());
+    ASSERT_TRUE(answer.shown);
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    const QDateTime modified = QFileInfo(QString::fromStdString(picture.string())).lastModified();
+    EXPECT_EQ(row.size, chinese.formattedDataSize(3008, 2, QLocale::DataSizeTraditionalFormat)) << "kB, not KiB";
+    EXPECT_EQ(row.date, chinese.toString(modified, QLocale::ShortFormat));
+    EXPECT_EQ(row.type, QStringLiteral("PNG 图像"));
+    for (const char* english : {"KiB", "bytes", "image", "Jan", "PM", "AM"})
+        EXPECT_FALSE(row.size.contains(QLatin1String(english)) || row.type.contains(QLatin1String(english)) ||
+                     row.date.contains(QLatin1String(english)))
+            << english << ": " << row.size.toStdString() << " | " << row.type.toStdString() << " | "
+            << row.date.toStdString();
+    EXPECT_EQ(QLocale().name(), before.name()) << "the client's own locale is left as it was";
+}
 
 // The owner closed while its dialog is up (a window destroyed by an event handled meanwhile):
 // the dialog goes with it and the call answers nothing.

@@ -346,14 +346,17 @@ TEST_F(RichEditTest, TheLengthLimitBoundsTypedPastedAndInsertedContent) {
     input->SetLimitText(6);
     input->ReplaceSel(u"abcd\U0001F600xyz");
     EXPECT_EQ(input->GetText().str(), L"abcd\U0001F600") << "cut at the limit";
+    EXPECT_EQ(window.count(L"maxtext", L"input"), 1) << "the owner hears of the cut";
     input->SetSel(4, -1);
     input->ReplaceSel(u"\U0001F600\U0001F600");
     EXPECT_EQ(input->GetText().str(), L"abcd\U0001F600") << "a pair is never cut in two";
     EXPECT_FALSE(input->InsertObject(std::make_shared<BoxObject>()));
     EXPECT_FALSE(input->InsertImage(pictures.png("full.png", 8, 8), -1));
+    EXPECT_EQ(window.count(L"maxtext", L"input"), 4) << "and of each refusal";
     focus(L"input");
     uitest::type_text(window, L"q");
     EXPECT_EQ(input->GetTextLength(), 6);
+    EXPECT_EQ(window.count(L"maxtext", L"input"), 5);
 
     input->SetSel(0, 2);
     EXPECT_TRUE(input->InsertObject(std::make_shared<BoxObject>())) << "the selection's room is free";
@@ -361,6 +364,7 @@ TEST_F(RichEditTest, TheLengthLimitBoundsTypedPastedAndInsertedContent) {
     put_text_on_clipboard(u"0123456789");
     input->Paste();
     EXPECT_EQ(input->GetText().str(), L"\uFFFC0cd\U0001F600");
+    EXPECT_EQ(window.count(L"maxtext", L"input"), 6);
 
     input->SetText(L"longer than six");
     EXPECT_EQ(input->GetTextLength(), 15) << "setting the text is not limited";

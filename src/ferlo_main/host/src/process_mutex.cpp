@@ -6,6 +6,7 @@
 #include "framework/md5.h"
 #include "framework/text.h"
 #include "interface/log_interface.h"
+#include "winport/profile.h"
 
 namespace ferlo {
 
@@ -26,14 +27,17 @@ std::wstring md5_name(const std::wstring& text) {
     return qel::kx::utility::utf8_to_wide(hex);
 }
 
+// Room for one server address or port of the service's file.
+constexpr std::size_t kServiceValueBuffer = 256;
+
 bool is_empty(const wchar_t* text) {
     return !text || !*text;
 }
 
 }  // namespace
 
-process_mutex::process_mutex(sid_source sid, user_source user)
-    : sid_(std::move(sid)), user_(std::move(user)) {}
+process_mutex::process_mutex(sid_source sid, user_source user, service_source service)
+    : sid_(std::move(sid)), user_(std::move(user)), service_(std::move(service)) {}
 
 process_mutex& process_mutex::instance() {
     static process_mutex host_mutexes(
@@ -44,8 +48,18 @@ process_mutex& process_mutex::instance() {
         [] {
             main_object* main = main_object::instance();
             return main ? read_signed_in_user(*main) : signed_in_user{};
+        },
+        [] {
+            main_object* main = main_object::instance();
+            const wchar_t* data = main ? main->get_path(qel::kx::path_data) : nullptr;
+            return sign_in_service(data ? data : L"");
         });
     return host_mutexes;
+}
+
+std::wstring process_mutex::scoped(const std::wstring& name) const {
+    const std::wstring service = service_ ? service_() : std::wstring();
+    return service.empty() ? name : md5_name(service) + L"\\" + name;
 }
 
 std::wstring process_mutex::logging_name(const std::wstring& account) const {
@@ -57,7 +71,7 @@ std::wstring process_mutex::login_name(const std::wstring& identifier) const {
 }
 
 bool process_mutex::probe(const std::wstring& name) const {
-    return winport::NamedMutex::is_held(name);
+    return winport::NamedMutex::is_held(scoped(name));
 }
 
 bool process_mutex::IsUserLogging(const wchar_t* account) {
@@ -75,7 +89,7 @@ bool process_mutex::IsUserLogging(const wchar_t* account) {
 
 bool process_mutex::SetUserLogging(const wchar_t* account) {
     if (is_empty(account)) return false;
-    auto mutex = std::make_unique<winport::NamedMutex>(logging_name(account));
+    auto mutex = std::make_unique<winport::NamedMutex>(scoped(logging_name(account)));
     switch (mutex->result()) {
         case winport::NamedMutex::Result::already_exists:
             QEL_LOG_INFO(L"process_mutex::SetUserLogging(): ERROR_ALREADY_EXISTS, user[%zu]",
@@ -123,7 +137,7 @@ void process_mutex::CreateProceeMutex(const std::wstring& identifier) {
     if (identifier.empty()) return;
     const std::wstring name = login_name(identifier);
     if (mutex_table_.count(name)) return;
-    auto mutex = std::make_unique<winport::NamedMutex>(name);
+    auto mutex = std::make_unique<winport::NamedMutex>(scoped(name));
     switch (mutex->result()) {
         case winport::NamedMutex::Result::already_exists:
             QEL_LOG_INFO(L"process_mutex::CreateProceeMutex(): ERROR_ALREADY_EXISTS, user[%zu]",
@@ -149,6 +163,17 @@ void process_mutex::ReleaseProcessMutex(const std::wstring& identifier) {
 void process_mutex::ReleaseAllProcessMutex() {
     mutex_table_.clear();
     QEL_LOG_INFO(L"process_mutex::ReleaseAllProcessMutex()");
+}
+
+std::wstring sign_in_service(const std::wstring& data_folder) {
+    if (data_folder.empty()) return {};
+    const std::wstring file = data_folder + L"web_srv.ini";
+    std::wstring service;
+    for (const wchar_t* key : {L"lgs_addr", L"lgs_port", L"im_addr", L"im_port"}) {
+        service += winport::get_profile_string(L"client_data_config", key, L"", file, kServiceValueBuffer);
+        service += L'|';
+    }
+    return service == L"||||" ? std::wstring() : service;
 }
 
 login_gate begin_login(process_mutex& mutexes, const wchar_t* account) {

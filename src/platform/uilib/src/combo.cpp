@@ -21,12 +21,14 @@ constexpr DWORD kDropBorder = 0xFFA0A0A0;
 
 // The drop arrow drawn where the skin gives no arrow image: a chevron this wide (half as high),
 // its right end kDrawnArrowMargin inside the combo; the text stops kDrawnArrowRoom short of the
-// combo's right edge so that it never runs under it. The estimated width of a combo with text
+// combo's right edge so that it never runs under it, with a clear gap before it (a last glyph or
+// an ellipsis closer than that reads as one shape with the arrow). The estimated width of a combo with text
 // holds that room, so that a combo sized by its estimate shows its whole text; an empty combo
 // without a width of its own estimates none and fills its place.
 constexpr int kDrawnArrowWidth = 8;
 constexpr int kDrawnArrowMargin = 8;
-constexpr int kDrawnArrowRoom = kDrawnArrowWidth + kDrawnArrowMargin + 4;
+constexpr int kDrawnArrowGap = 8;
+constexpr int kDrawnArrowRoom = kDrawnArrowWidth + kDrawnArrowMargin + kDrawnArrowGap;
 constexpr DWORD kDrawnArrowColor = 0xFF718096;
 
 QFont font_of(const CControlUI& control) {

@@ -138,18 +138,30 @@ void CEditUI::DoEvent(TEventUI& event) {
     }
 }
 
-void CEditUI::Insert(std::wstring piece) {
+bool CEditUI::Insert(std::wstring piece) {
     std::wstring text = m_sText.str();
     const bool removed = RemoveSelection(text);
+    bool cut = false;
     if (m_iMaxChar > 0) {
         const size_t room = static_cast<size_t>(std::max(0, m_iMaxChar - static_cast<int>(text.size())));
+        cut = piece.size() > room;
         piece.resize(std::min(piece.size(), room));
     }
-    if (piece.empty() && !removed) {
-        return;
+    if (!piece.empty() || removed) {
+        text.insert(static_cast<size_t>(m_iCaret), piece);
+        ChangeText(std::move(text), m_iCaret + static_cast<int>(piece.size()));
     }
-    text.insert(static_cast<size_t>(m_iCaret), piece);
-    ChangeText(std::move(text), m_iCaret + static_cast<int>(piece.size()));
+    if (cut) {
+        NotifyCut();
+    }
+    return cut;
+}
+
+// The owner tells the user that the field is full (as an edit's maximum-text notice).
+void CEditUI::NotifyCut() {
+    if (m_pManager) {
+        m_pManager->SendNotify(this, L"maxtext");
+    }
 }
 
 // Takes the selected range out of `text` and puts the caret where it began.
@@ -293,7 +305,9 @@ void CEditUI::Paste() {
     // One line: the text up to the first line break, at most kMaxPastedUnits of it (however much
     // the clipboard holds), without the control characters typing would not put in either.
     std::u16string_view offeredLine(*offered);
-    offeredLine = offeredLine.substr(0, std::min(offeredLine.find_first_of(u"\r\n"), kMaxPastedUnits));
+    offeredLine = offeredLine.substr(0, offeredLine.find_first_of(u"\r\n"));
+    const bool cut = offeredLine.size() > kMaxPastedUnits;
+    offeredLine = offeredLine.substr(0, kMaxPastedUnits);
     const QString taken = QString::fromUtf16(offeredLine.data(), static_cast<qsizetype>(offeredLine.size()));
     std::wstring line;
     for (wchar_t ch : taken.toStdWString()) {
@@ -302,7 +316,9 @@ void CEditUI::Paste() {
         }
     }
     if (!line.empty() && AcceptsPaste(line)) {
-        Insert(std::move(line));
+        if (!Insert(std::move(line)) && cut) {
+            NotifyCut();
+        }
     }
 }
 

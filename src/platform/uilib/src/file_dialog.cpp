@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "file_dialog_columns.h"
+#include "qt_translation.h"
 #include "uilib/modal_loop.h"
 
 namespace UiLib {
@@ -65,6 +67,10 @@ QStringList ask(const FileDialogRequest& request) {
     // Qt's widget dialog, never the desktop's: it carries the translation RunQtDialog put on, and
     // tests meet the same dialog as users.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
+    // Qt's model writes sizes, dates and types in the machine's locale: in the interface's
+    // language they are the dialog's own.
+    if (const QString language = detail::interface_qt_locale(); !language.isEmpty())
+        dialog->setProxyModel(new detail::InterfaceLanguageColumns(language, dialog));
     dialog->setFileMode(file_mode_of(request.mode));
     if (request.mode == FileDialogMode::ChooseFolder) dialog->setOption(QFileDialog::ShowDirsOnly);
     if (request.mode == FileDialogMode::SaveFile) {

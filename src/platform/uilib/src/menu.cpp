@@ -21,6 +21,9 @@ constexpr DWORD kMenuBackground = 0xFFFFFFFF;
 constexpr DWORD kMenuBorder = 0xFFA0A0A0;
 constexpr DWORD kMenuHot = 0xFFD8E6F8;
 constexpr DWORD kMenuMarks = 0xFF404040;
+constexpr DWORD kSeparatorLine = 0xFFE0E0E0;
+constexpr int kSeparatorHeight = 9;
+constexpr int kSeparatorIndent = 8;
 // The strip at an element's right end where the submenu arrow is drawn.
 constexpr int kArrowStrip = 16;
 
@@ -50,7 +53,28 @@ LPCTSTR CMenuUI::GetClass() const {
     return L"MenuUI";
 }
 
+void CMenuUI::ShowSeparatorsBetweenGroups() {
+    CControlUI* pending = nullptr;
+    bool elementBefore = false;
+    for (int i = 0; i < GetCount(); ++i) {
+        CControlUI* control = GetItemAt(i);
+        if (dynamic_cast<CMenuSeparatorUI*>(control)) {
+            control->SetVisible(false);
+            if (elementBefore && !pending) {
+                pending = control;
+            }
+        } else if (control->IsVisible()) {
+            if (pending) {
+                pending->SetVisible(true);
+                pending = nullptr;
+            }
+            elementBefore = true;
+        }
+    }
+}
+
 SIZE CMenuUI::MeasureMenu() {
+    ShowSeparatorsBetweenGroups();
     int64_t width = std::max(0, m_cxyFixed.cx - m_rcInset.left - m_rcInset.right);
     int64_t height = 0;
     for (int i = 0; i < GetCount(); ++i) {
@@ -204,6 +228,21 @@ void CMenuElementUI::PaintText(QPainter& painter) {
     painter.restore();
 }
 
+CMenuSeparatorUI::CMenuSeparatorUI() {
+    SetFixedHeight(kSeparatorHeight);
+}
+
+LPCTSTR CMenuSeparatorUI::GetClass() const {
+    return L"MenuSeparatorUI";
+}
+
+void CMenuSeparatorUI::PaintBkColor(QPainter& painter) {
+    const int y = (m_rcItem.top + m_rcItem.bottom) / 2;
+    painter.fillRect(QRect(m_rcItem.left + kSeparatorIndent, y,
+                           std::max(0, m_rcItem.right - m_rcItem.left - 2 * kSeparatorIndent), 1),
+                     detail::to_qcolor(kSeparatorLine));
+}
+
 CMenuWnd::CMenuWnd(IMenuEventCallback* callback) : m_pCallback(callback) {}
 
 CMenuWnd::CMenuWnd(CMenuWnd& parent, CMenuElementUI& element)
@@ -231,6 +270,9 @@ CControlUI* CMenuWnd::CreateControl(LPCTSTR pstrClass) {
     }
     if (detail::same(pstrClass, L"MenuElement")) {
         return new CMenuElementUI;
+    }
+    if (detail::same(pstrClass, L"MenuSeparator")) {
+        return new CMenuSeparatorUI;
     }
     return nullptr;
 }

@@ -32,8 +32,12 @@ installed_translation& installed() {
 
 }  // namespace
 
+QString interface_qt_locale() {
+    return qt_locale_of(CLanguageUI::GetLanguage());
+}
+
 void follow_interface_language() {
-    const QString locale = qt_locale_of(CLanguageUI::GetLanguage());
+    const QString locale = interface_qt_locale();
     installed_translation& current = installed();
     if (locale == current.locale || !QCoreApplication::instance()) return;
     if (current.translator) QCoreApplication::removeTranslator(current.translator.get());

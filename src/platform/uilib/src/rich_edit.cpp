@@ -253,7 +253,11 @@ bool CRichEditUI::GetObject(long cp, REOBJECT& out) const {
 
 bool CRichEditUI::InsertObject(std::shared_ptr<COleObject> object) {
     Impl& impl = *m_impl;
-    if (!object || impl.Room() < 1) {
+    if (!object) {
+        return false;
+    }
+    if (impl.Room() < 1) {
+        impl.NotifyFull();
         return false;
     }
     const int key = impl.nextKey++;

@@ -178,11 +178,21 @@ void CRichEditUI::Impl::Insert(const QString& text) {
     if (fits > 0 && fits < text.size() && text[fits - 1].isHighSurrogate() && text[fits].isLowSurrogate()) {
         --fits;
     }
-    if (fits == 0 && !cursor.hasSelection()) {
-        return;
+    const bool cut = fits < text.size();
+    if (fits > 0 || cursor.hasSelection()) {
+        cursor.insertText(text.left(fits), text_format(cursor.charFormat()));
+        Changed();
     }
-    cursor.insertText(text.left(fits), text_format(cursor.charFormat()));
-    Changed();
+    if (cut) {
+        NotifyFull();
+    }
+}
+
+// The owner tells the user that the box is full (as a rich edit's maximum-text notice).
+void CRichEditUI::Impl::NotifyFull() {
+    if (CPaintManagerUI* manager = owner.GetManager()) {
+        manager->SendNotify(&owner, L"maxtext");
+    }
 }
 
 void CRichEditUI::Impl::TypeChar(wchar_t ch) {

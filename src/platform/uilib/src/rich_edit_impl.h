@@ -108,6 +108,8 @@ struct CRichEditUI::Impl {
     long Room() const;
     // Puts the text in place of the selection, cut to the room left (never inside a pair).
     void Insert(const QString& text);
+    // A text cut or an object refused at the limit.
+    void NotifyFull();
     void TypeChar(wchar_t ch);
     void Delete(QTextCursor::MoveOperation direction);
     void Move(QTextCursor::MoveOperation operation, bool extend);

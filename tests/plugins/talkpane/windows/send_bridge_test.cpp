@@ -1,6 +1,9 @@
 // The send side through the real bridge and SDK against the loopback service, with the real
 // global data and the real transfer modules: the plug-in's module object registered with the
 // bridge fixture's host, its result events routed from what the host recorded.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QRegularExpression>
 #include <cstdlib>
 #include <fstream>
@@ -724,6 +727,49 @@ TEST_F(FrameSend, APastedFileListIsDroppedOnTheChatWindow) {
     const std::vector<std::wstring> content = box_content(input);
     ASSERT_EQ(content.size(), 1u);
     EXPECT_NE(content.front().find(L" " + photo), std::wstring::npos) << "the picture, not its path as text";
+}
+
+// What a paste cannot take is told in the composer's status tip: the part of a text beyond the
+// box's limit, and bytes another program offered as a picture that are none.
+TEST_F(FrameSend, APasteCutAtTheLimitOrAPictureWithoutPictureBytesIsTold) {
+    auto frame = open(L"20125");
+    ASSERT_NE(frame, nullptr);
+    CChatEditUI* input = frame->GetInputEdit();
+    auto& window = window_chat_main::instance();
+    const UiLib::RECT box = input->GetPos();
+    ASSERT_TRUE(uitest::click_at(window, {(box.left + box.right) / 2, (box.top + box.bottom) / 2}));
+    struct paste_case {
+        const char* what;
+        std::function<QMimeData*()> offered;
+        const wchar_t* tip;
+        long length;
+    };
+    const std::vector<paste_case> cases = {
+        {"a text longer than the box holds",
+         [] {
+             auto* mime = new QMimeData;
+             mime->setText(QString(40000, QLatin1Char('x')));
+             return mime;
+         },
+         L"composer_text_cut", input->GetLimitText()},
+        {"picture bytes that are no picture",
+         [] {
+             auto* mime = new QMimeData;
+             mime->setData(QStringLiteral("image/png"), QByteArray("this is not a picture"));
+             return mime;
+         },
+         L"composer_picture_unreadable", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        input->SetText(L"");
+        if (CChatMessageTipUI* tip = frame->GetStatusTip()) tip->Close();
+        QGuiApplication::clipboard()->setMimeData(c.offered());
+        uitest::press_key(window, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(input->GetTextLength(), c.length);
+        ASSERT_NE(frame->GetStatusTip(), nullptr);
+        EXPECT_EQ(frame->GetStatusTip()->text(), UiLib::CLanguageUI::GetString(L"frame_chat", c.tip).str());
+    }
 }
 
 // A double click on a picture of the input box opens it in the image viewer, asked for at that

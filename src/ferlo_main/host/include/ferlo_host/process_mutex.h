@@ -12,13 +12,17 @@ namespace ferlo {
 
 // One account may be signed in by only one copy of the host: a login-in-progress mutex while a
 // login request runs, and logged-in mutexes for each identifier of the signed-in user. Names are
-// the MD5 hex of the channel id plus the account, so they are per product channel. UI thread only.
+// the MD5 hex of the channel id plus the account, so they are per product channel, and they live
+// in the namespace of the service the copy signs in to: one account of two services (two
+// checkouts' local services, two installations on one machine) is two accounts. UI thread only.
 class process_mutex {
 public:
     using sid_source = std::function<std::wstring()>;
     using user_source = std::function<signed_in_user()>;
+    // The text naming the service signed in to; empty: the machine's one namespace.
+    using service_source = std::function<std::wstring()>;
 
-    process_mutex(sid_source sid, user_source user);
+    process_mutex(sid_source sid, user_source user, service_source service = {});
 
     // The host's object, reading the sid and the signed-in user through the main object.
     static process_mutex& instance();
@@ -42,11 +46,14 @@ public:
     std::wstring login_name(const std::wstring& identifier) const;
 
 private:
+    // The mutex of `name` in the service's namespace.
+    std::wstring scoped(const std::wstring& name) const;
     bool probe(const std::wstring& name) const;
     void replace_identifier(std::wstring& kept, const std::wstring& current);
 
     sid_source sid_;
     user_source user_;
+    service_source service_;
     std::map<std::wstring, std::unique_ptr<winport::NamedMutex>> mutex_table_;
     std::wstring user_id_text_;
     std::wstring login_name1_;
@@ -62,5 +69,9 @@ enum class login_gate {
     refused,            // empty account, or the mutex went to another process meanwhile
 };
 login_gate begin_login(process_mutex& mutexes, const wchar_t* account);
+
+// The servers the data folder's "web_srv.ini" names for signing in ([client_data_config] lgs_addr,
+// lgs_port, im_addr, im_port), as one text; empty when it names none.
+std::wstring sign_in_service(const std::wstring& data_folder);
 
 }  // namespace ferlo

@@ -56,7 +56,9 @@ protected:
     virtual bool AcceptsPaste(const std::wstring& text) const;
 
 private:
-    void Insert(std::wstring text);
+    // True when the text was cut to the field's limit (the owner has been told).
+    bool Insert(std::wstring text);
+    void NotifyCut();
     void OnKey(wchar_t key, UINT state);
     void OnShortcut(wchar_t key);
     void MoveCaret(int caret, bool extend);

@@ -31,7 +31,23 @@ public:
     CMenuUI();
     LPCTSTR GetClass() const override;
     // The size the menu's window takes: elements' widths and heights plus the inset and border.
+    // A separator shows only between two visible groups of elements.
     SIZE MeasureMenu();
+
+private:
+    void ShowSeparatorsBetweenGroups();
+};
+
+// A line between two groups of a menu's elements (tag MenuSeparator), 9 px high by default.
+// The menu hides one that would stand at its top or bottom or beside another, once the
+// callback has hidden the elements it does not want.
+class UILIB_API CMenuSeparatorUI : public CControlUI {
+public:
+    CMenuSeparatorUI();
+    LPCTSTR GetClass() const override;
+
+protected:
+    void PaintBkColor(QPainter& painter) override;
 };
 
 // One entry of a menu (tag MenuElement): a row with a text, optionally a check item, and a

@@ -203,6 +203,10 @@ protected:
     void OnTabSelect(UiLib::TNotifyUI& msg);
     void OnSelectChanged(UiLib::TNotifyUI& msg);
     void OnTextChanged(UiLib::TNotifyUI& msg);
+    // The composer's box is full: what did not fit is told, not dropped without a word.
+    void OnMaxText(UiLib::TNotifyUI& msg);
+    // A line in the composer's status tip (a key of the frame's texts).
+    void ShowComposerTip(const wchar_t* key);
     void OnVisible(UiLib::TNotifyUI& msg);
     void OnTimer(UiLib::TNotifyUI& msg);
     void OnKillFocus(UiLib::TNotifyUI& msg);

@@ -43,6 +43,8 @@ public:
         face_text_fn face_text{};
         // Pictures of one paste beyond kMaxPastedPictures were dropped (their count).
         std::function<void(int dropped)> pictures_dropped{};
+        // The clipboard offered a picture whose bytes are none (or it could not be kept).
+        std::function<void()> picture_refused{};
     };
     // Each pasted picture is read and decoded on the UI thread: one paste inserts no more.
     static constexpr int kMaxPastedPictures = 50;

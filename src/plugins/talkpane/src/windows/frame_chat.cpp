@@ -87,6 +87,7 @@ const UiLib::CNotifyPump::MessageMap* frame_chat::GetMessageMap() const {
         {On(L"click", nullptr, &frame_chat::OnClick), On(L"tabselect", nullptr, &frame_chat::OnTabSelect),
          On(L"selectchanged", nullptr, &frame_chat::OnSelectChanged),
          On(L"textchanged", nullptr, &frame_chat::OnTextChanged),
+         On(L"maxtext", nullptr, &frame_chat::OnMaxText),
          On(L"visible", nullptr, &frame_chat::OnVisible), On(L"timer", nullptr, &frame_chat::OnTimer),
          On(L"killfocus", nullptr, &frame_chat::OnKillFocus),
          On(L"windowinit", nullptr, &frame_chat::OnWindowInit),

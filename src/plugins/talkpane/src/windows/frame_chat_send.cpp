@@ -167,9 +167,8 @@ void frame_chat::AttachComposer() {
         if (auto viewer = ask_module<picview::picview_interface>(kx::module_ids::picview))
             viewer->open_chat_image(path.c_str(), {}, L"", L"", 0, 0, 0, 0, 0);
     };
-    hooks.pictures_dropped = [this](int) {
-        if (CChatMessageTipUI* tip = GetStatusTip()) tip->ShowText(text_of(L"composer_pictures_dropped"), 10);
-    };
+    hooks.pictures_dropped = [this](int) { ShowComposerTip(L"composer_pictures_dropped"); };
+    hooks.picture_refused = [this] { ShowComposerTip(L"composer_picture_unreadable"); };
     composer_callback_ = std::make_shared<CRichEditOleCallback>(input_, std::move(hooks));
     input_->SetOleCallback(composer_callback_.get());
     input_->SetRichEditCallback(composer_callback_.get());
@@ -191,6 +190,14 @@ void frame_chat::AttachComposer() {
                                                     &registrations->quote_message);
     }
     composer_registrations_ = registrations;
+}
+
+void frame_chat::ShowComposerTip(const wchar_t* key) {
+    if (CChatMessageTipUI* tip = GetStatusTip()) tip->ShowText(text_of(key), 10);
+}
+
+void frame_chat::OnMaxText(UiLib::TNotifyUI& msg) {
+    if (msg.pSender == input_) ShowComposerTip(L"composer_text_cut");
 }
 
 void frame_chat::ApplySendKey(int32_t send_key) {
@@ -290,7 +297,7 @@ bool frame_chat::DoSendMessage() {
         return false;
     }
     if (!is_self_online()) {
-        if (CChatMessageTipUI* tip = GetStatusTip()) tip->ShowText(text_of(L"me_offline_not_send_msg"), 10);
+        ShowComposerTip(L"me_offline_not_send_msg");
         return false;
     }
     // A mention tip moved the view to older messages: the new one is shown among the latest.
@@ -304,8 +311,7 @@ bool frame_chat::DoSendMessage() {
             return false;
         case send_verdict::picture_pending:
             // The placeholder is not the picture: the message waits until the download replaced it.
-            if (CChatMessageTipUI* tip = GetStatusTip())
-                tip->ShowText(text_of(L"composer_picture_pending"), 10);
+            ShowComposerTip(L"composer_picture_pending");
             return false;
         default:
             break;

@@ -90,6 +90,7 @@ bool CRichEditOleCallback::QueryAcceptData(UiLib::CRichEditUI*, const UiLib::CDa
     if (data.HasFormat(UiLib::CF_DIB)) {
         const std::optional<UiLib::ClipboardImage> image = data.GetBitmap();
         if (image && paste_bitmap(*image)) return false;
+        if (hooks_.picture_refused) hooks_.picture_refused();
     }
     if (data.HasFormat(UiLib::CF_HDROP)) {
         const std::vector<std::wstring> files = data.GetFiles();
