@@ -295,8 +295,9 @@ TEST_F(SkinLooks, EveryColumnOfValuesBesideCaptionsStartsAtOnePlace) {
                         grab_checks::inked_columns(image, inside(value->GetPos()), grab_checks::scale()).first;
                     const int first_left =
                         grab_checks::inked_columns(image, inside(values.front()->GetPos()), grab_checks::scale()).first;
-                    if (ink_left >= 0 && first_left >= 0)
+                    if (ink_left >= 0 && first_left >= 0) {
                         EXPECT_LE(std::abs(ink_left - first_left), 2 * grab_checks::scale());
+                    }
                 }
             }
         }
