@@ -215,6 +215,32 @@ TEST_F(GroupSettings, OpeningSendsNothingAndEachChangeSendsOneRequest) {
     EXPECT_TRUE(dynamic_cast<UiLib::COptionUI*>(setting(*second, L"rdo_auth_deny_all"))->IsSelected());
 }
 
+// A group whose card leaves the public setting unknown shows the page's default, public; its join
+// setting unknown selects none of the three. Neither selection sends anything.
+TEST_F(GroupSettings, AnUnknownPublicSettingShowsTheDefault) {
+    make_group(0, {{kMe, 2}, {10003, 0}}, true, 0, 1, [](group_rpc::GroupInfo& card) {
+        card.__set_identityVerification(shared_rpc::GroupIdentityVerification::GROUP_IDENTITY_VERIFICATION_NULL);
+        card.__set_attribute(shared_rpc::GroupAttribute::GROUP_ATTRIBUTE_NULL);
+    });
+    {
+        const CachedGroup group;
+        group->identity_verification = -1;
+        group->tribe_attribute = -1;
+    }
+    const size_t before_opening = bridge_test::SignedIn().bridge.host().events().size();
+    dlg_info_group* card = open_card();
+    ASSERT_NE(card, nullptr);
+    auto selected = [&](const wchar_t* name) {
+        return dynamic_cast<UiLib::COptionUI*>(setting(*card, name))->IsSelected();
+    };
+    EXPECT_TRUE(selected(L"rdo_attribute_public_on"));
+    EXPECT_FALSE(selected(L"rdo_attribute_public_off"));
+    for (const wchar_t* name : {L"rdo_auth_allow_all", L"rdo_auth_authenticate", L"rdo_auth_deny_all"})
+        EXPECT_FALSE(selected(name)) << QString::fromWCharArray(name).toStdString();
+    ASSERT_TRUE(opening_answered(before_opening));
+    EXPECT_EQ(requests_sent(), 0u) << "the page's own selections";
+}
+
 TEST_F(GroupSettings, AChangeAnsweredBeforeTheOpeningsFetchesIsKept) {
     make_group(0, {{kMe, 2}, {10003, 0}}, true, 0, 1, [](group_rpc::GroupInfo& card) {
         card.__set_identityVerification(
