@@ -153,10 +153,12 @@ bool listitem_file_transfer::SendFile(const std::wstring& path) {
     direction_ = kSending;
     is_folder_ = is_directory(path);
     if (is_folder_) {
-        view_.hide_send_offline();
+        view_.hide_command(L"btnSendOffline");
     } else {
         file_size_ = get_file_size(path);
     }
+    // Without the peer-to-peer module an upload cannot become a direct transfer.
+    if (!services().peer_file) view_.hide_command(L"btnSendOnline");
     view_.hide_tip();
     transferred_ = 0;
     SetState(kOnlineOffered);
