@@ -161,6 +161,24 @@ TEST_F(GroupSettings, ExitLeavesAndTheOwnersCommandDissolves) {
     }
 }
 
+// The owner chose 通知所有成员 for leavers: an ordinary member, whose cache knew nothing of it,
+// reads the setting when the page opens, and the leave box says everybody will be told.
+TEST_F(GroupSettings, AMembersLeaveBoxSaysWhatTheOwnerChose) {
+    make_group(0, {{10002, 2}, {kMe, 0}});
+    group_calls()->add_notice_setting(static_cast<int32_t>(card_group()),
+                                      {static_cast<int32_t>(card_group()), 2, 1});
+    cached()->leave_notify_state = 0;
+    dlg_info_group* card = open_card();
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(uitest::pump_until([] { return cached()->leave_notify_state == 1; }))
+        << "the member's page asked for the group's notice settings";
+    card->UiLib::WindowImplBase::GetPaintManager().SendNotify(setting(*card, L"btn_exit_group"), L"click");
+    settle();
+    EXPECT_TRUE(logged(card_text(L"msgbox_exit_group_notify_all")));
+    UiLib::SendMessage(card->GetHWND(), UiLib::WM_CLOSE);
+    settle();
+}
+
 TEST_F(GroupSettings, OpeningSendsNothingAndEachChangeSendsOneRequest) {
     make_group(0, {{kMe, 2}, {10003, 0}}, true, 0, 1, [](group_rpc::GroupInfo& card) {
         card.__set_identityVerification(shared_rpc::GroupIdentityVerification::GROUP_IDENTITY_VERIFICATION_NEED);

@@ -142,6 +142,9 @@ void panel_group_setting::init_controls() {
                 show(hidden, false);
             InitMessageSetting();
             RegisterEvents();
+            // The leave box tells a member who hears of his leaving: only the owner's page
+            // changes that setting, so a member's cache has it only when asked.
+            if (pub::IImGroup* groups = services().group) groups->GetGroupNoticeSets(group_.group_id());
             return;
         }
     }
