@@ -33,6 +33,10 @@ protected:
     static UiLib::CControlUI* setting(dlg_info_group& card, const wchar_t* name) {
         return in(card, L"layout_setting", name);
     }
+    static bool is_selected(dlg_info_group& card, const wchar_t* name) {
+        auto* option = dynamic_cast<UiLib::COptionUI*>(setting(card, name));
+        return option && option->IsSelected();
+    }
     static CGroupForbidListUI* list_of(dlg_info_group& card, const wchar_t* name) {
         return dynamic_cast<CGroupForbidListUI*>(setting(card, name));
     }
@@ -197,9 +201,7 @@ TEST_F(GroupSettings, OpeningSendsNothingAndEachChangeSendsOneRequest) {
     const size_t before_opening = bridge_test::SignedIn().bridge.host().events().size();
     dlg_info_group* card = open_card();
     ASSERT_NE(card, nullptr);
-    auto selected = [&](const wchar_t* name) {
-        return dynamic_cast<UiLib::COptionUI*>(setting(*card, name))->IsSelected();
-    };
+    auto selected = [&](const wchar_t* name) { return is_selected(*card, name); };
     EXPECT_TRUE(selected(L"rdo_auth_authenticate"));
     EXPECT_TRUE(selected(L"rdo_attribute_public_off"));
     EXPECT_TRUE(selected(L"opt_invitation"));
@@ -248,9 +250,7 @@ TEST_F(GroupSettings, AnUnknownPublicSettingShowsTheDefault) {
     const size_t before_opening = bridge_test::SignedIn().bridge.host().events().size();
     dlg_info_group* card = open_card();
     ASSERT_NE(card, nullptr);
-    auto selected = [&](const wchar_t* name) {
-        return dynamic_cast<UiLib::COptionUI*>(setting(*card, name))->IsSelected();
-    };
+    auto selected = [&](const wchar_t* name) { return is_selected(*card, name); };
     EXPECT_TRUE(selected(L"rdo_attribute_public_on"));
     EXPECT_FALSE(selected(L"rdo_attribute_public_off"));
     for (const wchar_t* name : {L"rdo_auth_allow_all", L"rdo_auth_authenticate", L"rdo_auth_deny_all"})
