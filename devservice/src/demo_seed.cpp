@@ -170,9 +170,17 @@ void store_groups(ServiceStore& store, const Avatars& avatars) {
         const char* name;
         shared_rpc::GroupType::type type;
         std::size_t members;
+        shared_rpc::GroupIdentityVerification::type verification;
+        shared_rpc::GroupAttribute::type attribute;
     } groups[] = {
-        {kTeamGroup, "研发讨论组", shared_rpc::GroupType::GROUP_TYPE_NORMAL, 5},
-        {kCompanyGroup, "示例科技全员群", shared_rpc::GroupType::GROUP_TYPE_INNER, kMembers.size()}};
+        // The team's group is found in the directory and joined on the owner's approval; the
+        // enterprise's, of everybody in it, is joined by nobody from outside.
+        {kTeamGroup, "研发讨论组", shared_rpc::GroupType::GROUP_TYPE_NORMAL, 5,
+         shared_rpc::GroupIdentityVerification::GROUP_IDENTITY_VERIFICATION_NEED,
+         shared_rpc::GroupAttribute::GROUP_ATTRIBUTE_PUBLIC},
+        {kCompanyGroup, "示例科技全员群", shared_rpc::GroupType::GROUP_TYPE_INNER, kMembers.size(),
+         shared_rpc::GroupIdentityVerification::GROUP_IDENTITY_VERIFICATION_REFUSE,
+         shared_rpc::GroupAttribute::GROUP_ATTRIBUTE_INNER}};
     for (const auto& group : groups) {
         group_rpc::GroupInfo card;
         card.groupNumber = group.number;
@@ -183,6 +191,10 @@ void store_groups(ServiceStore& store, const Avatars& avatars) {
         card.__set_numbers(static_cast<std::int32_t>(group.members));
         card.__set_groupSize(200);
         card.__set_groupType(group.type);
+        card.__set_identityVerification(group.verification);
+        card.__set_attribute(group.attribute);
+        card.__set_openInvitation(shared_rpc::GroupOpenInvitation::GROUP_OPEN_INVITATION_ENABLE);
+        card.__set_showRecord(shared_rpc::GroupShowRecord::GROUP_SHOW_RECORD_YES);
         if (group.type == shared_rpc::GroupType::GROUP_TYPE_INNER) card.__set_enterId(kEnterprise);
         std::vector<group_rpc::GroupMember> rows;
         for (std::size_t i = 0; i < group.members; ++i) rows.push_back(group_member(i, i == 0, avatars));

@@ -1,8 +1,11 @@
 // The groups the program writes back when it stops and reads when it starts: made, renamed and
-// removed groups come back as the service left them.
+// removed groups come back as the service left them; the seeded groups carry a setting for each
+// option a group card shows.
 #include "peers/loopback/stored_groups.h"
 
 #include <gtest/gtest.h>
+
+#include "peers/loopback/demo_seed.h"
 
 namespace loopback_test {
 namespace {
@@ -58,6 +61,27 @@ TEST(StoredGroups, TheGroupsAServiceLeftComeBackWithTheirCardsAndMembers) {
     EXPECT_FALSE(after.card(80002));
     EXPECT_EQ(after.account_groups(2), std::vector<std::int32_t>{});
     EXPECT_EQ(after.account_groups(1), (std::vector<std::int32_t>{80001, made}));
+}
+
+// A group card's settings page shows a choice for each of these: a seeded group that left one
+// unset would show none.
+TEST(StoredGroups, TheSeededGroupsCarryTheirJoinAndPublicSettings) {
+    loopback::ServiceStore store;
+    ASSERT_EQ(loopback::seed_demo(store, [](std::size_t) { return std::string("secret-of-a-demo"); }).status,
+              loopback::SeedResult::Status::seeded);
+    loopback::GroupStore groups;
+    loopback::load_groups(store, groups);
+    const auto cards = groups.cards();
+    ASSERT_FALSE(cards.empty());
+    for (const auto& card : cards) {
+        SCOPED_TRACE(card.name);
+        EXPECT_TRUE(card.__isset.identityVerification);
+        EXPECT_GE(static_cast<int>(card.identityVerification), 0);
+        EXPECT_TRUE(card.__isset.attribute);
+        EXPECT_GE(static_cast<int>(card.attribute), 0);
+        EXPECT_TRUE(card.__isset.openInvitation);
+        EXPECT_GE(static_cast<int>(card.openInvitation), 0);
+    }
 }
 
 }  // namespace

@@ -208,6 +208,20 @@ TEST_F(EditTest, EveryChangeByKeysSendsOneTextChangedAndMovesOnlyTheCaretOtherwi
     EXPECT_EQ(window.count(L"textchanged", L"plain"), typed + 2);
 }
 
+// A clear button's emptying is told as a deletion is (SetText tells nobody); an empty edit has
+// nothing to tell.
+TEST_F(EditTest, ClearingSendsOneTextChangedOnlyWhenThereWasText) {
+    auto* plain = field(L"plain", L"ab");
+    const int before = window.count(L"textchanged", L"plain");
+    plain->SetText(L"abc");
+    EXPECT_EQ(window.count(L"textchanged", L"plain"), before);
+    plain->Clear();
+    EXPECT_TRUE(plain->GetText().IsEmpty());
+    EXPECT_EQ(plain->GetCaret(), 0);
+    plain->Clear();
+    EXPECT_EQ(window.count(L"textchanged", L"plain"), before + 1);
+}
+
 using EditPaintTest = UiTest;
 
 TEST_F(EditPaintTest, TheSelectionIsDrawnUnderItsText) {

@@ -113,8 +113,13 @@ TEST_F(FileRecordPanel, AChatWithoutAServiceListAsksNothingAndTheFilterIgnoresCa
     window_.WindowImplBase::GetPaintManager().SendNotify(search, L"textchanged");
     EXPECT_EQ(shown_names(), std::vector<std::wstring>{L"xabcx.txt"});
     EXPECT_TRUE(panel_->GetRoot()->FindControl(L"btn_clear_search")->IsVisible());
-    search->SetText(L"");
-    window_.WindowImplBase::GetPaintManager().SendNotify(search, L"textchanged");
+    // The clear button (×) empties the box as deleting the text does.
+    UiLib::CControlUI* clear = panel_->GetRoot()->FindControl(L"btn_clear_search");
+    window_.WindowImplBase::GetPaintManager().UpdateLayout();
+    const UiLib::RECT at = clear->GetPos();
+    ASSERT_TRUE(uitest::click_at(window_, {(at.left + at.right) / 2, (at.top + at.bottom) / 2}));
+    EXPECT_TRUE(search->GetText().IsEmpty());
+    EXPECT_FALSE(clear->IsVisible());
     EXPECT_EQ(shown_names().size(), panel_->records().size()) << "every record again";
     EXPECT_GE(shown_names().size(), 2u);
 }

@@ -33,6 +33,10 @@ protected:
     static UiLib::CControlUI* setting(dlg_info_group& card, const wchar_t* name) {
         return in(card, L"layout_setting", name);
     }
+    static bool is_selected(dlg_info_group& card, const wchar_t* name) {
+        auto* option = dynamic_cast<UiLib::COptionUI*>(setting(card, name));
+        return option && option->IsSelected();
+    }
     static CGroupForbidListUI* list_of(dlg_info_group& card, const wchar_t* name) {
         return dynamic_cast<CGroupForbidListUI*>(setting(card, name));
     }
@@ -161,6 +165,24 @@ TEST_F(GroupSettings, ExitLeavesAndTheOwnersCommandDissolves) {
     }
 }
 
+// The owner chose 通知所有成员 for leavers: an ordinary member, whose cache knew nothing of it,
+// reads the setting when the page opens, and the leave box says everybody will be told.
+TEST_F(GroupSettings, AMembersLeaveBoxSaysWhatTheOwnerChose) {
+    make_group(0, {{10002, 2}, {kMe, 0}});
+    group_calls()->add_notice_setting(static_cast<int32_t>(card_group()),
+                                      {static_cast<int32_t>(card_group()), 2, 1});
+    cached()->leave_notify_state = 0;
+    dlg_info_group* card = open_card();
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(uitest::pump_until([] { return cached()->leave_notify_state == 1; }))
+        << "the member's page asked for the group's notice settings";
+    card->UiLib::WindowImplBase::GetPaintManager().SendNotify(setting(*card, L"btn_exit_group"), L"click");
+    settle();
+    EXPECT_TRUE(logged(card_text(L"msgbox_exit_group_notify_all")));
+    UiLib::SendMessage(card->GetHWND(), UiLib::WM_CLOSE);
+    settle();
+}
+
 TEST_F(GroupSettings, OpeningSendsNothingAndEachChangeSendsOneRequest) {
     make_group(0, {{kMe, 2}, {10003, 0}}, true, 0, 1, [](group_rpc::GroupInfo& card) {
         card.__set_identityVerification(shared_rpc::GroupIdentityVerification::GROUP_IDENTITY_VERIFICATION_NEED);
@@ -179,9 +201,7 @@ TEST_F(GroupSettings, OpeningSendsNothingAndEachChangeSendsOneRequest) {
     const size_t before_opening = bridge_test::SignedIn().bridge.host().events().size();
     dlg_info_group* card = open_card();
     ASSERT_NE(card, nullptr);
-    auto selected = [&](const wchar_t* name) {
-        return dynamic_cast<UiLib::COptionUI*>(setting(*card, name))->IsSelected();
-    };
+    auto selected = [&](const wchar_t* name) { return is_selected(*card, name); };
     EXPECT_TRUE(selected(L"rdo_auth_authenticate"));
     EXPECT_TRUE(selected(L"rdo_attribute_public_off"));
     EXPECT_TRUE(selected(L"opt_invitation"));
@@ -213,6 +233,30 @@ TEST_F(GroupSettings, OpeningSendsNothingAndEachChangeSendsOneRequest) {
     dlg_info_group* second = open_card();
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(dynamic_cast<UiLib::COptionUI*>(setting(*second, L"rdo_auth_deny_all"))->IsSelected());
+}
+
+// A group whose card leaves the public setting unknown shows the page's default, public; its join
+// setting unknown selects none of the three. Neither selection sends anything.
+TEST_F(GroupSettings, AnUnknownPublicSettingShowsTheDefault) {
+    make_group(0, {{kMe, 2}, {10003, 0}}, true, 0, 1, [](group_rpc::GroupInfo& card) {
+        card.__set_identityVerification(shared_rpc::GroupIdentityVerification::GROUP_IDENTITY_VERIFICATION_NULL);
+        card.__set_attribute(shared_rpc::GroupAttribute::GROUP_ATTRIBUTE_NULL);
+    });
+    {
+        const CachedGroup group;
+        group->identity_verification = -1;
+        group->tribe_attribute = -1;
+    }
+    const size_t before_opening = bridge_test::SignedIn().bridge.host().events().size();
+    dlg_info_group* card = open_card();
+    ASSERT_NE(card, nullptr);
+    auto selected = [&](const wchar_t* name) { return is_selected(*card, name); };
+    EXPECT_TRUE(selected(L"rdo_attribute_public_on"));
+    EXPECT_FALSE(selected(L"rdo_attribute_public_off"));
+    for (const wchar_t* name : {L"rdo_auth_allow_all", L"rdo_auth_authenticate", L"rdo_auth_deny_all"})
+        EXPECT_FALSE(selected(name)) << QString::fromWCharArray(name).toStdString();
+    ASSERT_TRUE(opening_answered(before_opening));
+    EXPECT_EQ(requests_sent(), 0u) << "the page's own selections";
 }
 
 TEST_F(GroupSettings, AChangeAnsweredBeforeTheOpeningsFetchesIsKept) {

@@ -56,6 +56,24 @@ qel::popkit::choose_dep_item* department_row(const std::vector<UiLib::CControlUI
 
 class Picker : public PickerTest {
 protected:
+    // The generic picker, opened as its callers open it (every enterprise, none listed, no
+    // current one), `key` typed into its search box and searched for; the results' panel.
+    void search_all_enterprises(qel::popkit::dlg_choose_user& picker, const wchar_t* key,
+                                qel::popkit::panel_search_result_select_impl*& panel) {
+        picker.set_options(kAllSources, 1, 0, nullptr, nullptr, nullptr, nullptr, true, false);
+        picker.set_ent_id(0);
+        open(picker);
+        window->ShowWindow(true, false);
+        ASSERT_TRUE(uitest::pump_paints());
+        panel = dynamic_cast<qel::popkit::panel_search_result_select_impl*>(window->GetVirtualWnd(L"search"));
+        auto* box = control<UiLib::CControlUI>(L"edit_search");
+        ASSERT_NE(panel, nullptr);
+        ASSERT_NE(box, nullptr);
+        window->manager().SetFocus(box);
+        uitest::type_text(*window, key);
+        ASSERT_TRUE(panel->fire_search_timer());
+        ASSERT_TRUE(uitest::pump_paints());
+    }
     // The own enterprise's picker, open, with department A expanded and laid out.
     void open_with_a_expanded(qel::popkit::dlg_choose_user& picker) {
         const std::vector<uint32_t> ents{kOwnEnt};
@@ -819,19 +837,38 @@ TEST_F(Picker, TheShownPickerShowsEachChangeAsAWholePaintDoes) {
 // it (every enterprise, none listed, no current one), finds her.
 TEST_F(Picker, TheSearchBoxOfAPickerOfAllEnterprisesFindsAColleagueByName) {
     qel::popkit::dlg_choose_user picker;
-    picker.set_options(kAllSources, 1, 0, nullptr, nullptr, nullptr, nullptr, true, false);
-    picker.set_ent_id(0);
-    open(picker);
-    auto* panel = dynamic_cast<qel::popkit::panel_search_result_select_impl*>(window->GetVirtualWnd(L"search"));
-    auto* box = control<UiLib::CControlUI>(L"edit_search");
-    ASSERT_NE(panel, nullptr);
-    ASSERT_NE(box, nullptr);
-    window->manager().SetFocus(box);
-    uitest::type_text(*window, L"李娜");
-    ASSERT_TRUE(panel->fire_search_timer());
+    qel::popkit::panel_search_result_select_impl* panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(search_all_enterprises(picker, L"李娜", panel));
     std::vector<std::wstring> found;
     for (auto* row : panel->result_rows()) found.push_back(row->id());
     EXPECT_EQ(found, std::vector<std::wstring>{L"10003"});
+}
+
+// The search's results are clicked as a user does: the first click on a result's box ticks it,
+// and the clear button (×) empties the box and takes the results away, the trees back.
+TEST_F(Picker, AResultsBoxTicksAtTheFirstClickAndTheClearButtonTakesTheResultsAway) {
+    qel::popkit::dlg_choose_user picker;
+    qel::popkit::panel_search_result_select_impl* panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(search_all_enterprises(picker, L"李娜", panel));
+    auto* box = control<UiLib::CControlUI>(L"edit_search");
+    window->manager().UpdateLayout();
+    const auto centre = [](const UiLib::RECT& rc) { return UiLib::POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}; };
+    const auto rows = panel->result_rows();
+    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_NE(rows[0]->GetCheckBox(), nullptr);
+    ASSERT_TRUE(uitest::click_at(*window, centre(rows[0]->GetCheckBox()->GetPos())));
+    EXPECT_EQ(chosen_keys(), std::vector<std::wstring>{L"10003"}) << "ticked at the first click";
+
+    auto* clear = control<UiLib::CControlUI>(L"btn_search_del");
+    ASSERT_NE(clear, nullptr);
+    ASSERT_TRUE(clear->IsVisible());
+    window->manager().UpdateLayout();
+    ASSERT_TRUE(uitest::click_at(*window, centre(clear->GetPos())));
+    EXPECT_TRUE(box->GetText().IsEmpty());
+    EXPECT_FALSE(control<UiLib::CControlUI>(L"search")->IsVisible()) << "the results went";
+    EXPECT_TRUE(control<UiLib::CControlUI>(L"tab_choose_panel")->IsVisible()) << "the trees came back";
+    EXPECT_FALSE(clear->IsVisible());
+    EXPECT_EQ(chosen_keys(), std::vector<std::wstring>{L"10003"}) << "the choice stays";
 }
 
 }  // namespace

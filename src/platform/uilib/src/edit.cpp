@@ -40,6 +40,10 @@ void CEditUI::SetText(LPCTSTR text) {
     m_iAnchor = m_iCaret;
 }
 
+void CEditUI::Clear() {
+    if (!m_sText.IsEmpty()) ChangeText(std::wstring(), 0);
+}
+
 void CEditUI::SetPasswordMode(bool password) {
     m_bPasswordMode = password;
     m_sComposition.Empty();

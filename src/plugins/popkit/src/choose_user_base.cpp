@@ -425,7 +425,7 @@ void ChooseUserDlgBase::OnSelectChanged(UiLib::TNotifyUI& msg) {
     // A tree row's box has no name: a tick compares no option names.
     for (int page = 0; page < static_cast<int>(std::size(kSourceOptions)) && !sender.IsEmpty(); ++page) {
         if (sender != kSourceOptions[page]) continue;
-        if (auto* edit = find(L"edit_search")) edit->SetText(L"");
+        if (auto* edit = find_as<UiLib::CEditUI>(L"edit_search")) edit->Clear();
         // Each source option shows its own page of sources.
         auto* option = dynamic_cast<UiLib::COptionUI*>(msg.pSender);
         auto* sources = find_as<UiLib::CTabLayoutUI>(L"tab_source");
@@ -497,7 +497,7 @@ void ChooseUserDlgBase::OnClick(UiLib::TNotifyUI& msg) {
     } else if (sender == L"btn_clear") {
         clear_chosen();
     } else if (sender == L"btn_search_del") {
-        if (auto* edit = find(L"edit_search")) edit->SetText(L"");
+        if (auto* edit = find_as<UiLib::CEditUI>(L"edit_search")) edit->Clear();
     } else if (sender == L"btn_error") {
         retry_failed_bindings();
     }

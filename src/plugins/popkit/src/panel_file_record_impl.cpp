@@ -6,6 +6,7 @@
 #include <uilib/button.h>
 #include <uilib/container.h>
 #include <uilib/dispatcher.h>
+#include <uilib/edit.h>
 #include <uilib/file_dialog.h>
 #include <uilib/language.h>
 #include <uilib/list.h>
@@ -435,8 +436,8 @@ void panel_file_record_impl::on_click(UiLib::TNotifyUI& msg) {
                 break;
             }
         }
-    } else if (name == L"btn_clear_search" && search_) {
-        search_->SetText(L"");
+    } else if (auto* box = dynamic_cast<UiLib::CEditUI*>(search_); name == L"btn_clear_search" && box) {
+        box->Clear();
     }
 }
 

@@ -142,6 +142,9 @@ void panel_group_setting::init_controls() {
                 show(hidden, false);
             InitMessageSetting();
             RegisterEvents();
+            // The leave box tells a member who hears of his leaving: only the owner's page
+            // changes that setting, so a member's cache has it only when asked.
+            if (pub::IImGroup* groups = services().group) groups->GetGroupNoticeSets(group_.group_id());
             return;
         }
     }
@@ -290,11 +293,10 @@ void panel_group_setting::InitGroupAuth() {
 }
 
 void panel_group_setting::InitGroupAttribute() {
-    const int32_t attribute = settings_of(group_.group_id()).attribute;
-    if (attribute == kAttributeInner || attribute == kAttributePublic)
-        select_quietly(L"rdo_attribute_public_on", true, quiet_attribute_);
-    else if (attribute == kAttributeSecret)
-        select_quietly(L"rdo_attribute_public_off", true, quiet_attribute_);
+    // A value the page does not know (a card that left it unset) shows as the default, public:
+    // the pair always shows one choice.
+    const bool secret = settings_of(group_.group_id()).attribute == kAttributeSecret;
+    select_quietly(secret ? L"rdo_attribute_public_off" : L"rdo_attribute_public_on", true, quiet_attribute_);
 }
 
 void panel_group_setting::InitInvitation() {

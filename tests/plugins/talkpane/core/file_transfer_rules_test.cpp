@@ -95,6 +95,8 @@ TEST_F(SendChecks, EachPathIsCheckedByItsKindSizeAndChat) {
     const file_sending::conversation away{qel::e_single_chat, false, 100, false, L""};
     const file_sending::conversation away_3000{qel::e_single_chat, false, 3000, false, L""};
     const file_sending::conversation near{qel::e_single_chat, true, 100, false, L""};
+    // Online, in a build without the peer-to-peer module.
+    const file_sending::conversation online_without_module{qel::e_single_chat, false, 100, false, L"", false, false};
     // The superuser reads a file without permissions.
     const bool readable_secret = geteuid() == 0;
     const struct {
@@ -121,6 +123,7 @@ TEST_F(SendChecks, EachPathIsCheckedByItsKindSizeAndChat) {
         {"folder", device, false, shown_in::tip_line, L"not_support_send_device_offline_folder", {}},
         {"folder", away, false, shown_in::tip_line, L"not_support_send_offline_folder", {}},
         {"folder", near, true, shown_in::nothing, L"", {}},
+        {"folder", online_without_module, false, shown_in::tip_line, L"not_support_send_folder_here", {}},
         {"hollow", near, false, shown_in::tip_bar, L"file_null_folder", {L"hollow"}},
         {"missing.bin", near, false, shown_in::tip_line, L"file_unreadable", {L"missing.bin"}},
     };

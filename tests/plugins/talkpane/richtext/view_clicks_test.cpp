@@ -177,6 +177,7 @@ protected:
             file->FileSize = 5;
             file->FileUrl = L"http://127.0.0.1:1/a.txt";
             file->FileMd5 = L"md5";
+            file->FileId = L"fid-" + id;
             file->LocalPath = path;
             file->FileState = 4;
             packet = file;
@@ -377,6 +378,8 @@ TEST_F(ViewClicks, FileCardsOpenExistingFilesAndOfferTheDownloadOfMissingOnes) {
     EXPECT_EQ(packet->FileState, 2);
     EXPECT_EQ(packet->MsgId, L"f2");
     EXPECT_EQ(packet->FileUrl, L"http://127.0.0.1:1/a.txt");
+    // The finished download is stored under the file's id, which a restart reads it by.
+    EXPECT_EQ(packet->FileId, L"fid-f2");
     EXPECT_TRUE(std::filesystem::is_directory(folder_.path() / "gone")) << "the folder is made for it";
     MessageBoxW::SetUnattendedAnswer(MessageBoxW::MBR_SECOND);
     click(row(L"f2"), 7, gone, 1);
@@ -402,6 +405,7 @@ TEST_F(ViewClicks, FileCardsOpenExistingFilesAndOfferTheDownloadOfMissingOnes) {
     click(row(L"g1"), 7, L"http://127.0.0.1:1/a.txt", 5);
     ASSERT_EQ(events.count(local::EVT_BUBBLE_FILE_RECEIVE), 2);
     EXPECT_EQ(file_packet(events, 1)->PacketType, 9);
+    EXPECT_EQ(file_packet(events, 1)->FileId, L"fid-g1");
     EXPECT_FALSE(std::filesystem::exists("http:")) << "a download address never names a folder to make";
 }
 

@@ -120,11 +120,10 @@ protected:
         return bytes;
     }
 
-    // Makes `into` the receive folder, has the peer send `bytes` as its offline file `name` to the
-    // open conversation and receives it from the chat window's file list as the user does, until
-    // the download ended; `id` is the file's message.
-    void receive_peers_file(const std::filesystem::path& into, const std::string& name, const std::string& bytes,
-                            std::wstring& id) {
+    // Makes `into` the receive folder and has the other client send `bytes` as its offline file
+    // `name` to the open conversation; `id` is the file's message, handed to the plug-in.
+    void peer_sends_file(const std::filesystem::path& into, const std::string& name, const std::string& bytes,
+                         std::wstring& id) {
         std::filesystem::create_directories(into);
         {
             auto* settings = qel::talkpane::services().global_data->cfg_mgr.get();
@@ -144,10 +143,20 @@ protected:
         ASSERT_EQ(sent[2], "200");
         id = widen(sent[1]);
         deliver_message(id, parlo::types::MessageType::MSG_TYPE_OFFLINE_FILE);
-        const auto transfer_list = [&] {
-            const auto& area = conversation->GetExpandPanel();
-            return area ? area->GetTab(qel::talkpane::panel_expand_main::EXPAND_TAB_FILE_TRANSFER, false) : nullptr;
-        };
+    }
+
+    // The conversation's file list, null while it is closed.
+    std::shared_ptr<qel::talkpane::panel_expand_file_transfer> transfer_list() {
+        auto conversation = frame(0, kPeer);
+        const auto& area = conversation ? conversation->GetExpandPanel() : nullptr;
+        return area ? area->GetTab(qel::talkpane::panel_expand_main::EXPAND_TAB_FILE_TRANSFER, false) : nullptr;
+    }
+
+    // The file sent so (`peer_sends_file`), received from the chat window's file list as the user
+    // does, until the download ended.
+    void receive_peers_file(const std::filesystem::path& into, const std::string& name, const std::string& bytes,
+                            std::wstring& id) {
+        ASSERT_NO_FATAL_FAILURE(peer_sends_file(into, name, bytes, id));
         ASSERT_TRUE(uitest::pump_until([&] { return transfer_list() && transfer_list()->item_count() == 1; }))
             << "the offer waits in the chat window's file list";
         window().WindowImplBase::GetPaintManager().UpdateLayout();

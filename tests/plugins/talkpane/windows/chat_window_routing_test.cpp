@@ -10,6 +10,7 @@
 
 #include "chat_routing_fixture.h"
 #include "close_chat_window.h"
+#include "interface/directory_interface.h"
 #include "interface/pub/chat_send_result.h"
 #include "interface/pub/iim_im.h"
 #include "interface/pub/message_record_results.h"
@@ -90,6 +91,32 @@ TEST_F(ChatRouting, TheOtherClientsTwentyMebibyteOfflineFileIsReceivedWhole) {
     std::wstring id;
     ASSERT_NO_FATAL_FAILURE(receive_peers_file(into, "report.bin", bytes, id));
     EXPECT_EQ(peers::loopback::md5_hex(read_all(into / "report.bin")), peers::loopback::md5_hex(bytes));
+}
+
+// With 自动接收同事发送的文件 chosen, a file from a colleague (an employee of an enterprise the
+// directory knows) is received without a click.
+TEST_F(ChatRouting, AColleaguesFileIsReceivedWithoutAClickWhenColleaguesFilesAreTakenAutomatically) {
+    auto& data = *qel::talkpane::services().global_data;
+    {
+        data.cfg_mgr->lock();
+        data.cfg_mgr->recv_file_all = 0;
+        data.cfg_mgr->recv_file_colleauge = 1;
+        data.cfg_mgr->recv_file_friend = 0;
+        data.cfg_mgr->unlock();
+    }
+    qel::glb::ienterprise_info* company = data.enterprise_mgr->add_ent(70007, false);
+    ASSERT_NE(company, nullptr);
+    company->add_emp(7, nullptr, 0, 0, L"", nullptr);
+    const std::filesystem::path into = folder_.path() / "received";
+    const std::string bytes = distinct("the colleague's plan");
+    std::wstring id;
+    ASSERT_NO_FATAL_FAILURE(peer_sends_file(into, "plan.txt", bytes, id));
+    EXPECT_TRUE(uitest::pump_until([&] { return read_all(into / "plan.txt") == bytes && !transfer_list(); }, 60000))
+        << "received without a click";
+    company->remove_emp(7);
+    data.cfg_mgr->lock();
+    data.cfg_mgr->recv_file_colleauge = 0;
+    data.cfg_mgr->unlock();
 }
 
 // The conversation opened again reads the message from the store, as after a restart: the card

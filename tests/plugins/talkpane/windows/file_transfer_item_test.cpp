@@ -172,6 +172,21 @@ TEST_F(OfflineTransfer, AGroupFileIsUploadedOfferedAndReceivedBesideAFileOfTheSa
     record->release();
 }
 
+// Without the peer-to-peer module a file to a person goes offline and its row offers no 发在线.
+TEST_F(OfflineTransfer, WithoutThePeerModuleAnUploadOffersNoDirectTransfer) {
+    ASSERT_EQ(services().peer_file, nullptr);
+    const fs::path source = folder_.path() / "note.txt";
+    std::ofstream(source, std::ios::binary) << "a note";
+    transfer_row sender(qel::e_single_chat, L"7");
+    sender.confirmed = true;
+    auto upload = sender.add_item();
+    ASSERT_TRUE(upload->SendFile(source.wstring()));
+    EXPECT_EQ(sender.page, item::kOfflineUpload);
+    EXPECT_EQ(sender.hidden, std::set<std::wstring>{L"btnSendOnline"});
+    upload.reset();
+    ASSERT_TRUE(uitest::pump_until([&] { return sender.items.empty(); }, 20000)) << "the item leaves when done";
+}
+
 TEST_F(OfflineTransfer, ADeclinedOfferMarksItsBubbleAndARecallRemovesItsItem) {
     transfer_row receiver(qel::e_single_chat, L"7");
     auto declined = receiver.add_item();

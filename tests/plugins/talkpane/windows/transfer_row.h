@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,7 @@ public:
     }
     void show_progress(int32_t percent) override { progress = percent; }
     void select_page(int32_t state) override { page = state; }
-    void hide_send_offline() override { send_offline_hidden = true; }
+    void hide_command(const wchar_t* button) override { hidden.insert(button); }
     void set_accept_text(const std::wstring& text) override { accept_text = text; }
 
     template <class T>
@@ -89,7 +90,7 @@ public:
     std::wstring name, size, tip, icon, accept_text;
     int32_t progress = -1;
     int32_t page = -1;
-    bool send_offline_hidden = false;
+    std::set<std::wstring> hidden;  // the command buttons hidden
 
 private:
     int32_t chat_type_;

@@ -22,6 +22,9 @@ public:
     // What was typed, as typed: an edit's text is never looked up in the language files.
     CDuiString GetText() const override { return m_sText; }
     void SetText(LPCTSTR text) override;
+    // Empties the edit as the user's deleting does: "textchanged" follows (SetText sends
+    // nothing), so what shows results for the text hears that it is gone. A clear button's job.
+    void Clear();
     bool IsPasswordMode() const { return m_bPasswordMode; }
     void SetPasswordMode(bool password);
     int GetCaret() const { return m_iCaret; }

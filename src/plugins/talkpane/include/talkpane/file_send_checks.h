@@ -42,6 +42,9 @@ struct conversation {
     // One-to-one: the peer's presence shows him away. A peer who is online but cannot take a
     // direct transfer gets the file offline unasked: "the peer is not online" would be untrue.
     bool peer_away = true;
+    // This build carries the peer-to-peer module: without it a folder, which only a direct
+    // transfer takes, can go to nobody, whatever the peer's presence.
+    bool direct_transfer = true;
 };
 
 // One path: folders (empty, holding a locked file, to a chat kind that cannot take one) and

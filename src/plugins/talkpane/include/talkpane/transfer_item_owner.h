@@ -54,7 +54,8 @@ public:
     virtual void show_progress(int32_t percent) = 0;
     // The command page of a state.
     virtual void select_page(int32_t state) = 0;
-    virtual void hide_send_offline() = 0;
+    // Hides the command button of that name (one this item cannot carry out).
+    virtual void hide_command(const wchar_t* button) = 0;
     virtual void set_accept_text(const std::wstring& text) = 0;
 };
 

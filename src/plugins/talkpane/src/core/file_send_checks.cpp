@@ -32,6 +32,8 @@ verdict check_folder(const std::wstring& path, const conversation& chat) {
         return refused(shown_in::tip_line, kTipSection, L"not_support_send_group_folder");
     if (chat.chat_type == e_d2d_chat)
         return refused(shown_in::tip_line, kTipSection, L"not_support_send_device_offline_folder");
+    if (chat.chat_type == e_single_chat && !chat.direct_transfer)
+        return refused(shown_in::tip_line, kTipSection, L"not_support_send_folder_here");
     if (chat.chat_type == e_single_chat && !chat.peer_reachable)
         return refused(shown_in::tip_line, kTipSection, L"not_support_send_offline_folder");
     return accepted();

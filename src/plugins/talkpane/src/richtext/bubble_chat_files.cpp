@@ -47,13 +47,15 @@ void MakeFolderOf(const std::wstring& path) {
 }
 
 // A new file packet in the transfer state of a download, with the cached one's sender, size and
-// texts.
+// texts; its file id too, under which the finished download is stored and found when the
+// message is read again.
 template <class Packet>
 std::shared_ptr<Packet> DownloadPacket(const packet_base_offline* cached, const std::wstring& msg_id) {
     auto packet = std::make_shared<Packet>();
     if (cached) {
         packet->SenderId = cached->SenderId;
         packet->MsgTime = cached->MsgTime;
+        packet->FileId = cached->FileId;
         packet->FileSize = cached->FileSize;
         packet->FileName = cached->FileName;
         packet->FileUrl = cached->FileUrl;

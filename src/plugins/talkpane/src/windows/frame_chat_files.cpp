@@ -40,6 +40,7 @@ public:
         chat.chat_type = static_cast<echat_type>(frame_.GetChatType());
         chat.peer_reachable = file_sending::peer_reachable(frame_.GetSessionId());
         chat.peer_away = !is_user_status_visible(frame_.GetSessionId());
+        chat.direct_transfer = services().peer_file != nullptr;
         if (global && global->cfg_read_mgr) chat.offline_limit_mib = global->cfg_read_mgr->max_off_file;
         chat.confirm_offline =
             global && global->common_data_mgr && global->common_data_mgr->check_send_offline_file();

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "filexfer/isession.h"
+#include "interface/directory_interface.h"
 #include "interface/event_ids.h"
 #include "interface/ipeerfile.h"
 #include "interface/log_interface.h"
@@ -152,10 +153,12 @@ bool listitem_file_transfer::SendFile(const std::wstring& path) {
     direction_ = kSending;
     is_folder_ = is_directory(path);
     if (is_folder_) {
-        view_.hide_send_offline();
+        view_.hide_command(L"btnSendOffline");
     } else {
         file_size_ = get_file_size(path);
     }
+    // Without the peer-to-peer module an upload cannot become a direct transfer.
+    if (!services().peer_file) view_.hide_command(L"btnSendOnline");
     view_.hide_tip();
     transferred_ = 0;
     SetState(kOnlineOffered);
@@ -346,15 +349,15 @@ void listitem_file_transfer::auto_receive() {
     const bool colleagues = global->cfg_mgr->recv_file_colleauge != 0;
     const bool friends = global->cfg_mgr->recv_file_friend != 0;
     global->cfg_mgr->unlock();
+    const auto sender = static_cast<uint32_t>(std::wcstoul(sender_id_.c_str(), nullptr, 10));
     const wchar_t* key = nullptr;
     if (all) {
         key = L"me_auto_recv_file_all";
     } else if (colleagues) {
-        // The directory cache offers no membership look-up: no sender counts as a colleague.
-        return;
-    } else if (friends && global->buddy_mgr &&
-               global->buddy_mgr->FindFriend(
-                   static_cast<uint32_t>(std::wcstoul(sender_id_.c_str(), nullptr, 10)))) {
+        // Only colleagues then: a friend outside the directory's enterprises waits for a click.
+        if (sender != 0 && global->enterprise_mgr && global->enterprise_mgr->is_member_in_any_ent(sender))
+            key = L"me_auto_recv_file_colleauge";
+    } else if (friends && global->buddy_mgr && global->buddy_mgr->FindFriend(sender)) {
         key = L"me_auto_recv_file_friend";
     }
     if (!key) return;

@@ -90,9 +90,8 @@ public:
     void select_page(int32_t state) override {
         if (pages_) pages_->SelectItem(state);
     }
-    void hide_send_offline() override {
-        if (auto* button = find_in<UiLib::CControlUI>(GetRoot(), L"btnSendOffline"))
-            button->SetVisible(false);
+    void hide_command(const wchar_t* name) override {
+        if (auto* button = find_in<UiLib::CControlUI>(GetRoot(), name)) button->SetVisible(false);
     }
     void set_accept_text(const std::wstring& text) override {
         if (accept_) accept_->SetText(text.c_str());

@@ -205,7 +205,7 @@ void panel_msg_record_base::OnClick(UiLib::TNotifyUI& msg) {
         if (auto* host = host_panel()) host->show_tab(name == L"btn_local");
     } else if (name == L"btn_clear_search") {
         if (!edit_search_) return;
-        edit_search_->SetText(L"");
+        edit_search_->Clear();
         edit_search_->SetFocus();
     } else if (msg.pSender->GetUserData() == L"check_aroundmsg") {
         OnCheckAroundMsg(name);
