@@ -40,37 +40,46 @@ class TickWork : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_NE(popkit_work::global_data(), nullptr); }
     static bench::memory_global_data& global() { return *popkit_work::global_data(); }
-    // The enterprise with one department of `members` members.
-    static void fill(int members) {
+    // The picker's enterprise made again, empty but for its top department (returned).
+    static qel::glb::idepart_info* fresh_enterprise(qel::glb::ienterprise_info*& ent) {
         qel::glb::ienterprise_mgr& directory = *global().data().enterprise_mgr.get();
         directory.remove_ent(kPickerEnt);
-        qel::glb::ienterprise_info* ent = directory.add_ent(kPickerEnt, true);
+        ent = directory.add_ent(kPickerEnt, true);
         ent->set_ent_id(static_cast<int32_t>(kPickerEnt));
         ent->set_full_name(L"勾选科技");
         directory.set_master_ent(static_cast<int32_t>(kPickerEnt));
         qel::glb::idepart_info* root = ent->get_dep_info(L"0", false);
-        if (!root) root = ent->add_dep(L"0", nullptr, nullptr);
+        return root ? root : ent->add_dep(L"0", nullptr, nullptr);
+    }
+    // The enterprise with one department of `members` members.
+    static void fill(int members) {
+        qel::glb::ienterprise_info* ent = nullptr;
+        qel::glb::idepart_info* root = fresh_enterprise(ent);
         qel::glb::idepart_info* depart = ent->add_dep(L"big", root, nullptr);
         depart->set_name(L"大部门");
         depart->set_orders(1);
         for (int i = 0; i < members; ++i)
             ent->add_emp(kFirstMember + static_cast<uint32_t>(i), depart, i, 0, L"", nullptr)->set_real_name(L"成员");
     }
+    // Shows `picker` over the listed enterprise in `window`, painted once.
+    static void open(picker_window& window, qel::popkit::dlg_choose_user& picker) {
+        static const std::vector<uint32_t> listed{kPickerEnt};
+        picker.set_options(2, 1, 0, nullptr, nullptr, nullptr, &listed, false, false);
+        ASSERT_NE(window.Create(nullptr, L"picker", 0, 0), nullptr);
+        window.AddVirtualWindow(L"picker", &picker);
+        window.ShowWindow(true, false);
+        (void)uitest::grab(window);
+    }
 };
 
 TEST_F(TickWork, ATickAndATickOffDoTheSameWorkAtAThousandAndAtTenThousandChosen) {
-    const std::vector<uint32_t> listed{kPickerEnt};
     uitest::row_work ticked[2], tick_off[2], tree_tick[2], tree_tick_off[2];
     const int sizes[] = {1000, 10000};
     for (int s = 0; s < 2; ++s) {
         fill(sizes[s] + 1);
         picker_window window;
         qel::popkit::dlg_choose_user picker;
-        picker.set_options(2, 1, 0, nullptr, nullptr, nullptr, &listed, false, false);
-        ASSERT_NE(window.Create(nullptr, L"picker", 0, 0), nullptr);
-        window.AddVirtualWindow(L"picker", &picker);
-        window.ShowWindow(true, false);
-        (void)uitest::grab(window);
+        open(window, picker);
         qel::popkit::choose_dep_item* big = nullptr;
         std::vector<UiLib::CControlUI*> pending{window.manager().GetRoot()};
         while (!pending.empty() && !big) {
@@ -138,28 +147,17 @@ TEST_F(TickWork, ATickAndATickOffDoTheSameWorkAtAThousandAndAtTenThousandChosen)
 // opened to its bottom shows again whole when its top is closed and opened.
 TEST_F(TickWork, AChainDeeperThanAStackIsTickedAndShownWhole) {
     constexpr int depth = 300000;
-    qel::glb::ienterprise_mgr& directory = *global().data().enterprise_mgr.get();
-    directory.remove_ent(kPickerEnt);
-    qel::glb::ienterprise_info* ent = directory.add_ent(kPickerEnt, true);
-    ent->set_ent_id(static_cast<int32_t>(kPickerEnt));
-    ent->set_full_name(L"勾选科技");
-    directory.set_master_ent(static_cast<int32_t>(kPickerEnt));
-    qel::glb::idepart_info* at = ent->get_dep_info(L"0", false);
-    if (!at) at = ent->add_dep(L"0", nullptr, nullptr);
+    qel::glb::ienterprise_info* ent = nullptr;
+    qel::glb::idepart_info* at = fresh_enterprise(ent);
     for (int i = 0; i < depth; ++i) {
         at = ent->add_dep((L"d" + std::to_wstring(i)).c_str(), at, nullptr);
         at->set_name(L"部门");
     }
     ent->add_emp(kFirstMember, at, 0, 0, L"", nullptr)->set_real_name(L"成员");
 
-    const std::vector<uint32_t> listed{kPickerEnt};
     picker_window window;
     qel::popkit::dlg_choose_user picker;
-    picker.set_options(2, 1, 0, nullptr, nullptr, nullptr, &listed, false, false);
-    ASSERT_NE(window.Create(nullptr, L"picker", 0, 0), nullptr);
-    window.AddVirtualWindow(L"picker", &picker);
-    window.ShowWindow(true, false);
-    (void)uitest::grab(window);
+    open(window, picker);
     qel::popkit::department_tree* tree = nullptr;
     std::vector<UiLib::CControlUI*> pending{window.manager().GetRoot()};
     while (!pending.empty() && !tree) {
