@@ -99,4 +99,23 @@ TEST(PartialFile, OnePartUntilTheCommitAndNothingAfterADiscard) {
     EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"report.pdf"});
 }
 
+// A whole file is the user's as a file the user makes is: its bits pass the user's umask. Only the
+// part is private while it is written (the sweep knows its own parts by that).
+TEST(PartialFile, AWholeFilesBitsPassTheUsersUmask) {
+    TempFolder folder;
+    for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
+        const mode_t saved = ::umask(mask);
+        const fs::path target = folder.path() / ("file-" + std::to_string(mask));
+        partial_file part(target.string());
+        ASSERT_NE(part.open(), nullptr);
+        struct stat seen {};
+        ASSERT_EQ(::stat(part.temporary_path().c_str(), &seen), 0);
+        EXPECT_EQ(seen.st_mode & 0777, 0600u) << "the part";
+        ASSERT_TRUE(part.commit());
+        ::umask(saved);
+        ASSERT_EQ(::stat(target.c_str(), &seen), 0);
+        EXPECT_EQ(seen.st_mode & 0777, 0666u & ~mask) << std::oct << mask;
+    }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "framework/partial_file.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -71,6 +72,24 @@ bool remove_when_abandoned(int folder, const char* name) {
     return abandoned;
 }
 
+// The process's umask, read without setting it (umask() would change it for every other thread
+// for a moment); a mask that cannot be read keeps the file the user's alone.
+mode_t process_umask() {
+    std::FILE* status = std::fopen("/proc/self/status", "re");
+    if (!status) return 077;
+    char line[128];
+    mode_t mask = 077;
+    while (std::fgets(line, sizeof line, status)) {
+        unsigned int value = 0;
+        if (std::sscanf(line, "Umask: %o", &value) == 1) {
+            mask = static_cast<mode_t>(value & 0777);
+            break;
+        }
+    }
+    std::fclose(status);
+    return mask;
+}
+
 }  // namespace
 
 partial_file::partial_file(std::string target) : target_(std::move(target)) {}
@@ -104,8 +123,11 @@ bool partial_file::flush() {
 
 bool partial_file::commit() {
     if (temporary_.empty()) return false;
-    // Renamed while still open, and so locked: no sweep takes it between the two steps.
-    if (!flush() || std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    // The part is private while it is written; the whole file is the user's as any file the user
+    // makes (its bits pass the umask). Renamed while still open, and so locked: no sweep takes it
+    // between the two steps.
+    if (!flush() || ::fchmod(::fileno(file_), 0666 & ~process_umask()) != 0 ||
+        std::rename(temporary_.c_str(), target_.c_str()) != 0) {
         discard();
         return false;
     }
