@@ -60,7 +60,7 @@ private:
     bool stopping_ = false;
     std::set<curl::http_client_interface*> fetching_;
     std::condition_variable fetch_ended_;
-    tracked_threads downloads_;
+    kx::utility::module_threads downloads_;
 };
 
 }  // namespace qel::talkpane
