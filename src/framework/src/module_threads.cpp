@@ -1,6 +1,7 @@
 #include "framework/module_threads.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "framework/thread_starter_slot.h"
 #include "interface/log_interface.h"
@@ -64,12 +65,14 @@ std::list<module_threads::worker> module_threads::take_ended() {
     return ended;
 }
 
-void module_threads::start(std::function<void()> work) {
+bool module_threads::start(std::function<void()> work) {
     std::list<worker> ended;
+    bool started = true;
     {
         std::lock_guard hold(state_->mutex);
         ended = take_ended();
         worker& added = workers_.emplace_back();
+        try {
         added.thread =
             std::thread([work = std::move(work), ended_flag = added.ended, state = state_]() mutable {
                 const keeper_token starter = state;
@@ -83,8 +86,13 @@ void module_threads::start(std::function<void()> work) {
                 }
                 state->changed.notify_all();
             });
+        } catch (const std::system_error&) {
+            workers_.pop_back();
+            started = false;
+        }
     }
     for (worker& done : ended) done.thread.join();
+    return started;
 }
 
 uint64_t module_threads::add_canceller(std::function<void()> cancel) {

@@ -45,7 +45,8 @@ public:
 
     // Runs `work` on a thread of its own; threads that ended by now are joined here. While it
     // runs, `thread_keeper_or` on that thread gives this keeper, in whichever module it is asked.
-    void start(std::function<void()> work);
+    // False when no thread could be started (nothing runs then).
+    bool start(std::function<void()> work);
     keeper_token token() const { return state_; }
     // An action that makes running work end early (an HTTP client's `cancel`); run by `end_all`
     // under the object's lock (so it must neither start nor end threads of this object), and at
