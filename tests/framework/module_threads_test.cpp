@@ -61,8 +61,12 @@ TEST(ModuleThreads, AWorkerPastTheLimitIsLeftRunningAndTheEndSaysSo) {
     std::promise<void> go;
     auto done = std::make_shared<std::promise<void>>();
     std::future<void> finished = done->get_future();
-    threads.start([going = go.get_future().share(), done] {
+    // What the left thread registers once the end returned is cancelled at once: its work is past
+    // its keeper's end.
+    std::atomic<bool> cancelled_late{false};
+    threads.start([going = go.get_future().share(), done, &threads, &cancelled_late] {
         going.wait();
+        threads.remove_canceller(threads.add_canceller([&cancelled_late] { cancelled_late = true; }));
         done->set_value();
     });
     std::future<bool> ended = std::async(std::launch::async, [&threads] { return threads.end_all(); });
@@ -71,6 +75,7 @@ TEST(ModuleThreads, AWorkerPastTheLimitIsLeftRunningAndTheEndSaysSo) {
     finished.wait();
     ASSERT_TRUE(returned) << "the end waited past its limit";
     EXPECT_FALSE(ended.get()) << "a worker was left running";
+    EXPECT_TRUE(cancelled_late) << "the left thread's later transfer ran on";
 
     threads.start([] {});
     threads.set_end_limit(module_threads::default_end_limit);

@@ -37,7 +37,8 @@ uint64_t add_canceller_to(keeper_registry& keeper, std::function<void()> cancel)
 
 uint64_t module_threads::shared_state::add_canceller(std::function<void()> cancel, const void* module_code) {
     std::lock_guard hold(mutex);
-    if ((ending || gone) && cancel) cancel();
+    const bool left_thread = std::find(left.begin(), left.end(), std::this_thread::get_id()) != left.end();
+    if ((ending || gone || left_thread) && cancel) cancel();
     if (std::find(modules.begin(), modules.end(), module_code) == modules.end()) modules.push_back(module_code);
     const uint64_t key = next_key++;
     cancellers.emplace(key, std::move(cancel));
@@ -83,6 +84,7 @@ bool module_threads::start(std::function<void()> work) {
                 {
                     std::lock_guard done(state->mutex);
                     *ended_flag = true;
+                    std::erase(state->left, std::this_thread::get_id());
                 }
                 state->changed.notify_all();
             });
@@ -153,6 +155,7 @@ bool module_threads::end_all() {
         std::lock_guard hold(state_->mutex);
         ended = take_ended();
         running.swap(workers_);
+        for (const worker& left : running) state_->left.push_back(left.thread.get_id());
         state_->ending = false;
         modules = state_->modules;
     }

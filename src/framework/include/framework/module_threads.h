@@ -15,7 +15,7 @@ namespace qel::kx::utility {
 
 // What a keeper's cancellers are registered with, by the keeper and by code of any module running
 // on its threads. Shared, so a thread the end left running still reaches it after the keeper is
-// gone: a canceller added then runs at once.
+// gone: a canceller added then, or by a thread an end left running, runs at once.
 class keeper_registry {
 public:
     virtual ~keeper_registry() = default;
@@ -72,6 +72,7 @@ private:
         uint64_t next_key = 1;
         bool ending = false;  // within end_all: a canceller added now runs at once
         bool gone = false;    // the keeper is destroyed: so does one added now
+        std::vector<std::thread::id> left;  // threads an end left running: so does one they add
         std::vector<const void*> modules;  // whose code registered cancellers
 
         uint64_t add_canceller(std::function<void()> cancel, const void* module_code) override;
