@@ -14,3 +14,6 @@ protected:
 // The probe's call: the transfer held as its module holds its HTTP clients (its own keeper named),
 // then run.
 using probe_run_transfer_fn = void (*)(probe_transfer* transfer);
+// The probe's own client (its transfer in the probe's code, until the probe is told to finish).
+using probe_client_fn = probe_transfer* (*)();
+using probe_step_fn = void (*)();

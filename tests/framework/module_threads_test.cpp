@@ -177,6 +177,34 @@ TEST(ModuleThreads, AModuleALeftThreadRunsInStaysMapped) {
     ASSERT_EQ(back.get_future().wait_for(hang_guard::limit(10s)), std::future_status::ready);
 }
 
+// A thread the end left running in the transfer of another module's client, held here: that
+// module stays mapped too.
+TEST(ModuleThreads, TheModuleOfAClientALeftThreadRunsStaysMapped) {
+    keeper_probe probe;
+    ASSERT_NE(probe.run, nullptr) << dlerror();
+    const auto client = reinterpret_cast<probe_client_fn>(dlsym(probe.library, "probe_client"));
+    const auto wait_running = reinterpret_cast<probe_step_fn>(dlsym(probe.library, "probe_wait_client_running"));
+    const auto finish = reinterpret_cast<probe_step_fn>(dlsym(probe.library, "probe_finish_client"));
+    ASSERT_TRUE(client && wait_running && finish);
+    const std::string path = test_folders::test_bin("/framework_keeper_probe.dll");
+    std::promise<void> back;
+    {
+        module_threads starter;
+        starter.set_end_limit(0ms);
+        starter.start([&] {
+            const qel::kx::utility::cancelled_at_end<probe_transfer> held(starter, client());
+            held->run();
+            back.set_value();
+        });
+        wait_running();
+        EXPECT_FALSE(starter.end_all());
+    }
+    dlclose(probe.library);
+    ASSERT_NE(dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr) << "the client's module was unmapped";
+    finish();
+    ASSERT_EQ(back.get_future().wait_for(hang_guard::limit(10s)), std::future_status::ready);
+}
+
 std::string read_all(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});

@@ -31,15 +31,17 @@ keeper_token thread_keeper_or(const module_threads& own) {
     return own.token();
 }
 
-uint64_t add_canceller_to(keeper_registry& keeper, std::function<void()> cancel) {
-    return keeper.add_canceller(std::move(cancel), this_module_code());
+uint64_t add_canceller_to(keeper_registry& keeper, std::function<void()> cancel, const void* client_code) {
+    return keeper.add_canceller(std::move(cancel), this_module_code(), client_code);
 }
 
-uint64_t module_threads::shared_state::add_canceller(std::function<void()> cancel, const void* module_code) {
+uint64_t module_threads::shared_state::add_canceller(std::function<void()> cancel, const void* module_code,
+                                                     const void* client_code) {
     std::lock_guard hold(mutex);
     const bool left_thread = std::find(left.begin(), left.end(), std::this_thread::get_id()) != left.end();
     if ((ending || gone || left_thread) && cancel) cancel();
-    if (std::find(modules.begin(), modules.end(), module_code) == modules.end()) modules.push_back(module_code);
+    for (const void* code : {module_code, client_code})
+        if (code && std::find(modules.begin(), modules.end(), code) == modules.end()) modules.push_back(code);
     const uint64_t key = next_key++;
     cancellers.emplace(key, std::move(cancel));
     return key;

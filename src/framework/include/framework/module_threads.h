@@ -19,9 +19,10 @@ namespace qel::kx::utility {
 class keeper_registry {
 public:
     virtual ~keeper_registry() = default;
-    // `module_code`: an address in the module whose code registers it, which stays mapped when
-    // the end leaves a thread running.
-    virtual uint64_t add_canceller(std::function<void()> cancel, const void* module_code) = 0;
+    // `module_code`: an address in the module whose code registers it, `client_code` one in the
+    // module whose object it cancels (or null): both stay mapped when the end leaves a thread
+    // running, as the thread may be in either.
+    virtual uint64_t add_canceller(std::function<void()> cancel, const void* module_code, const void* client_code) = 0;
     virtual void remove_canceller(uint64_t key) = 0;
 };
 using keeper_token = std::shared_ptr<keeper_registry>;
@@ -75,7 +76,7 @@ private:
         std::vector<std::thread::id> left;  // threads an end left running: so does one they add
         std::vector<const void*> modules;  // whose code registered cancellers
 
-        uint64_t add_canceller(std::function<void()> cancel, const void* module_code) override;
+        uint64_t add_canceller(std::function<void()> cancel, const void* module_code, const void* client_code) override;
         void remove_canceller(uint64_t key) override;
     };
     struct worker {
@@ -99,8 +100,8 @@ private:
 // (a download the viewer's job runs in the chat plug-in's code is cancelled by the viewer's end);
 // else `own`, the asking module's keeper.
 keeper_token thread_keeper_or(const module_threads& own);
-// Registers `cancel` with `keeper`, naming the calling module's code.
-uint64_t add_canceller_to(keeper_registry& keeper, std::function<void()> cancel);
+// Registers `cancel` with `keeper`, naming the calling module's code and `client_code`.
+uint64_t add_canceller_to(keeper_registry& keeper, std::function<void()> cancel, const void* client_code = nullptr);
 
 // One reference of another module's client object (anything with `cancel` and `release`, as the
 // HTTP component's clients) for a worker's transfers: the end of the keeper of the thread that
@@ -111,7 +112,9 @@ class cancelled_at_end {
 public:
     cancelled_at_end(const module_threads& own, Client* client) : cancelled_at_end(thread_keeper_or(own), client) {}
     cancelled_at_end(keeper_token keeper, Client* client) : keeper_(std::move(keeper)), client_(client) {
-        if (client_ && keeper_) key_ = add_canceller_to(*keeper_, [client] { client->cancel(); });
+        // The object's table of functions lies in the module whose code its transfer runs.
+        if (client_ && keeper_)
+            key_ = add_canceller_to(*keeper_, [client] { client->cancel(); }, *reinterpret_cast<const void* const*>(client));
     }
     ~cancelled_at_end() {
         if (!client_) return;
