@@ -62,12 +62,8 @@ TEST(WorkerPoolExitTest, DISABLED_APoolLeftWithAWorkingThread) {
 
 // Whether the program ran with `arguments` ended on its own, by status 0, within the hang guard.
 bool exits(std::vector<std::string> arguments) {
-    std::string self = self_run::program();
-    std::vector<char*> argv{self.data()};
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+    const pid_t child = self_run::start(std::move(arguments));
+    if (child == 0) return false;
     int status = 0;
     const bool ended = hang_guard::poll_until(
         [&] { return waitpid(child, &status, WNOHANG) == child; }, std::chrono::seconds(10),
