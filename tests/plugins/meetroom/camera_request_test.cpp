@@ -282,14 +282,14 @@ TEST_F(CameraRequestTest, TheEndCancelsARequestTheServerNeverAnswers) {
     ASSERT_TRUE(peer_.wait_for_requests(1, hang_guard::limit(10s)));
     // A loaded machine may take seconds to run the cancelled worker to its end: the end's limit
     // is only a guard here, and the wait for the end outlasts it.
-    const auto end_limit = hang_guard::limit(module_workers::default_end_limit);
+    const auto end_limit = hang_guard::limit(qel::kx::utility::module_threads::default_end_limit);
     meetroom_workers().set_end_limit(end_limit);
     std::future<bool> ended = std::async(std::launch::async, [] { return meetroom_workers().end_all(); });
     const bool returned = ended.wait_for(2 * end_limit) == std::future_status::ready;
     release();
     ASSERT_TRUE(returned) << "the end waited for a request the server never answered";
     EXPECT_TRUE(ended.get()) << "every worker ended";
-    meetroom_workers().set_end_limit(module_workers::default_end_limit);
+    meetroom_workers().set_end_limit(qel::kx::utility::module_threads::default_end_limit);
     ASSERT_TRUE(wait_for_events(1));
     EXPECT_EQ(seen_[0].text, L"");
 }

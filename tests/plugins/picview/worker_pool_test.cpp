@@ -1,8 +1,15 @@
 #include "picview/worker_pool.h"
 
 #include <atomic>
+#include <csignal>
+#include <future>
 #include <gtest/gtest.h>
+#include <string>
 #include <thread>
+#include <vector>
+
+#include "hang_guard.h"
+#include "self_run.h"
 
 using qel::picview::worker_pool;
 
@@ -29,3 +36,54 @@ TEST(WorkerPoolTest, JoiningRunsWhatJobsQueueMeanwhileAndLeavesNoThread) {
     owner.join();
     EXPECT_EQ(ran.load(), 50 * 200);
 }
+
+namespace {
+
+// The program's part of the case below, run in a process of its own: a job still working when the
+// end's limit ran out (a download trickling in), which then finishes while the pool is gone or
+// going. The process must end.
+TEST(WorkerPoolExitTest, DISABLED_APoolLeftWithAWorkingThread) {
+    auto* pool = new worker_pool(1);
+    pool->set_end_limit(std::chrono::milliseconds(0));
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    std::promise<void> began;
+    pool->run([opened, &began] {
+        began.set_value();
+        opened.wait();
+    });
+    began.get_future().wait();
+    ASSERT_FALSE(pool->end_all()) << "the job was meant to be past the limit";
+    gate.set_value();
+    // The left thread is back from its job: it either left or sleeps in the pool again.
+    ASSERT_TRUE(hang_guard::poll_until([&] { return pool->jobs_done() == 1; }, std::chrono::seconds(10)));
+    delete pool;
+}
+
+// Whether the program ran with `arguments` ended on its own, by status 0, within the hang guard.
+bool exits(std::vector<std::string> arguments) {
+    const pid_t child = self_run::start(std::move(arguments));
+    if (child == 0) return false;
+    int status = 0;
+    const bool ended = hang_guard::poll_until(
+        [&] { return waitpid(child, &status, WNOHANG) == child; }, std::chrono::seconds(10),
+        std::chrono::milliseconds(10));
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A pool whose end left a thread running, destroyed after that thread's job came back: the
+// program ends (a stop lifted under the left thread had it sleep on a freed pool, and the exit
+// waited for it). Several runs, as the old fault showed in most but not all.
+TEST(WorkerPoolTest, AProgramWhosePoolLeftAThreadStillExits) {
+    for (int run = 0; run < 5; ++run)
+        ASSERT_TRUE(exits({"--gtest_also_run_disabled_tests",
+                           "--gtest_filter=WorkerPoolExitTest.DISABLED_APoolLeftWithAWorkingThread"}))
+            << "run " << run << " did not end by itself";
+}
+
+}  // namespace

@@ -1,60 +1,30 @@
 #include "async_requests.h"
 
-#include <system_error>
-
 namespace qel::curl {
 
 async_requests& async_requests::instance() {
-    static async_requests requests;
-    return requests;
-}
-
-async_requests::~async_requests() {
-    end_all();
+    // Never destroyed: the library's own end (a static made before this one, so destroyed after
+    // it) ends the requests and asks whether all ended.
+    static async_requests* const requests = new async_requests;
+    return *requests;
 }
 
 bool async_requests::start(std::atomic<bool>& stop, std::function<void()> work) {
-    std::lock_guard guard(lock_);
-    join_finished();
-    entry& added = entries_.emplace_back();
-    added.stop = &stop;
-    try {
-        // The thread reaches its entry only under the lock, which is held until the entry is complete.
-        added.thread = std::thread([this, &added, work = std::move(work)] {
-            work();
-            std::lock_guard finished(lock_);
-            added.stop = nullptr;
-            added.done = true;
-        });
-    } catch (const std::system_error&) {
-        entries_.pop_back();
-        return false;
-    }
-    return true;
+    const kx::utility::keeper_token keeper = threads_.token();
+    const uint64_t key = threads_.add_canceller([&stop] { stop.store(true); });
+    // The mark goes out of the keeper before `work` lets the request (and with it `stop`) go; the
+    // token, not the keeper, as a thread the end left running may come back after it.
+    const bool started = threads_.start([keeper, key, work = std::move(work)]() mutable {
+        work();
+        keeper->remove_canceller(key);
+        work = nullptr;
+    });
+    if (!started) threads_.remove_canceller(key);
+    return started;
 }
 
-void async_requests::end_all() {
-    std::list<entry> running;
-    {
-        std::lock_guard guard(lock_);
-        for (entry& item : entries_) {
-            if (item.stop) item.stop->store(true);
-        }
-        // Splicing keeps the nodes where they are, so the threads still find their entries.
-        running.splice(running.end(), entries_);
-    }
-    for (entry& item : running) item.thread.join();
-}
-
-void async_requests::join_finished() {
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (it->done) {
-            it->thread.join();
-            it = entries_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+bool async_requests::end_all() {
+    return threads_.end_all();
 }
 
 }  // namespace qel::curl

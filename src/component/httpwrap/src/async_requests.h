@@ -2,9 +2,8 @@
 
 #include <atomic>
 #include <functional>
-#include <list>
-#include <mutex>
-#include <thread>
+
+#include "framework/module_threads.h"
 
 namespace qel::curl {
 
@@ -13,25 +12,17 @@ namespace qel::curl {
 class async_requests {
 public:
     static async_requests& instance();
-    ~async_requests();
 
     // Runs `work` on a new thread; `stop` ends its transfer when the module goes and must stay valid
     // until `work` returns. False when no thread could be started (nothing runs then).
     bool start(std::atomic<bool>& stop, std::function<void()> work);
-    // Sets the stop mark of every running request and joins every thread started so far.
-    void end_all();
+    // Sets the stop mark of every running request and waits for their threads within the keeper's
+    // end limit (a thread past it is left running and the library stays mapped). True when all
+    // ended.
+    bool end_all();
 
 private:
-    struct entry {
-        std::thread thread;
-        std::atomic<bool>* stop = nullptr;
-        bool done = false;
-    };
-
-    void join_finished();
-
-    std::mutex lock_;
-    std::list<entry> entries_;
+    kx::utility::module_threads threads_;
 };
 
 }  // namespace qel::curl

@@ -47,10 +47,11 @@ public:
         log_interface::instance()->detach();
     }
 
-    // The requests still running when the library unloads run its code: they end first.
+    // The requests still running when the library unloads run its code: they end first. One
+    // left running past the end's limit keeps libcurl's global state (and the library) as well.
     ~library() {
-        async_requests::instance().end_all();
-        if (curl_ready_) curl_global_cleanup();
+        const bool ended = async_requests::instance().end_all();
+        if (curl_ready_ && ended) curl_global_cleanup();
     }
 
 private:

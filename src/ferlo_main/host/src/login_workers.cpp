@@ -1,5 +1,8 @@
 #include "ferlo_host/login_workers.h"
 
+#include <memory>
+#include <vector>
+
 #include <thread>
 #include <wctype.h>
 
@@ -118,75 +121,34 @@ login_worker_threads& login_worker_threads::instance() {
     return threads;
 }
 
-login_worker_threads::~login_worker_threads() {
-    end_all(std::chrono::milliseconds(0));
+login_worker_threads::login_worker_threads() {
+    // The host's own end waits as long as it chose (`end_all`); a quit that never asked ends here
+    // without a wait.
+    threads_.set_end_limit(std::chrono::milliseconds(0));
 }
 
 void login_worker_threads::start(const http_client_factory& make_client,
                                  std::function<void(const http_client_factory&)> work) {
-    std::lock_guard hold(lock_);
-    join_ended();
-    worker& added = workers_.emplace_back();
-    // The list never moves its elements: the thread keeps its record until it is joined.
-    added.thread = std::thread([this, &added, make_client, work = std::move(work)] {
-        work([this, &added, make_client] { return track(added, make_client); });
-        finish(added);
+    threads_.start([make_client, work = std::move(work), keeper = threads_.token()] {
+        // The clients this thread made, one reference each, cancelled by the keeper's end.
+        std::vector<std::unique_ptr<qel::kx::utility::cancelled_at_end<qel::curl::http_client_interface>>> made;
+        work([&made, &make_client, &keeper]() -> qel::curl::http_client_interface* {
+            qel::curl::http_client_interface* client = make_client ? make_client() : nullptr;
+            if (!client) return nullptr;
+            client->add_ref();
+            made.push_back(
+                std::make_unique<qel::kx::utility::cancelled_at_end<qel::curl::http_client_interface>>(keeper, client));
+            return client;
+        });
     });
-}
-
-qel::curl::http_client_interface* login_worker_threads::track(worker& owner,
-                                                              const http_client_factory& make_client) {
-    qel::curl::http_client_interface* client = make_client ? make_client() : nullptr;
-    if (!client) return nullptr;
-    client->add_ref();
-    std::lock_guard hold(lock_);
-    owner.clients.push_back(client);
-    if (owner.cancelled) client->cancel();
-    return client;
-}
-
-void login_worker_threads::finish(worker& owner) {
-    std::vector<qel::curl::http_client_interface*> clients;
-    {
-        std::lock_guard hold(lock_);
-        clients.swap(owner.clients);
-    }
-    for (auto* client : clients) client->release();
-    std::lock_guard hold(lock_);
-    owner.ended = true;
-    changed_.notify_all();
-}
-
-void login_worker_threads::join_ended() {
-    for (auto it = workers_.begin(); it != workers_.end();) {
-        if (!it->ended) {
-            ++it;
-            continue;
-        }
-        // A thread left running once has no handle to join; its record goes once it ended.
-        if (it->thread.joinable()) it->thread.join();
-        it = workers_.erase(it);
-    }
 }
 
 bool login_worker_threads::end_all(std::chrono::milliseconds limit) {
-    std::unique_lock hold(lock_);
-    for (auto& running : workers_) {
-        running.cancelled = true;
-        for (auto* client : running.clients) client->cancel();
-    }
-    const bool all_ended = changed_.wait_for(hold, limit, [this] {
-        for (const auto& running : workers_)
-            if (!running.ended) return false;
-        return true;
-    });
-    join_ended();
-    if (!all_ended) {
-        QEL_LOG_INFO(L"login_worker_threads::end_all %zu thread(s) still running are left", workers_.size());
-        for (auto& running : workers_)
-            if (running.thread.joinable()) running.thread.detach();
-    }
-    return all_ended;
+    threads_.set_end_limit(limit);
+    const bool ended = threads_.end_all();
+    threads_.set_end_limit(std::chrono::milliseconds(0));
+    if (!ended) QEL_LOG_INFO(L"login_worker_threads::end_all thread(s) still running are left");
+    return ended;
 }
 
 }  // namespace ferlo

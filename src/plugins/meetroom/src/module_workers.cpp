@@ -17,11 +17,11 @@ curl::http_client_interface* new_client(kx::imain* host) {
 
 }  // namespace
 
-worker_http_client::worker_http_client(module_workers& workers, kx::imain* host)
+worker_http_client::worker_http_client(const kx::utility::module_threads& workers, kx::imain* host)
     : cancelled_at_end(workers, new_client(host)) {}
 
-module_workers& meetroom_workers() {
-    static module_workers workers;
+kx::utility::module_threads& meetroom_workers() {
+    static kx::utility::module_threads workers;
     return workers;
 }
 

@@ -9,18 +9,15 @@ class imain;
 
 namespace qel::meetroom {
 
-// The threads the plug-in starts for work that ends by itself (a camera request, a snapshot
-// download), ended before the module goes.
-using module_workers = kx::utility::module_threads;
-
 // A new client of the HTTP component (the host's "idll.httpwrap.dll") for a worker's transfers,
 // cancelled by the workers' `end_all`; empty without the component.
 class worker_http_client : public kx::utility::cancelled_at_end<curl::http_client_interface> {
 public:
-    worker_http_client(module_workers& workers, kx::imain* host);
+    worker_http_client(const kx::utility::module_threads& workers, kx::imain* host);
 };
 
-// The plug-in's workers.
-module_workers& meetroom_workers();
+// The threads the plug-in starts for work that ends by itself (a camera request, a snapshot
+// download), ended before the module goes.
+kx::utility::module_threads& meetroom_workers();
 
 }  // namespace qel::meetroom

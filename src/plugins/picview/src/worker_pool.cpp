@@ -15,65 +15,75 @@ worker_pool::~worker_pool() {
 }
 
 void worker_pool::run(std::function<void()> job) {
-    std::lock_guard guard(lock_);
-    queue_.push_back(std::move(job));
-    if (idle_ > 0) {
-        wake_.notify_one();
+    std::lock_guard guard(state_->lock);
+    state_->queue.push_back(std::move(job));
+    if (state_->idle > 0) {
+        state_->wake.notify_one();
         return;
     }
-    if (live_ < limit_) {
-        ++live_;
-        threads_.start([this] { work(); });
+    if (state_->live < limit_) {
+        ++state_->live;
+        threads_.start([state = state_] { work(*state); });
     }
 }
 
-void worker_pool::work() {
-    std::unique_lock guard(lock_);
+void worker_pool::work(shared_state& state) {
+    std::unique_lock guard(state.lock);
     for (;;) {
-        ++idle_;
-        wake_.wait(guard, [this] { return !queue_.empty() || stopping_; });
-        --idle_;
-        if (queue_.empty()) break;  // stopping, and nothing left to do
-        std::function<void()> job = std::move(queue_.front());
-        queue_.pop_front();
+        ++state.idle;
+        state.wake.wait(guard, [&state] { return !state.queue.empty() || state.stopping; });
+        --state.idle;
+        if (state.queue.empty()) break;  // stopping, and nothing left to do
+        std::function<void()> job = std::move(state.queue.front());
+        state.queue.pop_front();
         guard.unlock();
         job();
         job = nullptr;  // what the job holds goes before it counts as done
         guard.lock();
-        ++done_;
+        ++state.done;
     }
-    --live_;
+    --state.live;
 }
 
 uint64_t worker_pool::jobs_done() const {
-    std::lock_guard guard(lock_);
-    return done_;
+    std::lock_guard guard(state_->lock);
+    return state_->done;
+}
+
+void worker_pool::set_end_limit(std::chrono::milliseconds limit) {
+    threads_.set_end_limit(limit);
+}
+
+void worker_pool::lift_stop_when_none_live() {
+    // A thread an end left running comes back for more work after its job: with the stop lifted
+    // it would sleep again, on a pool that may be gone by the time it wakes.
+    if (state_->live == 0) state_->stopping = false;
 }
 
 void worker_pool::join_all() {
     {
-        std::lock_guard guard(lock_);
-        stopping_ = true;
+        std::lock_guard guard(state_->lock);
+        state_->stopping = true;
     }
-    wake_.notify_all();
+    state_->wake.notify_all();
     // A job may be waiting for the UI thread (a SendEvent of its result): the wait serves its
     // queue. A job that queued another one meanwhile may have started a thread: that is waited
     // for too.
     threads_.join_all();
-    std::lock_guard guard(lock_);
-    stopping_ = false;
+    std::lock_guard guard(state_->lock);
+    lift_stop_when_none_live();
 }
 
 bool worker_pool::end_all() {
     {
-        std::lock_guard guard(lock_);
-        queue_.clear();
-        stopping_ = true;
+        std::lock_guard guard(state_->lock);
+        state_->queue.clear();
+        state_->stopping = true;
     }
-    wake_.notify_all();
+    state_->wake.notify_all();
     const bool ended = threads_.end_all();
-    std::lock_guard guard(lock_);
-    stopping_ = false;
+    std::lock_guard guard(state_->lock);
+    lift_stop_when_none_live();
     return ended;
 }
 

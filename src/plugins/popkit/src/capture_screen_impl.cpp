@@ -1,11 +1,13 @@
 #include "popkit/capture_screen_impl.h"
 
+#include <thread>
 #include <uilib/dispatcher.h>
 #include <uilib/event_center.h>
 #include <uilib/modal_loop.h>
 #include <uilib/paint_manager.h>
 #include <winport/module.h>
 
+#include "framework_ui/ui_thread_waits.h"
 #include "interface/event_ids.h"
 #include "interface/log_interface.h"
 #include "popkit/plugin_services.h"
@@ -16,12 +18,6 @@ namespace {
 
 using start_capture_fn = unsigned char (*)();
 
-// Joins workers that have all ended (their thread objects only wait to be joined).
-void join_ended(std::vector<std::thread>& workers) {
-    for (std::thread& worker : workers) worker.join();
-    workers.clear();
-}
-
 }  // namespace
 
 // Goes with the library when the host unloads it (a block kept past the unload would be lost at
@@ -29,6 +25,11 @@ void join_ended(std::vector<std::thread>& workers) {
 capture_screen_impl& capture_screen_impl::instance() {
     static capture_screen_impl object;
     return object;
+}
+
+capture_screen_impl::capture_screen_impl() {
+    // A worker may be waiting for the UI thread to run the capture.
+    kx::utility::serve_ui_while_waiting(workers_);
 }
 
 bool capture_screen_impl::query_interface(void**, const wchar_t*) {
@@ -59,9 +60,7 @@ void capture_screen_impl::start_capture(int32_t hide_flag) {
                       L"absolute (the program folder is unknown)");
         return;
     }
-    if (running_ == 0) join_ended(workers_);
-    ++running_;
-    workers_.emplace_back(&capture_screen_impl::run_worker, this, library, start_delay_);
+    workers_.start([library, delay = start_delay_] { run_worker(library, delay); });
 }
 
 void capture_screen_impl::run_worker(std::wstring library, std::chrono::milliseconds delay) {
@@ -79,25 +78,10 @@ void capture_screen_impl::run_worker(std::wstring library, std::chrono::millisec
         }
         winport::free_module(module);
     }
-    std::lock_guard hold(lock_);
-    --running_;
-    ended_.notify_all();
 }
 
 void capture_screen_impl::finish() {
-    const auto none_running = [this] { return running_ == 0; };
-    if (UiLib::Dispatcher::IsMainThread()) {
-        // A worker may be waiting for the UI thread to run the capture.
-        UiLib::Dispatcher::ServeUntil([&] {
-            std::unique_lock hold(lock_);
-            return ended_.wait_for(hold, std::chrono::milliseconds(5), none_running);
-        });
-    } else {
-        std::unique_lock hold(lock_);
-        ended_.wait(hold, none_running);
-    }
-    std::lock_guard hold(lock_);
-    join_ended(workers_);
+    workers_.join_all();
 }
 
 }  // namespace qel::popkit

@@ -1,14 +1,11 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <list>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
+
+#include "framework/module_threads.h"
 
 namespace qel::curl {
 class http_client_interface;
@@ -46,35 +43,23 @@ std::wstring crash_config_file();
 // Writes one key of section "crash" of that file.
 bool write_crash_setting(const wchar_t* key, const std::wstring& value);
 // The login window's threads that reach the HTTP component (the directory check, the dump-type
-// fetch). Each is tracked with the clients it makes, so the host can end their transfers and join
-// them before it unloads the modules. Finished threads are joined when the next one starts.
+// fetch), in the framework's keeper: the clients a thread makes are cancelled by its end, so the
+// host can end their transfers and join them before it unloads the modules.
 class login_worker_threads {
 public:
     static login_worker_threads& instance();
-    ~login_worker_threads();
 
     // Runs `work` on a new thread, handing it a factory that makes its clients with `make_client`
     // and keeps them until the thread ends.
     void start(const http_client_factory& make_client, std::function<void(const http_client_factory&)> work);
     // Cancels the transfers of every running thread (and every later one they start), then waits
-    // at most `limit` for the threads: those that ended are joined, any other is detached with a
-    // log line (its record stays until it ends). True when all ended.
+    // at most `limit` for the threads: those that ended are joined, any other is left running
+    // with a log line. True when all ended.
     bool end_all(std::chrono::milliseconds limit);
 
 private:
-    struct worker {
-        std::thread thread;
-        std::vector<qel::curl::http_client_interface*> clients;  // one reference each
-        bool ended = false;
-        bool cancelled = false;
-    };
-    qel::curl::http_client_interface* track(worker& owner, const http_client_factory& make_client);
-    void finish(worker& owner);
-    void join_ended();  // with lock_ held
-
-    std::mutex lock_;
-    std::condition_variable changed_;
-    std::list<worker> workers_;
+    login_worker_threads();
+    qel::kx::utility::module_threads threads_;
 };
 
 // Writes crashlog_upload and crashlog_http when not empty; a crashlog_http starts the dump-type

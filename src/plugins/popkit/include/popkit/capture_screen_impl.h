@@ -1,12 +1,10 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
 
+#include "framework/module_threads.h"
 #include "interface/popkit_interface.h"
 
 namespace qel::popkit {
@@ -15,7 +13,8 @@ namespace qel::popkit {
 // event centre at once, then a worker that waits a moment (the listeners hide their windows),
 // loads the capture library, runs its "StartCapture" on the UI thread and posts
 // EVT_CAPTURE_SCREEN_END with its answer to the host. One process-wide object; the workers are
-// tracked and joined by `finish`, which the module's unload calls.
+// the module's keeper's and joined by `finish`, which the module's unload calls: a capture is the
+// user's own loop, which nothing cancels, so the unload waits for it.
 class capture_screen_impl : public capture_screen_interface {
 public:
     // Made on first use; goes with the library (at exit, or when the host unloads the module).
@@ -37,13 +36,11 @@ public:
     void set_start_delay(std::chrono::milliseconds delay);
 
 private:
-    capture_screen_impl() = default;
-    void run_worker(std::wstring library, std::chrono::milliseconds delay);
+    capture_screen_impl();
+    static void run_worker(std::wstring library, std::chrono::milliseconds delay);
 
     std::mutex lock_;
-    std::condition_variable ended_;
-    std::vector<std::thread> workers_;
-    int running_ = 0;
+    kx::utility::module_threads workers_;
     std::wstring library_path_;
     std::chrono::milliseconds start_delay_{200};
 };

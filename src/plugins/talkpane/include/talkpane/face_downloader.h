@@ -6,13 +6,11 @@
 #include <list>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
-#include <thread>
 
 #include "interface/containers.h"
 #include "framework_ui/ui_thread_waits.h"
-#include "talkpane/tracked_threads.h"
+#include "framework/module_threads.h"
 
 namespace qel::curl {
 class http_client_interface;
@@ -38,7 +36,8 @@ public:
     ~FaceDownloader();
 
     void start();
-    // Ends the worker and every running fetch, and waits for their threads.
+    // Ends the worker and cancels every fetch (one not begun yet too), and waits for their
+    // threads within the keeper's end limit.
     void stop();
     // flag 0 user, 1 group; the container holds id, URL and local path.
     void add_request(intptr_t flag, kx::ivec_str* container);
@@ -49,18 +48,16 @@ private:
     void process_request(const std::shared_ptr<DownloadParam>& request);
     void StartDownload(const std::shared_ptr<DownloadParam>& request);
     void finish(const std::shared_ptr<DownloadParam>& request);
-    // Fetches into the part file's stream unless the downloader is stopping; stop() ends it.
+    // Fetches into the part file's stream unless the downloader is stopping; stop() cancels it.
     bool fetch(curl::http_client_interface& client, const DownloadParam& request, FILE* partial);
 
     std::mutex lock_;
     std::condition_variable wake_;
     std::list<std::shared_ptr<DownloadParam>> queue_;
-    std::thread worker_;
     bool running_ = false;
     bool stopping_ = false;
-    std::set<curl::http_client_interface*> fetching_;
-    std::condition_variable fetch_ended_;
-    tracked_threads downloads_;
+    // The worker and the fetches; its end cancels the fetches' clients.
+    kx::utility::module_threads downloads_;
 };
 
 }  // namespace qel::talkpane

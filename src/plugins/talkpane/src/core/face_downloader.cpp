@@ -62,23 +62,18 @@ void FaceDownloader::start() {
     if (running_) return;
     running_ = true;
     stopping_ = false;
-    worker_ = std::thread([this] { worker(); });
+    downloads_.start([this] { worker(); });
 }
 
 void FaceDownloader::stop() {
     {
-        std::unique_lock guard(lock_);
+        std::lock_guard guard(lock_);
         running_ = false;
         stopping_ = true;
-        // A fetch that has not begun its transfer yet misses a pause: ask again until each ended.
-        while (!fetching_.empty()) {
-            for (auto* client : fetching_) client->pause();
-            fetch_ended_.wait_for(guard, std::chrono::milliseconds(10));
-        }
     }
     wake_.notify_all();
-    if (worker_.joinable()) worker_.join();
-    downloads_.join_all();
+    // A client's cancel sticks, so a fetch that has not begun its transfer yet ends too.
+    downloads_.end_all();
     std::lock_guard guard(lock_);
     queue_.clear();
 }
@@ -147,15 +142,8 @@ bool FaceDownloader::fetch(curl::http_client_interface& client, const DownloadPa
     {
         std::lock_guard guard(lock_);
         if (stopping_) return false;
-        fetching_.insert(&client);
     }
-    const bool fetched = client.save_to_stream(request.url.c_str(), partial, curl::download_kind::avatar);
-    {
-        std::lock_guard guard(lock_);
-        fetching_.erase(&client);
-    }
-    fetch_ended_.notify_all();
-    return fetched;
+    return client.save_to_stream(request.url.c_str(), partial, curl::download_kind::avatar);
 }
 
 void FaceDownloader::StartDownload(const std::shared_ptr<DownloadParam>& request) {
@@ -169,7 +157,8 @@ void FaceDownloader::StartDownload(const std::shared_ptr<DownloadParam>& request
         finish(request);
         return;
     }
-    kx::iface_holder<curl::http_client_interface> client(static_cast<curl::http_client_interface*>(found));
+    const kx::utility::cancelled_at_end<curl::http_client_interface> client(
+        downloads_, static_cast<curl::http_client_interface*>(found));
     const bool user = request->kind == user_kind;
     // A fetch that fails leaves the picture there as it was.
     kx::utility::partial_file partial(to_narrow(request->local_path));

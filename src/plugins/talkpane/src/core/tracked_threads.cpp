@@ -4,9 +4,9 @@
 
 namespace qel::talkpane {
 
-tracked_threads& worker_threads() {
-    static tracked_threads& threads = []() -> tracked_threads& {
-        static tracked_threads made;
+kx::utility::module_threads& worker_threads() {
+    static kx::utility::module_threads& threads = []() -> kx::utility::module_threads& {
+        static kx::utility::module_threads made;
         kx::utility::serve_ui_while_waiting(made);
         return made;
     }();
