@@ -1,12 +1,14 @@
 #include "async_requests.h"
 
+#include <winport/resident_object.h>
+
 namespace qel::curl {
 
 async_requests& async_requests::instance() {
     // Never destroyed: the library's own end (a static made before this one, so destroyed after
-    // it) ends the requests and asks whether all ended.
-    static async_requests* const requests = new async_requests;
-    return *requests;
+    // it) ends the requests and asks whether all ended. Kept with its library for the process's
+    // life, so it stays reachable (and its code mapped) after the host lets the library go.
+    return winport::resident_object<async_requests>::get();
 }
 
 bool async_requests::start(std::atomic<bool>& stop, std::function<void()> work) {
