@@ -57,7 +57,7 @@ std::wstring GetFileNameFromPath(const std::wstring& path) {
 
 bool IsProcessRunning(const std::wstring& file_name) {
     const std::wstring wanted = lower(file_name);
-    for (const winport::ProcessImage& image : winport::list_process_images()) {
+    for (const winport::ProcessImage& image : winport::session_process_images()) {
         if (lower(GetFileNameFromPath(image.program_path)) == wanted) return true;
     }
     return false;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <future>
@@ -248,6 +249,48 @@ TEST(ProcessWalk, FindsTheProcessesOfAProgramByItsResolvedPathExactly) {
     }
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
+}
+
+TEST(ProcessWalk, ASessionsProcessesAreThisUsersStartedUnderItsRuntimeFolder) {
+    TempFolder folder;
+    const auto program = folder.path() / "mirvo_update";
+    std::filesystem::copy_file("/bin/sleep", program);
+    const char* own_folder = std::getenv("XDG_RUNTIME_DIR");
+    const std::string own = own_folder ? own_folder : "";
+    struct Case {
+        std::string environment;  // the child's XDG_RUNTIME_DIR setting for env(1)
+        bool in_session;
+    };
+    const Case cases[] = {
+        {"XDG_RUNTIME_DIR=" + own, true},
+        {"XDG_RUNTIME_DIR=" + (folder.path() / "other").string(), false},
+        {"XDG_RUNTIME_DIR=" + own + "/", false},
+        {own.empty() ? "XDG_RUNTIME_DIR=/run/elsewhere" : "-u", false},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.environment);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (row.environment == "-u")
+                ::execl("/usr/bin/env", "env", "-u", "XDG_RUNTIME_DIR", program.c_str(), "30", nullptr);
+            else
+                ::execl("/usr/bin/env", "env", row.environment.c_str(), program.c_str(), "30", nullptr);
+            ::_exit(127);
+        }
+        ASSERT_GT(child, 0);
+        ASSERT_TRUE(hang_guard::poll_until(
+            [&] {
+                for (const auto& image : winport::list_process_images())
+                    if (image.pid == child && image.program_path == program.wstring()) return true;
+                return false;
+            },
+            std::chrono::seconds(5), std::chrono::milliseconds(1)));
+        bool seen = false;
+        for (const auto& image : winport::session_process_images()) seen |= image.pid == child;
+        EXPECT_EQ(seen, row.in_session);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
 }
 
 }  // namespace

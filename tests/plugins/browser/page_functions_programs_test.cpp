@@ -73,11 +73,16 @@ std::set<pid_t> started_processes() {
 // A process running a copy of sleep named `name` while this lives.
 class named_process {
 public:
-    named_process(const fs::path& folder, const std::string& name) {
+    // A runtime folder given starts it as another session's program would run.
+    named_process(const fs::path& folder, const std::string& name, const std::string& runtime_folder = {}) {
         fs::create_directories(folder);
         const fs::path program = folder / name;
         fs::copy_file("/bin/sleep", program, fs::copy_options::overwrite_existing);
-        pid_ = winport::start_process(program.wstring(), {L"30"}).pid;
+        pid_ = runtime_folder.empty()
+                   ? winport::start_process(program.wstring(), {L"30"}).pid
+                   : winport::start_process(L"/usr/bin/env", {L"XDG_RUNTIME_DIR=" + fs::path(runtime_folder).wstring(),
+                                                              program.wstring(), L"30"})
+                         .pid;
     }
     ~named_process() {
         if (pid_ <= 0) return;
@@ -189,6 +194,18 @@ TEST_F(PagePrograms, TheUpdaterStartsOnlyWhileNoUpdaterRuns) {
         ASSERT_TRUE(other_case.running());
         EXPECT_EQ(ask_for_updater(), 1u) << "a name in other letters is another program";
         EXPECT_TRUE(pump_until([&] { return runs() == 1; }));
+    }
+    {
+        named_process other_session(folder_.path() / "session", "mirvo_update", (folder_.path() / "r2").string());
+        ASSERT_TRUE(other_session.running());
+        // Its program is named once env has started it.
+        ASSERT_TRUE(pump_until([&] {
+            for (const auto& image : winport::list_process_images())
+                if (image.program_path == (folder_.path() / "session" / "mirvo_update").wstring()) return true;
+            return false;
+        }));
+        EXPECT_EQ(ask_for_updater(), 1u) << "another session's updater is not this session's";
+        EXPECT_TRUE(pump_until([&] { return runs() == 2; }));
     }
     for (const char* name : {"mirvo_update", "ferlo_v8_update.ts3"}) {
         SCOPED_TRACE(name);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +22,18 @@ std::string resolved(const std::string& path) {
     std::error_code error;
     const auto canonical = std::filesystem::canonical(path, error);
     return error ? path : canonical.string();
+}
+
+// The XDG_RUNTIME_DIR a process was started with, empty when it had none; nothing when its
+// environment cannot be read.
+std::optional<std::string> runtime_folder_of(pid_t pid) {
+    std::ifstream environment("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
+    if (!environment) return std::nullopt;
+    constexpr std::string_view kName = "XDG_RUNTIME_DIR=";
+    std::string variable;
+    while (std::getline(environment, variable, '\0'))
+        if (variable.starts_with(kName)) return variable.substr(kName.size());
+    return std::string();
 }
 
 }  // namespace
@@ -42,6 +56,19 @@ std::vector<ProcessImage> list_process_images() {
         if (auto image = process_image(static_cast<pid_t>(std::atoi(name.c_str())))) result.push_back(*image);
     }
     std::sort(result.begin(), result.end(), [](const auto& a, const auto& b) { return a.pid < b.pid; });
+    return result;
+}
+
+std::vector<ProcessImage> session_process_images() {
+    const char* own_folder = std::getenv("XDG_RUNTIME_DIR");
+    const std::string own = own_folder ? own_folder : "";
+    const uid_t user = ::geteuid();
+    std::vector<ProcessImage> result = list_process_images();
+    std::erase_if(result, [&](const ProcessImage& image) {
+        if (image.owner != user) return true;
+        const auto folder = runtime_folder_of(image.pid);
+        return !folder || *folder != own;
+    });
     return result;
 }
 

@@ -107,7 +107,7 @@ std::wstring program_folder() {
 
 // A running process whose program file is named exactly so.
 bool is_process_exist(const std::wstring& name) {
-    for (const winport::ProcessImage& image : winport::list_process_images()) {
+    for (const winport::ProcessImage& image : winport::session_process_images()) {
         const std::wstring& path = image.program_path;
         if (path.substr(path.rfind(L'/') + 1) == name) return true;
     }

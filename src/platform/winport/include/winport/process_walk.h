@@ -26,6 +26,13 @@ std::optional<ProcessImage> process_image(pid_t pid);
 // Every process whose program file can be read, this process included, by rising process id.
 std::vector<ProcessImage> list_process_images();
 
+// The processes of this user's session: this user's, started with the runtime folder this process
+// was given (XDG_RUNTIME_DIR, none for none). A program looked for by its name alone is one the
+// user's session would see, as a session's process snapshot does; another session's program of
+// that name (a second desktop user, a checkout's test run under a runtime folder of its own) is
+// not this session's updater or client. Walks by program path stay machine-wide.
+std::vector<ProcessImage> session_process_images();
+
 // The processes started from `program_path` (resolved first), except the calling process.
 std::vector<ProcessImage> processes_running(const std::wstring& program_path);
 
