@@ -25,7 +25,7 @@
 #include "talkpane/file_upload_utils.h"
 #include "talkpane/local_events.h"
 #include "talkpane/media_folders.h"
-#include "talkpane/tracked_threads.h"
+#include "talkpane/worker_threads.h"
 #include "talkpane_test_support.h"
 
 namespace {
