@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "stored_conversation.h"
-#include "talkpane/tracked_threads.h"
+#include "talkpane/worker_threads.h"
 
 namespace client_memory {
 

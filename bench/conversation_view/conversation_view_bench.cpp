@@ -25,7 +25,7 @@
 #include "stored_conversation.h"
 #include "view_paint_format.h"
 #include "talkpane/session_pack_manager.h"
-#include "talkpane/tracked_threads.h"
+#include "talkpane/worker_threads.h"
 
 namespace {
 

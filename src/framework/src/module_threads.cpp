@@ -140,13 +140,25 @@ void module_threads::join_all() {
     }
 }
 
+void module_threads::begin_end() {
+    std::lock_guard hold(state_->mutex);
+    state_->ending = true;
+    for (auto& [key, cancel] : state_->cancellers)
+        if (cancel) cancel();
+}
+
+void module_threads::cancel_and_join_all() {
+    begin_end();
+    join_all();
+    std::lock_guard hold(state_->mutex);
+    state_->ending = false;
+}
+
 bool module_threads::end_all() {
+    begin_end();
     std::chrono::milliseconds limit;
     {
         std::lock_guard hold(state_->mutex);
-        state_->ending = true;
-        for (auto& [key, cancel] : state_->cancellers)
-            if (cancel) cancel();
         limit = end_limit_;
     }
     const bool all = wait_ended(limit);

@@ -17,7 +17,7 @@
 #include "interface/module_ids.h"
 #include "line_log.h"
 #include "meetroom_events.h"
-#include "module_workers.h"
+#include "meetroom_workers.h"
 #include "peers/loopback/camera_directory_server.h"
 #include "peers/loopback/http_peer.h"
 #include "qelcef/service_hosts.h"

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <peers/loopback/im_replies.h>
 #include <proto/MsgPayload.pb.h>
 #include <uilib/dispatcher.h>
+#include <uilib/event_center.h>
 #include <uilib/language.h>
 #include <uilib/paint_manager.h>
 #include <uitest/ui_driver.h>
@@ -27,6 +29,7 @@
 #include "interface/module_exports.h"
 #include "interface/module_ids.h"
 #include "interface/picview_interface.h"
+#include "interface/url_file_event.h"
 #include "module_stand_ins.h"
 #include "parlo/types/message.h"
 #include "parlo_message_convert/message_utils.h"
@@ -36,6 +39,7 @@
 #include "picview/image_ctrl.h"
 #include "picview/image_records.h"
 #include "picview/window_picview.h"
+#include "self_run_ends.h"
 #include "temp_folder.h"
 #include "test_folders.h"
 
@@ -345,6 +349,44 @@ TEST_F(ViewerThroughTheBridge, ThePictureTheServerDoesNotHaveOffersAReload) {
         << "the download failed with the server's 404";
     EXPECT_TRUE(fetched(kMissing));
     EXPECT_FALSE(image_ctrl()->is_loaded());
+}
+
+// The program's part of the case below, run in a process of its own: the viewer opened on a
+// picture whose server trickles it (20 bytes a second, far below the picture floor, which would
+// end it only after its window) is closed and its module unregistered while the chat plug-in's
+// download runs in the job the viewer started. The viewer's end cancels that download (its client
+// is the chat plug-in's, held in the chat plug-in's code): the download has ended, failed, when the
+// unregistration returns, and the process then ends.
+TEST_F(ViewerThroughTheBridge, DISABLED_TheViewerQuitsWhileItsPictureTrickles) {
+    constexpr int kSlow = 60;
+    peers::loopback::scripted_answer trickle{200, {{"Content-Type", "image/png"}}, std::string(100000, 'x')};
+    trickle.piece_size = 2;
+    trickle.piece_pause = std::chrono::milliseconds(100);
+    pictures_->script(path_of(kSlow), trickle);
+    std::atomic<int> failed{0};
+    UiLib::EventHandler ended = [&](UiLib::EventArgs& args) {
+        if (args.wParam == qel::talkpane::url_file_downloaded_tag && (args.lParam & 1) == 0) ++failed;
+    };
+    UiLib::EventCenter::GetInstance().RegisterEvent(qel::kx::ui_events::EVT_URL_FILE_DOWNLOADED, &ended);
+
+    ASSERT_TRUE(open_history(kSlow));
+    ASSERT_TRUE(routed_until([&] { return fetched(kSlow); })) << "the trickling download never began";
+    ASSERT_EQ(failed, 0);
+    close_viewer();
+    plugin_->on_unregist();
+    EXPECT_GT(failed, 0) << "the viewer's end left its trickling download running";
+    UiLib::EventCenter::GetInstance().RemoveEvent(qel::kx::ui_events::EVT_URL_FILE_DOWNLOADED, &ended);
+}
+
+// The client quits while the viewer's picture trickles in: the viewer's end cancels the download
+// it started, and the process ends by itself (a download the end could not cancel kept its thread
+// in the chat plug-in's code past the viewer's end, and the exit waited for it).
+TEST(ViewerQuit, AViewerQuittingWhileItsPictureTricklesEndsItsDownloadAndTheProcess) {
+    EXPECT_TRUE(self_run::ends_by_itself(
+        {"--gtest_also_run_disabled_tests",
+         "--gtest_filter=ViewerThroughTheBridge.DISABLED_TheViewerQuitsWhileItsPictureTrickles"},
+        std::chrono::seconds(60)))
+        << "the run did not end by itself with its download cancelled";
 }
 
 }  // namespace

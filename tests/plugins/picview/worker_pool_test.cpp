@@ -1,7 +1,6 @@
 #include "picview/worker_pool.h"
 
 #include <atomic>
-#include <csignal>
 #include <future>
 #include <gtest/gtest.h>
 #include <string>
@@ -9,7 +8,7 @@
 #include <vector>
 
 #include "hang_guard.h"
-#include "self_run.h"
+#include "self_run_ends.h"
 
 using qel::picview::worker_pool;
 
@@ -60,29 +59,14 @@ TEST(WorkerPoolExitTest, DISABLED_APoolLeftWithAWorkingThread) {
     delete pool;
 }
 
-// Whether the program ran with `arguments` ended on its own, by status 0, within the hang guard.
-bool exits(std::vector<std::string> arguments) {
-    const pid_t child = self_run::start(std::move(arguments));
-    if (child == 0) return false;
-    int status = 0;
-    const bool ended = hang_guard::poll_until(
-        [&] { return waitpid(child, &status, WNOHANG) == child; }, std::chrono::seconds(10),
-        std::chrono::milliseconds(10));
-    if (!ended) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-        return false;
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // A pool whose end left a thread running, destroyed after that thread's job came back: the
 // program ends (a stop lifted under the left thread had it sleep on a freed pool, and the exit
 // waited for it). Several runs, as the old fault showed in most but not all.
 TEST(WorkerPoolTest, AProgramWhosePoolLeftAThreadStillExits) {
     for (int run = 0; run < 5; ++run)
-        ASSERT_TRUE(exits({"--gtest_also_run_disabled_tests",
-                           "--gtest_filter=WorkerPoolExitTest.DISABLED_APoolLeftWithAWorkingThread"}))
+        ASSERT_TRUE(self_run::ends_by_itself({"--gtest_also_run_disabled_tests",
+                                              "--gtest_filter=WorkerPoolExitTest.DISABLED_APoolLeftWithAWorkingThread"},
+                                             std::chrono::seconds(10)))
             << "run " << run << " did not end by itself";
 }
 

@@ -57,6 +57,9 @@ public:
     // Waits, without cancelling, for every thread started so far and joins it: for a caller that
     // needs the work done (its results stored).
     void join_all();
+    // Runs every canceller, as `end_all` does, then waits without a bound for every thread and
+    // joins it: for an owner whose threads' work runs into the owner itself (a timer's callback).
+    void cancel_and_join_all();
     // Runs every canceller, then waits at most the end limit for every thread started before the
     // call: those that ended are joined. Any other is left running, and the module holding this
     // code stays mapped for the rest of the process rather than vanish under it. True when all
@@ -84,6 +87,8 @@ private:
         std::thread thread;
     };
 
+    // Marks the end begun (a canceller added now runs at once) and runs every canceller.
+    void begin_end();
     // With the state's mutex held: the ended threads taken out of the list.
     std::list<worker> take_ended();
     bool all_ended();

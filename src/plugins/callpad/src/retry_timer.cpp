@@ -1,6 +1,6 @@
 #include "retry_timer.h"
 
-#include "winport/clock.h"
+#include "interface/log_interface.h"
 
 namespace qel::callpad {
 namespace {
@@ -11,55 +11,75 @@ constexpr auto clock_look = std::chrono::milliseconds(5);
 }  // namespace
 
 retry_timer::~retry_timer() {
-    std::unique_lock guard(lock_);
-    stop_thread(guard);
+    {
+        std::lock_guard guard(lock_);
+        ending_ = true;
+        id_ = 0;
+        callback_ = nullptr;
+    }
+    changed_.notify_all();
+    // Unbounded: a callback runs into the timer's owner, which goes right after.
+    thread_.cancel_and_join_all();
 }
 
-void retry_timer::stop_thread(std::unique_lock<std::mutex>& guard) {
-    cancelled_ = true;
-    id_ = 0;
-    changed_.notify_all();
-    if (!thread_.joinable()) return;
-    if (thread_.get_id() == std::this_thread::get_id()) {
-        // Set again from its own callback: the thread ends by itself right after.
-        thread_.detach();
-        return;
-    }
-    std::thread ending = std::move(thread_);
-    guard.unlock();
-    ending.join();
-    guard.lock();
+void retry_timer::wait_for_callback(std::unique_lock<std::mutex>& guard) {
+    changed_.wait(guard, [this] { return calling_ == std::thread::id() || calling_ == std::this_thread::get_id(); });
 }
 
 uint32_t retry_timer::set(std::chrono::milliseconds delay, std::function<void()> callback) {
     std::unique_lock guard(lock_);
-    stop_thread(guard);
-    cancelled_ = false;
+    wait_for_callback(guard);
     if (++next_id_ == 0) ++next_id_;
-    id_ = next_id_;
-    const uint32_t id = id_;
-    const auto due = winport::clock().steady_now() + delay;
-    thread_ = std::thread([this, id, due, callback = std::move(callback)] {
-        std::unique_lock wait(lock_);
-        while (!cancelled_ && id_ == id && winport::clock().steady_now() < due) changed_.wait_for(wait, clock_look);
-        if (cancelled_ || id_ != id) return;
-        id_ = 0;
-        wait.unlock();
-        callback();
-    });
+    const uint32_t id = id_ = next_id_;
+    callback_ = std::move(callback);
+    due_ = winport::clock().steady_now() + delay;
+    if (!started_) {
+        started_ = thread_.start([this] { run(); });
+        if (!started_) QEL_LOG_ERROR(L"retry_timer::set(): no thread for the timer");
+    }
+    guard.unlock();
+    changed_.notify_all();
     return id;
 }
 
 bool retry_timer::kill(uint32_t id) {
     std::unique_lock guard(lock_);
     if (id == 0 || id != id_) return false;
-    stop_thread(guard);
+    id_ = 0;
+    callback_ = nullptr;
+    wait_for_callback(guard);
+    guard.unlock();
+    changed_.notify_all();
     return true;
 }
 
 uint32_t retry_timer::pending() const {
     std::lock_guard guard(lock_);
     return id_;
+}
+
+void retry_timer::run() {
+    std::unique_lock guard(lock_);
+    while (!ending_) {
+        if (id_ == 0) {
+            changed_.wait(guard);
+            continue;
+        }
+        if (winport::clock().steady_now() < due_) {
+            changed_.wait_for(guard, clock_look);
+            continue;
+        }
+        id_ = 0;
+        std::function<void()> callback = std::move(callback_);
+        callback_ = nullptr;
+        calling_ = std::this_thread::get_id();
+        guard.unlock();
+        callback();
+        callback = nullptr;
+        guard.lock();
+        calling_ = std::thread::id();
+        changed_.notify_all();
+    }
 }
 
 }  // namespace qel::callpad

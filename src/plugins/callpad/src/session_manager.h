@@ -11,6 +11,7 @@
 #include "callpad_events.h"
 #include "interface/containers.h"
 #include "media_svc.h"
+#include "framework/module_threads.h"
 #include "retry_timer.h"
 #include "session_info.h"
 #include "video_line_info.h"
@@ -231,7 +232,7 @@ private:
     UiLib::EventHandler sip_handler_;
     UiLib::EventHandler sound_handler_;
     std::atomic<bool> polling_{false};
-    std::thread poller_;
+    kx::utility::module_threads poller_;  // the SIP event thread
 };
 
 // The agent's debug lines into the plug-in's log (debug level).

@@ -50,13 +50,15 @@ void session_manager::StartSipEventThread() {
     QEL_TRACE_SCOPE(L"session_manager::StartSipEventThread");
     StopSipEventThread();
     polling_ = true;
-    poller_ = std::thread([this] { poll_events(); });
+    if (!poller_.start([this] { poll_events(); })) QEL_LOG_ERROR(L"session_manager: no SIP event thread");
 }
 
 void session_manager::StopSipEventThread() {
     QEL_TRACE_SCOPE(L"session_manager::StopSipEventThread");
     polling_ = false;
-    if (poller_.joinable()) poller_.join();
+    // Unbounded: each poll of the agent ends within its own wait, and the thread posts into
+    // what goes right after.
+    poller_.join_all();
 }
 
 void session_manager::post_record(int32_t type, std::unique_ptr<sip_ui_record> record) {

@@ -10,7 +10,7 @@
 #include "interface/module_ids.h"
 #include "meetroom_event_center.h"
 #include "meetroom_events.h"
-#include "module_workers.h"
+#include "meetroom_workers.h"
 #include "qelcef/service_hosts.h"
 #include "winport/outside_json.h"
 

@@ -15,7 +15,7 @@
 #include "interface/module_ids.h"
 #include "interface/talkpane_interface.h"
 #include "meetroom_events.h"
-#include "module_workers.h"
+#include "meetroom_workers.h"
 #include "snapshot_file.h"
 
 namespace qel::meetroom {

@@ -21,7 +21,7 @@
 #include "meetroom_event_center.h"
 #include "media_use.h"
 #include "meetroom_impl.h"
-#include "module_workers.h"
+#include "meetroom_workers.h"
 
 namespace {
 

@@ -22,7 +22,8 @@ public:
     bool start(std::function<void()> body);
     bool running() const { return thread_.joinable(); }
     // Waits up to `bound_ms` (engine clock) for the body to return and joins the thread; a thread
-    // that does not end within the bound is left to end by itself. True when it ended.
+    // that does not end within the bound is left to end by itself, and the library holding this
+    // code stays mapped for the rest of the process rather than vanish under it. True when it ended.
     bool stop(uint32_t bound_ms = 9999);
 
 private:

@@ -3,6 +3,8 @@
 #include <QBuffer>
 #include <QImage>
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <peers/loopback/http_peer.h>
 #include <thread>
 #include <uitest/ui_driver.h>
+#include <unistd.h>
 
 #include "event_watch.h"
 #include "filexfer/ifilexfer.h"
@@ -22,7 +25,7 @@
 #include "talkpane/file_upload_utils.h"
 #include "talkpane/local_events.h"
 #include "talkpane/media_folders.h"
-#include "talkpane/tracked_threads.h"
+#include "talkpane/worker_threads.h"
 #include "talkpane_test_support.h"
 
 namespace {
@@ -312,9 +315,13 @@ protected:
             [this](int32_t type, int32_t id, intptr_t wparam, intptr_t lparam, qel::kx::event_param* param) {
                 auto* path = reinterpret_cast<qel::kx::istr*>(lparam);
                 {
-                    std::lock_guard guard(lock_);
+                    std::unique_lock guard(lock_);
                     announced_.push_back(std::to_wstring(type) + L" " + std::to_wstring(id) + L" " +
                                          std::to_wstring(wparam) + L" " + (path ? path->c_str() : L""));
+                    if (wparam == held_owner_) {
+                        held_thread_ = gettid();
+                        released_.wait(guard, [this] { return held_owner_ == 0; });
+                    }
                 }
                 if (param && param->obj1) param->obj1->release();
             });
@@ -339,8 +346,35 @@ protected:
         return L"3 " + std::to_wstring(id) + L" " + who + L" " + folder_.wide("") + who + L".png";
     }
 
+    // The host's handler holds the announcement of `owner` on the announcing thread until released.
+    void hold_announcement(intptr_t owner) {
+        std::lock_guard guard(lock_);
+        held_owner_ = owner;
+    }
+    void release_announcement() {
+        {
+            std::lock_guard guard(lock_);
+            held_owner_ = 0;
+        }
+        released_.notify_all();
+    }
+    // The thread the held announcement came on (0 before it came).
+    pid_t held_thread() {
+        std::lock_guard guard(lock_);
+        return held_thread_;
+    }
+    bool announced_for(const std::wstring& who) {
+        const auto seen = announced();
+        return std::any_of(seen.begin(), seen.end(), [&](const std::wstring& one) {
+            return one.find(L" " + who + L" ") != std::wstring::npos;
+        });
+    }
+
     std::mutex lock_;
+    std::condition_variable released_;
     std::vector<std::wstring> announced_;
+    intptr_t held_owner_ = 0;
+    pid_t held_thread_ = 0;
 };
 
 TEST_F(Avatars, EachPictureIsFetchedOnceAtATimeAndAnnouncedToItsOwner) {
@@ -425,6 +459,39 @@ TEST_F(Avatars, StoppingOrUnregisteringEndsAHeldDownload) {
         EXPECT_FALSE(std::filesystem::exists(folder_.path() / picture));
     }
     EXPECT_TRUE(announced().empty());
+}
+
+// A stop whose bound ran out while the worker was announcing a picture (the host's handler held
+// it) returns without waiting for the announcement; the next start's worker takes the queue, and
+// the worker that stop left ends once the announcement is back instead of working beside it.
+TEST_F(Avatars, AWorkerAStopLeftEndsOnceBackWhileTheNextStartsWorkerTakesTheQueue) {
+    using namespace std::chrono_literals;
+    for (const char* who : {"60", "61"})
+        std::ofstream(folder_.path() / (std::string(who) + ".png"), std::ios::binary) << png_bytes();
+    FaceDownloader& downloader = FaceDownloader::instance();
+    hold_announcement(60);
+    request(0, L"60", "/face/60.png");
+    downloader.set_end_limit(0ms);
+    downloader.start();
+    ASSERT_TRUE(hang_guard::poll_until([&] { return held_thread() != 0; }, 5s));
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+        downloader.stop();
+        stopped = true;
+    });
+    const bool stop_returned = hang_guard::poll_until([&] { return stopped.load(); }, 5s);
+    if (!stop_returned) release_announcement();
+    stopper.join();
+    downloader.set_end_limit(qel::kx::utility::module_threads::default_end_limit);
+    ASSERT_TRUE(stop_returned) << "the stop waited for an announcement the host held";
+
+    downloader.start();
+    request(0, L"61", "/face/61.png");
+    EXPECT_TRUE(hang_guard::poll_until([&] { return announced_for(L"61"); }, 5s)) << "the new worker took the queue";
+    const std::string left_thread = "/proc/self/task/" + std::to_string(held_thread());
+    release_announcement();
+    EXPECT_TRUE(hang_guard::poll_until([&] { return !std::filesystem::exists(left_thread); }, 5s))
+        << "the worker the stop left works on beside the new one";
 }
 
 }  // namespace

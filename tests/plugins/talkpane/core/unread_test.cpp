@@ -12,7 +12,7 @@
 #include "plugin_fixture.h"
 #include "talkpane/chat_msg_manager.h"
 #include "talkpane/plugin_services.h"
-#include "talkpane/tracked_threads.h"
+#include "talkpane/worker_threads.h"
 #include "talkpane_packets.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <ctime>
 #include <memory>
 
-#include "talkpane/tracked_threads.h"
+#include "talkpane/worker_threads.h"
 #include "talkpane_test_support.h"
 #include "test_helpers.h"
 #include "view_fixture.h"

@@ -15,7 +15,7 @@
 #include "talkpane/richtext/inline_objects.h"
 #include "talkpane/richtext/media_items.h"
 #include "talkpane/richtext/text_item.h"
-#include "talkpane/tracked_threads.h"
+#include "talkpane/worker_threads.h"
 #include "talkpane_test_support.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "talkpane/richtext/marker_items.h"
 #include "talkpane/richtext/sign_item.h"
 #include "talkpane/send_pipeline.h"
-#include "talkpane/tracked_threads.h"
+#include "talkpane/worker_threads.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "talkpane/richtext/notice_items.h"
 #include "talkpane/richtext/text_item.h"
 #include "talkpane/send_pipeline.h"
-#include "talkpane/tracked_threads.h"
+#include "talkpane/worker_threads.h"
 #include "view_rows.h"
 
 namespace {

@@ -38,7 +38,7 @@
 #include "talkpane/richtext/bubble_chat_ctl.h"
 #include "talkpane/richtext/info_card_items.h"
 #include <uilib/language.h>
-#include "talkpane/tracked_threads.h"
+#include "talkpane/worker_threads.h"
 #include "talkpane/window_chat_main.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "talkpane/event_router.h"
 #include "talkpane/local_events.h"
 #include "talkpane/plugin_services.h"
-#include "talkpane/tracked_threads.h"
+#include "talkpane/worker_threads.h"
 #include "talkpane_test_support.h"
 #include "transfer_row.h"
 #include "test_folders.h"

@@ -16,7 +16,7 @@
 #include "plugin_fixture.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/resume_lookup.h"
-#include "talkpane/tracked_threads.h"
+#include "talkpane/worker_threads.h"
 #include "talkpane_test_support.h"
 #include "transfer_row.h"
 #include "winport/module.h"

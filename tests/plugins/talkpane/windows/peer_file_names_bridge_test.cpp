@@ -16,7 +16,7 @@
 #include "talkpane/data_manager.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
 #include "talkpane/richtext/info_card_items.h"
-#include "talkpane/tracked_threads.h"
+#include "talkpane/worker_threads.h"
 #include "talkpane/util.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "panel_test_host.h"
 #include "talkpane/packets.h"
 #include "talkpane/panel_toolbar_mid.h"
-#include "talkpane/tracked_threads.h"
+#include "talkpane/worker_threads.h"
 #include "talkpane_test_support.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <list>
@@ -39,23 +40,29 @@ public:
     // Ends the worker and cancels every fetch (one not begun yet too), and waits for their
     // threads within the keeper's end limit.
     void stop();
+    // The wait of `stop` for the worker and the fetches (the keeper's end limit).
+    void set_end_limit(std::chrono::milliseconds limit) { downloads_.set_end_limit(limit); }
     // flag 0 user, 1 group; the container holds id, URL and local path.
     void add_request(intptr_t flag, kx::ivec_str* container);
 
 private:
     FaceDownloader() { kx::utility::serve_ui_while_waiting(downloads_); }
-    void worker();
-    void process_request(const std::shared_ptr<DownloadParam>& request);
-    void StartDownload(const std::shared_ptr<DownloadParam>& request);
+    // With the object's lock held: whether the worker or fetch of `start` (the count of starts
+    // when it began) is still to work.
+    bool current(uint64_t start) const;
+    void worker(uint64_t start);
+    // With `guard` (the object's lock) held; let go while the picture on disk is announced.
+    void process_request(std::shared_ptr<DownloadParam> request, uint64_t start, std::unique_lock<std::mutex>& guard);
+    void StartDownload(const std::shared_ptr<DownloadParam>& request, uint64_t start);
     void finish(const std::shared_ptr<DownloadParam>& request);
-    // Fetches into the part file's stream unless the downloader is stopping; stop() cancels it.
-    bool fetch(curl::http_client_interface& client, const DownloadParam& request, FILE* partial);
+    // Fetches into the part file's stream unless the start it came of has ended; stop() cancels it.
+    bool fetch(curl::http_client_interface& client, const DownloadParam& request, uint64_t start, FILE* partial);
 
     std::mutex lock_;
     std::condition_variable wake_;
     std::list<std::shared_ptr<DownloadParam>> queue_;
     bool running_ = false;
-    bool stopping_ = false;
+    uint64_t start_ = 0;  // starts so far
     // The worker and the fetches; its end cancels the fetches' clients.
     kx::utility::module_threads downloads_;
 };

@@ -14,7 +14,7 @@
 #include "talkpane/event_router.h"
 #include "talkpane/local_events.h"
 #include "talkpane/plugin_services.h"
-#include "talkpane/tracked_threads.h"
+#include "talkpane/worker_threads.h"
 #include "talkpane/util.h"
 
 namespace qel::talkpane {

@@ -11,7 +11,7 @@
 #include "talkpane/face_downloader.h"
 #include "talkpane/pipeline_targets.h"
 #include "talkpane/talkpane_interface_impl.h"
-#include "talkpane/tracked_threads.h"
+#include "talkpane/worker_threads.h"
 
 namespace qel::talkpane {
 

@@ -61,15 +61,15 @@ void FaceDownloader::start() {
     std::lock_guard guard(lock_);
     if (running_) return;
     running_ = true;
-    stopping_ = false;
-    downloads_.start([this] { worker(); });
+    // A worker or fetch a stop left running is of an earlier start: it ends once back.
+    const uint64_t start = ++start_;
+    downloads_.start([this, start] { worker(start); });
 }
 
 void FaceDownloader::stop() {
     {
         std::lock_guard guard(lock_);
         running_ = false;
-        stopping_ = true;
     }
     wake_.notify_all();
     // A client's cancel sticks, so a fetch that has not begun its transfer yet ends too.
@@ -95,30 +95,37 @@ void FaceDownloader::add_request(intptr_t flag, kx::ivec_str* container) {
     wake_.notify_all();
 }
 
-void FaceDownloader::worker() {
+bool FaceDownloader::current(uint64_t start) const {
+    return running_ && start_ == start;
+}
+
+void FaceDownloader::worker(uint64_t start) {
     std::unique_lock guard(lock_);
     while (true) {
-        wake_.wait(guard, [this] {
-            if (!running_) return true;
+        wake_.wait(guard, [this, start] {
+            if (!current(start)) return true;
             for (const auto& queued : queue_)
                 if (queued->state == 0) return true;
             return false;
         });
-        if (!running_) return;
+        if (!current(start)) return;
         for (const auto& queued : queue_) {
             if (queued->state != 0) continue;
-            process_request(queued);
+            process_request(queued, start, guard);
             break;
         }
     }
 }
 
-void FaceDownloader::process_request(const std::shared_ptr<DownloadParam>& request) {
+void FaceDownloader::process_request(std::shared_ptr<DownloadParam> request, uint64_t start,
+                                     std::unique_lock<std::mutex>& guard) {
     request->state = 1;
     if (!file_exists(request->local_path)) {
-        downloads_.start([this, request] { StartDownload(request); });
+        downloads_.start([this, request, start] { StartDownload(request, start); });
         return;
     }
+    // The host's handlers run on this thread: a stop or a request meanwhile is not held by them.
+    guard.unlock();
     if (is_picture_file(request->local_path)) {
         announce(*request);
     } else if (request->kind == user_kind) {
@@ -128,6 +135,7 @@ void FaceDownloader::process_request(const std::shared_ptr<DownloadParam>& reque
         QEL_LOG_ERROR(L"FaceDownloader::StartDownload: tribe face exist, but unvalid, imgPath = %ls",
                       request->local_path.c_str());
     }
+    guard.lock();
     queue_.remove(request);
 }
 
@@ -137,16 +145,16 @@ void FaceDownloader::finish(const std::shared_ptr<DownloadParam>& request) {
     queue_.remove(request);
 }
 
-bool FaceDownloader::fetch(curl::http_client_interface& client, const DownloadParam& request,
+bool FaceDownloader::fetch(curl::http_client_interface& client, const DownloadParam& request, uint64_t start,
                            FILE* partial) {
     {
         std::lock_guard guard(lock_);
-        if (stopping_) return false;
+        if (!current(start)) return false;
     }
     return client.save_to_stream(request.url.c_str(), partial, curl::download_kind::avatar);
 }
 
-void FaceDownloader::StartDownload(const std::shared_ptr<DownloadParam>& request) {
+void FaceDownloader::StartDownload(const std::shared_ptr<DownloadParam>& request, uint64_t start) {
     void* found = nullptr;
     auto* host = services().host;
     if (!host ||
@@ -163,7 +171,7 @@ void FaceDownloader::StartDownload(const std::shared_ptr<DownloadParam>& request
     // A fetch that fails leaves the picture there as it was.
     kx::utility::partial_file partial(to_narrow(request->local_path));
     FILE* const stream = partial.open();
-    const bool fetched = stream && fetch(*client.get(), *request, stream);
+    const bool fetched = stream && fetch(*client.get(), *request, start, stream);
     if (!fetched) {
         QEL_LOG_ERROR(
             L"FaceDownloader::StartDownload(shared_ptr<DownloadParam> ptrParam): failed, %ls, id[%ls], "

@@ -22,7 +22,7 @@
 #include "talkpane/picture_check.h"
 #include "talkpane/file_helpers.h"
 #include "talkpane/plugin_services.h"
-#include "talkpane/tracked_threads.h"
+#include "talkpane/worker_threads.h"
 #include "talkpane/util.h"
 
 namespace qel::talkpane::file_upload_utils {

@@ -21,7 +21,7 @@
 #include "talkpane/notices.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/session_pack_manager.h"
-#include "talkpane/tracked_threads.h"
+#include "talkpane/worker_threads.h"
 #include "talkpane/util.h"
 
 namespace qel::talkpane::session_pack_manager {

@@ -8,7 +8,7 @@
 #include "talkpane/file_upload_utils.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
 #include "talkpane/richtext/bubble_kinds.h"
-#include "talkpane/tracked_threads.h"
+#include "talkpane/worker_threads.h"
 
 // Media a message carries by address are fetched on the plug-in's tracked worker threads, each
 // on its own copy of the packet; after a fetch the copy comes back to the view (event 23844 on

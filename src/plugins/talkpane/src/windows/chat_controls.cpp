@@ -20,7 +20,7 @@
 #include "talkpane/packets.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/session_lookups.h"
-#include "talkpane/tracked_threads.h"
+#include "talkpane/worker_threads.h"
 #include "talkpane/ui_fonts.h"
 #include "talkpane/util.h"
 

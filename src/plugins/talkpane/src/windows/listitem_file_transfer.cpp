@@ -20,7 +20,6 @@
 #include "talkpane/plugin_services.h"
 #include "framework/received_names.h"
 #include "talkpane/session_lookups.h"
-#include "talkpane/tracked_threads.h"
 #include "talkpane/util.h"
 #include "transfer_item_parts.h"
 

@@ -8,7 +8,7 @@
 #include "talkpane/local_events.h"
 #include "talkpane/send_pipeline.h"
 #include "talkpane/share_link_messagebox.h"
-#include "talkpane/tracked_threads.h"
+#include "talkpane/worker_threads.h"
 #include "uilib/dispatcher.h"
 #include "uilib/language.h"
 

@@ -5,7 +5,7 @@
 
 #include "talkpane/data_manager.h"
 #include "talkpane/file_send_checks.h"
-#include "talkpane/tracked_threads.h"
+#include "talkpane/worker_threads.h"
 
 // What the two source files of the file-transfer item share.
 namespace qel::talkpane::transfer_parts {

@@ -1,4 +1,4 @@
-#include "talkpane/tracked_threads.h"
+#include "talkpane/worker_threads.h"
 
 #include "framework_ui/ui_thread_waits.h"
 

@@ -1,4 +1,4 @@
-#include "module_workers.h"
+#include "meetroom_workers.h"
 
 #include "interface/imain.h"
 #include "interface/module_ids.h"
