@@ -7,6 +7,7 @@
 
 #include "dist_copy.h"
 #include "hang_guard.h"
+#include "process_maps.h"
 
 using namespace std::chrono_literals;
 
@@ -75,4 +76,29 @@ TEST_F(DistSignIn, SignedInAtItsMainWindowWithNoPageShownTheClientStartsNoBrowse
     ASSERT_TRUE(host.wait_for("uilib place: ferlo_main ", 20s)) << host.output();
     ASSERT_TRUE(published_window(L"ferlo_main", host.pid(), 20s)) << host.output();
     EXPECT_EQ(host.output().find("browser engine"), std::string::npos) << host.output();
+}
+
+// The video coders' libraries are mapped by the first call or conference that codes video: a
+// client signed in at its main window, every plug-in registered, maps none of them (FFmpeg's alone
+// brings librsvg, x265, rav1e and a dozen more, 10 MB of a signed-in client's memory).
+TEST_F(DistSignIn, SignedInAtItsMainWindowTheClientMapsNoVideoCoderLibrary) {
+    running_copy host(program(), {.arguments = {}, .environment = {{"UILIB_CONTROL_PLACES", "1"}}});
+    ASSERT_TRUE(host.wait_for("dlg_login::show_main_wnd() close", 30s)) << host.output();
+    ASSERT_TRUE(host.wait_for("uilib place: ferlo_main ", 20s)) << host.output();
+    ASSERT_TRUE(published_window(L"ferlo_main", host.pid(), 20s)) << host.output();
+    // Every module of the list was registered before the main window was made.
+    ASSERT_NE(host.output().find("leave on_regist: " + (program().parent_path() / "callpad.dll").string()),
+              std::string::npos)
+        << host.output();
+    static const char* const coders[] = {"libavcodec.", "libavutil.",  "libswscale.", "libswresample.",
+                                         "libavformat.", "libopenh264.", "libx264.",    "libx265.",
+                                         "librsvg-",     "libdav1d.",    "librav1e.",   "libaom.",
+                                         "libSvtAv1",    "libvpx."};
+    std::vector<std::string> mapped;
+    for (const auto& [path, part] : process_tree::mapped_files(host.pid())) {
+        const std::string name = process_tree::file_name(path);
+        for (const char* coder : coders)
+            if (name.rfind(coder, 0) == 0) mapped.push_back(name);
+    }
+    EXPECT_TRUE(mapped.empty()) << ::testing::PrintToString(mapped);
 }
