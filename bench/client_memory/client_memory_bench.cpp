@@ -9,7 +9,7 @@
 //   whole, the pages of a file only one maps whole, those both map (Qt, the CJK face, libc) half.
 //   The machine's own Pss is printed too but is not the measure: it divides a shared page among
 //   every process of the machine that maps it, so a bare program's (nearly all shared pages)
-//   moved by 7-15 MB between rounds of one run and the ratio by 4.2-7.2 with no change; the
+//   read 6.9-15 MB in rounds of one run, and the ratio 4.2-7.2, with no change; the
 //   paired one reads the same pages each round, whatever else runs. Measured on the client's
 //   process (the tree has no other while no page is shown) and the bare one, each round's pair.
 // - view_bytes/layout: the growth of a process's resident set per message loaded in the
