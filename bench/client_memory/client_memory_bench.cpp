@@ -1,11 +1,17 @@
-// Memory of a signed-in client, in three ratios:
+// Memory of a signed-in client, in four ratios:
 // - signed_in/bare_text: a copy of the install tree signed in by itself (a saved login with
 //   automatic login) as the first demo account of a seeded mirvo-devservice, offscreen, at its
 //   main window with no web page shown: the resident set of its process and every process below
 //   it, summed, once it stopped growing; over a bare Qt window with a Chinese label and a line
-//   edit measured the same way. Alternately, several rounds, a fresh home each. Their Pss is
-//   printed too; it is not the ratio's measure, as a bare program's Pss (nearly all shared pages)
-//   moves with what else the machine runs (5-15 MB between runs of the same build).
+//   edit measured the same way. Alternately, several rounds, a fresh home each.
+// - pss signed_in/bare_text: the same two programs' proportional sets, each as it would be were the
+//   other the only other process of the machine ("paired", resident_pages.h): anonymous pages
+//   whole, the pages of a file only one maps whole, those both map (Qt, the CJK face, libc) half.
+//   The machine's own Pss is printed too but is not the measure: it divides a shared page among
+//   every process of the machine that maps it, so a bare program's (nearly all shared pages)
+//   read 6.9-15 MB in rounds of one run, and the ratio 4.2-7.2, with no change; the
+//   paired one reads the same pages each round, whatever else runs. Measured on the client's
+//   process (the tree has no other while no page is shown) and the bare one, each round's pair.
 // - view_bytes/layout: the growth of a process's resident set per message loaded in the
 //   conversation view (10,000 messages paged in and scrolled through), over one QTextLayout kept
 //   per message text of the same messages (view_memory.h; each side a process of its own).
@@ -26,6 +32,7 @@
 #include <bench_median.h>
 
 #include "child_program.h"
+#include "resident_pages.h"
 #include "service_process.h"
 #include "stored_conversation.h"
 #include "view_memory.h"
@@ -38,7 +45,14 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using client_memory::child_program;
+using client_memory::resident_pages;
 using client_memory::tree_memory;
+
+// One side's memory once settled: its process tree's, and its own process's pages.
+struct side_memory {
+    tree_memory tree;
+    resident_pages pages;
+};
 
 constexpr int kSignInRounds = 3;
 constexpr int kViewRounds = 3;
@@ -113,23 +127,25 @@ struct signed_in_setup {
     }
 };
 
-tree_memory signed_in_once(const signed_in_setup& setup, int round) {
+side_memory signed_in_once(const signed_in_setup& setup, int round) {
     const std::vector<std::string> home = fresh_home(setup.root / ("home-" + std::to_string(round)));
     child_program offer(DEMO_LOGIN_PROGRAM, {setup.dist.string(), setup.login, setup.user, setup.password},
                         environment_with(home));
     if (offer.wait_exit(60s) != 0) fail("the demo login was not saved", offer.output());
     child_program client((setup.dist / "bin/Mirvo").string(), {}, environment_with(home));
     if (!client.wait_for("dlg_login::show_main_wnd() close", 90s)) fail("the client did not sign in", client.output());
-    const tree_memory memory = client_memory::settled_tree(client.pid(), 60s);
+    const side_memory memory{client_memory::settled_tree(client.pid(), 60s),
+                             client_memory::read_resident_pages(client.pid())};
     client.stop();
     return memory;
 }
 
-tree_memory bare_once(const fs::path& root, int round) {
+side_memory bare_once(const fs::path& root, int round) {
     const std::vector<std::string> home = fresh_home(root / ("bare-" + std::to_string(round)));
     child_program bare(BARE_PROGRAM, {}, environment_with(home));
     if (!bare.wait_for("bare: window shown (1)", 30s)) fail("the bare window did not show", bare.output());
-    const tree_memory memory = client_memory::settled_tree(bare.pid(), 60s);
+    const side_memory memory{client_memory::settled_tree(bare.pid(), 60s),
+                             client_memory::read_resident_pages(bare.pid())};
     bare.stop();
     return memory;
 }
@@ -176,20 +192,30 @@ int main(int argc, char** argv) {
     }
 
     const fs::path root = fs::temp_directory_path() / ("client_memory_" + std::to_string(getpid()));
-    std::vector<double> signed_in, bare, signed_in_pss, bare_pss;
+    std::vector<double> signed_in, bare, signed_in_pss, bare_pss, signed_in_paired, bare_paired;
     {
         signed_in_setup setup(root);
         for (int round = 0; round < kSignInRounds; ++round) {
-            const tree_memory ours = signed_in_once(setup, round);
-            const tree_memory theirs = bare_once(root, round);
+            const side_memory our_side = signed_in_once(setup, round);
+            const side_memory their_side = bare_once(root, round);
+            const tree_memory& ours = our_side.tree;
+            const tree_memory& theirs = their_side.tree;
+            if (our_side.pages.file_pages.empty() || their_side.pages.file_pages.empty())
+                fail("the sides' pages could not be read (/proc/<pid>/pagemap)");
+            const long our_paired = client_memory::paired_pss_kib(our_side.pages, their_side.pages);
+            const long their_paired = client_memory::paired_pss_kib(their_side.pages, our_side.pages);
+            signed_in_paired.push_back(static_cast<double>(our_paired));
+            bare_paired.push_back(static_cast<double>(their_paired));
             signed_in.push_back(static_cast<double>(ours.rss_kib));
             bare.push_back(static_cast<double>(theirs.rss_kib));
             signed_in_pss.push_back(static_cast<double>(ours.pss_kib));
             bare_pss.push_back(static_cast<double>(theirs.pss_kib));
-            std::printf("[%d] signed in: %.1f MB resident, Pss %.1f MB, in %d processes (%s); bare: %.1f MB resident, "
-                        "Pss %.1f MB\n",
-                        round, ours.rss_kib / 1024.0, ours.pss_kib / 1024.0, ours.processes, ours.names.c_str(),
-                        theirs.rss_kib / 1024.0, theirs.pss_kib / 1024.0);
+            std::printf("[%d] signed in: %.1f MB resident, Pss %.1f MB (paired %.1f MB, %.1f MB anonymous), in %d "
+                        "processes (%s); bare: %.1f MB resident, Pss %.1f MB (paired %.1f MB, %.1f MB anonymous)\n",
+                        round, ours.rss_kib / 1024.0, ours.pss_kib / 1024.0, our_paired / 1024.0,
+                        our_side.pages.anonymous_kib / 1024.0, ours.processes, ours.names.c_str(),
+                        theirs.rss_kib / 1024.0, theirs.pss_kib / 1024.0, their_paired / 1024.0,
+                        their_side.pages.anonymous_kib / 1024.0);
             std::fflush(stdout);
         }
     }
@@ -201,9 +227,12 @@ int main(int argc, char** argv) {
                 median(signed_in) / 1024, median(signed_in_pss) / 1024, median(bare) / 1024, median(bare_pss) / 1024);
     std::printf("conversation view: %.0f bytes a message, one QTextLayout a text %.0f bytes\n", median(view_growth),
                 median(layout_growth));
-    std::printf("targets: signed_in/bare_text at most 4, view_bytes/layout at most 2, after_close/before_open at "
-                "most 1.1\n");
+    std::printf("paired Pss: signed in %.1f MB, bare text window %.1f MB\n", median(signed_in_paired) / 1024,
+                median(bare_paired) / 1024);
+    std::printf("targets: signed_in/bare_text at most 4, pss signed_in/bare_text at most 4, view_bytes/layout at "
+                "most 2, after_close/before_open at most 1.1\n");
     std::printf("ratio signed_in/bare_text: %.2f\n", median(signed_in) / median(bare));
+    std::printf("ratio pss signed_in/bare_text: %.2f\n", median(signed_in_paired) / median(bare_paired));
     std::printf("ratio view_bytes/layout: %.2f\n", median(view_growth) / median(layout_growth));
     std::printf("ratio after_close/before_open: %.2f\n", median(closed_over_before));
     return 0;

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <thread>
 
 #include "ferlo_host/dlg_ferlo_main.h"
 #include "ferlo_host/dll_manager.h"
@@ -467,4 +468,72 @@ TEST(Loader, PluginWindowsAreDestroyedBeforeTheirModulesUnload) {
         "window_plugin.dll window destroyed while loaded\n"
         "window_plugin.dll unregist\n"
         "window_plugin.dll destroyed");
+}
+
+// A plug-in listed for its first use (`load="first_use"`) is not loaded with the others: the first
+// look-up on the UI thread while the plug-ins are registered loads and registers it, after them,
+// once; a look-up before that or on another thread finds nothing and maps nothing. It is
+// unregistered and unloaded first, as the last one loaded.
+TEST(Loader, APluginListedForItsFirstUseLoadsAndRegistersAtItsFirstLookUpOnTheUIThread) {
+    // The UI thread, made by the program's application object before any module loads.
+    ASSERT_TRUE(UiLib::Dispatcher::Invoke([] {}));
+    install_tree tree;
+    tree.add_standard_modules();
+    tree.write_file(tree.data() / "modules.xml",
+                    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<modules><component>"
+                    "<elem enable=\"1\" name=\"bin/test_component.dll\"/></component><plugins>"
+                    "<elem enable=\"1\" load=\"first_use\" name=\"bin/plugin_b.dll\"/>"
+                    "<elem enable=\"1\" name=\"bin/plugin_a.dll\"/></plugins></modules>\n");
+    const std::string library = tree.bin().string() + "/plugin_b.dll";
+    const auto mapped = [&] {
+        void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        if (handle) dlclose(handle);
+        return handle != nullptr;
+    };
+    const auto look_up_on_ui = [](dll_manager& manager) {
+        dll_module* found = nullptr;
+        EXPECT_TRUE(UiLib::Dispatcher::Invoke([&] { found = manager.find_module(L"idll.plugin_b.dll"); }));
+        return found;
+    };
+    {
+        dll_manager manager(tree.program_folder());
+        ASSERT_TRUE(manager.load_log_module());
+        ASSERT_TRUE(manager.get_modules_info(QEL_PRODUCT_VERSION_W));
+        qel::kx::regist_info info;
+        info.main = &manager.main();
+        ASSERT_TRUE(manager.init_component());
+        manager.regist_component(&info);
+        ASSERT_TRUE(manager.init_plugins());
+        EXPECT_EQ(look_up_on_ui(manager), nullptr) << "before the plug-ins are registered";
+        manager.regist_plugins(&info);
+        EXPECT_FALSE(mapped());
+        dll_module* off_ui = nullptr;
+        std::thread([&] { off_ui = manager.find_module(L"idll.plugin_b.dll"); }).join();
+        EXPECT_EQ(off_ui, nullptr);
+        EXPECT_FALSE(mapped());
+
+        dll_module* found = look_up_on_ui(manager);
+        ASSERT_NE(found, nullptr);
+        EXPECT_TRUE(mapped());
+        EXPECT_EQ(look_up_on_ui(manager), found);
+        void* object = nullptr;
+        ASSERT_TRUE(manager.main().query_interface_ex(&object, L"idll.plugin_b.dll", L"itest.plugin_b.dll"));
+        static_cast<qel::kx::interface_base*>(object)->release();
+
+        manager.unregist_plugins();
+        manager.destroy_plugin_objs();
+        manager.destroy_component_objs();
+        manager.destroy_log_objs();
+    }
+    EXPECT_FALSE(mapped());
+    EXPECT_TRUE(in_order(tree.record(), {
+                                            "plugin_a.dll regist main=1 window=0 paint=0",
+                                            "log: first use of bin/plugin_b.dll",
+                                            "plugin_b.dll regist main=1 window=0 paint=0",
+                                            "plugin_b.dll unregist",
+                                            "plugin_a.dll unregist",
+                                            "plugin_b.dll destroyed",
+                                            "plugin_a.dll destroyed",
+                                        }));
+    EXPECT_EQ(tree.record_starting("plugin_b.dll regist").size(), 1u);
 }

@@ -7,6 +7,9 @@
 
 #include "dist_copy.h"
 #include "hang_guard.h"
+#include "ferlo_host/modules_xml.h"
+#include "framework/text.h"
+#include "process_maps.h"
 
 using namespace std::chrono_literals;
 
@@ -75,4 +78,38 @@ TEST_F(DistSignIn, SignedInAtItsMainWindowWithNoPageShownTheClientStartsNoBrowse
     ASSERT_TRUE(host.wait_for("uilib place: ferlo_main ", 20s)) << host.output();
     ASSERT_TRUE(published_window(L"ferlo_main", host.pid(), 20s)) << host.output();
     EXPECT_EQ(host.output().find("browser engine"), std::string::npos) << host.output();
+}
+
+// What a client signed in at its main window does not show is not mapped: the video coders'
+// libraries come with the first call or conference that codes video (FFmpeg's alone brings
+// librsvg, x265, rav1e and a dozen more, 10 MB of a signed-in client's memory), the plug-ins the
+// modules list gives for their first use with the first module that asks for one.
+TEST_F(DistSignIn, SignedInAtItsMainWindowTheClientMapsNoVideoCoderLibraryAndNoFirstUsePlugin) {
+    running_copy host(program(), {.arguments = {}, .environment = {{"UILIB_CONTROL_PLACES", "1"}}});
+    ASSERT_TRUE(host.wait_for("dlg_login::show_main_wnd() close", 30s)) << host.output();
+    ASSERT_TRUE(host.wait_for("uilib place: ferlo_main ", 20s)) << host.output();
+    ASSERT_TRUE(published_window(L"ferlo_main", host.pid(), 20s)) << host.output();
+    // Every module of the list was registered before the main window was made.
+    ASSERT_NE(host.output().find("leave on_regist: " + (program().parent_path() / "callpad.dll").string()),
+              std::string::npos)
+        << host.output();
+    static const char* const coders[] = {"libavcodec.", "libavutil.",  "libswscale.", "libswresample.",
+                                         "libavformat.", "libopenh264.", "libx264.",    "libx265.",
+                                         "librsvg-",     "libdav1d.",    "librav1e.",   "libaom.",
+                                         "libSvtAv1",    "libvpx."};
+    std::vector<ferlo::module_entry> plugins;
+    ASSERT_TRUE(ferlo::read_modules_section((program().parent_path().parent_path() / "data/modules.xml").wstring(),
+                                            L"plugins", plugins));
+    std::vector<std::string> first_use;
+    for (const ferlo::module_entry& entry : plugins)
+        if (entry.on_first_use) first_use.push_back(qel::kx::utility::wide_to_utf8(ferlo::entry_file_name(entry.name)));
+    EXPECT_FALSE(first_use.empty()) << "the list gives plug-ins for their first use";
+    std::vector<std::string> mapped;
+    for (const auto& [path, part] : process_tree::mapped_files(host.pid())) {
+        const std::string name = process_tree::file_name(path);
+        for (const char* coder : coders)
+            if (name.rfind(coder, 0) == 0) mapped.push_back(name);
+        if (std::find(first_use.begin(), first_use.end(), name) != first_use.end()) mapped.push_back(name);
+    }
+    EXPECT_TRUE(mapped.empty()) << ::testing::PrintToString(mapped);
 }

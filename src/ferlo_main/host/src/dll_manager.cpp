@@ -1,5 +1,6 @@
 #include "ferlo_host/dll_manager.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cwchar>
 
@@ -160,6 +161,12 @@ bool dll_manager::load_section(section_kind kind) {
             entries.begin() + static_cast<std::ptrdiff_t>(components_before_first_paint(entries));
         later_components_.assign(later, entries.end());
         entries.erase(later, entries.end());
+    } else {
+        first_use_plugins_.clear();
+        const auto first_use = std::stable_partition(entries.begin(), entries.end(),
+                                                     [](const module_entry& entry) { return !entry.on_first_use; });
+        first_use_plugins_.assign(first_use, entries.end());
+        entries.erase(first_use, entries.end());
     }
     load_entries(kind, entries);
     return true;
@@ -263,20 +270,47 @@ void dll_manager::drop_later_components() {
 
 bool dll_manager::regist_plugins(qel::kx::regist_info* info) {
     QEL_TRACE_SCOPE(L"dll_manager::regist_plugins");
-    host_main_window* window = main_->main_window();
-    for (dll_module* record : plugins_snapshot()) {
-        info->module = record;
-        info->paint_manager = window ? window->paint_manager() : nullptr;
-        info->main_window = window ? window->window_object() : nullptr;
-        QEL_LOG_INFO(L"enter on_regist: %ls", record->file_path.c_str());
-        qel::kx::regist_out out;
-        if (!record->object->on_regist(info, &out)) main_->remove_registered_handle(record);
-        QEL_LOG_INFO(L"leave on_regist: %ls", record->file_path.c_str());
-    }
+    for (dll_module* record : plugins_snapshot()) register_plugin(record, *info);
+    plugins_registered_ = true;
     return true;
 }
 
+void dll_manager::register_plugin(dll_module* record, qel::kx::regist_info& info) {
+    host_main_window* window = main_->main_window();
+    info.module = record;
+    info.paint_manager = window ? window->paint_manager() : nullptr;
+    info.main_window = window ? window->window_object() : nullptr;
+    QEL_LOG_INFO(L"enter on_regist: %ls", record->file_path.c_str());
+    qel::kx::regist_out out;
+    if (!record->object->on_regist(&info, &out)) main_->remove_registered_handle(record);
+    QEL_LOG_INFO(L"leave on_regist: %ls", record->file_path.c_str());
+}
+
+dll_module* dll_manager::load_on_first_use(const wchar_t* id) {
+    // The list and the flag are the UI thread's: another thread asks nothing of them.
+    if (!UiLib::Dispatcher::IsMainThread() || !plugins_registered_ || first_use_plugins_.empty()) return nullptr;
+    const auto entry = std::find_if(first_use_plugins_.begin(), first_use_plugins_.end(),
+                                    [id](const module_entry& listed) { return entry_module_id(listed.name) == id; });
+    if (entry == first_use_plugins_.end()) return nullptr;
+    // Taken off the list first: a plug-in that fails to load is not tried again, and one its
+    // own registration looks up again is found among the plug-ins.
+    const module_entry listed = *entry;
+    first_use_plugins_.erase(entry);
+    QEL_LOG_INFO(L"first use of %ls", listed.name.c_str());
+    const size_t before = plugins_snapshot().size();
+    load_entries(section_kind::plugins, {listed});
+    const std::vector<dll_module*> plugins = plugins_snapshot();
+    if (plugins.size() == before) return nullptr;
+    dll_module* record = plugins.back();
+    qel::kx::regist_info info;
+    info.main = main_.get();
+    register_plugin(record, info);
+    std::lock_guard guard(plugin_lock_);
+    return find_in(plugins_, id);
+}
+
 void dll_manager::unregist_plugins() {
+    plugins_registered_ = false;
     const std::vector<dll_module*> plugins = plugins_snapshot();
     for (auto it = plugins.rbegin(); it != plugins.rend(); ++it) {
         if ((*it)->object) (*it)->object->on_unregist();
@@ -311,7 +345,8 @@ dll_module* dll_manager::find_module(const wchar_t* id) {
         std::lock_guard guard(plugin_lock_);
         if (dll_module* found = find_in(plugins_, id)) return found;
     }
-    return find_component(id);
+    if (dll_module* found = find_component(id)) return found;
+    return load_on_first_use(id);
 }
 
 dll_module* dll_manager::find_component(const wchar_t* id) {

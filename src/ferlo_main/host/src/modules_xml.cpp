@@ -27,7 +27,8 @@ bool read_modules_section(const std::wstring& path, const wchar_t* section, std:
     for (tinyxml_element_w elem = list.FirstChildElement(L"elem"); elem;
          elem = elem.NextSiblingElement(L"elem")) {
         if (elem.Attribute(L"enable") != L"1") continue;
-        module_entry entry{elem.Attribute(L"name"), decimal_or_zero(elem.Attribute(L"can_mgr"))};
+        module_entry entry{elem.Attribute(L"name"), decimal_or_zero(elem.Attribute(L"can_mgr")),
+                           elem.Attribute(L"load") == L"first_use"};
         if (!entry.name.empty()) out.push_back(std::move(entry));
     }
     return true;
@@ -36,6 +37,10 @@ bool read_modules_section(const std::wstring& path, const wchar_t* section, std:
 std::wstring entry_file_name(const std::wstring& name) {
     const size_t slash = name.rfind(L'/');
     return slash == std::wstring::npos ? name : name.substr(slash + 1);
+}
+
+std::wstring entry_module_id(const std::wstring& name) {
+    return L"idll." + entry_file_name(name);
 }
 
 size_t components_before_first_paint(const std::vector<module_entry>& components) {

@@ -68,12 +68,18 @@ public:
     void cancel_later_components();
     // As cancel_later_components, then waits for the helper and lets its references go.
     void drop_later_components();
+    // Registers the plug-ins init_plugins loaded, in load order; from then on until
+    // unregist_plugins a plug-in listed for its first use is loaded and registered by find_module.
     bool regist_plugins(qel::kx::regist_info* info);
     void unregist_plugins();
 
     bool get_main_object(main_object** out);
     main_object& main() { return *main_; }
 
+    // The module answering to `id`. A plug-in listed with `load="first_use"` and not loaded yet is
+    // loaded and registered here, once, when asked on the UI thread while the plug-ins are
+    // registered (it then joins the plug-ins' list, last); asked on another thread it is not
+    // found.
     dll_module* find_module(const wchar_t* id);
     dll_module* find_component(const wchar_t* id);
     // Calls `visit` on every module object: plug-ins, components, then the log component, each
@@ -91,6 +97,8 @@ private:
     bool load_section(section_kind kind);
     void load_entries(section_kind kind, const std::vector<module_entry>& entries);
     void finish_later_components();
+    void register_plugin(dll_module* record, qel::kx::regist_info& info);
+    dll_module* load_on_first_use(const wchar_t* id);
     std::vector<dll_module*> plugins_snapshot();
     std::vector<dll_module*> components_snapshot();
     static std::vector<dll_module*> records_of(const module_list& list);
@@ -104,6 +112,10 @@ private:
     module_list components_;
     size_t registered_components_ = 0;
     std::vector<module_entry> later_components_;
+    // The plug-ins listed for their first use and not loaded yet (UI thread only), and whether
+    // they may be loaded now (between regist_plugins and unregist_plugins).
+    std::vector<module_entry> first_use_plugins_;
+    bool plugins_registered_ = false;
     module_list logs_;
     std::unique_ptr<main_object> main_;
     std::unique_ptr<module_preload> preload_;

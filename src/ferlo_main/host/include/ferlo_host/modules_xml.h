@@ -10,6 +10,9 @@ namespace ferlo {
 struct module_entry {
     std::wstring name;
     int32_t can_mgr = 0;
+    // `load="first_use"`: a plug-in that shows nothing until it is asked for, loaded and
+    // registered when a module first looks it up (dll_manager::find_module).
+    bool on_first_use = false;
 };
 
 // Reads the entries of `section` ("component" or "plugins") of the modules list at `path`, in
@@ -19,6 +22,9 @@ bool read_modules_section(const std::wstring& path, const wchar_t* section, std:
 
 // The part of an entry name after its last "/".
 std::wstring entry_file_name(const std::wstring& name);
+
+// The module id an entry's module answers to: "idll." and its file name.
+std::wstring entry_module_id(const std::wstring& name);
 
 // How many of the listed components, from the first, the login window needs before it shows:
 // all up to the bridge (svcbridge.dll). Mapping and binding the bridge with the SDK and its
