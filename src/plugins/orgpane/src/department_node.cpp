@@ -6,6 +6,7 @@
 #include "interface/log_interface.h"
 #include "orgpane/child_order.h"
 #include "orgpane/plugin_services.h"
+#include "winport/tree_walk.h"
 
 namespace qel::orgpane {
 
@@ -24,13 +25,7 @@ size_t place_among(const Children& children, child_kind kind, int32_t value, Tag
 }  // namespace
 
 department_node::~department_node() {
-    std::vector<std::unique_ptr<department_node>> pending = std::move(departments);
-    while (!pending.empty()) {
-        std::unique_ptr<department_node> last = std::move(pending.back());
-        pending.pop_back();
-        for (auto& child : last->departments) pending.push_back(std::move(child));
-        last->departments.clear();
-    }
+    winport::free_below(departments, &department_node::departments);
 }
 
 std::wstring department_node::text() const {

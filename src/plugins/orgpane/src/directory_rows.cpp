@@ -327,6 +327,11 @@ void directory_rows::all_offline() {
     user_changed(0);
 }
 
+void directory_rows::presence_known() {
+    offline_ = false;
+    reported_.clear();
+}
+
 void directory_rows::presence_reported(uint32_t user_id) {
     if (offline_) reported_.insert(user_id);
 }

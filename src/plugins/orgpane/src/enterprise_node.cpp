@@ -225,11 +225,7 @@ void enterprise_node::JoinDepart(const parlo::types::DeptMemberInfo* member) {
         QEL_LOG_INFO(L"enterprise_node::JoinDepart(): ent[%u], user[%d], depNode[%ls] is not loaded", ent_id_,
                      static_cast<int32_t>(member->userNumber), member->deptId.c_str());
     }
-    if (member->deptId == kRoot) return;
-    if (department)
-        UpdateDepartMemberCount(*department);
-    else
-        UpdateParentDepartMemberCount(member->deptId);
+    membership_counted(department, member->deptId);
 }
 
 void enterprise_node::LeaveDepart(const parlo::types::DeptMemberInfo* member) {
@@ -242,11 +238,15 @@ void enterprise_node::LeaveDepart(const parlo::types::DeptMemberInfo* member) {
     if (!department)
         QEL_LOG_INFO(L"enterprise_node::LeaveDepart(): ent[%u], user[%d], depNode[%ls] is not exist", ent_id_,
                      static_cast<int32_t>(member->userNumber), member->deptId.c_str());
-    if (member->deptId == kRoot) return;
+    membership_counted(department, member->deptId);
+}
+
+void enterprise_node::membership_counted(department_node* department, const std::wstring& depart_id) {
+    if (depart_id == kRoot) return;
     if (department)
         UpdateDepartMemberCount(*department);
     else
-        UpdateParentDepartMemberCount(member->deptId);
+        UpdateParentDepartMemberCount(depart_id);
 }
 
 void enterprise_node::SortDepts(const wchar_t* depart_id) {

@@ -212,6 +212,8 @@ void CTreeEnterpriseUI::GetEntLst() {
         return;
     }
     while (!enterprises_.empty()) RemoveEnterprise(enterprises_.begin()->first);
+    // The rows are made anew for a sign-in: they show the presence the global data holds again.
+    rows_->presence_known();
     show_page(dlg_impl::page_loading);
     ents->GetUserEnters(false);
     ents->release();

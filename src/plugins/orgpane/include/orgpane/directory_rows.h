@@ -82,6 +82,8 @@ public:
     // The connection was lost: every member row shows the user offline until a report names them.
     void all_offline();
     void presence_reported(uint32_t user_id);
+    // Signed in again: rows show the presence the global data holds.
+    void presence_known();
 
     const shown_row* row(int index) const;
     // The row of the department (or enterprise), or of its member; -1 when not shown.

@@ -80,6 +80,9 @@ private:
     void on_load_enter(UiLib::EventArgs& args);
     void OnEventGetDepartInfo(UiLib::EventArgs& args);
     void OnDepartInfoChange(UiLib::EventArgs& args);
+    // A membership of `depart_id` changed: its count (its row's when loaded, else the nearest
+    // loaded department's above it) and those above are read again.
+    void membership_counted(department_node* department, const std::wstring& depart_id);
     // Opens the departments of the path list from its first, after the current event.
     void expand_path();
 
