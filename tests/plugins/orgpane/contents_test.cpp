@@ -216,6 +216,14 @@ TEST_F(Contents, MemberRowsShowPresenceMarksAndGreyOfflineFaces) {
             EXPECT_NE(back(row).find(L"gray='true'"), std::wstring::npos) << each.user;
             EXPECT_EQ(fore(row), L"") << each.user;
         });
+    // Signed in again, the list is fetched anew: the rows show the presence the global data holds.
+    load_directory();
+    expand(root(kDemoEnt));
+    expand(department("1"));
+    EXPECT_EQ(each_row_of(10004, [](member_row& row) {
+                  EXPECT_EQ(fore(row), L"file='public/status/11X14/busy.png' dest='28,25,39,39'");
+              }),
+              1u);
 }
 
 TEST_F(Contents, PositionsOrSignaturesFollowTheDeploymentsSwitch) {
