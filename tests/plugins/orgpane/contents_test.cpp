@@ -163,6 +163,22 @@ TEST_F(Contents, TheDemoEnterpriseShowsItsDepartmentsWithCountsThenItsMembers) {
     EXPECT_TRUE(department("2")->expanded) << "a click opens a department";
 }
 
+// A click on an enterprise below the open one opens it and closes the other: its page is its own,
+// though the rows above it went.
+TEST_F(Contents, AClickOnAnEnterpriseBelowTheOpenOneShowsItsOwnPage) {
+    expand(root(kDemoEnt));
+    expand(department("1"));
+    UiLib::CControlUI* below = control_of(root(kEntA));
+    ASSERT_NE(below, nullptr);
+    ASSERT_TRUE(tree().SelectItem(index_of(root(kEntA))));
+    host().record.lines.clear();
+    notify(L"itemclick", below);
+    EXPECT_FALSE(root(kDemoEnt)->expanded);
+    EXPECT_TRUE(root(kEntA)->expanded);
+    EXPECT_EQ(tree().GetCurSel(), index_of(root(kEntA)));
+    EXPECT_EQ(host().record.lines, std::vector<std::string>{"show_depart_page_ex 2001 1"});
+}
+
 TEST_F(Contents, DepartmentsThenMembersEachInTheirSortOrderSkippingWhatTheCacheLacks) {
     {
         qel::glb::ienterprise_mgr* ents = data().enterprise_mgr.get();

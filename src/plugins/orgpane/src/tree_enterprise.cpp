@@ -354,8 +354,13 @@ bool CTreeEnterpriseUI::OnClickItem(void* param) {
     CTreeViewUI::OnClickItem(param);
     const directory_rows::shown_row* shown = row_of(param);
     if (!shown) return false;
-    const int index = GetItemIndex(static_cast<UiLib::TNotifyUI*>(param)->pSender);
-    if (shown->member < 0) expand(*shown->node, !shown->node->expanded);
+    int index = GetItemIndex(static_cast<UiLib::TNotifyUI*>(param)->pSender);
+    if (shown->member < 0) {
+        department_node& node = *shown->node;
+        expand(node, !node.expanded);
+        // An enterprise opened closes the others: the rows above it may have gone.
+        index = rows_->index_of(node);
+    }
     ShowNodePage(index);
     return false;
 }
