@@ -1,11 +1,11 @@
 // The work of each step of the directory tab, counted at 1,000 and at 10,000 members: one
 // department of that many members, in the real global data of the install tree, opened, scrolled
-// a viewport and told of a presence report naming every member (as the first report after a
-// sign-in does), each step painted. The row source counts the controls it made, the rows it bound,
-// the rows whose height or kind the list read and the rows its store moved: a scroll step and a
-// presence report do the same work at both sizes, the rows in view; opening the department reads
-// each new row's height once (the rows' tops for the scroll range) and otherwise makes and binds
-// the rows in view only.
+// a viewport, told of a presence report naming every member (as the first report after a
+// sign-in does) and of members joining it, each step painted. The row source counts the controls
+// it made, the rows it bound, the rows whose height or kind the list read and the rows its store
+// moved: a scroll step, a presence report and a join do the same work at both sizes, the rows in
+// view; opening the department reads each new row's height once (the rows' tops for the scroll
+// range) and otherwise makes and binds the rows in view only.
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -19,6 +19,7 @@
 #include "interface/container_impl.h"
 #include "interface/directory_interface.h"
 #include "interface/event_ids.h"
+#include "interface/pub/enter_info_result.h"
 #include "interface/statebank_wrapper.h"
 #include "orgpane/department_node.h"
 #include "orgpane/directory_rows.h"
@@ -144,7 +145,7 @@ protected:
 TEST_F(PresenceWork, EachStepOfALargeDepartmentWorksOnTheRowsInViewOnly) {
     using work = orgpane::directory_rows::work;
     const int sizes[] = {1000, 10000};
-    work opened[2], scrolled[2], reported[2], one[2];
+    work opened[2], scrolled[2], reported[2], one[2], joined[2];
     for (int s = 0; s < 2; ++s) {
         close();
         fill(sizes[s]);
@@ -190,6 +191,22 @@ TEST_F(PresenceWork, EachStepOfALargeDepartmentWorksOnTheRowsInViewOnly) {
         paint();
         ASSERT_NE(shown_member(sizes[s] - 1), nullptr);
         EXPECT_EQ(shown_member(sizes[s] - 1)->presence(), 1) << sizes[s];
+
+        // Two members join the department at its end, in view: one row goes in each time. The
+        // first may grow the rows' store (once in as many rows as it holds); the second's work
+        // is counted.
+        for (int joiner = 0; joiner < 2; ++joiner) {
+            parlo::types::DeptMemberInfo joining;
+            joining.enterId = kEnterprise;
+            joining.deptId = kDepartment;
+            joining.userNumber = user(sizes[s] + joiner);
+            joining.sortNo = sizes[s] + joiner;
+            joined[s] = work_of([&] { tree_->FindEnterprise(kEnterprise)->JoinDepart(&joining); });
+            ASSERT_EQ(tree_->GetCount(), 3 + sizes[s] + joiner);
+            list.SetScrollPos({0, list.GetScrollRange().cy});
+            paint();
+            ASSERT_NE(shown_member(sizes[s] + joiner), nullptr) << "the new row, scrolled into view";
+        }
     }
     const auto same = [](const work& small, const work& large, const char* step) {
         EXPECT_EQ(small.controls_made, large.controls_made) << step;
@@ -200,6 +217,10 @@ TEST_F(PresenceWork, EachStepOfALargeDepartmentWorksOnTheRowsInViewOnly) {
     same(scrolled[0], scrolled[1], "a scroll step");
     same(reported[0], reported[1], "a report of every member");
     same(one[0], one[1], "a report of one member");
+    same(joined[0], joined[1], "a member joining");
+    EXPECT_EQ(joined[0].rows_read, joined[1].rows_read) << "a member joining";
+    EXPECT_LE(joined[1].rows_read, 32u) << "the new row's height, the kinds of the rows in view";
+    EXPECT_LE(joined[1].rows_bound, 14u);
     EXPECT_EQ(scrolled[0].rows_read, scrolled[1].rows_read) << "a scroll step";
     EXPECT_EQ(reported[0].rows_read, reported[1].rows_read) << "a report of every member";
     EXPECT_EQ(one[0].rows_read, one[1].rows_read) << "a report of one member";

@@ -158,21 +158,20 @@ department_node* department_node::add_department(const std::wstring& depart_id, 
     return added;
 }
 
-bool department_node::add_member(member_entry member) {
-    if (member_index(member.user_id) >= 0) return false;
+int department_node::add_member(member_entry member) {
+    if (member_index(member.user_id) >= 0) return -1;
     const size_t at = place_among(members, child_kind::member, member.sort_no,
                                   [](const member_entry& each) { return each.sort_no; });
     QEL_LOG_INFO(L"department_node::add_member(): ent[%u], dep[%ls], member[%d], name[%ls], add index[%d]", ent_id,
                  id.c_str(), static_cast<int32_t>(member.user_id), member.name.c_str(), static_cast<int32_t>(at));
     members.insert(members.begin() + static_cast<std::ptrdiff_t>(at), std::move(member));
-    return true;
+    return static_cast<int>(at);
 }
 
-bool department_node::remove_member(uint32_t user_id) {
+int department_node::remove_member(uint32_t user_id) {
     const int at = member_index(user_id);
-    if (at < 0) return false;
-    members.erase(members.begin() + at);
-    return true;
+    if (at >= 0) members.erase(members.begin() + at);
+    return at;
 }
 
 bool department_node::remove_department(const department_node& department) {

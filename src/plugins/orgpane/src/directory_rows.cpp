@@ -289,6 +289,48 @@ void directory_rows::children_changed(department_node& node) {
     tree_.RowsInserted(selected_after(first, static_cast<int>(below.size())), first, static_cast<int>(below.size()));
 }
 
+int directory_rows::member_place(const department_node& node, int at, int member, size_t shown_members) const {
+    // Members come right after the department's row when first, else after all its departments'
+    // rows, at the end of its rows.
+    if (is_member_front()) return at + 1 + member;
+    return at + 1 + subtree_rows(at) - static_cast<int>(shown_members) + member;
+}
+
+void directory_rows::renumber(const department_node& node, int from, int delta) {
+    for (size_t i = static_cast<size_t>(from); i < rows_.size(); ++i) {
+        shown_row& shown = rows_[i];
+        if (shown.node == &node && shown.member >= 0) {
+            shown.member += delta;
+        } else if (row_depth(shown) <= node.depth) {
+            return;
+        }
+    }
+}
+
+void directory_rows::member_inserted(department_node& node, int member) {
+    const int at = node.expanded && member >= 0 ? index_of(node) : -1;
+    if (at < 0) return;
+    const int place = member_place(node, at, member, node.members.size() - 1);
+    renumber(node, place, 1);
+    const size_t moved = rows_.moved();
+    rows_.insert(rows_.begin() + place, shown_row{&node, member});
+    work_.rows_moved += rows_.moved() - moved;
+    tree_.RowsInserted(selected_after(place, 1), place, 1);
+}
+
+void directory_rows::member_removed(department_node& node, int member) {
+    const int at = node.expanded && member >= 0 ? index_of(node) : -1;
+    if (at < 0) return;
+    const int place = member_place(node, at, member, node.members.size() + 1);
+    const int selected = tree_.GetCurSel();
+    const size_t moved = rows_.moved();
+    rows_.erase(rows_.begin() + place);
+    work_.rows_moved += rows_.moved() - moved;
+    renumber(node, place, -1);
+    // A selected member taken out leaves the selection on its department.
+    tree_.RowsRemoved(selected < place ? selected : selected == place ? at : selected - 1, place, 1);
+}
+
 void directory_rows::row_changed(const department_node& node) {
     const int at = index_of(node);
     if (at >= 0) tree_.RowChanged(at);

@@ -218,9 +218,10 @@ void enterprise_node::JoinDepart(const parlo::types::DeptMemberInfo* member) {
     department_node* department = filled_ ? FindDepartment(member->deptId) : nullptr;
     if (department && department->members_loaded) {
         // Named by the id until the member's card arrives.
-        if (department->add_member({member->userNumber, std::to_wstring(static_cast<int32_t>(member->userNumber)),
-                                    member->position, static_cast<int32_t>(member->sortNo)}))
-            tree_.rows().children_changed(*department);
+        const int place = department->add_member({member->userNumber,
+                                                   std::to_wstring(static_cast<int32_t>(member->userNumber)),
+                                                   member->position, static_cast<int32_t>(member->sortNo)});
+        tree_.rows().member_inserted(*department, place);
     } else {
         QEL_LOG_INFO(L"enterprise_node::JoinDepart(): ent[%u], user[%d], depNode[%ls] is not loaded", ent_id_,
                      static_cast<int32_t>(member->userNumber), member->deptId.c_str());
@@ -234,7 +235,7 @@ void enterprise_node::LeaveDepart(const parlo::types::DeptMemberInfo* member) {
         return;
     }
     department_node* department = filled_ ? FindDepartment(member->deptId) : nullptr;
-    if (department && department->remove_member(member->userNumber)) tree_.rows().children_changed(*department);
+    if (department) tree_.rows().member_removed(*department, department->remove_member(member->userNumber));
     if (!department)
         QEL_LOG_INFO(L"enterprise_node::LeaveDepart(): ent[%u], user[%d], depNode[%ls] is not exist", ent_id_,
                      static_cast<int32_t>(member->userNumber), member->deptId.c_str());
@@ -339,11 +340,8 @@ void enterprise_node::RemoveMemberRows(uint32_t user_id) {
         if (at.member_index(user_id) >= 0) held.push_back(&at);
     });
     for (department_node* department : held) {
-        department->remove_member(user_id);
-        tree_.rows().children_changed(*department);
-        if (department->is_root())
-            continue;
-        UpdateDepartMemberCount(*department);
+        tree_.rows().member_removed(*department, department->remove_member(user_id));
+        if (!department->is_root()) UpdateDepartMemberCount(*department);
     }
 }
 

@@ -59,9 +59,10 @@ struct department_node {
     // A department below this one, at its place (the shown one when it is there already).
     department_node* add_department(const std::wstring& depart_id, const std::wstring& name, int32_t order,
                                     int32_t member_count);
-    // A member at its place; false when it is there already.
-    bool add_member(member_entry member);
-    bool remove_member(uint32_t user_id);
+    // A member at its place: the place, or -1 when it is there already.
+    int add_member(member_entry member);
+    // The place the member had, or -1 when it was not there.
+    int remove_member(uint32_t user_id);
     bool remove_department(const department_node& department);
 
     // Reads the cached department's name and count; false (logged as a count update when

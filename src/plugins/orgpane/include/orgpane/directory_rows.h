@@ -66,6 +66,11 @@ public:
     // The department's children changed (built, added, removed, reordered): its rows below are
     // made again when it is shown and open.
     void children_changed(department_node& node);
+    // A member was put in at place `member` of the department's members, or taken out of it: its
+    // one row goes in or out, the department's other rows stay (those of the members after it
+    // are moved, none read or bound again).
+    void member_inserted(department_node& node, int member);
+    void member_removed(department_node& node, int member);
     // The department's own row shows something else.
     void row_changed(const department_node& node);
     // The rows in view of the user's members (every member row when `user_id` is 0) are bound
@@ -98,6 +103,11 @@ private:
     void append_rows(const department_node& node, std::vector<shown_row>& out) const;
     // The rows below the row at `index` (deeper than it) as a count.
     int subtree_rows(int index) const;
+    // Where the row of member `member` of the open department shown at `at` goes, when its rows
+    // below hold `shown_members` member rows of its own.
+    int member_place(const department_node& node, int at, int member, size_t shown_members) const;
+    // The department's member rows from `from` on show the member `delta` places on.
+    void renumber(const department_node& node, int from, int delta);
     int row_depth(const shown_row& row) const;
     bool shown(const department_node& node) const;
     int selected_after(int at, int count) const;
