@@ -289,7 +289,7 @@ void directory_rows::children_changed(department_node& node) {
     tree_.RowsInserted(selected_after(first, static_cast<int>(below.size())), first, static_cast<int>(below.size()));
 }
 
-int directory_rows::member_place(const department_node& node, int at, int member, size_t shown_members) const {
+int directory_rows::member_place(int at, int member, size_t shown_members) const {
     // Members come right after the department's row when first, else after all its departments'
     // rows, at the end of its rows.
     if (is_member_front()) return at + 1 + member;
@@ -310,7 +310,7 @@ void directory_rows::renumber(const department_node& node, int from, int delta) 
 void directory_rows::member_inserted(department_node& node, int member) {
     const int at = node.expanded && member >= 0 ? index_of(node) : -1;
     if (at < 0) return;
-    const int place = member_place(node, at, member, node.members.size() - 1);
+    const int place = member_place(at, member, node.members.size() - 1);
     renumber(node, place, 1);
     const size_t moved = rows_.moved();
     rows_.insert(rows_.begin() + place, shown_row{&node, member});
@@ -321,7 +321,7 @@ void directory_rows::member_inserted(department_node& node, int member) {
 void directory_rows::member_removed(department_node& node, int member) {
     const int at = node.expanded && member >= 0 ? index_of(node) : -1;
     if (at < 0) return;
-    const int place = member_place(node, at, member, node.members.size() + 1);
+    const int place = member_place(at, member, node.members.size() + 1);
     const int selected = tree_.GetCurSel();
     const size_t moved = rows_.moved();
     rows_.erase(rows_.begin() + place);

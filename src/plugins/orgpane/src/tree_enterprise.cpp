@@ -16,7 +16,6 @@
 #include "orgpane/dlg_impl.h"
 #include "orgpane/enterprise_node.h"
 #include "orgpane/plugin_services.h"
-#include "orgpane/row_controls.h"
 
 namespace qel::orgpane {
 

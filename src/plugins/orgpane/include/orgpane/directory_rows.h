@@ -105,7 +105,7 @@ private:
     int subtree_rows(int index) const;
     // Where the row of member `member` of the open department shown at `at` goes, when its rows
     // below hold `shown_members` member rows of its own.
-    int member_place(const department_node& node, int at, int member, size_t shown_members) const;
+    int member_place(int at, int member, size_t shown_members) const;
     // The department's member rows from `from` on show the member `delta` places on.
     void renumber(const department_node& node, int from, int delta);
     int row_depth(const shown_row& row) const;

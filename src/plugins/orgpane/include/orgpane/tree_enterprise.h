@@ -52,8 +52,7 @@ public:
     // first opening.
     void expand(department_node& node, bool expanded);
     directory_rows& rows() { return *rows_; }
-    // The row at `index`, or null.
-    const directory_rows::shown_row* row_at(int index) const { return rows_->row(index); }
+    // The selected row, or null.
     const directory_rows::shown_row* selected_row() const { return rows_->row(GetCurSel()); }
     // The enterprise whose row control `control` is or holds, or null.
     enterprise_node* enterprise_of(UiLib::CControlUI* control) const;
