@@ -71,7 +71,7 @@ protected:
         EXPECT_GE(at, 0) << "the department's row is shown";
         for (int i = at + 1; at >= 0 && rows.row(i); ++i) {
             const auto* row = rows.row(i);
-            const int depth = row->member < 0 ? row->node->depth : row->node->depth + 1;
+            const int depth = row->depth;
             if (depth <= node->depth) break;
             if (depth != node->depth + 1) continue;
             found.push_back(row->member < 0 ? row->node->text()

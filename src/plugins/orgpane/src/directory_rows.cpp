@@ -75,10 +75,6 @@ const directory_rows::shown_row* directory_rows::row(int index) const {
     return &rows_[static_cast<size_t>(index)];
 }
 
-int directory_rows::row_depth(const shown_row& row) const {
-    return row.member < 0 ? row.node->depth : row.node->depth + 1;
-}
-
 int directory_rows::GetRowHeight(int index) {
     ++work_.rows_read;
     const shown_row& shown = rows_[static_cast<size_t>(index)];
@@ -157,7 +153,7 @@ void directory_rows::append_rows(const department_node& node, std::vector<shown_
     const bool members_first = is_member_front();
     const auto add_members = [&](const department_node& at) {
         for (size_t i = 0; i < at.members.size(); ++i)
-            out.push_back({const_cast<department_node*>(&at), static_cast<int>(i)});
+            out.push_back({const_cast<department_node*>(&at), static_cast<int>(i), at.depth + 1});
     };
     std::vector<level> pending{{&node, 0, false}};
     if (members_first) add_members(node);
@@ -165,7 +161,7 @@ void directory_rows::append_rows(const department_node& node, std::vector<shown_
         level& at = pending.back();
         if (at.next_department < at.node->departments.size()) {
             department_node* child = at.node->departments[at.next_department++].get();
-            out.push_back({child, -1});
+            out.push_back({child, -1, child->depth});
             if (child->expanded) {
                 if (members_first) add_members(*child);
                 pending.push_back({child, 0, false});
@@ -178,10 +174,10 @@ void directory_rows::append_rows(const department_node& node, std::vector<shown_
 }
 
 int directory_rows::subtree_rows(int index) const {
-    const int depth = row_depth(rows_[static_cast<size_t>(index)]);
+    const int depth = rows_[static_cast<size_t>(index)].depth;
     int count = 0;
     while (index + 1 + count < static_cast<int>(rows_.size()) &&
-           row_depth(rows_[static_cast<size_t>(index + 1 + count)]) > depth)
+           rows_[static_cast<size_t>(index + 1 + count)].depth > depth)
         ++count;
     return count;
 }
@@ -207,7 +203,7 @@ int directory_rows::index_of_member(const department_node& node, uint32_t user_i
     if (member < 0 || !node.expanded) return -1;
     const int at = index_of(node);
     if (at < 0) return -1;
-    for (int i = at + 1; i < static_cast<int>(rows_.size()) && row_depth(rows_[static_cast<size_t>(i)]) > node.depth;
+    for (int i = at + 1; i < static_cast<int>(rows_.size()) && rows_[static_cast<size_t>(i)].depth > node.depth;
          ++i)
         if (rows_[static_cast<size_t>(i)].node == &node && rows_[static_cast<size_t>(i)].member == member) return i;
     return -1;
@@ -226,7 +222,7 @@ void directory_rows::insert_top(department_node& root, int place) {
     const int at = place < static_cast<int>(tops_.size()) ? index_of(*tops_[static_cast<size_t>(place)])
                                                            : static_cast<int>(rows_.size());
     tops_.insert(tops_.begin() + place, &root);
-    std::vector<shown_row> added{{&root, -1}};
+    std::vector<shown_row> added{{&root, -1, 0}};
     if (root.expanded) append_rows(root, added);
     const size_t moved = rows_.moved();
     rows_.insert(rows_.begin() + at, added.begin(), added.end());
@@ -301,7 +297,7 @@ void directory_rows::renumber(const department_node& node, int from, int delta) 
         shown_row& shown = rows_[i];
         if (shown.node == &node && shown.member >= 0) {
             shown.member += delta;
-        } else if (row_depth(shown) <= node.depth) {
+        } else if (shown.depth <= node.depth) {
             return;
         }
     }
@@ -313,7 +309,7 @@ void directory_rows::member_inserted(department_node& node, int member) {
     const int place = member_place(at, member, node.members.size() - 1);
     renumber(node, place, 1);
     const size_t moved = rows_.moved();
-    rows_.insert(rows_.begin() + place, shown_row{&node, member});
+    rows_.insert(rows_.begin() + place, shown_row{&node, member, node.depth + 1});
     work_.rows_moved += rows_.moved() - moved;
     tree_.RowsInserted(selected_after(place, 1), place, 1);
 }

@@ -33,6 +33,9 @@ public:
         department_node* node = nullptr;
         // The member of the department the row shows, or -1 for the department's own row.
         int member = -1;
+        // The row's level (the enterprise's 0), kept with it: the rows of departments just let go
+        // of are measured without reading them.
+        int depth = 0;
     };
     // What the row source did, for the tests that count the work of a step.
     struct work {
@@ -108,7 +111,6 @@ private:
     int member_place(int at, int member, size_t shown_members) const;
     // The department's member rows from `from` on show the member `delta` places on.
     void renumber(const department_node& node, int from, int delta);
-    int row_depth(const shown_row& row) const;
     bool shown(const department_node& node) const;
     int selected_after(int at, int count) const;
     void bind_member(UiLib::CControlUI* control, const shown_row& row);
