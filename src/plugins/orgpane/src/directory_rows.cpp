@@ -148,14 +148,13 @@ void directory_rows::append_rows(const department_node& node, std::vector<shown_
     struct level {
         const department_node* node;
         size_t next_department;
-        bool members_done;
     };
     const bool members_first = is_member_front();
     const auto add_members = [&](const department_node& at) {
         for (size_t i = 0; i < at.members.size(); ++i)
             out.push_back({const_cast<department_node*>(&at), static_cast<int>(i), at.depth + 1});
     };
-    std::vector<level> pending{{&node, 0, false}};
+    std::vector<level> pending{{&node, 0}};
     if (members_first) add_members(node);
     while (!pending.empty()) {
         level& at = pending.back();
@@ -164,7 +163,7 @@ void directory_rows::append_rows(const department_node& node, std::vector<shown_
             out.push_back({child, -1, child->depth});
             if (child->expanded) {
                 if (members_first) add_members(*child);
-                pending.push_back({child, 0, false});
+                pending.push_back({child, 0});
             }
             continue;
         }
@@ -191,7 +190,8 @@ bool directory_rows::shown(const department_node& node) const {
     return std::find(tops_.begin(), tops_.end(), at) != tops_.end();
 }
 
-int directory_rows::index_of(const department_node& node) const {
+int directory_rows::index_of(const department_node& node, int hint) const {
+    if (const shown_row* at = row(hint); at && at->member < 0 && at->node == &node) return hint;
     if (!shown(node)) return -1;
     for (size_t i = 0; i < rows_.size(); ++i)
         if (rows_[i].member < 0 && rows_[i].node == &node) return static_cast<int>(i);
@@ -244,9 +244,9 @@ void directory_rows::remove_top(department_node& root) {
     tree_.RowsRemoved(now, at, count);
 }
 
-void directory_rows::set_expanded(department_node& node, bool expanded) {
+void directory_rows::set_expanded(department_node& node, bool expanded, int hint) {
     if (node.expanded == expanded) return;
-    const int at = index_of(node);
+    const int at = index_of(node, hint);
     node.expanded = expanded;
     if (at < 0) return;
     const int first = at + 1;

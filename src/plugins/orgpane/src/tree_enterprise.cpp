@@ -356,9 +356,9 @@ bool CTreeEnterpriseUI::OnClickItem(void* param) {
     int index = GetItemIndex(static_cast<UiLib::TNotifyUI*>(param)->pSender);
     if (shown->member < 0) {
         department_node& node = *shown->node;
-        expand(node, !node.expanded);
+        expand(node, !node.expanded, index);
         // An enterprise opened closes the others: the rows above it may have gone.
-        index = rows_->index_of(node);
+        index = rows_->index_of(node, index);
     }
     ShowNodePage(index);
     return false;
@@ -384,11 +384,11 @@ bool CTreeEnterpriseUI::OnFolderChanged(void* param) {
     auto* control = msg ? dynamic_cast<UiLib::CTreeNodeUI*>(msg->pSender) : nullptr;
     const directory_rows::shown_row* shown = row_of(param);
     if (!control || !shown || shown->member >= 0) return false;
-    expand(*shown->node, control->IsExpanded());
+    expand(*shown->node, control->IsExpanded(), GetItemIndex(control));
     return false;
 }
 
-void CTreeEnterpriseUI::expand(department_node& node, bool expanded) {
+void CTreeEnterpriseUI::expand(department_node& node, bool expanded, int hint) {
     if (expanded && node.is_root()) {
         // One enterprise is open at a time.
         for (int i = 0; i < rows_->top_count(); ++i)
@@ -399,7 +399,7 @@ void CTreeEnterpriseUI::expand(department_node& node, bool expanded) {
         return;
     }
     if (expanded) node.load_children();
-    rows_->set_expanded(node, expanded);
+    rows_->set_expanded(node, expanded, hint);
 }
 
 void CTreeEnterpriseUI::ShowNodePage(int index) {

@@ -64,8 +64,9 @@ public:
     int top_count() const { return static_cast<int>(tops_.size()); }
     department_node* top(int place) const { return tops_[static_cast<size_t>(place)]; }
 
-    // Opens or closes a shown department (or enterprise), its rows put in or taken out.
-    void set_expanded(department_node& node, bool expanded);
+    // Opens or closes a shown department (or enterprise), its rows put in or taken out; `hint`
+    // is where its row is when the caller knows it (a click's row).
+    void set_expanded(department_node& node, bool expanded, int hint = -1);
     // The department's children changed (built, added, removed, reordered): its rows below are
     // made again when it is shown and open.
     void children_changed(department_node& node);
@@ -95,7 +96,7 @@ public:
 
     const shown_row* row(int index) const;
     // The row of the department (or enterprise), or of its member; -1 when not shown.
-    int index_of(const department_node& node) const;
+    int index_of(const department_node& node, int hint = -1) const;
     int index_of_member(const department_node& node, uint32_t user_id) const;
     // While rows are bound their folders' notifications are no clicks.
     bool binding() const { return binding_; }

@@ -49,8 +49,8 @@ public:
     void ShowDepartment(uint32_t ent_id, const std::wstring& depart_id);
     size_t enterprise_count() const { return enterprises_.size(); }
     // Opens or closes a department or an enterprise (which closes the others), loading it at its
-    // first opening.
-    void expand(department_node& node, bool expanded);
+    // first opening; `hint` as for `directory_rows::set_expanded`.
+    void expand(department_node& node, bool expanded, int hint = -1);
     directory_rows& rows() { return *rows_; }
     // The selected row, or null.
     const directory_rows::shown_row* selected_row() const { return rows_->row(GetCurSel()); }
