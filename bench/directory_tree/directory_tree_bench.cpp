@@ -51,6 +51,9 @@ namespace orgpane = qel::orgpane;
 namespace ev = qel::kx::events;
 
 constexpr int kRounds = 5;
+// (a) takes a fraction of a millisecond, of which a reader thread's wake-up is part: under load
+// that alone varies by a millisecond, so its median is taken of more rounds.
+constexpr int kLoadRounds = 21;
 constexpr int kPresenceChanges = 1000;
 const wchar_t* const kEnterpriseName = L"基准数据科技有限公司";
 
@@ -259,7 +262,7 @@ bool run_size(directory_view& view, qel::kx::statebank_wrapper& global_data, con
     const int height = view.view().bottom - view.view().top;
     // (a) Loading and expanding.
     std::vector<double> ours_a, base_a;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < kLoadRounds; ++round) {
         view.reset();
         QElapsedTimer timer;
         timer.start();
