@@ -135,6 +135,12 @@ TEST_F(Directory, AFailedLoadShowsTheWarningAndItsPage) {
     EXPECT_EQ(row(kEntC)->load_state(), enterprise_node::state_failed);
     EXPECT_TRUE(enterprise_control(kEntC)->warning()->IsVisible());
     EXPECT_EQ(host().record.lines, (std::vector<std::string>{"show_page 2003 7", "show_page 2003 8"}));
+    // A click on the warning fetches the enterprise again.
+    const size_t asked = mark_;
+    panel().GetPaintManager()->SendNotify(enterprise_control(kEntC)->warning(), L"click");
+    EXPECT_EQ(row(kEntC)->load_state(), enterprise_node::state_loading);
+    ASSERT_TRUE(deliver_since(asked, ev::EVT_GET_ENT_FULL_SUCCESS, kEntC));
+    EXPECT_TRUE(uitest::pump_until([] { return row(kEntC)->load_state() == enterprise_node::state_loaded; }));
 }
 
 TEST_F(Directory, MenuRefreshesAreHeld180SecondsEachAndPerEnterprise) {
