@@ -68,13 +68,14 @@ const wchar_t* global_data_host::get_path(int32_t index) {
     return index == qel::kx::path_data ? data_.c_str() : folder_.c_str();
 }
 
-std::vector<member> fill_directory(qel::kx::imain& host) {
+std::vector<member> fill_directory(qel::kx::imain& host, directory_size size) {
     qel::kx::statebank_wrapper data;
     std::vector<member> members;
     if (!data.init(&host)) return members;
     qel::glb::ienterprise_mgr* ents = data.enterprise_mgr.get();
     ents->lock();
     qel::kx::interface_lock guard(ents);
+    ents->remove_ent(kEnterprise);
     qel::glb::ienterprise_info* enterprise = ents->add_ent(kEnterprise, true);
     enterprise->set_ent_id(static_cast<int32_t>(kEnterprise));
     enterprise->set_full_name(L"基准数据科技有限公司");
@@ -98,11 +99,11 @@ std::vector<member> fill_directory(qel::kx::imain& host) {
         departments.insert(departments.end(), level.begin(), level.end());
         above = level;
     }
-    // 20 members at the root, 2,000 in the large department, the rest over the others in turn.
-    for (int i = 0; i < kMembers; ++i) {
+    // 20 members at the root, a fifth in the large department, the rest over the others in turn.
+    for (int i = 0; i < size.members; ++i) {
         qel::glb::idepart_info* department =
             i < kRootMembers ? root
-            : i < kRootMembers + kLargeMembers
+            : i < kRootMembers + size.large_members
                 ? departments[0]
                 : departments[1 + static_cast<size_t>(i) % (departments.size() - 1)];
         const uint32_t user = kFirstUser + static_cast<uint32_t>(i);

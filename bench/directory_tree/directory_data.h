@@ -1,8 +1,9 @@
 #pragma once
 
 // The real global data of the install tree (data.dll, recstore.dll and statebank.dll loaded as
-// the host program loads them) under a small host, and the directory the benchmark fills it with:
-// one enterprise of 50,000 members in 400 departments, up to five levels deep.
+// the host program loads them) under a small host, and the directories the benchmark fills it
+// with: one enterprise in 400 departments up to five levels deep, of 5,000 or 50,000 members,
+// a fifth of them in one department.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,12 +15,17 @@ namespace directory_bench {
 
 inline constexpr uint32_t kEnterprise = 7001;
 inline constexpr uint32_t kFirstUser = 200001;
-inline constexpr int kMembers = 50000;
 inline constexpr int kDepartments = 400;
-// The department opened in the second phase: 2,000 members of its own.
+// The department opened in the second phase: a fifth of the members (10,000 of 50,000).
 inline constexpr const wchar_t* kLargeDepartment = L"d1";
-inline constexpr int kLargeMembers = 2000;
 inline constexpr int kRootMembers = 20;
+
+// One size of the directory.
+struct directory_size {
+    int members;
+    int large_members;
+};
+inline constexpr directory_size kSizes[] = {{5000, 1000}, {50000, 10000}};
 
 class global_data_host : public fake_host {
 public:
@@ -43,8 +49,8 @@ struct member {
     int32_t sort_no;
 };
 
-// Fills the enterprise cache, the user list and the presence of every member; the members in
-// the order made.
-std::vector<member> fill_directory(qel::kx::imain& host);
+// Fills the enterprise cache (the enterprise made anew), the user list and the presence of every
+// member; the members in the order made.
+std::vector<member> fill_directory(qel::kx::imain& host, directory_size size);
 
 }  // namespace directory_bench

@@ -1,8 +1,9 @@
-// The directory tab over one enterprise of 50,000 members in 400 departments, in the real global
-// data, offscreen with a fixed font: (a) the enterprise's data arrives, the row loads to its loaded
-// state and the root is expanded and painted; (b) a department of 2,000 members is expanded and
-// scrolled from top to bottom a viewport at a time, each step painted; (c) 1,000 of those members
-// change presence while it is shown, and the view is painted. Each is timed against a baseline
+// The directory tab over one enterprise in 400 departments, of 5,000 and then of 50,000 members,
+// in the real global data, offscreen with a fixed font: (a) the enterprise's data arrives, the row
+// loads to its loaded state and the root is expanded and painted; (b) the department of a fifth of
+// the members (1,000, then 10,000) is expanded and scrolled from top to bottom a viewport at a
+// time, each step painted; (c) 1,000 of those members change presence while it is shown, and the
+// view is painted. Each is timed against a baseline
 // that reads the same rows from the cache (for (c), updates the one row of each change in the rows
 // it holds) and only lays out and paints the texts of the rows in view with QTextLayout into an
 // image of the tree's size; both are checked to show the same texts first. Medians of several rounds; the ratios come last.
@@ -33,12 +34,12 @@
 #include "interface/directory_interface.h"
 #include "interface/event_ids.h"
 #include "interface/statebank_wrapper.h"
-#include "orgpane/child_order.h"
+#include "orgpane/department_node.h"
+#include "orgpane/directory_rows.h"
 #include "orgpane/dlg_impl.h"
-#include "orgpane/node_department.h"
-#include "orgpane/node_enterprise.h"
-#include "orgpane/node_user.h"
+#include "orgpane/enterprise_node.h"
 #include "orgpane/plugin_services.h"
+#include "orgpane/row_controls.h"
 #include "orgpane/reader_threads.h"
 #include "orgpane/tree_enterprise.h"
 #include "test_folders.h"
@@ -50,6 +51,9 @@ namespace orgpane = qel::orgpane;
 namespace ev = qel::kx::events;
 
 constexpr int kRounds = 5;
+// (a) takes a fraction of a millisecond, of which a reader thread's wake-up is part: under load
+// that alone varies by a millisecond, so its median is taken of more rounds.
+constexpr int kLoadRounds = 21;
 constexpr int kPresenceChanges = 1000;
 const wchar_t* const kEnterpriseName = L"基准数据科技有限公司";
 
@@ -71,16 +75,16 @@ struct directory_view {
     orgpane::dlg_impl* panel = nullptr;
     orgpane::CTreeEnterpriseUI* tree = nullptr;
 
-    orgpane::CNodeEnterpriseUI* enterprise() const { return tree->FindEnterprise(kEnterprise); }
-    orgpane::CNodeDepartmentUI* large() const { return enterprise()->FindDepartment(kLargeDepartment); }
+    orgpane::enterprise_node* enterprise() const { return tree->FindEnterprise(kEnterprise); }
+    orgpane::department_node* large() const { return enterprise()->FindDepartment(kLargeDepartment); }
 
     void paint() const { (void)window->GetWidget()->grab(); }
 
     // The row freshly added and loaded from the cache with its root expanded, then painted.
     void load_and_expand() const {
         orgpane::orgpane_event_center().SendEvent(ev::EVT_GET_ENT_FULL_SUCCESS, kEnterprise, 0);
-        pump_until([this] { return enterprise()->load_state() == orgpane::CNodeEnterpriseUI::state_loaded; });
-        tree->SetItemExpand(true, enterprise());
+        pump_until([this] { return enterprise()->load_state() == orgpane::enterprise_node::state_loaded; });
+        tree->expand(enterprise()->root(), true);
         paint();
     }
 
@@ -96,15 +100,16 @@ struct directory_view {
         window->WindowImplBase::GetPaintManager().UpdateLayout();
         const UiLib::RECT rc = view();
         std::vector<shown_row> rows;
+        // Only the rows in view (and one above and below) have controls.
         for (int i = 0; i < tree->GetCount(); ++i) {
             UiLib::CControlUI* row = tree->GetItemAt(i);
-            if (!row->IsVisible()) continue;
+            if (!row || !row->IsVisible()) continue;
             const UiLib::RECT pos = row->GetPos();
             if (pos.bottom <= rc.top || pos.top >= rc.bottom) continue;
             shown_row shown{pos.bottom - pos.top, {}};
-            if (auto* ent = dynamic_cast<orgpane::CNodeEnterpriseUI*>(row)) {
+            if (auto* ent = dynamic_cast<orgpane::enterprise_row*>(row)) {
                 shown.lines = {ent->name()};
-            } else if (auto* member = dynamic_cast<orgpane::CNodeUserItemUI*>(row)) {
+            } else if (auto* member = dynamic_cast<orgpane::member_row*>(row)) {
                 shown.lines = {member->name_label()->GetText().str(),
                                member->second_label()->GetText().str()};
             } else {
@@ -120,7 +125,9 @@ struct directory_view {
         window->WindowImplBase::GetPaintManager().UpdateLayout();
         const int height = view().bottom - view().top;
         const int range = tree->GetList()->GetScrollRange().cy;
-        const int first = tree->GetList()->GetScrollPos().cy + large()->GetPos().top - view().top;
+        // The department's row's top: the heights of the rows above it.
+        int first = 0;
+        for (int i = 0; i < tree->rows().index_of(*large()); ++i) first += tree->rows().GetRowHeight(i);
         std::vector<int> positions;
         for (int y = first; y < range + height; y += height) positions.push_back(std::min(y, range));
         return positions;
@@ -232,54 +239,30 @@ void paint_texts(QImage& image, const std::vector<shown_row>& rows) {
     }
 }
 
-}  // namespace
-
 // The reader threads the rows started end before the process does, whatever the exit.
 struct readers_joined {
     ~readers_joined() { orgpane::join_readers(); }
 };
 
-int main() {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QTemporaryDir folder;
-    setenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit().constData(), 1);
-    UiLib::CPaintManagerUI::SetInstance(nullptr);
-    UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
-    UiLib::CLanguageUI::SetLanguagePath(test_folders::dist(L"/language/"), L"2052");
+// The three phases' times at one size (medians, ms) and what a step of (b) took.
+struct figures {
+    double ours_a = 0, base_a = 0, ours_b = 0, base_b = 0, opening = 0, ours_c = 0, base_c = 0;
+    size_t steps = 0;
+    double step() const { return (ours_b - opening) / static_cast<double>(steps); }
+};
 
-    global_data_host host;
-    if (!host.start(folder.path().toStdWString())) return 1;
-    const std::vector<member> members = fill_directory(host);
-    if (members.size() != static_cast<size_t>(kMembers)) {
-        std::fprintf(stderr, "the directory was not filled\n");
-        return 1;
-    }
-    qel::kx::statebank_wrapper global_data;
-    global_data.init(&host);
-    orgpane::services() = {&host, &global_data};
+// The member of the large department whose presence the `i`th change of (c) changes: 1,000 spread
+// over the department.
+uint32_t changed_user(const directory_size& size, int i) {
+    return kFirstUser + static_cast<uint32_t>(kRootMembers + i * (size.large_members / kPresenceChanges));
+}
 
-    readers_joined joined;
-    directory_view view;
-    view.window = new bench::panel_bench_window(L"directory_tree_bench", L"orgpane");
-    view.window->Create(nullptr, L"directory", 0, 0);
-    view.panel = new orgpane::dlg_impl;
-    view.window->AddVirtualWindow(L"orgpane", view.panel);
-    view.window->ShowWindow(true, false);
-    view.window->WindowImplBase::GetPaintManager().UpdateLayout();
-    view.tree = view.panel->tree();
-    if (!view.tree) {
-        std::fprintf(stderr, "the panel has no tree\n");
-        return 1;
-    }
-    view.panel->ShowPage(orgpane::dlg_impl::page_tree);
-    view.window->WindowImplBase::GetPaintManager().UpdateLayout();
+bool run_size(directory_view& view, qel::kx::statebank_wrapper& global_data, const directory_size& size,
+              QImage& canvas, figures& out) {
     const int height = view.view().bottom - view.view().top;
-    QImage canvas(view.view().right - view.view().left, height,
-                  bench::view_paint_format(*view.window->GetWidget()));
-
     // (a) Loading and expanding.
     std::vector<double> ours_a, base_a;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < kLoadRounds; ++round) {
         view.reset();
         QElapsedTimer timer;
         timer.start();
@@ -291,11 +274,11 @@ int main() {
     }
     if (view.in_view() != rows_in_view(rows_from_cache({}), 0, height)) {
         std::fprintf(stderr, "(a) the two sides show different rows\n");
-        return 1;
+        return false;
     }
-    const size_t built = view.tree->members().size();
-    std::printf("member rows built after (a): %zu\n", built);
-    if (built >= 1000) return 1;
+    const size_t made = view.tree->rows().counted().controls_made;
+    std::printf("%d members: rows after (a) %d, row controls made so far %zu\n", size.members,
+                view.tree->GetCount(), made);
 
     // (b) Opening the large department and scrolling through it; checked step by step first.
     std::vector<double> ours_b, base_b, opening;
@@ -305,7 +288,7 @@ int main() {
         view.scroll_to(0);
         QElapsedTimer timer;
         timer.start();
-        view.tree->SetItemExpand(true, view.large());
+        view.tree->expand(*view.large(), true);
         const double opened = timer.nsecsElapsed() / 1e6;
         const std::vector<int> steps = view.steps();
         for (const int y : steps) {
@@ -323,10 +306,12 @@ int main() {
                 view.scroll_to(y);
                 if (view.in_view() != rows_in_view(rows, y, height)) {
                     std::fprintf(stderr, "(b) the two sides show different rows at %d\n", y);
-                    return 1;
+                    return false;
                 }
             }
-            std::printf("steps of (b): %zu, member rows: %zu\n", steps.size(), view.tree->members().size());
+            out.steps = steps.size();
+            std::printf("%d members: steps of (b) %zu, rows %d, row controls made %zu\n", size.members,
+                        steps.size(), view.tree->GetCount(), view.tree->rows().counted().controls_made - made);
             continue;
         }
         ours_b.push_back(ours);
@@ -346,9 +331,11 @@ int main() {
     std::vector<int32_t> row_presence(held_rows.size(), 0);
     for (int round = 0; round < kRounds; ++round) {
         qel::kx::iface_holder<qel::kx::ivec_uint32> changed(new qel::kx::ivec_uint32_impl);
+        std::unordered_map<uint32_t, int32_t> expected;
         for (int i = 0; i < kPresenceChanges; ++i) {
-            const uint32_t user = kFirstUser + static_cast<uint32_t>(kRootMembers + i * 2);
+            const uint32_t user = changed_user(size, i);
             global_data.user_status_mgr->set_status(user, (round + i) % 4);
+            expected[user] = (round + i) % 4;
             static_cast<qel::kx::ivec_uint32_impl*>(changed.get())->push_back(user);
         }
         QElapsedTimer timer;
@@ -365,30 +352,93 @@ int main() {
         const int y = view.tree->GetList()->GetScrollPos().cy;
         paint_texts(canvas, rows_in_view(held_rows, y, height));
         base_c.push_back(timer.nsecsElapsed() / 1e6);
-        for (int i = 0; i < kPresenceChanges; ++i) {
-            const uint32_t user = kFirstUser + static_cast<uint32_t>(kRootMembers + i * 2);
-            bool current = true;
-            view.tree->members().for_user(user, [&](orgpane::CNodeUserItemUI& row) {
-                current = current && row.presence() == (round + i) % 4;
-            });
-            if (!current || row_presence[row_of_user.at(user)] != (round + i) % 4) {
-                std::fprintf(stderr, "(c) user %u does not show the new presence\n", user);
-                return 1;
+        // Every row in view of a changed member shows its new presence, as the baseline's does.
+        UiLib::CContainerUI* body = view.tree->GetList();
+        size_t checked = 0;
+        for (int i = 0; i < body->GetCount(); ++i) {
+            auto* row = dynamic_cast<orgpane::member_row*>(body->GetItemAt(i));
+            const auto wanted = row ? expected.find(row->user_id()) : expected.end();
+            if (wanted == expected.end() || view.tree->GetItemIndex(row) < 0) continue;
+            ++checked;
+            if (row->presence() != wanted->second || row_presence[row_of_user.at(row->user_id())] != wanted->second) {
+                std::fprintf(stderr, "(c) user %u does not show the new presence\n", row->user_id());
+                return false;
             }
         }
+        if (checked == 0) {
+            std::fprintf(stderr, "(c) no changed member in view\n");
+            return false;
+        }
     }
+    out = {median(ours_a), median(base_a), median(ours_b), median(base_b), median(opening),
+           median(ours_c), median(base_c), out.steps};
+    return true;
+}
 
-    const double a = median(ours_a) / median(base_a);
-    const double b = median(ours_b) / median(base_b);
-    const double c = median(ours_c) / median(base_c);
-    std::printf("(a) load and expand: %.2f ms, baseline %.2f ms\n", median(ours_a), median(base_a));
-    std::printf("(b) open and scroll: %.2f ms (opening %.2f ms), baseline %.2f ms\n", median(ours_b),
-                median(opening), median(base_b));
-    std::printf("(c) presence of %d: %.2f ms, baseline %.2f ms\n", kPresenceChanges, median(ours_c),
-                median(base_c));
-    std::printf("ratio directory_expand: %.2f\n", a);
-    std::printf("ratio directory_scroll: %.2f\n", b);
-    std::printf("ratio directory_presence: %.2f\n", c);
-    std::printf("ratio directory_tree: %.2f\n", std::max({a, b, c}));
+}  // namespace
+
+int main() {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QTemporaryDir folder;
+    setenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit().constData(), 1);
+    UiLib::CPaintManagerUI::SetInstance(nullptr);
+    UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
+    UiLib::CLanguageUI::SetLanguagePath(test_folders::dist(L"/language/"), L"2052");
+
+    global_data_host host;
+    if (!host.start(folder.path().toStdWString())) return 1;
+    qel::kx::statebank_wrapper global_data;
+    global_data.init(&host);
+    orgpane::services() = {&host, &global_data};
+
+    readers_joined joined;
+    directory_view view;
+    view.window = new bench::panel_bench_window(L"directory_tree_bench", L"orgpane");
+    view.window->Create(nullptr, L"directory", 0, 0);
+    view.panel = new orgpane::dlg_impl;
+    view.window->AddVirtualWindow(L"orgpane", view.panel);
+    view.window->ShowWindow(true, false);
+    view.window->WindowImplBase::GetPaintManager().UpdateLayout();
+    view.tree = view.panel->tree();
+    if (!view.tree) {
+        std::fprintf(stderr, "the panel has no tree\n");
+        return 1;
+    }
+    view.panel->ShowPage(orgpane::dlg_impl::page_tree);
+    view.window->WindowImplBase::GetPaintManager().UpdateLayout();
+    QImage canvas(view.view().right - view.view().left, view.view().bottom - view.view().top,
+                  bench::view_paint_format(*view.window->GetWidget()));
+
+    std::vector<figures> sized;
+    for (const directory_size& size : kSizes) {
+        const std::vector<member> members = fill_directory(host, size);
+        if (members.size() != static_cast<size_t>(size.members)) {
+            std::fprintf(stderr, "the directory was not filled\n");
+            return 1;
+        }
+        figures found;
+        if (!run_size(view, global_data, size, canvas, found)) return 1;
+        sized.push_back(found);
+        std::printf("%d members: (a) load and expand: %.2f ms, baseline %.2f ms\n", size.members, found.ours_a,
+                    found.base_a);
+        std::printf("%d members: (b) open and scroll: %.2f ms (opening %.2f ms, a step %.3f ms), baseline %.2f ms\n",
+                    size.members, found.ours_b, found.opening, found.step(), found.base_b);
+        std::printf("%d members: (c) presence of %d: %.2f ms, baseline %.2f ms\n", size.members, kPresenceChanges,
+                    found.ours_c, found.base_c);
+    }
+    double largest = 0;
+    for (size_t i = 0; i < sized.size(); ++i) {
+        const figures& f = sized[i];
+        const int members = kSizes[i].members;
+        const double a = f.ours_a / f.base_a, b = f.ours_b / f.base_b, c = f.ours_c / f.base_c;
+        std::printf("ratio directory_expand_%d: %.2f\n", members, a);
+        std::printf("ratio directory_scroll_%d: %.2f\n", members, b);
+        std::printf("ratio directory_presence_%d: %.2f\n", members, c);
+        largest = std::max({largest, a, b, c});
+    }
+    // A scroll step of the department of 10,000 against one of the department of 1,000: the
+    // rows in view only, whatever the department's size.
+    std::printf("ratio directory_step_50000/directory_step_5000: %.2f\n", sized[1].step() / sized[0].step());
+    std::printf("ratio directory_tree: %.2f\n", largest);
     return 0;
 }

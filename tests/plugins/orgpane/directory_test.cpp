@@ -13,17 +13,18 @@
 #include "interface/pub/iiment.h"
 #include "org_fixture.h"
 #include "orgpane/dlg_impl.h"
-#include "orgpane/node_enterprise.h"
+#include "orgpane/enterprise_node.h"
 #include "orgpane/orgpane_impl.h"
 #include "orgpane/plugin_services.h"
 #include "orgpane/reader_threads.h"
+#include "orgpane/row_controls.h"
 #include "orgpane/tree_enterprise.h"
 
 namespace org_test {
 namespace {
 
 namespace ev = qel::kx::events;
-using qel::orgpane::CNodeEnterpriseUI;
+using qel::orgpane::enterprise_node;
 using qel::orgpane::dlg_impl;
 
 class Directory : public OrgpaneTest {
@@ -35,8 +36,9 @@ protected:
     }
     static dlg_impl& panel() { return *plugin().panel(); }
     static qel::orgpane::CTreeEnterpriseUI& tree() { return *panel().tree(); }
-    static CNodeEnterpriseUI* row(uint32_t id) { return tree().FindEnterprise(id); }
-    static void select(uint32_t id) { ASSERT_TRUE(tree().SelectItem(tree().GetItemIndex(row(id)))); }
+    static enterprise_node* row(uint32_t id) { return tree().FindEnterprise(id); }
+    static int index_of(uint32_t id) { return tree().rows().index_of(row(id)->root()); }
+    static void select(uint32_t id) { ASSERT_TRUE(tree().SelectItem(index_of(id))); }
 
     // Global-centre events of `id` while `work` runs and the posts after it are delivered.
     static std::vector<UiLib::EventArgs> global_events(UiLib::UINT id, const std::function<void()>& work) {
@@ -110,14 +112,14 @@ TEST_F(Directory, EnterprisesLoadMasterFirstThenByJoinTime) {
     EXPECT_EQ(row_ids(), (std::vector<uint32_t>{kEntB, kDemoEnt, kEntD, kEntA, kEntC, kEntE}));
     EXPECT_EQ(row(kDemoEnt)->name(), L"示例科技有限公司");
     EXPECT_EQ(row(kEntE)->name(), std::to_wstring(kEntE)) << "an empty name shows the id";
-    EXPECT_EQ(row(kDemoEnt)->load_state(), CNodeEnterpriseUI::state_loading);
-    EXPECT_TRUE(row(kDemoEnt)->loading()->IsVisible());
+    EXPECT_EQ(row(kDemoEnt)->load_state(), enterprise_node::state_loading);
+    EXPECT_TRUE(enterprise_control(kDemoEnt)->loading()->IsVisible());
     select(kDemoEnt);
     host().record.lines.clear();
     ASSERT_TRUE(deliver(ev::EVT_GET_ENT_FULL_SUCCESS, kDemoEnt));
     EXPECT_TRUE(
-        uitest::pump_until([] { return row(kDemoEnt)->load_state() == CNodeEnterpriseUI::state_loaded; }));
-    EXPECT_FALSE(row(kDemoEnt)->loading()->IsVisible());
+        uitest::pump_until([] { return row(kDemoEnt)->load_state() == enterprise_node::state_loaded; }));
+    EXPECT_FALSE(enterprise_control(kDemoEnt)->loading()->IsVisible());
     EXPECT_EQ(host().record.lines, std::vector<std::string>{"show_depart_page_ex 1001 1"})
         << "its root department";
     // A second list result renames; it never duplicates.
@@ -130,9 +132,15 @@ TEST_F(Directory, AFailedLoadShowsTheWarningAndItsPage) {
     load_directory();
     select(kEntC);
     fail_load(kEntC);
-    EXPECT_EQ(row(kEntC)->load_state(), CNodeEnterpriseUI::state_failed);
-    EXPECT_TRUE(row(kEntC)->warning()->IsVisible());
+    EXPECT_EQ(row(kEntC)->load_state(), enterprise_node::state_failed);
+    EXPECT_TRUE(enterprise_control(kEntC)->warning()->IsVisible());
     EXPECT_EQ(host().record.lines, (std::vector<std::string>{"show_page 2003 7", "show_page 2003 8"}));
+    // A click on the warning fetches the enterprise again.
+    const size_t asked = mark_;
+    panel().GetPaintManager()->SendNotify(enterprise_control(kEntC)->warning(), L"click");
+    EXPECT_EQ(row(kEntC)->load_state(), enterprise_node::state_loading);
+    ASSERT_TRUE(deliver_since(asked, ev::EVT_GET_ENT_FULL_SUCCESS, kEntC));
+    EXPECT_TRUE(uitest::pump_until([] { return row(kEntC)->load_state() == enterprise_node::state_loaded; }));
 }
 
 TEST_F(Directory, MenuRefreshesAreHeld180SecondsEachAndPerEnterprise) {
@@ -290,11 +298,11 @@ TEST_F(Directory, ANewMasterMovesFirstAndALoginFetchesTheListAgain) {
     data().enterprise_mgr->set_master_ent(static_cast<int32_t>(kEntC));
     send(ev::EVT_MASTER_ENT_CHANGED, kEntC, 0, ev::type_data);
     EXPECT_EQ(row_ids().front(), kEntC);
-    EXPECT_EQ(tree().GetItemAt(tree().GetCurSel()), row(kEntC));
-    EXPECT_EQ(row(kEntC)->GetBkColor(), 0xffd9dbdau);
-    EXPECT_EQ(row(kEntB)->GetBkColor(), 0u);
+    EXPECT_EQ(tree().GetCurSel(), index_of(kEntC));
+    EXPECT_EQ(enterprise_control(kEntC)->GetBkColor(), 0xffd9dbdau);
+    EXPECT_EQ(enterprise_control(kEntB)->GetBkColor(), 0u);
     EXPECT_TRUE(
-        uitest::pump_until([] { return row(kEntC)->load_state() == CNodeEnterpriseUI::state_loaded; }));
+        uitest::pump_until([] { return row(kEntC)->load_state() == enterprise_node::state_loaded; }));
     data().enterprise_mgr->set_master_ent(static_cast<int32_t>(kEntB));
     // A login answer of (1, 1) fetches nothing; (1, 0) the list again.
     const size_t lists = service_calls("getUserEnters").size();

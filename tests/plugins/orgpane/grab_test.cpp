@@ -19,9 +19,9 @@
 #include "interface/event_ids.h"
 #include "org_fixture.h"
 #include "orgpane/dlg_impl.h"
-#include "orgpane/node_department.h"
-#include "orgpane/node_enterprise.h"
-#include "orgpane/node_user.h"
+#include "orgpane/department_node.h"
+#include "orgpane/enterprise_node.h"
+#include "orgpane/row_controls.h"
 #include "orgpane/tree_enterprise.h"
 #include "interface/module_exports.h"
 #include "interface/module_ids.h"
@@ -33,7 +33,7 @@ namespace {
 const bool scaled = [] { return setenv("QT_SCALE_FACTOR", grab_checks::scale() == 2 ? "2" : "1", 1) == 0; }();
 const int kScale = grab_checks::scale();
 namespace ev = qel::kx::events;
-using qel::orgpane::CNodeUserItemUI;
+using qel::orgpane::member_row;
 
 class Grabs : public OrgpaneTest {
 protected:
@@ -50,12 +50,27 @@ protected:
         return image;
     }
 
-    static CNodeUserItemUI* member(uint32_t user_id) {
-        CNodeUserItemUI* found = nullptr;
-        tree().members().for_user(user_id, [&](CNodeUserItemUI& row) {
-            if (!found) found = &row;
+    // The index of the user's first row in the demo enterprise (-1: none shown).
+    static int member_index(uint32_t user_id) {
+        int found = -1;
+        qel::orgpane::each_department(tree().FindEnterprise(kDemoEnt)->root(), [&](qel::orgpane::department_node& at) {
+            const int index = tree().rows().index_of_member(at, user_id);
+            if (index >= 0 && (found < 0 || index < found)) found = index;
         });
         return found;
+    }
+    // The control of the user's first row, as the last layout placed it in view (null: out of it).
+    static member_row* member(uint32_t user_id) {
+        return dynamic_cast<member_row*>(tree().GetItemAt(member_index(user_id)));
+    }
+    static UiLib::CControlUI* department_control(const wchar_t* depart_id) {
+        qel::orgpane::department_node* department = tree().FindEnterprise(kDemoEnt)->FindDepartment(depart_id);
+        return department ? tree().GetItemAt(tree().rows().index_of(*department)) : nullptr;
+    }
+    static void open_research() {
+        qel::orgpane::enterprise_node* demo = tree().FindEnterprise(kDemoEnt);
+        tree().expand(demo->root(), true);
+        tree().expand(*demo->FindDepartment(L"1"), true);
     }
 };
 
@@ -63,14 +78,16 @@ TEST_F(Grabs, EnterpriseRowsLoadingAndFailed) {
     ASSERT_TRUE(scaled);
     load_directory();
     fail_load(kEntC);
-    qel::orgpane::CNodeEnterpriseUI* demo = tree().FindEnterprise(kDemoEnt);
-    demo->DonwloadEnterprise();
+    tree().FindEnterprise(kDemoEnt)->DonwloadEnterprise();
     const QImage image = grab("directory_loading");
     EXPECT_TRUE(grab_checks::has_glyphs(QStringLiteral("示例科技有限公司甲乙丙丁公司")));
+    qel::orgpane::enterprise_row* demo = enterprise_control(kDemoEnt);
+    ASSERT_NE(demo, nullptr);
     EXPECT_GT(grab_checks::ink(image, demo->GetItemButton()->GetPos(), kScale), 30 * kScale * kScale)
         << "the enterprise mark";
     EXPECT_GT(grab_checks::ink(image, demo->loading()->GetPos(), kScale), 10 * kScale * kScale) << "loading";
-    qel::orgpane::CNodeEnterpriseUI* failed = tree().FindEnterprise(kEntC);
+    qel::orgpane::enterprise_row* failed = enterprise_control(kEntC);
+    ASSERT_NE(failed, nullptr);
     EXPECT_GT(grab_checks::ink(image, failed->warning()->GetPos(), kScale), 30 * kScale * kScale)
         << "the warning";
     ASSERT_TRUE(deliver(ev::EVT_GET_ENT_FULL_SUCCESS, kDemoEnt));
@@ -84,13 +101,14 @@ TEST_F(Grabs, TheOpenedEnterpriseWithNamesPresenceAndGreyFaces) {
     data().user_status_mgr->set_status_device(10001, 1);
     data().user_status_mgr->set_status(kMe, 3);
     data().user_status_mgr->set_status_device(kMe, 1);
-    qel::orgpane::CNodeEnterpriseUI* demo = tree().FindEnterprise(kDemoEnt);
-    tree().SetItemExpand(true, demo);
-    tree().SetItemExpand(true, demo->FindDepartment(L"1"));
+    open_research();
     const QImage image = grab("directory_tree");
     EXPECT_TRUE(
         grab_checks::has_glyphs(QStringLiteral("研发部市场部行政部平台组张伟王芳李娜刘洋陈静测试用户")));
-    qel::orgpane::CNodeDepartmentUI* research = demo->FindDepartment(L"1");
+    auto* research = dynamic_cast<UiLib::CTreeNodeUI*>(department_control(L"1"));
+    ASSERT_NE(research, nullptr);
+    ASSERT_NE(member(10002), nullptr);
+    ASSERT_NE(member(10001), nullptr);
     EXPECT_GT(grab_checks::ink(image, research->GetItemButton()->GetPos(), kScale), 60 * kScale * kScale)
         << "研发部 (6)";
     EXPECT_GT(grab_checks::ink(image, member(10002)->name_label()->GetPos(), kScale), 30 * kScale * kScale);
@@ -103,8 +121,9 @@ TEST_F(Grabs, TheOpenedEnterpriseWithNamesPresenceAndGreyFaces) {
             << "the folder image from its @2x twin";
     }
     // The signed-in user's row, at the end of the enterprise.
-    tree().EnsureVisible(tree().GetItemIndex(member(kMe)));
+    tree().EnsureVisible(member_index(kMe));
     const QImage end = grab("directory_tree_end");
+    ASSERT_NE(member(kMe), nullptr);
     const UiLib::RECT own = member(kMe)->GetItemButton()->GetPos();
     EXPECT_GT(grab_checks::saturation(end, own, kScale), 0.1) << "the own hidden user keeps colour";
     const UiLib::RECT mark{own.left + 28, own.top + 25, own.left + 39, own.top + 39};
@@ -142,11 +161,12 @@ TEST_F(Grabs, TheSeededMembersAvatarsFromTheServiceShowInTheirRows) {
         data().user_status_mgr->set_status(user, 0);
         data().user_status_mgr->set_status_device(user, 1);
     }
-    qel::orgpane::CNodeEnterpriseUI* demo = tree().FindEnterprise(kDemoEnt);
-    tree().SetItemExpand(true, demo);
-    tree().SetItemExpand(true, demo->FindDepartment(L"1"));
-    // The rows' records name the avatars the service drew; the global data asks for each missing
-    // face on the bus, the chat plug-in fetches it and announces the file to the rows.
+    open_research();
+    // The rows' records name the avatars the service drew; shown, the rows ask the global data for
+    // their faces, which asks for each missing one on the bus; the chat plug-in fetches it and
+    // announces the file to the rows.
+    main_window().ShowWindow(true, false);
+    dynamic_cast<UiLib::WindowImplBase&>(main_window()).GetPaintManager().UpdateLayout();
     qel::talkpane::dll_object& chat = face_downloader();
     const auto events = signed_in().bridge.host().events();
     size_t asked = 0;

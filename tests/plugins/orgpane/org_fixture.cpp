@@ -23,7 +23,8 @@
 #include "interface/module_exports.h"
 #include "interface/module_ids.h"
 #include "orgpane/dlg_impl.h"
-#include "orgpane/node_enterprise.h"
+#include "orgpane/enterprise_node.h"
+#include "orgpane/row_controls.h"
 #include "orgpane/plugin_services.h"
 #include "orgpane/tree_enterprise.h"
 #include "plugin_window.h"
@@ -263,7 +264,7 @@ void OrgpaneTest::load_directory() {
     }
     EXPECT_TRUE(uitest::pump_until([&] {
         for (const uint32_t id : row_ids())
-            if (tree->FindEnterprise(id)->load_state() != qel::orgpane::CNodeEnterpriseUI::state_loaded)
+            if (tree->FindEnterprise(id)->load_state() != qel::orgpane::enterprise_node::state_loaded)
                 return false;
         return true;
     }));
@@ -271,7 +272,7 @@ void OrgpaneTest::load_directory() {
 
 void OrgpaneTest::fail_load(uint32_t ent_id) {
     store().refuse("downloadEnterFileSearch", {500, "broken"});
-    qel::orgpane::CNodeEnterpriseUI* row = plugin().panel()->tree()->FindEnterprise(ent_id);
+    qel::orgpane::enterprise_node* row = plugin().panel()->tree()->FindEnterprise(ent_id);
     ASSERT_NE(row, nullptr);
     // A request of an earlier load still under way answers a new one for it (a success): the
     // row asks again until its own request is the one refused.
@@ -306,10 +307,24 @@ UiLib::CWindowWnd& OrgpaneTest::main_window() {
 std::vector<uint32_t> OrgpaneTest::row_ids() {
     std::vector<uint32_t> found;
     qel::orgpane::CTreeEnterpriseUI* tree = plugin().panel()->tree();
-    for (int i = 0; tree && i < tree->GetCount(); ++i)
-        if (auto* row = dynamic_cast<qel::orgpane::CNodeEnterpriseUI*>(tree->GetItemAt(i)))
-            found.push_back(row->ent_id());
+    for (int i = 0; tree && i < tree->rows().top_count(); ++i) found.push_back(tree->rows().top(i)->ent_id);
     return found;
+}
+
+UiLib::CControlUI* OrgpaneTest::shown_control(int index) {
+    qel::orgpane::CTreeEnterpriseUI* tree = plugin().panel()->tree();
+    if (!tree || index < 0 || index >= tree->GetCount()) return nullptr;
+    main_window().ShowWindow(true, false);
+    tree->EnsureVisible(index);
+    dynamic_cast<UiLib::WindowImplBase&>(main_window()).GetPaintManager().UpdateLayout();
+    return tree->GetItemAt(index);
+}
+
+qel::orgpane::enterprise_row* OrgpaneTest::enterprise_control(uint32_t ent_id) {
+    qel::orgpane::CTreeEnterpriseUI* tree = plugin().panel()->tree();
+    qel::orgpane::enterprise_node* row = tree ? tree->FindEnterprise(ent_id) : nullptr;
+    return row ? dynamic_cast<qel::orgpane::enterprise_row*>(shown_control(tree->rows().index_of(row->root())))
+               : nullptr;
 }
 
 std::vector<std::string> OrgpaneTest::service_calls(const char* method) {

@@ -21,7 +21,12 @@
 #include "uilib/types.h"
 
 namespace UiLib {
+class CControlUI;
 class CWindowWnd;
+}  // namespace UiLib
+
+namespace qel::orgpane {
+class enterprise_row;
 }
 
 namespace org_test {
@@ -92,6 +97,10 @@ protected:
     static UiLib::CWindowWnd& main_window();
     // The enterprise rows' ids in tree order.
     std::vector<uint32_t> row_ids();
+    // The control that shows row `index` of the tree, scrolled into view and laid out (null: no
+    // such row): the tree makes controls only for the rows in its view.
+    static UiLib::CControlUI* shown_control(int index);
+    static qel::orgpane::enterprise_row* enterprise_control(uint32_t ent_id);
     std::vector<std::string> service_calls(const char* method);
     bool wait_for_calls(const char* method, size_t count);
     // A change made at the service as the enterprise's administrator makes it: one plain call of

@@ -15,9 +15,9 @@
 #include "interface/log_interface.h"
 #include "interface/module_ids.h"
 #include "interface/talkpane_interface.h"
+#include "orgpane/directory_rows.h"
 #include "orgpane/ent_request_throttle.h"
-#include "orgpane/node_enterprise.h"
-#include "orgpane/node_user.h"
+#include "orgpane/enterprise_node.h"
 #include "orgpane/plugin_services.h"
 #include "orgpane/tree_enterprise.h"
 
@@ -84,13 +84,13 @@ void dlg_impl::DoInitVirtualWnd() {
         }
         if (!tree_) return;
         if (tree_->GetCurSel() < 0 && !tree_->SelectItem(0)) return;
-        tree_->ShowNodePage(dynamic_cast<UiLib::CTreeNodeUI*>(tree_->GetItemAt(tree_->GetCurSel())));
+        tree_->ShowNodePage(tree_->GetCurSel());
     });
     handlers_.add(ev::EVT_ENT_REMOVED,
                   [this](UiLib::EventArgs& args) { remove_enterprise(static_cast<uint32_t>(args.wParam)); });
     for (const int32_t offline : {ev::EVT_IM_SESSION_ENDED, ev::WM_GLB_IM2UI_IM_DISCNNT}) {
         handlers_.add(offline, [this](UiLib::EventArgs&) {
-            if (tree_) tree_->members().for_all([](CNodeUserItemUI& row) { row.SetStatus(4, 1); });
+            if (tree_) tree_->rows().all_offline();
         });
     }
     handlers_.add(ev::EVT_ENT_MEMBER_REMOVED, [this](UiLib::EventArgs& args) {
@@ -101,7 +101,7 @@ void dlg_impl::DoInitVirtualWnd() {
             return;
         }
         UiLib::Dispatcher::Invoke([this, ent_id, user_id] {
-            if (CNodeEnterpriseUI* row = tree_ ? tree_->FindEnterprise(ent_id) : nullptr)
+            if (enterprise_node* row = tree_ ? tree_->FindEnterprise(ent_id) : nullptr)
                 row->RemoveMemberRows(user_id);
         });
     });
@@ -176,9 +176,7 @@ void dlg_impl::on_notify_click(UiLib::TNotifyUI& msg) {
         tree_->GetEntLst();
     } else if (name == L"btn_enter_load_fail") {
         // The warning of an enterprise that failed to load fetches it again.
-        UiLib::CControlUI* parent = msg.pSender->GetParent();
-        while (parent && !dynamic_cast<CNodeEnterpriseUI*>(parent)) parent = parent->GetParent();
-        if (auto* row = dynamic_cast<CNodeEnterpriseUI*>(parent)) row->DonwloadEnterprise();
+        if (enterprise_node* row = tree_ ? tree_->enterprise_of(msg.pSender) : nullptr) row->DonwloadEnterprise();
     }
 }
 
@@ -186,12 +184,13 @@ void dlg_impl::on_context_menu(UiLib::TNotifyUI& msg) {
     if (!tree_ || !GetPaintManager()) return;
     auto* sender_row = dynamic_cast<UiLib::CTreeNodeUI*>(msg.pSender);
     if (msg.pSender != tree_ && (!sender_row || sender_row->GetTreeView() != tree_)) return;
-    UiLib::CControlUI* selected = tree_->GetItemAt(tree_->GetCurSel());
+    const directory_rows::shown_row* selected = tree_->selected_row();
     const wchar_t* skin = nullptr;
-    if (auto* member = dynamic_cast<CNodeUserItemUI*>(selected)) {
+    if (selected && selected->member >= 0) {
         skin = L"orgpane/menu_user.xml";
-        menu_user_ = std::to_wstring(static_cast<int32_t>(member->user_id()));
-    } else if (dynamic_cast<CNodeEnterpriseUI*>(selected)) {
+        const uint32_t user_id = selected->node->members[static_cast<size_t>(selected->member)].user_id;
+        menu_user_ = std::to_wstring(static_cast<int32_t>(user_id));
+    } else if (selected && selected->node->is_root()) {
         skin = L"orgpane/menu_ent.xml";
     }
     // Department rows have no menu.
@@ -228,8 +227,9 @@ void dlg_impl::OnMenuItemClick(UiLib::LPCTSTR name) {
             kx::module_ids::peoplepane,
             [this](peoplepane::ipeoplepane& people) { people.show_search_buddy(menu_user_.c_str()); });
     } else if (command == L"update_ent_lst" || command == L"update_curr_ent") {
-        auto* row = tree_ ? dynamic_cast<CNodeEnterpriseUI*>(tree_->GetItemAt(tree_->GetCurSel())) : nullptr;
-        if (!row) return;
+        const directory_rows::shown_row* selected = tree_ ? tree_->selected_row() : nullptr;
+        if (!selected || selected->member >= 0 || !selected->node->is_root()) return;
+        const enterprise_node* row = selected->node->enterprise;
         if (command == L"update_ent_lst")
             ent_request_throttle::instance().RequestEntList();
         else

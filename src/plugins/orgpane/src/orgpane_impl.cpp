@@ -7,7 +7,7 @@
 #include "interface/module_ids.h"
 #include "orgpane/dlg_impl.h"
 #include "orgpane/dll_object.h"
-#include "orgpane/node_enterprise.h"
+#include "orgpane/enterprise_node.h"
 #include "orgpane/plugin_services.h"
 #include "orgpane/tree_enterprise.h"
 
@@ -31,7 +31,7 @@ bool orgpane_impl::reload_enterprise(uint32_t ent_id) {
     if (!panel) return false;
     UiLib::Dispatcher::Invoke([panel, ent_id] {
         if (CTreeEnterpriseUI* tree = panel->tree())
-            if (CNodeEnterpriseUI* row = tree->FindEnterprise(ent_id)) row->DonwloadEnterprise();
+            if (enterprise_node* row = tree->FindEnterprise(ent_id)) row->DonwloadEnterprise();
     });
     return true;
 }

@@ -60,13 +60,7 @@ void count_state(department_node& parent, int state, int delta) {
 }  // namespace
 
 department_node::~department_node() {
-    std::vector<std::unique_ptr<department_node>> pending = std::move(departments);
-    while (!pending.empty()) {
-        std::unique_ptr<department_node> last = std::move(pending.back());
-        pending.pop_back();
-        for (auto& child : last->departments) pending.push_back(std::move(child));
-        last->departments.clear();
-    }
+    winport::free_below(departments, &department_node::departments);
 }
 
 department_tree::department_tree(ChooseUserDlgBase& picker, CTreeViewExUI& tree, uint32_t ent_id)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -51,6 +52,20 @@ template <class Node, class ChildrenOf, class Enter>
 void walk_below(Node root, ChildrenOf&& children_of, Enter&& enter) {
     walk_below(std::move(root), std::forward<ChildrenOf>(children_of), std::forward<Enter>(enter),
                [](const Node&) {});
+}
+
+// Lets go of the subtrees owned by `children` (each node owning its own children in its member
+// `below`) without a stack frame a level: each node's children are taken out before it is freed.
+template <class Node>
+void free_below(std::vector<std::unique_ptr<Node>>& children, std::vector<std::unique_ptr<Node>> Node::*below) {
+    std::vector<std::unique_ptr<Node>> pending = std::move(children);
+    children.clear();
+    while (!pending.empty()) {
+        std::unique_ptr<Node> last = std::move(pending.back());
+        pending.pop_back();
+        for (auto& child : (*last).*below) pending.push_back(std::move(child));
+        ((*last).*below).clear();
+    }
 }
 
 }  // namespace winport

@@ -2,13 +2,9 @@
 
 #include <cstdint>
 
-namespace UiLib {
-class CTreeNodeUI;
-}
-
 namespace qel::orgpane {
 
-// Where a new row goes among the direct children of an enterprise or department row: departments
+// Where a new row goes among the direct children of an enterprise or a department: departments
 // in ascending sort order, members in ascending sort number, members after the departments (or
 // before them when members come first); a new row goes before a shown one of the same value.
 // Tags are compared as signed 32-bit values; rows of other kinds are passed over.
@@ -44,23 +40,5 @@ int child_insert_index(int count, const Children& child, child_kind kind, int32_
     }
     return result;
 }
-
-// The places of rows added one after another among a row's direct children (by the directory's
-// row classes), nothing else changing the children meanwhile: a row that follows the last one in
-// kind and not-smaller value is searched for from the last one's place, any other from the start.
-class child_places {
-public:
-    explicit child_places(UiLib::CTreeNodeUI& parent);
-
-    UiLib::CTreeNodeUI& parent() const { return parent_; }
-    int place_of(child_kind kind, int32_t value);
-
-private:
-    UiLib::CTreeNodeUI& parent_;
-    bool members_first_;
-    child_kind kind_ = child_kind::other;
-    int32_t value_ = 0;
-    int from_ = 0;
-};
 
 }  // namespace qel::orgpane
