@@ -332,7 +332,7 @@ int main() {
                 if (const auto& row = rows->row(i); row.member >= 0 && row.department->copy.id == L"d0") {
                     const uint32_t user = row.department->members[static_cast<size_t>(row.member)].user;
                     const std::wstring name = member_name(static_cast<int>(user - 100000));
-                    std::vector<qel::popkit::choose_user_info> entries = picker.member_entries(user, name.c_str());
+                    std::vector<qel::popkit::choose_user_info> entries = picker.options().member_entries(user, name.c_str());
                     if (entries.size() != 1) {
                         std::fprintf(stderr, "member %u has %zu entries, not one\n", user, entries.size());
                         return 1;

@@ -34,14 +34,13 @@ protected:
         qel::popkit::services().host = &host_;
         UiLib::EventCenter::GetInstance().RegisterEvent(qel::kx::events::EVT_CAPTURE_SCREEN_BEGIN,
                                                         &on_begin_);
-        capture().set_start_delay(std::chrono::milliseconds(1));
     }
     void TearDown() override {
         capture().finish();
         UiLib::EventCenter::GetInstance().RemoveEvent(qel::kx::events::EVT_CAPTURE_SCREEN_BEGIN, &on_begin_);
         qel::popkit::services().host = nullptr;
         capture().set_library_path({});
-        capture().set_start_delay(std::chrono::milliseconds(200));
+        capture().set_hide_bound(std::chrono::milliseconds(2000));
     }
     static qel::popkit::capture_screen_impl& capture() {
         return qel::popkit::capture_screen_impl::instance();

@@ -516,6 +516,75 @@ TEST_F(Picker, PhoneModeDepartmentTickPastTheMaximumIsUndone) {
     EXPECT_EQ(rows_of(L"10002", 1).front()->get_check_state(), 0);
 }
 
+// A department's tick is one change of the chosen entries: the other enterprise's tree shows
+// its members ticked, the chosen list holds them, and the host is told the count once; its
+// untick likewise.
+TEST_F(Picker, ADepartmentsTickIsOneChangeThatEveryTreeAndTheChosenListShow) {
+    all_sources_picker picker;
+    picker.set_options(kAllSources, 1, 0, nullptr, nullptr, nullptr, nullptr, true, false);
+    open(picker);
+    struct step {
+        bool tick;
+        std::vector<std::wstring> chosen;
+        int demo_state;
+        int event_wparam;
+    };
+    // 10002 and 10004 (A and A1) are also two of the five members of the demo enterprise's 研发部.
+    const step steps[] = {{true, {L"10002", L"10004"}, 2, 0}, {false, {}, 0, 0}};
+    for (const step& each : steps) {
+        const size_t told = window->events.size();
+        qel::popkit::choose_dep_item* a = department(L"A");
+        ASSERT_NE(a, nullptr);
+        a->check_all();
+        window->manager().UpdateLayout();
+        EXPECT_EQ(chosen_keys(), each.chosen);
+        ASSERT_EQ(window->events.size(), told + 1) << "the count is told once for the whole tick";
+        EXPECT_EQ(window->events.back().id, 21278);
+        EXPECT_EQ(department(L"A")->get_check_state(), each.tick ? 1 : 0);
+        qel::popkit::choose_dep_item* research = department(L"1", kDemoEnt);
+        ASSERT_NE(research, nullptr);
+        EXPECT_EQ(research->get_check_state(), each.demo_state);
+        for (const wchar_t* user : {L"10002", L"10004"})
+            for (CTreeNodeExUI* row : rows_of(user))
+                EXPECT_EQ(row->get_check_state(), each.tick ? 1 : 0)
+                    << user << " in " << row->GetTreeView()->GetName().GetData();
+    }
+}
+
+// A new face reaches every row of its user from one announcement: the source trees', each
+// enterprise tree's and the chosen list's.
+TEST_F(Picker, ANewFaceReachesEveryRowOfItsUserAndTheChosenList) {
+    all_sources_picker picker;
+    picker.set_options(kAllSources, 1, 0, nullptr, nullptr, nullptr, nullptr, true, false);
+    open(picker);
+    expand(L"A");
+    // Chosen from the recent tree: the chosen entry's record is that row's, not an enterprise
+    // tree's.
+    CTreeNodeExUI* recent = nullptr;
+    for (CTreeNodeExUI* row : rows_of(L"10002"))
+        if (row->GetTreeView() == control<UiLib::CControlUI>(L"choose_tree_recent")) recent = row;
+    ASSERT_NE(recent, nullptr);
+    tick(recent, true);
+    ASSERT_EQ(chosen_keys(), (std::vector<std::wstring>{L"10002"}));
+    const std::wstring path = L"/tmp/the-new-face-of-10002.png";
+    qel::kx::iface_holder<qel::kx::istr> face(new qel::kx::str_impl(path.c_str()));
+    qel::popkit::module_event_center().SendEvent(qel::kx::events::EVT_USER_FACE_CHANGED, 10002,
+                                                 reinterpret_cast<UiLib::LPARAM>(face.get()));
+    window->manager().UpdateLayout();
+    const auto rows = rows_of(L"10002");
+    ASSERT_GE(rows.size(), 3u) << "a recent, a friend and a department row";
+    for (CTreeNodeExUI* row : rows)
+        EXPECT_EQ(std::wstring(row->GetItemButton()->GetBkImage().GetData()), path)
+            << "in " << row->GetTreeView()->GetName().GetData();
+    auto* chosen = control<UiLib::CListUI>(L"choose_list_user");
+    ASSERT_NE(chosen, nullptr);
+    ASSERT_GE(chosen->GetCount(), 1);
+    UiLib::CControlUI* shown = chosen->GetItemAt(0);
+    UiLib::CControlUI* shown_face = shown ? shown->FindControl(L"btn_face") : nullptr;
+    ASSERT_NE(shown_face, nullptr);
+    EXPECT_EQ(std::wstring(shown_face->GetBkImage().GetData()), path);
+}
+
 TEST_F(Picker, EnterprisesComeMasterFirstThenByJoinTime) {
     qel::glb::ienterprise_mgr* directory = global_data().enterprise_mgr.get();
     ASSERT_EQ(directory->get_master_ent(), static_cast<int32_t>(kDemoEnt));

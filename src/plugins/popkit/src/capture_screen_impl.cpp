@@ -1,10 +1,10 @@
 #include "popkit/capture_screen_impl.h"
 
-#include <thread>
 #include <uilib/dispatcher.h>
 #include <uilib/event_center.h>
 #include <uilib/modal_loop.h>
 #include <uilib/paint_manager.h>
+#include <uilib/window_hiding.h>
 #include <winport/module.h>
 
 #include "framework_ui/ui_thread_waits.h"
@@ -41,13 +41,16 @@ void capture_screen_impl::set_library_path(std::wstring path) {
     library_path_ = std::move(path);
 }
 
-void capture_screen_impl::set_start_delay(std::chrono::milliseconds delay) {
+void capture_screen_impl::set_hide_bound(std::chrono::milliseconds bound) {
     std::lock_guard hold(lock_);
-    start_delay_ = delay;
+    hide_bound_ = bound;
 }
 
 void capture_screen_impl::start_capture(int32_t hide_flag) {
+    // What the listeners hide is what was shown before them and is asked to hide after them.
+    const UiLib::ShownWindows shown;
     UiLib::EventCenter::GetInstance().SendEvent(kx::events::EVT_CAPTURE_SCREEN_BEGIN, hide_flag ? 1 : 0, 0);
+    std::vector<uint32_t> hiding = shown.AskedToHide();
     std::lock_guard hold(lock_);
     const std::wstring library =
         library_path_.empty()
@@ -60,11 +63,22 @@ void capture_screen_impl::start_capture(int32_t hide_flag) {
                       L"absolute (the program folder is unknown)");
         return;
     }
-    workers_.start([library, delay = start_delay_] { run_worker(library, delay); });
+    workers_.start([library, hiding = std::move(hiding), bound = hide_bound_] { run_worker(library, hiding, bound); });
 }
 
-void capture_screen_impl::run_worker(std::wstring library, std::chrono::milliseconds delay) {
-    std::this_thread::sleep_for(delay);
+void capture_screen_impl::wait_until_hidden(const std::vector<uint32_t>& hiding, std::chrono::milliseconds bound) {
+    if (hiding.empty()) return;
+    QEL_LOG_INFO(L"capture_screen_impl: the grab waits for %zu window(s) to hide", hiding.size());
+    const std::vector<uint32_t> shown = UiLib::WaitUntilUnmapped(hiding, bound);
+    if (!shown.empty())
+        QEL_LOG_ERROR(L"capture_screen_impl: %zu window(s) asked to hide were still shown after %lld ms; the grab "
+                      L"goes on and may show them",
+                      shown.size(), static_cast<long long>(bound.count()));
+}
+
+void capture_screen_impl::run_worker(std::wstring library, std::vector<uint32_t> hiding,
+                                     std::chrono::milliseconds bound) {
+    wait_until_hidden(hiding, bound);
     if (winport::ModuleHandle module = winport::load_module(library)) {
         if (auto start = reinterpret_cast<start_capture_fn>(winport::find_symbol(module, "StartCapture"))) {
             UiLib::Dispatcher::Invoke([start] {

@@ -161,7 +161,9 @@ void choose_dep_item::load_children() {
 }
 
 void choose_dep_item::check_all() {
-    if (tree_ && department_) tree_->check_all(*department_);
+    if (!tree_ || !department_) return;
+    UiLib::CPaintManagerUI* manager = GetManager();
+    if (!tree_->check_all(*department_) && manager) manager->SendNotify(this, kTickRefusedNotice);
 }
 
 bool choose_dep_item::children_loaded() const {

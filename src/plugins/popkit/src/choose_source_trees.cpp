@@ -15,6 +15,7 @@
 #include "popkit/department_copies.h"
 #include "popkit/department_tree.h"
 #include "popkit/plugin_services.h"
+#include "popkit/text_values.h"
 
 namespace qel::popkit {
 
@@ -22,9 +23,6 @@ namespace {
 
 constexpr int kComboRowHeight = 32;
 
-std::wstring text_of(kx::istr* text) {
-    return text && text->c_str() ? text->c_str() : L"";
-}
 
 // Builds a skin once parsed per process; later builds reuse the parsed markup.
 UiLib::CControlUI* build_skin(const wchar_t* skin, UiLib::IDialogBuilderCallback* callback,
@@ -70,54 +68,16 @@ UiLib::CControlUI* ChooseUserDlgBase::CreateControl(UiLib::LPCTSTR class_name) {
     return nullptr;
 }
 
-std::vector<std::wstring> ChooseUserDlgBase::entry_keys(const std::wstring& id_text,
-                                                        glb::iperson_info* person) const {
-    std::vector<std::wstring> keys;
-    const auto add = [&keys](const std::wstring& key) {
-        if (!key.empty() && std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
-    };
-    if (entry_flags_ & kEntryUserId) add(id_text);
-    if (entry_flags_ & kEntryPhones)
-        for (const std::wstring& phone : *person->phones->data()) add(phone);
-    if (entry_flags_ & kEntryEmails)
-        for (const std::wstring& mail : *person->emails->data()) add(mail);
-    return keys;
-}
-
 void ChooseUserDlgBase::add_user(int32_t user_id, const wchar_t* name, UiLib::CTreeViewUI* tree,
                                  UiLib::CTreeNodeUI* parent) {
-    for (const choose_user_info& record : member_entries(static_cast<uint32_t>(user_id), name))
+    for (const choose_user_info& record : options_.member_entries(static_cast<uint32_t>(user_id), name))
         create_user_row(record, tree, parent);
-}
-
-std::vector<choose_user_info> ChooseUserDlgBase::member_entries(uint32_t user, const wchar_t* name) const {
-    kx::statebank_wrapper* data = services().global_data;
-    if (!data || !data->person_mgr) return {};
-    const std::wstring id_text = std::to_wstring(static_cast<int32_t>(user));
-    glb::iperson_info* person = nullptr;
-    const bool known = data->person_mgr->get_person_info(id_text.c_str(), &person) && person;
-    kx::iface_holder<glb::iperson_info> held(person);
-    if (!known) return {};
-    const std::wstring shown = name ? name : text_of(person->show_name);
-    wchar_t face[glb::kFacePathCapacity] = L"";
-    if (data->common_data_mgr)
-        data->common_data_mgr->get_user_face_file(id_text.c_str(), text_of(person->face_url).c_str(),
-                                                  person->sex, face);
-    std::vector<choose_user_info> entries;
-    if (phone_mode_) {
-        for (const int32_t type : {kEntryOrdinary, kEntryMobile})
-            entries.push_back(choose_user_info::of_key(id_text, shown, face, type));
-        return entries;
-    }
-    for (const std::wstring& key : entry_keys(id_text, person))
-        entries.push_back(choose_user_info::of_key(key, shown, face, kEntryOrdinary));
-    return entries;
 }
 
 void ChooseUserDlgBase::create_user_row(const choose_user_info& record, UiLib::CTreeViewUI* tree,
                                         UiLib::CTreeNodeUI* parent, int at) {
     auto* row = new choose_tree_user_item;
-    row->init_user_row(record.id, record.name, record.face, phone_mode_, record.type == kEntryMobile);
+    row->init_user_row(record.id, record.name, record.face, options_.phone_mode, record.type == kEntryMobile);
     add_row(row, tree, parent, at);
     if (!parent) {
         row->GetCheckBox()->SetPadding({0, 14, 0, 0});
@@ -250,8 +210,13 @@ CTreeViewExUI* ChooseUserDlgBase::create_ent_tree(const wchar_t* skin) {
 void ChooseUserDlgBase::build_ent(uint32_t ent_id, const std::wstring& name, CTreeViewExUI* tree) {
     tree->SetName(name.c_str());
     tree_ents_.push_back(ent_id);
-    ent_trees_.push_back(std::make_unique<department_tree>(*this, *tree, ent_id));
-    ent_trees_.back()->show_top(copy_contents(ent_id, L"0"));
+    add_ent_tree(*tree, ent_id).show_top(copy_contents(ent_id, L"0"));
+}
+
+department_tree& ChooseUserDlgBase::add_ent_tree(CTreeViewExUI& tree, uint32_t ent_id) {
+    ent_trees_.push_back(
+        std::make_unique<department_tree>(options_, tree_links{chosen_, faces_, rows_binding_}, tree, ent_id));
+    return *ent_trees_.back();
 }
 
 void ChooseUserDlgBase::init_ent(uint32_t ent_id) {
@@ -359,15 +324,8 @@ void ChooseUserDlgBase::init_depart(const std::wstring& depart_id) {
     pages->Add(tree);
     pages->SelectItem(0);
     tree->SetName(found->enterprise_name.c_str());
-    ent_trees_.push_back(std::make_unique<department_tree>(*this, *tree, ent_id_));
-    ent_trees_.back()->show_department(std::move(found->department));
+    add_ent_tree(*tree, ent_id_).show_department(std::move(found->department));
 }
 
-int ChooseUserDlgBase::rows_per_member() const {
-    if (phone_mode_) return 2;
-    // Telephone numbers and addresses make a row each, as many as the member has.
-    if (entry_flags_ & (kEntryPhones | kEntryEmails)) return 0;
-    return (entry_flags_ & kEntryUserId) ? 1 : 0;
-}
 
 }  // namespace qel::popkit

@@ -55,21 +55,9 @@ pub::IImUser* user_facade() {
 
 }  // namespace
 
-user_list::user_list(kx::istr2str_map* map) {
-    if (!map) return;
-    map->lock();
-    kx::interface_lock hold(map);
-    for (map->move_first(); !map->is_end(); map->move_next()) {
-        const wchar_t* key = map->key();
-        const wchar_t* value = map->value();
-        if (!key) continue;
-        entries_.emplace_back(key, value ? value : L"");
-        ids_.insert(key);
-    }
-}
-
 ChooseUserDlgBase::ChooseUserDlgBase() {
     chosen_.watch(*this);
+    faces_.watch(*this);
     on_face_change_ = [this](UiLib::EventArgs& args) { OnEventUserFaceChange(args); };
     on_binding_found_ = [this](UiLib::EventArgs& args) { on_binding(args, true); };
     on_binding_failed_ = [this](UiLib::EventArgs& args) { on_binding(args, false); };
@@ -99,7 +87,8 @@ const UiLib::CNotifyPump::MessageMap* ChooseUserDlgBase::GetMessageMap() const {
                                 {On(L"click", nullptr, &ChooseUserDlgBase::OnClick),
                                  On(L"itemselect", nullptr, &ChooseUserDlgBase::OnItemSelect),
                                  On(L"selectchanged", nullptr, &ChooseUserDlgBase::OnSelectChanged),
-                                 On(L"textchanged", nullptr, &ChooseUserDlgBase::OnTextChanged)}};
+                                 On(L"textchanged", nullptr, &ChooseUserDlgBase::OnTextChanged),
+                                 On(kTickRefusedNotice, nullptr, &ChooseUserDlgBase::OnTickRefused)}};
     return &map;
 }
 
@@ -142,29 +131,29 @@ void ChooseUserDlgBase::set_options(int32_t source_mask, int32_t entry_flags, in
                                     kx::istr2str_map* excluded, const std::vector<uint32_t>* ent_list,
                                     bool all_ents, bool include_fixed) {
     source_mask_ = source_mask;
-    entry_flags_ = entry_flags;
-    max_count_ = max_count;
+    options_.entry_flags = entry_flags;
+    options_.max_count = max_count;
     prechosen_users_ = user_list(prechosen);
-    fixed_users_ = user_list(fixed);
-    excluded_users_ = user_list(excluded);
+    options_.fixed = user_list(fixed);
+    options_.excluded = user_list(excluded);
     ent_list_ = ent_list ? *ent_list : std::vector<uint32_t>();
     if (!ent_list_.empty()) ent_id_ = ent_list_.front();
     all_ents_ = all_ents;
     include_fixed_ = include_fixed;
-    phone_mode_ = (entry_flags & kEntryPhoneMode) != 0;
+    options_.phone_mode = (entry_flags & kEntryPhoneMode) != 0;
 }
 
 void ChooseUserDlgBase::set_options_ex(kx::istr2str_map* fixed, int32_t source_mask, int32_t entry_flags,
                                        int32_t max_count, bool include_fixed, uint32_t ent_id,
                                        bool all_ents) {
-    fixed_users_ = user_list(fixed);
+    options_.fixed = user_list(fixed);
     source_mask_ = source_mask;
-    entry_flags_ = entry_flags;
-    max_count_ = max_count;
+    options_.entry_flags = entry_flags;
+    options_.max_count = max_count;
     include_fixed_ = include_fixed;
     ent_id_ = ent_id;
     all_ents_ = all_ents;
-    phone_mode_ = (entry_flags & kEntryPhoneMode) != 0;
+    options_.phone_mode = (entry_flags & kEntryPhoneMode) != 0;
     depart_id_.clear();
 }
 
@@ -183,7 +172,7 @@ void ChooseUserDlgBase::DoInitVirtualWnd() {
         chosen_list_alive_ = chosen->GetLifeToken();
         chosen->SetRowSource(this);
     }
-    add_map_users(fixed_users_, true);
+    add_map_users(options_.fixed, true);
     add_map_users(prechosen_users_, false);
     create_search_panel();
     module_event_center().RegisterEvent(kx::events::EVT_USER_FACE_CHANGED, &on_face_change_);
@@ -231,7 +220,7 @@ UiLib::LRESULT ChooseUserDlgBase::MessageHandler(UiLib::UINT message, UiLib::WPA
 void ChooseUserDlgBase::add_map_users(const user_list& users, bool fixed) {
     kx::statebank_wrapper* data = services().global_data;
     for (const auto& [id, name] : users.entries()) {
-        if (excluded_users_.has(id) || is_chosen(id, kEntryOrdinary)) continue;
+        if (options_.excluded.has(id) || is_chosen(id, kEntryOrdinary)) continue;
         std::wstring face;
         if (data && data->common_data_mgr) {
             glb::iuser_info* user =
@@ -255,21 +244,13 @@ void ChooseUserDlgBase::add_map_users(const user_list& users, bool fixed) {
     }
 }
 
-bool ChooseUserDlgBase::is_fixed(const std::wstring& id, int32_t type) const {
-    return type == kEntryOrdinary && fixed_users_.has(id);
-}
-
-bool ChooseUserDlgBase::is_excluded(const std::wstring& id, int32_t type) const {
-    return type == kEntryOrdinary && excluded_users_.has(id);
-}
-
 bool ChooseUserDlgBase::is_chosen(const std::wstring& id, int32_t type) const {
     return chosen_.has(id, type);
 }
 
 bool ChooseUserDlgBase::over_limit(int adding) const {
     // A phone-mode picker without a maximum takes any number, as add_chosen does.
-    return max_count_ > 0 && chosen_size() + adding > max_count_;
+    return options_.over_limit(chosen_size(), adding);
 }
 
 int ChooseUserDlgBase::get_chosen_count() const {
@@ -291,15 +272,9 @@ void ChooseUserDlgBase::chosen_changed(int selected, int first_changed) {
 bool ChooseUserDlgBase::add_chosen(std::shared_ptr<const choose_user_info> shared, bool interactive) {
     const choose_user_info& record = *shared;
     // Over the limit nothing is added, chosen or not.
-    if (chosen_list_alive_.expired() || (phone_mode_ && over_limit(1)) || is_chosen(record.value, record.type))
+    if (chosen_list_alive_.expired() || (options_.phone_mode && over_limit(1)) || is_chosen(record.value, record.type))
         return is_chosen(record.value, record.type);
-    auto entry = std::make_unique<chosen_entry>();
-    entry->type = record.type;
-    entry->mobile = record.value;
-    entry->listens = interactive && record.type == kEntryMobile && phone_mode_;
-    entry->removable = interactive;
-    entry->record = std::move(shared);
-    chosen_.add(std::move(entry));
+    chosen_.choose(std::move(shared), interactive, options_.phone_mode);
     return false;
 }
 
@@ -309,17 +284,38 @@ void ChooseUserDlgBase::entry_chosen(const chosen_entry& entry, int index) {
         module_event_center().RegisterEvent(kx::events::EVT_GET_USER_BINDING_INFO_SUCCESS, &on_binding_found_);
         module_event_center().RegisterEvent(kx::events::EVT_GET_USER_BINDING_INFO_FAILED, &on_binding_failed_);
     }
-    chosen_changed(chosen_selection(), index);
-    update_count();
+    if (change_.open) {
+        change_.first = change_.first < 0 ? index : std::min(change_.first, index);
+    } else {
+        chosen_changed(chosen_selection(), index);
+        update_count();
+    }
     // An entry chosen by the user (not one the caller gave) fetches its binding.
     if (entry.removable && entry.type == kEntryMobile) request_binding_info(entry.key());
     tick_rows(entry.key(), entry.type, true);
 }
 
 void ChooseUserDlgBase::entry_dropped(const std::wstring& key, int32_t type, int index) {
-    chosen_changed(UiLib::RowIndexAfterMove(chosen_selection(), index, -1), index);
-    update_count();
+    if (change_.open) {
+        change_.selected = UiLib::RowIndexAfterMove(change_.selected, index, -1);
+        change_.first = change_.first < 0 ? index : std::min(change_.first, index);
+    } else {
+        chosen_changed(UiLib::RowIndexAfterMove(chosen_selection(), index, -1), index);
+        update_count();
+    }
     tick_rows(key, type, false);
+}
+
+void ChooseUserDlgBase::change_began() {
+    change_ = {true, chosen_selection(), -1};
+}
+
+void ChooseUserDlgBase::change_ended() {
+    const open_change ended = change_;
+    change_ = {};
+    if (ended.first < 0) return;
+    chosen_changed(ended.selected, ended.first);
+    update_count();
 }
 
 void ChooseUserDlgBase::entries_dropped(const std::vector<int>& moved_to) {
@@ -367,7 +363,7 @@ void ChooseUserDlgBase::tick_rows(const std::wstring& id, int32_t type, bool tic
         ring.push_back(row);
     for (CTreeNodeExUI* row : ring) {
         const auto& data = row->get_item_data();
-        if (phone_mode_ && (!data || !data->user || data->user->type != type)) continue;
+        if (options_.phone_mode && (!data || !data->user || data->user->type != type)) continue;
         row->set_check_state(tick ? checked : unchecked);
     }
 }
@@ -383,10 +379,10 @@ void ChooseUserDlgBase::update_count() {
     picker_host* host = count_parts_.found ? count_parts_.host : dynamic_cast<picker_host*>(GetWindowBase());
     if (count <= 0) {
         if (pages) pages->SelectItem(0);
-        if (host) host->on_picker_event(EVT_CHOOSE_COUNT_CHANGED, 0, max_count_);
+        if (host) host->on_picker_event(EVT_CHOOSE_COUNT_CHANGED, 0, options_.max_count);
         return;
     }
-    if (auto* clear = count_parts_.clear) clear->SetVisible(count - fixed_users_.size() > 0);
+    if (auto* clear = count_parts_.clear) clear->SetVisible(count - options_.fixed.size() > 0);
     if (pages) pages->SelectItem(1);
     if (auto* label = count_parts_.label) {
         // A tick counts again: the texts are read once.
@@ -395,12 +391,12 @@ void ChooseUserDlgBase::update_count() {
             max_count_text_ = language_text(L"max_member_count");
         }
         // Formatted into a kept text: a tick allocates none for it.
-        shown_count_.Format((max_count_ < 1 ? count_text_ : max_count_text_).c_str(), count, max_count_);
+        shown_count_.Format((options_.max_count < 1 ? count_text_ : max_count_text_).c_str(), count, options_.max_count);
         label->SetText(shown_count_.GetData());
     }
     if (host)
-        host->on_picker_event(EVT_CHOOSE_COUNT_CHANGED, max_count_ > 0 && max_count_ < count ? 1 : 0,
-                              max_count_);
+        host->on_picker_event(EVT_CHOOSE_COUNT_CHANGED, options_.max_count > 0 && options_.max_count < count ? 1 : 0,
+                              options_.max_count);
 }
 
 void ChooseUserDlgBase::show_toast(const wchar_t* key) {
@@ -418,6 +414,10 @@ void ChooseUserDlgBase::select_option(const wchar_t* name) {
 
 void ChooseUserDlgBase::show_limit_toast() {
     show_toast(L"warning_bindmobile_upto_max");
+}
+
+void ChooseUserDlgBase::OnTickRefused(UiLib::TNotifyUI&) {
+    show_limit_toast();
 }
 
 void ChooseUserDlgBase::OnSelectChanged(UiLib::TNotifyUI& msg) {
@@ -467,7 +467,7 @@ bool ChooseUserDlgBase::tick_entry(const std::shared_ptr<choose_user_info>& reco
         remove_chosen(key, type);
         return false;
     }
-    if (phone_mode_ && over_limit(1)) {
+    if (options_.phone_mode && over_limit(1)) {
         if (is_chosen(key, type)) return true;
         show_limit_toast();
         return false;
@@ -552,8 +552,19 @@ void ChooseUserDlgBase::OnEventUserFaceChange(UiLib::EventArgs& args) {
     }
     const std::wstring path = file->c_str() ? file->c_str() : L"";
     if (path.empty()) return;
-    const std::wstring key = std::to_wstring(static_cast<uint32_t>(args.wParam));
-    for (const auto& tree : ent_trees_) tree->face_changed(key, path);
+    faces_.tell(std::to_wstring(static_cast<uint32_t>(args.wParam)), path);
+}
+
+void ChooseUserDlgBase::face_changed(const std::wstring& key, const std::wstring& path) {
+    for (size_t i = 0; i < chosen_.entries().size(); ++i) {
+        chosen_entry& entry = *chosen_.entries()[i];
+        if (entry.key() != key || entry.record->face == path) continue;
+        // The record may be a tree row's own: the entry takes a copy with the new face.
+        auto record = std::make_shared<choose_user_info>(*entry.record);
+        record->face = path;
+        entry.record = std::move(record);
+        if (!chosen_list_alive_.expired()) chosen_list_->RowChanged(static_cast<int>(i));
+    }
     const auto known = user_rows_.find(key);
     if (known == user_rows_.end()) return;
     CTreeNodeExUI* row = known->second;
@@ -600,7 +611,7 @@ bool ChooseUserDlgBase::get_chosen_users(kx::istr2str_map* map) {
         }
         map->insert(key.c_str(), value.c_str(), false);
     }
-    if (!found_mobile && without_mobile > 0 && without_mobile == chosen_size() - fixed_users_.size()) {
+    if (!found_mobile && without_mobile > 0 && without_mobile == chosen_size() - options_.fixed.size()) {
         show_toast(L"warning_no_bindmobile");
         return false;
     }

@@ -12,6 +12,7 @@
 #include "popkit/enterprise_selector_dlg.h"
 #include "popkit/plugin_services.h"
 #include "popkit/tribe_choose_user_dlg.h"
+#include "popkit/text_values.h"
 
 namespace qel::popkit {
 
@@ -47,9 +48,6 @@ bool run_picker(UiLib::HWND parent, std::shared_ptr<ChooseUserDlgBase> picker, k
 }
 
 
-uint32_t decimal(const wchar_t* text) {
-    return text ? static_cast<uint32_t>(std::wcstoul(text, nullptr, 10)) : 0;
-}
 
 std::list<uint32_t> list_of(const std::list<uint32_t>* ent_ids) {
     return ent_ids ? *ent_ids : std::list<uint32_t>();

@@ -17,8 +17,23 @@ bool has_slot(int32_t type) {
 
 }  // namespace
 
-void chosen_set::unwatch(chosen_watcher& watcher) {
-    watchers_.erase(std::remove(watchers_.begin(), watchers_.end(), &watcher), watchers_.end());
+chosen_set::change::change(chosen_set& set) : set_(set), alive_(set.alive_) {
+    if (set_.changes_++ == 0) set_.watchers_.tell([](chosen_watcher& watcher) { watcher.change_began(); });
+}
+
+chosen_set::change::~change() {
+    if (alive_.expired()) return;
+    if (--set_.changes_ == 0) set_.watchers_.tell([](chosen_watcher& watcher) { watcher.change_ended(); });
+}
+
+bool chosen_set::choose(std::shared_ptr<const choose_user_info> record, bool interactive, bool phone_mode) {
+    auto entry = std::make_unique<chosen_entry>();
+    entry->type = record->type;
+    entry->mobile = record->value;
+    entry->listens = interactive && record->type == kEntryMobile && phone_mode;
+    entry->removable = interactive;
+    entry->record = std::move(record);
+    return add(std::move(entry));
 }
 
 bool chosen_set::has(std::wstring_view key, int32_t type) const {
@@ -34,8 +49,7 @@ bool chosen_set::add(std::unique_ptr<chosen_entry> held) {
     chosen_entry& entry = *entries_.emplace_back(std::move(held));
     if (has_slot(type)) types.entries[type] = &entry;
     const int index = size() - 1;
-    // A watcher may start or stop watching while told: each is read by its place.
-    for (size_t i = 0; i < watchers_.size(); ++i) watchers_[i]->entry_chosen(entry, index);
+    watchers_.tell([&](chosen_watcher& watcher) { watcher.entry_chosen(entry, index); });
     return true;
 }
 
@@ -51,7 +65,7 @@ bool chosen_set::remove(const std::wstring& key, int32_t type) {
     std::unique_ptr<chosen_entry> gone = std::move(*found);
     forget_key(key, type);
     entries_.erase(found);
-    for (size_t i = 0; i < watchers_.size(); ++i) watchers_[i]->entry_dropped(key, type, removed);
+    watchers_.tell([&](chosen_watcher& watcher) { watcher.entry_dropped(key, type, removed); });
     return true;
 }
 
@@ -67,7 +81,7 @@ void chosen_set::keep_only(const std::function<bool(const chosen_entry&)>& keep)
         }
     }
     entries_ = std::move(kept);
-    for (size_t i = 0; i < watchers_.size(); ++i) watchers_[i]->entries_dropped(moved_to);
+    watchers_.tell([&](chosen_watcher& watcher) { watcher.entries_dropped(moved_to); });
 }
 
 void chosen_set::forget_key(const std::wstring& key, int32_t type) {

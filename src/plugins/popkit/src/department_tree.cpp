@@ -7,7 +7,7 @@
 #include "interface/directory_interface.h"
 #include "popkit/check_boxes.h"
 #include "popkit/choose_rows.h"
-#include "popkit/choose_user_base.h"
+#include "popkit/choose_tree_controls.h"
 #include "popkit/plugin_services.h"
 #include "winport/tree_walk.h"
 
@@ -27,9 +27,9 @@ constexpr int kDepartmentRowHeight = 30;
 
 // What the fixed members of the department's whole subtree show: ticked when all are fixed,
 // partial when some are.
-int fixed_state_of(const ChooseUserDlgBase& picker, uint32_t ent_id, const std::wstring& depart_id) {
+int fixed_state_of(const picker_options& options, uint32_t ent_id, const std::wstring& depart_id) {
     glb::ienterprise_mgr* directory = directory_manager();
-    if (!directory || !picker.has_fixed_users()) return unchecked;
+    if (!directory || options.fixed.size() == 0) return unchecked;
     directory->lock();
     kx::interface_lock hold(directory);
     glb::ienterprise_info* ent = directory->get_ent(ent_id, false);
@@ -42,7 +42,7 @@ int fixed_state_of(const ChooseUserDlgBase& picker, uint32_t ent_id, const std::
         glb::idepart_info* current = pending.back();
         pending.pop_back();
         for (uint32_t member : *current->member_ids->data())
-            (picker.is_fixed(std::to_wstring(member), kEntryOrdinary) ? fixed : others) += 1;
+            (options.is_fixed(std::to_wstring(member), kEntryOrdinary) ? fixed : others) += 1;
         for (const std::wstring& child_id : *current->child_ids->data()) {
             glb::idepart_info* child = ent->get_dep_info(child_id.c_str(), false);
             if (child && seen.insert(child).second) pending.push_back(child);
@@ -63,19 +63,21 @@ department_node::~department_node() {
     winport::free_below(departments, &department_node::departments);
 }
 
-department_tree::department_tree(ChooseUserDlgBase& picker, CTreeViewExUI& tree, uint32_t ent_id)
-    : picker_(picker), tree_(tree), tree_alive_(tree.GetLifeToken()), ent_id_(ent_id) {
+department_tree::department_tree(picker_options options, tree_links links, CTreeViewExUI& tree, uint32_t ent_id)
+    : options_(std::move(options)), links_(links), tree_(tree), tree_alive_(tree.GetLifeToken()), ent_id_(ent_id) {
     top_.ent_id = ent_id;
     top_.loaded = true;
     top_.expanded = true;
     top_.depth = -1;
     tree_.set_rows(this);
     tree_.SetRowSource(this);
-    picker_.chosen().watch(*this);
+    links_.chosen.watch(*this);
+    links_.faces.watch(*this);
 }
 
 department_tree::~department_tree() {
-    picker_.chosen().unwatch(*this);
+    links_.faces.unwatch(*this);
+    links_.chosen.unwatch(*this);
     if (tree_alive_.expired()) return;
     tree_.SetRowSource(nullptr);
     tree_.set_rows(nullptr);
@@ -92,11 +94,11 @@ std::unique_ptr<department_node> department_tree::make_department(department_cop
     department->data = std::make_shared<choose_item_data>();
     department->data->kind = choose_kind::department;
     department->data->node = std::move(node);
-    department->fixed_state = fixed_state_of(picker_, ent_id_, copy.id);
+    department->fixed_state = fixed_state_of(options_, ent_id_, copy.id);
     // Nothing chosen yet (a picker just opened): no member to look up.
-    if (picker_.chosen_size() > 0) {
+    if (links_.chosen.size() > 0) {
         for (const uint32_t member : copy.member_ids) {
-            if (!picker_.is_chosen(std::to_wstring(member), kEntryOrdinary)) continue;
+            if (!links_.chosen.has(std::to_wstring(member), kEntryOrdinary)) continue;
             ++department->ticked_direct;
             ticked_users_.insert(member);
         }
@@ -131,7 +133,7 @@ void department_tree::show_department(department_copy department) {
 }
 
 void department_tree::add_member_rows(department_node& department, std::vector<member_copy> members) {
-    const int rows = picker_.rows_per_member();
+    const int rows = options_.rows_per_member();
     if (rows == 0) {
         // Telephone numbers and addresses make a row each, as many as the member has: read now.
         name_members(ent_id_, members);
@@ -143,7 +145,7 @@ void department_tree::add_member_rows(department_node& department, std::vector<m
                 department.members.push_back({member.user, entry, {}, entry == 0 ? kEntryOrdinary : kEntryMobile, {}, false});
             continue;
         }
-        std::vector<choose_user_info> entries = picker_.member_entries(member.user, member.name.c_str());
+        std::vector<choose_user_info> entries = options_.member_entries(member.user, member.name.c_str());
         for (size_t entry = 0; entry < entries.size(); ++entry) {
             department_member_row row{member.user, static_cast<int>(entry), {}, entries[entry].type, {}, false};
             if (entries[entry].value != std::to_wstring(member.user)) {
@@ -155,7 +157,7 @@ void department_tree::add_member_rows(department_node& department, std::vector<m
             department.members.push_back(std::move(row));
         }
     }
-    const bool any_chosen = picker_.chosen_size() > 0;
+    const bool any_chosen = links_.chosen.size() > 0;
     for (department_member_row& row : department.members) {
         row.ticked = any_chosen && entry_ticked(row);
         rows_of_user_.push_back({row.user, &department, &row});
@@ -274,7 +276,7 @@ int department_tree::GetRowHeight(int index) {
 int department_tree::GetRowKind(int index) {
     const shown_row& shown = rows_[static_cast<size_t>(index)];
     if (shown.member < 0) return kDepartmentKind;
-    if (!picker_.phone_mode()) return kUserKind;
+    if (!options_.phone_mode) return kUserKind;
     return member_of(shown).type == kEntryMobile ? kPhoneMobileKind : kPhoneUserKind;
 }
 
@@ -296,7 +298,7 @@ const std::shared_ptr<choose_item_data>& department_tree::data_of(department_nod
     std::vector<member_copy> named{{row.user, {}}};
     name_members(department.ent_id, named);
     const std::wstring name = named.empty() ? std::wstring() : named.front().name;
-    std::vector<choose_user_info> entries = picker_.member_entries(row.user, name.c_str());
+    std::vector<choose_user_info> entries = options_.member_entries(row.user, name.c_str());
     choose_user_info record = static_cast<size_t>(row.entry) < entries.size()
                                   ? std::move(entries[static_cast<size_t>(row.entry)])
                                   : choose_user_info::of_key(key_of(row), name, L"", row.type);
@@ -305,12 +307,8 @@ const std::shared_ptr<choose_item_data>& department_tree::data_of(department_nod
     return row.data;
 }
 
-bool department_tree::binding() const {
-    return picker_.binding_rows();
-}
-
 void department_tree::BindRow(UiLib::CControlUI* control, int index) {
-    const ChooseUserDlgBase::row_binding binding(picker_);
+    const row_binding_guard::hold binding(links_.binding);
     const shown_row& shown = rows_[static_cast<size_t>(index)];
     const int depth = row_depth(shown);
     auto* row = static_cast<CTreeNodeExUI*>(control);
@@ -322,7 +320,7 @@ void department_tree::BindRow(UiLib::CControlUI* control, int index) {
         department_member_row& member = member_of(shown);
         const std::shared_ptr<choose_item_data>& data = data_of(*shown.department, member);
         const choose_user_info& record = *data->user;
-        const bool enabled = !picker_.is_excluded(record.value, record.type) && !picker_.is_fixed(record.value, record.type);
+        const bool enabled = !options_.is_excluded(record.value, record.type) && !options_.is_fixed(record.value, record.type);
         row->set_item_data(data);
         static_cast<choose_tree_user_item*>(row)->show_user(record);
         row->SetEnabled(enabled);
@@ -370,7 +368,7 @@ int department_tree::selected_after_insert(int at, int count) const {
 
 bool department_tree::entry_ticked(const department_member_row& row) const {
     const std::wstring key = key_of(row);
-    return !picker_.is_excluded(key, row.type) && (picker_.is_fixed(key, row.type) || picker_.is_chosen(key, row.type));
+    return !options_.is_excluded(key, row.type) && (options_.is_fixed(key, row.type) || links_.chosen.has(key, row.type));
 }
 
 void department_tree::set_ticked(department_node& department, department_member_row& row, bool ticked) {
@@ -387,7 +385,7 @@ void department_tree::entry_changed(const std::wstring& key, int32_t type) {
     });
     if (type == kEntryOrdinary) {
         const auto user = static_cast<uint32_t>(wcstoul(key.c_str(), nullptr, 10));
-        direct_member_changed(user, picker_.is_chosen(key, kEntryOrdinary));
+        direct_member_changed(user, links_.chosen.has(key, kEntryOrdinary));
     }
     show_changes();
 }
@@ -437,7 +435,7 @@ void department_tree::refresh() {
             }
             child->ticked_direct = 0;
             for (const uint32_t member : child->copy.member_ids) {
-                if (!picker_.is_chosen(std::to_wstring(member), kEntryOrdinary)) continue;
+                if (!links_.chosen.has(std::to_wstring(member), kEntryOrdinary)) continue;
                 ++child->ticked_direct;
                 ticked_users_.insert(member);
             }
@@ -487,32 +485,34 @@ void department_tree::each_member_row(department_node& department, Visit visit) 
     });
 }
 
-void department_tree::check_all(department_node& department) {
+bool department_tree::check_all(department_node& department) {
     const bool tick = department.state != checked;
     load_subtree(department);
     int unticked = 0;
     each_member_row(department, [&](department_node&, department_member_row& row) { unticked += row.ticked ? 0 : 1; });
-    if (picker_.phone_mode() && tick && picker_.over_limit(unticked)) {
-        picker_.show_limit_toast();
+    if (options_.phone_mode && tick && options_.over_limit(links_.chosen.size(), unticked)) {
         changes_.mark(department);
         show_changes();
-        return;
+        return false;
     }
     std::weak_ptr<void> alive = tree_.GetLifeToken();
-    changes_.hold();
+    // One change: every tree, the chosen list and the count show its end.
+    const chosen_set::change change(links_.chosen);
     each_member_row(department, [&](department_node& holder, department_member_row& row) {
         if (alive.expired() || row.ticked == tick) return;
         const std::shared_ptr<choose_item_data>& data = data_of(holder, row);
         const choose_user_info& record = *data->user;
-        if (picker_.is_fixed(record.value, record.type) || picker_.is_excluded(record.value, record.type)) return;
-        if (tick) {
-            if (picker_.phone_mode() && picker_.over_limit(1)) return;
-            picker_.add_chosen(data->user, true);
-        } else {
-            picker_.remove_chosen(record.value, record.type);
+        if (options_.is_fixed(record.value, record.type) || options_.is_excluded(record.value, record.type)) return;
+        if (!tick) {
+            links_.chosen.remove(record.value, record.type);
+        } else if (!options_.phone_mode || !options_.over_limit(links_.chosen.size(), 1)) {
+            links_.chosen.choose(data->user, true, options_.phone_mode);
         }
     });
-    if (alive.expired()) return;
+    return true;
+}
+
+void department_tree::change_ended() {
     changes_.let_go();
     show_changes();
 }

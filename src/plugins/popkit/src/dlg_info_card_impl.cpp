@@ -8,6 +8,7 @@
 #include "popkit/dlg_info_single.h"
 #include "popkit/plugin_services.h"
 #include "popkit/window_head_edit.h"
+#include "popkit/text_values.h"
 
 namespace qel::popkit {
 
@@ -36,9 +37,6 @@ Card* make_card() {
     return card;
 }
 
-uint32_t decimal(const wchar_t* text) {
-    return text ? static_cast<uint32_t>(std::wcstoul(text, nullptr, 10)) : 0;
-}
 
 }  // namespace
 

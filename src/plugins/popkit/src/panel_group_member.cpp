@@ -23,6 +23,7 @@
 #include "popkit/dlg_info_group.h"
 #include "popkit/listitem_group_member.h"
 #include "popkit/plugin_services.h"
+#include "popkit/text_values.h"
 
 namespace qel::popkit {
 
@@ -52,9 +53,6 @@ kx::istr* carried_text(UiLib::EventArgs& args) {
     return text && text->c_str() ? text : nullptr;
 }
 
-uint32_t decimal(const wchar_t* text) {
-    return text ? static_cast<uint32_t>(std::wcstoul(text, nullptr, 10)) : 0;
-}
 
 }  // namespace
 

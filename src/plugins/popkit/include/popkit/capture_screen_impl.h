@@ -3,6 +3,7 @@
 #include <chrono>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "framework/module_threads.h"
 #include "interface/popkit_interface.h"
@@ -10,8 +11,9 @@
 namespace qel::popkit {
 
 // The screen capture the chat windows start: EVT_CAPTURE_SCREEN_BEGIN on the toolkit's global
-// event centre at once, then a worker that waits a moment (the listeners hide their windows),
-// loads the capture library, runs its "StartCapture" on the UI thread and posts
+// event centre at once, then a worker that waits until the window system has taken away the
+// windows the listeners asked to hide (bounded: a window manager may never do it), loads the
+// capture library, runs its "StartCapture" on the UI thread and posts
 // EVT_CAPTURE_SCREEN_END with its answer to the host. One process-wide object; the workers are
 // the module's keeper's and joined by `finish`, which the module's unload calls: a capture is the
 // user's own loop, which nothing cancels, so the unload waits for it.
@@ -32,17 +34,19 @@ public:
     // another path (empty: the default again). Only an absolute path is loaded: a request with
     // any other (no program folder known) logs and starts no worker.
     void set_library_path(std::wstring path);
-    // How long a worker waits before it loads the library (200 ms).
-    void set_start_delay(std::chrono::milliseconds delay);
+    // How long a worker waits at most for the windows asked to hide (2 s).
+    void set_hide_bound(std::chrono::milliseconds bound);
 
 private:
     capture_screen_impl();
-    static void run_worker(std::wstring library, std::chrono::milliseconds delay);
+    static void run_worker(std::wstring library, std::vector<uint32_t> hiding, std::chrono::milliseconds bound);
+    // Until the window system shows none of `hiding` (X windows) or `bound` passed.
+    static void wait_until_hidden(const std::vector<uint32_t>& hiding, std::chrono::milliseconds bound);
 
     std::mutex lock_;
     kx::utility::module_threads workers_;
     std::wstring library_path_;
-    std::chrono::milliseconds start_delay_{200};
+    std::chrono::milliseconds hide_bound_{2000};
 };
 
 }  // namespace qel::popkit

@@ -51,6 +51,10 @@ private:
     notify_hook hooks_;
 };
 
+// What a department row sends its window when its tick was refused past the maximum (the
+// picker shows why).
+inline constexpr const wchar_t* kTickRefusedNotice = L"tickrefused";
+
 // A department row of an enterprise tree, bound to the department it shows (`show`): a click on
 // its check box ticks or unticks everything below it (`check_all`), its folder opens it (loading
 // its departments and members at the first opening).

@@ -21,6 +21,8 @@
 #include "popkit/choose_records.h"
 #include "popkit/chosen_list.h"
 #include "popkit/chosen_set.h"
+#include "popkit/face_changes.h"
+#include "popkit/picker_options.h"
 
 namespace UiLib {
 class CComboUI;
@@ -50,21 +52,6 @@ class ipanel_search_result_interface;
 class picker_host;
 class department_tree;
 
-// A user map of the options, copied when the options are set: (id, name) in the caller's cursor
-// order, and the ids for look-ups.
-class user_list {
-public:
-    user_list() = default;
-    explicit user_list(kx::istr2str_map* map);
-    bool has(const std::wstring& id) const { return ids_.count(id) != 0; }
-    int size() const { return static_cast<int>(entries_.size()); }
-    const std::vector<std::pair<std::wstring, std::wstring>>& entries() const { return entries_; }
-
-private:
-    std::vector<std::pair<std::wstring, std::wstring>> entries_;
-    std::unordered_set<std::wstring> ids_;
-};
-
 // The member picker page: source trees (recent sessions, enterprises, tribes, friends) whose
 // ticked entries go into a chosen list; on confirmation the host asks get_chosen_users for the
 // result map. Hosted as a virtual window of a picker_host window; options are set before the
@@ -77,12 +64,15 @@ class ChooseUserDlgBase : public UiLib::IVirtualWindow,
                           public UiLib::IDialogBuilderCallback,
                           public UiLib::IMessageFilterUI,
                           public UiLib::IListRowSource,
-                          private chosen_watcher {
+                          private chosen_watcher,
+                          private face_watcher {
 public:
     // Source-mask bits.
     static constexpr int32_t kSourceRecent = 1, kSourceEnt = 2, kSourceTribe = 4, kSourceBuddy = 8;
     // Entry-flag bits.
-    static constexpr int32_t kEntryUserId = 1, kEntryPhoneMode = 2, kEntryPhones = 4, kEntryEmails = 8;
+    static constexpr int32_t kEntryUserId = picker_options::kEntryUserId,
+                             kEntryPhoneMode = picker_options::kEntryPhoneMode,
+                             kEntryPhones = picker_options::kEntryPhones, kEntryEmails = picker_options::kEntryEmails;
 
     ChooseUserDlgBase();
     ~ChooseUserDlgBase() override;
@@ -118,6 +108,8 @@ public:
     // The chosen entries in the list's order (each held on its own, so a removal moves pointers).
     const std::vector<std::unique_ptr<chosen_entry>>& chosen_entries() const { return chosen_.entries(); }
     chosen_set& chosen() { return chosen_; }
+    // What the picker shows and allows, as set.
+    const picker_options& options() const { return options_; }
 
     int GetRowCount() override { return chosen_.size(); }
     int GetRowHeight(int) override { return choose_list_item::row_height; }
@@ -125,14 +117,14 @@ public:
     UiLib::CControlUI* CreateRow(int) override { return new choose_list_item; }
     void BindRow(UiLib::CControlUI* row, int index) override;
 
-    bool is_fixed(const std::wstring& id, int32_t type) const;
-    bool has_fixed_users() const { return fixed_users_.size() > 0; }
-    bool is_excluded(const std::wstring& id, int32_t type) const;
+    bool is_fixed(const std::wstring& id, int32_t type) const { return options_.is_fixed(id, type); }
+    bool has_fixed_users() const { return options_.fixed.size() > 0; }
+    bool is_excluded(const std::wstring& id, int32_t type) const { return options_.is_excluded(id, type); }
     bool is_chosen(const std::wstring& id, int32_t type) const;
-    bool phone_mode() const { return phone_mode_; }
+    bool phone_mode() const { return options_.phone_mode; }
     int chosen_size() const { return chosen_.size(); }
     // 0 or less: no maximum.
-    int32_t max_count() const { return max_count_; }
+    int32_t max_count() const { return options_.max_count; }
     // True when one more phone-mode entry (or `adding` more) would pass a set maximum.
     bool over_limit(int adding) const;
     uint32_t ent_id() const { return ent_id_; }
@@ -166,29 +158,13 @@ public:
     UiLib::CTreeNodeUI* create_folder_row(const choose_node_info& record, UiLib::CTreeViewUI* tree,
                                           UiLib::CTreeNodeUI* parent);
     void register_user_row(const std::wstring& id, CTreeNodeExUI* row);
-    // The entries of user `user` (named `name`, else by the person record) as their rows show
-    // them, in order; none for a user the directory does not know.
-    std::vector<choose_user_info> member_entries(uint32_t user, const wchar_t* name) const;
-    // How many rows each member makes when that does not depend on the member (0: it does).
-    int rows_per_member() const;
     void show_limit_toast();
     // A tick (or tick-off) of a tree row showing `record`, as a click on its box makes it: refused
     // for a fixed entry and, in phone mode, past the maximum; the entry's other rows follow.
     // Answers whether the entry is ticked now.
     bool tick_entry(const std::shared_ptr<choose_user_info>& record, bool tick);
-    // While an enterprise tree binds its rows, their boxes' notifications are no ticks and their
-    // folders' no openings: one guard for every tree, held for the binding's length.
-    bool binding_rows() const { return rows_binding_ > 0; }
-    class row_binding {
-    public:
-        explicit row_binding(ChooseUserDlgBase& picker) : picker_(picker) { ++picker_.rows_binding_; }
-        ~row_binding() { --picker_.rows_binding_; }
-        row_binding(const row_binding&) = delete;
-        row_binding& operator=(const row_binding&) = delete;
-
-    private:
-        ChooseUserDlgBase& picker_;
-    };
+    // While an enterprise tree binds its rows, their boxes' notifications are no ticks.
+    bool binding_rows() const { return rows_binding_.held(); }
 
     // The entry of `record` goes into the chosen list, which shares the record; answers whether
     // it was chosen before (then nothing changes). Every tree's rows of the entry follow.
@@ -202,6 +178,8 @@ protected:
     void OnSelectChanged(UiLib::TNotifyUI& msg);
     void OnTextChanged(UiLib::TNotifyUI& msg);
     void OnEventUserFaceChange(UiLib::EventArgs& args);
+    // A department row says its tick was refused past the maximum.
+    void OnTickRefused(UiLib::TNotifyUI& msg);
 
     void show_toast(const wchar_t* key);
     // Shows or hides the source option `name`; selects it (its page of sources comes up).
@@ -214,16 +192,12 @@ protected:
     }
 
     int32_t source_mask_ = 0;
-    int32_t entry_flags_ = 0;
-    int32_t max_count_ = 0;
+    picker_options options_;
     user_list prechosen_users_;
-    user_list fixed_users_;
-    user_list excluded_users_;
     std::vector<uint32_t> ent_list_;
     uint32_t ent_id_ = 0;
     bool all_ents_ = true;
     bool include_fixed_ = false;
-    bool phone_mode_ = false;
     bool tribe_entries_ = false;
     bool depart_only_ = false;
     std::wstring depart_id_;
@@ -233,11 +207,12 @@ protected:
 
     // One user row of each entry key; the key's other rows are in its ring (`next_of_key`).
     std::unordered_map<std::wstring, CTreeNodeExUI*> user_rows_;
-    // Made before the trees that watch it, so it outlives them.
+    // Made before the trees that watch them, so they outlive them.
     chosen_set chosen_;
+    face_changes faces_;
+    row_binding_guard rows_binding_;
     // The enterprise trees' rows as data, one per tree.
     std::vector<std::unique_ptr<department_tree>> ent_trees_;
-    int rows_binding_ = 0;
     // The enterprises of the trees built, in the combo's order.
     std::vector<uint32_t> tree_ents_;
 
@@ -245,9 +220,8 @@ private:
     void add_map_users(const user_list& users, bool fixed);
     // The recent tree shows the users of the recent list's one-to-one chats, in its order.
     void fill_recent();
-    // The keys of a user's ordinary entries by the entry flags: the id, the directory's telephone
-    // numbers, the e-mail addresses; no empty or repeated key.
-    std::vector<std::wstring> entry_keys(const std::wstring& id_text, glb::iperson_info* person) const;
+    // An enterprise tree over `tree`, with the picker's options and what its trees share.
+    department_tree& add_ent_tree(CTreeViewExUI& tree, uint32_t ent_id);
     // An enterprise's tree, made under the directory's lock and filled after it.
     struct ent_tree {
         uint32_t ent_id = 0;
@@ -269,6 +243,11 @@ private:
     void entry_chosen(const chosen_entry& entry, int index) override;
     void entry_dropped(const std::wstring& key, int32_t type, int index) override;
     void entries_dropped(const std::vector<int>& moved_to) override;
+    // Within a change of several entries the list and the count are shown once, at its end.
+    void change_began() override;
+    void change_ended() override;
+    // The source trees' rows and the chosen entries of `key` show the new face.
+    void face_changed(const std::wstring& key, const std::wstring& path) override;
     // Every source-tree row of entry (`id`, `type`) shows `tick`.
     void tick_rows(const std::wstring& id, int32_t type, bool tick);
     // The search-result panel in "search", with the search box's keys passed to it.
@@ -288,6 +267,13 @@ private:
         UiLib::CControlUI* label = nullptr;
         picker_host* host = nullptr;
     } count_parts_;
+    // A change of several chosen entries under way: the list's selection as it moves, the first
+    // entry changed (-1: none yet).
+    struct open_change {
+        bool open = false;
+        int selected = -1;
+        int first = -1;
+    } change_;
     UiLib::EventHandler on_face_change_;
     UiLib::EventHandler on_binding_found_;
     UiLib::EventHandler on_binding_failed_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "popkit/chosen_list.h"
+#include "popkit/watcher_list.h"
 
 namespace qel::popkit {
 
@@ -23,6 +24,10 @@ public:
     // Only some entries were kept: `moved_to[i]` is the new place of the entry that was at `i`
     // (-1: dropped).
     virtual void entries_dropped(const std::vector<int>& moved_to) = 0;
+    // A change of several entries at once (a department's tick) begins and ends: the entries'
+    // own calls come between, and what a watcher shows of the whole may wait for the end.
+    virtual void change_began() {}
+    virtual void change_ended() {}
 
 protected:
     ~chosen_watcher() = default;
@@ -36,8 +41,22 @@ public:
     chosen_set(const chosen_set&) = delete;
     chosen_set& operator=(const chosen_set&) = delete;
 
-    void watch(chosen_watcher& watcher) { watchers_.push_back(&watcher); }
-    void unwatch(chosen_watcher& watcher);
+    void watch(chosen_watcher& watcher) { watchers_.add(watcher); }
+    void unwatch(chosen_watcher& watcher) { watchers_.remove(watcher); }
+
+    // While one lives, every entry chosen or dropped belongs to one change, whose beginning and
+    // end the watchers hear once each. It may outlive the set (the picker gone meanwhile).
+    class change {
+    public:
+        explicit change(chosen_set& set);
+        ~change();
+        change(const change&) = delete;
+        change& operator=(const change&) = delete;
+
+    private:
+        chosen_set& set_;
+        std::weak_ptr<void> alive_;
+    };
 
     // Each held on its own, so a removal moves pointers.
     const std::vector<std::unique_ptr<chosen_entry>>& entries() const { return entries_; }
@@ -45,6 +64,10 @@ public:
     bool has(std::wstring_view key, int32_t type) const;
     // Takes `entry` unless its key and type are chosen already (then false and nothing changes).
     bool add(std::unique_ptr<chosen_entry> entry);
+    // Takes the entry of `record`, which it shares, unless chosen already (then false). One the
+    // user chose (`interactive`, not one the caller gave) may be removed, and in phone mode a
+    // mobile entry of it waits for its user's binding.
+    bool choose(std::shared_ptr<const choose_user_info> record, bool interactive, bool phone_mode);
     // False when the entry was not chosen.
     bool remove(const std::wstring& key, int32_t type);
     // Keeps only the entries `keep` answers true for.
@@ -84,7 +107,9 @@ private:
         }
     };
     std::unordered_map<std::shared_ptr<const choose_user_info>, chosen_types, key_hash, key_equal> keys_;
-    std::vector<chosen_watcher*> watchers_;
+    watcher_list<chosen_watcher> watchers_;
+    int changes_ = 0;
+    std::shared_ptr<void> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace qel::popkit

@@ -12,13 +12,22 @@
 #include "popkit/choose_records.h"
 #include "popkit/chosen_set.h"
 #include "popkit/department_copies.h"
+#include "popkit/face_changes.h"
 #include "popkit/member_index.h"
+#include "popkit/picker_options.h"
 #include "popkit/tree_changes.h"
 
 namespace qel::popkit {
 
-class ChooseUserDlgBase;
 class CTreeViewExUI;
+
+// What the enterprise trees of one picker share with it and with each other: the chosen entries,
+// the users' faces as they change and the one guard of row binding. Each outlives the trees.
+struct tree_links {
+    chosen_set& chosen;
+    face_changes& faces;
+    row_binding_guard& binding;
+};
 
 // One row of a member: one of the member's entries (the user id, or in phone mode its user-id
 // and mobile entries). Its record (name and face) is read when the row is first shown or ticked.
@@ -66,8 +75,10 @@ struct department_node {
 // expansion or tick) and their members' rows. The tree list makes controls for the rows in view
 // only and binds them to the rows as they scroll; a change of ticks binds again only the rows in
 // view that show what changed. It watches the picker's chosen entries: a tick anywhere reaches
-// its rows and departments.
-class department_tree : public UiLib::IListRowSource, private chosen_watcher {
+// its rows and departments, and its own department's tick is a change of the chosen entries
+// alone, which every tree and the chosen list see alike. It holds the picker's options as a value,
+// not the picker.
+class department_tree : public UiLib::IListRowSource, private chosen_watcher, private face_watcher {
 public:
     struct shown_row {
         department_node* department = nullptr;
@@ -76,7 +87,7 @@ public:
     };
     static constexpr int kDepartmentKind = 0, kUserKind = 1, kPhoneUserKind = 2, kPhoneMobileKind = 3;
 
-    department_tree(ChooseUserDlgBase& picker, CTreeViewExUI& tree, uint32_t ent_id);
+    department_tree(picker_options options, tree_links links, CTreeViewExUI& tree, uint32_t ent_id);
     ~department_tree() override;
     department_tree(const department_tree&) = delete;
     department_tree& operator=(const department_tree&) = delete;
@@ -101,16 +112,18 @@ public:
     // Opens or closes the department of row `index`, loading it at its first opening.
     void set_expanded(int index, bool expanded);
     void load(department_node& department);
-    // The department's tick: every member below is ticked, or unticked when all were; in phone
-    // mode a tick past the maximum is refused and changes nothing.
-    void check_all(department_node& department);
+    // The department's tick: every member below is ticked, or unticked when all were, as one
+    // change of the chosen entries; in phone mode a tick past the maximum is refused and changes
+    // nothing (false).
+    bool check_all(department_node& department);
     // While the picker's rows are bound their boxes' and folders' notifications are no clicks.
-    bool binding() const;
-
-    // The user's rows show the face at `path`.
-    void face_changed(const std::wstring& key, const std::wstring& path);
+    bool binding() const { return links_.binding.held(); }
 
 private:
+    // The user's rows show the face at `path`.
+    void face_changed(const std::wstring& key, const std::wstring& path) override;
+    void change_began() override { changes_.hold(); }
+    void change_ended() override;
     void entry_chosen(const chosen_entry& entry, int) override { entry_changed(entry.key(), entry.type); }
     void entry_dropped(const std::wstring& key, int32_t type, int) override { entry_changed(key, type); }
     void entries_dropped(const std::vector<int>&) override { refresh(); }
@@ -144,7 +157,8 @@ private:
     void show_changes();
     int selected_after_insert(int at, int count) const;
 
-    ChooseUserDlgBase& picker_;
+    const picker_options options_;
+    tree_links links_;
     CTreeViewExUI& tree_;
     std::weak_ptr<void> tree_alive_;
     uint32_t ent_id_;
