@@ -48,10 +48,11 @@ TEST(PluginHelpers, FindsCentresAndUserIdHelpersInPluginCodeOnly) {
     write("src/component/c/src/centre.cpp", "static UiLib::EventCenter centre;\n");
     write("tests/plugins/a/fixture.cpp", "static UiLib::EventCenter centre;\n");
     EXPECT_EQ(plugin_helpers::own_helpers(tree.path()),
-              (std::vector<std::string>{"src/plugins/a/src/services.cpp:2: an event centre of the plug-in's own",
-                                        "src/plugins/a/src/services.cpp:8: a user-id helper of the plug-in's own",
-                                        "src/plugins/a/src/services.cpp:10: a user-id helper of the plug-in's own",
-                                        "src/plugins/b/include/b/window.h:6: an event centre of the plug-in's own"}));
+              (std::vector<std::string>{
+                  "src/plugins/a/src/services.cpp:2: an event centre of the plug-in's own",
+                  "src/plugins/a/src/services.cpp:8: a user-id helper of the plug-in's own",
+                  "src/plugins/a/src/services.cpp:10: a user-id helper of the plug-in's own",
+                  "src/plugins/b/include/b/window.h:6: an event centre of the plug-in's own"}));
 }
 
 }  // namespace

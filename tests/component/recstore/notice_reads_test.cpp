@@ -25,7 +25,9 @@ public:
     std::vector<std::string> statements;
 
     void release() override {}
-    bool query_interface(void** out, const wchar_t* name) override { return real_->query_interface(out, name); }
+    bool query_interface(void** out, const wchar_t* name) override {
+        return real_->query_interface(out, name);
+    }
     const wchar_t* name() override { return real_->name(); }
     bool BeginTransaction() override { return real_->BeginTransaction(); }
     bool CommitTransaction() override { return real_->CommitTransaction(); }
@@ -44,8 +46,12 @@ public:
         return keep(sql), real_->compileStatement(sql, out);
     }
     int64_t execScalar(const wchar_t* sql) override { return keep(sql), real_->execScalar(sql); }
-    bool getTable_a(const char* sql, isqlite3_table** out) override { return keep(sql), real_->getTable_a(sql, out); }
-    bool getTable(const wchar_t* sql, isqlite3_table** out) override { return keep(sql), real_->getTable(sql, out); }
+    bool getTable_a(const char* sql, isqlite3_table** out) override {
+        return keep(sql), real_->getTable_a(sql, out);
+    }
+    bool getTable(const wchar_t* sql, isqlite3_table** out) override {
+        return keep(sql), real_->getTable(sql, out);
+    }
 
 private:
     void keep(const char* sql) { statements.emplace_back(sql ? sql : ""); }
@@ -96,7 +102,8 @@ protected:
         const std::vector<std::string> sent = statements_of(slot, call);
         EXPECT_FALSE(sent.empty()) << read << " sent nothing";
         for (const std::string& sql : sent) {
-            for (const std::string& scan : full_scans(db, sql)) ADD_FAILURE() << read << ": " << scan << " in " << sql;
+            for (const std::string& scan : full_scans(db, sql))
+                ADD_FAILURE() << read << ": " << scan << " in " << sql;
         }
     }
 };
@@ -113,53 +120,52 @@ TEST_F(PerRowReads, FindTheirRowsThroughAnIndex) {
         if (table) table->release();
         table = nullptr;
     };
-    // A notice type's rows, a type's unread count, an object's unread count and newest notices,
-    // a notice's items, a type's icon: once per type, object or notice the lists show.
+    // A notice type's rows and unread count, an object's unread count and newest notices, a
+    // notice's items, a file's status: once per type, object, notice or file the lists show; on
+    // the user database (the notice centre, the received files) or the business one (the notice
+    // store's types).
     const struct {
         const char* read;
+        isqlite3_db*& slot;
         std::function<void()> call;
-    } user_reads[] = {
-        {"get_by_msg_type", [&] { centre->get_by_msg_type(L"T", 20, &table), drop(); }},
-        {"get_by_msg_type_send_time_order_send_time",
+    } reads[] = {
+        {"get_by_msg_type", dbs.user, [&] { centre->get_by_msg_type(L"T", 20, &table), drop(); }},
+        {"get_by_msg_type_send_time_order_send_time", dbs.user,
          [&] { centre->get_by_msg_type_send_time_order_send_time(L"T", 100, 20, &table), drop(); }},
-        {"get_by_msg_type_order_send_time", [&] { centre->get_by_msg_type_order_send_time(L"T", 20, &table), drop(); }},
-        {"get_by_busi_id_send_time", [&] { centre->get_by_busi_id_send_time(L"T", 100, 20, &table), drop(); }},
-        {"count_by_msg_type_is_read", [&] { centre->count_by_msg_type_is_read(L"T"); }},
-        {"count_by_msg_type_pub_flag", [&] { centre->count_by_msg_type_pub_flag(L"T"); }},
-        {"count_by_msg_type_busi_id", [&] { centre->count_by_msg_type_busi_id(L"T", L"X"); }},
-        {"get_busi_notice_center_child_by_notify_id",
+        {"get_by_msg_type_order_send_time", dbs.user,
+         [&] { centre->get_by_msg_type_order_send_time(L"T", 20, &table), drop(); }},
+        {"get_by_busi_id_send_time", dbs.user,
+         [&] { centre->get_by_busi_id_send_time(L"T", 100, 20, &table), drop(); }},
+        {"count_by_msg_type_is_read", dbs.user, [&] { centre->count_by_msg_type_is_read(L"T"); }},
+        {"count_by_msg_type_pub_flag", dbs.user, [&] { centre->count_by_msg_type_pub_flag(L"T"); }},
+        {"count_by_msg_type_busi_id", dbs.user, [&] { centre->count_by_msg_type_busi_id(L"T", L"X"); }},
+        {"get_busi_notice_center_child_by_notify_id", dbs.user,
          [&] { centre->get_busi_notice_center_child_by_notify_id(L"n", &table), drop(); }},
-        {"read_status", [&] { files->read_status(L"f"); }},
-        {"get_by_fileid",
+        {"read_status", dbs.user, [&] { files->read_status(L"f"); }},
+        {"get_by_fileid", dbs.user,
          [&] {
              qel::data::irecv_file_info* file = nullptr;
              if (files->get_by_fileid(L"f", &file) && file) file->release();
          }},
-    };
-    for (const auto& read : user_reads) expect_indexed(read.read, dbs.user, read.call);
-    const struct {
-        const char* read;
-        std::function<void()> call;
-    } business_reads[] = {
-        {"GetBizTypeCount", [&] { notices->GetBizTypeCount(L"T"); }},
-        {"GetEventTypeCount", [&] { notices->GetEventTypeCount(L"T"); }},
-        {"ReadBizNotices (a page)",
+        {"GetBizTypeCount", dbs.business, [&] { notices->GetBizTypeCount(L"T"); }},
+        {"GetEventTypeCount", dbs.business, [&] { notices->GetEventTypeCount(L"T"); }},
+        {"ReadBizNotices (a page)", dbs.business,
          [&] {
              qel::kx::ivec_dll* page = nullptr;
              if (notices->ReadBizNotices(L"T", 100, 20, &page) && page) page->release();
          }},
-        {"ReadBizNotices",
+        {"ReadBizNotices", dbs.business,
          [&] {
              qel::kx::ivec_dll* list = nullptr;
              if (notices->ReadBizNotices(L"T", &list) && list) list->release();
          }},
-        {"ReadEventNotices",
+        {"ReadEventNotices", dbs.business,
          [&] {
              qel::kx::ivec_dll* list = nullptr;
              if (notices->ReadEventNotices(L"T", &list) && list) list->release();
          }},
     };
-    for (const auto& read : business_reads) expect_indexed(read.read, dbs.business, read.call);
+    for (const auto& read : reads) expect_indexed(read.read, read.slot, read.call);
 }
 
 // A plain SQLite database in memory with the user database's tables and indexes.
@@ -167,14 +173,16 @@ class schema_copy {
 public:
     explicit schema_copy(const std::string& schema) {
         EXPECT_EQ(sqlite3_open(":memory:", &db_), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db_, schema.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
+        EXPECT_EQ(sqlite3_exec(db_, schema.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db_);
     }
     ~schema_copy() { sqlite3_close(db_); }
     schema_copy(const schema_copy&) = delete;
     schema_copy& operator=(const schema_copy&) = delete;
 
     void run(const std::string& sql) {
-        EXPECT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
+        EXPECT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db_);
     }
 
     struct work {
@@ -185,7 +193,8 @@ public:
     work of(const std::string& sql) {
         sqlite3_stmt* statement = nullptr;
         work done;
-        EXPECT_EQ(sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
+        EXPECT_EQ(sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db_);
         while (sqlite3_step(statement) == SQLITE_ROW) ++done.rows;
         done.vm_steps = sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_VM_STEP, 0);
         done.full_scans = sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0);
@@ -222,12 +231,13 @@ protected:
     // another type, over a copy of the schema; the work of `sql` there.
     schema_copy::work work_at(int objects, const std::string& sql) {
         schema_copy copy(schema_);
-        copy.run(
-            "with recursive n(i) as (select 0 union all select i + 1 from n where i < " +
-            std::to_string(objects * 3 - 1) +
-            ") insert into busi_notice_center (notify_id, msg_type, busi_id, send_time, is_read) "
-            "select 't' || i, 'T', 'object' || (i % " + std::to_string(objects) + "), 1000 + i, 0 from n "
-            "union all select 'u' || i, 'U', 'object' || i, 1000 + i, 0 from n");
+        copy.run("with recursive n(i) as (select 0 union all select i + 1 from n where i < " +
+                 std::to_string(objects * 3 - 1) +
+                 ") insert into busi_notice_center (notify_id, msg_type, busi_id, send_time, is_read) "
+                 "select 't' || i, 'T', 'object' || (i % " +
+                 std::to_string(objects) +
+                 "), 1000 + i, 0 from n "
+                 "union all select 'u' || i, 'U', 'object' || i, 1000 + i, 0 from n");
         return copy.of(sql);
     }
 

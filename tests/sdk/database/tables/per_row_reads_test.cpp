@@ -71,7 +71,8 @@ TEST_F(PerRowReads, FindTheirRowsThroughAnIndex) {
         const std::vector<std::string> started = statementsOf(handle, read.call);
         EXPECT_FALSE(started.empty()) << read.read << " ran nothing";
         for (const std::string& sql : started) {
-            for (const std::string& scan : fullScans(handle, sql)) ADD_FAILURE() << read.read << ": " << scan << " in " << sql;
+            for (const std::string& scan : fullScans(handle, sql))
+                ADD_FAILURE() << read.read << ": " << scan << " in " << sql;
         }
     }
 }
