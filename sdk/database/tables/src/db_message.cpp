@@ -145,10 +145,15 @@ std::vector<std::string> DBMessage::getCreateSqls() const {
         "CREATE TABLE IF NOT EXISTS `sync_info` (`id` INTEGER PRIMARY KEY AUTOINCREMENT UNIQUE, "
         "`session_id` INTEGER, `session_type` INTEGER, `begin_time` INTEGER, `end_time` INTEGER, "
         "`has_more` INTEGER);",
+        // A chat's fetched ranges, read at each of its history pages, and its pictures by time,
+        // read at each page of the picture viewer: a look-up, not a pass over every chat's rows.
+        "CREATE INDEX IF NOT EXISTS `sync_info_session` ON `sync_info` (`session_id`, `session_type`, `begin_time`);",
         "CREATE TABLE IF NOT EXISTS `message_image` (`msg_id` TEXT NOT NULL, `msg_time` INTEGER, "
         "`session_id` TEXT, `session_type` INTEGER, `sender_id` TEXT, `sender_type` INTEGER, "
         "`image_url` TEXT NOT NULL, `image_index` INTEGER NOT NULL, "
         "PRIMARY KEY(`msg_id`, `image_url`, `image_index`));",
+        "CREATE INDEX IF NOT EXISTS `message_image_session_time` ON `message_image` (`session_id`, `session_type`, "
+        "`msg_time`);",
         "CREATE TABLE IF NOT EXISTS `session_update` (`session_id` INTEGER, `session_type` INTEGER, "
         "`update_time` INTEGER, `op_time` INTEGER, PRIMARY KEY(`session_id`, `session_type`, `update_time`));",
     };

@@ -272,15 +272,16 @@ bool busi_notice_center_op_impl::update_is_read_by_notify_id(const wchar_t* noti
 bool busi_notice_center_op_impl::get_by_msg_type_order_send_time(const wchar_t* msg_type, int32_t limit,
                                                                  isqlite3_table** out) {
     if (!msg_type) return false;
-    // Grouping alone would let the database pick any row of a business object: the row kept is
-    // one with no newer notice of the same type and object.
+    // A business object's row is its notice of the type with no newer one (of one time, the
+    // largest id): one row per object without grouping, so the type's index gives the rows newest
+    // first and a limit stops the walk, each row's check one look-up in the object's index.
     std::wstring sql;
     return table(
         kx::format_wstring(sql,
                            L"select * from busi_notice_center as t where msg_type = '%ls' and not "
-                           L"exists(select 1 from busi_notice_center where msg_type = t.msg_type and "
-                           L"busi_id = t.busi_id and send_time > t.send_time) group by busi_id order by "
-                           L"send_time desc%ls;",
+                           L"exists(select 1 from busi_notice_center where busi_id is t.busi_id and "
+                           L"msg_type = t.msg_type and (send_time > t.send_time or (send_time = t.send_time "
+                           L"and notify_id > t.notify_id))) order by send_time desc%ls;",
                            sql_quoted(msg_type).c_str(), limit_clause(limit).c_str()),
         out);
 }

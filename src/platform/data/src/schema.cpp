@@ -80,10 +80,17 @@ constexpr const char* kUser[] = {
     " is_folder INTEGER, file_type INTEGER, trans_flag INTEGER, status INTEGER, retrans INTEGER,"
     " offline INTEGER, date_time INTEGER, fileid TEXT, file_name TEXT, sender_id TEXT, sender_name TEXT,"
     " file_path TEXT, receive_id TEXT, receive_name TEXT, download_path TEXT, msgid TEXT)",
+    // A file's look-ups (its last row, its status) run once per listed file.
+    "CREATE INDEX IF NOT EXISTS receive_file_record_file ON receive_file_record (fileid, id)",
     "CREATE TABLE IF NOT EXISTS busi_notice_center (notify_id TEXT PRIMARY KEY, msg_type TEXT, busi_id TEXT,"
     " user_id TEXT, user_name TEXT, send_time INTEGER, msg_type_img_url TEXT, ui_type INTEGER, title TEXT,"
     " content TEXT, image_face_url TEXT, image_face_file_name TEXT, detail_url TEXT, has_sub INTEGER,"
     " att_num INTEGER, reply INTEGER, enter_id INTEGER, enter_name TEXT, is_read INTEGER, pub_flag INTEGER)",
+    // A type's notices newest first, and for each notice whether its business object has a newer
+    // one: without these every notice's check read the whole table. A database stored before them
+    // gains them at its next open, as every statement here runs at each.
+    "CREATE INDEX IF NOT EXISTS busi_notice_center_type_time ON busi_notice_center (msg_type, send_time)",
+    "CREATE INDEX IF NOT EXISTS busi_notice_center_object ON busi_notice_center (busi_id, msg_type, send_time)",
     "CREATE TABLE IF NOT EXISTS busi_notice_center_child (notify_id TEXT, child_index INTEGER,"
     " send_time INTEGER, subject TEXT, image_url TEXT, image_file_name TEXT, detail_url TEXT,"
     " PRIMARY KEY (notify_id, child_index))",
@@ -137,10 +144,14 @@ constexpr const char* kBusiness[] = {
     " bizTypeCode TEXT, eventCode TEXT, businessId TEXT, summary TEXT, content TEXT, version TEXT,"
     " messageSource TEXT, sendTime INTEGER, data TEXT, userNumber INTEGER, groupNumber INTEGER, depId TEXT,"
     " isRead INTEGER, status INTEGER)",
+    // The same reads as the business-notice centre's, by type and by business object.
+    "CREATE INDEX IF NOT EXISTS EventNotice_type_time ON EventNotice (bizTypeCode, sendTime)",
     "CREATE TABLE IF NOT EXISTS BizNotice (msgId TEXT PRIMARY KEY, msgType INTEGER, noticeType INTEGER,"
     " bizTypeCode TEXT, templateCode TEXT, businessId TEXT, subject TEXT, summary TEXT, content TEXT,"
     " enterId INTEGER, enterName TEXT, imageUrl TEXT, attachNum INTEGER, form TEXT, multiContent TEXT,"
     " rich TEXT, linkUrl TEXT, pointLink TEXT, version TEXT, isRead INTEGER, sendTime INTEGER)",
+    "CREATE INDEX IF NOT EXISTS BizNotice_type_time ON BizNotice (bizTypeCode, sendTime)",
+    "CREATE INDEX IF NOT EXISTS BizNotice_object ON BizNotice (businessId, bizTypeCode, sendTime)",
 };
 
 // One table per settings section: "<section>_key" and "<section>_value".

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "framework/signed_in_user.h"
 #include "framework/text.h"
 #include "interface/ilog.h"
 #include "interface/log_interface.h"
@@ -88,7 +89,7 @@ session_manager::~session_manager() {
 }
 
 int32_t session_manager::user_id() const {
-    return env_.globals ? env_.globals->user_mgr.get_user_number() : 0;
+    return static_cast<int32_t>(kx::signed_in_user_id(env_.globals));
 }
 
 std::wstring session_manager::service_setting(const wchar_t* key) const {

@@ -1,21 +1,10 @@
 #include "orgpane/plugin_services.h"
 
-#include <uilib/event_center.h>
 #include <uilib/language.h>
 
 #include "interface/directory_interface.h"
 
 namespace qel::orgpane {
-
-plugin_services& services() {
-    static plugin_services current;
-    return current;
-}
-
-UiLib::EventCenter& orgpane_event_center() {
-    static UiLib::EventCenter center;
-    return center;
-}
 
 bool is_member_front() {
     static const bool front = [] {
@@ -48,11 +37,6 @@ glb::ienterprise_info* directory_lock::enterprise(uint32_t ent_id) const {
     return manager_ ? manager_->get_ent(ent_id, false) : nullptr;
 }
 
-uint32_t own_user_id() {
-    kx::statebank_wrapper* data = services().global_data;
-    return data ? static_cast<uint32_t>(data->user_mgr.get_user_number()) : 0;
-}
-
 bool show_headship() {
     kx::statebank_wrapper* data = services().global_data;
     return data && data->common_data_mgr && data->common_data_mgr->show_headship();
@@ -64,11 +48,9 @@ std::wstring user_face_file(uint32_t user_id, const wchar_t* url, int32_t sex) {
     wchar_t face[glb::kFacePathCapacity] = {};
     data->common_data_mgr->get_user_face_file(std::to_wstring(user_id).c_str(), url ? url : L"", sex, face);
     face[glb::kFacePathCapacity - 1] = 0;
-    std::wstring path = face;
+    const std::wstring path = face;
     // The default faces are named from the data folder.
-    if (path.empty() || path.front() == L'/') return path;
-    const wchar_t* folder = services().host ? services().host->get_path(kx::path_data) : nullptr;
-    return std::wstring(folder ? folder : L"") + path;
+    return path.empty() ? path : this_plugin::data_file(path);
 }
 
 }  // namespace qel::orgpane

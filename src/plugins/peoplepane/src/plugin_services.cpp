@@ -2,7 +2,6 @@
 
 #include <cwchar>
 #include <uilib/control.h>
-#include <uilib/event_center.h>
 #include <uilib/language.h>
 
 #include "interface/host_plugin_interfaces.h"
@@ -10,29 +9,9 @@
 
 namespace qel::peoplepane {
 
-plugin_services& services() {
-    static plugin_services current;
-    return current;
-}
-
-UiLib::EventCenter& get_event_center() {
-    static UiLib::EventCenter center;
-    return center;
-}
-
 void show_home_page(const wchar_t* id, int32_t type) {
     with_plugin<homeview::ihomeview_interface>(kx::module_ids::homeview,
                                                [&](homeview::ihomeview_interface& home) { home.show_page(id, type); });
-}
-
-uint32_t my_user_id() {
-    auto* data = services().global_data;
-    return data ? static_cast<uint32_t>(data->user_mgr.get_user_number()) : 0;
-}
-
-std::wstring my_user_name() {
-    auto* data = services().global_data;
-    return data ? data->user_mgr.get_user_name() : std::wstring();
 }
 
 bool missing(const wchar_t* text) {
@@ -45,14 +24,6 @@ std::wstring text_of(const UiLib::CControlUI* control) {
 
 uint32_t id_of(const wchar_t* text) {
     return missing(text) ? 0 : static_cast<uint32_t>(std::wcstoul(text, nullptr, 10));
-}
-
-std::wstring picture_file(const std::wstring& path) {
-    if (path.empty() || path.front() == L'/') return path;
-    const wchar_t* folder = services().host ? services().host->get_path(kx::path_data) : nullptr;
-    std::wstring file = folder ? folder : L"";
-    if (!file.empty() && file.back() != L'/') file += L'/';
-    return file + path;
 }
 
 std::wstring user_face_file(uint32_t user_id, const wchar_t* url, int32_t sex) {

@@ -36,8 +36,7 @@ dlg_info_base::dlg_info_base() : VirtualWindowBase(&m_PaintManager, this) {}
 dlg_info_base::~dlg_info_base() { stop_listening(); }
 
 int32_t dlg_info_base::get_my_user_id() const {
-    kx::statebank_wrapper* data = services().global_data;
-    return data ? data->user_mgr.get_user_number() : 0;
+    return static_cast<int32_t>(my_user_id());
 }
 
 bool dlg_info_base::may_close() {

@@ -42,11 +42,6 @@ std::wstring count_text(uint32_t count) {
     return text.GetData();
 }
 
-int32_t own_user_id() {
-    kx::statebank_wrapper* data = services().global_data;
-    return data ? data->user_mgr.get_user_number() : 0;
-}
-
 glb::isearch_info* hit_at(kx::ivec_dll& found) {
     return dynamic_cast<glb::isearch_info*>(found.get());
 }
@@ -305,7 +300,7 @@ void panel_search_result_main_impl::on_message_totals(UiLib::EventArgs& args, bo
     if (totals) {
         auto* chats = ask_module<talkpane::talkpane_interface>(kx::module_ids::talkpane,
                                                                talkpane::talkpane_interface::interface_name);
-        const std::wstring own = std::to_wstring(own_user_id());
+        const std::wstring own = std::to_wstring(my_user_id());
         search_result_list& list = lists_[search_group_chat_record];
         for (const parlo::types::SessionMessageCount& entry :
              static_cast<pub::GetMsgTocalInfoImpl*>(totals)->totals) {
@@ -367,7 +362,7 @@ void panel_search_result_main_impl::DoOpenSearchItem(const search_item_tag* tag)
             chat([&](talkpane::talkpane_interface& c) { c.OpenChat(e_tribe_chat, id.c_str(), 0, nullptr); });
             break;
         case search_item_my_device: {
-            const std::wstring own = std::to_wstring(own_user_id());
+            const std::wstring own = std::to_wstring(my_user_id());
             chat([&](talkpane::talkpane_interface& c) { c.OpenChat(e_d2d_chat, own.c_str(), 0, nullptr); });
             break;
         }

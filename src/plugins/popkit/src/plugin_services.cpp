@@ -1,15 +1,8 @@
 #include "popkit/plugin_services.h"
 
-#include <uilib/event_center.h>
-
 #include "interface/directory_interface.h"
 
 namespace qel::popkit {
-
-plugin_services& services() {
-    static plugin_services current;
-    return current;
-}
 
 glb::ienterprise_mgr* directory_manager() {
     kx::statebank_wrapper* data = services().global_data;
@@ -31,11 +24,6 @@ std::vector<uint32_t> cached_ent_ids() {
     std::vector<uint32_t> ids = ids_of(list);
     if (list) list->release();
     return ids;
-}
-
-UiLib::EventCenter& module_event_center() {
-    static UiLib::EventCenter centre;
-    return centre;
 }
 
 }  // namespace qel::popkit

@@ -4,16 +4,6 @@
 
 namespace qel::setting {
 
-plugin_context& context() {
-    static plugin_context shared;
-    return shared;
-}
-
-UiLib::EventCenter& module_event_center() {
-    static UiLib::EventCenter centre;
-    return centre;
-}
-
 void post_data_event(int32_t event_id, intptr_t wparam) {
     if (kx::imain* host = context().host)
         host->dispatch_sys_event(kx::events::type_data, event_id, wparam, 0, nullptr);

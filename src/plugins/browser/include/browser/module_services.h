@@ -4,9 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "interface/imain.h"
-#include "interface/statebank_wrapper.h"
-#include "uilib/event_center.h"
+#include "framework_ui/plugin_services.h"
 
 namespace qel::data {
 class icef_recstore;
@@ -15,22 +13,28 @@ class icef_recstore;
 namespace qel::browser {
 
 // What the plug-in's windows and pages read, filled when the host registers the plug-in.
-struct module_services {
-    kx::imain* host = nullptr;
-    kx::statebank_wrapper* global_data = nullptr;
+struct module_services : kx::host_services {
     data::icef_recstore* downloads = nullptr;  // the download history; null without recstore
 };
-module_services& services();
+using this_plugin = kx::plugin_services_of<module_services>;
+
+inline module_services& services() {
+    return this_plugin::services();
+}
 // The global data's common manager, null before registration or without statebank.
 glb::icommon_data_mgr* common_data();
 // The signed-in user's id (0 before sign-in or without the global data) and login token (empty
 // then), each read under the user manager's lock.
-int32_t own_user_id();
+inline int32_t own_user_id() {
+    return static_cast<int32_t>(this_plugin::user_id());
+}
 std::wstring login_token();
 
 // The plug-in's own event centre (not the toolkit's): the grant answers (24374) and the
 // plug-in's private ids below.
-UiLib::EventCenter& module_event_center();
+inline UiLib::EventCenter& module_event_center() {
+    return this_plugin::event_center();
+}
 
 // Private ids of the module event centre.
 enum module_event : UiLib::UINT {

@@ -1,11 +1,6 @@
 #pragma once
 
-#include "interface/imain.h"
-#include "interface/statebank_wrapper.h"
-
-namespace UiLib {
-class EventCenter;
-}
+#include "framework_ui/plugin_services.h"
 
 namespace qel::homeview {
 
@@ -13,28 +8,28 @@ class homeview_impl;
 
 // What the plug-in reaches of the host: filled by the module object at registration and read by
 // every page and control. Tests fill their own.
-struct plugin_services {
-    kx::imain* host = nullptr;
-    kx::statebank_wrapper* global_data = nullptr;
+struct plugin_services : kx::host_services {
     // The plug-in's interface object, for what its pages ask of it beyond the interface.
     homeview_impl* view = nullptr;
 };
 
-plugin_services& services();
+using this_plugin = kx::plugin_services_of<plugin_services>;
 
-// The plug-in's own event centre, made at its first use; pages and controls register their
-// handlers there and the module object hands every host event to it.
-UiLib::EventCenter& get_event_center();
-
-// The module `module_id`'s interface T (one reference for the caller), or null when that module
-// is not loaded or does not answer.
+inline plugin_services& services() {
+    return this_plugin::services();
+}
+inline UiLib::EventCenter& get_event_center() {
+    return this_plugin::event_center();
+}
 template <class T>
 T* find_plugin(const wchar_t* module_id) {
-    return kx::query_module_as<T>(services().host, module_id);
+    return this_plugin::find_plugin<T>(module_id);
 }
-
-// The signed-in user's id (0 when unknown) and display name (empty when unknown).
-uint32_t my_user_id();
-std::wstring my_user_name();
+inline uint32_t my_user_id() {
+    return this_plugin::user_id();
+}
+inline std::wstring my_user_name() {
+    return this_plugin::user_name();
+}
 
 }  // namespace qel::homeview

@@ -4,12 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "interface/imain.h"
-#include "interface/statebank_wrapper.h"
-
-namespace UiLib {
-class EventCenter;
-}
+#include "framework_ui/plugin_services.h"
 
 namespace qel::glb {
 class ienterprise_info;
@@ -20,19 +15,20 @@ namespace qel::orgpane {
 
 // What the plug-in reaches of the host: filled by the module object at registration, read by the
 // panel, the tree and its rows. Tests fill their own.
-struct plugin_services {
-    kx::imain* host = nullptr;
-    kx::statebank_wrapper* global_data = nullptr;
-};
+struct plugin_services : kx::host_services {};
 
-plugin_services& services();
+using this_plugin = kx::plugin_services_of<plugin_services>;
 
-// The plug-in's own event centre; every handler of the plug-in registers here.
-UiLib::EventCenter& orgpane_event_center();
-
+inline plugin_services& services() {
+    return this_plugin::services();
+}
+// Every handler of the plug-in registers here.
+inline UiLib::EventCenter& orgpane_event_center() {
+    return this_plugin::event_center();
+}
 template <class T, class Call>
 bool with_plugin(const wchar_t* module_id, Call&& call) {
-    return kx::with_module<T>(services().host, module_id, std::forward<Call>(call));
+    return this_plugin::with_plugin<T>(module_id, std::forward<Call>(call));
 }
 
 // Whether members come before sub-departments: the UI configuration's "member_front" above 0,
@@ -62,8 +58,9 @@ private:
     glb::ienterprise_mgr* manager_ = nullptr;
 };
 
-// The signed-in user's id (0 before the login).
-uint32_t own_user_id();
+inline uint32_t own_user_id() {
+    return this_plugin::user_id();
+}
 
 // Whether member rows show positions instead of signatures ("show_headship").
 bool show_headship();

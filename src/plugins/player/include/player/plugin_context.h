@@ -1,8 +1,7 @@
 #pragma once
 
-#include "interface/imain.h"
+#include "framework_ui/plugin_services.h"
 #include "sipua/play.h"
-#include "uilib/event_center.h"
 
 namespace qel::player {
 
@@ -12,9 +11,14 @@ struct plugin_context {
     kx::imain* host = nullptr;
     sipua::get_vmsg_api_fn vmsg_api = nullptr;
 };
-plugin_context& context();
+using this_plugin = kx::plugin_services_of<plugin_context>;
 
+inline plugin_context& context() {
+    return this_plugin::services();
+}
 // The module's own event bus: the host's events reach the player's windows through it.
-UiLib::EventCenter& module_event_center();
+inline UiLib::EventCenter& module_event_center() {
+    return this_plugin::event_center();
+}
 
 }  // namespace qel::player

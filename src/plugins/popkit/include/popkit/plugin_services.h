@@ -4,12 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "interface/imain.h"
-#include "interface/statebank_wrapper.h"
-
-namespace UiLib {
-class EventCenter;
-}  // namespace UiLib
+#include "framework_ui/plugin_services.h"
 
 namespace qel::glb {
 class ienterprise_mgr;
@@ -32,9 +27,7 @@ namespace qel::popkit {
 // What popkit's classes reach of the host and the other modules: filled by the module object at
 // registration and kept for the plug-in's life (each pointer null when the other side did not
 // answer). Tests fill their own.
-struct plugin_services {
-    kx::imain* host = nullptr;
-    kx::statebank_wrapper* global_data = nullptr;
+struct plugin_services : kx::host_services {
     pub::IImUser* user = nullptr;
     pub::IImEnt* ent = nullptr;
     pub::IImFriend* friends = nullptr;
@@ -43,7 +36,19 @@ struct plugin_services {
     file_trans::ifilexfer* file_transfer = nullptr;
 };
 
-plugin_services& services();
+using this_plugin = kx::plugin_services_of<plugin_services>;
+
+inline plugin_services& services() {
+    return this_plugin::services();
+}
+// popkit's module event centre: host events are sent on it, and rows, panels and dialogs register
+// their handlers there.
+inline UiLib::EventCenter& module_event_center() {
+    return this_plugin::event_center();
+}
+inline uint32_t my_user_id() {
+    return this_plugin::user_id();
+}
 
 // Interface `name` of module `module_id` through the host (one reference, the caller's); null
 // without a host or when the module does not answer.
@@ -70,9 +75,5 @@ glb::ienterprise_mgr* directory_manager();
 std::vector<uint32_t> ids_of(kx::ivec_uint32* list);
 // The ids of the signed-in user's cached enterprises, in the directory's order.
 std::vector<uint32_t> cached_ent_ids();
-
-// popkit's module event centre, made on first use: host events are sent on it, and rows, panels
-// and dialogs register their handlers there.
-UiLib::EventCenter& module_event_center();
 
 }  // namespace qel::popkit

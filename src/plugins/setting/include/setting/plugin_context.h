@@ -1,20 +1,16 @@
 #pragma once
 
 #include <cstdint>
-#include <uilib/event_center.h>
 
+#include "framework_ui/plugin_services.h"
 #include "interface/data_interface.h"
-#include "interface/imain.h"
 #include "interface/ipemo_op.h"
-#include "interface/statebank_wrapper.h"
 
 namespace qel::setting {
 
 // What the module object takes at registration for the window and its pages. All null until
 // then, and again once the module object is gone.
-struct plugin_context {
-    kx::imain* host = nullptr;
-    kx::statebank_wrapper* global_data = nullptr;
+struct plugin_context : kx::host_services {
     // The global data's root, asked for on its own, and the process-wide settings made from it.
     glb::ipemo_op* pemo_op = nullptr;
     glb::icfg_mgr* cfg = nullptr;
@@ -22,11 +18,16 @@ struct plugin_context {
     data::ihotkey* hotkey = nullptr;
 };
 
-plugin_context& context();
+using this_plugin = kx::plugin_services_of<plugin_context>;
 
+inline plugin_context& context() {
+    return this_plugin::services();
+}
 // The module's own event bus, apart from the toolkit's global centre: the host's system events
 // reach the pages through it.
-UiLib::EventCenter& module_event_center();
+inline UiLib::EventCenter& module_event_center() {
+    return this_plugin::event_center();
+}
 
 // Posts a system event of type 3 without payload; nothing while the module object is gone.
 void post_data_event(int32_t event_id, intptr_t wparam);

@@ -6,19 +6,13 @@
 #include <vector>
 
 #include "interface/event_param.h"
-
-namespace UiLib {
-class EventCenter;
-}  // namespace UiLib
+#include "talkpane/plugin_services.h"
 
 namespace qel::pub {
 class IRecentSessionUpdate;
 }  // namespace qel::pub
 
 namespace qel::talkpane {
-
-// The plug-in's own event centre: made on first use, lives until the library is unloaded.
-UiLib::EventCenter& get_event_center();
 
 // The host events the plug-in subscribes, by event type, in subscription order.
 const std::vector<int32_t>& broadcast_event_ids();  // type 3

@@ -14,11 +14,6 @@ namespace qel::talkpane {
 
 namespace ev = kx::events;
 
-UiLib::EventCenter& get_event_center() {
-    static UiLib::EventCenter center;
-    return center;
-}
-
 const std::vector<int32_t>& broadcast_event_ids() {
     static const std::vector<int32_t> ids = {
         ev::EVT_GROUP_AVATAR_CHANGED,

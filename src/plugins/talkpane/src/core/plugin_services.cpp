@@ -2,11 +2,6 @@
 
 namespace qel::talkpane {
 
-plugin_services& services() {
-    static plugin_services current;
-    return current;
-}
-
 int32_t user_setting(int32_t glb::icfg_mgr::*field, int32_t fallback) {
     kx::statebank_wrapper* data = services().global_data;
     glb::icfg_mgr* settings = data && data->cfg_mgr ? data->cfg_mgr.get() : nullptr;

@@ -24,8 +24,7 @@ std::wstring decimal_text(int64_t value) {
 }
 
 std::wstring get_my_id() {
-    const auto* global_data = services().global_data;
-    return decimal_text(global_data ? global_data->user_mgr.get_user_number() : 0);
+    return decimal_text(static_cast<int32_t>(this_plugin::user_id()));
 }
 
 uint64_t get_server_time() {
