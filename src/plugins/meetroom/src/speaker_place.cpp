@@ -1,13 +1,11 @@
 #include "speaker_place.h"
 
-#include <QFont>
 #include <QImage>
-#include <QPainter>
-#include <QString>
 #include <algorithm>
 #include <mutex>
 #include <optional>
 #include <uilib/language.h>
+#include <uilib/no_picture_card.h>
 #include <uilib/picture.h>
 
 #include "conf_manager.h"
@@ -26,8 +24,6 @@ constexpr int card_layer = 1;
 constexpr int speaker_layer = 2;
 constexpr int fit_stretch = 1;
 constexpr int not_drawn = -1;
-constexpr QRgb card_colour = 0xFF2B3A4A;
-constexpr QRgb card_text_colour = 0xFFC8D0D8;
 constexpr int card_text_pixels = 14;
 // The stage's card, stretched over the stage: its text grows with the window.
 constexpr int stage_width = 480;
@@ -38,18 +34,15 @@ int device_pixels(int logical) {
     return UiLib::CDpiAware::LogicalToDevice(logical);
 }
 
-// A card's picture of that size on this screen: the language's text, centred.
+// The client's no-camera card (uilib/no_picture_card.h) of that size on this screen, in the
+// plug-in's words.
 QImage card_picture(int width, int height, int text_pixels) {
-    QImage picture(device_pixels(width), device_pixels(height), QImage::Format_RGB32);
-    picture.fill(card_colour);
-    QPainter painter(&picture);
-    QFont font;
-    font.setPixelSize(device_pixels(text_pixels));
-    painter.setFont(font);
-    painter.setPen(QColor::fromRgb(card_text_colour));
     const std::wstring text = UiLib::CLanguageUI::GetString(L"meetroom", L"no_camera_picture").GetData();
-    painter.drawText(picture.rect(), Qt::AlignCenter | Qt::TextWordWrap, QString::fromStdWString(text));
-    return picture;
+    const UiLib::NoPictureCard card =
+        UiLib::MakeNoPictureCard(text, device_pixels(text_pixels), device_pixels(width), device_pixels(height));
+    return QImage(reinterpret_cast<const uchar*>(card.pixels.data()), card.width, card.height,
+                  QImage::Format_RGB32)
+        .copy();
 }
 
 }  // namespace
