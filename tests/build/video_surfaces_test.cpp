@@ -35,12 +35,18 @@ TEST(VideoSurfaces, FindsARendererWithoutTheCardAndAGiverWithACardOfItsOwn) {
           "// new_video_render( in a comment\nvoid h() {\n    log(\"new_video_render(\");\n"
           "    r = play->new_video_render (w);\n    r->background_colour(0xff0a0a0a);\n}\n");
     write("src/playlib/src/factory.cpp", "void* new_video_render(void* w) { return w; }\n");
+    // A player whose window shows the card before its frames, and one that never does.
+    write("src/plugins/player/src/graph.cpp", "void frame() { UiLib::PresentVideoLayer(w, p, 1, 1, 4); }\n");
+    write("src/plugins/player/src/window.cpp", "void card() { UiLib::MakeNoPictureCard(t, 16, 2, 2); }\n");
+    write("src/plugins/viewer/src/movie.cpp", "void frame() {\n    PresentVideoLayer (w, p, 1, 1, 4);\n}\n");
     write("tests/a/render.cpp", "void t() { play.new_video_render(w); }\n");
     EXPECT_EQ(video_surfaces::surfaces_without_the_card(tree.path()),
               (std::vector<std::string>{
                   "src/plugins/meetroom/src/speaker_place.cpp:1: speaker_panes makes no card with "
                   "UiLib::MakeNoPictureCard",
-                  "src/plugins/callpad/src/preview.cpp:4: a video renderer made without the no-camera card"}));
+                  "src/plugins/callpad/src/preview.cpp:4: a video renderer made without the no-camera card",
+                  "src/plugins/viewer/src/movie.cpp:2: pictures on a video layer in a module that never shows the "
+                  "no-camera card"}));
 }
 
 }  // namespace
