@@ -17,8 +17,9 @@ namespace {
 constexpr int thumb_width = 192;
 constexpr int thumb_height = 144;
 constexpr int thumb_gap = 2;
-// The videos lie on layer 0, the stage's card with them while none is shown; the speakers' cards
-// above them, the speakers' own pictures above the cards.
+// The videos lie on layer 0 over their cards, the stage's card with them while none is shown; the
+// speakers' cards above them, the speakers' own pictures above the cards.
+constexpr int under_video_layer = -1;
 constexpr int stage_layer = 0;
 constexpr int card_layer = 1;
 constexpr int speaker_layer = 2;
@@ -100,8 +101,9 @@ speaker_panes::speaker_panes(qelconf::if_video_renderer* renderer) : renderer_(r
     if (!renderer_) return;
     const QImage picture = card_picture(thumb_width, thumb_height, card_text_pixels);
     for (auto& card : cards_) card = std::make_unique<speaker_panes::card>(renderer_, picture, card_layer);
-    stage_ = std::make_unique<speaker_panes::card>(
-        renderer_, card_picture(stage_width, stage_height, stage_text_pixels), stage_layer);
+    const QImage stage = card_picture(stage_width, stage_height, stage_text_pixels);
+    stage_ = std::make_unique<speaker_panes::card>(renderer_, stage, stage_layer);
+    for (auto& card : under_videos_) card = std::make_unique<speaker_panes::card>(renderer_, stage, under_video_layer);
 }
 
 speaker_panes::~speaker_panes() = default;
@@ -142,6 +144,11 @@ void speaker_panes::place(ConfManager& manager, const UiLib::RECT& area) {
 
 void speaker_panes::place_stage(const std::optional<UiLib::RECT>& stage) {
     if (stage_) stage_->place(stage);
+}
+
+void speaker_panes::place_under_videos(const std::array<std::optional<UiLib::RECT>, 2>& videos) {
+    for (std::size_t kind = 0; kind < videos.size(); ++kind)
+        if (under_videos_[kind]) under_videos_[kind]->place(videos[kind]);
 }
 
 }  // namespace qel::meetroom
