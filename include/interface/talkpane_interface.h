@@ -81,6 +81,8 @@ public:
 };
 
 // Payload of EVT_CHAT_TRAY_NOTIFY and EVT_CHAT_RECENT_NOTIFY: one chat's newest notice.
+// `conference_signal`: the notice is a conference's meeting command (`is_conference_signal`),
+// which a listed chat shows and which opens no chat of its own on the list.
 struct tray_notice {
     int64_t recall_value = 0;
     std::wstring sender_id;
@@ -93,9 +95,11 @@ struct tray_notice {
     int32_t unread_count = 0;
     std::wstring session_id;
     int32_t chat_type = 0;
+    bool conference_signal = false;
 };
 
-// Payload of EVT_SESSION_UNREAD_CLEARED: a chat's last content and unread count.
+// Payload of EVT_SESSION_UNREAD_CLEARED: a chat's last content and unread count (its
+// `conference_signal` as the tray notice's).
 struct session_summary {
     bool shown = false;
     std::wstring sender_id;
@@ -107,6 +111,7 @@ struct session_summary {
     int32_t unread_count = 0;
     std::wstring session_id;
     int32_t chat_type = 0;
+    bool conference_signal = false;
 };
 
 // Payload of EVT_RECENT_CONTACT_REMOVED: a session taken out of the recent list.

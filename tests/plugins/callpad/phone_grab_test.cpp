@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QImage>
 #include <cstdlib>
+#include <functional>
 
 #include "dlg_dock.h"
 #include "dlg_left_panel.h"
@@ -306,6 +307,86 @@ TEST_F(CallpadVideoWindow, APeerWithoutACameraShowsTheNoCameraCard) {
     }, 10000)) << "peer pane " << qPrintable(image.pixelColor(peer.left + 20 * kScale, peer.top + 20 * kScale).name())
                << ", text pixels " << text_pixels();
     EXPECT_TRUE(image.save(QString::fromStdString(folder_ / "video_call_no_camera.png"), "PNG"));
+}
+
+// Every video surface of the phone window without a picture shows the no-camera card, its
+// colour and its words at the centre, never black: a table of the surfaces, each reached as a user
+// reaches it. A surface added without the card is added here, and fails.
+TEST_F(CallpadVideoWindow, EverySurfaceWithoutAPictureShowsTheNoCameraCard) {
+    ASSERT_TRUE(scaled);
+    const QColor card = QColor::fromRgba(no_camera_card::colour);
+    // The card's colour near the surface's top left corner, its words' light pixels across its
+    // middle.
+    const auto card_in = [&](const QImage& image, const video_rect& at) {
+        const QColor corner = image.pixelColor(at.left + 4 * kScale, at.top + 4 * kScale);
+        const bool coloured = std::abs(corner.red() - card.red()) < 12 && std::abs(corner.green() - card.green()) < 12 &&
+                              std::abs(corner.blue() - card.blue()) < 12;
+        int light = 0;
+        const int middle = (at.top + at.bottom) / 2;
+        for (int y = middle - 10 * kScale; y < middle + 10 * kScale; ++y)
+            for (int x = at.left; x < at.right; ++x) light += qGray(image.pixel(x, y)) > 150;
+        return coloured && light > 40 * kScale;
+    };
+    // A video call that the peer answers without a camera, the own camera gone too: its panes.
+    uint32_t call = 0;
+    const auto call_without_cameras = [&] {
+        set_cameras("");
+        register_callees();
+        callpad_->video_call(L"1000");
+        EXPECT_TRUE(uitest::pump_until([&] { return plugin_->phone_window() && window().current_page() == 4; }));
+        call = answer_without_camera();
+        EXPECT_TRUE(uitest::pump_until([&] { return plugin_->sessions()->talking_video_session() != nullptr; }, 5000));
+    };
+    // The settings' camera page with `cameras` listed: its preview.
+    const auto camera_page_with = [&](const char* cameras) {
+        set_cameras(cameras);
+        if (!window().settings()) {
+            EXPECT_TRUE(uitest::click(window(), window().manager(), L"opt_callpad_set"));
+        }
+        // The camera page lists the cameras again each time it is shown.
+        EXPECT_TRUE(uitest::click(window(), window().manager(), L"opt_dev_audio"));
+        EXPECT_TRUE(uitest::click(window(), window().manager(), L"opt_dev_video"));
+        const UiLib::CControlUI* area = window().manager().FindControl(L"camera_preview_layout");
+        EXPECT_NE(area, nullptr);
+        const UiLib::RECT box = area ? area->GetPos() : UiLib::RECT{};
+        return scaled_rect({box.left, box.top, box.right, box.bottom});
+    };
+    const struct {
+        const char* surface;
+        std::function<video_rect()> shown;
+    } surfaces[] = {
+        {"the self-view of a call without a camera",
+         [&] {
+             call_without_cameras();
+             return scaled_rect(VideoManager::small_of(window().dlg_video()));
+         }},
+        {"the peer's pane of a call without the peer's camera",
+         [&] {
+             const video_rect area = scaled_rect(window().dlg_video());
+             const video_rect own = scaled_rect(VideoManager::small_of(window().dlg_video()));
+             return video_rect{area.left, area.top, own.left, area.bottom};
+         }},
+        {"the camera page's preview without a camera",
+         [&] {
+             EXPECT_TRUE(callees_.hangup(call));
+             EXPECT_TRUE(uitest::pump_until([&] { return plugin_->sessions()->session_count() == 0; }, 5000));
+             return camera_page_with("");
+         }},
+        {"the camera page's preview of a camera giving no picture",
+         [&] { return camera_page_with("Still Camera|no-such-pattern|I420 640x480@30\n"); }},
+    };
+    for (const auto& entry : surfaces) {
+        SCOPED_TRACE(entry.surface);
+        const video_rect at = entry.shown();
+        QImage image;
+        EXPECT_TRUE(uitest::pump_until([&] {
+            image = uitest::grab(window()).convertToFormat(QImage::Format_ARGB32);
+            return card_in(image, at);
+        }, 10000)) << "at " << at.left << "," << at.top << "," << at.right << "," << at.bottom << ": "
+                   << qPrintable(image.pixelColor(at.left + 4 * kScale, at.top + 4 * kScale).name());
+        const std::string name = std::string("no_picture_") + std::to_string(&entry - surfaces) + ".png";
+        EXPECT_TRUE(image.save(QString::fromStdString(folder_ / name), "PNG"));
+    }
 }
 
 }  // namespace

@@ -181,13 +181,21 @@ protected:
 // layer's test cameras: the own camera (red) and the second agent's (colour bars).
 class CallpadVideoWindow : public CallpadPhoneWindow {
 protected:
-    void SetUp() override {
-        // The camera layer takes its device file once per process: one file for every test.
+    // The cameras every case starts with: the own camera (red) and the one the peer sends (bars).
+    static constexpr const char* kCameras = "Own Camera|red|I420 640x480@30\nPeer Camera|smpte|I420 640x480@30\n";
+    // The camera layer takes its device file's name once per process: one file for every test,
+    // read again on each look, so a case may change the devices (and puts them back, below).
+    static const std::string& cameras_file() {
         static const TempFolder camera_folder;
-        const std::string cameras = (camera_folder.path() / "cameras.txt").string();
-        std::ofstream(cameras) << "Own Camera|red|I420 640x480@30\nPeer Camera|smpte|I420 640x480@30\n";
+        static const std::string cameras = (camera_folder.path() / "cameras.txt").string();
+        return cameras;
+    }
+    // The devices the camera layer lists from now on, one "name|pattern|mode" a line.
+    static void set_cameras(const std::string& lines) { std::ofstream(cameras_file()) << lines; }
+    void SetUp() override {
+        set_cameras(kCameras);
         setenv("QEL_CAMERA_BACKEND", "gstreamer", 1);
-        setenv("QEL_CAMERA_DEVICES", cameras.c_str(), 1);
+        setenv("QEL_CAMERA_DEVICES", cameras_file().c_str(), 1);
         play_entry_ = [this] { return &phone_play_; };
         CallpadPhoneWindow::SetUp();
         ASSERT_EQ(callee_play_.init(257), 0);
@@ -195,6 +203,7 @@ protected:
     void TearDown() override {
         if (callee_sender_) callee_sender_->release();
         CallpadPhoneWindow::TearDown();
+        set_cameras(kCameras);
     }
     // The second agent's next call offered and answered, nothing sent; its handle.
     uint32_t answer_without_camera() {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <uilib/dispatcher.h>
 #include <uilib/language.h>
+#include <uilib/no_picture_card.h>
 #include <uilib/paint_manager.h>
 
 #include "conf_manager.h"
@@ -43,6 +44,10 @@ TEST(PanelVideoLayout, OneVideoFillsTheAreaAndTwoSplitItInHalvesWithinTheirMargi
     auto* shared = dynamic_cast<rtmp_video_player*>(manager.FindRtmpVideo(1));
     ASSERT_NE(shared, nullptr);
     EXPECT_TRUE(same(shared->rect(), UiLib::RECT{2, 2, 798, 398}));
+    // A stream that gives no picture: its place shows the no-camera card, not black (the loading
+    // box, a window of its own, lies over its centre).
+    EXPECT_TRUE(qelconf::test::grab_shows(window, UiLib::RECT{10, 10, 200, 60},
+                                          QColor::fromRgba(UiLib::NoPictureCard::colour), 12));
 
     PacketSubject preview;
     preview.rtmpUrl = L"rtmp://127.0.0.1:1/live/preview";

@@ -120,6 +120,23 @@ TEST(SpeakerPlace, SpeakerThumbnailsPackTheOccupiedSlotsCentredAlongTheBottomEac
     panes->place_stage(std::nullopt);
     EXPECT_EQ(drawn_cards(renderer), 1);
 
+    // A card under each video's place, below the videos' layer, shown until the video's first
+    // picture covers it; a place without a video has none.
+    const UiLib::RECT preview{2, 2, 398, 398};
+    const UiLib::RECT share{402, 2, 798, 398};
+    panes->place_under_videos({preview, share});
+    EXPECT_EQ(drawn_cards(renderer), 3);
+    for (const UiLib::RECT& place : {preview, share}) {
+        JOB* under = card_at(renderer, place);
+        ASSERT_NE(under, nullptr);
+        EXPECT_LT(under->get_layer(), 0) << "below the videos";
+    }
+    panes->place_under_videos({std::nullopt, share});
+    EXPECT_EQ(card_at(renderer, preview), nullptr);
+    EXPECT_EQ(drawn_cards(renderer), 2);
+    panes->place_under_videos({});
+    EXPECT_EQ(drawn_cards(renderer), 1);
+
     // The panes' end takes the cards off the renderer.
     panes.reset();
     EXPECT_TRUE(renderer.jobs.empty());

@@ -39,8 +39,10 @@ protected:
     }
     // A message the chat plug-in reports; `open` as with the conversation's window open.
     static void push(int32_t chat_type, const std::wstring& id, const std::wstring& text, int64_t time,
-                     int32_t unread = 1, bool open = false, bool own = false, int64_t recall = 0) {
+                     int32_t unread = 1, bool open = false, bool own = false, int64_t recall = 0,
+                     bool conference_signal = false) {
         auto notice = std::make_shared<qel::talkpane::tray_notice>();
+        notice->conference_signal = conference_signal;
         notice->chat_type = chat_type;
         notice->session_id = id;
         notice->text = text;
@@ -87,6 +89,34 @@ TEST_F(Pushes, AMessageToTheOwnIdMakesNoRow) {
     push(qel::e_single_chat, std::to_wstring(kMe), L"to myself", kPushesBase);
     EXPECT_EQ(row(0, 0, std::to_wstring(kMe)), nullptr);
     EXPECT_EQ(main_list().rows().size(), 0u);
+}
+
+// A conference's signals (a group's meeting calls each member in through his single chat) show in
+// a chat's row that is there and open none, whether they come as they are sent or from the
+// service's session list at a sign-in (the chat plug-in's summary).
+TEST_F(Pushes, AConferenceSignalShowsInARowThatIsThereAndOpensNone) {
+    const auto summary = [](const std::wstring& id, const std::wstring& text, int64_t time) {
+        auto listed = std::make_shared<qel::talkpane::session_summary>();
+        listed->chat_type = qel::e_single_chat;
+        listed->session_id = id;
+        listed->text = text;
+        listed->time = time;
+        listed->from_self = true;
+        listed->conference_signal = true;
+        UiLib::EventCenter::GetInstance().SendEvent(ui::EVT_SESSION_UNREAD_CLEARED, 0, 0, listed);
+    };
+    push(qel::e_single_chat, L"70011", L"invited", kPushesBase, 0, true, true, 0, true);
+    summary(L"70012", L"invited", kPushesBase);
+    EXPECT_EQ(row(0, 0, L"70011"), nullptr) << "sent";
+    EXPECT_EQ(row(0, 0, L"70012"), nullptr) << "listed at a sign-in";
+    EXPECT_EQ(main_list().rows().size(), 0u);
+
+    push(qel::e_single_chat, L"70013", L"a chat", kPushesBase, 0, true, true);
+    push(qel::e_single_chat, L"70013", L"invited", kPushesBase + kPushesMinute, 0, true, true, 0, true);
+    ASSERT_NE(row(0, 0, L"70013"), nullptr);
+    EXPECT_EQ(row(0, 0, L"70013")->shown(L"last"), L"invited");
+    summary(L"70013", L"invited again", kPushesBase + 2 * kPushesMinute);
+    EXPECT_EQ(row(0, 0, L"70013")->shown(L"last"), L"invited again");
 }
 
 TEST_F(Pushes, ASessionRemovedOnTheServiceDropsOlderMessagesOnly) {

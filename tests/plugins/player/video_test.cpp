@@ -17,6 +17,7 @@
 #include "sndio/wav_io.h"
 #include "player_fixture.h"
 #include "uilib/language.h"
+#include "uilib/no_picture_card.h"
 #include "uilib/paint_manager.h"
 #include "uitest/ui_driver.h"
 #include "voice_files.h"
@@ -171,11 +172,25 @@ TEST_F(VideoMessages, EscInEitherWindowTheCloseButtonAndADoubleClickOnTheTitleCl
     }
 }
 
+// A file without video: the window shows the no-picture card, its colour and its words at the
+// centre, never black.
 TEST_F(VideoMessages, AFileWithoutVideoStillShowsTheWindowAndAMissingOneFails) {
     const std::string text = folder / "note.mp4";
     std::ofstream(text) << "not a video";
     EXPECT_TRUE(player->show_video(L"m1", widen(text).c_str(), false)) << "found out later, off the UI thread";
-    EXPECT_NE(player_window(), nullptr);
+    ASSERT_NE(player_window(), nullptr);
+    QImage shown;
+    const auto light_across_the_middle = [&] {
+        int light = 0;
+        for (int y = shown.height() / 2 - 10; y < shown.height() / 2 + 10; ++y)
+            for (int x = 0; x < shown.width(); ++x) light += qGray(shown.pixel(x, y)) > 150;
+        return light;
+    };
+    EXPECT_TRUE(uitest::pump_until([&] {
+        shown = uitest::grab(*player_window()).convertToFormat(QImage::Format_RGB32);
+        return !shown.isNull() && (shown.pixel(20, shown.height() - 20) & 0xFFFFFF) == (UiLib::NoPictureCard::colour & 0xFFFFFF) &&
+               light_across_the_middle() > 40;
+    })) << "the window without a picture: " << std::hex << (shown.isNull() ? 0u : shown.pixel(20, shown.height() - 20));
     player_window()->Close();
     ASSERT_TRUE(uitest::pump_until([] { return player_window() == nullptr; }));
     EXPECT_FALSE(player->show_video(L"m1", widen(folder / "missing.mp4").c_str(), false));

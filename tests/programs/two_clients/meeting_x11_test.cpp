@@ -22,7 +22,9 @@ protected:
     void SetUp() override {
         TwoClients::SetUp();
         // The conference plug-in's log lines on standard output: the states the steps wait for.
-        std::ofstream(dist_ / "data/log.ini", std::ios::app) << "\n[idll.meetroom.dll]\nlevel=7953\noutput_flag=1\n";
+        // The message list's too: the pushes it refuses.
+        std::ofstream(dist_ / "data/log.ini", std::ios::app)
+            << "\n[idll.meetroom.dll]\nlevel=7953\noutput_flag=1\n[idll.message.dll]\nlevel=7953\noutput_flag=1\n";
         // B first: A's windows, shown later, lie over B's (no window manager raises them).
         b_ = sign_in(accounts[1]);
         if (hold_session_list_) {
@@ -214,6 +216,55 @@ TEST_F(MeetingX11, AVideoMeetingStartedFromAGroupChatInvitesItsMembers) {
     ASSERT_TRUE(a_->open_group_chat(kTeamGroupName)) << a_->copy().output();
     ASSERT_TRUE(start_meeting_in_chat(kTeamGroupName)) << a_->copy().output();
     b_called_in_enters();
+}
+
+// A group's 视频会议 calls its members in with one invitation each in their single chats with A:
+// the conference's signals, which open no session on A's list, neither as they go nor from the
+// service's list after A signs out and in; a session A has with a member (B's, seeded) stays and
+// shows its line. B is told as before: the dock rings. A session's row that is not shown is seen
+// once the list has had its push: the push the list refused says so, or the row shows.
+TEST_F(MeetingX11, AGroupsVideoMeetingOpensNoSessionsWithItsMembersOnTheInvitersList) {
+    ASSERT_GE(accounts.size(), 5u) << "the team group's five seeded members";
+    // The members A has no session with (B has the seeded one).
+    const std::vector<demo_account> others(accounts.begin() + 2, accounts.begin() + 5);
+    const std::string scratch = folder_.path().string();
+    const auto row_of = [&](const demo_account& member) {
+        return session_row_part(*a_, member.user, "last", scratch);
+    };
+    const auto no_row_once_pushed = [&](const demo_account& member, size_t since) {
+        const std::string refused = "a conference signal opens no row, session_id=" + std::to_string(member.user);
+        bool said = false;
+        keep_trying([&] {
+            said = a_->copy().output().find(refused, since) != std::string::npos;
+            return said || !row_of(member).isNull();
+        });
+        return said && row_of(member).isNull();
+    };
+    ASSERT_TRUE(keep_trying([&] { return !row_of(accounts[1]).isNull(); })) << "A's session with B"
+                                                                          << a_->copy().output();
+    for (const demo_account& member : others) ASSERT_TRUE(row_of(member).isNull()) << member.name;
+
+    ASSERT_TRUE(a_->open_group_chat(kTeamGroupName)) << a_->copy().output();
+    size_t since = a_->mark();
+    ASSERT_TRUE(start_meeting_in_chat(kTeamGroupName)) << a_->copy().output();
+    ASSERT_TRUE(b_->place_of("DlgCallinDock", "btn_agree", 30s)) << "B is told" << b_->copy().output();
+    for (const demo_account& member : others)
+        EXPECT_TRUE(no_row_once_pushed(member, since)) << member.name << " has a row on A's list\n"
+                                                       << a_->copy().output().substr(since);
+
+    // A leaves the meeting (its question answered by its first button, unattended), signs out
+    // and in again.
+    a_->raise(kConferenceTitle);
+    ASSERT_TRUE(a_->click("DlgWrapper", "btn_quit"));
+    ASSERT_TRUE(a_->copy().wait_for("ConfManager::LeaveRoom(): success", 20s)) << a_->copy().output();
+    a_->end();
+    a_ = sign_in(accounts[0]);
+    since = 0;
+    for (const demo_account& member : others)
+        EXPECT_TRUE(no_row_once_pushed(member, since)) << member.name << " has a row on A's list after signing in\n"
+                                                       << a_->copy().output();
+    EXPECT_TRUE(keep_trying([&] { return !row_of(accounts[1]).isNull(); })) << "A's session with B stays"
+                                                                          << a_->copy().output();
 }
 
 // A leaves: A's row in B's list goes offline (it offers the recall, which only an offline or

@@ -223,24 +223,9 @@ protected:
         EXPECT_TRUE(found) << who.copy().output();
         return found;
     }
-    // How the control `name` of `peer`'s row in `who`'s session list (the row beside the face
-    // in the peer's colour; every row's controls share their names, the place written last
-    // counts) looks now, the main window on top; a null image when the list shows no such row.
+    // How the control `name` of `peer`'s row in `who`'s session list looks now (screen_grab.h).
     QImage session_row_part(client& who, const demo_account& peer, const std::string& name) {
-        const QColor face = QColor::fromRgb(peers::loopback::avatar_painter::disc_colour(peer.user));
-        who.raise_main();
-        for (const place& picture : who.places_of("ferlo_main", "btnUserPic")) {
-            if (pixels_of_colour(grab_screen(picture, folder_.path().string()), face) <= 40 * 40 / 3)
-                continue;
-            std::optional<place> found;
-            for (const place& part : who.places_of("ferlo_main", name))
-                if (part.left >= picture.right && part.top >= picture.top - 20 &&
-                    part.bottom <= picture.bottom + 20)
-                    found = part;
-            if (found)
-                return grab_screen(*found, folder_.path().string()).convertToFormat(QImage::Format_RGB32);
-        }
-        return {};
+        return two_clients::session_row_part(who, peer.user, name, folder_.path().string());
     }
     // The same, and the menu's 撤回 clicked.
     bool recall_last_own(client& who, const demo_account& peer) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "peers/run_tool.h"
+#include <peers/loopback/avatar_painter.h>
 
 namespace two_clients {
 
@@ -61,6 +62,21 @@ std::optional<QPoint> lowest_of_colour(const QImage& image, const shade& colour)
         for (int x = rgb.width() - 1; x >= 0; --x)
             if (near_colour(rgb.pixelColor(x, y), colour)) return QPoint(x, y);
     return std::nullopt;
+}
+
+QImage session_row_part(client& who, std::uint32_t peer, const std::string& name,
+                        const std::string& scratch_folder) {
+    const QColor face = QColor::fromRgb(peers::loopback::avatar_painter::disc_colour(peer));
+    who.raise_main();
+    for (const place& picture : who.places_of("ferlo_main", "btnUserPic")) {
+        if (pixels_of_colour(grab_screen(picture, scratch_folder), face) <= 40 * 40 / 3) continue;
+        std::optional<place> found;
+        for (const place& part : who.places_of("ferlo_main", name))
+            if (part.left >= picture.right && part.top >= picture.top - 20 && part.bottom <= picture.bottom + 20)
+                found = part;
+        if (found) return grab_screen(*found, scratch_folder).convertToFormat(QImage::Format_RGB32);
+    }
+    return {};
 }
 
 }  // namespace two_clients

@@ -36,4 +36,10 @@ std::optional<place> extent_of_colour(const QImage& image, const shade& colour);
 // The lowest of the image's pixels near `colour` (the rightmost of its line), unless none is.
 std::optional<QPoint> lowest_of_colour(const QImage& image, const shade& colour);
 
+// How the control `name` of the row of the user `peer` in `who`'s session list (the row beside
+// the face in the peer's colour; every row's controls share their names, the place written last
+// counts) looks now, the main window on top; a null image when the list shows no such row.
+QImage session_row_part(client& who, std::uint32_t peer, const std::string& name,
+                        const std::string& scratch_folder);
+
 }  // namespace two_clients

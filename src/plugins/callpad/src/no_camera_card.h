@@ -1,24 +1,21 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <uilib/no_picture_card.h>
 
 #include "sipua/play.h"
 
 namespace qel::callpad {
 
-// What a video pane shows while no picture comes (no camera at its end, the camera off, no picture
-// yet): the card's colour over the pane and its text at the centre, never a bare black pane.
+// What the plug-in's video surfaces (the call's panes, the full screen's, the camera settings'
+// preview) show while no picture comes: the client's one card (uilib/no_picture_card.h) with the
+// plug-in's words "no_camera_picture", never a bare black surface.
 struct no_camera_card {
-    static constexpr uint32_t colour = 0xFF2B3A4A;
-    // The text "no_camera_picture" on the card's colour (32-bit pixels, rows `width` apart).
-    std::vector<uint32_t> pixels;
-    int width = 0;
-    int height = 0;
+    static constexpr std::uint32_t colour = UiLib::NoPictureCard::colour;
 
-    static const no_camera_card& picture();
-    // Gives `render` the card: its background and its idle picture.
-    void give(sipua::if_video_render* render) const;
+    static const UiLib::NoPictureCard& picture();
+    // Gives `render` the card: its background and its idle picture, shown until a picture comes.
+    static void give(sipua::if_video_render* render);
 };
 
 }  // namespace qel::callpad

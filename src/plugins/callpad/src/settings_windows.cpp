@@ -7,6 +7,7 @@
 #include "interface/ipemo_op.h"
 #include "interface/log_interface.h"
 #include "interface/sound_card_interface.h"
+#include "no_camera_card.h"
 #include "page_control.h"
 #include "session_manager.h"
 #include "uilib/button.h"
@@ -245,14 +246,14 @@ void dlg_camera_setting::fill_camera_list() {
     combo->GetListInfo()->dwHotTextColor = any ? 0xff000000 : text;
     combo->GetListInfo()->dwSelectedTextColor = any ? 0xffffffff : text;
     combo->SetTextColor(text);
-    if (UiLib::CControlUI* none = page_control(*this, L"layout_no_preview")) none->SetVisible(!any);
-    if (UiLib::CControlUI* preview = page_control(*this, L"layout_dev_video")) preview->SetVisible(any);
     if (!any) {
         auto* item = new UiLib::CListLabelElementUI;
         item->SetText(plugin_.language(L"callpad", L"cmb_no_camera_dev").c_str());
         item->SetTag(UiLib::UINT_PTR(-1));
         if (!combo->Add(item)) delete item;
+        // The preview without a camera: the card alone, as a call's pane without one shows it.
         stop_preview();
+        show_preview();
     }
     for (const camera_entry& camera : present) {
         auto* item = new UiLib::CListLabelElementUI;
@@ -278,33 +279,45 @@ void dlg_camera_setting::on_camera_selected(UiLib::TNotifyUI& msg) {
     if (!item || item->GetTag() == UiLib::UINT_PTR(-1)) return;
     const int32_t index = int32_t(item->GetTag());
     if (camera_manager* cameras = plugin_.cameras()) cameras->select_camera(item->GetText().str(), index);
-    session_manager* manager = plugin_.sessions();
-    sipua::play_factory* play = manager ? manager->play() : nullptr;
-    UiLib::WindowImplBase* window = GetWindowBase();
-    UiLib::CControlUI* area = page_control(*this, L"camera_preview_layout");
-    if (!play || !window || !area) return;
+    sipua::play_factory* play = play_factory();
+    if (!play || !show_preview()) return;
     if (!capture_) {
         auto* devices = static_cast<sipua::if_device_manager*>(play->object_by_id(sipua::device_manager_id));
         capture_ = devices ? devices->new_camera_capture() : nullptr;
         if (!capture_) return;
     }
+    if (capture_->open(index, 640, 480)) capture_->set_preview_render(render_);
+}
+
+sipua::play_factory* dlg_camera_setting::play_factory() const {
+    session_manager* manager = plugin_.sessions();
+    return manager ? manager->play() : nullptr;
+}
+
+bool dlg_camera_setting::show_preview() {
+    sipua::play_factory* play = play_factory();
+    UiLib::WindowImplBase* window = GetWindowBase();
+    UiLib::CControlUI* area = page_control(*this, L"camera_preview_layout");
+    if (!play || !window || !area) return false;
     if (!render_) {
         render_ = play->new_video_render(window->GetHWND());
-        if (!render_) return;
-        render_->background_colour(0xff0a0a0a);
+        if (!render_) return false;
+        // Until the camera's first picture, and for good from one that gives none.
+        no_camera_card::give(render_);
     }
     // The page may have been shown just now: its preview area takes its place first.
     window->GetPaintManager().UpdateLayout();
     const UiLib::RECT box = area->GetPos();
     render_->place({{box.left, box.top, box.right, box.bottom}, 0, 0, 1, 0xff636363});
-    if (capture_->open(index, 640, 480)) capture_->set_preview_render(render_);
+    return true;
 }
 
 void dlg_setting::show_page(int page) {
-    if (camera_) page == 1 ? camera_->fill_camera_list() : camera_->stop_preview();
     UiLib::COptionUI* chosen = option(*this, page == 0 ? L"opt_dev_audio" : L"opt_dev_video");
     if (UiLib::CControlUI* audio = page_control(*this, L"setting_page_0")) audio->SetVisible(page == 0);
     if (UiLib::CControlUI* camera = page_control(*this, L"setting_page_1")) camera->SetVisible(page == 1);
+    // The camera page shown first: its preview takes the place the page's layout gives it.
+    if (camera_) page == 1 ? camera_->fill_camera_list() : camera_->stop_preview();
     if (chosen && !chosen->IsSelected()) chosen->Selected(true);
 }
 

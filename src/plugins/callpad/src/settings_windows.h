@@ -61,6 +61,10 @@ public:
 
 private:
     void on_camera_selected(UiLib::TNotifyUI& msg);
+    sipua::play_factory* play_factory() const;
+    // The preview's render over its area, made with the no-camera card when there is none; false
+    // when it cannot be.
+    bool show_preview();
 
     callpad_plugin& plugin_;
     sipua::if_camera_capture* capture_ = nullptr;

@@ -52,7 +52,7 @@ void VideoManager::InitRender(void* window) {
     local_render_ = play_->new_video_render(window);
     QEL_LOG(video_log, L"VideoManager::InitRender(): create local render");
     if (local_render_) {
-        no_camera_card::picture().give(local_render_);
+        no_camera_card::give(local_render_);
         place(local_render_, r, 1, 1);
         if (sender_) sender_->set_camera(camera_source_ ? camera_source_() : 0, local_render_);
         StartSenderRtp();
@@ -62,7 +62,7 @@ void VideoManager::InitRender(void* window) {
     remote_render_ = play_->new_video_render(window);
     QEL_LOG(video_log, L"VideoManager::InitRender(): create remote render");
     if (remote_render_) {
-        no_camera_card::picture().give(remote_render_);
+        no_camera_card::give(remote_render_);
         place(remote_render_, r, 0, 1);
         if (player_) player_->set_render(remote_render_);
     } else {
@@ -114,8 +114,8 @@ void VideoManager::SetFullScreen() {
     void* handle = full_window_->window_handle();
     local_full_render_ = play_->new_video_render(handle);
     remote_full_render_ = play_->new_video_render(handle);
-    no_camera_card::picture().give(local_full_render_);
-    no_camera_card::picture().give(remote_full_render_);
+    no_camera_card::give(local_full_render_);
+    no_camera_card::give(remote_full_render_);
     const video_rect q = screen_ ? screen_() : video_rect();
     full_window_->area(q.left, q.top, q.right - q.left, q.bottom - q.top);
     place(remote_full_render_, q, 0, 0);

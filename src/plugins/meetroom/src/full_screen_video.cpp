@@ -111,6 +111,7 @@ void FullScreenVideo::InitVideoRenderer() {
     config->set_layer(0);
     config->set_renderer(renderer_);
     speakers_->place(manager_, client);
+    speakers_->place_under_videos({client, std::nullopt});
 }
 
 void FullScreenVideo::Exit() {

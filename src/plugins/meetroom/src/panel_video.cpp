@@ -97,10 +97,15 @@ void PanelVideo::LayoutVideos(const UiLib::RECT& area) {
         const int half = (area.right - area.left) / 2;
         if (!preview->full_screen()) preview->SetRect(inside(area.left, area.top, area.right - half, area.bottom));
         if (!share->full_screen()) share->SetRect(inside(area.left + half, area.top, area.right, area.bottom));
-        return;
+    } else if (rtmp_video_player* only = preview ? preview : share; only && !only->full_screen()) {
+        only->SetRect(inside(area.left, area.top, area.right, area.bottom));
     }
-    rtmp_video_player* only = preview ? preview : share;
-    if (only && !only->full_screen()) only->SetRect(inside(area.left, area.top, area.right, area.bottom));
+    // Each video's place shows the card until its first picture (a stream that gives none: for
+    // good); one shown full screen leaves its place to the card.
+    std::array<std::optional<UiLib::RECT>, 2> places;
+    for (const int32_t kind : {0, 1})
+        if (rtmp_video_player* video = Video(kind)) places[std::size_t(kind)] = video->rect();
+    speakers_->place_under_videos(places);
 }
 
 void PanelVideo::FollowWindow() {

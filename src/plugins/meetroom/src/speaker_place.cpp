@@ -1,13 +1,11 @@
 #include "speaker_place.h"
 
-#include <QFont>
 #include <QImage>
-#include <QPainter>
-#include <QString>
 #include <algorithm>
 #include <mutex>
 #include <optional>
 #include <uilib/language.h>
+#include <uilib/no_picture_card.h>
 #include <uilib/picture.h>
 
 #include "conf_manager.h"
@@ -19,15 +17,14 @@ namespace {
 constexpr int thumb_width = 192;
 constexpr int thumb_height = 144;
 constexpr int thumb_gap = 2;
-// The videos lie on layer 0, the stage's card with them while none is shown; the speakers' cards
-// above them, the speakers' own pictures above the cards.
+// The videos lie on layer 0 over their cards, the stage's card with them while none is shown; the
+// speakers' cards above them, the speakers' own pictures above the cards.
+constexpr int under_video_layer = -1;
 constexpr int stage_layer = 0;
 constexpr int card_layer = 1;
 constexpr int speaker_layer = 2;
 constexpr int fit_stretch = 1;
 constexpr int not_drawn = -1;
-constexpr QRgb card_colour = 0xFF2B3A4A;
-constexpr QRgb card_text_colour = 0xFFC8D0D8;
 constexpr int card_text_pixels = 14;
 // The stage's card, stretched over the stage: its text grows with the window.
 constexpr int stage_width = 480;
@@ -38,18 +35,15 @@ int device_pixels(int logical) {
     return UiLib::CDpiAware::LogicalToDevice(logical);
 }
 
-// A card's picture of that size on this screen: the language's text, centred.
+// The client's no-camera card (uilib/no_picture_card.h) of that size on this screen, in the
+// plug-in's words.
 QImage card_picture(int width, int height, int text_pixels) {
-    QImage picture(device_pixels(width), device_pixels(height), QImage::Format_RGB32);
-    picture.fill(card_colour);
-    QPainter painter(&picture);
-    QFont font;
-    font.setPixelSize(device_pixels(text_pixels));
-    painter.setFont(font);
-    painter.setPen(QColor::fromRgb(card_text_colour));
     const std::wstring text = UiLib::CLanguageUI::GetString(L"meetroom", L"no_camera_picture").GetData();
-    painter.drawText(picture.rect(), Qt::AlignCenter | Qt::TextWordWrap, QString::fromStdWString(text));
-    return picture;
+    const UiLib::NoPictureCard card =
+        UiLib::MakeNoPictureCard(text, device_pixels(text_pixels), device_pixels(width), device_pixels(height));
+    return QImage(reinterpret_cast<const uchar*>(card.pixels.data()), card.width, card.height,
+                  QImage::Format_RGB32)
+        .copy();
 }
 
 }  // namespace
@@ -107,8 +101,9 @@ speaker_panes::speaker_panes(qelconf::if_video_renderer* renderer) : renderer_(r
     if (!renderer_) return;
     const QImage picture = card_picture(thumb_width, thumb_height, card_text_pixels);
     for (auto& card : cards_) card = std::make_unique<speaker_panes::card>(renderer_, picture, card_layer);
-    stage_ = std::make_unique<speaker_panes::card>(
-        renderer_, card_picture(stage_width, stage_height, stage_text_pixels), stage_layer);
+    const QImage stage = card_picture(stage_width, stage_height, stage_text_pixels);
+    stage_ = std::make_unique<speaker_panes::card>(renderer_, stage, stage_layer);
+    for (auto& card : under_videos_) card = std::make_unique<speaker_panes::card>(renderer_, stage, under_video_layer);
 }
 
 speaker_panes::~speaker_panes() = default;
@@ -149,6 +144,11 @@ void speaker_panes::place(ConfManager& manager, const UiLib::RECT& area) {
 
 void speaker_panes::place_stage(const std::optional<UiLib::RECT>& stage) {
     if (stage_) stage_->place(stage);
+}
+
+void speaker_panes::place_under_videos(const std::array<std::optional<UiLib::RECT>, 2>& videos) {
+    for (std::size_t kind = 0; kind < videos.size(); ++kind)
+        if (under_videos_[kind]) under_videos_[kind]->place(videos[kind]);
 }
 
 }  // namespace qel::meetroom

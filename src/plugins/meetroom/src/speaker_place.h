@@ -15,7 +15,9 @@ class ConfManager;
 // gaps of 2, centred, occupied slots packed to the left, above the videos. Under each thumbnail
 // lies a card saying that the speaker has no camera picture: it shows wherever the speaker's own
 // picture does not (no camera, the camera off, no picture yet), and goes with the speaker. The
-// stage has a card of its own, the same text, while no video is shown on it.
+// stage has a card of its own, the same text, while no video is shown on it, and each video (a
+// camera's preview, the shared video) lies over a card of its place, which shows until its first
+// picture and for good from a stream that gives none.
 class speaker_panes {
 public:
     // The cards are drawn by `renderer` (null: nothing is drawn) until it or this object goes.
@@ -31,6 +33,8 @@ public:
     // The stage's own card over `stage` (nothing: not drawn), where the panel shows no video: the
     // stage is never bare black under the speakers.
     void place_stage(const std::optional<UiLib::RECT>& stage);
+    // The cards under the videos' places (nothing: that card not drawn), below the videos.
+    void place_under_videos(const std::array<std::optional<UiLib::RECT>, 2>& videos);
 
     class card;
 
@@ -38,6 +42,7 @@ private:
     qelconf::if_video_renderer* renderer_;
     std::array<std::unique_ptr<card>, 4> cards_;
     std::unique_ptr<card> stage_;
+    std::array<std::unique_ptr<card>, 2> under_videos_;
 };
 
 }  // namespace qel::meetroom

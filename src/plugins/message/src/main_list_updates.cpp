@@ -97,7 +97,7 @@ void main_list_updates::register_handlers(kx::event_handlers& plugin, kx::event_
         }
         pushed_chat message{record->chat_type, record->session_id, record->text, record->unread_count,
                             record->from_self, record->time, record->mentions_me, record->needs_parse, receive_type,
-                            open, record->sender_id, record->recall_value};
+                            open, record->sender_id, record->recall_value, record->conference_signal};
         push_im_msg(message);
     };
     global.add(ui::EVT_CHAT_TRAY_NOTIFY, [from_tray](UiLib::EventArgs& args) {
@@ -111,7 +111,7 @@ void main_list_updates::register_handlers(kx::event_handlers& plugin, kx::event_
         if (!record) return;
         pushed_chat message{record->chat_type, record->session_id, record->text, record->unread_count,
                             record->from_self, record->time, record->kind != 0, record->needs_parse, 3, true,
-                            record->sender_id, 0};
+                            record->sender_id, 0, record->conference_signal};
         push_im_msg(message);
     });
     global.add(ui::EVT_RECENT_CONTACT_REMOVED, [this](UiLib::EventArgs& args) {
@@ -255,6 +255,13 @@ void main_list_updates::push_im_msg(const pushed_chat& message) {
     bool was_pinned = false;
     if (!row) {
         if (type != e_single_chat && type != e_tribe_chat) return;
+        // A group's meeting calls each member in through his single chat: those signals are no
+        // conversation the user had with him.
+        if (message.conference_signal) {
+            QEL_LOG_INFO(L"dlg_msg_main::push_im_msg, a conference signal opens no row, session_id=%ls",
+                         message.session_id.c_str());
+            return;
+        }
         msg_item_info info;
         info.kind = kind_chat;
         info.sub_kind = sub_kind;

@@ -4,7 +4,10 @@
 #include "interface/pub/chat_message.h"
 #include "interface/pub/message_record_results.h"
 #include "player/plugin_context.h"
+#include "uilib/language.h"
+#include "uilib/no_picture_card.h"
 #include "uilib/types.h"
+#include "uilib/video_layer.h"
 #include "winport/utf8.h"
 
 namespace qel::player {
@@ -14,6 +17,7 @@ constexpr UiLib::DWORD background_style = 0x96C80000u;  // popup, visible, clip,
 constexpr UiLib::DWORD background_ex_style = UiLib::WS_EX_TOPMOST | UiLib::WS_EX_TOOLWINDOW;
 constexpr UiLib::DWORD foreground_style = 0x80880000u;  // popup, border, system menu
 constexpr UiLib::UINT VK_ESCAPE = 0x1B;
+constexpr int card_text_pixels = 16;
 
 // The id of the recalled message an event carries, or nothing.
 const std::wstring* recalled_id(const UiLib::EventArgs& args) {
@@ -69,6 +73,7 @@ bool window_player_background::show(const wchar_t* message_id, const wchar_t* pa
     foreground_->Create(GetHWND(), L"", foreground_style, UiLib::WS_EX_TOOLWINDOW);
     ShowWindow(false);
     foreground_->ShowWindow(false);
+    show_no_picture_card();
     graph_ = std::make_unique<video_graph>(winport::detail::to_utf8(path_), GetHWND());
     const bool running = graph_->run();
     CenterWindow();
@@ -86,6 +91,15 @@ void window_player_background::InitWindow() {
     layout_ = dynamic_cast<CPlayerLayoutUI*>(m_PaintManager.FindControl(L"layout_player"));
     module_event_center().RegisterEvent(kx::events::EVT_RECALL_MESSAGE_RESULT, &recall_handler_);
     module_event_center().RegisterEvent(kx::events::EVT_MESSAGE_RECALLED, &recall_handler_);
+}
+
+void window_player_background::show_no_picture_card() {
+    UiLib::SIZE client{};
+    if (!UiLib::GetClientSize(GetHWND(), &client) || client.cx <= 0 || client.cy <= 0) return;
+    const UiLib::NoPictureCard card = UiLib::MakeNoPictureCard(
+        UiLib::CLanguageUI::GetString(L"player", L"no_video_picture").GetData(), card_text_pixels, client.cx,
+        client.cy);
+    UiLib::PresentVideoLayer(GetHWND(), card.pixels.data(), card.width, card.height, card.width * 4);
 }
 
 void window_player_background::on_recall(UiLib::EventArgs& args) {

@@ -180,4 +180,33 @@ TEST_F(Notices, TheTrayHearsOfOthersMessagesTheMessageCentreOfTheRest) {
         host_.log.count(L"notify tray msg. session: 7, type: e_single_chat, is tray: 1, unread count: 1"), 1);
 }
 
+// A conference's signals, which open no chat on the list (the notice says so): what the user sends
+// and the members' answers; a member's invitation is what he is told of, and no other kind is one.
+TEST_F(Notices, AConferencesSignalsAreTheUsersMeetingCommandsAndTheMembersAnswers) {
+    const struct {
+        const char* name;
+        packet_ptr packet;
+        bool signal;
+    } cases[] = {
+        {"the user's invitation", meeting(L"1001", 0), true},
+        {"the user's answer", meeting(L"1001", 1), true},
+        {"a member's acceptance", meeting(L"7", 1), true},
+        {"a member's refusal", meeting(L"7", 2), true},
+        {"a member's invitation", meeting(L"7", 0), false},
+        {"the user's text", rich_text(L"1001", {text_item(L"hi")}), false},
+        {"a member's text", rich_text(L"7", {text_item(L"hi")}), false},
+    };
+    event_watch global(UiLib::EventCenter::GetInstance(), {ui::EVT_CHAT_TRAY_NOTIFY, ui::EVT_CHAT_RECENT_NOTIFY});
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        EXPECT_EQ(spm::is_conference_signal(*each.packet), each.signal);
+        spm::notify_tray_msg(qel::e_single_chat, L"7", L"notice", false, false, false, 0, each.packet);
+    }
+    const auto seen = global.seen();
+    ASSERT_EQ(seen.size(), std::size(cases));
+    for (size_t i = 0; i < seen.size(); ++i)
+        EXPECT_EQ(std::static_pointer_cast<tray_notice>(seen[i].spParam1)->conference_signal, cases[i].signal)
+            << cases[i].name;
+}
+
 }  // namespace

@@ -26,6 +26,9 @@ struct pushed_chat {
     bool conversation_open = false;
     std::wstring sender;
     int64_t recall_time = 0;
+    // A conference's signal (talkpane's `is_conference_signal`): it shows in a row that is there
+    // and opens none.
+    bool conference_signal = false;
 };
 
 // How the main list follows what happens elsewhere: pushed chats and notices, the service's

@@ -71,6 +71,9 @@ private:
     window_player_background();
     void on_recall(UiLib::EventArgs& args);
     void on_graph_notify(UiLib::WPARAM what, UiLib::LPARAM value);
+    // The client's no-picture card over the window's video layer until the first frame, and for
+    // good from a file without video (uilib/no_picture_card.h).
+    void show_no_picture_card();
 
     CPlayerLayoutUI* layout_ = nullptr;
     std::unique_ptr<window_player_foreground> foreground_;

@@ -26,6 +26,7 @@ struct LastContent {
     int64_t time = 0;
     std::wstring sender_id;
     std::wstring text;
+    bool conference_signal = false;  // is_conference_signal of that message (notices.h)
 };
 
 // The newest message of a chat that mentions the user.

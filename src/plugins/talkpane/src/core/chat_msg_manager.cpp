@@ -336,6 +336,7 @@ void chat_msg_manager::NotifySessionList() {
             summary.unread_count = item.unread_count;
             summary.session_id = item.session_id;
             summary.chat_type = item.chat_type;
+            summary.conference_signal = last.conference_signal;
             summaries.push_back(std::move(summary));
         }
     }

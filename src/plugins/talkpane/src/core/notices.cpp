@@ -232,6 +232,13 @@ bool parse_notify_msg(const packet_ptr& packet, std::wstring& text, bool& mentio
     return true;
 }
 
+bool is_conference_signal(const packet_base& packet) {
+    if (packet.PacketType != packet_type_meeting) return false;
+    const auto* meeting = dynamic_cast<const packet_meeting*>(&packet);
+    constexpr int32_t invitation = 0;
+    return packet.SenderId == get_my_id() || !meeting || meeting->Op != invitation;
+}
+
 void notify_tray_msg(int32_t chat_type, const std::wstring& session_id, const std::wstring& text, bool notify,
                      bool mentions_me, bool has_placeholders, int32_t receive_type,
                      const packet_ptr& packet) {
@@ -265,6 +272,7 @@ void notify_tray_msg(int32_t chat_type, const std::wstring& session_id, const st
             notice->business = packet->PacketType == packet_type_biz;
             notice->time = packet->MsgTime;
             notice->from_self = packet->SenderId == get_my_id();
+            notice->conference_signal = is_conference_signal(*packet);
         }
         notice->mentions_me = mentions_me;
         notice->needs_parse = has_placeholders;

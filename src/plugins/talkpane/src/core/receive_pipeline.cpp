@@ -135,6 +135,7 @@ bool apply_recent(const parlo::types::RecentSessionInfo& record,
     if (last->PacketType != packet_type_biz) content->sender_id = last->SenderId;
     content->from_self = !content->sender_id.empty() && content->sender_id == get_my_id();
     content->time = last->MsgTime;
+    content->conference_signal = is_conference_signal(*last);
     auto& chats = chat_msg_manager::instance();
     if (mention) chats.set_at_msg(last->SessionId, chat_type, mention, mention_text);
     chats.set_entry(last->SessionId, chat_type, static_cast<int32_t>(record.unreadCount), content);
