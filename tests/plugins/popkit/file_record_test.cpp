@@ -149,7 +149,8 @@ TEST_F(FileRecordPanel, ADownloadLandsUnderItsBaseNameAndReplacesItsStoredRecord
                        " " + narrow(qel::kx::istr_text(stored->file_name)));
     }
     found->release();
-    EXPECT_EQ(rows, std::vector<std::string>{"m-escape 107 1 0 1 " + folder_.path().string() + "/ x"});
+    // Stored as received, in the state the chat reads for an offline file.
+    EXPECT_EQ(rows, std::vector<std::string>{"m-escape 4 1 0 1 " + folder_.path().string() + "/ x"});
 }
 
 // A peer's name with folder steps: every action on a downloaded file uses the record's base name
