@@ -169,8 +169,12 @@ bool panel_file_record_impl::loading() const {
 }
 
 void panel_file_record_impl::show_list_or_empty_line() {
-    const bool none = records_.empty();
-    if (no_files_) no_files_->SetVisible(none);
+    // A filter that leaves no row says so, as a conversation without files does: never a bare list.
+    const bool none = records_.empty() || (list_ && list_->GetCount() == 0);
+    if (no_files_) {
+        no_files_->SetText(text(records_.empty() ? L"no_files" : L"no_match").c_str());
+        no_files_->SetVisible(none);
+    }
     if (list_) list_->SetVisible(!none);
 }
 
@@ -518,6 +522,7 @@ void panel_file_record_impl::on_text_changed(UiLib::TNotifyUI& msg) {
     }
     sort_newest_first();
     update_toolbar();
+    show_list_or_empty_line();
 }
 
 void panel_file_record_impl::on_item_dbclick(UiLib::TNotifyUI& msg) {
