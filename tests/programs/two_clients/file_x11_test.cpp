@@ -25,6 +25,10 @@ std::string read_all(const fs::path& path) {
 // The links of a file card (下载, 另存为, 打开, ...) as the view draws them.
 const shade kCardLink(QColor(0x3a, 0x95, 0xde));
 
+// An offered card's links: 下载, 另存为; a received one's: 打开, 打开文件夹, 复制.
+constexpr size_t kOfferedLinks = 2;
+constexpr size_t kReceivedLinks = 3;
+
 class FileX11 : public TwoClients {
 protected:
     // A file of `size` bytes of its own pattern that A pastes into its conversation with B and
@@ -42,6 +46,23 @@ protected:
         EXPECT_TRUE(a.place_since(before, kChatWindow, "labFileName")) << a.copy().output();
         end_holder(holder);
         return peers::loopback::md5_hex(bytes);
+    }
+
+    // A and B signed in, B's conversation with A open (on top) when A offers the file `name` of
+    // `size` bytes: its MD5; `a` and `b` stay empty when B's conversation did not open.
+    std::string offer_in_open_conversation(std::unique_ptr<client>& a, std::unique_ptr<client>& b,
+                                           const std::string& name, std::size_t size) {
+        a = sign_in(accounts[0]);
+        std::unique_ptr<client> opened = sign_in(accounts[1]);
+        if (!opened->open_chat(accounts[0].user) || !opened->place_of(kChatWindow, "richEditInput")) {
+            ADD_FAILURE() << "B's conversation with A\n" << opened->copy().output();
+            a.reset();
+            return {};
+        }
+        b = std::move(opened);
+        const std::string md5 = offer(*a, accounts[1], name, size);
+        b->raise(accounts[0].name);
+        return md5;
     }
 
     // The copies of the file `name` of `size` bytes in `who`'s home, each once it is whole and of
@@ -69,6 +90,21 @@ protected:
             },
             60s);
         return found;
+    }
+
+    // The conversation of `who` (signed in as `account`) with `peer`, opened since the mark
+    // `since`: its card shows the file received (no 下载), the transfer list offers nothing, and
+    // the home holds one copy.
+    void expect_received_when_opened(client& who, const demo_account& account, const demo_account& peer,
+                                     size_t since, const std::string& name, std::size_t size) {
+        ASSERT_TRUE(who.place_since(since, kChatWindow, "chatBubble")) << who.copy().output();
+        EXPECT_EQ(card_links(who, peer, kReceivedLinks).size(), kReceivedLinks)
+            << "the card says received (打开, 打开文件夹, 复制), with no 下载";
+        who.settle();
+        EXPECT_FALSE(who.place_since(since, kChatWindow, "btnOfflineReciv", 0ms))
+            << "the file received is offered again\n"
+            << who.copy().output().substr(since);
+        EXPECT_EQ(copies(account, name, size).size(), 1u) << "one copy of the file";
     }
 
     // Whether the menu of the 文件 tab's row at `row` (in `who`'s conversation with `peer`) no
@@ -125,9 +161,6 @@ protected:
     }
 };
 
-// An offered card's links: 下载, 另存为; a received one's: 打开, 打开文件夹, 复制.
-constexpr size_t kOfferedLinks = 2;
-constexpr size_t kReceivedLinks = 3;
 
 TEST_F(FileX11, ATwentyMebibyteFileSentOfflineByAIsReceivedWholeByB) {
     std::unique_ptr<client> a = sign_in(accounts[0]);
@@ -166,13 +199,10 @@ TEST_F(FileX11, ATwentyMebibyteFileSentOfflineByAIsReceivedWholeByB) {
 TEST_F(FileX11, AFileSavedFromTheFilesTabIsReceivedForTheTransferListAndTheCardAlso) {
     const demo_account& a_account = accounts[0];
     const demo_account& b_account = accounts[1];
-    std::unique_ptr<client> a = sign_in(a_account);
-    std::unique_ptr<client> b = sign_in(b_account);
-    ASSERT_TRUE(b->open_chat(a_account.user));
-    ASSERT_TRUE(b->place_of(kChatWindow, "richEditInput")) << b->copy().output();
+    std::unique_ptr<client> a, b;
     constexpr std::size_t kSize = 70000;
-    const std::string md5 = offer(*a, b_account, "minutes.bin", kSize);
-    b->raise(a_account.name);
+    const std::string md5 = offer_in_open_conversation(a, b, "minutes.bin", kSize);
+    ASSERT_TRUE(a && b);
     const std::optional<place> accept = b->place_of(kChatWindow, "btnOfflineReciv");
     ASSERT_TRUE(accept) << "the transfer list offers the file\n" << b->copy().output();
     const auto accept_shown = [&] {
@@ -209,26 +239,17 @@ TEST_F(FileX11, AFileSavedFromTheFilesTabIsReceivedForTheTransferListAndTheCardA
         ASSERT_TRUE(b->click(kChatWindow, "btnSysClose")) << b->copy().output();
         ASSERT_TRUE(keep_trying([&] { return !b->shows_window(a_account.name); }));
         ASSERT_TRUE(b->open_chat(a_account.user));
-        ASSERT_TRUE(b->place_since(before_close, kChatWindow, "chatBubble")) << b->copy().output();
-        EXPECT_EQ(card_links(*b, a_account, kReceivedLinks).size(), kReceivedLinks);
-        b->settle();
-        EXPECT_FALSE(b->place_since(before_close, kChatWindow, "btnOfflineReciv", 0ms))
-            << "the file received is offered again\n"
-            << b->copy().output().substr(before_close);
+        expect_received_when_opened(*b, b_account, a_account, before_close, "minutes.bin", kSize);
     }
-    EXPECT_EQ(copies(b_account, "minutes.bin", kSize).size(), 1u) << "one copy of the file";
 }
 
 TEST_F(FileX11, AFileReceivedInTheTransferListShowsDownloadedInTheFilesTabBesideIt) {
     const demo_account& a_account = accounts[0];
     const demo_account& b_account = accounts[1];
-    std::unique_ptr<client> a = sign_in(a_account);
-    std::unique_ptr<client> b = sign_in(b_account);
-    ASSERT_TRUE(b->open_chat(a_account.user));
-    ASSERT_TRUE(b->place_of(kChatWindow, "richEditInput")) << b->copy().output();
+    std::unique_ptr<client> a, b;
     constexpr std::size_t kSize = 50000;
-    const std::string md5 = offer(*a, b_account, "agenda.bin", kSize);
-    b->raise(a_account.name);
+    const std::string md5 = offer_in_open_conversation(a, b, "agenda.bin", kSize);
+    ASSERT_TRUE(a && b);
     ASSERT_TRUE(b->place_of(kChatWindow, "btnOfflineReciv")) << b->copy().output();
     // The 文件 tab shown first, still offering the download, then 接收 in the list beside it.
     ASSERT_TRUE(b->click(kChatWindow, "opt_file")) << b->copy().output();
@@ -282,14 +303,7 @@ void FileX11Restart::take_with_the_card_and_start_again(run_end how) {
     b = sign_in(b_account);
     const size_t before_open = b->mark();
     ASSERT_TRUE(b->open_chat(a_account.user));
-    ASSERT_TRUE(b->place_since(before_open, kChatWindow, "chatBubble")) << b->copy().output();
-    EXPECT_EQ(card_links(*b, a_account, kReceivedLinks).size(), kReceivedLinks)
-        << "the card says received, with no 下载, after B started again";
-    b->settle();
-    EXPECT_FALSE(b->place_since(before_open, kChatWindow, "btnOfflineReciv", 0ms))
-        << "the file received is offered again\n"
-        << b->copy().output().substr(before_open);
-    EXPECT_EQ(copies(b_account, "plan.bin", kSize).size(), 1u) << "one copy of the file";
+    expect_received_when_opened(*b, b_account, a_account, before_open, "plan.bin", kSize);
 }
 
 TEST_F(FileX11Restart, AFileTakenWithTheCardsDownloadIsReceivedWhenBStartsAgainAfterQuitting) {

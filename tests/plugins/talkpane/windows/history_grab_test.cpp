@@ -83,6 +83,42 @@ protected:
                                   nullptr);
         }
     }
+    // The texts `first`..`last` of `peer` held on this computer and answered as the server's
+    // one page (saying whether more are there).
+    void serve_texts(uint32_t peer, int first, int last, bool more) {
+        std::vector<proto::MessageListItem> texts;
+        for (int n = first; n <= last; ++n) texts.push_back(text_at(peer, n));
+        bridge().lc.on_request(proto::CID_GetSyncMsg, loopback::history_server(texts));
+        bridge().lc.on_request(proto::CID_GetRoamingMsg,
+                               loopback::replies_in_turn({loopback::roaming_reply(200, texts, more)}));
+    }
+    // A history panel in `window` on its server tab with the search row shown, once the tab
+    // shows `rows` messages of `peer`; null (and the case failed) otherwise.
+    std::shared_ptr<qel::talkpane::panel_msg_record> server_tab_searching(host_window& window, uint32_t peer,
+                                                                        size_t rows) {
+        auto panel = std::make_shared<qel::talkpane::panel_msg_record>(
+            window.VirtualWindowBase::GetPaintManager(), &window);
+        if (!panel->create_record_panel(L"history_host", &window, 0, std::to_wstring(peer))) {
+            ADD_FAILURE() << "the panel is made";
+            return nullptr;
+        }
+        panel->show_tab(false);
+        auto& remote = *panel->remote_tab();
+        auto* option = dynamic_cast<UiLib::COptionUI*>(remote.control(L"opt_search"));
+        if (!option) {
+            ADD_FAILURE() << "the search option";
+            return nullptr;
+        }
+        option->Selected(true);
+        const bool shown = uitest::pump_until(
+            [&] {
+                route_new();
+                return view_rows::message_ids(*remote.current_view()).size() == rows;
+            },
+            10000);
+        if (!shown) ADD_FAILURE() << "the server tab shows " << rows << " messages";
+        return shown ? panel : nullptr;
+    }
     std::map<int32_t, size_t> routed_;
 };
 
@@ -120,29 +156,13 @@ void expect_bubbles_drawn(const QImage& image, qel::talkpane::history_view& view
 TEST_F(HistoryGrab, TheServerTabDrawsItsDateChoiceSearchRowMessagesAndPagingBar) {
     ASSERT_TRUE(scaled);
     constexpr uint32_t peer = 20031;
-    std::vector<proto::MessageListItem> newest;
-    for (int n = 6; n <= 25; ++n) newest.push_back(text_at(peer, n));
-    auto& lc = bridge().lc;
-    lc.on_request(proto::CID_GetSyncMsg, loopback::history_server(newest));
-    lc.on_request(proto::CID_GetRoamingMsg,
-                  loopback::replies_in_turn({loopback::roaming_reply(200, newest, true)}));
+    serve_texts(peer, 6, 25, true);
     host_window window;
     ASSERT_NE(window.Create(nullptr, L"history", UiLib::WS_VISIBLE | UiLib::WS_POPUP, 0, 0, 0, 380, 380),
               nullptr);
-    auto panel = std::make_shared<qel::talkpane::panel_msg_record>(
-        window.VirtualWindowBase::GetPaintManager(), &window);
-    ASSERT_TRUE(panel->create_record_panel(L"history_host", &window, 0, std::to_wstring(peer)));
-    panel->show_tab(false);
+    auto panel = server_tab_searching(window, peer, 20);
+    ASSERT_NE(panel, nullptr);
     auto& remote = *panel->remote_tab();
-    auto* option = dynamic_cast<UiLib::COptionUI*>(remote.control(L"opt_search"));
-    ASSERT_NE(option, nullptr);
-    option->Selected(true);
-    ASSERT_TRUE(uitest::pump_until(
-        [&] {
-            route_new();
-            return view_rows::message_ids(*remote.current_view()).size() == 20;
-        },
-        10000));
 
     const QImage image = uitest::grab(window);
     ASSERT_TRUE(image.save(QString(test_folders::binary("/history_panel_%1x.png")).arg(grab_checks::scale())));
@@ -164,13 +184,8 @@ TEST_F(HistoryGrab, TheServerTabDrawsItsDateChoiceSearchRowMessagesAndPagingBar)
 TEST_F(HistoryGrab, AServerSearchWithoutHitsDrawsThatNothingWasFound) {
     ASSERT_TRUE(scaled);
     constexpr uint32_t peer = 20036;
-    std::vector<proto::MessageListItem> newest;
-    for (int n = 6; n <= 10; ++n) newest.push_back(text_at(peer, n));
-    auto& lc = bridge().lc;
-    lc.on_request(proto::CID_GetSyncMsg, loopback::history_server(newest));
-    lc.on_request(proto::CID_GetRoamingMsg,
-                  loopback::replies_in_turn({loopback::roaming_reply(200, newest, false)}));
-    lc.on_request(proto::CID_SearchMsg, [](const loopback::LcRequest&) -> std::optional<std::string> {
+    serve_texts(peer, 6, 10, false);
+    bridge().lc.on_request(proto::CID_SearchMsg, [](const loopback::LcRequest&) -> std::optional<std::string> {
         proto::SearchMsgResponse found;
         found.mutable_base_response()->set_code(200);
         return found.SerializeAsString();
@@ -178,20 +193,9 @@ TEST_F(HistoryGrab, AServerSearchWithoutHitsDrawsThatNothingWasFound) {
     host_window window;
     ASSERT_NE(window.Create(nullptr, L"history", UiLib::WS_VISIBLE | UiLib::WS_POPUP, 0, 0, 0, 380, 380),
               nullptr);
-    auto panel = std::make_shared<qel::talkpane::panel_msg_record>(
-        window.VirtualWindowBase::GetPaintManager(), &window);
-    ASSERT_TRUE(panel->create_record_panel(L"history_host", &window, 0, std::to_wstring(peer)));
-    panel->show_tab(false);
+    auto panel = server_tab_searching(window, peer, 5);
+    ASSERT_NE(panel, nullptr);
     auto& remote = *panel->remote_tab();
-    auto* option = dynamic_cast<UiLib::COptionUI*>(remote.control(L"opt_search"));
-    ASSERT_NE(option, nullptr);
-    option->Selected(true);
-    ASSERT_TRUE(uitest::pump_until(
-        [&] {
-            route_new();
-            return view_rows::message_ids(*remote.current_view()).size() == 5;
-        },
-        10000));
     auto* edit = dynamic_cast<UiLib::CEditUI*>(remote.control(L"edit_search"));
     ASSERT_NE(edit, nullptr);
     edit->SetText(L"  没有的词  ");
