@@ -288,6 +288,10 @@ inline constexpr int32_t EVT_RESERVED_22373 = 22373;
 inline constexpr int32_t EVT_CAPTURE_SCREEN_BEGIN = 21197;
 inline constexpr int32_t EVT_CAPTURE_SCREEN_END = 21198;
 inline constexpr int32_t EVT_DATE_CHANGED = 21279;
+// A received file was stored as received (a data event without payload, our id): the chat's
+// transfer list and the file-record panels read the records again, since a file taken through one
+// of them is the others' too.
+inline constexpr int32_t EVT_RECEIVED_FILE_STORED = 21300;
 
 // The message plug-in's further events: the tray list opened every pending message (23835);
 // the names of the recent sessions are to be read again (24190); ids it subscribes that no

@@ -113,6 +113,17 @@ TEST_F(FileRecordPanel, AChatWithoutAServiceListAsksNothingAndTheFilterIgnoresCa
     window_.WindowImplBase::GetPaintManager().SendNotify(search, L"textchanged");
     EXPECT_EQ(shown_names(), std::vector<std::wstring>{L"xabcx.txt"});
     EXPECT_TRUE(panel_->GetRoot()->FindControl(L"btn_clear_search")->IsVisible());
+    // A name no file has: the panel says so in place of an empty list, and the list comes back.
+    UiLib::CControlUI* line = panel_->GetRoot()->FindControl(L"label_no_files");
+    search->SetText(L"没有的文件");
+    window_.WindowImplBase::GetPaintManager().SendNotify(search, L"textchanged");
+    EXPECT_TRUE(shown_names().empty());
+    EXPECT_TRUE(line->IsVisible());
+    EXPECT_EQ(line->GetText().str(), L"没有找到相关文件");
+    search->SetText(L"ABC");
+    window_.WindowImplBase::GetPaintManager().SendNotify(search, L"textchanged");
+    EXPECT_FALSE(line->IsVisible());
+    EXPECT_EQ(shown_names(), std::vector<std::wstring>{L"xabcx.txt"});
     // The clear button (×) empties the box as deleting the text does.
     UiLib::CControlUI* clear = panel_->GetRoot()->FindControl(L"btn_clear_search");
     window_.WindowImplBase::GetPaintManager().UpdateLayout();
@@ -149,7 +160,8 @@ TEST_F(FileRecordPanel, ADownloadLandsUnderItsBaseNameAndReplacesItsStoredRecord
                        " " + narrow(qel::kx::istr_text(stored->file_name)));
     }
     found->release();
-    EXPECT_EQ(rows, std::vector<std::string>{"m-escape 107 1 0 1 " + folder_.path().string() + "/ x"});
+    // Stored as received, in the state the chat reads for an offline file.
+    EXPECT_EQ(rows, std::vector<std::string>{"m-escape 4 1 0 1 " + folder_.path().string() + "/ x"});
 }
 
 // A peer's name with folder steps: every action on a downloaded file uses the record's base name

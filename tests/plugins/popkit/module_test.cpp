@@ -3,6 +3,7 @@
 // client, and refusals chosen per test.
 #include <gtest/gtest.h>
 
+#include "interface/event_ids.h"
 #include "interface/search_panel_interface.h"
 #include <map>
 #include <set>
@@ -105,7 +106,7 @@ TEST_F(PopkitModule, RegistersAndSubscribesBothTablesInOrder) {
     EXPECT_EQ(host.subscriptions[0].first, 3);
     EXPECT_EQ(host.subscriptions[0].second,
               (std::vector<int32_t>{21200, 21236, 21235, 21210, 21242, 21243, 21244, 21245, 21247, 21248,
-                                    21249, 21238, 21279}));
+                                    21249, 21238, 21279, qel::kx::events::EVT_RECEIVED_FILE_STORED}));
     EXPECT_EQ(host.subscriptions[1].first, 0);
     const std::vector<int32_t> service{
         24239, 24240, 24241, 24242, 24249, 24250, 24251, 24252, 24253, 24254, 24255, 24258, 24259,

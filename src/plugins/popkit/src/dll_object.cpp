@@ -151,7 +151,8 @@ bool dll_object::on_regist(kx::regist_info* info, kx::regist_out*) {
 
 const std::vector<int32_t>& dll_object::broadcast_event_ids() {
     static const std::vector<int32_t> ids_list{21200, 21236, 21235, 21210, 21242, 21243, 21244,
-                                               21245, 21247, 21248, 21249, 21238, 21279};
+                                               21245, 21247, 21248, 21249, 21238, 21279,
+                                               kx::events::EVT_RECEIVED_FILE_STORED};
     return ids_list;
 }
 

@@ -253,12 +253,9 @@ void listitem_file_record::on_finished(UiLib::EventArgs& args) {
     release_session();
     show_progress(false);
     if (result == file_trans::result_success) {
-        part(L"label_file_name")->SetTextColor(kFinishedColor);
         const std::wstring folder = folder_of(local);
         // The download took a free name beside a file of the peer's name: the row acts on its own.
-        record_.file_name = record_file_name(local);
-        part(L"label_file_name")->SetText(record_.file_name.c_str());
-        set_downloaded(folder);
+        show_received(folder, record_file_name(local));
         module_event_center().SendEvent(
             FILEREC_STORED, 0, 0,
             std::make_shared<stored_download>(stored_download{record_.msg_id, folder, record_.file_name}));
@@ -266,6 +263,20 @@ void listitem_file_record::on_finished(UiLib::EventArgs& args) {
     } else if (result == file_trans::result_failure) {
         part(L"label_file_name")->SetTextColor(kFailedColor);
     }
+}
+
+void listitem_file_record::show_received(const std::wstring& folder, const std::wstring& name) {
+    record_.file_name = name;
+    part(L"label_file_name")->SetTextColor(kFinishedColor);
+    part(L"label_file_name")->SetText(record_.file_name.c_str());
+    set_downloaded(folder);
+}
+
+bool listitem_file_record::take_received(const std::wstring& folder, const std::wstring& stored_name) {
+    const std::wstring name = record_file_name(stored_name);
+    if (name.empty() || folder.empty() || !exists(with_separator(folder) + name)) return false;
+    show_received(folder, name);
+    return true;
 }
 
 void listitem_file_record::set_downloaded(const std::wstring& folder) {

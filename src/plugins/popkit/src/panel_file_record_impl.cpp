@@ -33,7 +33,9 @@ namespace {
 
 constexpr int32_t kWarnLevel = QEL_BUG | QEL_LM_WARN;
 constexpr uint32_t kServiceCount = 100;
-constexpr int32_t kStoredStatus = 107;
+// A downloaded offline file is stored in the state the chat reads as received (the online
+// transfers' 107 would read as an unknown state of an offline card).
+constexpr int32_t kReceivedOffline = 4;
 constexpr UiLib::UINT kRecallResult = 24231;
 constexpr UiLib::UINT kRecalled = 24232;
 
@@ -82,7 +84,7 @@ UiLib::CControlUI* panel_file_record_impl::CreateControl(UiLib::LPCTSTR class_na
 }
 
 panel_file_record_impl::panel_file_record_impl() {
-    handlers_.reserve(5);
+    handlers_.reserve(6);
     handlers_.emplace_back(kx::events::EVT_GET_FILE_RECORD_SUCCESS,
                            [this](UiLib::EventArgs& args) { on_file_records(args); });
     handlers_.emplace_back(kx::events::WM_GLB_SVCBRIDGE_GET_OFFILE_FILES_FAILED,
@@ -90,6 +92,8 @@ panel_file_record_impl::panel_file_record_impl() {
     handlers_.emplace_back(kRecallResult, [this](UiLib::EventArgs& args) { on_recall_result(args); });
     handlers_.emplace_back(kRecalled, [this](UiLib::EventArgs& args) { on_recalled(args); });
     handlers_.emplace_back(FILEREC_STORED, [this](UiLib::EventArgs& args) { on_stored(args); });
+    handlers_.emplace_back(kx::events::EVT_RECEIVED_FILE_STORED,
+                           [this](UiLib::EventArgs&) { take_stored_receives(); });
 }
 
 panel_file_record_impl::~panel_file_record_impl() {
@@ -165,8 +169,12 @@ bool panel_file_record_impl::loading() const {
 }
 
 void panel_file_record_impl::show_list_or_empty_line() {
-    const bool none = records_.empty();
-    if (no_files_) no_files_->SetVisible(none);
+    // A filter that leaves no row says so, as a conversation without files does: never a bare list.
+    const bool none = records_.empty() || (list_ && list_->GetCount() == 0);
+    if (no_files_) {
+        no_files_->SetText(text(records_.empty() ? L"no_files" : L"no_match").c_str());
+        no_files_->SetVisible(none);
+    }
     if (list_) list_->SetVisible(!none);
 }
 
@@ -223,6 +231,7 @@ void panel_file_record_impl::ReloadLog() {
                 if (!row) continue;
                 file_record_data record;
                 record.msg_id = kx::istr_text(row->msgid);
+                record.file_id = kx::istr_text(row->fileid);
                 record.file_name = kx::istr_text(row->file_name);
                 record.date = record_seconds(row->date_time);
                 record.remote = row->offline == 1;
@@ -385,6 +394,9 @@ void panel_file_record_impl::on_stored(UiLib::EventArgs& args) {
         }
     }
     op->delete_by_msgid(found->msg_id.c_str());
+    // Under the file's id, as the chat stores a file it received: its card and transfer list
+    // read it by that id.
+    row->fileid->assign(found->file_id.c_str());
     row->file_name->assign(found->file_name.c_str());
     row->sender_id->assign(found->sender_id.c_str());
     row->sender_name->assign(found->sender_name.c_str());
@@ -399,8 +411,33 @@ void panel_file_record_impl::on_stored(UiLib::EventArgs& args) {
     row->download_path->assign(found->download_folder.c_str());
     row->msgid->assign(found->msg_id.c_str());
     row->is_folder = 0;
-    row->status = kStoredStatus;
-    if (!op->replace(row)) QEL_LOG_ERROR(L"panel_file_record_impl::on_stored replace failed");
+    row->status = kReceivedOffline;
+    if (!op->replace(row)) {
+        QEL_LOG_ERROR(L"panel_file_record_impl::on_stored replace failed");
+        return;
+    }
+    if (kx::imain* host = services().host)
+        host->dispatch_sys_event(kx::events::type_data, kx::events::EVT_RECEIVED_FILE_STORED, 0, 0, nullptr);
+}
+
+// A file of a row received elsewhere (the chat's transfer list, another panel) shows as
+// downloaded where the store says it lies.
+void panel_file_record_impl::take_stored_receives() {
+    if (!stored_) return;
+    for (listitem_file_record* row : rows()) {
+        const file_record_data& shown = row->record();
+        if (!shown.remote || row->downloaded() || row->downloading() || shown.file_id.empty()) continue;
+        data::irecv_file_info* found = nullptr;
+        const bool stored = stored_->get_by_fileid(shown.file_id.c_str(), &found);
+        kx::iface_holder<data::irecv_file_info> held(found);
+        if (!stored || !found || found->offline != 1 || found->status != kReceivedOffline ||
+            kx::istr_text(found->sender_id) != shown.sender_id)
+            continue;
+        const std::wstring folder = kx::istr_text(found->download_path);
+        if (!row->take_received(folder, kx::istr_text(found->file_name))) continue;
+        for (file_record_data& kept : records_)
+            if (kept.msg_id == row->record().msg_id) kept = row->record();
+    }
 }
 
 void panel_file_record_impl::update_toolbar() {
@@ -485,6 +522,7 @@ void panel_file_record_impl::on_text_changed(UiLib::TNotifyUI& msg) {
     }
     sort_newest_first();
     update_toolbar();
+    show_list_or_empty_line();
 }
 
 void panel_file_record_impl::on_item_dbclick(UiLib::TNotifyUI& msg) {

@@ -81,7 +81,8 @@ TEST_F(TalkpaneModule, OneObjectRegisteredWithOnlyTheStoreAnswering) {
     EXPECT_EQ(host_.subscriptions[0].module, &handle);
     EXPECT_EQ(host_.subscriptions[0].ids,
               (std::vector<int32_t>{21200, 21235, 21236, 21238, 21237, 21197, 21198, 21241, 21210, 21242,
-                                    21243, 21244, 21245, 21247, 21248, 21249, 21146, 21232, 21279}));
+                                    21243, 21244, 21245, 21247, 21248, 21249, 21146, 21232, 21279,
+                                    ev::EVT_RECEIVED_FILE_STORED}));
     const auto& service = host_.subscriptions[1];
     EXPECT_EQ(service.event_type, ev::type_service);
     EXPECT_EQ(service.module, &handle);

@@ -622,6 +622,60 @@ TEST_F(HistoryPanel, TheServerTabReadsPagesSearchesByPeriodAndToastsAFailedRead)
     EXPECT_EQ(paging(remote()), all_enabled);
 }
 
+// Blanks alone, sent with the button or with Enter, and a word no message holds: each tab says
+// that nothing was found, or (for a box that holds nothing once trimmed) shows the history again,
+// never an empty pane.
+TEST_F(HistoryPanel, ASearchOfBlanksOrOfAWordNothingHoldsNeverLeavesEitherTabEmpty) {
+    constexpr uint32_t peer = 20028;
+    auto& lc = bridge().lc;
+    const auto history = conversation(peer, 5);
+    lc.on_request(proto::CID_GetSyncMsg, loopback::history_server(history));
+    lc.on_request(proto::CID_GetRoamingMsg, roaming_server(history));
+    // The service holds nothing for any word.
+    lc.on_request(proto::CID_SearchMsg, [](const loopback::LcRequest&) -> std::optional<std::string> {
+        proto::SearchMsgResponse found;
+        found.mutable_base_response()->set_code(200);
+        return found.SerializeAsString();
+    });
+    open(peer);
+    ASSERT_TRUE(answered());
+    click(local(), L"btn_remote");
+    ASSERT_TRUE(remote_answered(1));
+    const struct {
+        bool server;
+        const wchar_t* key;
+        bool by_enter;
+    } cases[] = {
+        {false, L"   ", true}, {false, L"   ", false}, {false, L"", true}, {false, L"不存在的词", true},
+        {true, L"   ", true},  {true, L"   ", false},  {true, L"", true},  {true, L"不存在的词", true},
+        {true, L"不存在的词", false},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(std::string(each.server ? "server tab, " : "local tab, ") + "[" +
+                     QString::fromWCharArray(each.key).toStdString() + "]" + (each.by_enter ? " by Enter" : " by the button"));
+        qel::talkpane::panel_msg_record_base& tab =
+            each.server ? static_cast<qel::talkpane::panel_msg_record_base&>(remote()) : local();
+        auto* edit = dynamic_cast<UiLib::CEditUI*>(tab.control(L"edit_search"));
+        ASSERT_NE(edit, nullptr);
+        edit->SetText(each.key);
+        if (each.by_enter) {
+            edit->GetManager()->SendNotify(edit, L"return");
+        } else {
+            click(tab, L"btn_search");
+        }
+        const bool blank = std::wstring_view(each.key).find_first_not_of(L' ') == std::wstring_view::npos;
+        const bool shown = route_until([&] {
+            auto* view = tab.current_view();
+            if (!view) return false;
+            return blank ? tab.mode() == 1 && !view_rows::message_ids(*view).empty()
+                         : tab.mode() == 2 && view_rows::shows_search_nothing(*view);
+        });
+        EXPECT_TRUE(shown) << "mode " << tab.mode() << ", "
+                           << (tab.current_view() ? view_rows::message_ids(*tab.current_view()).size() : 0)
+                           << " rows shown";
+    }
+}
+
 TEST_F(HistoryPanel, TheServerSearchCanBeSwitchedOff) {
     constexpr uint32_t peer = 20027;
     auto& lc = bridge().lc;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <peers/loopback/im_history_replies.h>
 #include <proto/MsgPayload.pb.h>
+#include <proto/SearchMsgRes.pb.h>
 #include <uilib/button.h>
 #include <uilib/combo.h>
 #include <uitest/ui_driver.h>
@@ -74,12 +75,49 @@ protected:
     // Routes every history result the host recorded so far, each once.
     void route_new() {
         auto& host = bridge().bridge.host();
-        for (int32_t id : {ev::EVT_GET_MESSAGE_RECORD_SUCCESS, ev::EVT_GET_ROAMING_MESSAGE_SUCCESS}) {
+        for (int32_t id : {ev::EVT_GET_MESSAGE_RECORD_SUCCESS, ev::EVT_GET_ROAMING_MESSAGE_SUCCESS,
+                           ev::EVT_SEARCH_ROAMING_MESSAGE_SUCCESS}) {
             const auto events = host.events(id);
             for (size_t& routed = routed_[id]; routed < events.size(); ++routed)
                 plugin_->on_event(ev::type_service, id, events[routed].wparam, events[routed].lparam,
                                   nullptr);
         }
+    }
+    // The texts `first`..`last` of `peer` held on this computer and answered as the server's
+    // one page (saying whether more are there).
+    void serve_texts(uint32_t peer, int first, int last, bool more) {
+        std::vector<proto::MessageListItem> texts;
+        for (int n = first; n <= last; ++n) texts.push_back(text_at(peer, n));
+        bridge().lc.on_request(proto::CID_GetSyncMsg, loopback::history_server(texts));
+        bridge().lc.on_request(proto::CID_GetRoamingMsg,
+                               loopback::replies_in_turn({loopback::roaming_reply(200, texts, more)}));
+    }
+    // A history panel in `window` on its server tab with the search row shown, once the tab
+    // shows `rows` messages of `peer`; null (and the case failed) otherwise.
+    std::shared_ptr<qel::talkpane::panel_msg_record> server_tab_searching(host_window& window, uint32_t peer,
+                                                                        size_t rows) {
+        auto panel = std::make_shared<qel::talkpane::panel_msg_record>(
+            window.VirtualWindowBase::GetPaintManager(), &window);
+        if (!panel->create_record_panel(L"history_host", &window, 0, std::to_wstring(peer))) {
+            ADD_FAILURE() << "the panel is made";
+            return nullptr;
+        }
+        panel->show_tab(false);
+        auto& remote = *panel->remote_tab();
+        auto* option = dynamic_cast<UiLib::COptionUI*>(remote.control(L"opt_search"));
+        if (!option) {
+            ADD_FAILURE() << "the search option";
+            return nullptr;
+        }
+        option->Selected(true);
+        const bool shown = uitest::pump_until(
+            [&] {
+                route_new();
+                return view_rows::message_ids(*remote.current_view()).size() == rows;
+            },
+            10000);
+        if (!shown) ADD_FAILURE() << "the server tab shows " << rows << " messages";
+        return shown ? panel : nullptr;
     }
     std::map<int32_t, size_t> routed_;
 };
@@ -118,29 +156,13 @@ void expect_bubbles_drawn(const QImage& image, qel::talkpane::history_view& view
 TEST_F(HistoryGrab, TheServerTabDrawsItsDateChoiceSearchRowMessagesAndPagingBar) {
     ASSERT_TRUE(scaled);
     constexpr uint32_t peer = 20031;
-    std::vector<proto::MessageListItem> newest;
-    for (int n = 6; n <= 25; ++n) newest.push_back(text_at(peer, n));
-    auto& lc = bridge().lc;
-    lc.on_request(proto::CID_GetSyncMsg, loopback::history_server(newest));
-    lc.on_request(proto::CID_GetRoamingMsg,
-                  loopback::replies_in_turn({loopback::roaming_reply(200, newest, true)}));
+    serve_texts(peer, 6, 25, true);
     host_window window;
     ASSERT_NE(window.Create(nullptr, L"history", UiLib::WS_VISIBLE | UiLib::WS_POPUP, 0, 0, 0, 380, 380),
               nullptr);
-    auto panel = std::make_shared<qel::talkpane::panel_msg_record>(
-        window.VirtualWindowBase::GetPaintManager(), &window);
-    ASSERT_TRUE(panel->create_record_panel(L"history_host", &window, 0, std::to_wstring(peer)));
-    panel->show_tab(false);
+    auto panel = server_tab_searching(window, peer, 20);
+    ASSERT_NE(panel, nullptr);
     auto& remote = *panel->remote_tab();
-    auto* option = dynamic_cast<UiLib::COptionUI*>(remote.control(L"opt_search"));
-    ASSERT_NE(option, nullptr);
-    option->Selected(true);
-    ASSERT_TRUE(uitest::pump_until(
-        [&] {
-            route_new();
-            return view_rows::message_ids(*remote.current_view()).size() == 20;
-        },
-        10000));
 
     const QImage image = uitest::grab(window);
     ASSERT_TRUE(image.save(QString(test_folders::binary("/history_panel_%1x.png")).arg(grab_checks::scale())));
@@ -153,6 +175,51 @@ TEST_F(HistoryGrab, TheServerTabDrawsItsDateChoiceSearchRowMessagesAndPagingBar)
     expect_paging_bar_drawn(image, remote);
     EXPECT_GT(ink(image, remote.current_view()->GetPos(), grab_checks::scale()), 200) << "the messages are drawn";
     expect_bubbles_drawn(image, *remote.current_view());
+    EXPECT_TRUE(panel->destroy_record_panel(&window));
+    window.Close();
+}
+
+// A search the service finds nothing for, typed with blanks around it and sent with Enter: the
+// pane says so in words, drawn in the middle of the view.
+TEST_F(HistoryGrab, AServerSearchWithoutHitsDrawsThatNothingWasFound) {
+    ASSERT_TRUE(scaled);
+    constexpr uint32_t peer = 20036;
+    serve_texts(peer, 6, 10, false);
+    bridge().lc.on_request(proto::CID_SearchMsg, [](const loopback::LcRequest&) -> std::optional<std::string> {
+        proto::SearchMsgResponse found;
+        found.mutable_base_response()->set_code(200);
+        return found.SerializeAsString();
+    });
+    host_window window;
+    ASSERT_NE(window.Create(nullptr, L"history", UiLib::WS_VISIBLE | UiLib::WS_POPUP, 0, 0, 0, 380, 380),
+              nullptr);
+    auto panel = server_tab_searching(window, peer, 5);
+    ASSERT_NE(panel, nullptr);
+    auto& remote = *panel->remote_tab();
+    auto* edit = dynamic_cast<UiLib::CEditUI*>(remote.control(L"edit_search"));
+    ASSERT_NE(edit, nullptr);
+    edit->SetText(L"  没有的词  ");
+    edit->GetManager()->SendNotify(edit, L"return");
+    UiLib::CControlUI* nothing = nullptr;
+    ASSERT_TRUE(uitest::pump_until(
+        [&] {
+            route_new();
+            auto* view = remote.current_view();
+            for (int i = 0; view && !nothing && i < view->GetCount(); ++i)
+                if (view->GetItemAt(i)->GetName() == L"ctl_search_nothing") nothing = view->GetItemAt(i);
+            return nothing != nullptr;
+        },
+        10000));
+    window.VirtualWindowBase::GetPaintManager()->UpdateLayout();
+
+    const QImage image = uitest::grab(window);
+    ASSERT_TRUE(image.save(QString(test_folders::binary("/history_nothing_found_%1x.png")).arg(grab_checks::scale())));
+    EXPECT_EQ(edit->GetText().GetData(), std::wstring(L"没有的词")) << "the word alone stays in the box";
+    EXPECT_GT(ink(image, nothing->GetPos(), grab_checks::scale()), 40 * grab_checks::scale())
+        << "没有找到 is drawn at " << nothing->GetPos().left << "," << nothing->GetPos().top << "," << nothing->GetPos().right << "," << nothing->GetPos().bottom;
+    EXPECT_EQ(view_rows::message_ids(*remote.current_view()).size(), 0u) << "no message beside it";
+    EXPECT_TRUE(has_glyphs(
+        QString::fromStdWString(UiLib::CLanguageUI::GetString(L"frame_chat", L"chat_search_nothing_text").str())));
     EXPECT_TRUE(panel->destroy_record_panel(&window));
     window.Close();
 }

@@ -11,6 +11,7 @@ namespace qel::popkit {
 // One file of a conversation, from the local records or the service's list.
 struct file_record_data {
     std::wstring msg_id;  // the record's identity within one panel
+    std::wstring file_id;  // the file's id in its transfer (local records only), which a chat reads it by
     std::wstring file_name;  // a base name (`record_file_name`), empty when none was usable
     int64_t date = 0;  // seconds since 1970 (UTC)
     bool remote = false;

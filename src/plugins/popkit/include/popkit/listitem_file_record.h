@@ -62,11 +62,15 @@ public:
     std::wstring path_in(const std::wstring& folder) const;
     // The downloaded flag and the folder of a finished download.
     void set_downloaded(const std::wstring& folder);
+    // The file, received elsewhere, lies in `folder` under the stored name: the row shows it
+    // received there (true); false when nothing is there.
+    bool take_received(const std::wstring& folder, const std::wstring& stored_name);
 
 private:
     void on_progress(UiLib::EventArgs& args);
     void on_finished(UiLib::EventArgs& args);
     void show_progress(bool shown);
+    void show_received(const std::wstring& folder, const std::wstring& name);
     void release_session();
     UiLib::CControlUI* part(const wchar_t* name) const;
 

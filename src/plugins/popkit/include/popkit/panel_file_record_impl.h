@@ -80,6 +80,7 @@ private:
     void on_recall_result(UiLib::EventArgs& args);
     void on_recalled(UiLib::EventArgs& args);
     void on_stored(UiLib::EventArgs& args);
+    void take_stored_receives();
     void remove_recalled(const std::wstring& msg_id);
 
     void on_click(UiLib::TNotifyUI& msg);

@@ -51,8 +51,14 @@ void json_set_bool(std::string& text, const wchar_t* key, bool& value);
 // The same for the integer member "Status".
 void json_swap_status(std::string& text, int32_t& value);
 
-// Writes an online (8) or offline file packet (9, 10) as a received-file record.
+// Writes an online (8) or offline file packet (9, 10) as a received-file record; a file stored
+// as received is announced (`EVT_RECEIVED_FILE_STORED`) to every list that shows it.
 bool insert_file(const packet_ptr& packet);
+
+// Where this computer keeps the offline file `file_id` it received from `sender_id` (the
+// stored record's folder and name, a regular file there), however it was received: the chat's
+// transfer list, a card, a file-record panel; empty otherwise.
+std::wstring received_offline_path(const std::wstring& file_id, const std::wstring& sender_id);
 
 // Empties the packet cache (a new account's run): no packet is found after it; an entry a view
 // still holds keeps its key until the view goes.

@@ -111,6 +111,15 @@ private:
     void OnlineFinish(int32_t state);
     void SaveResumeRecord();
     void OnDownloadOfflineFinish(int32_t result);
+    // A conversation kind whose files go offline (one-to-one, own devices, groups).
+    bool offline_kind() const;
+    // A new offline-file packet of the conversation's kind, and one of this file received at
+    // `save_path_`.
+    std::shared_ptr<packet_base_offline> offline_packet() const;
+    std::shared_ptr<packet_base_offline> received_packet() const;
+    // An offered offline file that the store says was received already (elsewhere): the message
+    // shows it received where it lies (true; the caller removes the item); false otherwise.
+    bool take_stored_receive();
     void refuse_offered_name();
     void auto_receive();
     void answer_without_module(const packet_online_file& offer);
@@ -123,6 +132,7 @@ private:
     void OnSaveAsRequest(UiLib::EventArgs& args);
     void OnSaveAsPath(UiLib::EventArgs& args);
     void OnMessageRecalled(UiLib::EventArgs& args);
+    void OnReceivedFileStored(UiLib::EventArgs& args);
     void UnregisterEvents();
 
     transfer_item_owner& owner_;

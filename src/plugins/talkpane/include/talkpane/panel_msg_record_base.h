@@ -69,6 +69,7 @@ public:
     virtual void OnSelectChanged(UiLib::TNotifyUI& msg);
     virtual void OnVisible(UiLib::TNotifyUI&) {}
     virtual void OnReturn(UiLib::TNotifyUI& msg);
+    void submit_search();
     virtual void register_events();
     virtual void remove_events();
     virtual void OnCheckAroundMsg(const std::wstring& msg_id);

@@ -1,10 +1,13 @@
 #include "talkpane/data_manager.h"
 
+#include <filesystem>
 #include <map>
 #include <mutex>
 
 #include "talkpane/global_reads.h"
 #include "interface/data_interface.h"
+#include "interface/event_ids.h"
+#include "talkpane/file_helpers.h"
 #include "interface/talkpane_interface.h"
 #include "talkpane/json_read.h"
 #include "talkpane/plugin_services.h"
@@ -203,7 +206,30 @@ bool insert_file(const packet_ptr& packet) {
     assign(record->receive_name,
            get_session_name(packet->SessionType == 2 ? e_tribe_chat : e_single_chat, receive_id));
     auto* records = services().recv_file_records;
-    return records && records->replace(record.get());
+    if (!records || !records->replace(record.get())) return false;
+    const bool received = record->offline != 0 ? record->status == 4 : record->status == 107;
+    if (received && services().host)
+        services().host->dispatch_sys_event(kx::events::type_data, kx::events::EVT_RECEIVED_FILE_STORED, 0, 0,
+                                            nullptr);
+    return true;
+}
+
+std::wstring received_offline_path(const std::wstring& file_id, const std::wstring& sender_id) {
+    auto* records = services().recv_file_records;
+    data::irecv_file_info* found = nullptr;
+    if (!records || file_id.empty()) return {};
+    const bool stored = records->get_by_fileid(file_id.c_str(), &found);
+    kx::iface_holder<data::irecv_file_info> record(found);
+    if (!stored || !found || found->offline != 1 || found->status != 4 ||
+        reads::text_of(found->sender_id) != sender_id)
+        return {};
+    const std::wstring name = reads::text_of(found->file_name);
+    std::wstring folder = reads::text_of(found->download_path);
+    if (name.empty() || folder.empty()) return {};
+    if (folder.back() != L'/' && folder.back() != L'\\') folder += L'/';
+    const std::wstring path = folder + name;
+    std::error_code error;
+    return std::filesystem::is_regular_file(native_path(path), error) ? path : std::wstring();
 }
 
 }  // namespace qel::talkpane::data_manager

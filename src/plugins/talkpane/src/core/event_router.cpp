@@ -35,6 +35,7 @@ const std::vector<int32_t>& broadcast_event_ids() {
         ev::EVT_ENT_REMOVED,
         ev::EVT_MASTER_ENT_CHANGED,
         ev::EVT_DATE_CHANGED,
+        ev::EVT_RECEIVED_FILE_STORED,
     };
     return ids;
 }

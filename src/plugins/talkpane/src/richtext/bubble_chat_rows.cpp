@@ -18,6 +18,7 @@ constexpr const wchar_t* kCheckMoreTop = L"check_more";
 constexpr const wchar_t* kCheckMoreBottom = L"check_more_bottom";
 constexpr const wchar_t* kPlaceholder = L"empty control";
 constexpr const wchar_t* kNothingFound = L"ctl_search_nothing";
+constexpr int kNothingFoundHeight = 40;
 // The vertical layout around the live view that holds the new-message bar.
 constexpr const wchar_t* kBarLayout = L"Cntcefmsgout";
 constexpr int kHighlighted = 2;
@@ -114,7 +115,8 @@ bool CBubbleChatCtl::ShowSearchNothing(bool show) {
         return true;
     }
     ClearView();
-    auto* row = MakePlainRow(0);
+    // A line of its own: a row of no height drew nothing, and the pane looked empty.
+    auto* row = MakePlainRow(kNothingFoundHeight);
     row->SetName(kNothingFound);
     auto* label = new CLabelUI;
     label->SetAttribute(L"align", L"center");

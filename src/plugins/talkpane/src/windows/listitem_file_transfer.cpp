@@ -68,6 +68,7 @@ void listitem_file_transfer::OnInit() {
     add(events::EVT_ONLINE_FILE_SAVE_PATH, &listitem_file_transfer::OnSaveAsPath);
     add(events::EVT_OFFLINE_FILE_SAVE_PATH, &listitem_file_transfer::OnSaveAsPath);
     add(kx::events::EVT_MESSAGE_RECALLED, &listitem_file_transfer::OnMessageRecalled);
+    add(kx::events::EVT_RECEIVED_FILE_STORED, &listitem_file_transfer::OnReceivedFileStored);
 }
 
 void listitem_file_transfer::UnregisterEvents() {
@@ -422,15 +423,14 @@ void listitem_file_transfer::OnDownloadFinished(UiLib::EventArgs& args) {
     RemoveFromList();
 }
 
-void listitem_file_transfer::OnDownloadOfflineFinish(int32_t result) {
-    const int32_t chat_type = owner_.chat_type();
-    const bool group = chat_type == e_tribe_chat;
-    if (!group && chat_type != e_single_chat && chat_type != e_d2d_chat) return;
-    auto make = [group]() -> std::shared_ptr<packet_base_offline> {
-        if (group) return std::make_shared<packet_group_send_file>();
-        return std::make_shared<packet_offline_file>();
-    };
-    auto packet = make();
+std::shared_ptr<packet_base_offline> listitem_file_transfer::offline_packet() const {
+    if (is_group()) return std::make_shared<packet_group_send_file>();
+    return std::make_shared<packet_offline_file>();
+}
+
+std::shared_ptr<packet_base_offline> listitem_file_transfer::received_packet() const {
+    const bool group = is_group();
+    auto packet = offline_packet();
     packet->SenderId = sender_id_;
     packet->FileName = display_name();
     packet->FileSize = file_size_;
@@ -442,6 +442,34 @@ void listitem_file_transfer::OnDownloadOfflineFinish(int32_t result) {
     if (!group) packet->IsSelfSync = is_self_sync_;
     packet->SessionType = group ? 2 : 1;
     packet->SessionId = owner_.session_id();
+    return packet;
+}
+
+bool listitem_file_transfer::offline_kind() const {
+    const int32_t chat_type = owner_.chat_type();
+    return chat_type == e_tribe_chat || chat_type == e_single_chat || chat_type == e_d2d_chat;
+}
+
+void listitem_file_transfer::OnReceivedFileStored(UiLib::EventArgs&) {
+    if (take_stored_receive()) RemoveFromList();
+}
+
+bool listitem_file_transfer::take_stored_receive() {
+    if (state_ != kOfflineAsked || direction_ != kReceiving || !offline_kind()) return false;
+    const std::wstring stored = data_manager::received_offline_path(file_id_, sender_id_);
+    if (stored.empty()) return false;
+    // Received through another road (a file-record panel, a card): the offer is that file, taken
+    // where it lies, and the message shows it received as after the list's own receive.
+    save_path_ = stored;
+    auto packet = received_packet();
+    packet->MsgId = msg_id_;
+    get_event_center().SendEvent(events::EVT_OFFLINE_FILE_DOWNLOADED, 0, 0, std::static_pointer_cast<void>(packet));
+    return true;
+}
+
+void listitem_file_transfer::OnDownloadOfflineFinish(int32_t result) {
+    if (!offline_kind()) return;
+    auto packet = received_packet();
     held_name_.release();
     if (result == 0) {
         // After a save-as the copy is a file of its own, not the offering message.
@@ -451,7 +479,7 @@ void listitem_file_transfer::OnDownloadOfflineFinish(int32_t result) {
                                      std::static_pointer_cast<void>(packet));
     }
     if (result == -1) {
-        auto failed = make();
+        auto failed = offline_packet();
         failed->SenderId = sender_id_;
         failed->FileId = file_id_;
         failed->FileMd5 = file_id_;
@@ -574,7 +602,11 @@ void listitem_file_transfer::OnClick(const std::wstring& control) {
     } else if (control == L"btnOfflineSaveAs") {
         OfflineReceive(true, L"");
     } else if (control == L"btnOfflineReciv") {
-        OfflineReceive(false, L"");
+        if (take_stored_receive()) {
+            RemoveFromList();
+        } else {
+            OfflineReceive(false, L"");
+        }
     } else if (control == L"btnReciv") {
         OnlineReceive(false, L"", true);
     } else if (control == L"btnSaveAs") {

@@ -185,10 +185,7 @@ void panel_msg_record_base::OnClick(UiLib::TNotifyUI& msg) {
     if (!msg.pSender || msg.sType != L"click") return;
     const std::wstring name = msg.pSender->GetName().GetData();
     if (name == L"btn_search") {
-        if (!edit_search_) return;
-        edit_search_->SetText(trimmed(edit_search_->GetText().GetData()).c_str());
-        run_search();
-        edit_search_->SetFocus();
+        submit_search();
     } else if (name == L"btn_page_first") {
         page_first();
     } else if (name == L"btn_page_up") {
@@ -221,6 +218,14 @@ void panel_msg_record_base::OnSelectChanged(UiLib::TNotifyUI& msg) {
 
 void panel_msg_record_base::OnReturn(UiLib::TNotifyUI& msg) {
     if (!msg.pSender || msg.pSender != edit_search_) return;
+    submit_search();
+}
+
+// Enter and the button search alike: blanks alone are no key (a search for them was never
+// answered and left the pane empty), so the history shows again.
+void panel_msg_record_base::submit_search() {
+    if (!edit_search_) return;
+    edit_search_->SetText(trimmed(edit_search_->GetText().GetData()).c_str());
     run_search();
     edit_search_->SetFocus();
 }
