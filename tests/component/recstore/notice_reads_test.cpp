@@ -145,7 +145,9 @@ TEST_F(PerRowReads, FindTheirRowsThroughAnIndex) {
         {"get_by_fileid", dbs.user,
          [&] {
              qel::data::irecv_file_info* file = nullptr;
-             if (files->get_by_fileid(L"f", &file) && file) file->release();
+             // The store hands out a record found or not; the caller lets it go either way.
+             files->get_by_fileid(L"f", &file);
+             if (file) file->release();
          }},
         {"GetBizTypeCount", dbs.business, [&] { notices->GetBizTypeCount(L"T"); }},
         {"GetEventTypeCount", dbs.business, [&] { notices->GetEventTypeCount(L"T"); }},
