@@ -208,6 +208,17 @@ TEST(WindowChannel, PeerOfAnotherUserIsDropped) {
     winport::close_channel_endpoint(handle);
 }
 
+// Whether the child has come to run `program`: once its program link names it.
+bool runs_program(pid_t child, const std::filesystem::path& program) {
+    return hang_guard::poll_until(
+        [&] {
+            for (const auto& image : winport::list_process_images())
+                if (image.pid == child && image.program_path == program.wstring()) return true;
+            return false;
+        },
+        std::chrono::seconds(5), std::chrono::milliseconds(1));
+}
+
 TEST(ProcessWalk, FindsTheProcessesOfAProgramByItsResolvedPathExactly) {
     TempFolder folder;
     const auto program = folder.path() / "Mirvo.exe";
@@ -219,14 +230,7 @@ TEST(ProcessWalk, FindsTheProcessesOfAProgramByItsResolvedPathExactly) {
         ::_exit(127);
     }
     ASSERT_GT(child, 0);
-    // The child runs the copy once its program link names it.
-    ASSERT_TRUE(hang_guard::poll_until(
-        [&] {
-            for (const auto& image : winport::list_process_images())
-                if (image.pid == child && image.program_path == program.wstring()) return true;
-            return false;
-        },
-        std::chrono::seconds(5), std::chrono::milliseconds(1)));
+    ASSERT_TRUE(runs_program(child, program));
 
     struct Case {
         std::filesystem::path asked;
@@ -278,13 +282,7 @@ TEST(ProcessWalk, ASessionsProcessesAreThisUsersStartedUnderItsRuntimeFolder) {
             ::_exit(127);
         }
         ASSERT_GT(child, 0);
-        ASSERT_TRUE(hang_guard::poll_until(
-            [&] {
-                for (const auto& image : winport::list_process_images())
-                    if (image.pid == child && image.program_path == program.wstring()) return true;
-                return false;
-            },
-            std::chrono::seconds(5), std::chrono::milliseconds(1)));
+        ASSERT_TRUE(runs_program(child, program));
         bool seen = false;
         for (const auto& image : winport::session_process_images()) seen |= image.pid == child;
         EXPECT_EQ(seen, row.in_session);
