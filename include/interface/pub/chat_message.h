@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cwchar>
 #include <memory>
 
+#include "interface/event_param.h"
 #include "interface/interface_base.h"
 #include "parlo/types/message.h"
 
@@ -37,5 +39,17 @@ public:
     // The session's unread count for kSessionListEntry; 0 otherwise.
     int32_t unreadCount = 0;
 };
+
+// The owning handle of a chat message on its way across threads and modules.
+using chat_message_ref = kx::iface_ref<ChatMessageImpl>;
+
+// The chat message an event of the bridge carries as its payload's obj1 (the event owns that
+// reference while it is delivered), or null when the payload holds none. The event's integers
+// carry no message.
+inline ChatMessageImpl* received_message(const kx::event_param* param) {
+    kx::interface_base* object = param ? param->obj1 : nullptr;
+    if (!object || std::wcscmp(object->name(), IChatMessage::interface_name) != 0) return nullptr;
+    return static_cast<ChatMessageImpl*>(static_cast<IChatMessage*>(object));
+}
 
 }  // namespace qel::pub

@@ -138,7 +138,7 @@ TEST(BridgeIm, PushedMessagesArePostedOnceInArrivalOrderAfterTheLogin) {
     ASSERT_EQ(received.size(), 3u);
     std::vector<std::wstring> ids;
     for (const auto& event : received) {
-        EXPECT_EQ(event.wparam, reinterpret_cast<intptr_t>(event.obj1.get()));
+        EXPECT_EQ(event.wparam, 0) << "the message travels in the payload alone";
         EXPECT_EQ(event.lparam, 0);
         ids.push_back(chat(event)->message->msgId);
         EXPECT_EQ(chat(event)->message->sessionId, 20002u);

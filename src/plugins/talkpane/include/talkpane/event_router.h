@@ -12,6 +12,7 @@ class EventCenter;
 }  // namespace UiLib
 
 namespace qel::pub {
+class ChatMessageImpl;
 class IRecentSessionUpdate;
 }  // namespace qel::pub
 
@@ -30,7 +31,7 @@ struct route_targets {
     std::function<void(intptr_t wparam, intptr_t lparam)> download_face;
     std::function<void(intptr_t wparam)> send_succeeded;
     std::function<void(intptr_t wparam)> send_failed;
-    std::function<void(intptr_t wparam)> message_received;
+    std::function<void(const pub::ChatMessageImpl* message)> message_received;
     std::function<void(int32_t event_id, intptr_t wparam)> session_list_updated;
     std::function<void(intptr_t lparam)> recall_result;
     std::function<void(const std::wstring& event_code)> event_template_loaded;

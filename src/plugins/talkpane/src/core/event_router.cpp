@@ -5,6 +5,7 @@
 #include "interface/containers.h"
 #include "interface/event_ids.h"
 #include "interface/log_interface.h"
+#include "interface/pub/chat_message.h"
 #include "interface/pub/recent_session_results.h"
 #include "interface/talkpane_interface.h"
 #include "talkpane/chat_msg_manager.h"
@@ -109,7 +110,7 @@ int32_t event_router::on_event(int32_t event_id, intptr_t wparam, intptr_t lpara
             call(targets_.send_failed, wparam);
             break;
         case ev::EVT_RECV_MESSAGE:
-            call(targets_.message_received, wparam);
+            call(targets_.message_received, pub::received_message(param));
             break;
         case ev::WM_GLB_SVCBRIDGE_SESSION_LIST_UPDATE_SUCCESS:
             call(targets_.session_list_updated, event_id, wparam);

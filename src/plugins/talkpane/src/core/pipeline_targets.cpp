@@ -15,9 +15,7 @@ route_targets pipeline_targets() {
     targets.download_face = [](intptr_t wparam, intptr_t lparam) {
         FaceDownloader::instance().add_request(wparam, reinterpret_cast<kx::ivec_str*>(lparam));
     };
-    targets.message_received = [](intptr_t wparam) {
-        spm::on_recv_message(reinterpret_cast<pub::IChatMessage*>(wparam));
-    };
+    targets.message_received = [](const pub::ChatMessageImpl* message) { spm::on_recv_message(message); };
     targets.session_list_updated = [](int32_t event_id, intptr_t wparam) {
         spm::on_recent_list_update(event_id, wparam);
     };
