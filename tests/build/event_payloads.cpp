@@ -18,17 +18,13 @@ std::vector<std::string> messages_in_integers(const fs::path& root) {
     for (const fs::path& path : include_layers::source_files(root)) {
         const std::string file = path.generic_string();
         const std::string code = source_text::code_only(source_text::read_text(root / path));
-        std::size_t line_start = 0;
-        for (int number = 1; line_start <= code.size(); ++number) {
-            const std::size_t line_end = std::min(code.find('\n', line_start), code.size());
-            const std::string line = code.substr(line_start, line_end - line_start);
-            line_start = line_end + 1;
+        source_text::for_each_line(code, [&](int number, const std::string& line) {
             std::smatch match;
             if (std::regex_search(line, match, to_message) ||
                 (std::regex_search(line, match, to_integer) &&
                  std::regex_search(match[6].first, match[6].second, message_type)))
                 found.push_back(file + ":" + std::to_string(number) + ": " + match.str());
-        }
+        });
     }
     return found;
 }
