@@ -202,6 +202,29 @@ TEST_F(Receive, AMessageFromAnotherUserIsCountedAnnouncedAndShown) {
         1);
 }
 
+// The message's event owns it: handled, or dropped by a bus that has stopped, the message goes.
+TEST_F(Receive, AReceivedMessageIsFreedOnceItsEventIsHandledOrDroppedAtTheStop) {
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "dropped at the stop" : "handled");
+        auto item = record_of(rich_text(L"7", {text_item(L"x")}), 7, 7, stopped ? L"gone-2" : L"gone-1");
+        const std::weak_ptr<MessageItem> watched = item;
+        if (stopped) bus_->stop();
+        {
+            const auto message = qel::pub::chat_message_ref::adopt(new qel::pub::ChatMessageImpl);
+            message->message = std::move(item);
+            if (stopped) {
+                // Given back at once: a stopped bus delivers nothing more.
+                qel::kx::event_param param;
+                param.obj1 = message.give();
+                bus_->dispatch_sys_event(0, ev::EVT_RECV_MESSAGE, 0, 0, &param);
+            } else {
+                post(ev::EVT_RECV_MESSAGE, message.give(), 0);
+            }
+        }
+        EXPECT_TRUE(watched.expired());
+    }
+}
+
 TEST_F(Receive, OwnMessagesByTheirSession) {
     auto& chats = chat_msg_manager::instance();
     std::vector<packet_ptr> shown;
