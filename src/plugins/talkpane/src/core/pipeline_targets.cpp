@@ -33,6 +33,7 @@ route_targets pipeline_targets() {
 }
 
 notice_text render_notice(const packet_ptr& packet) {
+    if (packet && packet->Notice) return *packet->Notice;
     notice_text notice;
     session_pack_manager::parse_notify_msg(packet, notice.text, notice.mentions_me, notice.has_placeholders);
     return notice;

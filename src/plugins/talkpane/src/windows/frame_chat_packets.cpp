@@ -94,9 +94,7 @@ bool frame_chat::OnPacket(bool history, const std::shared_ptr<packet_base>& pack
             case packet_type_sign: {
                 const auto* message = dynamic_cast<const packet_message*>(packet.get());
                 if (message && message->AtMe && !history) {
-                    // The notice the receive road made where the packet entered; a packet that
-                    // came another way is parsed at this one step.
-                    const notice_text notice = packet->Notice ? *packet->Notice : render_notice(packet);
+                    const notice_text notice = render_notice(packet);
                     ShowMentionTip(notice.text, packet->MsgId, packet->MsgTime, packet->SenderId);
                 }
                 break;
