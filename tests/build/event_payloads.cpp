@@ -10,8 +10,8 @@ namespace fs = std::filesystem;
 namespace event_payloads {
 
 std::vector<std::string> messages_in_integers(const fs::path& root) {
-    static const std::regex message_type(R"(\b(IChatMessage|ChatMessageImpl)\b)");
-    static const std::regex to_message(R"(reinterpret_cast\s*<[^>]*\b(IChatMessage|ChatMessageImpl)\s*\*\s*>)");
+    static const std::regex message_type(R"(\b(IChatMessage|ChatMessageImpl|IChatSend(Success|Failed)|ChatSend(Success|Failed)Impl)\b)");
+    static const std::regex to_message(R"(reinterpret_cast\s*<[^>]*\b(IChatMessage|ChatMessageImpl|IChatSend(Success|Failed)|ChatSend(Success|Failed)Impl)\s*\*\s*>)");
     static const std::regex to_integer(
         R"(reinterpret_cast\s*<\s*(const\s+)?(std::)?(u?intptr_t|(UiLib::)?(WPARAM|LPARAM))\s*>\s*\((.*))");
     std::vector<std::string> found;

@@ -36,13 +36,14 @@ TEST(EventPayloads, TheScanFindsBothWaysOfTheCastInProductAndTestsButNotOtherCas
           "void read(intptr_t w) {\n"
           "    auto* m = reinterpret_cast<const qel::pub::ChatMessageImpl*>(w);\n"
           "    auto* other = reinterpret_cast<pub::IRevokeMessage*>(w);\n"
+          "    auto* sent = reinterpret_cast<pub::IChatSendSuccess*>(w);\n"
           "}\n");
     write("tests/a/test.cpp", "void t() { auto* m = reinterpret_cast<IChatMessage*>(w); }\n");
     const std::vector<std::string> found = event_payloads::messages_in_integers(tree.path());
     std::vector<std::string> lines;
     for (const std::string& cast : found) lines.push_back(cast.substr(0, cast.find(": ")));
     std::sort(lines.begin(), lines.end());
-    EXPECT_EQ(lines, (std::vector<std::string>{"src/plugins/a/src/post.cpp:2", "src/plugins/a/src/read.cpp:2",
+    EXPECT_EQ(lines, (std::vector<std::string>{"src/plugins/a/src/post.cpp:2", "src/plugins/a/src/read.cpp:2", "src/plugins/a/src/read.cpp:4",
                                                 "tests/a/test.cpp:1"}))
         << ::testing::PrintToString(found);
 }

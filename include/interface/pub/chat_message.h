@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cwchar>
 #include <memory>
 
 #include "interface/event_param.h"
@@ -47,9 +46,7 @@ using chat_message_ref = kx::iface_ref<ChatMessageImpl>;
 // reference while it is delivered), or null when the payload holds none. The event's integers
 // carry no message.
 inline ChatMessageImpl* received_message(const kx::event_param* param) {
-    kx::interface_base* object = param ? param->obj1 : nullptr;
-    if (!object || std::wcscmp(object->name(), IChatMessage::interface_name) != 0) return nullptr;
-    return static_cast<ChatMessageImpl*>(static_cast<IChatMessage*>(object));
+    return kx::payload_object<ChatMessageImpl, IChatMessage>(param);
 }
 
 }  // namespace qel::pub

@@ -80,7 +80,7 @@ TEST(BridgeIm, ASentTextReachesTheServiceAndItsOutcomeComesBackWithTheRequestId)
     const auto success = signedIn.bridge.host().wait_for_event(24192);
     ASSERT_TRUE(success);
     EXPECT_EQ(success->type, 0);
-    EXPECT_EQ(success->wparam, reinterpret_cast<intptr_t>(success->obj1.get()));
+    EXPECT_EQ(success->wparam, 0) << "the outcome travels in the payload alone";
     EXPECT_EQ(success->lparam, 0);
     auto* outcome = static_cast<qel::pub::ChatSendSuccessImpl*>(
         static_cast<qel::pub::IChatSendSuccess*>(success->obj1.get()));

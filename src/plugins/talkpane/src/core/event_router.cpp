@@ -6,6 +6,7 @@
 #include "interface/event_ids.h"
 #include "interface/log_interface.h"
 #include "interface/pub/chat_message.h"
+#include "interface/pub/chat_send_result.h"
 #include "interface/pub/recent_session_results.h"
 #include "interface/talkpane_interface.h"
 #include "talkpane/chat_msg_manager.h"
@@ -104,10 +105,11 @@ int32_t event_router::on_event(int32_t event_id, intptr_t wparam, intptr_t lpara
             call(targets_.download_face, wparam, lparam);
             break;
         case ev::EVT_SEND_MESSAGE_SUCCESS:
-            call(targets_.send_succeeded, wparam);
+            call(targets_.send_succeeded,
+                 kx::payload_object<pub::ChatSendSuccessImpl, pub::IChatSendSuccess>(param));
             break;
         case ev::EVT_SEND_MESSAGE_FAILED:
-            call(targets_.send_failed, wparam);
+            call(targets_.send_failed, kx::payload_object<pub::ChatSendFailedImpl, pub::IChatSendFailed>(param));
             break;
         case ev::EVT_RECV_MESSAGE:
             call(targets_.message_received, pub::received_message(param));

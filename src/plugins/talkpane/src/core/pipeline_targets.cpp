@@ -19,12 +19,8 @@ route_targets pipeline_targets() {
     targets.session_list_updated = [](int32_t event_id, intptr_t wparam) {
         spm::on_recent_list_update(event_id, wparam);
     };
-    targets.send_succeeded = [](intptr_t wparam) {
-        spm::on_send_msg_success(reinterpret_cast<pub::IChatSendSuccess*>(wparam));
-    };
-    targets.send_failed = [](intptr_t wparam) {
-        spm::on_send_msg_failed(reinterpret_cast<pub::IChatSendFailed*>(wparam));
-    };
+    targets.send_succeeded = [](const pub::ChatSendSuccessImpl* outcome) { spm::on_send_msg_success(outcome); };
+    targets.send_failed = [](const pub::ChatSendFailedImpl* outcome) { spm::on_send_msg_failed(outcome); };
     targets.recall_result = [](intptr_t lparam) {
         spm::OnRevokeMsgResult(reinterpret_cast<pub::IRevokeMessage*>(lparam));
     };
