@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <utility>
 
 namespace qel::kx {
 
@@ -59,6 +60,48 @@ public:
 
 private:
     T* held_;
+};
+
+// One counted reference to an interface object that crosses threads or modules: a copy takes
+// a reference of its own, every handle gives its reference back when it goes, on every path.
+// `give` hands a further reference to a receiver that releases it itself (an event's payload).
+template <class T>
+class iface_ref {
+public:
+    iface_ref() = default;
+    // Takes over the reference `owned` already carries (a new object's first one).
+    static iface_ref adopt(T* owned) {
+        iface_ref handle;
+        handle.held_ = owned;
+        return handle;
+    }
+    // Takes a reference of its own on an object another owner holds.
+    static iface_ref share(T* held) {
+        if (held) held->add_ref();
+        return adopt(held);
+    }
+    iface_ref(const iface_ref& other) : held_(other.held_) {
+        if (held_) held_->add_ref();
+    }
+    iface_ref(iface_ref&& other) noexcept : held_(std::exchange(other.held_, nullptr)) {}
+    iface_ref& operator=(iface_ref other) noexcept {
+        std::swap(held_, other.held_);
+        return *this;
+    }
+    ~iface_ref() {
+        if (held_) held_->release();
+    }
+
+    T* get() const { return held_; }
+    T* operator->() const { return held_; }
+    explicit operator bool() const { return held_ != nullptr; }
+    [[nodiscard]] T* give() const {
+        if (held_) held_->add_ref();
+        return held_;
+    }
+
+private:
+    T* held_ = nullptr;
 };
 
 // Asks `from` for T's own interface (the name T::interface_name) and returns it as T (one

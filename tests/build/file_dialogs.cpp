@@ -28,13 +28,9 @@ std::vector<std::string> uses_outside_the_helper(const fs::path& root) {
         const include_layers::Layer* layer = include_layers::layer_of(file);
         if (!layer || layer->open || std::ranges::find(helper_files, file) != std::end(helper_files)) continue;
         const std::string code = source_text::code_only(source_text::read_text(root / path));
-        std::size_t line_start = 0;
-        for (int number = 1; line_start <= code.size(); ++number) {
-            const std::size_t line_end = std::min(code.find('\n', line_start), code.size());
-            if (std::regex_search(code.begin() + line_start, code.begin() + line_end, name))
-                found.push_back(file + ":" + std::to_string(number));
-            line_start = line_end + 1;
-        }
+        source_text::for_each_line(code, [&](int number, const std::string& line) {
+            if (std::regex_search(line, name)) found.push_back(file + ":" + std::to_string(number));
+        });
     }
     return found;
 }

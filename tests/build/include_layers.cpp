@@ -227,7 +227,8 @@ struct SharedHeaders {
 const SharedHeaders shared_headers[] = {
     {"src/plugins/talkpane/include/talkpane/",
      "src/plugins/talkpane/src/",
-     {{"global_reads.h", "core"},
+     {{"chat_arrival.h", "core"},
+      {"global_reads.h", "core"},
       {"local_events.h", "core"},
       {"resume_trailer.h", "core"},
       {"session_pack_manager.h", "core"},

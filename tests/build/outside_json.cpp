@@ -141,11 +141,7 @@ std::vector<std::string> parses_outside_the_reader(const fs::path& root) {
         const include_layers::Layer* layer = include_layers::layer_of(file);
         if (!layer || layer->open || file == reader) continue;
         const std::string code = source_text::code_only(source_text::read_text(root / path));
-        std::size_t line_start = 0;
-        for (int number = 1; line_start <= code.size(); ++number) {
-            const std::size_t line_end = std::min(code.find('\n', line_start), code.size());
-            const std::string line = code.substr(line_start, line_end - line_start);
-            line_start = line_end + 1;
+        source_text::for_each_line(code, [&](int number, const std::string& line) {
             std::smatch match;
             if (std::regex_search(line, match, always)) {
                 found.push_back(file + ":" + std::to_string(number) + ": " + match.str());
@@ -153,7 +149,7 @@ std::vector<std::string> parses_outside_the_reader(const fs::path& root) {
                        sight.sees(file)) {
                 found.push_back(file + ":" + std::to_string(number) + ": " + match.str());
             }
-        }
+        });
     }
     return found;
 }

@@ -1,5 +1,6 @@
 #include "source_text.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -74,6 +75,15 @@ std::string code_only(const std::string& text) {
         if (c != '\n') code[i] = ' ';
     }
     return code;
+}
+
+void for_each_line(const std::string& code, const std::function<void(int, const std::string&)>& visit) {
+    std::size_t line_start = 0;
+    for (int number = 1; line_start <= code.size(); ++number) {
+        const std::size_t line_end = std::min(code.find('\n', line_start), code.size());
+        visit(number, code.substr(line_start, line_end - line_start));
+        line_start = line_end + 1;
+    }
 }
 
 }  // namespace source_text

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "interface/event_param.h"
 #include "interface/interface_base.h"
 #include "parlo/types/message.h"
 
@@ -37,5 +38,15 @@ public:
     // The session's unread count for kSessionListEntry; 0 otherwise.
     int32_t unreadCount = 0;
 };
+
+// The owning handle of a chat message on its way across threads and modules.
+using chat_message_ref = kx::iface_ref<ChatMessageImpl>;
+
+// The chat message an event of the bridge carries as its payload's obj1 (the event owns that
+// reference while it is delivered), or null when the payload holds none. The event's integers
+// carry no message.
+inline ChatMessageImpl* received_message(const kx::event_param* param) {
+    return kx::payload_object<ChatMessageImpl, IChatMessage>(param);
+}
 
 }  // namespace qel::pub

@@ -65,7 +65,7 @@ TEST(SendResults, EachOutcomeIsPostedAsItsObjectWithTheSendsRequestId) {
     const auto all = events.events();
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0].id, ev::EVT_SEND_MESSAGE_SUCCESS);
-    EXPECT_EQ(all[0].wparam, reinterpret_cast<intptr_t>(all[0].obj1));
+    EXPECT_EQ(all[0].wparam, 0) << "the outcome travels in the payload alone";
     EXPECT_EQ(all[0].lparam, 0);
     auto* success =
         static_cast<qel::pub::ChatSendSuccessImpl*>(static_cast<qel::pub::IChatSendSuccess*>(all[0].obj1));

@@ -63,7 +63,9 @@ std::shared_ptr<MessageItem> cachedBizItem(const std::wstring& id, const std::ws
 }
 
 const ChatMessageImpl* chat(const svcbridge_test::PostedEvent& event) {
-    return static_cast<const ChatMessageImpl*>(static_cast<qel::pub::IChatMessage*>(event.obj1));
+    qel::kx::event_param payload;
+    payload.obj1 = event.obj1;
+    return qel::pub::received_message(&payload);
 }
 
 std::vector<std::wstring> postedIds(svcbridge_test::EventRecorder& events) {
@@ -97,7 +99,7 @@ TEST_F(MessageCache, MessagesPushedBeforeTheLoginArePostedInArrivalOrderWhenItCo
     cache.FlushCache();
     EXPECT_EQ(postedIds(events), (std::vector<std::wstring>{L"m-1", L"m-2", L"m-3"}));
     for (const auto& event : events.withId(ev::EVT_RECV_MESSAGE)) {
-        EXPECT_EQ(event.wparam, reinterpret_cast<intptr_t>(event.obj1));
+        EXPECT_EQ(event.wparam, 0) << "the message travels in the payload alone";
         EXPECT_EQ(event.lparam, 0);
         EXPECT_EQ(event.obj2, nullptr);
         EXPECT_EQ(chat(event)->source, qel::pub::kPushedOnline);
@@ -146,7 +148,8 @@ TEST_F(MessageCache, ARecallNoticeIsPostedTwiceEachTimeAndBlocksANormalMessageWi
         EXPECT_EQ(received.id, ev::EVT_RECV_MESSAGE);
         EXPECT_EQ(recalled.id, ev::EVT_MESSAGE_RECALLED);
         EXPECT_EQ(received.obj1, recalled.obj1);
-        EXPECT_EQ(recalled.wparam, reinterpret_cast<intptr_t>(recalled.obj1));
+        EXPECT_EQ(recalled.wparam, 0);
+        EXPECT_EQ(received.wparam, 0);
         // One reference for each event: adding a third gives 3.
         EXPECT_EQ(received.obj1->add_ref(), 3);
         received.obj1->release();

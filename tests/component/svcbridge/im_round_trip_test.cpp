@@ -80,7 +80,7 @@ TEST(BridgeIm, ASentTextReachesTheServiceAndItsOutcomeComesBackWithTheRequestId)
     const auto success = signedIn.bridge.host().wait_for_event(24192);
     ASSERT_TRUE(success);
     EXPECT_EQ(success->type, 0);
-    EXPECT_EQ(success->wparam, reinterpret_cast<intptr_t>(success->obj1.get()));
+    EXPECT_EQ(success->wparam, 0) << "the outcome travels in the payload alone";
     EXPECT_EQ(success->lparam, 0);
     auto* outcome = static_cast<qel::pub::ChatSendSuccessImpl*>(
         static_cast<qel::pub::IChatSendSuccess*>(success->obj1.get()));
@@ -138,7 +138,7 @@ TEST(BridgeIm, PushedMessagesArePostedOnceInArrivalOrderAfterTheLogin) {
     ASSERT_EQ(received.size(), 3u);
     std::vector<std::wstring> ids;
     for (const auto& event : received) {
-        EXPECT_EQ(event.wparam, reinterpret_cast<intptr_t>(event.obj1.get()));
+        EXPECT_EQ(event.wparam, 0) << "the message travels in the payload alone";
         EXPECT_EQ(event.lparam, 0);
         ids.push_back(chat(event)->message->msgId);
         EXPECT_EQ(chat(event)->message->sessionId, 20002u);

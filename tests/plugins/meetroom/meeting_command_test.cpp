@@ -59,9 +59,7 @@ protected:
         chat->message = std::move(item);
         qel::kx::event_param param;
         param.obj1 = chat;
-        bus_->dispatch_sys_event(0, qel::kx::events::EVT_RECV_MESSAGE,
-                                 reinterpret_cast<intptr_t>(static_cast<qel::pub::IChatMessage*>(chat)), 0,
-                                 &param);
+        bus_->dispatch_sys_event(0, qel::kx::events::EVT_RECV_MESSAGE, 0, 0, &param);
     }
 
     UiLib::EventCenter events_;

@@ -18,6 +18,7 @@
 
 #include "client_process.h"
 #include "close_chat_window.h"
+#include "recorded_delivery.h"
 #include "hex_text.h"
 #include "interface/event_ids.h"
 #include "interface/module_exports.h"
@@ -121,7 +122,7 @@ protected:
         ASSERT_TRUE(posted) << "the bridge posted no such message " << id;
         std::atomic<bool> delivered{false};
         std::thread events([&] {
-            chat_->on_event(ev::type_service, posted->id, posted->wparam, posted->lparam, nullptr);
+            bridge_test::hand_recorded(*chat_, *posted);
             delivered = true;
         });
         EXPECT_TRUE(uitest::pump_until([&] { return delivered.load(); }, 30000));

@@ -49,7 +49,7 @@ protected:
                                                                        parlo::types::MessageType::MSG_TYPE_LINK);
         qel::kx::event_param param;
         param.obj1 = notice;
-        plugin->on_event(0, qel::kx::events::EVT_MESSAGE_RECALLED, reinterpret_cast<intptr_t>(notice), 0, &param);
+        plugin->on_event(0, qel::kx::events::EVT_MESSAGE_RECALLED, 0, 0, &param);
     }
     void recall_result(const std::wstring& id) {
         auto* result = new qel::pub::RevokeMessageImpl;

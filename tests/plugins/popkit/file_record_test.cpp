@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "file_record_fixture.h"
+#include "interface/pub/chat_message.h"
 
 namespace file_record_test {
 
@@ -54,6 +55,24 @@ TEST_F(FileRecordPanel, AFileStoredAgainIsOneRowShowingItsLatestRecord) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows.front()->record().download_folder, folder);
     EXPECT_EQ(rows.front()->record().date, 1'600'000'301);
+}
+
+// A recalled message's row goes: the notice comes as the event's payload object, as the host hands
+// it to the module.
+TEST_F(FileRecordPanel, ARecalledMessagesRowLeavesTheList) {
+    store_local(L"m-gone", L"撤回.txt", L"http://127.0.0.1:1/g", 1'600'000'400);
+    store_local(L"m-kept", L"留下.txt", L"http://127.0.0.1:1/k", 1'600'000'401);
+    open(0);
+    ASSERT_TRUE(route_answer());
+    ASSERT_NE(row_named(L"撤回.txt"), nullptr);
+    const auto recall = qel::pub::chat_message_ref::adopt(new qel::pub::ChatMessageImpl);
+    recall->message = std::make_shared<parlo::types::MessageItem>(
+        L"m-gone", 7, parlo::types::SessionType::User, 7, 1, parlo::types::MessageType::MSG_TYPE_RECALL);
+    qel::kx::event_param param;
+    param.obj1 = recall.get();
+    qel::popkit::module_event_center().SendEvent(qel::kx::events::EVT_MESSAGE_RECALLED, 0, 0, &param);
+    EXPECT_EQ(row_named(L"撤回.txt"), nullptr);
+    EXPECT_NE(row_named(L"留下.txt"), nullptr);
 }
 
 // A row's date and time show whole (they were cut at "15:3"), in the fonts of the windows the

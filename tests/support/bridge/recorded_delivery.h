@@ -14,6 +14,28 @@
 
 namespace bridge_test {
 
+// The recorded event's payload as the host hands it to one subscriber: each object with a
+// reference of its own, which the subscriber gives back.
+inline qel::kx::event_param handed_payload(const HostEvent& event) {
+    qel::kx::event_param param;
+    param.obj1 = event.obj1.get();
+    param.obj2 = event.obj2.get();
+    param.shared1 = event.shared1;
+    param.shared2 = event.shared2;
+    for (qel::kx::interface_base* object : {param.obj1, param.obj2})
+        if (object) object->add_ref();
+    return param;
+}
+
+// Hands the recorded event to `module`'s on_event as the host's bus does: with its payload when
+// it was posted with one, else with none.
+template <typename Module>
+void hand_recorded(Module& module, const HostEvent& event) {
+    qel::kx::event_param param = handed_payload(event);
+    const bool carried = event.obj1 || event.obj2 || event.shared1 || event.shared2;
+    module.on_event(event.type, event.id, event.wparam, event.lparam, carried ? &param : nullptr);
+}
+
 // The first event `id` recorded at index `from` or later (wparam, lparam: -1 for any), waited
 // for up to 10 s while the UI thread is served, goes to `on_event(type, id, wparam, lparam,
 // param)`; `mark` moves past it and never back. False when none came.
@@ -36,13 +58,7 @@ bool deliver_recorded(RecordingHost& host, std::size_t from, std::size_t& mark, 
         },
         10000);
     if (!came) return false;
-    qel::kx::event_param param;
-    param.obj1 = found->obj1.get();
-    param.obj2 = found->obj2.get();
-    param.shared1 = found->shared1;
-    param.shared2 = found->shared2;
-    for (qel::kx::interface_base* object : {param.obj1, param.obj2})
-        if (object) object->add_ref();
+    qel::kx::event_param param = handed_payload(*found);
     on_event(found->type, id, found->wparam, found->lparam, &param);
     return true;
 }

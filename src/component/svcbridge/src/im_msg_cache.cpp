@@ -20,8 +20,8 @@ namespace {
 using parlo::types::MessageType;
 using parlo::types::SessionType;
 
-ChatMessageImpl* newChatMessage(const ImMsgCache::Item& m) {
-    auto* object = new ChatMessageImpl;
+chat_message_ref newChatMessage(const ImMsgCache::Item& m) {
+    auto object = chat_message_ref::adopt(new ChatMessageImpl);
     object->message = m;
     object->source = m->isOffline ? kPushedOffline : kPushedOnline;
     object->time = static_cast<int64_t>(m->msgTime);
@@ -89,13 +89,11 @@ void ImMsgCache::handleMsg(const Item& m) {
 }
 
 void ImMsgCache::postMessage(std::unique_lock<std::recursive_mutex>& hold, const Item& m) {
-    ChatMessageImpl* object = newChatMessage(m);
-    const bool recall = m->messageType == MessageType::MSG_TYPE_RECALL;
-    // A recall notice goes with two events, each carrying one reference.
-    if (recall) object->add_ref();
-    const auto asParam = reinterpret_cast<intptr_t>(static_cast<IChatMessage*>(object));
-    postWithObjects(kx::events::EVT_RECV_MESSAGE, asParam, 0, object);
-    if (recall) postWithObjects(kx::events::EVT_MESSAGE_RECALLED, asParam, 0, object);
+    const chat_message_ref message = newChatMessage(m);
+    // Each event owns a reference of its own, given back on every path it takes.
+    postWithObjects(kx::events::EVT_RECV_MESSAGE, 0, 0, message.give());
+    if (m->messageType == MessageType::MSG_TYPE_RECALL)
+        postWithObjects(kx::events::EVT_MESSAGE_RECALLED, 0, 0, message.give());
     hold.unlock();
     if (kx::statebank_wrapper* statebank = bridgeState().globalData; statebank && statebank->sync_msg_mgr)
         statebank->sync_msg_mgr->SetSaveTime(static_cast<GlbSessionType>(m->sessionType), m->sessionId,
@@ -117,8 +115,9 @@ void ImMsgCache::handOnBizMessage(const Item& m) {
         return;
     }
     QEL_LOG_INFO(L"ImMsgCache::handleMsg recv biz msg length=%zu!", biz->body.size());
-    // Owned by the shared pointer alone: its own reference count is not used on this route.
-    std::shared_ptr<ChatMessageImpl> object(newChatMessage(m));
+    const chat_message_ref message = newChatMessage(m);
+    // The notice handling shares the message: its last holder gives the handle's reference back.
+    std::shared_ptr<ChatMessageImpl> object(message.get(), [held = message](ChatMessageImpl*) {});
     if (JsonGetInt(document, "msgType", 1) == 0)
         syncMsgHandler().Handle(object, object->source);
     else

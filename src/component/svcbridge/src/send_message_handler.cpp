@@ -9,13 +9,13 @@ namespace qel::pub {
 void SendMessageHandler::OnSendSuccess(std::uint32_t reqid, const std::wstring& msgId,
                                        std::uint64_t msgTime) {
     IChatSendSuccess* outcome = new ChatSendSuccessImpl(reqid, msgId, msgTime);
-    postWithObjects(kx::events::EVT_SEND_MESSAGE_SUCCESS, reinterpret_cast<intptr_t>(outcome), 0, outcome);
+    postWithObjects(kx::events::EVT_SEND_MESSAGE_SUCCESS, 0, 0, outcome);
 }
 
 void SendMessageHandler::OnSendError(std::uint32_t reqid, const std::wstring& msgId, int code,
                                      const std::wstring& text) {
     IChatSendFailed* outcome = new ChatSendFailedImpl(reqid, msgId, code, text);
-    postWithObjects(kx::events::EVT_SEND_MESSAGE_FAILED, reinterpret_cast<intptr_t>(outcome), 0, outcome);
+    postWithObjects(kx::events::EVT_SEND_MESSAGE_FAILED, 0, 0, outcome);
 }
 
 }  // namespace qel::pub

@@ -22,7 +22,7 @@ constexpr int card_text_pixels = 16;
 // The id of the recalled message an event carries, or nothing.
 const std::wstring* recalled_id(const UiLib::EventArgs& args) {
     if (args.id == static_cast<UiLib::UINT>(kx::events::EVT_MESSAGE_RECALLED)) {
-        auto* notice = dynamic_cast<pub::ChatMessageImpl*>(reinterpret_cast<pub::IChatMessage*>(args.wParam));
+        const auto* notice = pub::received_message(static_cast<const kx::event_param*>(args.lpParam));
         return notice && notice->message ? &notice->message->msgId : nullptr;
     }
     auto* result = dynamic_cast<pub::RevokeMessageImpl*>(reinterpret_cast<pub::IRevokeMessage*>(args.lParam));

@@ -353,7 +353,7 @@ void panel_file_record_impl::on_recall_result(UiLib::EventArgs& args) {
 }
 
 void panel_file_record_impl::on_recalled(UiLib::EventArgs& args) {
-    auto* received = reinterpret_cast<pub::ChatMessageImpl*>(args.wParam);
+    const auto* received = pub::received_message(static_cast<const kx::event_param*>(args.lpParam));
     if (received && received->message) remove_recalled(received->message->msgId);
 }
 

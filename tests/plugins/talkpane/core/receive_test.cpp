@@ -22,6 +22,7 @@
 #include "interface/pub/recent_session_results.h"
 #include "interface/talkpane_interface.h"
 #include "plugin_fixture.h"
+#include "talkpane/chat_arrival.h"
 #include "talkpane/chat_msg_manager.h"
 #include "talkpane/custom_bodies.h"
 #include "talkpane/event_router.h"
@@ -126,8 +127,7 @@ protected:
     void receive(std::shared_ptr<MessageItem> message) {
         auto* chat = new qel::pub::ChatMessageImpl;
         chat->message = std::move(message);
-        post(ev::EVT_RECV_MESSAGE, chat,
-             reinterpret_cast<intptr_t>(static_cast<qel::pub::IChatMessage*>(chat)));
+        post(ev::EVT_RECV_MESSAGE, chat, 0);
     }
     void template_arrived(const wchar_t* code) {
         qel::kx::str_impl text(code);
@@ -171,9 +171,12 @@ protected:
 
 TEST_F(Receive, AMessageFromAnotherUserIsCountedAnnouncedAndShown) {
     std::vector<std::wstring> shown;
+    std::shared_ptr<const qel::talkpane::notice_text> carried;
     local_.on_event = [&](UiLib::EventArgs& args) {
-        shown.push_back(std::static_pointer_cast<packet_base>(args.spParam1)->MsgId + L"/" +
-                        std::to_wstring(args.wParam));
+        const auto arrival = std::static_pointer_cast<const chat_arrival>(args.spParam1);
+        shown.push_back(arrival->packet->MsgId + L"/" + std::to_wstring(arrival->chat_type) +
+                        (arrival->waiting ? L"/waiting" : L""));
+        carried = arrival->packet->Notice;
     };
     receive(record_of(rich_text(L"7", {text_item(L"你好")}), 7, 7, L"r-1", 1700000000123456));
 
@@ -188,20 +191,50 @@ TEST_F(Receive, AMessageFromAnotherUserIsCountedAnnouncedAndShown) {
     EXPECT_FALSE(notices[0].mentions_me);
     EXPECT_EQ(notices[0].session_id, L"7");
     EXPECT_EQ(notices[0].chat_type, qel::e_single_chat);
-    EXPECT_EQ(shown, std::vector<std::wstring>{L"r-1/0"});
+    EXPECT_EQ(shown, std::vector<std::wstring>{L"r-1/0/waiting"});
+    ASSERT_NE(carried, nullptr) << "the notice parsed where the packet entered travels with it";
+    EXPECT_EQ(carried->text, L"你好");
+    EXPECT_EQ(chat_msg_manager::instance().take_unread_packets(L"7", qel::e_single_chat, false).front()->Notice,
+              carried);
     EXPECT_EQ(
         host_.log.count(L"do_recv_message. chat_type: e_single_chat. session_id: 7. sender: 7, recvType: 0 "
                         L"msgid: r-1. messageType: 1"),
         1);
 }
 
+// The message's event owns it: handled, or dropped by a bus that has stopped, the message goes.
+TEST_F(Receive, AReceivedMessageIsFreedOnceItsEventIsHandledOrDroppedAtTheStop) {
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "dropped at the stop" : "handled");
+        auto item = record_of(rich_text(L"7", {text_item(L"x")}), 7, 7, stopped ? L"gone-2" : L"gone-1");
+        const std::weak_ptr<MessageItem> watched = item;
+        if (stopped) bus_->stop();
+        {
+            const auto message = qel::pub::chat_message_ref::adopt(new qel::pub::ChatMessageImpl);
+            message->message = std::move(item);
+            if (stopped) {
+                // Given back at once: a stopped bus delivers nothing more.
+                qel::kx::event_param param;
+                param.obj1 = message.give();
+                bus_->dispatch_sys_event(0, ev::EVT_RECV_MESSAGE, 0, 0, &param);
+            } else {
+                post(ev::EVT_RECV_MESSAGE, message.give(), 0);
+            }
+        }
+        EXPECT_TRUE(watched.expired());
+    }
+}
+
 TEST_F(Receive, OwnMessagesByTheirSession) {
     auto& chats = chat_msg_manager::instance();
     std::vector<packet_ptr> shown;
     std::vector<intptr_t> chat_types;
+    std::vector<bool> waiting;
     local_.on_event = [&](UiLib::EventArgs& args) {
-        shown.push_back(std::static_pointer_cast<packet_base>(args.spParam1));
-        chat_types.push_back(static_cast<intptr_t>(args.wParam));
+        const auto arrival = std::static_pointer_cast<const chat_arrival>(args.spParam1);
+        shown.push_back(arrival->packet);
+        chat_types.push_back(arrival->chat_type);
+        waiting.push_back(arrival->waiting);
     };
     // In the own-device session: counted and shown like a received message.
     receive(record_of(rich_text(L"1001", {text_item(L"to my phone")}), 1001, 1001, L"d-1"));
@@ -214,6 +247,7 @@ TEST_F(Receive, OwnMessagesByTheirSession) {
 
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(chat_types, (std::vector<intptr_t>{qel::e_d2d_chat, qel::e_single_chat, qel::e_single_chat}));
+    EXPECT_EQ(waiting, (std::vector<bool>{true, false, true})) << "a packet sent from another device waits nowhere";
     EXPECT_FALSE(shown[0]->IsSelfSync);
     EXPECT_TRUE(shown[0]->IsRecv);
     EXPECT_TRUE(shown[1]->IsSelfSync);

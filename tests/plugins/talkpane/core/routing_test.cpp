@@ -7,6 +7,7 @@
 
 #include "interface/container_impl.h"
 #include "interface/event_ids.h"
+#include "interface/pub/chat_send_result.h"
 #include "interface/pub/recent_session_results.h"
 #include "plugin_fixture.h"
 #include "talkpane/chat_msg_manager.h"
@@ -64,9 +65,9 @@ protected:
     void SetUp() override {
         PluginTest::SetUp();
         qel::talkpane::route_targets targets;
-        targets.send_succeeded = [this](intptr_t wparam) {
+        targets.send_succeeded = [this](const qel::pub::ChatSendSuccessImpl* outcome) {
             std::lock_guard guard(lock_);
-            sent_.push_back(wparam);
+            sent_.push_back(outcome ? outcome->requestId : -1);
         };
         targets.event_template_loaded = [this](const std::wstring& code) {
             std::lock_guard guard(lock_);
@@ -92,7 +93,9 @@ protected:
 
 TEST_F(Routing, SendResultsStayOnTheEventThread) {
     centre_watch centre({ev::EVT_SEND_MESSAGE_SUCCESS});
-    post_and_settle(ev::EVT_SEND_MESSAGE_SUCCESS, 77, 0);
+    qel::kx::event_param param;
+    param.obj1 = new qel::pub::ChatSendSuccessImpl(77, L"m-77", 1);
+    post_and_settle(ev::EVT_SEND_MESSAGE_SUCCESS, 0, 0, &param);
     std::lock_guard guard(lock_);
     EXPECT_EQ(sent_, std::vector<intptr_t>{77});
     EXPECT_EQ(centre.count(ev::EVT_SEND_MESSAGE_SUCCESS), 0);
@@ -189,7 +192,9 @@ TEST_F(Routing, EachSubscriberGivesBackItsReferenceOnEveryPath) {
 
 TEST_F(Routing, RoutingLooksAtTheIdAlone) {
     centre_watch centre({ev::EVT_SEND_MESSAGE_SUCCESS});
-    plugin_->on_event(ev::type_data, ev::EVT_SEND_MESSAGE_SUCCESS, 5, 0, nullptr);
+    qel::kx::event_param param;
+    param.obj1 = new qel::pub::ChatSendSuccessImpl(5, L"m-5", 1);
+    plugin_->on_event(ev::type_data, ev::EVT_SEND_MESSAGE_SUCCESS, 0, 0, &param);
     std::lock_guard guard(lock_);
     EXPECT_EQ(sent_, std::vector<intptr_t>{5});
     EXPECT_EQ(centre.count(ev::EVT_SEND_MESSAGE_SUCCESS), 0);

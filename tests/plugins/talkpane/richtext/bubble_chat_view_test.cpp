@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 #include <uitest/ui_driver.h>
+#include <uilib/dispatcher.h>
+#include <functional>
 
 #include "interface/event_ids.h"
 #include "interface/log_interface.h"
@@ -174,18 +176,45 @@ TEST_F(ChatView, HistoryWidensBothShownTimesALiveMessageOnlyTheOldestOnItsFirstD
     EXPECT_FALSE(chat->scroll_to_end_pending()) << "the first laid-out rectangle scrolls to the end";
 }
 
-TEST_F(ChatView, AWorkerInsertAnswersFalseAndTheBubbleShowsAfterTheUiThreadRunsIt) {
-    auto packet = text_from(L"w", L"7", base_);
-    EXPECT_FALSE(std::async(std::launch::async, [&] {
-                     return chat->InsertMessage(packet, false, true, false, true, true);
-                 }).get());
-    EXPECT_EQ(chat->GetCount(), 0);
-    EXPECT_EQ(chat->queued_calls(), 1u);
-    ASSERT_TRUE(uitest::pump_until([&] { return chat->GetCount() == 2; }));
-    EXPECT_EQ(rows(), L"T w ");
-    EXPECT_FALSE(std::async(std::launch::async, [&] { return chat->SetChatSession(3, L"9"); }).get());
-    ASSERT_TRUE(uitest::pump_until([&] { return chat->chat_type() == 3; }));
-    EXPECT_EQ(chat->session_id(), L"9");
+// A caller off the UI thread is at fault: every entry point refuses it and says so, and queues
+// nothing of its own; the caller hands its work to the UI thread once.
+TEST_F(ChatView, EveryEntryPointCalledOffTheUiThreadIsRefusedLoggedAndChangesNothing) {
+    auto* log = new line_log;
+    log_interface::instance()->attach(log);
+    ASSERT_TRUE(insert(text_from(L"kept", L"7", base_)));
+    const std::wstring before = rows();
+    const auto packet = text_from(L"w", L"7", base_ + 1);
+    struct Case {
+        const wchar_t* name;
+        std::function<bool()> call;
+    };
+    const std::vector<Case> cases = {
+        {L"InsertMessage", [&] { return chat->InsertMessage(packet, false, true, false, true, true); }},
+        {L"InsertNoticeMsg", [&] { return chat->InsertNoticeMsg(packet, L"notice", 1, false, true); }},
+        {L"SetChatSession", [&] { return chat->SetChatSession(3, L"9"); }},
+        {L"ClearView", [&] { return chat->ClearView(); }},
+        {L"SetSearchText", [&] { return chat->SetSearchText(L"k"); }},
+        {L"RequestHistoryPage", [&] { return chat->RequestHistoryPage(true, false); }},
+        {L"ShowSearchNothing", [&] { return chat->ShowSearchNothing(true); }},
+        {L"HighlightMsg", [&] { return chat->HighlightMsg(L"kept"); }},
+        {L"ScrollToMsg", [&] { return chat->ScrollToMsg(L"kept"); }},
+        {L"HideNewMsgTip", [&] { return chat->HideNewMsgTip(); }},
+        {L"CopyMenuContent", [&] { return chat->CopyMenuContent(); }},
+        {L"UpdateUserName", [&] { return chat->UpdateUserName(L"7", L"七"); }},
+        {L"UpdateUserHead", [&] { return chat->UpdateUserHead(L"7", L"/nowhere.png"); }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(std::async(std::launch::async, c.call).get()) << c.name;
+        EXPECT_EQ(log->count(std::wstring(L"CBubbleChatCtl::") + c.name + L" called off the UI thread"), 1)
+            << c.name;
+    }
+    // The sentinel: UI work handed over after the refused calls has run, and nothing else came.
+    bool sentinel = false;
+    ASSERT_TRUE(UiLib::Dispatcher::Post([&] { sentinel = true; }));
+    ASSERT_TRUE(uitest::pump_until([&] { return sentinel; }));
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(chat->chat_type(), 0);
+    log_interface::instance()->detach();
 }
 
 TEST_F(ChatView, SystemNoticeIconsFollowTheirKindAndAnEmptyTextIsLogged) {
@@ -368,19 +397,23 @@ TEST_F(ChatView, InsertsFromFourWorkersAndTheUiThreadEndWithEveryBubbleOnce) {
         for (int n = 0; n < kEach; ++n)
             packets[static_cast<size_t>(t)].push_back(
                 text_from(id_of(t, n), L"7", base_ + static_cast<uint64_t>(t * kEach + n)));
+    // Each worker hands its inserts to the UI thread once, as the view's callers off it do.
     std::atomic<int> refused{0};
     std::vector<std::thread> workers;
     for (int t = 0; t < kThreads; ++t)
         workers.emplace_back([&, t] {
             for (const auto& packet : packets[static_cast<size_t>(t)])
-                refused += chat->InsertMessage(packet, false, true, false, true, true) ? 0 : 1;
+                refused += UiLib::Dispatcher::Post([&, packet] {
+                    if (!chat->InsertMessage(packet, false, true, false, true, true)) ++refused;
+                })
+                               ? 0
+                               : 1;
         });
     for (const auto& packet : packets[kThreads]) {
         EXPECT_TRUE(chat->InsertMessage(packet, false, true, false, true, true));
         uitest::pump_for(0);
     }
     for (auto& worker : workers) worker.join();
-    EXPECT_EQ(refused.load(), kThreads * kEach);
     const auto bubbles = [&] {
         int count = 0;
         for (int i = 0; i < chat->GetCount(); ++i) count += dynamic_cast<CTextItem*>(chat->GetItemAt(i)) ? 1 : 0;
@@ -389,7 +422,7 @@ TEST_F(ChatView, InsertsFromFourWorkersAndTheUiThreadEndWithEveryBubbleOnce) {
     ASSERT_TRUE(uitest::pump_until([&] { return bubbles() == (kThreads + 1) * kEach; }));
     for (int t = 0; t <= kThreads; ++t)
         for (int n = 0; n < kEach; ++n) EXPECT_GE(FindMsgIndex(*chat, id_of(t, n)), 0) << t << "-" << n;
-    EXPECT_EQ(chat->queued_calls(), 0u);
+    EXPECT_EQ(refused.load(), 0);
 }
 
 TEST_F(ChatView, InTheSearchViewTheMouseOverAFoundMessageShowsItsSeparatorsContextLink) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <list>
 #include <thread>
+#include <uilib/dispatcher.h>
 #include <uitest/ui_driver.h>
 
 #include "chat_view_fixture.h"
@@ -104,10 +105,12 @@ TEST_F(ChatView, ANewNameRenamesTheUsersBubblesAndTheMentionsOfOthersAndANewPict
     EXPECT_EQ(his->Head().m_sHeadImage, L"/faces/8.png");
     EXPECT_NE(mine->Head().m_sHeadImage, L"/faces/8.png");
 
-    bool answered = false;
+    // A worker's rename is refused; handed to the UI thread it renames.
+    bool answered = true;
     std::thread([&] { answered = chat->UpdateUserName(L"9", L"九"); }).join();
-    EXPECT_TRUE(answered);
+    EXPECT_FALSE(answered);
     EXPECT_NE(mine->Head().m_sNick, L"九");
+    std::thread([&] { UiLib::Dispatcher::Post([&] { chat->UpdateUserName(L"9", L"九"); }); }).join();
     EXPECT_TRUE(uitest::pump_until([&] { return mine->Head().m_sNick == L"九"; }));
 }
 

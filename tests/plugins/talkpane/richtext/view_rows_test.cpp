@@ -3,6 +3,7 @@
 // message and the new-message bar's place, and these calls made from a worker thread.
 #include <gtest/gtest.h>
 #include <thread>
+#include <uilib/dispatcher.h>
 #include <uitest/ui_driver.h>
 
 #include "chat_view_fixture.h"
@@ -97,13 +98,16 @@ TEST_F(ChatView, HighlightingBUnhighlightsAAndAJumpFindsAMessageByItsHashedId) {
     EXPECT_FALSE(chat->ScrollToMsg(L"gone"));
 }
 
-TEST_F(ChatView, RowCallsFromAWorkerAnswerTrueAndRunOnTheUiThread) {
+TEST_F(ChatView, ARowCallFromAWorkerIsRefusedAndTheSameCallHandedToTheUiThreadShowsTheRow) {
     insert(text_from(L"a", L"7", base_));
-    bool answered = false;
+    bool answered = true;
     std::thread([&] { answered = chat->ShowSearchNothing(true); }).join();
-    EXPECT_TRUE(answered);
-    EXPECT_EQ(chat->queued_calls(), 1u);
-    EXPECT_TRUE(uitest::pump_until([&] { return chat->queued_calls() == 0; }));
+    EXPECT_FALSE(answered);
+    bool handed = false;
+    std::thread([&] {
+        UiLib::Dispatcher::Post([&] { handed = chat->ShowSearchNothing(true); });
+    }).join();
+    EXPECT_TRUE(uitest::pump_until([&] { return handed; }));
     ASSERT_EQ(chat->GetCount(), 1);
     EXPECT_EQ(chat->GetItemAt(0)->GetName().str(), L"ctl_search_nothing");
 }

@@ -15,6 +15,7 @@
 #include "interface/event_ids.h"
 #include "interface/module_exports.h"
 #include "interface/pub/chat_message.h"
+#include "recorded_delivery.h"
 #include "talkpane/chat_controls.h"
 #include "talkpane/chat_msg_manager.h"
 #include "talkpane/plugin_services.h"
@@ -104,7 +105,7 @@ void ChatWindowTest::deliver(int32_t id, const std::function<bool(const bridge_t
     ASSERT_TRUE(posted) << "the bridge posted no such event " << id;
     std::atomic<bool> delivered{false};
     std::thread events([&] {
-        plugin_->on_event(qel::kx::events::type_service, posted->id, posted->wparam, posted->lparam, nullptr);
+        bridge_test::hand_recorded(*plugin_, *posted);
         delivered = true;
     });
     // The thread's UI work waits for this thread: keep serving it until it is done.
@@ -115,9 +116,10 @@ void ChatWindowTest::deliver(int32_t id, const std::function<bool(const bridge_t
 
 void ChatWindowTest::deliver_received(const std::wstring& msg_id) {
     deliver(qel::kx::events::EVT_RECV_MESSAGE, [&](const bridge_test::HostEvent& event) {
-        return static_cast<const qel::pub::ChatMessageImpl*>(
-                   static_cast<qel::pub::IChatMessage*>(event.obj1.get()))
-                   ->message->msgId == msg_id;
+        qel::kx::event_param payload;
+        payload.obj1 = event.obj1.get();
+        const auto* message = qel::pub::received_message(&payload);
+        return message && message->message->msgId == msg_id;
     });
 }
 

@@ -35,6 +35,7 @@
 #include "interface/talkpane_interface.h"
 #include "parlo/types/message.h"
 #include "recording_page.h"
+#include "talkpane/chat_arrival.h"
 #include "talkpane/chat_controls.h"
 #include "talkpane/chat_msg_manager.h"
 #include "talkpane/dll_object.h"
@@ -414,7 +415,7 @@ TEST_F(ChatWindow, AShakeOfTheCurrentConversationMovesTheWindowAndBringsItBack) 
     shake->SessionId = kPeer;
     shake->SenderId = kPeer;
     shake->IsRecv = true;
-    get_event_center().SendEvent(events::EVT_CHAT_PACKET_ARRIVED, qel::e_single_chat, 0, packet_ptr(shake));
+    hand_to_windows({qel::e_single_chat, shake});
     int moves = 0;
     while (uitest::fire_timer(window(), 8358) && moves < 100) {
         ++moves;
@@ -503,9 +504,12 @@ TEST_F(ChatWindow, AMentionThisComputerDoesNotHoldIsAskedOfTheServiceFromItsTime
     mention->MsgId = L"mention-unheld";
     mention->MsgTime = static_cast<int64_t>(kPushTime + 1000);
     mention->AtMe = true;
-    get_event_center().SendEvent(events::EVT_CHAT_PACKET_ARRIVED, qel::e_tribe_chat, 0, packet_ptr(mention));
+    // The notice the receive road made where the packet entered: the tip shows it unparsed again.
+    mention->Notice = std::make_shared<const notice_text>(notice_text{L"[有人@我] 七号: 看这里", true, false});
+    hand_to_windows({qel::e_tribe_chat, mention});
     CChatMessageTipUI* tip = mention_tip();
     ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->text(), L"[有人@我] 七号: 看这里");
     view(3, L"70").ClearView();
     const size_t records_before = bridge().lc.records().size();
     window().WindowImplBase::GetPaintManager().SendNotify(tip, L"click");

@@ -6,6 +6,7 @@
 
 #include "event_watch.h"
 #include "offline_files_fixture.h"
+#include "talkpane/chat_arrival.h"
 #include "talkpane/data_manager.h"
 #include "talkpane/event_router.h"
 #include "talkpane/local_events.h"
@@ -32,7 +33,8 @@ TEST_F(OfflineFilesThroughBridge, ABusinessMessageWhoseDataIsNestedAsDeepAsAPack
     std::shared_ptr<packet_biz_msg> packet;
     ASSERT_TRUE(uitest::pump_until([&] {
         for (const UiLib::EventArgs& seen : arrived.seen()) {
-            const auto base = std::static_pointer_cast<packet_base>(seen.spParam1);
+            const auto arrival = std::static_pointer_cast<const chat_arrival>(seen.spParam1);
+            const packet_ptr& base = arrival->packet;
             if (base && base->MsgId == L"biz-deep") packet = std::dynamic_pointer_cast<packet_biz_msg>(base);
         }
         return packet != nullptr;

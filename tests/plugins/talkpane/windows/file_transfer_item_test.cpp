@@ -211,8 +211,9 @@ TEST_F(OfflineTransfer, ADeclinedOfferMarksItsBubbleAndARecallRemovesItsItem) {
     qel::pub::ChatMessageImpl recall;
     recall.message = std::make_shared<parlo::types::MessageItem>(
         L"m-gone", 7, parlo::types::SessionType::User, 7, 1, parlo::types::MessageType::MSG_TYPE_RECALL);
-    get_event_center().SendEvent(qel::kx::events::EVT_MESSAGE_RECALLED,
-                                 reinterpret_cast<UiLib::WPARAM>(&recall));
+    qel::kx::event_param payload;
+    payload.obj1 = &recall;
+    get_event_center().SendEvent(qel::kx::events::EVT_MESSAGE_RECALLED, 0, 0, &payload);
     ASSERT_EQ(receiver.items.size(), 1u);
     EXPECT_EQ(receiver.items[0]->msg_id(), L"m-kept");
 }

@@ -12,6 +12,7 @@
 #include <uitest/ui_driver.h>
 
 #include "chat_window_fixture.h"
+#include "recorded_delivery.h"
 #include "view_rows.h"
 #include "talkpane/panel_toolbar_mid.h"
 #include "talkpane/panel_tribe_right.h"
@@ -221,8 +222,7 @@ TEST_F(GroupMutingService, TheMemberListMutesThroughTheServiceAndTheTalkStatusFo
     const auto refused = bridge().bridge.host().wait_for_event(ev::EVT_SEND_MESSAGE_FAILED);
     bridge().lc.on_request(proto::CID_SendMsg, {});
     ASSERT_TRUE(refused);
-    plugin_->on_event(ev::type_service, ev::EVT_SEND_MESSAGE_FAILED, refused->wparam, refused->lparam,
-                      nullptr);
+    bridge_test::hand_recorded(*plugin_, *refused);
     const std::wstring why = lang(L"frame_chat", L"send_msg_fail_forbid");
     ASSERT_TRUE(uitest::pump_until([&] {
         const auto lines = view_rows::notice_texts(bubbles);

@@ -9,6 +9,7 @@
 #include <proto/SearchMsgReq.pb.h>
 #include <proto/SearchMsgRes.pb.h>
 #include <sstream>
+#include <thread>
 #include <uilib/button.h>
 #include <uilib/combo.h>
 #include <uilib/edit.h>
@@ -329,6 +330,19 @@ TEST_F(HistoryPanel, OpeningShowsTheNewestPageAndPagingFollowsTheAnswers) {
 
 // Walks through the 45 stored messages by the paging buttons: each click asks from the shown
 // page's edge and shows the page the service holds there.
+TEST_F(HistoryPanel, AReloadCalledOffTheUiThreadIsRefusedAndAsksNothing) {
+    constexpr uint32_t peer = 20021;
+    bridge().lc.on_request(proto::CID_GetSyncMsg, loopback::history_server(conversation(peer, 45)));
+    open(peer);
+    ASSERT_TRUE(answered());
+    const size_t asked = im_->calls.size();
+    const wchar_t* refused = L"panel_msg_record_local::do_reload called off the UI thread";
+    const int before = bridge().bridge.host().log().count(refused);
+    std::thread([&] { local().do_reload(); }).join();
+    EXPECT_EQ(bridge().bridge.host().log().count(refused), before + 1);
+    EXPECT_EQ(im_->calls.size(), asked);
+}
+
 TEST_F(HistoryPanel, EveryPagingWalkShowsThePagesTheServiceHolds) {
     struct step {
         const wchar_t* button;

@@ -14,6 +14,7 @@
 #include "close_chat_window.h"
 #include "framework/text.h"
 #include "interface/pub/chat_message.h"
+#include "recorded_delivery.h"
 #include "send_bridge_fixture.h"
 #include "talkpane/file_upload_utils.h"
 #include "talkpane/frame_chat.h"
@@ -148,7 +149,7 @@ protected:
                            message->messageType == static_cast<parlo::types::MessageType>(type);
                 });
             if (!arrived) return ::testing::AssertionFailure() << "the bridge announced no " << msg_id;
-            plugin_->on_event(ev::type_service, id, arrived->wparam, arrived->lparam, nullptr);
+            bridge_test::hand_recorded(*plugin_, *arrived);
         }
         return ::testing::AssertionSuccess();
     }

@@ -21,6 +21,7 @@
 #include "interface/data_interface.h"
 #include "interface/event_ids.h"
 #include "interface/module_exports.h"
+#include "recorded_delivery.h"
 #include "interface/pub/chat_send_result.h"
 #include "talkpane/dll_object.h"
 #include "talkpane/event_router.h"
@@ -111,7 +112,7 @@ protected:
                                  ->msgId->c_str();
         });
         ASSERT_TRUE(event);
-        plugin_->on_event(ev::type_service, id, event->wparam, event->lparam, nullptr);
+        bridge_test::hand_recorded(*plugin_, *event);
     }
 
     packet_ptr send(const packet_ptr& packet) {

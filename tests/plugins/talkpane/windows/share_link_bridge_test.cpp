@@ -124,9 +124,7 @@ protected:
         size_t routed_failures = 0;
         auto route_new = [&](int32_t id, size_t& routed) {
             const auto events = host.events(id);
-            for (; routed < events.size(); ++routed)
-                plugin_->on_event(ev::type_service, id, events[routed].wparam, events[routed].lparam,
-                                  nullptr);
+            for (; routed < events.size(); ++routed) bridge_test::hand_recorded(*plugin_, events[routed]);
         };
         return uitest::pump_until(
             [&] {

@@ -37,13 +37,6 @@ struct at_msg {
     std::wstring text;
 };
 
-// A packet's one-line notice text and its two flags.
-struct notice_text {
-    std::wstring text;
-    bool mentions_me = false;
-    bool has_placeholders = false;
-};
-
 // A packet that only changes one received before (a recall, a peer-to-peer file refused or
 // withdrawn) adds nothing to read: the chat's unread count and its window's badge leave it out.
 bool only_changes_earlier(const packet_ptr& packet);
@@ -65,7 +58,8 @@ public:
 
     void set_entry(const std::wstring& session_id, int32_t chat_type, int32_t unread_count,
                    std::shared_ptr<LastContent> last_content);
-    void add_unread(const std::wstring& session_id, int32_t chat_type, int32_t already_read,
+    // True when the packet now waits in the store for its conversation.
+    bool add_unread(const std::wstring& session_id, int32_t chat_type, int32_t already_read,
                     const packet_ptr& packet);
     int32_t get_unread_count(const std::wstring& session_id, int32_t chat_type);
     // The message ids of the chat's waiting packets.

@@ -9,6 +9,9 @@
 #include "talkpane/plugin_services.h"
 
 namespace qel::pub {
+class ChatMessageImpl;
+class ChatSendFailedImpl;
+class ChatSendSuccessImpl;
 class IRecentSessionUpdate;
 }  // namespace qel::pub
 
@@ -22,9 +25,9 @@ const std::vector<int32_t>& service_event_ids();    // type 0
 // unhandled (the pipelines fill theirs when they exist).
 struct route_targets {
     std::function<void(intptr_t wparam, intptr_t lparam)> download_face;
-    std::function<void(intptr_t wparam)> send_succeeded;
-    std::function<void(intptr_t wparam)> send_failed;
-    std::function<void(intptr_t wparam)> message_received;
+    std::function<void(const pub::ChatSendSuccessImpl* outcome)> send_succeeded;
+    std::function<void(const pub::ChatSendFailedImpl* outcome)> send_failed;
+    std::function<void(const pub::ChatMessageImpl* message)> message_received;
     std::function<void(int32_t event_id, intptr_t wparam)> session_list_updated;
     std::function<void(intptr_t lparam)> recall_result;
     std::function<void(const std::wstring& event_code)> event_template_loaded;

@@ -26,7 +26,6 @@ inline constexpr uint32_t EVT_OFFLINE_FILE_ASK_SAVE_PATH = 27;
 inline constexpr uint32_t EVT_ONLINE_FILE_SAVE_PATH = 28;
 inline constexpr uint32_t EVT_OFFLINE_FILE_DOWNLOADED = 29;
 inline constexpr uint32_t EVT_OFFLINE_FILE_SAVE_PATH = 30;
-inline constexpr uint32_t EVT_BUBBLE_ITEM_DEFERRED = 31;
 // A picture's retry button in a text bubble: the view as wparam, the picture's address as payload.
 inline constexpr uint32_t EVT_CHAT_IMAGE_RETRY = 32;
 inline constexpr uint32_t EVT_HISTORY_PACKETS_LOADED = 33;

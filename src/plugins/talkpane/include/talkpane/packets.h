@@ -35,6 +35,13 @@ enum packet_type : int32_t {
     packet_type_biz = 2000,
 };
 
+// A packet's one-line notice text and its two flags.
+struct notice_text {
+    std::wstring text;
+    bool mentions_me = false;
+    bool has_placeholders = false;
+};
+
 class packet_base {
 public:
     explicit packet_base(int32_t type);
@@ -58,6 +65,10 @@ public:
     int64_t MsgTime = 0;
     std::wstring SessionId;
     int32_t SessionType = 0;
+    // The notice the receive road made of the packet where it entered, read by every later step
+    // (the store, the tray, the conversation's mention tip) so that none parses it again; null
+    // for a packet that came another way.
+    std::shared_ptr<const notice_text> Notice;
     // Kept with the packet; nothing enters it (see above).
     std::recursive_mutex Lock;
 };

@@ -7,7 +7,7 @@
 #include "talkpane/packets.h"
 
 namespace qel::pub {
-class IChatMessage;
+class ChatMessageImpl;
 }  // namespace qel::pub
 
 // The receive side: a message the bridge posted becomes a packet, is counted, announced and sent
@@ -25,8 +25,11 @@ struct RecvMsgInfo {
     int32_t receive_type = 0;
 };
 
-void on_recv_message(pub::IChatMessage* message);
+void on_recv_message(const pub::ChatMessageImpl* message);
 void do_recv_message(const std::shared_ptr<RecvMsgInfo>& info);
+// Parses the packet's notice where the packet enters, once, and keeps it with the packet (before
+// the packet is handed on); the parse's answer.
+bool attach_notice(const packet_ptr& packet);
 // Asks the bridge for the user or group data the global data does not hold yet.
 void ensure_session_info(const packet_ptr& packet);
 // `list` is the session list's container (the event's wparam).

@@ -8,8 +8,8 @@
 #include "talkpane/packets.h"
 
 namespace qel::pub {
-class IChatSendSuccess;
-class IChatSendFailed;
+class ChatSendSuccessImpl;
+class ChatSendFailedImpl;
 class IRevokeMessage;
 }  // namespace qel::pub
 
@@ -30,9 +30,9 @@ bool upload_message(int32_t& count, std::list<std::wstring>& failed, parlo::type
 // The bridge call; files request id -> packet. False when the bridge refused (request id 0).
 bool do_send(const std::shared_ptr<parlo::types::MessageItem>& record, const packet_ptr& packet);
 
-void on_send_msg_success(pub::IChatSendSuccess* result);
+void on_send_msg_success(const pub::ChatSendSuccessImpl* success);
 // A failed send leaves the table.
-void on_send_msg_failed(pub::IChatSendFailed* result);
+void on_send_msg_failed(const pub::ChatSendFailedImpl* failure);
 
 // Asks the bridge to recall an own message; the request is filed whatever its id.
 void revoke_message(const std::wstring& msg_id, int32_t chat_type, const std::wstring& session_id,

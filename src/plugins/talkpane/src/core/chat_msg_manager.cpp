@@ -169,9 +169,9 @@ bool chat_msg_manager::counts_as_unread(const packet_ptr& packet, int32_t alread
     return already_read == 0;
 }
 
-void chat_msg_manager::add_unread(const std::wstring& session_id, int32_t chat_type, int32_t already_read,
+bool chat_msg_manager::add_unread(const std::wstring& session_id, int32_t chat_type, int32_t already_read,
                                   const packet_ptr& packet) {
-    if (session_id.empty() || !packet) return;
+    if (session_id.empty() || !packet) return false;
     std::lock_guard guard(lock_);
     const auto* file = as_online_file(packet);
     // A refused peer-to-peer file replaces the offer of the same file and counts for nothing.
@@ -179,10 +179,10 @@ void chat_msg_manager::add_unread(const std::wstring& session_id, int32_t chat_t
     const bool counts = counts_as_unread(packet, already_read);
     entry* found = find(session_id, chat_type);
     if (!found) {
-        if (refused_file) return;
+        if (refused_file) return false;
         entries_.push_back(
             {session_id, chat_type, {packet}, std::make_shared<LastContent>(), counts ? 1 : 0});
-        return;
+        return true;
     }
     if (found->unread_count < 0) found->unread_count = 0;
     if (packet->PacketType == packet_type_revoke) {
@@ -197,6 +197,7 @@ void chat_msg_manager::add_unread(const std::wstring& session_id, int32_t chat_t
     }
     found->packets.push_back(packet);
     if (counts) ++found->unread_count;
+    return true;
 }
 
 int32_t chat_msg_manager::get_unread_count(const std::wstring& session_id, int32_t chat_type) {

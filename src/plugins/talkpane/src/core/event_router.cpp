@@ -5,6 +5,8 @@
 #include "interface/containers.h"
 #include "interface/event_ids.h"
 #include "interface/log_interface.h"
+#include "interface/pub/chat_message.h"
+#include "interface/pub/chat_send_result.h"
 #include "interface/pub/recent_session_results.h"
 #include "interface/talkpane_interface.h"
 #include "talkpane/chat_msg_manager.h"
@@ -99,13 +101,14 @@ int32_t event_router::on_event(int32_t event_id, intptr_t wparam, intptr_t lpara
             call(targets_.download_face, wparam, lparam);
             break;
         case ev::EVT_SEND_MESSAGE_SUCCESS:
-            call(targets_.send_succeeded, wparam);
+            call(targets_.send_succeeded,
+                 kx::payload_object<pub::ChatSendSuccessImpl, pub::IChatSendSuccess>(param));
             break;
         case ev::EVT_SEND_MESSAGE_FAILED:
-            call(targets_.send_failed, wparam);
+            call(targets_.send_failed, kx::payload_object<pub::ChatSendFailedImpl, pub::IChatSendFailed>(param));
             break;
         case ev::EVT_RECV_MESSAGE:
-            call(targets_.message_received, wparam);
+            call(targets_.message_received, pub::received_message(param));
             break;
         case ev::WM_GLB_SVCBRIDGE_SESSION_LIST_UPDATE_SUCCESS:
             call(targets_.session_list_updated, event_id, wparam);

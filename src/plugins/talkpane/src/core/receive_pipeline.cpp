@@ -13,6 +13,7 @@
 #include "interface/pub/iimuser.h"
 #include "interface/pub/recent_session_results.h"
 #include "interface/talkpane_interface.h"
+#include "talkpane/chat_arrival.h"
 #include "talkpane/chat_msg_manager.h"
 #include "talkpane/data_manager.h"
 #include "talkpane/event_router.h"
@@ -145,9 +146,8 @@ bool apply_recent(const parlo::types::RecentSessionInfo& record,
 
 }  // namespace
 
-void on_recv_message(pub::IChatMessage* object) {
-    const auto* chat = static_cast<pub::ChatMessageImpl*>(object);
-    if (!chat) {
+void on_recv_message(const pub::ChatMessageImpl* chat) {
+    if (!chat || !chat->message) {
         QEL_LOG_ERROR(L"session_pack_manager::on_recv_message pChatMsg is null!");
         return;
     }
@@ -187,11 +187,9 @@ void do_recv_message(const std::shared_ptr<RecvMsgInfo>& info) {
             packet->MsgId.c_str());
         return;
     }
-    std::wstring text;
-    bool mentions_me = false;
-    bool has_placeholders = false;
-    if (!parse_notify_msg(packet, text, mentions_me, has_placeholders) &&
-        packet->PacketType == packet_type_biz) {
+    const bool rendered = attach_notice(packet);
+    const notice_text& notice = *packet->Notice;
+    if (!rendered && packet->PacketType == packet_type_biz) {
         if (const auto* biz = dynamic_cast<const packet_biz_msg*>(packet.get()))
             insertTipsMsgCache(biz->EventCode.c_str(), info->receive_type, packet);
     }
@@ -200,18 +198,22 @@ void do_recv_message(const std::shared_ptr<RecvMsgInfo>& info) {
         session_type_name(info->chat_type).c_str(), packet->SessionId.c_str(), packet->SenderId.c_str(),
         info->receive_type, packet->MsgId.c_str(), packet->PacketType);
     packet->IsRecv = !info->is_send;
-    if (!info->is_send)
-        chat_msg_manager::instance().add_unread(info->session_id, info->chat_type, info->receive_type,
-                                                packet);
-    notify_tray_msg(info->chat_type, info->session_id, text, !info->is_send, mentions_me, has_placeholders,
-                    info->receive_type, packet);
+    const bool waiting = !info->is_send && chat_msg_manager::instance().add_unread(
+                                               info->session_id, info->chat_type, info->receive_type, packet);
+    notify_tray_msg(info->chat_type, info->session_id, notice.text, !info->is_send, notice.mentions_me,
+                    notice.has_placeholders, info->receive_type, packet);
     QEL_LOG_INFO(L"do_recv_message send event. session: %ls, sendser: %ls, type: %ls, msgid: %ls",
                  info->session_id.c_str(), packet->SenderId.c_str(),
                  session_type_name(info->chat_type).c_str(), packet->MsgId.c_str());
     if (!after_notice(*info)) return;
-    // Handlers read the packet as the event's shared payload.
-    get_event_center().SendEvent(events::EVT_CHAT_PACKET_ARRIVED, static_cast<UiLib::WPARAM>(info->chat_type),
-                                 0, info->packet);
+    hand_to_windows({info->chat_type, info->packet, waiting});
+}
+
+bool attach_notice(const packet_ptr& packet) {
+    auto notice = std::make_shared<notice_text>();
+    const bool rendered = parse_notify_msg(packet, notice->text, notice->mentions_me, notice->has_placeholders);
+    packet->Notice = std::move(notice);
+    return rendered;
 }
 
 void ensure_session_info(const packet_ptr& packet) {
@@ -277,3 +279,12 @@ void on_recent_list_update(int32_t event_id, intptr_t list) {
 }
 
 }  // namespace qel::talkpane::session_pack_manager
+
+namespace qel::talkpane {
+
+void hand_to_windows(chat_arrival arrival) {
+    get_event_center().SendEvent(events::EVT_CHAT_PACKET_ARRIVED, 0, 0,
+                                 std::make_shared<chat_arrival>(std::move(arrival)));
+}
+
+}  // namespace qel::talkpane

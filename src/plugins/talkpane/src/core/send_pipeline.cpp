@@ -222,12 +222,11 @@ bool do_send(const std::shared_ptr<MessageItem>& record, const packet_ptr& packe
     return true;
 }
 
-void on_send_msg_success(pub::IChatSendSuccess* result) {
-    if (!result) {
+void on_send_msg_success(const pub::ChatSendSuccessImpl* success) {
+    if (!success) {
         QEL_LOG_ERROR(L"session_pack_manager::on_send_msg_success pSendSucc is null!");
         return;
     }
-    const auto* success = static_cast<pub::ChatSendSuccessImpl*>(result);
     packet_ptr packet;
     {
         std::lock_guard guard(tables().send_lock);
@@ -253,12 +252,11 @@ void on_send_msg_success(pub::IChatSendSuccess* result) {
                                  std::make_shared<std::wstring>(packet->SessionId), packet);
 }
 
-void on_send_msg_failed(pub::IChatSendFailed* result) {
-    if (!result) {
+void on_send_msg_failed(const pub::ChatSendFailedImpl* failure) {
+    if (!failure) {
         QEL_LOG_ERROR(L"session_pack_manager::on_send_msg_failed pSendSucc is null!");
         return;
     }
-    const auto* failure = static_cast<pub::ChatSendFailedImpl*>(result);
     packet_ptr packet;
     {
         std::lock_guard guard(tables().send_lock);

@@ -1,12 +1,14 @@
 #include "talkpane/talkpane_interface_impl.h"
 
 #include "interface/log_interface.h"
+#include "talkpane/chat_arrival.h"
 #include "talkpane/chat_msg_manager.h"
 #include "talkpane/event_router.h"
 #include "talkpane/file_upload_utils.h"
 #include "talkpane/local_events.h"
 #include "talkpane/notices.h"
 #include "talkpane/plugin_services.h"
+#include "talkpane/receive_pipeline.h"
 #include "talkpane/send_pipeline.h"
 #include "talkpane/session_pack_manager.h"
 #include "talkpane/util.h"
@@ -83,15 +85,12 @@ bool talkpane_interface_impl::DoTestSendLinkMessage(bool voice, int32_t chat_typ
         return call_record_counts(record->IsRecv, call_result) ||
                chats.get_unread_count(session_id, chat_type) > 0;
     };
-    if (counts()) chats.add_unread(session_id, chat_type, 0, packet);
-    std::wstring text;
-    bool mentions_me = false;
-    bool placeholders = false;
-    session_pack_manager::parse_notify_msg(packet, text, mentions_me, placeholders);
-    session_pack_manager::notify_tray_msg(chat_type, session_id, text, counts(), mentions_me, placeholders, 0,
-                                          packet);
-    get_event_center().SendEvent(events::EVT_CHAT_PACKET_ARRIVED, static_cast<UiLib::WPARAM>(chat_type), 0,
-                                 packet);
+    session_pack_manager::attach_notice(packet);
+    const notice_text& notice = *packet->Notice;
+    const bool waiting = counts() && chats.add_unread(session_id, chat_type, 0, packet);
+    session_pack_manager::notify_tray_msg(chat_type, session_id, notice.text, counts(), notice.mentions_me,
+                                          notice.has_placeholders, 0, packet);
+    hand_to_windows({chat_type, packet, waiting});
     get_event_center().PostEvent(events::EVT_CHAT_PACKET_INSERT, 0, 0,
                                  std::make_shared<std::wstring>(packet->MsgId));
     session_pack_manager::do_send(item, packet);

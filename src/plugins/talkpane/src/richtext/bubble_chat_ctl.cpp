@@ -1,4 +1,5 @@
 #include "talkpane/richtext/bubble_chat_ctl.h"
+#include "framework_ui/ui_thread_only.h"
 #include "talkpane/richtext/bubble_kinds.h"
 #include "talkpane/richtext/bubble_texts.h"
 
@@ -155,45 +156,38 @@ void CBubbleChatCtl::SetPos(RECT rc) {
 }
 
 bool CBubbleChatCtl::SetChatSession(int32_t chat_type, const std::wstring& session_id) {
-    return m_queue.RunOrQueue([this, chat_type, session_id] {
-        m_nChatType = chat_type;
-        m_strSessionId = session_id;
-    });
+    if (!qel::kx::utility::on_ui_thread_only(L"CBubbleChatCtl::SetChatSession")) return false;
+    m_nChatType = chat_type;
+    m_strSessionId = session_id;
+    return true;
 }
 
 bool CBubbleChatCtl::ClearView() {
-    return m_queue.RunOrQueue([this] {
-        RemoveAll();
-        AddTopSpacer();
-        SetHoverPiece(PiecePtr());
-        m_bScrollToEnd = true;
-        m_bLoading = false;
-        m_bPageAbove = true;
-        m_sAboveAnchor.clear();
-        m_sBelowAnchor.clear();
-        m_nNewestTime = 0;
-        m_nOldestTime = std::numeric_limits<uint64_t>::max();
-        m_nFirstRequest = m_nNextRequest = m_nAroundRequest = 0;
-    });
+    if (!qel::kx::utility::on_ui_thread_only(L"CBubbleChatCtl::ClearView")) return false;
+    RemoveAll();
+    AddTopSpacer();
+    SetHoverPiece(PiecePtr());
+    m_bScrollToEnd = true;
+    m_bLoading = false;
+    m_bPageAbove = true;
+    m_sAboveAnchor.clear();
+    m_sBelowAnchor.clear();
+    m_nNewestTime = 0;
+    m_nOldestTime = std::numeric_limits<uint64_t>::max();
+    m_nFirstRequest = m_nNextRequest = m_nAroundRequest = 0;
+    return true;
 }
 
 bool CBubbleChatCtl::SetSearchText(const std::wstring& text) {
+    if (!qel::kx::utility::on_ui_thread_only(L"CBubbleChatCtl::SetSearchText")) return false;
     if (GetViewMode() != kSearchView) return false;
-    return m_queue.RunOrQueue([this, text] { m_sSearchText = text; });
+    m_sSearchText = text;
+    return true;
 }
 
 bool CBubbleChatCtl::InsertMessage(const qel::talkpane::packet_ptr& packet, bool own, bool sent_ok, bool history,
                                    bool /*window_active*/, bool start_downloads) {
-    if (!CViewCallQueue::OnUiThread()) {
-        // The queued call's answer goes nowhere: the bubble shows once the UI thread runs it.
-        m_queue.RunOrQueue([=, this] { InsertOnUiThread(packet, own, sent_ok, history, start_downloads); });
-        return false;
-    }
-    return InsertOnUiThread(packet, own, sent_ok, history, start_downloads);
-}
-
-bool CBubbleChatCtl::InsertOnUiThread(const qel::talkpane::packet_ptr& packet, bool own, bool sent_ok,
-                                      bool history, bool start_downloads) {
+    if (!qel::kx::utility::on_ui_thread_only(L"CBubbleChatCtl::InsertMessage")) return false;
     QEL_LOG_INFO(L"UiLib::RichUI::CBubbleChatCtl::InsertMessage");
     // Checked before the cache is touched: a null packet has no id to store it under.
     if (!packet) return false;
@@ -343,10 +337,7 @@ bool CBubbleChatCtl::InsertUnknownMsg(const qel::talkpane::packet_ptr& packet, b
 
 bool CBubbleChatCtl::InsertNoticeMsg(const qel::talkpane::packet_ptr& packet, const std::wstring& text, int kind,
                                      bool history, bool new_id) {
-    if (!CViewCallQueue::OnUiThread()) {
-        m_queue.RunOrQueue([=, this] { InsertNoticeMsg(packet, text, kind, history, new_id); });
-        return false;
-    }
+    if (!qel::kx::utility::on_ui_thread_only(L"CBubbleChatCtl::InsertNoticeMsg")) return false;
     if (!packet) return false;
     auto record = std::make_shared<qel::talkpane::CChatMsgInfo>(packet);
     if (new_id) record->msg_id = qel::talkpane::new_msg_id();

@@ -7,6 +7,7 @@
 #include <uilib/paint_manager.h>
 #include <uilib/window.h>
 
+#include "framework_ui/ui_thread_only.h"
 #include "talkpane/group_records.h"
 #include "interface/host_plugin_interfaces.h"
 #include "interface/info_card_interface.h"
@@ -173,10 +174,7 @@ void CBubbleChatCtl::OnMenuItemClick(LPCTSTR name) {
 }
 
 bool CBubbleChatCtl::CopyMenuContent() {
-    if (!CViewCallQueue::OnUiThread()) {
-        m_queue.RunOrQueue([this] { CopyMenuContent(); });
-        return true;
-    }
+    if (!qel::kx::utility::on_ui_thread_only(L"CBubbleChatCtl::CopyMenuContent")) return false;
     std::wstring plain;
     std::wstring html;
     std::vector<std::wstring> pictures;

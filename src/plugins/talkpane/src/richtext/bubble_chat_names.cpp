@@ -1,4 +1,5 @@
 
+#include "framework_ui/ui_thread_only.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
 #include "talkpane/richtext/bubble_texts.h"
 #include "talkpane/richtext/forward_item.h"
@@ -43,10 +44,7 @@ bool RefreshBundleTexts(CForwardMsgItem& bundle, const CMsgInfoBase& message, co
 }  // namespace
 
 bool CBubbleChatCtl::UpdateUserName(const std::wstring& user_id, const std::wstring& name) {
-    if (!CViewCallQueue::OnUiThread()) {
-        m_queue.RunOrQueue([this, user_id, name] { UpdateUserName(user_id, name); });
-        return true;
-    }
+    if (!qel::kx::utility::on_ui_thread_only(L"CBubbleChatCtl::UpdateUserName")) return false;
     if (user_id.empty() || name.empty()) return false;
     bool changed = false;
     for (int i = 0; i < GetCount(); ++i) {
@@ -90,10 +88,7 @@ bool CBubbleChatCtl::RefreshAtMentions(CTextItem& item, const std::wstring& user
 }
 
 bool CBubbleChatCtl::UpdateUserHead(const std::wstring& user_id, const std::wstring& path) {
-    if (!CViewCallQueue::OnUiThread()) {
-        m_queue.RunOrQueue([this, user_id, path] { UpdateUserHead(user_id, path); });
-        return true;
-    }
+    if (!qel::kx::utility::on_ui_thread_only(L"CBubbleChatCtl::UpdateUserHead")) return false;
     if (user_id.empty() || path.empty()) return false;
     bool changed = false;
     for (int i = 0; i < GetCount(); ++i) {

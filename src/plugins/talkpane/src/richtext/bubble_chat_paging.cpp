@@ -1,5 +1,6 @@
 #include <cwchar>
 
+#include "framework_ui/ui_thread_only.h"
 #include "interface/event_ids.h"
 #include "interface/log_interface.h"
 #include "interface/pub/iim_im.h"
@@ -53,7 +54,7 @@ void CBubbleChatCtl::RemovePagingEvents() {
 }
 
 bool CBubbleChatCtl::RequestHistoryPage(bool above, bool first) {
-    if (!CViewCallQueue::OnUiThread()) return m_queue.RunOrQueue([=, this] { RequestHistoryPage(above, first); });
+    if (!qel::kx::utility::on_ui_thread_only(L"CBubbleChatCtl::RequestHistoryPage")) return false;
     if (m_bTimeEveryMessage) return false;
     int count = kPageSize;
     if (first) {

@@ -2,6 +2,7 @@
 #include <uilib/language.h>
 #include <uilib/paint_manager.h>
 
+#include "framework_ui/ui_thread_only.h"
 #include "interface/log_interface.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
 #include "talkpane/richtext/marker_items.h"
@@ -105,10 +106,7 @@ void CBubbleChatCtl::AddTopSpacer() {
 }
 
 bool CBubbleChatCtl::ShowSearchNothing(bool show) {
-    if (!CViewCallQueue::OnUiThread()) {
-        m_queue.RunOrQueue([this, show] { ShowSearchNothing(show); });
-        return true;
-    }
+    if (!qel::kx::utility::on_ui_thread_only(L"CBubbleChatCtl::ShowSearchNothing")) return false;
     if (!show) {
         CControlUI* row = GetManager() ? GetManager()->FindControl(kNothingFound) : FindControl(kNothingFound);
         if (row) Remove(row);
@@ -132,10 +130,7 @@ bool CBubbleChatCtl::ShowSearchNothing(bool show) {
 
 bool CBubbleChatCtl::HighlightMsg(const std::wstring& msg_id) {
     if (msg_id.empty()) return false;
-    if (!CViewCallQueue::OnUiThread()) {
-        m_queue.RunOrQueue([this, msg_id] { HighlightMsg(msg_id); });
-        return true;
-    }
+    if (!qel::kx::utility::on_ui_thread_only(L"CBubbleChatCtl::HighlightMsg")) return false;
     for (int i = 0; i < GetCount(); ++i) {
         auto* item = dynamic_cast<CTextItem*>(GetItemAt(i));
         if (!item) continue;
@@ -147,10 +142,7 @@ bool CBubbleChatCtl::HighlightMsg(const std::wstring& msg_id) {
 
 bool CBubbleChatCtl::ScrollToMsg(const std::wstring& msg_id) {
     if (msg_id.empty()) return false;
-    if (!CViewCallQueue::OnUiThread()) {
-        m_queue.RunOrQueue([this, msg_id] { ScrollToMsg(msg_id); });
-        return true;
-    }
+    if (!qel::kx::utility::on_ui_thread_only(L"CBubbleChatCtl::ScrollToMsg")) return false;
     const std::wstring id = msg_id.front() == L'#' ? msg_id.substr(1) : msg_id;
     const int i = FindMsgRowIndex(id, true);
     if (i >= 1) {
@@ -197,10 +189,7 @@ void CBubbleChatCtl::ShowNewMsgTip(const std::wstring& msg_id, const std::wstrin
 }
 
 bool CBubbleChatCtl::HideNewMsgTip() {
-    if (!CViewCallQueue::OnUiThread()) {
-        m_queue.RunOrQueue([this] { HideNewMsgTip(); });
-        return true;
-    }
+    if (!qel::kx::utility::on_ui_thread_only(L"CBubbleChatCtl::HideNewMsgTip")) return false;
     CContainerUI* layout = BarLayout();
     if (IsVisible() && m_pNewMsgTip && layout) {
         layout->Remove(m_pNewMsgTip);

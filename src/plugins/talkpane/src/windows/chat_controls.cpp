@@ -14,6 +14,7 @@
 #include <uilib/paint_manager.h>
 
 #include "interface/event_ids.h"
+#include "talkpane/chat_arrival.h"
 #include "talkpane/event_router.h"
 #include "talkpane/file_upload_utils.h"
 #include "talkpane/local_events.h"
@@ -252,7 +253,8 @@ CChatMessageTipUI::CChatMessageTipUI(uint8_t kind)
         Close();
     };
     on_packet_arrived_ = [this](UiLib::EventArgs& args) {
-        const auto* packet = static_cast<const packet_base*>(args.spParam1.get());
+        const auto* arrival = static_cast<const chat_arrival*>(args.spParam1.get());
+        const packet_base* packet = arrival ? arrival->packet.get() : nullptr;
         if (packet && packet->PacketType == packet_type_revoke && !msg_id_.empty() &&
             packet->MsgId == msg_id_)
             Close();

@@ -10,6 +10,7 @@
 #include "talkpane/notices.h"
 #include "talkpane/panel_expand_file_transfer.h"
 #include "talkpane/panel_expand_main.h"
+#include "talkpane/pipeline_targets.h"
 #include "talkpane/plugin_services.h"
 #include "talkpane/richtext/bubble_chat_ctl.h"
 #include "talkpane/session_lookups.h"
@@ -93,11 +94,8 @@ bool frame_chat::OnPacket(bool history, const std::shared_ptr<packet_base>& pack
             case packet_type_sign: {
                 const auto* message = dynamic_cast<const packet_message*>(packet.get());
                 if (message && message->AtMe && !history) {
-                    std::wstring text;
-                    bool mentions_me = false;
-                    bool placeholders = false;
-                    session_pack_manager::parse_notify_msg(packet, text, mentions_me, placeholders);
-                    ShowMentionTip(text, packet->MsgId, packet->MsgTime, packet->SenderId);
+                    const notice_text notice = render_notice(packet);
+                    ShowMentionTip(notice.text, packet->MsgId, packet->MsgTime, packet->SenderId);
                 }
                 break;
             }

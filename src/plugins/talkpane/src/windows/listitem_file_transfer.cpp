@@ -567,7 +567,7 @@ void listitem_file_transfer::OnSaveAsPath(UiLib::EventArgs& args) {
 }
 
 void listitem_file_transfer::OnMessageRecalled(UiLib::EventArgs& args) {
-    auto* recalled = reinterpret_cast<pub::ChatMessageImpl*>(args.wParam);
+    const auto* recalled = pub::received_message(static_cast<const kx::event_param*>(args.lpParam));
     if (!recalled || !recalled->message) {
         QEL_LOG_ERROR(L"pMsg is nullptr!!!");
         return;

@@ -8,7 +8,7 @@
 #include "talkpane/history_view.h"
 #include "talkpane/local_events.h"
 #include "uilib/button.h"
-#include "uilib/dispatcher.h"
+#include "framework_ui/ui_thread_only.h"
 #include "uilib/edit.h"
 
 namespace qel::talkpane {
@@ -51,11 +51,8 @@ void panel_msg_record_local::page(int action) {
 }
 
 void panel_msg_record_local::do_reload() {
+    if (!kx::utility::on_ui_thread_only(L"panel_msg_record_local::do_reload")) return;
     locate_id_.clear();
-    if (!UiLib::Dispatcher::IsMainThread()) {
-        QEL_LOG(refused_argument, L"panel_msg_record_local::do_reload() isn't run in main thread!");
-        return;
-    }
     history::facade im;
     if (!im) {
         QEL_LOG(refused_argument, L"panel_msg_record_local::do_reload() query_interface_ex by IImIm failed.");

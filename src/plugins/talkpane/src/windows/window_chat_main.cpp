@@ -15,6 +15,7 @@
 #include "interface/log_interface.h"
 #include "interface/module_ids.h"
 #include "interface/talkpane_interface.h"
+#include "talkpane/chat_arrival.h"
 #include "talkpane/chat_controls.h"
 #include "talkpane/chat_msg_manager.h"
 #include "talkpane/chat_window.h"
@@ -438,9 +439,10 @@ void window_chat_main::OnMouseMove() {
 }
 
 void window_chat_main::OnEventRecvMsg(UiLib::EventArgs& args) {
-    auto packet = std::static_pointer_cast<packet_base>(args.spParam1);
-    if (!packet) return;
-    const auto chat_type = static_cast<int32_t>(args.wParam);
+    const auto arrival = std::static_pointer_cast<const chat_arrival>(args.spParam1);
+    if (!arrival || !arrival->packet) return;
+    const packet_ptr& packet = arrival->packet;
+    const int32_t chat_type = arrival->chat_type;
     QEL_LOG_INFO(L"OnEventRecvMsg. session: %ls, type: %ls, sender: %ls, msgid: %ls, time: %lld, is_sync: %d",
                  packet->SessionId.c_str(), session_type_name(chat_type).c_str(), packet->SenderId.c_str(),
                  packet->MsgId.c_str(), static_cast<long long>(packet->MsgTime), packet->IsSync ? 1 : 0);
@@ -462,12 +464,14 @@ void window_chat_main::OnEventRecvMsg(UiLib::EventArgs& args) {
     if (!packet->IsSync) move_to_top(frame.get());
     if (!is_foreground() && !packet->IsSync) flash_taskbar();
     frame->SetBadgePending();
-    std::list<packet_ptr> waiting =
-        chat_msg_manager::instance().take_unread_packets(packet->SessionId, chat_type, false);
-    QEL_LOG_INFO(L"unread message count: %u, ptrMsgPacket->SessionId=%ls",
-                 static_cast<unsigned>(waiting.size()), packet->SessionId.c_str());
-    if (waiting.empty()) waiting.push_back(packet);
-    for (const auto& item : waiting) frame->OnPacket(false, item);
+    // Each packet is shown from one place: the store while it waits there, else the arrival.
+    std::list<packet_ptr> shown{packet};
+    if (arrival->waiting) {
+        shown = chat_msg_manager::instance().take_unread_packets(packet->SessionId, chat_type, false);
+        QEL_LOG_INFO(L"unread message count: %u, ptrMsgPacket->SessionId=%ls",
+                     static_cast<unsigned>(shown.size()), packet->SessionId.c_str());
+    }
+    for (const auto& item : shown) frame->OnPacket(false, item);
 }
 
 void window_chat_main::shake() {

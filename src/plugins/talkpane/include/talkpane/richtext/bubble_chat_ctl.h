@@ -18,7 +18,6 @@
 #include "talkpane/packets.h"
 #include "talkpane/richtext/message_placement.h"
 #include "talkpane/richtext/rich_text_ui.h"
-#include "talkpane/richtext/view_call_queue.h"
 #include "talkpane/richtext/view_records.h"
 
 // The conversation view: the rich-text column with the chat's message logic. Packets enter
@@ -143,7 +142,6 @@ public:
     // Off, the first layout keeps the list at its top (a bundle reads from its first message).
     void SetScrollToEnd(bool pending) { m_bScrollToEnd = pending; }
     CNewMsgTipUI* new_msg_tip() const { return m_pNewMsgTip; }
-    size_t queued_calls() const { return m_queue.Pending(); }
     // The bar over the view's bottom, kept in the parent layout "Cntcefmsgout" (none elsewhere);
     // one at a time.
     void ShowNewMsgTip(const std::wstring& msg_id, const std::wstring& avatar, const std::wstring& name,
@@ -265,8 +263,6 @@ public:
     uint32_t around_request() const { return m_nAroundRequest; }
 
 private:
-    bool InsertOnUiThread(const qel::talkpane::packet_ptr& packet, bool own, bool sent_ok, bool history,
-                          bool start_downloads);
     // Kinds that have builders of their own (cards, media, receipts, bundles, recalls, notices).
     static bool IsKnownKind(int32_t kind);
     separator_settings SeparatorSettings();
@@ -386,7 +382,6 @@ private:
     void OnRowButton(RichItemNotify& notify);
     // Missing local file: offer the download (offline and group files) or say `fallback_key`.
     void OfferMissingFile(const std::wstring& path, const std::wstring& msg_id, const wchar_t* fallback_key);
-    CViewCallQueue m_queue{this};
     // The packets of the rows, for the menus, quotes and recalls: they leave the cache with the view.
     qel::talkpane::data_manager::packet_hold m_packets;
     // Last: its open menu stops calling this object before anything else of it goes.
