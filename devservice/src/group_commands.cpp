@@ -425,15 +425,15 @@ void GroupCommands::notify_request(const std::vector<std::uint32_t>& receivers, 
     notify_(receivers, {"group", event, request_data(members)});
 }
 
-// A member gone from the group: the owner and the managers hear of it, every member left too
-// when `to_all`; never the one who did it.
+// A member gone from the group (no row of theirs left): the owner and the managers hear of it,
+// every member left too when `to_all`; never the manager who removed them.
 void GroupCommands::notify_leaving(const char* event, std::int32_t group, std::int32_t user, bool to_all) {
     const auto card = groups_->card(group);
     if (!notify_ || !card) return;
     const auto doer = RpcService::caller();
     std::vector<std::uint32_t> receivers;
     for (const auto receiver : to_all ? receivers_of(group) : managers_of(group))
-        if (receiver != static_cast<std::uint32_t>(user) && receiver != doer) receivers.push_back(receiver);
+        if (receiver != doer) receivers.push_back(receiver);
     if (!receivers.empty())
         notify_(receivers, {"group", event, request_data(notice_about(group, card->name, static_cast<std::uint32_t>(user)))});
 }

@@ -153,7 +153,7 @@ private:
     std::vector<std::pair<const char*, std::string>> notice_about(std::int32_t group, const std::string& group_name,
                                                                   std::uint32_t user) const;
     // Tells the owner and the managers (every member when `to_all`) that `user` left `group`
-    // ("quit-group" or "remove-group"); neither the one gone nor the caller hears of it.
+    // ("quit-group" or "remove-group"); the caller does not hear of it.
     void notify_leaving(const char* event, std::int32_t group, std::int32_t user, bool to_all);
     // Admits the command, then runs `change`: 404 when it changed nothing.
     template <class Reply, class Change>

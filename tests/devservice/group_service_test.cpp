@@ -389,7 +389,7 @@ TEST_F(GroupServiceTest, WithRequestNoticesApplicationsReachTheManagersAndInvita
 
 // A member leaving is told in the groups' notices: a quit to the owner and the managers, to every
 // member left when the group announces leaving; a removal by a manager to the owner and the
-// managers. The one leaving and the one removing hear nothing of their own step.
+// managers but the one removing.
 TEST_F(GroupServiceTest, QuitsAndRemovalsReachTheManagersAndTheMembersWhenTheGroupAnnouncesLeaving) {
     std::vector<std::pair<std::vector<std::uint32_t>, loopback::RequestNotice>> told;
     loopback::install_group_service(
@@ -410,12 +410,14 @@ TEST_F(GroupServiceTest, QuitsAndRemovalsReachTheManagersAndTheMembersWhenTheGro
         return member;
     };
     const auto other_member = static_cast<std::int32_t>(kOther);
-    const auto put = [&](std::int32_t number) {
+    // The caller is an ordinary member, or a manager removing one.
+    const auto put = [&](std::int32_t number, shared_rpc::GroupMemberIdentity::type caller) {
         groups_->put_group(card(number, "离群"),
                            {with_role(2, shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_SUPER),
                             with_role(3, shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_ADMIN), row(4),
-                            row(other_member), row(kUser)});
+                            row(other_member), with_role(kUser, caller)});
     };
+    constexpr auto kOrdinary = shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_NORMAL;
     const auto quit = [&](std::int32_t number) {
         shared_rpc::Result result;
         session_ = other;
@@ -423,7 +425,7 @@ TEST_F(GroupServiceTest, QuitsAndRemovalsReachTheManagersAndTheMembersWhenTheGro
         session_ = kSession;
         return result.resultcode;
     };
-    put(40);
+    put(40, kOrdinary);
     ASSERT_EQ(quit(40), 200);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].first, (std::vector<std::uint32_t>{2, 3})) << "the group announces leaving to managers only";
@@ -435,21 +437,21 @@ TEST_F(GroupServiceTest, QuitsAndRemovalsReachTheManagersAndTheMembersWhenTheGro
     EXPECT_EQ(quit(40), 200);
     EXPECT_EQ(told.size(), 1u) << "no member any more: nobody told";
 
-    put(41);
+    put(41, kOrdinary);
     store_->set_notice_state(41, 2, 1);
     ASSERT_EQ(quit(41), 200);
     ASSERT_EQ(told.size(), 2u);
     EXPECT_EQ(told[1].first, (std::vector<std::uint32_t>{2, 3, 4, static_cast<std::uint32_t>(kUser)}))
         << "announced to all: every member left";
 
-    put(42);
+    put(42, shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_ADMIN);
     shared_rpc::Result removed;
     call([&](Client& c) { c.send_removeMemberFromGroup(42, other_member); },
          [&](Client& c) { c.recv_removeMemberFromGroup(removed); });
     ASSERT_EQ(removed.resultcode, 200);
     ASSERT_EQ(told.size(), 3u);
     EXPECT_EQ(told[2].second.event_code, "remove-group");
-    EXPECT_EQ(told[2].first, (std::vector<std::uint32_t>{2, 3})) << "the owner and the managers";
+    EXPECT_EQ(told[2].first, (std::vector<std::uint32_t>{2, 3})) << "the owner and the managers, not the remover";
     EXPECT_NE(told[2].second.data_json.find("\"userNumber\":10002"), std::string::npos) << "the one removed";
     EXPECT_NE(told[2].second.data_json.find("\"nickName\":\"王芳\""), std::string::npos);
 }
