@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "json_text.h"
+#include "peers/loopback/notification_service.h"
 #include "peers/loopback/rpc_service.h"
 #include "peers/loopback/user_profiles.h"
 
@@ -74,12 +75,16 @@ std::vector<std::uint32_t> GroupCommands::receivers_of(std::int32_t group) const
     return receivers;
 }
 
-void GroupCommands::remove_member(shared_rpc::Result& reply, std::int32_t group, std::int32_t user) {
+bool GroupCommands::remove_member(shared_rpc::Result& reply, std::int32_t group, std::int32_t user) {
     auto receivers = receivers_of(group);
     const bool was_member = groups_->member(group, user).has_value();
     const auto version = groups_->remove_members(group, {user});
-    if (!version) return not_found(reply);
+    if (!version) {
+        not_found(reply);
+        return false;
+    }
     if (was_member && changes_) changes_(member_removed(group, *version, user, std::move(receivers)));
+    return was_member;
 }
 
 std::optional<std::int32_t> GroupCommands::add_members(std::int32_t group, const std::vector<std::int32_t>& users) {
@@ -194,7 +199,8 @@ void GroupCommands::dissolveGroup(shared_rpc::Result& reply, int32_t groupNumber
 
 void GroupCommands::quitGroup(shared_rpc::Result& reply, int32_t groupNumber) {
     if (!admit_group(reply, "quitGroup", groupNumber, group_argument(groupNumber))) return;
-    if (const auto user = caller_of(reply)) remove_member(reply, groupNumber, *user);
+    if (const auto user = caller_of(reply); user && remove_member(reply, groupNumber, *user))
+        notify_leaving("quit-group", groupNumber, *user, announces_leaving(*store_, groupNumber));
 }
 
 // The new owner must be a member; the caller becomes an ordinary member. The members hear of
@@ -397,19 +403,48 @@ void GroupCommands::cancelManager(shared_rpc::Result& reply, int32_t groupNumber
                  shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_NORMAL);
 }
 
+// The group and the user a group notice is about, as its data's first members.
+std::vector<std::pair<const char*, std::string>> GroupCommands::notice_about(std::int32_t group,
+                                                                            const std::string& group_name,
+                                                                            std::uint32_t user) const {
+    return {{"groupNumber", std::to_string(group)},
+            {"groupName", request_text(group_name)},
+            {"userNumber", std::to_string(user)},
+            {"nickName", request_text(stored_nick_name(*store_, user))}};
+}
+
 void GroupCommands::notify_request(const std::vector<std::uint32_t>& receivers, const char* event,
                                    std::int32_t group, const char* text_key, const std::string& text,
                                    const char* code_key) {
     const auto caller = RpcService::caller();
     const auto card = groups_->card(group);
     if (!notify_ || !caller || !card || receivers.empty()) return;
-    notify_(receivers, {"group", event,
-                        request_data({{"groupNumber", std::to_string(group)},
-                                      {"groupName", request_text(card->name)},
-                                      {"userNumber", std::to_string(*caller)},
-                                      {"nickName", request_text(stored_nick_name(*store_, *caller))},
-                                      {text_key, request_text(text)},
-                                      {code_key, request_text(request_code(code_key))}})});
+    auto members = notice_about(group, card->name, *caller);
+    members.emplace_back(text_key, request_text(text));
+    members.emplace_back(code_key, request_text(request_code(code_key)));
+    notify_(receivers, {"group", event, request_data(members)});
+}
+
+// A member gone from the group (no row of theirs left): the owner and the managers hear of it,
+// every member left too when `to_all`; never the manager who removed them.
+void GroupCommands::notify_leaving(const char* event, std::int32_t group, std::int32_t user, bool to_all) {
+    const auto card = groups_->card(group);
+    if (!notify_ || !card) return;
+    const auto doer = RpcService::caller();
+    std::vector<std::uint32_t> receivers;
+    for (const auto receiver : to_all ? receivers_of(group) : managers_of(group))
+        if (receiver != doer) receivers.push_back(receiver);
+    if (!receivers.empty())
+        notify_(receivers, {"group", event, request_data(notice_about(group, card->name, static_cast<std::uint32_t>(user)))});
+}
+
+std::vector<std::uint32_t> GroupCommands::managers_of(std::int32_t group) const {
+    std::vector<std::uint32_t> managers;
+    for (const auto& row : groups_->members(group).value_or(std::vector<group_rpc::GroupMember>{}))
+        if (row.memberIdentity == shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_ADMIN ||
+            row.memberIdentity == shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_SUPER)
+            managers.push_back(static_cast<std::uint32_t>(row.userMember));
+    return managers;
 }
 
 // Invitations are taken at once (the invited users become members), unless requests are
@@ -483,12 +518,7 @@ void GroupCommands::applyUserJoinGroup(group_rpc::ApplyGroupResult& reply, int32
     answer_one(reply, groups_->card(groupNumber), &group_rpc::ApplyGroupResult::__set_groupInfo);
     if (reply.resultcode != 200) return;
     // The group's owner and managers hear of the application.
-    std::vector<std::uint32_t> managers;
-    for (const auto& row : groups_->members(groupNumber).value_or(std::vector<group_rpc::GroupMember>{}))
-        if (row.memberIdentity == shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_ADMIN ||
-            row.memberIdentity == shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_SUPER)
-            managers.push_back(static_cast<std::uint32_t>(row.userMember));
-    notify_request(managers, "apply-group", groupNumber, "applicationContent", applicationContent,
+    notify_request(managers_of(groupNumber), "apply-group", groupNumber, "applicationContent", applicationContent,
                    "applyCode");
 }
 
@@ -512,8 +542,9 @@ void GroupCommands::refuseUserApplyGroup(shared_rpc::Result& reply, int32_t reqU
 void GroupCommands::removeMemberFromGroup(shared_rpc::Result& reply, int32_t groupNumber,
                                           int32_t reqUserNumber) {
     if (admit_group(reply, "removeMemberFromGroup", groupNumber,
-                    arguments({group_argument(groupNumber), argument("reqUserNumber", reqUserNumber)})))
-        remove_member(reply, groupNumber, reqUserNumber);
+                    arguments({group_argument(groupNumber), argument("reqUserNumber", reqUserNumber)})) &&
+        remove_member(reply, groupNumber, reqUserNumber))
+        notify_leaving("remove-group", groupNumber, reqUserNumber, false);
 }
 
 void GroupCommands::openGroupInvitation(shared_rpc::Result& reply, int32_t groupNumber) {

@@ -137,8 +137,8 @@ private:
     // Tells the group's members (as they are now) of the change that made `version`.
     void tell_members(std::int32_t group, std::int32_t version, const Notice& notice);
     // Removes `user` from `group` and tells the members as they were before (nobody when the user
-    // was no member): 404 for a group not stored.
-    void remove_member(shared_rpc::Result& reply, std::int32_t group, std::int32_t user);
+    // was no member): 404 for a group not stored. Whether the user was a member.
+    bool remove_member(shared_rpc::Result& reply, std::int32_t group, std::int32_t user);
     // Adds `users` as ordinary members; each who was no member before is told to the members
     // after the change (the new ones too, whose clients then learn the group). The new version,
     // nothing for a group not stored.
@@ -147,6 +147,14 @@ private:
     // "invite-group"), with the text under `text_key` and a fresh code under `code_key`.
     void notify_request(const std::vector<std::uint32_t>& receivers, const char* event, std::int32_t group,
                         const char* text_key, const std::string& text, const char* code_key);
+    // The group's owner and managers.
+    std::vector<std::uint32_t> managers_of(std::int32_t group) const;
+    // The data members naming `group` (its name `group_name`) and `user` of a group notice.
+    std::vector<std::pair<const char*, std::string>> notice_about(std::int32_t group, const std::string& group_name,
+                                                                  std::uint32_t user) const;
+    // Tells the owner and the managers (every member when `to_all`) that `user` left `group`
+    // ("quit-group" or "remove-group"); the caller does not hear of it.
+    void notify_leaving(const char* event, std::int32_t group, std::int32_t user, bool to_all);
     // Admits the command, then runs `change`: 404 when it changed nothing.
     template <class Reply, class Change>
     void command(Reply& reply, const std::string& method, std::int32_t group, const std::string& args,

@@ -175,6 +175,12 @@ void store_event_template(ServiceStore& store, const notification_rpc::EventTemp
     store.put(eventTemplateKind, eventTemplate.eventCode, eventTemplate.bizTypeCode, eventTemplate);
 }
 
+bool announces_leaving(const ServiceStore& store, std::int32_t group) {
+    for (const auto& setting : store.notice_settings(group))
+        if (setting.group_number == group && setting.action_type == leaveAction) return setting.notify_state != 0;
+    return false;
+}
+
 void store_app_section(ServiceStore& store, const my_page_rpc::MyGroupApp& section) {
     store.put(sectionKind, "", "", section);
 }

@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "generated_call.h"
 #include "keys_fixture.h"
@@ -35,6 +37,15 @@ inline group_rpc::GroupMember row(std::int32_t user) {
     return member;
 }
 
+inline group_rpc::GroupMember with_role(std::int32_t user, shared_rpc::GroupMemberIdentity::type role) {
+    auto member = row(user);
+    member.__set_memberIdentity(role);
+    return member;
+}
+
+// What a request notifier was handed: each notice with its receivers.
+using RequestsTold = std::vector<std::pair<std::vector<std::uint32_t>, loopback::RequestNotice>>;
+
 // Three groups: 5 (the test account and user 2, at version 3), 9 (the test account alone) and 12
 // (user 2 alone).
 class GroupServiceTest : public KeysFixture {
@@ -46,6 +57,17 @@ protected:
         groups_->put_group(card(5, "五群 five"), {row(kUser), row(2)}, 3);
         groups_->put_group(card(9, "nine"), {row(kUser)});
         groups_->put_group(card(12, "其他群"), {row(2)});
+    }
+
+    // Reinstalls the service with a notifier keeping what it is handed.
+    std::shared_ptr<RequestsTold> told_requests() {
+        auto told = std::make_shared<RequestsTold>();
+        loopback::install_group_service(
+            service_, store_, groups_,
+            [told](const std::vector<std::uint32_t>& receivers, const loopback::RequestNotice& notice) {
+                told->push_back({receivers, notice});
+            });
+        return told;
     }
 
     // One call written by the generated client, its reply read by it; encrypted under `session_`

@@ -338,17 +338,7 @@ TEST_F(GroupServiceTest, AddGroupMakesTheCallerOwnerOfTheNextNumber) {
 }
 
 TEST_F(GroupServiceTest, WithRequestNoticesApplicationsReachTheManagersAndInvitationsWaitForTheInvitee) {
-    std::vector<std::pair<std::vector<std::uint32_t>, loopback::RequestNotice>> told;
-    loopback::install_group_service(
-        service_, store_, groups_,
-        [&](const std::vector<std::uint32_t>& receivers, const loopback::RequestNotice& notice) {
-            told.push_back({receivers, notice});
-        });
-    auto with_role = [](std::int32_t user, shared_rpc::GroupMemberIdentity::type role) {
-        auto member = row(user);
-        member.__set_memberIdentity(role);
-        return member;
-    };
+    const auto told = told_requests();
     groups_->put_group(card(20, "申请群"),
                        {with_role(2, shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_SUPER),
                         with_role(3, shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_ADMIN), row(4)});
@@ -359,32 +349,91 @@ TEST_F(GroupServiceTest, WithRequestNoticesApplicationsReachTheManagersAndInvita
         return result.resultcode;
     };
     ASSERT_EQ(apply(), 200);
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].first, (std::vector<std::uint32_t>{2, 3})) << "the owner and the manager, no one else";
-    EXPECT_EQ(told[0].second.type_code, "group");
-    EXPECT_EQ(told[0].second.event_code, "apply-group");
+    ASSERT_EQ(told->size(), 1u);
+    EXPECT_EQ((*told)[0].first, (std::vector<std::uint32_t>{2, 3})) << "the owner and the manager, no one else";
+    EXPECT_EQ((*told)[0].second.type_code, "group");
+    EXPECT_EQ((*told)[0].second.event_code, "apply-group");
     for (const std::string& part : std::vector<std::string>{
              "\"groupNumber\":20", "\"groupName\":\"申请群\"", "\"userNumber\":" + std::to_string(kUser),
              "\"applicationContent\":\"让我进群\"", "\"applyCode\":\""})
-        EXPECT_NE(told[0].second.data_json.find(part), std::string::npos) << told[0].second.data_json;
+        EXPECT_NE((*told)[0].second.data_json.find(part), std::string::npos) << (*told)[0].second.data_json;
     store_->refuse("applyUserJoinGroup", {403, "refused"});
     EXPECT_EQ(apply(), 403);
-    EXPECT_EQ(told.size(), 1u) << "a refused application reaches nobody";
+    EXPECT_EQ(told->size(), 1u) << "a refused application reaches nobody";
 
     group_rpc::InviteGroupResult invited;
     call([](Client& c) { c.send_inviteUserJoinGroup(20, kUser, "来吧"); },
          [&](Client& c) { c.recv_inviteUserJoinGroup(invited); });
     ASSERT_EQ(invited.resultcode, 200);
-    ASSERT_EQ(told.size(), 2u);
-    EXPECT_EQ(told[1].first, (std::vector<std::uint32_t>{static_cast<std::uint32_t>(kUser)}));
-    EXPECT_EQ(told[1].second.event_code, "invite-group");
-    EXPECT_NE(told[1].second.data_json.find("\"invitationCode\":\""), std::string::npos);
+    ASSERT_EQ(told->size(), 2u);
+    EXPECT_EQ((*told)[1].first, (std::vector<std::uint32_t>{static_cast<std::uint32_t>(kUser)}));
+    EXPECT_EQ((*told)[1].second.event_code, "invite-group");
+    EXPECT_NE((*told)[1].second.data_json.find("\"invitationCode\":\""), std::string::npos);
     EXPECT_EQ(groups_->members(20)->size(), 3u) << "the invitee is no member yet";
     shared_rpc::Result accepted;
     call([](Client& c) { c.send_acceptGroupInviteUser("code", 20, 2); },
          [&](Client& c) { c.recv_acceptGroupInviteUser(accepted); });
     EXPECT_EQ(accepted.resultcode, 200);
     EXPECT_EQ(groups_->members(20)->size(), 4u) << "the one accepting joined";
+}
+
+// A member leaving is told in the groups' notices: a quit to the owner and the managers, to every
+// member left when the group announces leaving; a removal by a manager to the owner and the
+// managers but the one removing.
+TEST_F(GroupServiceTest, QuitsAndRemovalsReachTheManagersAndTheMembersWhenTheGroupAnnouncesLeaving) {
+    const auto told = told_requests();
+    constexpr std::uint32_t kOther = 10002;
+    const RpcSession other{"token-of-10002-abcdefgh", "hashkey-10002-xyz", "privatekey-10002"};
+    accounts_->add({kOther, other.token, other.private_key});
+    loopback::user_rpc::UserPublicInfo profile;
+    profile.userNumber = static_cast<std::int32_t>(kOther);
+    profile.__set_nickName("王芳");
+    loopback::store_public_info(*store_, profile);
+    const auto other_member = static_cast<std::int32_t>(kOther);
+    // The caller is an ordinary member, or a manager removing one.
+    const auto put = [&](std::int32_t number, shared_rpc::GroupMemberIdentity::type caller) {
+        groups_->put_group(card(number, "离群"),
+                           {with_role(2, shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_SUPER),
+                            with_role(3, shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_ADMIN), row(4),
+                            row(other_member), with_role(kUser, caller)});
+    };
+    constexpr auto kOrdinary = shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_NORMAL;
+    const auto quit = [&](std::int32_t number) {
+        shared_rpc::Result result;
+        session_ = other;
+        call([number](Client& c) { c.send_quitGroup(number); }, [&](Client& c) { c.recv_quitGroup(result); });
+        session_ = kSession;
+        return result.resultcode;
+    };
+    put(40, kOrdinary);
+    ASSERT_EQ(quit(40), 200);
+    ASSERT_EQ(told->size(), 1u);
+    EXPECT_EQ((*told)[0].first, (std::vector<std::uint32_t>{2, 3})) << "the group announces leaving to managers only";
+    EXPECT_EQ((*told)[0].second.type_code, "group");
+    EXPECT_EQ((*told)[0].second.event_code, "quit-group");
+    for (const std::string& part : std::vector<std::string>{"\"groupNumber\":40", "\"groupName\":\"离群\"",
+                                                            "\"userNumber\":10002", "\"nickName\":\"王芳\""})
+        EXPECT_NE((*told)[0].second.data_json.find(part), std::string::npos) << (*told)[0].second.data_json;
+    EXPECT_EQ(quit(40), 200);
+    EXPECT_EQ(told->size(), 1u) << "no member any more: nobody told";
+
+    put(41, kOrdinary);
+    store_->set_notice_state(41, 2, 1);
+    ASSERT_EQ(quit(41), 200);
+    ASSERT_EQ(told->size(), 2u);
+    EXPECT_EQ((*told)[1].first, (std::vector<std::uint32_t>{2, 3, 4, static_cast<std::uint32_t>(kUser)}))
+        << "announced to all: every member left";
+
+    put(42, shared_rpc::GroupMemberIdentity::GROUP_MEMBER_IDENTITY_ADMIN);
+    shared_rpc::Result removed;
+    call([&](Client& c) { c.send_removeMemberFromGroup(42, other_member); },
+         [&](Client& c) { c.recv_removeMemberFromGroup(removed); });
+    ASSERT_EQ(removed.resultcode, 200);
+    ASSERT_EQ(told->size(), 3u);
+    EXPECT_EQ((*told)[2].second.event_code, "remove-group");
+    EXPECT_EQ((*told)[2].first, (std::vector<std::uint32_t>{2, 3})) << "the owner and the managers, not the remover";
+    EXPECT_NE((*told)[2].second.data_json.find("\"userNumber\":10002"), std::string::npos) << "the one removed";
+    EXPECT_NE((*told)[2].second.data_json.find("\"nickName\":\"王芳\""), std::string::npos);
 }
 
 // Each member change reaches every member the group had before it, the one removed or quitting

@@ -49,6 +49,8 @@ TEST(NoticeStatus, EventCodesMapToTheirStatusNumbers) {
         {L"apply-friend-refus", 8},
         {L"Apply-Friend", 0},
         {L"invite-group", 103},
+        {L"quit-group", 115},
+        {L"remove-group", 116},
         {L"dissolve-enter", 216},
         {L"apply-enter-refuse", 213},
         {L"", 0},

@@ -18,6 +18,7 @@
 //   apply-friend <user> <hex text>          -> applied <code>   (the service's answer code)
 //   apply-group <group> <hex text>          -> applied <code>
 //   invite-group <group> <user> <hex text>  -> applied <code>
+//   quit-group <group>                      -> applied <code>
 //   apply-enter <enterprise> <hex text>     -> applied <code>
 //   invite-enter <enterprise> <hex account> <dept id> -> applied <code>
 // Reports: login <code>, sessions <count>, received <msg id> <sender> <session> <type> <time> <hex text>,
@@ -286,6 +287,10 @@ int main(int argc, char** argv) {
             words >> group >> user >> text;
             parlo::service::Group::InviteUserJoinGroup(group, user, Utils::toUnicode(unhex(text)),
                                                        &applied<parlo::service::result::BaseResult>);
+        } else if (command == "quit-group") {
+            std::uint32_t group = 0;
+            words >> group;
+            parlo::service::Group::QuitGroup(group, &applied<parlo::service::result::BaseResult>);
         } else if (command == "invite-enter") {
             std::uint32_t enterprise = 0;
             std::string account, dept;

@@ -205,6 +205,21 @@ TEST_F(AuthRequests, AGroupInvitationWaitsForTheInviteeWhoJoinsByAccepting) {
         3u);
 }
 
+// A member quitting my group is told to me, its owner: a plain row "<name> 退出了群" with
+// nothing to answer (the row names no group: a quit's row reads none).
+TEST_F(AuthRequests, AMemberQuittingMyGroupShowsAsARowOfTheOwnersPanel) {
+    make_group(0, {{group_card_test::kMe, 2}, {kPeer.id, 0}, {10003, 0}});
+    panel->ShowCurrSel(L"group");
+    const size_t before = events_of(ev::EVT_EVENT_NOTICE_MSG);
+    ASSERT_EQ(peer_asks("quit-group " + std::to_string(group_card_test::card_group())), "200");
+    qel::popkit::UIAuthItem* row = arrived(before);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->record()->status, 115) << "a member left the group";
+    EXPECT_EQ(shown(row, L"lbl_title"), L"张晓明");
+    EXPECT_EQ(shown(row, L"lbl_invite"), auth_text(L"tribe_member_exit_tribe"));
+    EXPECT_FALSE(row->record()->is_pending()) << "nothing to answer";
+}
+
 TEST_F(AuthRequests, EnterpriseApplicationsAndInvitationsArriveAndTakeTheServicesCodes) {
     loopback::ServiceStore& service = bridge_test::SignedIn().bridge.store();
     panel->ShowCurrSel(L"enter");

@@ -24,6 +24,9 @@ void store_biz_template(ServiceStore& store, const notification_rpc::BizTemplate
 void store_event_template(ServiceStore& store, const notification_rpc::EventTemplate& eventTemplate);
 // The stored business type of `code`.
 std::optional<notification_rpc::BizType> find_biz_type(const ServiceStore& store, const std::string& code);
+// Whether the group's own leaving setting announces a member's quitting to every member (not
+// only to the managers), as updateLeaveGroupNotificationStatus set it.
+bool announces_leaving(const ServiceStore& store, std::int32_t group);
 // The sections of the application list, whatever sid asks.
 void store_app_section(ServiceStore& store, const my_page_rpc::MyGroupApp& section);
 

@@ -16,7 +16,8 @@ namespace loopback {
 
 struct RequestNotice {
     std::string type_code;   // "friend", "group" or "enter"
-    std::string event_code;  // "apply-friend", "apply-group", "invite-group", "apply-enter", "invite-enter"
+    std::string event_code;  // "apply-friend", "apply-group", "invite-group", "quit-group", "remove-group",
+                             // "apply-enter", "invite-enter"
     std::string data_json;   // the notice's "data" object
 };
 

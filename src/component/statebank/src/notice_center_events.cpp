@@ -38,6 +38,8 @@ constexpr code_status kStatuses[] = {
     {L"apply-group-refuse", 111},
     {L"invite-group-accept", 112},
     {L"invite-group-refuse", 113},
+    // A member quitting: without a code of its own the plain row of a member leaving never came.
+    {L"quit-group", 115},
     {L"remove-group", 116},
     {L"dissolve-group", 117},
     {L"set-manager-group", 118},
