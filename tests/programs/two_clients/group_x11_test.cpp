@@ -2,7 +2,10 @@
 // input: a member the owner removes and a member who quits leave every member list at once, the
 // acting copy's and the other's, without a refresh of the group. A member is seen in a list by
 // the disc of its avatar, which the service paints in a colour of the user's own and a list shows
-// in it while the member is signed in (grey while not): the member removed is signed in too.
+// in it while the member is signed in (grey while not): the member removed is signed in too. The
+// owner is told of a quit by the group's notice, which its notice centre files under the group
+// requests' row (a line of that module's log, written to the copy's output for the case).
+#include <fstream>
 #include <peers/loopback/avatar_painter.h>
 
 #include "interface/event_ids.h"
@@ -100,13 +103,23 @@ protected:
     }
 
     static constexpr int kAsideX = 1440;
+
+    // The notice centre's log on the copies' standard output, read before the clients sign in.
+    void log_notice_centre() const {
+        std::ofstream(dist_ / "data/log.ini", std::ios::app)
+            << "\n[idll.statebank.dll]\nlevel=7953\noutput_flag=1\n";
+    }
 };
+
+// The line of the notice centre filing a group notice under the group requests' row.
+constexpr const char* kGroupNoticeFiled = "saveEventNotice2TypeShow dispatch WM_GLB_EVENT_LAST_CONTENT, typeCode=group";
 
 TEST_F(GroupX11, AMemberRemovedOrQuittingLeavesEveryMembersListsAtOnce) {
     ASSERT_GE(accounts.size(), 3u);
     const demo_account& a_account = accounts[0];
     const demo_account& b_account = accounts[1];
     const demo_account& c_account = accounts[2];
+    log_notice_centre();
     std::unique_ptr<client> c = sign_in(c_account);
     std::unique_ptr<client> b = sign_in(b_account);
     std::unique_ptr<client> a = sign_in(a_account);
@@ -136,7 +149,7 @@ TEST_F(GroupX11, AMemberRemovedOrQuittingLeavesEveryMembersListsAtOnce) {
 
     // A has the members told when one quits (成员退群时通知, the card's settings page), back on the
     // member page; then B quits (退出该群 in its conversation's settings, the question answered
-    // yes): A's card and conversation lose B.
+    // yes): A's card and conversation lose B, and A, the owner, is told by the group's notice.
     {
         SCOPED_TRACE("quit");
         a->raise(kGroupName);
@@ -152,9 +165,13 @@ TEST_F(GroupX11, AMemberRemovedOrQuittingLeavesEveryMembersListsAtOnce) {
             << a->copy().output().substr(before_page);
         ASSERT_TRUE(a->click(kCard, "opt_member"));
         ASSERT_TRUE(shows(*a, kCard, kCardMembers, b_account));
+        const size_t before_quit = a->mark();
         ASSERT_TRUE(choose_in_settings(*b, "menu_talkpane_toolbar_setting_quit_tribe"));
         EXPECT_TRUE(lost(*a, kCard, kCardMembers, b_account)) << a->copy().output();
         EXPECT_TRUE(lost(*a, kChatWindow, kChatMembers, b_account)) << a->copy().output();
+        EXPECT_TRUE(a->copy().wait_for_line(kGroupNoticeFiled, before_quit, 20s))
+            << "the owner is told of the quit\n"
+            << a->copy().output().substr(before_quit);
     }
 }
 
