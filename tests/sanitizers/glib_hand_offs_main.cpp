@@ -6,6 +6,7 @@
 // - "shown": the same hand-off shown to it with winport::hand_over and take_over.
 #include <glib.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -14,9 +15,19 @@
 namespace {
 
 int counter = 0;
+// Both sides count only once both run, so their counting overlaps however the machine schedules
+// them; relaxed operations order nothing, and so hide no race from the sanitizer.
+std::atomic<int> counting{0};
+
+void count_beside_the_other() {
+    counting.fetch_add(1, std::memory_order_relaxed);
+    while (counting.load(std::memory_order_relaxed) < 2) {
+    }
+    for (int i = 0; i < 1000; ++i) ++counter;
+}
 
 gpointer count_on_glib_thread(gpointer) {
-    for (int i = 0; i < 1000; ++i) ++counter;
+    count_beside_the_other();
     return nullptr;
 }
 
@@ -40,7 +51,7 @@ gpointer fill_on_glib_thread(gpointer data) {
 
 int lost_update() {
     GThread* thread = g_thread_new("counter", count_on_glib_thread, nullptr);
-    for (int i = 0; i < 1000; ++i) ++counter;
+    count_beside_the_other();
     g_thread_join(thread);
     std::printf("counted %d\n", counter);
     return 0;
