@@ -76,13 +76,17 @@ struct Options {
     bool seed = false;
     // The client's default offline-file limit, MiB.
     std::uint64_t max_off_file = 100;
+    // The longest wait of the client's own scheduled update check ("pc_update_maxtime",
+    // minutes; the client's default when none): a test that walks the update itself keeps the
+    // client's scheduled run from downloading it first.
+    std::optional<std::int32_t> update_check_minutes;
 };
 
 constexpr const char* kUsage =
     "usage: mirvo-devservice [--data DIR] [--seed] [--lc-port N] [--rpc-port N] [--http-port N]\n"
     "                        [--max-off-file MIB] [--accounts FILE] [--keys FILE] [--meeting-port N]\n"
     "                        [--web-srv FILE] [--voip-port N] [--relay-port N] [--rtmp-port N]\n"
-    "                        [--ftp-port N] [--offer-update FOLDER]\n"
+    "                        [--ftp-port N] [--offer-update FOLDER] [--update-check-minutes N]\n"
     "       mirvo-devservice notify [--data DIR] --type N --to USER TEXT\n"
     "       mirvo-devservice hold|release [--data DIR] --command N|--update\n";
 
@@ -142,6 +146,10 @@ bool parse_options(int argc, char** argv, Options& options) {
         } else if (flag == "--offer-update") {
             if (value.empty()) return false;
             options.offered_update = fs::path(normalised_path(std::string(value))).lexically_normal();
+        } else if (flag == "--update-check-minutes") {
+            std::int32_t minutes = 0;
+            if (!parse_number(value, minutes) || minutes <= 0) return false;
+            options.update_check_minutes = minutes;
         } else if (flag == "--keys") {
             options.keys_file = normalised_path(std::string(value));
         } else if (flag == "--data") {
@@ -461,6 +469,8 @@ bool offer_update(const Options& options, loopback::ServiceStore& store, peers::
             return false;
         }
     }
+    if (options.update_check_minutes)
+        offer_address(store, "pc_update_maxtime", std::to_string(*options.update_check_minutes));
     loopback::config_rpc::VersionInfo version;
     version.sid = loopback::any_channel_sid;
     version.deviceType = 1;  // the desktop client's device type

@@ -45,7 +45,12 @@ bool ended(pid_t pid) {
 
 class UpdateX11 : public TwoClients {
 protected:
-    UpdateX11() { service_arguments_ = {"--offer-update", OFFERED_UPDATE_DIR}; }
+    // The client's scheduled check waits a random part of its longest wait: at the longest the
+    // client takes (35,791 minutes), its own run does not download the update before the case
+    // holds the download (at the default two hours a draw of 0 minutes started it at sign-in).
+    UpdateX11() {
+        service_arguments_ = {"--offer-update", OFFERED_UPDATE_DIR, "--update-check-minutes", "35791"};
+    }
 
     void SetUp() override {
         TwoClients::SetUp();
