@@ -43,6 +43,7 @@
 #include "orgpane/reader_threads.h"
 #include "orgpane/tree_enterprise.h"
 #include "test_folders.h"
+#include "offscreen_toolkit.h"
 
 namespace {
 
@@ -378,12 +379,10 @@ bool run_size(directory_view& view, qel::kx::statebank_wrapper& global_data, con
 }  // namespace
 
 int main() {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    bench::use_offscreen_toolkit();
     QTemporaryDir folder;
     setenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit().constData(), 1);
     UiLib::CPaintManagerUI::SetInstance(nullptr);
-    UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
-    UiLib::CLanguageUI::SetLanguagePath(test_folders::dist(L"/language/"), L"2052");
 
     global_data_host host;
     if (!host.start(folder.path().toStdWString())) return 1;

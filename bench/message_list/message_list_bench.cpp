@@ -41,6 +41,7 @@
 #include "message/plugin_services.h"
 #include "message/tree_rows.h"
 #include "test_folders.h"
+#include "offscreen_toolkit.h"
 
 namespace {
 
@@ -226,12 +227,10 @@ round_times run(const std::vector<push>& all, Step&& step, Burst&& burst, const 
 }  // namespace
 
 int main() {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    bench::use_offscreen_toolkit();
     QTemporaryDir folder;
     setenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit().constData(), 1);
     UiLib::CPaintManagerUI::SetInstance(nullptr);
-    UiLib::CPaintManagerUI::SetResourcePath(test_folders::dist(L"/data/skins/"));
-    UiLib::CLanguageUI::SetLanguagePath(test_folders::dist(L"/language/"), L"2052");
 
     std::vector<double> ours, base, ours_500, ours_2000, base_500, base_2000;
     for (int round = 0; round < kRounds; ++round) {
